@@ -48,7 +48,14 @@ CScorePanel::CScorePanel()
     backgroundPage.setSize (284, 520);
     tabs.AddPage ("Style", juce::Colour (0x00ffffff), &stylePage);
     timeCodePage.setSize (284, 520);
+    fontMap.setSize (284, 520);
+    tabs.AddPage ("Font Map", juce::Colour (0x00ffffff), &fontMap);
     tabs.AddPage ("Time Code", juce::Colour (0x00ffffff), &timeCodePage);
+    fontMap.changed = [this]
+    {
+        if (changed)
+            changed();
+    };
     tabs.AddPage ("Background", juce::Colour (0x00ffffff), &backgroundPage);
     {
         auto& page = timeCodePage;
@@ -151,6 +158,7 @@ void CScorePanel::Refresh()
         c.first->setToggleState (score->*(c.second), juce::dontSendNotification);
     for (auto& s : swatches)
         s->repaint();
+    fontMap.Refresh();
     const auto& tc = score->timeCode;
     for (int i = 0; i < 3; ++i)
         displayButtons[i].setToggleState (tc.pos == i, juce::dontSendNotification);
@@ -286,4 +294,216 @@ void CScorePanel::CSwatch::paint (juce::Graphics& g)
 }
 
 void CScorePanel::CSwatch::mouseUp (const juce::MouseEvent&) { owner.ChooseBackground (index); }
+} // namespace kantorel
+
+namespace kantorel
+{
+CFontMapView::CFontMapView()
+{
+    setName ("Font Map");
+    addAndMakeVisible (preview);
+    preview.setBounds (8, 8, 150, 150);
+    AddStaticText (&xLabel, {170, 12, 60, 19}, false, "X Offset:", juce::Justification::centredLeft);
+    AddStaticText (&xValue, {232, 12, 40, 19}, false, "0", juce::Justification::centredLeft);
+    AddStaticText (&yLabel, {170, 34, 60, 19}, false, "Y Offset:", juce::Justification::centredLeft);
+    AddStaticText (&yValue, {232, 34, 40, 19}, false, "0", juce::Justification::centredLeft);
+    AddButton (&resetButton, this, {170, 62, 96, 22}, false, "Reset");
+    AddButton (&clearButton, this, {170, 90, 96, 22}, false, "Clear All");
+    addAndMakeVisible (viewport);
+    viewport.setViewedComponent (&strip, false);
+    viewport.setScrollBarsShown (false, true);
+    viewport.setScrollBarThickness (12);
+    viewport.setSingleStepSizes (kCellWidth, kCellWidth);
+    strip.setSize ((kLastCode - kFirstCode + 1) * kCellWidth, 146);
+    strip.setWantsKeyboardFocus (true);
+}
+
+void CFontMapView::resized() { viewport.setBounds (8, 170, juce::jmin (250, getWidth() - 16), 158); }
+
+void CFontMapView::Refresh()
+{
+    for (auto& e : table)
+        e = TFontMapEntry {};
+    if (auto* score = Model().shownScore)
+        for (const auto& e : score->GetFullScore().fontMap)
+            if (e.symbol >= kFirstCode && e.symbol <= kLastCode && e.fontChar != 0)
+                table[e.symbol] = e;
+    Select (33);
+}
+
+void CFontMapView::Select (int code)
+{
+    selected = juce::jlimit (kFirstCode, kLastCode, code);
+    xValue.setText (juce::String (table[selected].xOffset), juce::dontSendNotification);
+    yValue.setText (juce::String (table[selected].yOffset), juce::dontSendNotification);
+    strip.repaint();
+    preview.repaint();
+}
+
+void CFontMapView::Store()
+{
+    auto* score = Model().shownScore;
+    if (score == nullptr)
+        return;
+    auto& full = score->GetFullScore();
+    full.fontMap.clear();
+    for (int c = kFirstCode; c <= kLastCode; ++c)
+        if (table[c].fontChar != 0)
+            full.fontMap.push_back (table[c]);
+    full.modified = true;
+    strip.repaint();
+    preview.repaint();
+    if (changed)
+        changed();
+}
+
+void CFontMapView::ClearEntry (int code)
+{
+    if (code < kFirstCode || code > kLastCode)
+        return;
+    table[code] = TFontMapEntry {};
+    Select (code);
+    Store();
+}
+
+void CFontMapView::MapEntry (int code, int family, int size, int symbol)
+{
+    if (code < kFirstCode || code > kLastCode)
+        return;
+    if (symbol == 32)
+    {
+        ClearEntry (code);
+        return;
+    }
+    auto& e = table[code];
+    e.symbol = (uint16_t) code;
+    e.family = (int16_t) juce::jlimit (0, juce::jmax (0, GetFontFamilyCount() - 1), family);
+    e.fontSize = (int16_t) juce::jlimit (0, 255, size);
+    e.fontChar = (int16_t) juce::jlimit (1, 0xffff, symbol);
+    lastFamily = e.family;
+    Select (code);
+    Store();
+}
+
+void CFontMapView::MoveOffsets (int dx, int dy)
+{
+    auto& e = table[selected];
+    if (e.fontChar == 0)
+        return;
+    e.xOffset = (int16_t) juce::jlimit (-50, 50, e.xOffset + dx);
+    e.yOffset = (int16_t) juce::jlimit (-50, 50, e.yOffset - dy);
+    Select (selected);
+    Store();
+}
+
+void CFontMapView::buttonClicked (juce::Button* button)
+{
+    if (Model().shownScore == nullptr)
+        return;
+    if (button == &resetButton)
+    {
+        table[selected].xOffset = table[selected].yOffset = 0;
+        Select (selected);
+        Store();
+    }
+    else if (button == &clearButton)
+    {
+        for (auto& e : table)
+            e = TFontMapEntry {};
+        Select (selected);
+        Store();
+    }
+}
+
+void CFontMapView::CStrip::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xffeeeeee));
+    const auto& music = FontTable().musicFont;
+    for (int c = kFirstCode; c <= kLastCode; ++c)
+    {
+        const int x = (c - kFirstCode) * kCellWidth;
+        if (c == owner.selected)
+        {
+            g.setColour (juce::Colour (0xff4aa3df).withAlpha (0.4f));
+            g.fillRect (x, 0, kCellWidth, getHeight());
+        }
+        g.setColour (juce::Colours::black);
+        g.setFont (MakeFontWithHeight (music.family, (float) music.size * 1.25f, 0));
+        g.drawText (juce::String::charToString ((juce::juce_wchar) c), x, 60, kCellWidth, 70, juce::Justification::centred, false);
+        const auto& e = owner.table[c];
+        if (e.fontChar != 0)
+        {
+            g.setColour (juce::Colour (0xff2060a0));
+            g.setFont (MakeFontWithHeight (e.family, (float) juce::jmax (8, (int) e.fontSize), 0));
+            g.drawText (juce::String::charToString ((juce::juce_wchar) (uint16_t) e.fontChar), x, 4, kCellWidth, 50,
+                        juce::Justification::centred, false);
+        }
+        g.setColour (juce::Colours::grey);
+        g.drawVerticalLine (x + kCellWidth - 1, 0.0f, (float) getHeight());
+        g.setFont (10.0f);
+        g.drawText (juce::String (c), x, getHeight() - 14, kCellWidth, 12, juce::Justification::centred, false);
+    }
+}
+
+void CFontMapView::CStrip::mouseDown (const juce::MouseEvent& e)
+{
+    owner.Select (e.x / kCellWidth + kFirstCode);
+    grabKeyboardFocus();
+}
+
+void CFontMapView::CStrip::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const int code = e.x / kCellWidth + kFirstCode;
+    owner.Select (code);
+    if (! owner.chooseSymbol || Model().shownScore == nullptr)
+        return;
+    const auto& entry = owner.table[owner.selected];
+    const auto& music = FontTable().musicFont;
+    int family = entry.fontChar != 0 ? entry.family : (owner.lastFamily >= 0 ? owner.lastFamily : music.family);
+    int size = entry.fontChar != 0 ? entry.fontSize : music.size;
+    int symbol = entry.fontChar != 0 ? (uint16_t) entry.fontChar : owner.selected;
+    if (owner.chooseSymbol (family, size, symbol))
+        owner.MapEntry (owner.selected, family, size, symbol);
+}
+
+bool CFontMapView::CStrip::keyPressed (const juce::KeyPress& key)
+{
+    if ((key.getKeyCode() == juce::KeyPress::deleteKey || key.getKeyCode() == juce::KeyPress::backspaceKey)
+        && key.getModifiers().withoutMouseButtons() == juce::ModifierKeys())
+    {
+        owner.ClearEntry (owner.selected);
+        return true;
+    }
+    return false;
+}
+
+void CFontMapView::CPreview::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xffe0e0e0));
+    g.setColour (juce::Colours::grey);
+    g.drawRect (getLocalBounds());
+    g.drawHorizontalLine (90, 0.0f, (float) getWidth());
+    g.drawVerticalLine (50, 0.0f, (float) getHeight());
+    const auto& music = FontTable().musicFont;
+    g.setColour (juce::Colours::black);
+    g.setFont (MakeFontWithHeight (music.family, (float) music.size * 2.0f, 0));
+    g.drawSingleLineText (juce::String::charToString ((juce::juce_wchar) owner.selected), 50, 90);
+    const auto& e = owner.table[owner.selected];
+    if (e.fontChar != 0)
+    {
+        g.setColour (juce::Colour (0xff2060a0));
+        g.setFont (MakeFontWithHeight (e.family, (float) (e.fontSize > 0 ? e.fontSize : music.size) * 2.0f, 0));
+        g.drawSingleLineText (juce::String::charToString ((juce::juce_wchar) (uint16_t) e.fontChar), 50 + 2 * e.xOffset,
+                              90 - 2 * e.yOffset);
+    }
+}
+
+void CFontMapView::CPreview::mouseDown (const juce::MouseEvent& e) { last = e.getPosition(); }
+
+void CFontMapView::CPreview::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto d = e.getPosition() - last;
+    last = e.getPosition();
+    owner.MoveOffsets (d.x, d.y);
+}
 } // namespace kantorel

@@ -3,6 +3,7 @@
 // a full score, the part's record in an extracted part), the display options of the score,
 // "Settings..." for the score fonts dialog, and the page background.
 
+#include "settings/FontMap.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/Pane.h"
@@ -16,6 +17,66 @@ namespace kantorel
 {
 class CScore;
 
+// The font map view: music-font codes 32 to 255, each mapped to a symbol of another font
+// with offsets, or not. The table is a working copy of the score's font map, written back
+// in code order after every change.
+class CFontMapView : public CPane
+{
+public:
+    static constexpr int kFirstCode = 32, kLastCode = 255, kCellWidth = 50;
+    CFontMapView();
+
+    TFontMapEntry table[256] {};
+    int selected = 33;
+    CButton resetButton { "Reset" }, clearButton { "Clear All" };
+    CLabel xLabel, yLabel, xValue, yValue;
+    juce::Viewport viewport;
+
+    class CStrip : public juce::Component
+    {
+    public:
+        explicit CStrip (CFontMapView& owner) : owner (owner) {}
+        void paint (juce::Graphics& g) override;
+        void mouseDown (const juce::MouseEvent& e) override;
+        void mouseDoubleClick (const juce::MouseEvent& e) override;
+        bool keyPressed (const juce::KeyPress& key) override;
+
+    private:
+        CFontMapView& owner;
+    };
+    class CPreview : public juce::Component
+    {
+    public:
+        explicit CPreview (CFontMapView& owner) : owner (owner) {}
+        void paint (juce::Graphics& g) override;
+        void mouseDown (const juce::MouseEvent& e) override;
+        void mouseDrag (const juce::MouseEvent& e) override;
+
+    private:
+        CFontMapView& owner;
+        juce::Point<int> last;
+    };
+    CStrip strip { *this };
+    CPreview preview { *this };
+
+    // Fills the table from the score's font map and selects code 33.
+    void Refresh();
+    void Select (int code);
+    void ClearEntry (int code);
+    // Maps the code to a symbol of a font (symbol 32 "Remove" clears the entry).
+    void MapEntry (int code, int family, int size, int symbol);
+    void MoveOffsets (int dx, int dy);
+    void buttonClicked (juce::Button* button) override;
+    void resized() override;
+    // The table's mapped entries written into the score in code order.
+    void Store();
+    // The symbol chooser in font-map mode: family, size and symbol in and out; false when
+    // cancelled. Empty: double clicks choose nothing.
+    std::function<bool (int& family, int& size, int& symbol)> chooseSymbol;
+    std::function<void()> changed;
+    int lastFamily = -1;
+};
+
 class CScorePanel : public CPane
 {
 public:
@@ -26,6 +87,7 @@ public:
 
     CTabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop, false };
     CPane stylePage, timeCodePage, backgroundPage;
+    CFontMapView fontMap;
     // Time code: display, options, frame rate, start time and video starts.
     CRadioBtn displayButtons[3], rateButtons[5];
     CCheckBox atEnd { "Total time at end of score" }, hideFirst { "Don't show above first measure" },

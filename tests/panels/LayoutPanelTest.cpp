@@ -235,8 +235,8 @@ TEST (ScorePage, DisplayOptionsAndBackgroundsLandInTheScore)
     Prefs().DialogOpacity = 0.9f;
     ApplyThemeColours();
     f.panel.ShowPage (0);
-    const char* names[3] = {"style", "timecode", "background"};
-    for (int t = 0; t < 3; ++t)
+    const char* names[4] = {"style", "fontmap", "timecode", "background"};
+    for (int t = 0; t < 4; ++t)
     {
         page.tabs.setCurrentTabIndex (t);
         SaveScreenshot (f.panel.createComponentSnapshot (f.panel.getLocalBounds()),
@@ -426,4 +426,46 @@ TEST (PartsPage, LimitsAndLongNames)
     EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), 64));
     EXPECT_EQ (juce::String::fromUTF8 (name.toRawUTF8()), name);
     EXPECT_FALSE (name.endsWithChar (0xfffd));
+}
+
+TEST (FontMap, EntriesAreStoredInCodeOrderAndEditedInPlace)
+{
+    EngraverFixture f;
+    auto& view = f.panel.scorePage.fontMap;
+    TFontMapEntry stored;
+    stored.symbol = 90;
+    stored.family = 1;
+    stored.fontSize = 20;
+    stored.fontChar = 0x41;
+    f.score.fontMap = {stored};
+    f.panel.scorePage.Refresh();
+    EXPECT_EQ (view.selected, 33);
+    EXPECT_EQ (view.table[90].fontChar, 0x41);
+    view.MapEntry (40, 0, 12, 0x42);
+    ASSERT_EQ (f.score.fontMap.size(), 2u);
+    EXPECT_EQ (f.score.fontMap[0].symbol, 40) << "code order";
+    EXPECT_EQ (f.score.fontMap[1].symbol, 90);
+    view.Select (40);
+    view.MoveOffsets (80, -7);
+    EXPECT_EQ (f.score.fontMap[0].xOffset, 50) << "held to -50 to 50";
+    EXPECT_EQ (f.score.fontMap[0].yOffset, 7);
+    view.buttonClicked (&view.resetButton);
+    EXPECT_EQ (f.score.fontMap[0].xOffset, 0);
+    // The chooser's "Remove" unmaps the code; Delete clears the selected entry.
+    int asked = 0;
+    view.chooseSymbol = [&] (int& family, int& size, int& symbol)
+    {
+        ++asked;
+        EXPECT_EQ (symbol, 0x42);
+        juce::ignoreUnused (family, size);
+        symbol = 32;
+        return true;
+    };
+    view.strip.mouseDoubleClick (mouseAt (view.strip, {(40 - 32) * 50 + 10, 20}));
+    EXPECT_EQ (asked, 1);
+    ASSERT_EQ (f.score.fontMap.size(), 1u);
+    view.Select (90);
+    view.strip.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+    EXPECT_TRUE (f.score.fontMap.empty());
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
