@@ -19,6 +19,11 @@ CLayoutPanel::CLayoutPanel()
     addAndMakeVisible (scorePage);
     addChildComponent (partsPage);
     addChildComponent (engraverPage);
+    partsPage.changed = []
+    {
+        if (auto& repaint = LayoutPanels().repaintViews)
+            repaint();
+    };
     engraverPage.changed = []
     {
         if (auto& repaint = LayoutPanels().repaintViews)

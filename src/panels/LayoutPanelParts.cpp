@@ -7,6 +7,9 @@
 #include "model/Track.h"
 #include "widgets/ChooserState.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kantorel
 {
 namespace
@@ -19,6 +22,25 @@ juce::String TrackNameById (const CScore& score, int id)
     return {};
 }
 } // namespace
+
+int32_t PageLengthFromText (const juce::String& text, bool cm, bool side)
+{
+    const auto t = text.trim().replaceCharacter (',', '.');
+    double v = t.getDoubleValue();
+    if (std::isnan (v))
+        v = 0.0;
+    if (cm)
+        v /= 2.54;
+    const double units = std::clamp (v * 1200.0, 0.0, 60.0 * 1200.0);
+    const auto result = (int32_t) units;
+    return side ? std::max<int32_t> (result, 1200) : result;
+}
+
+juce::String PageLengthText (int32_t units, bool cm)
+{
+    const double inchesValue = units / 1200.0;
+    return juce::String (cm ? inchesValue * 2.54 : inchesValue, 2);
+}
 
 CPartsPanel::CPartsPanel()
 {
@@ -38,6 +60,17 @@ CPartsPanel::CPartsPanel()
         AddButton (b, this, {x, 0, 52, 20}, false, b->getButtonText());
         x += 55;
     }
+    AddStaticText (&pageTitle, {8, 0, 200, 18}, false, "Page", juce::Justification::centredLeft);
+    pageTitle.setFont (juce::Font (13.0f, juce::Font::bold));
+    const char* names[6] = {"Width", "Height", "Top", "Bottom", "Left", "Right"};
+    for (int i = 0; i < 6; ++i)
+    {
+        AddStaticText (&lengthLabels[i], {8, 0, 60, 19}, false, juce::String (names[i]) + ":", juce::Justification::centredLeft);
+        AddEditLabel (&lengths[i], this, {70, 0, 70, 19}, false);
+    }
+    AddButton (&inches, this, {160, 0, 110, 16}, false, "Inches");
+    AddButton (&centimeters, this, {160, 0, 110, 16}, false, "Centimeters");
+    AddButton (&landscape, this, {160, 0, 110, 16}, false, "Landscape");
     createButton.setTooltip ("Create new part");
     addButton.setTooltip ("Add Instrument to part");
     deleteButton.setTooltip ("Delete part or instrument");
@@ -67,6 +100,88 @@ void CPartsPanel::resized()
         b->setTopLeftPosition (x, table.getBottom() + 6);
         x += 55;
     }
+    int y = table.getBottom() + 40;
+    pageTitle.setTopLeftPosition (8, y);
+    y += 22;
+    for (int i = 0; i < 6; ++i)
+    {
+        lengthLabels[i].setTopLeftPosition (8 + (i % 2) * 140, y + 24 * (i / 2));
+        lengths[i].setSize (60, 19);
+        lengthLabels[i].setSize (60, 19);
+        lengths[i].setTopLeftPosition (62 + (i % 2) * 140, y + 24 * (i / 2));
+    }
+    y += 76;
+    inches.setTopLeftPosition (8, y);
+    centimeters.setTopLeftPosition (120, y);
+    landscape.setTopLeftPosition (8, y + 22);
+}
+
+void CPartsPanel::ShowPageSettings()
+{
+    auto* full = Full();
+    if (full == nullptr)
+        return;
+    const bool cm = full->paper.numberSystem != 0;
+    int part = 0, entry = 0;
+    const bool partMode = RowToEntry (selectedRow, part, entry);
+    int32_t values[6];
+    bool land = false;
+    if (partMode)
+    {
+        const auto& p = (*full->parts)[(size_t) part];
+        land = p.landScape;
+        const int32_t v[6] = {land ? p.height : p.width, land ? p.width : p.height, p.topMargin, p.bottomMargin, p.leftMargin, p.rightMargin};
+        std::copy (v, v + 6, values);
+    }
+    else
+    {
+        const auto& paper = Model().shownScore->paper;
+        land = paper.landScape;
+        const int32_t v[6] = {land ? paper.height : paper.width, land ? paper.width : paper.height, paper.topMargin,
+                              paper.bottomMargin, paper.leftMargin, paper.rightMargin};
+        std::copy (v, v + 6, values);
+    }
+    for (int i = 0; i < 6; ++i)
+        lengths[i].setText (PageLengthText (values[i], cm), juce::dontSendNotification);
+    inches.setToggleState (! cm, juce::dontSendNotification);
+    centimeters.setToggleState (cm, juce::dontSendNotification);
+    landscape.setToggleState (land, juce::dontSendNotification);
+}
+
+void CPartsPanel::labelTextChanged (juce::Label* label)
+{
+    auto* full = Full();
+    if (full == nullptr)
+        return;
+    int which = -1;
+    for (int i = 0; i < 6; ++i)
+        if (label == &lengths[i])
+            which = i;
+    if (which < 0)
+        return;
+    const bool cm = full->paper.numberSystem != 0;
+    const int32_t value = PageLengthFromText (lengths[which].getText(), cm, which < 2);
+    int part = 0, entry = 0;
+    if (RowToEntry (selectedRow, part, entry))
+    {
+        auto& p = (*full->parts)[(size_t) part];
+        int32_t* fields[6] = {p.landScape ? &p.height : &p.width, p.landScape ? &p.width : &p.height, &p.topMargin,
+                              &p.bottomMargin, &p.leftMargin, &p.rightMargin};
+        *fields[which] = value;
+    }
+    else
+    {
+        auto& shown = *Model().shownScore;
+        auto& paper = shown.paper;
+        int32_t* fields[6] = {paper.landScape ? &paper.height : &paper.width, paper.landScape ? &paper.width : &paper.height,
+                              &paper.topMargin, &paper.bottomMargin, &paper.leftMargin, &paper.rightMargin};
+        *fields[which] = value;
+        shown.RelayoutPages();
+    }
+    full->modified = true;
+    ShowPageSettings();
+    if (changed)
+        changed();
 }
 
 int CPartsPanel::getNumRows()
@@ -169,6 +284,7 @@ void CPartsPanel::selectedRowsChanged (int lastRowSelected)
         return;
     selectedRow = lastRowSelected;
     UpdateButtons();
+    ShowPageSettings();
 }
 
 void CPartsPanel::Refresh()
@@ -176,6 +292,7 @@ void CPartsPanel::Refresh()
     table.updateContent();
     resized();
     Select (selectedRow);
+    ShowPageSettings();
 }
 
 void CPartsPanel::UpdateButtons()
@@ -332,5 +449,22 @@ void CPartsPanel::buttonClicked (juce::Button* button)
         DeleteSelected();
     else if (button == &upButton || button == &downButton)
         MoveSelected (button == &upButton);
+    else if (button == &inches || button == &centimeters)
+    {
+        Full()->paper.numberSystem = button == &centimeters ? 1 : 0;
+        ShowPageSettings();
+    }
+    else if (button == &landscape)
+    {
+        int part = 0, entry = 0;
+        if (RowToEntry (selectedRow, part, entry))
+            (*Full()->parts)[(size_t) part].landScape = landscape.getToggleState();
+        else
+            Model().shownScore->SetLandscape (landscape.getToggleState(), true);
+        Full()->modified = true;
+        ShowPageSettings();
+        if (changed)
+            changed();
+    }
 }
 } // namespace kantorel

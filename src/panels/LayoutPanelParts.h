@@ -5,6 +5,9 @@
 // part itself.
 
 #include "widgets/Button.h"
+
+#include <cstdint>
+#include <functional>
 #include "widgets/Label.h"
 #include "widgets/Pane.h"
 
@@ -12,6 +15,13 @@ namespace kantorel
 {
 class CScore;
 struct TPartInfo;
+
+// A typed page length in 1/1200 inch: the number (a comma also reads as the decimal
+// point), divided by 2.54 for centimetres, held to 0 to 60 inches; a page side is at
+// least 1 inch. Text that is no number reads as 0.
+int32_t PageLengthFromText (const juce::String& text, bool centimeters, bool side);
+// The length as text in inches or centimetres, two decimals.
+juce::String PageLengthText (int32_t units, bool centimeters);
 
 class CPartsPanel : public CPane, public juce::TableListBoxModel
 {
@@ -24,6 +34,15 @@ public:
     CButton createButton { "New" }, addButton { "Add" }, deleteButton { "Delete" }, upButton { "Up" },
         downButton { "Down" };
     int selectedRow = 0;
+    // Page settings of the shown score, or of the part of the selected row.
+    CLabel pageTitle, lengthLabels[6];
+    CEditBox lengths[6]; // width, height, top, bottom, left, right
+    CRadioBtn inches { "Inches" }, centimeters { "Centimeters" };
+    CCheckBox landscape { "Landscape" };
+    void labelTextChanged (juce::Label* label) override;
+    void ShowPageSettings();
+    // Told after the page settings changed the shown score (the views repaint).
+    std::function<void()> changed;
 
     void Refresh();
     // The part and instrument entry of a row above 0; false for row 0 and rows past the end.

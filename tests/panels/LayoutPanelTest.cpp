@@ -469,3 +469,41 @@ TEST (FontMap, EntriesAreStoredInCodeOrderAndEditedInPlace)
     EXPECT_TRUE (f.score.fontMap.empty());
     EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
+
+TEST (PageSettings, TypedLengthsAreHeldToThePage)
+{
+    const struct
+    {
+        const char* text;
+        bool cm, side;
+        int32_t units;
+    } cases[] = {
+        {"8.5", false, true, 10200}, {"abc", false, false, 0},   {"abc", false, true, 1200}, {"-3", false, false, 0},
+        {"1e12", false, true, 72000}, {"2,54", true, false, 1200}, {"21", true, true, 9921},  {"0.5", false, true, 1200},
+        {"  1  ", false, false, 1200}, {"nan", false, false, 0},   {"1e400", false, true, 72000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PageLengthFromText (c.text, c.cm, c.side), c.units) << c.text;
+}
+
+TEST (PageSettings, EditsLandInTheScoreOrTheSelectedPart)
+{
+    PartsFixture f (2);
+    auto& page = f.page;
+    page.lengths[0].setText ("1e12", juce::dontSendNotification);
+    page.labelTextChanged (&page.lengths[0]);
+    EXPECT_EQ (f.score.paper.width, 72000);
+    EXPECT_EQ (page.lengths[0].getText(), "60.00");
+    page.lengths[2].setText ("-3", juce::dontSendNotification);
+    page.labelTextChanged (&page.lengths[2]);
+    EXPECT_EQ (f.score.paper.topMargin, 0);
+    ASSERT_TRUE (page.CreatePart (1));
+    const auto paper = f.score.paper;
+    page.lengths[1].setText ("11", juce::dontSendNotification);
+    page.labelTextChanged (&page.lengths[1]);
+    EXPECT_EQ ((*f.score.parts)[0].height, 13200);
+    EXPECT_EQ (f.score.paper, paper) << "part mode leaves the score's page";
+    page.buttonClicked (&page.centimeters);
+    EXPECT_EQ (f.score.paper.numberSystem, 1);
+    EXPECT_EQ (page.lengths[1].getText(), "27.94");
+}
