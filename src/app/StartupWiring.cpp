@@ -1,4 +1,5 @@
 #include "app/StartupWiring.h"
+#include "widgets/PanelContainer.h"
 
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
@@ -18,6 +19,7 @@
 #include "commands/ViewServices.h"
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/KeySigDlg.h"
+#include "dialogs/LayoutDialogs.h"
 #include "dialogs/TempoDlg.h"
 #include "dialogs/TooManyBeats.h"
 #include "edit/DragTask.h"
@@ -38,8 +40,10 @@
 #include "files/OpenResult.h"
 #include "model/NoteMerge.h"
 #include "model/Score.h"
+#include "model/ScoreServices.h"
 #include "model/SelectionState.h"
 #include "model/StructureViews.h"
+#include "panels/LayoutPanel.h"
 #include "panels/PaletteCommands.h"
 #include "playback/MidiLink.h"
 #include "playback/PortDefinitions.h"
@@ -76,6 +80,17 @@ private:
 };
 
 CStructureViews structureViews;
+
+// The shown score's fields and its page view again after a score-wide change.
+void RefreshShownScore()
+{
+    auto* shown = ShownScore();
+    if (shown == nullptr)
+        return;
+    FillShownScore (*shown);
+    if (auto* view = MainViews().mainView)
+        view->AttachScore (shown);
+}
 // The "Converting" window of the MusicXML and MIDI imports.
 CImportProgress importProgress;
 } // namespace
@@ -119,6 +134,30 @@ void WireStartup()
     // open beside the item.
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
     InstallToolPanelPages();
+    // The main view's layout side panel shows the layout panel's pages.
+    PanelContent().layoutPanel = [] { return std::unique_ptr<juce::Component> (MakeLayoutPanel()); };
+    // The part records changed (a part deleted, or that undone): the layout panel shows them.
+    ScoreServices().partsChanged = [] { RefreshLayoutPanels(); };
+    LayoutPanels().repaintViews = [] { RefreshShownScore(); };
+    // Score styles, part extraction and the MIDI import's options dialog.
+    InstallLayoutDialogs ({SetHandler,
+                           [] (CScore&)
+                           {
+                               RefreshShownScore();
+                               RefreshLayoutPanels();
+                           },
+                           []
+                           {
+                               if (auto* view = MainViews().mainView)
+                                   view->resized();
+                               if (auto* window = App().mainWindow.get())
+                                   window->repaint();
+                           },
+                           []
+                           {
+                               if (auto* window = App().mainWindow.get())
+                                   window->repaint();
+                           }});
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);

@@ -1,0 +1,55 @@
+#pragma once
+// The layout panel: the side panel of score-wide layout, three pages under a tab strip 19
+// pixels high ("Score", "Active Parts", "Engraver"). Score changes elsewhere reach the
+// pages through RefreshLayoutPanels.
+
+#include "panels/LayoutPanelEngraver.h"
+#include "panels/LayoutPanelParts.h"
+#include "panels/LayoutPanelScore.h"
+#include "widgets/Pane.h"
+
+#include <functional>
+#include <memory>
+
+namespace kantorel
+{
+class CLayoutPanel : public CPane
+{
+public:
+    static constexpr int kTabHeight = 19;
+    static constexpr int kPageCount = 3;
+
+    CLayoutPanel();
+    ~CLayoutPanel() override;
+
+    CPartsPanel partsPage;
+    CScorePanel scorePage;
+    CEngraverPanel engraverPage;
+    int currentPage = 0;
+
+    static juce::String GetTabName (int index);
+    CPane* GetPage (int index);
+    void ShowPage (int index);
+    void ShowPane (bool show) override;
+    void Refresh();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+};
+
+// Process-wide state of the layout panel: the panel made at start-up, and the repaint of
+// the views after a page changed the score (filled at start-up).
+struct LayoutPanelState
+{
+    CLayoutPanel* panel = nullptr;
+    std::function<void()> repaintViews;
+    void Reset() { *this = LayoutPanelState(); }
+};
+LayoutPanelState& LayoutPanels();
+// The layout panel made at start-up (one per process), or null before.
+CLayoutPanel* LayoutPanel();
+std::unique_ptr<CPane> MakeLayoutPanel();
+// Refreshes the pages after a score-wide change (the parts records changed, an undo).
+void RefreshLayoutPanels();
+} // namespace kantorel

@@ -1,0 +1,470 @@
+#include "panels/LayoutPanelParts.h"
+
+#include "edit/StructureTasks.h"
+#include "model/ModelState.h"
+#include "model/PartInfo.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "widgets/ChooserState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kantorel
+{
+namespace
+{
+juce::String TrackNameById (const CScore& score, int id)
+{
+    for (int t = 0; t < score.tracks.Count(); ++t)
+        if (score.tracks[t].uniqueId == id)
+            return score.tracks[t].GetName();
+    return {};
+}
+} // namespace
+
+int32_t PageLengthFromText (const juce::String& text, bool cm, bool side)
+{
+    const auto t = text.trim().replaceCharacter (',', '.');
+    double v = t.getDoubleValue();
+    if (std::isnan (v))
+        v = 0.0;
+    if (cm)
+        v /= 2.54;
+    const double units = std::clamp (v * 1200.0, 0.0, 60.0 * 1200.0);
+    const auto result = (int32_t) units;
+    return side ? std::max<int32_t> (result, 1200) : result;
+}
+
+juce::String PageLengthText (int32_t units, bool cm)
+{
+    const double inchesValue = units / 1200.0;
+    return juce::String (cm ? inchesValue * 2.54 : inchesValue, 2);
+}
+
+CPartsPanel::CPartsPanel()
+{
+    setName ("Active Parts");
+    AddStaticText (&title, {8, 4, 200, 18}, false, "Active Part", juce::Justification::centredLeft);
+    title.setFont (juce::Font (13.0f, juce::Font::bold));
+    addAndMakeVisible (table);
+    table.setModel (this);
+    table.setRowHeight (16);
+    table.setHeaderHeight (18);
+    table.getHeader().addColumn ("Part Name", 1, 170, 30, -1);
+    table.getHeader().addColumn ("Voice", 2, 45, 30, -1);
+    table.getHeader().addColumn ("Divisi", 3, 45, 30, -1);
+    int x = 8;
+    for (auto* b : {&createButton, &addButton, &deleteButton, &upButton, &downButton})
+    {
+        AddButton (b, this, {x, 0, 52, 20}, false, b->getButtonText());
+        x += 55;
+    }
+    AddStaticText (&pageTitle, {8, 0, 200, 18}, false, "Page", juce::Justification::centredLeft);
+    pageTitle.setFont (juce::Font (13.0f, juce::Font::bold));
+    const char* names[6] = {"Width", "Height", "Top", "Bottom", "Left", "Right"};
+    for (int i = 0; i < 6; ++i)
+    {
+        AddStaticText (&lengthLabels[i], {8, 0, 60, 19}, false, juce::String (names[i]) + ":", juce::Justification::centredLeft);
+        AddEditLabel (&lengths[i], this, {70, 0, 70, 19}, false);
+    }
+    AddButton (&inches, this, {160, 0, 110, 16}, false, "Inches");
+    AddButton (&centimeters, this, {160, 0, 110, 16}, false, "Centimeters");
+    AddButton (&landscape, this, {160, 0, 110, 16}, false, "Landscape");
+    createButton.setTooltip ("Create new part");
+    addButton.setTooltip ("Add Instrument to part");
+    deleteButton.setTooltip ("Delete part or instrument");
+    upButton.setTooltip ("Move part or instrument up");
+    downButton.setTooltip ("Move part or instrument down");
+    setSize (300, 560);
+}
+
+CPartsPanel::~CPartsPanel() { table.setModel (nullptr); }
+
+CScore* CPartsPanel::Full() const
+{
+    auto* shown = Model().shownScore;
+    return shown != nullptr ? &shown->GetFullScore() : nullptr;
+}
+
+void CPartsPanel::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xffc0c0c0).withAlpha (0.06f)); }
+
+void CPartsPanel::resized()
+{
+    const int rows = juce::jmin (getNumRows(), 21);
+    const int listHeight = juce::jmax (3, rows) * 16 + 20;
+    table.setBounds (8, 24, juce::jmin (284, getWidth() - 16), listHeight);
+    int x = 8;
+    for (auto* b : {&createButton, &addButton, &deleteButton, &upButton, &downButton})
+    {
+        b->setTopLeftPosition (x, table.getBottom() + 6);
+        x += 55;
+    }
+    int y = table.getBottom() + 40;
+    pageTitle.setTopLeftPosition (8, y);
+    y += 22;
+    for (int i = 0; i < 6; ++i)
+    {
+        lengthLabels[i].setTopLeftPosition (8 + (i % 2) * 140, y + 24 * (i / 2));
+        lengths[i].setSize (60, 19);
+        lengthLabels[i].setSize (60, 19);
+        lengths[i].setTopLeftPosition (62 + (i % 2) * 140, y + 24 * (i / 2));
+    }
+    y += 76;
+    inches.setTopLeftPosition (8, y);
+    centimeters.setTopLeftPosition (120, y);
+    landscape.setTopLeftPosition (8, y + 22);
+}
+
+void CPartsPanel::ShowPageSettings()
+{
+    auto* full = Full();
+    if (full == nullptr)
+        return;
+    const bool cm = full->paper.numberSystem != 0;
+    int part = 0, entry = 0;
+    const bool partMode = RowToEntry (selectedRow, part, entry);
+    int32_t values[6];
+    bool land = false;
+    if (partMode)
+    {
+        const auto& p = (*full->parts)[(size_t) part];
+        land = p.landScape;
+        const int32_t v[6] = {land ? p.height : p.width, land ? p.width : p.height, p.topMargin, p.bottomMargin, p.leftMargin, p.rightMargin};
+        std::copy (v, v + 6, values);
+    }
+    else
+    {
+        const auto& paper = Model().shownScore->paper;
+        land = paper.landScape;
+        const int32_t v[6] = {land ? paper.height : paper.width, land ? paper.width : paper.height, paper.topMargin,
+                              paper.bottomMargin, paper.leftMargin, paper.rightMargin};
+        std::copy (v, v + 6, values);
+    }
+    for (int i = 0; i < 6; ++i)
+        lengths[i].setText (PageLengthText (values[i], cm), juce::dontSendNotification);
+    inches.setToggleState (! cm, juce::dontSendNotification);
+    centimeters.setToggleState (cm, juce::dontSendNotification);
+    landscape.setToggleState (land, juce::dontSendNotification);
+}
+
+void CPartsPanel::labelTextChanged (juce::Label* label)
+{
+    auto* full = Full();
+    if (full == nullptr)
+        return;
+    int which = -1;
+    for (int i = 0; i < 6; ++i)
+        if (label == &lengths[i])
+            which = i;
+    if (which < 0)
+        return;
+    const bool cm = full->paper.numberSystem != 0;
+    const int32_t value = PageLengthFromText (lengths[which].getText(), cm, which < 2);
+    int part = 0, entry = 0;
+    if (RowToEntry (selectedRow, part, entry))
+    {
+        auto& p = (*full->parts)[(size_t) part];
+        int32_t* fields[6] = {p.landScape ? &p.height : &p.width, p.landScape ? &p.width : &p.height, &p.topMargin,
+                              &p.bottomMargin, &p.leftMargin, &p.rightMargin};
+        *fields[which] = value;
+    }
+    else
+    {
+        auto& shown = *Model().shownScore;
+        auto& paper = shown.paper;
+        int32_t* fields[6] = {paper.landScape ? &paper.height : &paper.width, paper.landScape ? &paper.width : &paper.height,
+                              &paper.topMargin, &paper.bottomMargin, &paper.leftMargin, &paper.rightMargin};
+        *fields[which] = value;
+        shown.RelayoutPages();
+    }
+    full->modified = true;
+    ShowPageSettings();
+    if (changed)
+        changed();
+}
+
+int CPartsPanel::getNumRows()
+{
+    auto* full = Full();
+    if (full == nullptr)
+        return 0;
+    int n = 1;
+    if (full->parts != nullptr)
+        for (const auto& p : *full->parts)
+            n += juce::jlimit (1, TPartInfo::kMaxTracks, p.trackCount);
+    return n;
+}
+
+bool CPartsPanel::RowToEntry (int row, int& part, int& entry) const
+{
+    auto* full = Full();
+    if (full == nullptr || full->parts == nullptr || row < 1)
+        return false;
+    int r = 1;
+    for (size_t p = 0; p < full->parts->size(); ++p)
+    {
+        const int count = juce::jlimit (1, TPartInfo::kMaxTracks, (*full->parts)[p].trackCount);
+        if (row < r + count)
+        {
+            part = (int) p;
+            entry = row - r;
+            return true;
+        }
+        r += count;
+    }
+    return false;
+}
+
+int CPartsPanel::EntryToRow (int part, int entry) const
+{
+    auto* full = Full();
+    if (full == nullptr || full->parts == nullptr)
+        return 0;
+    int r = 1;
+    for (int p = 0; p < (int) full->parts->size() && p < part; ++p)
+        r += juce::jlimit (1, TPartInfo::kMaxTracks, (*full->parts)[(size_t) p].trackCount);
+    return r + entry;
+}
+
+void CPartsPanel::paintRowBackground (juce::Graphics& g, int, int, int, bool selected)
+{
+    g.fillAll (selected ? juce::Colour (0xff4aa3df).withAlpha (0.5f) : juce::Colours::white.withAlpha (0.05f));
+}
+
+void CPartsPanel::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
+{
+    auto* full = Full();
+    if (full == nullptr)
+        return;
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (13.0f));
+    if (row == 0)
+    {
+        if (columnId == 1)
+            g.drawText ("Master Score", 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+        return;
+    }
+    int part = 0, entry = 0;
+    if (! RowToEntry (row, part, entry))
+        return;
+    const auto& p = (*full->parts)[(size_t) part];
+    const auto& e = p.tracks[entry];
+    if (columnId == 1)
+    {
+        if (entry == 0)
+            g.drawText (p.name, 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+        else
+            g.drawText (TrackNameById (*full, e.trackId), 12, 0, width - 14, height, juce::Justification::centredLeft, true);
+    }
+    else if (columnId == 2)
+        g.drawText (e.splitVoices == 0 ? juce::String ("All") : juce::String (e.splitVoices), 0, 0, width, height,
+                    juce::Justification::centred, false);
+    else if (columnId == 3)
+        g.drawText (e.divisiType != 0 ? "On" : "Off", 0, 0, width, height, juce::Justification::centred, false);
+    if (entry == juce::jlimit (1, TPartInfo::kMaxTracks, p.trackCount) - 1)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.4f));
+        g.drawHorizontalLine (height - 1, 0.0f, (float) width);
+    }
+}
+
+void CPartsPanel::Select (int row)
+{
+    selectedRow = juce::jlimit (0, juce::jmax (0, getNumRows() - 1), row);
+    table.updateContent();
+    table.selectRow (selectedRow, false, true);
+    UpdateButtons();
+    repaint();
+}
+
+void CPartsPanel::selectedRowsChanged (int lastRowSelected)
+{
+    if (lastRowSelected < 0)
+        return;
+    selectedRow = lastRowSelected;
+    UpdateButtons();
+    ShowPageSettings();
+}
+
+void CPartsPanel::Refresh()
+{
+    table.updateContent();
+    resized();
+    Select (selectedRow);
+    ShowPageSettings();
+}
+
+void CPartsPanel::UpdateButtons()
+{
+    auto* full = Full();
+    const int parts = full != nullptr ? full->GetPartCount() : 0;
+    int part = 0, entry = 0;
+    const bool onPart = RowToEntry (selectedRow, part, entry);
+    createButton.setEnabled (full != nullptr && full->tracks.Count() > 1);
+    addButton.setEnabled (onPart && (*full->parts)[(size_t) part].trackCount < 7);
+    deleteButton.setEnabled (onPart);
+    upButton.setEnabled (onPart && parts > 0);
+    downButton.setEnabled (onPart && parts > 0);
+}
+
+void CPartsPanel::RebuildName (TPartInfo& p) const
+{
+    auto* full = Full();
+    juce::StringArray names;
+    for (int i = 0; i < juce::jlimit (1, TPartInfo::kMaxTracks, p.trackCount); ++i)
+        names.add (TrackNameById (*full, p.tracks[i].trackId));
+    // Cut at 63 bytes on a whole character.
+    p.SetName (names.joinIntoString (", "));
+}
+
+bool CPartsPanel::CreatePart (int track)
+{
+    auto* full = Full();
+    if (full == nullptr || full->tracks.Count() <= 1 || track < 0 || track >= full->tracks.Count())
+        return false;
+    if (full->parts == nullptr)
+        full->parts = std::make_unique<std::vector<TPartInfo>>();
+    TPartInfo p;
+    if (! full->parts->empty())
+        p = full->parts->back();
+    else
+        p.SetDefaults();
+    for (auto& e : p.tracks)
+        e = TPartTrack {};
+    p.trackCount = 1;
+    p.tracks[0].trackId = full->tracks[track].uniqueId;
+    p.tracks[0].unisonType[0] = 1;
+    p.SetName (full->tracks[track].GetName());
+    int part = 0, entry = 0;
+    const int at = selectedRow == 0 ? 0 : RowToEntry (selectedRow, part, entry) ? part + 1 : (int) full->parts->size();
+    full->parts->insert (full->parts->begin() + juce::jlimit (0, (int) full->parts->size(), at), p);
+    full->modified = true;
+    Select (EntryToRow (at, 0));
+    return true;
+}
+
+bool CPartsPanel::AddInstrument (int track)
+{
+    auto* full = Full();
+    int part = 0, entry = 0;
+    if (full == nullptr || ! RowToEntry (selectedRow, part, entry) || track < 0 || track >= full->tracks.Count())
+        return false;
+    auto& p = (*full->parts)[(size_t) part];
+    if (p.trackCount >= 7)
+        return false;
+    auto& e = p.tracks[p.trackCount];
+    e = TPartTrack {};
+    e.unisonType[0] = 1;
+    e.trackId = full->tracks[track].uniqueId;
+    ++p.trackCount;
+    RebuildName (p);
+    full->modified = true;
+    Select (selectedRow);
+    return true;
+}
+
+bool CPartsPanel::DeleteSelected()
+{
+    auto* full = Full();
+    int part = 0, entry = 0;
+    if (full == nullptr || ! RowToEntry (selectedRow, part, entry))
+        return false;
+    auto& p = (*full->parts)[(size_t) part];
+    if (p.trackCount <= 1)
+    {
+        // A part shown in the views is not deleted from under them.
+        if (full->shownPart == part)
+            return false;
+        if (! DeletePart (*full, part, nullptr))
+            return false;
+        Select (selectedRow - 1);
+        return true;
+    }
+    for (int i = entry; i < p.trackCount - 1; ++i)
+        p.tracks[i] = p.tracks[i + 1];
+    p.tracks[p.trackCount - 1] = TPartTrack {};
+    --p.trackCount;
+    RebuildName (p);
+    full->modified = true;
+    Select (entry > 0 ? selectedRow - 1 : selectedRow);
+    return true;
+}
+
+bool CPartsPanel::MoveSelected (bool up)
+{
+    auto* full = Full();
+    int part = 0, entry = 0;
+    if (full == nullptr || ! RowToEntry (selectedRow, part, entry))
+        return false;
+    auto& parts = *full->parts;
+    auto& p = parts[(size_t) part];
+    if (entry > 0)
+    {
+        const int other = up ? entry - 1 : entry + 1;
+        if (other < 0 || other >= p.trackCount)
+            return false;
+        std::swap (p.tracks[entry], p.tracks[other]);
+        RebuildName (p);
+        full->modified = true;
+        Select (EntryToRow (part, other));
+        return true;
+    }
+    const int other = up ? part - 1 : part + 1;
+    if (other < 0 || other >= (int) parts.size() || full->shownPart == part || full->shownPart == other)
+        return false;
+    std::swap (parts[(size_t) part], parts[(size_t) other]);
+    full->modified = true;
+    Select (EntryToRow (other, 0));
+    return true;
+}
+
+int CPartsPanel::ChooseTrack()
+{
+    auto* full = Full();
+    if (full == nullptr)
+        return -1;
+    juce::PopupMenu menu;
+    for (int t = 0; t < full->tracks.Count(); ++t)
+        menu.addItem (t + 1, full->tracks[t].GetName());
+    return RunChooserMenu (menu, getScreenBounds()) - 1;
+}
+
+void CPartsPanel::buttonClicked (juce::Button* button)
+{
+    if (Full() == nullptr)
+        return;
+    if (button == &createButton)
+    {
+        if (Full()->tracks.Count() > 1)
+            if (const int t = ChooseTrack(); t >= 0)
+                CreatePart (t);
+    }
+    else if (button == &addButton)
+    {
+        if (const int t = ChooseTrack(); t >= 0)
+            AddInstrument (t);
+    }
+    else if (button == &deleteButton)
+        DeleteSelected();
+    else if (button == &upButton || button == &downButton)
+        MoveSelected (button == &upButton);
+    else if (button == &inches || button == &centimeters)
+    {
+        Full()->paper.numberSystem = button == &centimeters ? 1 : 0;
+        ShowPageSettings();
+    }
+    else if (button == &landscape)
+    {
+        int part = 0, entry = 0;
+        if (RowToEntry (selectedRow, part, entry))
+            (*Full()->parts)[(size_t) part].landScape = landscape.getToggleState();
+        else
+            Model().shownScore->SetLandscape (landscape.getToggleState(), true);
+        Full()->modified = true;
+        ShowPageSettings();
+        if (changed)
+            changed();
+    }
+}
+} // namespace kantorel

@@ -1,0 +1,509 @@
+// The layout panel and its engraver page: fields against stored values, one named undo
+// step per edit and per slider drag (none for a click), undo putting the slider back,
+// extracted parts edited without steps, and the tabs.
+
+#include "../widgets/WidgetTestSupport.h"
+#include "support/Screenshots.h"
+
+#include "dialogs/ScoreFontsDlg.h"
+#include "edit/UndoList.h"
+#include "render/Artist.h"
+#include "settings/FontTable.h"
+#include "model/ModelState.h"
+#include "model/PartInfo.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "panels/LayoutPanel.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/ThemeColours.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct EngraverFixture
+{
+    CScore score;
+    CLayoutPanel panel;
+    CEngraverPanel& page = panel.engraverPage;
+    EngraverFixture()
+    {
+        EXPECT_TRUE (score.InitNew (2, 8, false));
+        Model().shownScore = Model().fullScore = &score;
+        panel.setSize (300, 600);
+        page.Refresh();
+    }
+    ~EngraverFixture() { Model().shownScore = Model().fullScore = nullptr; }
+    CNumeric& Field (const char* label, const char* group = nullptr)
+    {
+        const auto& f = EngraverFields();
+        for (size_t i = 0; i < f.size(); ++i)
+            if (juce::String (f[i].label) == label && (group == nullptr || juce::String (f[i].group) == group))
+                return *page.fields[i];
+        ADD_FAILURE() << "no field " << label;
+        return *page.fields[0];
+    }
+    void Type (CNumeric& field, const juce::String& text)
+    {
+        field.setText (text, juce::dontSendNotification);
+        page.labelTextChanged (&field);
+    }
+    juce::String UndoName() { return CUndoList (score).GetUndoText(); }
+};
+} // namespace
+
+TEST (EngraverPage, FieldsShowTheStoredValues)
+{
+    EngraverFixture f;
+    f.score.engraver.staffSpace = 812;
+    f.score.engraver.barsPerLine = 6;
+    f.score.engraver.slurStemYOffset = -50;
+    f.score.engraver.tupletSide = 2;
+    f.score.engraver.tupletAvoidStaff = 0;
+    f.score.noteSpacing.entry[3][1] = 345;
+    f.page.Refresh();
+    const struct
+    {
+        const char* label;
+        const char* group;
+        const char* text;
+    } cases[] = {
+        {"Spaces between staves", nullptr, "8.12"},
+        {"Measures per System", nullptr, "6"},
+        {"Vertical space from stem", nullptr, "-0.50"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (f.Field (c.label, c.group).getText(), c.text) << c.label;
+    EXPECT_EQ (f.page.tupletSide.getSelectedItemIndex(), 2);
+    EXPECT_FALSE (f.page.tupletOutside.getToggleState());
+    EXPECT_EQ (f.page.spacingCells[3 * 3 + 1]->GetValue(), 345);
+
+    // Typing the shown text again stores the same value and makes no step.
+    f.Type (f.Field ("Vertical space from stem"), "-0.50");
+    EXPECT_EQ (f.score.engraver.slurStemYOffset, -50);
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+}
+
+TEST (EngraverPage, AnEditIsOneNamedStepThatUndoReverts)
+{
+    EngraverFixture f;
+    const auto before = f.score.engraver;
+    f.Type (f.Field ("Spaces between systems"), "40");
+    EXPECT_EQ (f.score.engraver.systemSpace, 3200) << "held to the range";
+    ASSERT_EQ (f.score.GetUndoCount(), 1);
+    EXPECT_EQ (f.UndoName(), "Undo Edit Engraver Settings");
+    f.Type (f.Field ("Bar lines"), "0.2");
+    EXPECT_EQ (f.score.engraver.barLineUnits, 20);
+    EXPECT_EQ (f.score.GetUndoCount(), 2);
+    CUndoList undo (f.score);
+    undo.Undo();
+    undo.Undo();
+    EXPECT_EQ (std::memcmp (&f.score.engraver, &before, sizeof before), 0);
+    EXPECT_EQ (f.Field ("Spaces between systems").GetValue(), before.systemSpace) << "the page shows the value back";
+}
+
+TEST (EngraverPage, TheSliderMakesOneStepPerDragAndNoneForAClick)
+{
+    EngraverFixture f;
+    const auto spacing = f.score.noteSpacing;
+    // A press and release without movement.
+    f.page.sliderDragStarted (&f.page.slider);
+    f.page.sliderDragEnded (&f.page.slider);
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+
+    f.page.sliderDragStarted (&f.page.slider);
+    for (int v = 5; v >= 0; --v)
+        f.page.slider.setValue (v, juce::sendNotificationSync);
+    f.page.sliderDragEnded (&f.page.slider);
+    ASSERT_EQ (f.score.GetUndoCount(), 1) << "one step for the drag";
+    EXPECT_EQ (f.UndoName(), "Undo Edit Note Spacing Settings");
+    TNoteSpacing tight {};
+    SetNoteSpacingPreset (tight, 0.70f, 0);
+    EXPECT_EQ (std::memcmp (&f.score.noteSpacing, &tight, sizeof tight), 0);
+    CUndoList (f.score).Undo();
+    EXPECT_EQ (std::memcmp (&f.score.noteSpacing, &spacing, sizeof spacing), 0);
+    EXPECT_EQ ((int) f.page.slider.getValue(), 6) << "undo puts the slider back";
+    CUndoList (f.score).Redo();
+    EXPECT_EQ ((int) f.page.slider.getValue(), 0);
+
+    // A drag after an undo in the middle starts a step of its own rather than writing into
+    // one that is no longer the newest.
+    f.page.sliderDragStarted (&f.page.slider);
+    f.page.slider.setValue (3, juce::sendNotificationSync);
+    CUndoList (f.score).Undo();
+    f.page.slider.setValue (4, juce::sendNotificationSync);
+    f.page.sliderDragEnded (&f.page.slider);
+    EXPECT_EQ (f.score.GetUndoCount(), 2);
+    EXPECT_EQ (f.score.GetUndoIndex(), 2);
+}
+
+TEST (EngraverPage, APartsEditsGoToItsRecordWithoutASteps)
+{
+    EngraverFixture f;
+    CScore part;
+    ASSERT_TRUE (part.InitNew (1, 8, false));
+    f.score.parts = std::make_unique<std::vector<TPartInfo>>();
+    TPartInfo p;
+    p.SetDefaults();
+    p.name = "Flute";
+    f.score.parts->push_back (p);
+    f.score.shownPart = 0;
+    part.fullScore = &f.score;
+    Model().shownScore = &part;
+    f.page.Refresh();
+    f.Type (f.Field ("Spaces between staves"), "9");
+    EXPECT_EQ ((*f.score.parts)[0].engraver.staffSpace, 900);
+    EXPECT_EQ (part.engraver.staffSpace, 900);
+    EXPECT_NE (f.score.engraver.staffSpace, 900);
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+    EXPECT_EQ (part.GetUndoCount(), 0);
+}
+
+TEST (LayoutPanel, TabsSwitchPagesAndEachPageIsPictured)
+{
+    EngraverFixture f;
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
+    ApplyThemeColours();
+    EXPECT_EQ (f.panel.currentPage, 0);
+    EXPECT_EQ (f.panel.engraverPage.getY(), CLayoutPanel::kTabHeight);
+    EXPECT_EQ (f.panel.engraverPage.getHeight(), f.panel.getHeight() - 4);
+    f.panel.mouseDown (mouseAt (f.panel, {250, 8}));
+    EXPECT_EQ (f.panel.currentPage, 2);
+    EXPECT_TRUE (f.page.isVisible());
+    EXPECT_FALSE (f.panel.scorePage.isVisible());
+    const char* names[3] = {"score", "notes", "symbols"};
+    for (int t = 0; t < 3; ++t)
+    {
+        f.page.tabs.setCurrentTabIndex (t);
+        SaveScreenshot (f.panel.createComponentSnapshot (f.panel.getLocalBounds()),
+                        juce::String ("layout-panel-engraver-") + names[t] + ".png");
+    }
+    f.panel.mouseDown (mouseAt (f.panel, {250, 40}));
+    EXPECT_EQ (f.panel.currentPage, 2) << "a click below the tabs is not a tab";
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
+}
+
+TEST (ScorePage, AMusicFontSwitchIsOneStepThatUndoSwitchesBack)
+{
+    EngraverFixture f;
+    ASSERT_EQ (f.score.fontType, 0);
+    f.panel.scorePage.Refresh();
+    f.panel.scorePage.buttonClicked (&f.panel.scorePage.fontButtons[1]);
+    if (FontTable().grooveFamily < 0)
+        GTEST_FAIL() << "the groove music font is in the font table";
+    EXPECT_EQ (f.score.fontType, 1);
+    EXPECT_TRUE (Render().fontType1);
+    ASSERT_EQ (f.score.GetUndoCount(), 1);
+    EXPECT_EQ (f.UndoName(), "Undo Change Fonts");
+    CUndoList (f.score).Undo();
+    EXPECT_EQ (f.score.fontType, 0);
+    EXPECT_FALSE (Render().fontType1) << "undo switches the renderer back as well";
+    CUndoList (f.score).Redo();
+    EXPECT_EQ (f.score.fontType, 1);
+    EXPECT_TRUE (Render().fontType1);
+    // Choosing the font in use makes no step.
+    f.panel.scorePage.buttonClicked (&f.panel.scorePage.fontButtons[1]);
+    EXPECT_EQ (f.score.GetUndoCount(), 1);
+    f.score.SetFontType (0);
+}
+
+TEST (ScorePage, DisplayOptionsAndBackgroundsLandInTheScore)
+{
+    EngraverFixture f;
+    auto& page = f.panel.scorePage;
+    page.Refresh();
+    for (auto& c : page.checks)
+    {
+        const bool before = f.score.*(c.second);
+        c.first->setToggleState (! before, juce::dontSendNotification);
+        page.buttonClicked (c.first.get());
+        EXPECT_EQ (f.score.*(c.second), ! before) << c.first->getButtonText();
+    }
+    page.ChooseBackground (10);
+    EXPECT_EQ (f.score.background, 10);
+    page.ChooseBackground (17);
+    EXPECT_EQ (f.score.background, 10) << "no such background";
+    EXPECT_EQ (f.score.GetUndoCount(), 0) << "display options make no step";
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
+    ApplyThemeColours();
+    f.panel.ShowPage (0);
+    const char* names[4] = {"style", "fontmap", "timecode", "background"};
+    for (int t = 0; t < 4; ++t)
+    {
+        page.tabs.setCurrentTabIndex (t);
+        SaveScreenshot (f.panel.createComponentSnapshot (f.panel.getLocalBounds()),
+                        juce::String ("layout-panel-score-") + names[t] + ".png");
+    }
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
+}
+
+TEST (ScoreFonts, TheDialogEditsEachRoleAndDoneIsOneStep)
+{
+    EngraverFixture f;
+    CChangeFontsDlg dialog (f.score, 0);
+    // Title-page fonts are the same whichever set is shown.
+    dialog.buttonClicked (&dialog.roleButtons[17]);
+    dialog.sizeField.setText ("30", juce::dontSendNotification);
+    dialog.labelTextChanged (&dialog.sizeField);
+    dialog.buttonClicked (&dialog.setButtons[2]);
+    EXPECT_EQ (dialog.Selected().size, 30);
+    // A set font: only the shown set changes.
+    dialog.buttonClicked (&dialog.roleButtons[0]);
+    dialog.sizeField.setText ("99", juce::dontSendNotification);
+    dialog.labelTextChanged (&dialog.sizeField);
+    EXPECT_EQ (dialog.fonts.sets[2][0].size, 72) << "held to 6 to 72";
+    EXPECT_NE (dialog.fonts.sets[0][0].size, 72);
+    dialog.styleBox.setSelectedItemIndex (2, juce::sendNotificationSync);
+    EXPECT_EQ (dialog.fonts.sets[2][0].style & 3, 2);
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
+    ApplyThemeColours();
+    SaveScreenshot (dialog.frame.createComponentSnapshot (dialog.frame.getLocalBounds()), "score-fonts-dialog.png");
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
+
+    const auto before = f.score.titleBlocks[0].fonts[0];
+    ASSERT_TRUE (ApplyScoreFonts (f.score, dialog.fonts, dialog.pageFonts, false));
+    EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, 30);
+    EXPECT_EQ (f.score.fontSets[2][0].size, 72);
+    ASSERT_EQ (f.score.GetUndoCount(), 1);
+    EXPECT_EQ (f.UndoName(), "Undo Change Fonts");
+    EXPECT_FALSE (ApplyScoreFonts (f.score, dialog.fonts, dialog.pageFonts, false)) << "nothing changed, no step";
+    CUndoList (f.score).Undo();
+    EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, before.size);
+    CUndoList (f.score).Redo();
+    EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, 30);
+}
+
+TEST (TimeCode, StartTimesPerFrameRate)
+{
+    const struct
+    {
+        int64_t h, m, s, f;
+        int rate;
+        int32_t ms;
+    } cases[] = {
+        {1, 2, 3, 12, 2, 3723480}, {0, 0, 1, 12, 1, 1500}, {0, 0, 0, 15, 4, 500}, {0, 0, 0, 15, 3, 500},
+        {0, 0, 0, 12, 0, 500},     {0, 0, 0, 12, 9, 500},  // a rate past the table counts as 24
+        {99, 59, 59, 29, 4, 359999966}, {1LL << 40, 0, 0, 0, 1, std::numeric_limits<int32_t>::max()},
+        {-5, 0, 1, 0, 1, 1000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (StartTimeMilliseconds (c.h, c.m, c.s, c.f, c.rate), c.ms) << c.h << ":" << c.m << ":" << c.s << "." << c.f;
+}
+
+TEST (TimeCode, ThePageWritesTheSettingsAndLimitsTheFrames)
+{
+    EngraverFixture f;
+    auto& page = f.panel.scorePage;
+    f.score.timeCode.type = 9; // from a file
+    f.score.timeCode.frames = 61500;
+    page.Refresh();
+    EXPECT_TRUE (page.rateButtons[1].getToggleState()) << "an unknown rate shows as 24";
+    EXPECT_EQ (page.minutes.GetValue(), 1);
+    EXPECT_EQ (page.frames.GetValue(), 12);
+    page.buttonClicked (&page.rateButtons[4]);
+    EXPECT_EQ (f.score.timeCode.type, 4);
+    EXPECT_EQ (page.frames.maxValue, 29);
+    page.buttonClicked (&page.rateButtons[2]);
+    EXPECT_EQ (page.frames.maxValue, 24);
+    page.hours.setText ("1", juce::dontSendNotification);
+    page.minutes.setText ("2", juce::dontSendNotification);
+    page.seconds.setText ("3", juce::dontSendNotification);
+    page.frames.setText ("12", juce::dontSendNotification);
+    page.labelTextChanged (&page.frames);
+    EXPECT_EQ (f.score.timeCode.frames, 3723480);
+    page.videoInScore.setText ("2.5", juce::dontSendNotification);
+    page.labelTextChanged (&page.videoInScore);
+    EXPECT_EQ (f.score.timeCode.videoAtTime, 2500);
+    page.buttonClicked (&page.displayButtons[2]);
+    EXPECT_EQ (f.score.timeCode.pos, 2);
+}
+
+namespace
+{
+struct PartsFixture
+{
+    CScore score;
+    CLayoutPanel panel;
+    CPartsPanel& page = panel.partsPage;
+    explicit PartsFixture (int tracks)
+    {
+        EXPECT_TRUE (score.InitNew (tracks, 2, false));
+        const char* names[] = {"Flute", "Oboe", "Clarinet", "Horn", "Trumpet", "Violin", "Viola", "Cello"};
+        for (int t = 0; t < tracks; ++t)
+            score.tracks[t].SetName (names[t % 8]);
+        Model().shownScore = Model().fullScore = &score;
+        panel.setSize (300, 600);
+        page.Refresh();
+    }
+    ~PartsFixture() { Model().shownScore = Model().fullScore = nullptr; }
+    juce::StringArray Names() const
+    {
+        juce::StringArray out;
+        if (score.parts != nullptr)
+            for (const auto& p : *score.parts)
+                out.add (p.name);
+        return out;
+    }
+};
+} // namespace
+
+TEST (PartsPage, PartsAndInstrumentsAreCreatedAddedMovedAndDeleted)
+{
+    PartsFixture f (4);
+    EXPECT_EQ (f.page.getNumRows(), 1) << "the master score";
+    ASSERT_TRUE (f.page.CreatePart (1));
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Oboe"}));
+    EXPECT_EQ (f.page.selectedRow, 1);
+    ASSERT_TRUE (f.page.AddInstrument (3));
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Oboe, Horn"}));
+    EXPECT_EQ (f.page.getNumRows(), 3);
+    f.page.selectedRow = 0;
+    ASSERT_TRUE (f.page.CreatePart (0)) << "row 0 puts the new part first";
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Flute", "Oboe, Horn"}));
+    // Up on the first part changes nothing; down on the last changes nothing.
+    f.page.selectedRow = 1;
+    EXPECT_FALSE (f.page.MoveSelected (true));
+    f.page.selectedRow = 2;
+    EXPECT_FALSE (f.page.MoveSelected (false));
+    // An instrument moves within its part and the name follows.
+    f.page.selectedRow = 3;
+    ASSERT_TRUE (f.page.MoveSelected (true));
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Flute", "Horn, Oboe"}));
+    EXPECT_EQ (f.page.selectedRow, 2);
+    // A part moves as a whole.
+    ASSERT_TRUE (f.page.MoveSelected (true));
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Horn, Oboe", "Flute"}));
+    // Deleting an instrument keeps the part; deleting a part's last one deletes the part
+    // as an undo step.
+    f.page.selectedRow = 2;
+    ASSERT_TRUE (f.page.DeleteSelected());
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Horn", "Flute"}));
+    f.page.selectedRow = 2;
+    ASSERT_TRUE (f.page.DeleteSelected());
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Horn"}));
+    EXPECT_EQ (f.page.selectedRow, 1) << "the selection moves one row up";
+    EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Delete Parts");
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
+    ApplyThemeColours();
+    f.panel.ShowPage (1);
+    f.page.Refresh();
+    SaveScreenshot (f.panel.createComponentSnapshot (f.panel.getLocalBounds()), "layout-panel-parts.png");
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
+}
+
+TEST (PartsPage, LimitsAndLongNames)
+{
+    {
+        PartsFixture one (1);
+        EXPECT_FALSE (one.page.CreatePart (0)) << "one track offers no part";
+        EXPECT_FALSE (one.page.createButton.isEnabled());
+    }
+    PartsFixture f (8);
+    // Long multi-byte names: the part name is cut on a whole character within 63 bytes.
+    const auto longName = juce::String::fromUTF8 ("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+    for (int t = 0; t < 8; ++t)
+        f.score.tracks[t].SetName (longName);
+    ASSERT_TRUE (f.page.CreatePart (0));
+    for (int t = 1; t < 7; ++t)
+        EXPECT_TRUE (f.page.AddInstrument (t));
+    EXPECT_FALSE (f.page.AddInstrument (7)) << "seven instruments at most";
+    EXPECT_FALSE (f.page.addButton.isEnabled());
+    const auto& name = (*f.score.parts)[0].name;
+    EXPECT_LE (name.getNumBytesAsUTF8(), 63u);
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), 64));
+    EXPECT_EQ (juce::String::fromUTF8 (name.toRawUTF8()), name);
+    EXPECT_FALSE (name.endsWithChar (0xfffd));
+}
+
+TEST (FontMap, EntriesAreStoredInCodeOrderAndEditedInPlace)
+{
+    EngraverFixture f;
+    auto& view = f.panel.scorePage.fontMap;
+    TFontMapEntry stored;
+    stored.symbol = 90;
+    stored.family = 1;
+    stored.fontSize = 20;
+    stored.fontChar = 0x41;
+    f.score.fontMap = {stored};
+    f.panel.scorePage.Refresh();
+    EXPECT_EQ (view.selected, 33);
+    EXPECT_EQ (view.table[90].fontChar, 0x41);
+    view.MapEntry (40, 0, 12, 0x42);
+    ASSERT_EQ (f.score.fontMap.size(), 2u);
+    EXPECT_EQ (f.score.fontMap[0].symbol, 40) << "code order";
+    EXPECT_EQ (f.score.fontMap[1].symbol, 90);
+    view.Select (40);
+    view.MoveOffsets (80, -7);
+    EXPECT_EQ (f.score.fontMap[0].xOffset, 50) << "held to -50 to 50";
+    EXPECT_EQ (f.score.fontMap[0].yOffset, 7);
+    view.buttonClicked (&view.resetButton);
+    EXPECT_EQ (f.score.fontMap[0].xOffset, 0);
+    // The chooser's "Remove" unmaps the code; Delete clears the selected entry.
+    int asked = 0;
+    view.chooseSymbol = [&] (int& family, int& size, int& symbol)
+    {
+        ++asked;
+        EXPECT_EQ (symbol, 0x42);
+        juce::ignoreUnused (family, size);
+        symbol = 32;
+        return true;
+    };
+    view.strip.mouseDoubleClick (mouseAt (view.strip, {(40 - 32) * 50 + 10, 20}));
+    EXPECT_EQ (asked, 1);
+    ASSERT_EQ (f.score.fontMap.size(), 1u);
+    view.Select (90);
+    view.strip.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+    EXPECT_TRUE (f.score.fontMap.empty());
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+}
+
+TEST (PageSettings, TypedLengthsAreHeldToThePage)
+{
+    const struct
+    {
+        const char* text;
+        bool cm, side;
+        int32_t units;
+    } cases[] = {
+        {"8.5", false, true, 10200}, {"abc", false, false, 0},   {"abc", false, true, 1200}, {"-3", false, false, 0},
+        {"1e12", false, true, 72000}, {"2,54", true, false, 1200}, {"21", true, true, 9921},  {"0.5", false, true, 1200},
+        {"  1  ", false, false, 1200}, {"nan", false, false, 0},   {"1e400", false, true, 72000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PageLengthFromText (c.text, c.cm, c.side), c.units) << c.text;
+}
+
+TEST (PageSettings, EditsLandInTheScoreOrTheSelectedPart)
+{
+    PartsFixture f (2);
+    auto& page = f.page;
+    page.lengths[0].setText ("1e12", juce::dontSendNotification);
+    page.labelTextChanged (&page.lengths[0]);
+    EXPECT_EQ (f.score.paper.width, 72000);
+    EXPECT_EQ (page.lengths[0].getText(), "60.00");
+    page.lengths[2].setText ("-3", juce::dontSendNotification);
+    page.labelTextChanged (&page.lengths[2]);
+    EXPECT_EQ (f.score.paper.topMargin, 0);
+    ASSERT_TRUE (page.CreatePart (1));
+    const auto paper = f.score.paper;
+    page.lengths[1].setText ("11", juce::dontSendNotification);
+    page.labelTextChanged (&page.lengths[1]);
+    EXPECT_EQ ((*f.score.parts)[0].height, 13200);
+    EXPECT_EQ (f.score.paper, paper) << "part mode leaves the score's page";
+    page.buttonClicked (&page.centimeters);
+    EXPECT_EQ (f.score.paper.numberSystem, 1);
+    EXPECT_EQ (page.lengths[1].getText(), "27.94");
+}
