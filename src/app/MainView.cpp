@@ -10,6 +10,8 @@
 #include "app/KantorelApp.h"
 #include "app/MainWindow.h"
 #include "commands/ViewServices.h"
+#include "app/LinearViewWiring.h"
+#include "views/ViewContainers.h"
 #include "model/Score.h"
 #include "widgets/ProgressBar.h"
 #include "edit/ScoreView.h"
@@ -300,10 +302,9 @@ CMainView::CMainView()
     scoreView->setVisible (true);
 
     // The data view and the lower container.
-    trackViewContainer = std::make_unique<juce::Component>();
-    trackViewContainer->setName ("Track View");
+    trackViewContainer = MakeTrackViewContainer();
     middle->addChildComponent (*trackViewContainer);
-    lowerContainer = std::make_unique<juce::Component>();
+    lowerContainer = MakeLowerContainer();
     middle->addChildComponent (*lowerContainer);
 
     // The side panels, hidden until shown (empty frames so far).
@@ -504,6 +505,7 @@ void CMainView::LayoutMiddle()
         LayoutDataView();
     else
         LayoutScoreView();
+    LayoutLinearViews (*this);
 }
 
 void CMainView::LayoutScoreView()

@@ -4,6 +4,7 @@
 #include "app/DocumentServices.h"
 #include "app/FloatingWindows.h"
 #include "app/KantorelApp.h"
+#include "app/LinearViewWiring.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
 #include "app/PageOutput.h"
@@ -99,6 +100,8 @@ void WireStartup()
     InstallPlaybackLink();
     InstallScoreFileLookups();
     InstallTrackCommands (ConfirmDeleteTrack);
+    // The linear track view, the track list and the mixer: their services and hooks.
+    InstallLinearViews();
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});

@@ -1,0 +1,2 @@
+#include "views/LinearLayout.h"
+#include <gtest/gtest.h>
