@@ -1162,6 +1162,12 @@ CMixerInfo::CMixerInfo()
     MixerViews().info = this;
 }
 
+CMixerInfo::~CMixerInfo()
+{
+    if (MixerViews().info == this)
+        MixerViews().info = nullptr;
+}
+
 void CMixerInfo::resized()
 {
     const int w = getWidth(), h = getHeight();
@@ -1347,14 +1353,48 @@ void ReassertTrackRouting (CAudioProcessorGraph& g, CScore& score)
     }
 }
 
-CMixerGroupTask::CMixerGroupTask (CScore& score, int bus)
+namespace
+{
+// Takes a group unit out of the mix: its inputs and effect chain, its place among the
+// master's sources and its sends to the effect buses. Its nodes stay in the graph.
+void IsolateGroupUnit (CAudioProcessorGraph& g, const audio::TInsert& u)
+{
+    u.Disconnect (g);
+    if (u.outputNode != -1)
+        g.master.RemoveSource (g, u.outputNode);
+    for (int i = 0; i < audio::TInsert::kSlots; ++i)
+        if (const int send = u.sendNodes[i]; send != -1)
+        {
+            if (i < (int) g.effectUnits.size())
+                g.effectUnits[(size_t) i].RemoveSource (g, send);
+            g.DisconnectAll (send);
+        }
+}
+
+// Puts an isolated group unit back into the mix.
+void AttachGroupUnit (CAudioProcessorGraph& g, const audio::TInsert& u)
+{
+    u.Connect (g);
+    if (u.outputNode != -1)
+        g.master.AddSource (g, u.outputNode);
+    for (int i = 0; i < audio::TInsert::kSlots; ++i)
+        if (const int send = u.sendNodes[i]; send != -1 && u.outputNode != -1)
+        {
+            g.Connect (u.outputNode, 0, send, 0);
+            g.Connect (u.outputNode, 1, send, 1);
+            if (i < (int) g.effectUnits.size())
+                g.effectUnits[(size_t) i].AddSource (g, send);
+        }
+}
+} // namespace
+
+CMixerGroupTask::CMixerGroupTask (CScore& score, int b) : bus (b)
 {
     auto* g = MixerGraph();
     if (g == nullptr || bus < 0 || bus >= (int) g->groupUnits.size() || ! Begin (&score, "Delete Group Bus")
         || ! SaveTracks())
         return;
     graphToken = g->ownerToken;
-    savedUnits = g->groupUnits;
     for (int t = 0; t < score.tracks.Count(); ++t)
     {
         auto& track = score.tracks[t];
@@ -1367,10 +1407,10 @@ CMixerGroupTask::CMixerGroupTask (CScore& score, int bus)
         else if (track.groupBus > bus)
             track.SetGroupBus (track.groupBus - 1, false);
     }
-    // The unit leaves the bus list unconnected; its nodes stay while this step can undo.
+    // The unit leaves the bus list out of the mix; its nodes stay while this step can undo.
     removed = g->groupUnits[(size_t) bus];
-    removed.Disconnect (*g);
     g->groupUnits.erase (g->groupUnits.begin() + bus);
+    IsolateGroupUnit (*g, removed);
     ReassertTrackRouting (*g, score);
     busRemoved = true;
     ok = true;
@@ -1397,14 +1437,22 @@ void CMixerGroupTask::Exchange()
     CScoreTask::Exchange();
     auto* g = MixerGraph();
     auto* score = GetScore();
-    if (g == nullptr || score == nullptr || g->ownerToken != graphToken)
+    if (! ok || g == nullptr || score == nullptr || g->ownerToken != graphToken)
         return;
-    for (auto& u : g->groupUnits)
-        u.Disconnect (*g);
-    std::swap (g->groupUnits, savedUnits);
-    for (auto& u : g->groupUnits)
-        u.Connect (*g);
-    busRemoved = ! busRemoved;
+    // The bus comes back with its live neighbours kept as they are now.
+    if (busRemoved && bus <= (int) g->groupUnits.size())
+    {
+        g->groupUnits.insert (g->groupUnits.begin() + bus, removed);
+        AttachGroupUnit (*g, removed);
+        busRemoved = false;
+    }
+    else if (! busRemoved && bus < (int) g->groupUnits.size())
+    {
+        removed = g->groupUnits[(size_t) bus];
+        g->groupUnits.erase (g->groupUnits.begin() + bus);
+        IsolateGroupUnit (*g, removed);
+        busRemoved = true;
+    }
     for (int t = 0; t < score->tracks.Count(); ++t)
         score->tracks[t].SetGroupBus (score->tracks[t].groupBus, false);
     ReassertTrackRouting (*g, *score);

@@ -176,6 +176,7 @@ class CMixerInfo : public CPane
 {
 public:
     CMixerInfo();
+    ~CMixerInfo() override;
     void resized() override;
     void paint (juce::Graphics& g) override;
     void buttonClicked (juce::Button* b) override;
@@ -223,7 +224,7 @@ private:
     std::array<TTrackVoice, CTrack::kNumVoices> savedVoices {};
 };
 
-// "Delete Group Bus": the group units before the deletion; the removed unit's nodes stay
+// "Delete Group Bus": the removed group unit and its place; its nodes stay
 // in the graph (unconnected) while the step can bring them back.
 class CMixerGroupTask : public CScoreTask
 {
@@ -234,7 +235,7 @@ public:
     bool ok = false;
 
 private:
-    std::vector<audio::TInsert> savedUnits;
+    int bus = 0;
     uint64_t graphToken = 0;
     bool busRemoved = true;
     audio::TInsert removed;

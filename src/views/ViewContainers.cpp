@@ -104,6 +104,12 @@ CLowerContainer::CLowerContainer()
     ViewContainers().lower = this;
 }
 
+CLowerContainer::~CLowerContainer()
+{
+    if (ViewContainers().lower == this)
+        ViewContainers().lower = nullptr;
+}
+
 void CLowerContainer::resized()
 {
     const int infoWidth = 260;

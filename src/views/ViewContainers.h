@@ -42,6 +42,7 @@ class CLowerContainer : public juce::Component
 {
 public:
     CLowerContainer();
+    ~CLowerContainer() override;
     void resized() override;
     // Shows the mixer in the container (the graphic editor gives way) and rebuilds it.
     void ShowMixer (bool show);

@@ -1,2 +1,0 @@
-#include "views/LinearLayout.h"
-#include <gtest/gtest.h>
