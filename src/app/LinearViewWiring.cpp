@@ -71,6 +71,26 @@ CScore* Shown()
 }
 } // namespace
 
+void RefreshLinearViews()
+{
+    if (auto* c = ViewContainers().trackView)
+        c->Refresh();
+    if (auto* lower = ViewContainers().lower; lower != nullptr && lower->mixer.isShowing())
+        lower->mixer.RebuildStrips();
+}
+
+void LinearViewsTrackMoved (CScore& score, int from, int to)
+{
+    // The model calls in the middle of the move: the strips follow once it is done.
+    juce::MessageManager::callAsync (
+        [changed = &score, from, to]
+        {
+            auto* view = MixerViews().view;
+            if (view != nullptr && changed == Shown())
+                view->SwapTrackStrips (from, to);
+        });
+}
+
 bool IsDataViewShown()
 {
     return dataShown;

@@ -6,6 +6,7 @@
 namespace kantorel
 {
 class CMainView;
+class CScore;
 
 void InstallLinearViews();
 // Places the track view and the mixer in the main view's middle area (after its own layout).
@@ -15,4 +16,8 @@ void ShowDataView (bool show);
 void ShowMixerView (bool show);
 bool IsDataViewShown();
 bool IsMixerViewShown();
+// After the track rows of the shown document changed: the track list, the grid and the
+// mixer's strips again. A moved track takes its mixer strip along.
+void RefreshLinearViews();
+void LinearViewsTrackMoved (CScore& score, int from, int to);
 } // namespace kantorel

@@ -66,6 +66,9 @@
 #include "widgets/Resources.h"
 #include "widgets/ToolState.h"
 #include "widgets/WidgetState.h"
+#include "views/LinearLayout.h"
+#include "views/Mixer.h"
+#include "views/ViewContainers.h"
 
 namespace kantorel
 {
@@ -117,6 +120,9 @@ void ResetAll()
     ExportAudio().Reset();
     NewScoreHooks() = NewScoreServices();
     Mixer() = MixerServices();
+    LinearViews().Reset();
+    MixerViews().Reset();
+    ViewContainers().Reset();
     ResetEditState();
     RewriteOptions().Reset();
     ItemDialogs().Reset();

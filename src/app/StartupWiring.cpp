@@ -54,7 +54,11 @@ class CStructureViews : public IStructureViews
 public:
     void TrackInserted (CScore& score, int) override { RefreshLater (score); }
     void TrackDeleted (CScore& score, int) override { RefreshLater (score); }
-    void TrackMoved (CScore& score, int, int) override { RefreshLater (score); }
+    void TrackMoved (CScore& score, int from, int to) override
+    {
+        LinearViewsTrackMoved (score, from, to);
+        RefreshLater (score);
+    }
 
 private:
     static void RefreshLater (const CScore& score)
@@ -68,6 +72,7 @@ private:
                 FillShownScore (*shown);
                 if (auto* view = MainViews().mainView)
                     view->AttachScore (shown);
+                RefreshLinearViews();
             });
     }
 };

@@ -413,7 +413,7 @@ bool CBusComponent::UpdateMeter()
         return meter.SetLevels (std::sin ((1.0f - p) * juce::MathConstants<float>::halfPi) * v,
                                 std::sin (p * juce::MathConstants<float>::halfPi) * v);
     }
-    if (mute.getToggleState() || (unit->suspended && ! MixerViews().view->midiView))
+    if (mute.getToggleState() || (unit->suspended && ! (view != nullptr && view->midiView)))
         return meter.SetLevels (0.0f, 0.0f);
     return meter.SetLevels (unit->GetPeakLeft (*g), unit->GetPeakRight (*g));
 }

@@ -31,18 +31,15 @@ bool CellHasContent (CTrkBar& cell)
 {
     if (! cell.HasBuffer())
         return false;
-    CBarItem* c = nullptr;
-    if (cell.NextNoteOrRawNoteAnyVoice (c))
-        return true;
-    for (int type = ItemType::kAfterTouch; type <= ItemType::kOtherMidiData; ++type)
-    {
-        c = nullptr;
-        if (cell.NextItemOfTypeAnyVoice (c, type))
+    auto& items = cell.Items();
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (IsNote (i->type) || IsMidiData (i->type))
             return true;
-    }
     return false;
 }
 
+// The notes as short bars at their pitch, the MIDI data of the shown voices as lines
+// from the row's bottom (pitch bend from its middle), in one walk of the cell.
 void DrawMiniature (juce::Graphics& g, CScore& score, CTrkBar& cell, const CBar& bar, juce::Rectangle<float> block,
                     float barX, float width, int rowTop, int rowHeight, juce::Colour fill)
 {
@@ -51,40 +48,35 @@ void DrawMiniature (juce::Graphics& g, CScore& score, CTrkBar& cell, const CBar&
         return; // a bar of no clocks shows its block only
     const int offset = LinearPickupOffset (bar);
     const float perClock = width / (float) length;
-    const auto notes = fill.contrasting (0.5f);
-    g.setColour (notes);
-    CBarItem* c = nullptr;
+    const auto notes = fill.contrasting (0.5f), data = notes.contrasting (0.75f);
     const float inner = (float) std::max (0, rowHeight - 4);
-    while (cell.NextNoteOrRawNoteAnyVoice (c))
-    {
-        auto* note = static_cast<CRawNote*> (c);
-        const int pitch = note->GetHeadCount() > 0 ? note->Head (0).pitch : 60;
-        const float x = barX + (float) (note->GetClock() - offset) * perClock;
-        const float y = (float) (rowTop + rowHeight - 2) - (float) pitch * inner / 128.0f;
-        const float w = std::max (1.0f, (float) note->GetDuration() * perClock);
-        g.fillRoundedRectangle (juce::Rectangle<float> (x, y, w, 2.0f).getIntersection (block), 8.0f);
-    }
-    g.setColour (notes.contrasting (0.75f));
-    const auto& pos = score.current;
     const float bottom = (float) (rowTop + rowHeight - 2);
-    for (int type = ItemType::kAfterTouch; type <= ItemType::kOtherMidiData; ++type)
+    const auto& pos = score.current;
+    auto& items = cell.Items();
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
-        c = nullptr;
-        while (cell.NextItemOfTypeAnyVoice (c, type))
+        const float x = barX + (float) (i->GetClock() - offset) * perClock;
+        if (IsNote (i->type))
         {
-            if (! pos.allVoices && c->GetVoice() != pos.voice)
-                continue;
-            const auto* data = static_cast<CData*> (c);
-            const float x = barX + (float) (c->GetClock() - offset) * perClock;
-            if (type == ItemType::kPitchBend)
+            auto* note = static_cast<CRawNote*> (i);
+            const int pitch = note->GetHeadCount() > 0 ? note->Head (0).pitch : 60;
+            const float y = bottom - (float) pitch * inner / 128.0f;
+            const float w = std::max (1.0f, (float) note->GetDuration() * perClock);
+            g.setColour (notes);
+            g.fillRect (juce::Rectangle<float> (x, y, w, 2.0f).getIntersection (block));
+        }
+        else if (IsMidiData (i->type) && (pos.allVoices || i->GetVoice() == pos.voice))
+        {
+            const auto* d = static_cast<CData*> (i);
+            g.setColour (data);
+            if (i->type == ItemType::kPitchBend)
             {
                 const float mid = bottom - inner / 2.0f;
-                g.drawVerticalLine ((int) x, std::min (mid, mid - (float) data->GetValue() * (inner / 2.0f) / 8192.0f),
-                                    std::max (mid, mid - (float) data->GetValue() * (inner / 2.0f) / 8192.0f));
+                const float end = mid - (float) d->GetValue() * (inner / 2.0f) / 8192.0f;
+                g.drawVerticalLine ((int) x, std::min (mid, end), std::max (mid, end));
             }
             else
-                g.drawVerticalLine ((int) x, bottom - (float) std::clamp (data->GetValue(), 0, 127) * inner / 128.0f,
-                                    bottom);
+                g.drawVerticalLine ((int) x, bottom - (float) std::clamp (d->GetValue(), 0, 127) * inner / 128.0f, bottom);
         }
     }
 }
@@ -154,28 +146,47 @@ void CTrackData::PaintGrid (juce::Graphics& g, CScore& score, juce::Rectangle<in
         auto& track = score.tracks[t];
         const auto trackColour = track.GetColour();
         const auto fill = trackColour.brighter (0.4f);
+        // The row's blocks fill as one path with the row's gradient; the current cell is
+        // solid; then the miniatures and the selection outlines.
+        juce::Path blocks;
+        const auto blockOf = [&] (int b)
+        {
+            const auto& lb = bars[(size_t) b];
+            return juce::Rectangle<float> (lb.x + 1.0f, (float) top + 1.0f, std::max (0.0f, lb.width - 1.0f),
+                                           std::max (0.0f, (float) rowHeight - 3.0f));
+        };
+        bool currentHere = false;
+        for (int b = first; b < end; ++b)
+        {
+            auto* cell = score.GetTrkBar (t, b);
+            if (cell == nullptr || ! CellHasContent (*cell))
+                continue;
+            if (t == pos.track && b == pos.bar && ! playing)
+                currentHere = true;
+            else
+                blocks.addRoundedRectangle (blockOf (b), 4.0f);
+        }
+        g.setGradientFill (juce::ColourGradient (fill, 0.0f, (float) top, fill.darker (0.4f), 0.0f,
+                                                 (float) (top + rowHeight), false));
+        g.fillPath (blocks);
+        if (currentHere)
+        {
+            g.setColour (trackColour);
+            g.fillRoundedRectangle (blockOf (pos.bar), 4.0f);
+        }
         for (int b = first; b < end; ++b)
         {
             auto* cell = score.GetTrkBar (t, b);
             if (cell == nullptr)
                 continue;
             const auto& lb = bars[(size_t) b];
-            const juce::Rectangle<float> block (lb.x + 1.0f, (float) top + 1.0f, lb.width - 1.0f,
-                                                (float) rowHeight - 3.0f);
+            if (CellHasContent (*cell))
+                DrawMiniature (g, score, *cell, score.bars[b], blockOf (b), lb.x, lb.width, top, rowHeight, fill);
             if (cell->IsAnyStaffSelected())
             {
                 g.setColour (juce::Colours::white);
-                g.drawRoundedRectangle (block, 4.0f, 2.0f);
+                g.drawRoundedRectangle (blockOf (b), 4.0f, 2.0f);
             }
-            if (! CellHasContent (*cell))
-                continue;
-            if (t == pos.track && b == pos.bar && ! playing)
-                g.setColour (trackColour);
-            else
-                g.setGradientFill (juce::ColourGradient (fill, 0.0f, (float) top, fill.darker (0.4f), 0.0f,
-                                                         (float) (top + rowHeight), false));
-            g.fillRoundedRectangle (block, 4.0f);
-            DrawMiniature (g, score, *cell, score.bars[b], block, lb.x, lb.width, top, rowHeight, fill);
         }
     }
 
