@@ -119,7 +119,8 @@ void LayoutLinearViews (CMainView& view)
             lower->ShowMixer (false);
         return;
     }
-    const int top = juce::jlimit (60, std::max (60, h - 200), (int) ((float) h * view.splitPercent / 100.0f));
+    // The strips need 424 pixels and the scroll bar; the upper view keeps at least 60.
+    const int top = juce::jlimit (60, std::max (60, h - 444), (int) ((float) h * view.splitPercent / 100.0f));
     upper->setBounds (2, 2, w - 4, top - 4);
     view.lowerContainer->setBounds (2, top, w - 4, h - top - 2);
     view.lowerContainer->setVisible (true);

@@ -464,12 +464,16 @@ void CTrackViewPort::resized()
 
 void CTrackViewPort::PlaceSliders()
 {
-    auto& h = getHorizontalScrollBar();
-    auto& v = getVerticalScrollBar();
-    h.setBounds (h.getX(), h.getY(), std::max (0, getWidth() - 85 - v.getWidth()), h.getHeight());
-    zoomSlider.setBounds (h.getX() + getWidth() - 85 - v.getWidth(), h.getY(), 70, h.getHeight());
-    v.setBounds (v.getX(), v.getY(), v.getWidth(), std::max (0, getHeight() - 85 - h.getHeight()));
-    heightSlider.setBounds (v.getX(), v.getY() + getHeight() - 85 - h.getHeight(), v.getWidth(), 70);
+    // Each scroll bar gives up 85 pixels at its end to its zoom slider.
+    const int t = getScrollBarThickness(), w = getWidth(), h = getHeight();
+    auto& hb = getHorizontalScrollBar();
+    auto& vb = getVerticalScrollBar();
+    if (hb.isVisible())
+        hb.setBounds (0, h - t, std::max (0, w - t - 85), t);
+    if (vb.isVisible())
+        vb.setBounds (w - t, 0, t, std::max (0, h - t - 85));
+    zoomSlider.setBounds (std::max (0, w - t - 85), h - t, 70, t);
+    heightSlider.setBounds (w - t, std::max (0, h - t - 85), t, 70);
 }
 
 void CTrackViewPort::Refresh()
