@@ -413,6 +413,11 @@ bool CBusComponent::UpdateMeter()
         return meter.SetLevels (std::sin ((1.0f - p) * juce::MathConstants<float>::halfPi) * v,
                                 std::sin (p * juce::MathConstants<float>::halfPi) * v);
     }
+    // Gain and pan changed elsewhere (a plug-in window, a loaded graph) show on the controls.
+    if (! fader.isMouseButtonDown() && std::abs (fader.getValue() - unit->GetGain (*g)) > 1e-4)
+        fader.setValue (unit->GetGain (*g), juce::dontSendNotification);
+    if (! pan.isMouseButtonDown() && std::abs (pan.getValue() - unit->GetPan (*g)) > 1e-4)
+        pan.setValue (unit->GetPan (*g), juce::dontSendNotification);
     if (mute.getToggleState() || (unit->suspended && ! (view != nullptr && view->midiView)))
         return meter.SetLevels (0.0f, 0.0f);
     return meter.SetLevels (unit->GetPeakLeft (*g), unit->GetPeakRight (*g));
@@ -928,6 +933,11 @@ void CMixerView::UpdateMeters()
         return;
     auto* g = MixerGraph();
     lastRepaints = 0;
+    if (score->current.track != currentTrack)
+    {
+        currentTrack = score->current.track;
+        SetCurrentTrack (currentTrack);
+    }
     for (int i = 0; i < std::min (score->tracks.Count(), kTracks); ++i)
         lastRepaints += trackStrips[(size_t) i].UpdateMeter() ? 1 : 0;
     if (g != nullptr)

@@ -161,6 +161,7 @@ public:
 
 private:
     void timerCallback() override { UpdateMeters(); }
+    int currentTrack = -1;
 };
 
 class CMixerInfoBtn : public juce::Button
