@@ -204,6 +204,25 @@ void InstallLinearViews()
     };
     s.setTrackOutputBus = [] (int t, int bus) { ChooseTrackBus (t, bus < 0 ? 1 : bus + 2); };
     s.applyBusSoloMute = [] { ApplyBusSoloMute(); };
+    // A rebuild shows the buses' states again; it changes nothing the user made.
+    s.reapplyBusSoloMute = []
+    {
+        auto* shown = Shown();
+        auto* full = shown != nullptr ? &shown->GetFullScore() : nullptr;
+        const bool kept[4] = {shown != nullptr && shown->modified, shown != nullptr && shown->modifiedSinceSave,
+                              full != nullptr && full->modified, full != nullptr && full->modifiedSinceSave};
+        ApplyBusSoloMute();
+        if (shown != nullptr)
+        {
+            shown->modified = kept[0];
+            shown->modifiedSinceSave = kept[1];
+        }
+        if (full != nullptr)
+        {
+            full->modified = kept[2];
+            full->modifiedSinceSave = kept[3];
+        }
+    };
     s.setEffectActive = [] (int t, int slot, bool active)
     {
         if (auto* score = Shown())

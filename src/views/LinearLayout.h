@@ -40,6 +40,8 @@ struct LinearViewServices
         chooseSourceBus;
     std::function<void (int track, int bus)> setTrackOutputBus;
     std::function<void()> applyBusSoloMute;
+    // The same after a rebuild of the strips: the document's changed state is kept.
+    std::function<void()> reapplyBusSoloMute;
     std::function<void (int track, int slot, bool active)> setEffectActive;
     // The target track plays the instrument node of another track (3000 + node).
     std::function<void (int track, int node)> assignSharedPlugin;

@@ -292,7 +292,8 @@ void CBusComponent::Refresh()
                 sends[(size_t) i].setValue (unit->controllerValues[2 + i], juce::dontSendNotification);
             if (midiTrack)
                 for (int i = 0; i < 4; ++i)
-                    unit->SetSendLevel (*g, i, 0.0f);
+                    if (unit->sendNodes[i] != -1 && unit->GetSendLevel (*g, i) != 0.0f)
+                        unit->SetSendLevel (*g, i, 0.0f);
         }
         else
         {
@@ -843,10 +844,13 @@ void CMixerView::RebuildStrips()
             c->setEnabled (enabled);
         for (auto& send : s.sends)
             send.setEnabled (enabled);
+        // Only what differs is written: the graph is part of the document.
         if (unit != nullptr && g != nullptr)
         {
-            unit->SetSuspended (*g, dup);
-            unit->name = track.GetName();
+            if (unit->suspended != dup)
+                unit->SetSuspended (*g, dup);
+            if (unit->name != track.GetName())
+                unit->name = track.GetName();
         }
         taken.emplace_back (port, sourceBus);
         if (showTracks)
@@ -903,7 +907,7 @@ void CMixerView::RebuildStrips()
                 for (auto& send : s.sends)
                     send.setVisible (false);
                 s.setBounds (x, y, W, 404);
-                if (auto* unit = s.GetInsert())
+                if (auto* unit = s.GetInsert(); unit != nullptr && unit->name != "FX Bus " + juce::String (i + 1))
                     unit->name = "FX Bus " + juce::String (i + 1);
                 s.Refresh();
                 addAndMakeVisible (s);
@@ -922,8 +926,8 @@ void CMixerView::RebuildStrips()
         info->master.midiControl = false;
         info->master.Refresh();
     }
-    if (LinearViews().services.applyBusSoloMute)
-        LinearViews().services.applyBusSoloMute();
+    if (groups > 0 && LinearViews().services.reapplyBusSoloMute)
+        LinearViews().services.reapplyBusSoloMute();
 }
 
 void CMixerView::UpdateMeters()

@@ -112,6 +112,8 @@ TEST_F (LinearViewCommands, TheirKeysShowAndHideTheViews)
     EXPECT_EQ (lower->mixer.trackStrips[0].getParentComponent(), &lower->mixer);
     EXPECT_LE (trackView->getBottom(), lower->getY());
     test::SaveScreenshot (View().createComponentSnapshot (View().getLocalBounds()), "program-data-and-mixer.png");
+    // Showing the views changes nothing in the document.
+    EXPECT_FALSE (score->modified);
 
     // Both again: the page view comes back and the mixer goes.
     EXPECT_TRUE (window.commandManager.invokeDirectly (cmd::DataView, false));
