@@ -103,7 +103,7 @@ void CTrackDataHeader::PaintHeader (juce::Graphics& g, CScore& score)
         g.setColour (kGrid);
         if (H + 1 > 3)
             g.fillRect (x, 3, 1, H - 2);
-        g.setColour (juce::Colours::grey);
+        g.setColour (juce::Colours::lightgrey); // readable on the dark themes' header too
         g.setFont (UIFont (10.0f));
         g.drawSingleLineText (juce::String (b + 1), x + 3, 12);
         if (length > 0)
