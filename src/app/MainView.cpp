@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/SidePanels.h"
 #include "commands/ViewServices.h"
+#include "views/ViewContainers.h"
 #include "model/Score.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/ToolState.h"

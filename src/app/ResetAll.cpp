@@ -68,6 +68,9 @@
 #include "widgets/Resources.h"
 #include "widgets/ToolState.h"
 #include "widgets/WidgetState.h"
+#include "views/LinearLayout.h"
+#include "views/Mixer.h"
+#include "views/ViewContainers.h"
 
 namespace kantorel
 {
@@ -121,6 +124,9 @@ void ResetAll()
     ResetMainViewParts();
     Mixer() = MixerServices();
     InspectorState().Reset();
+    LinearViews().Reset();
+    MixerViews().Reset();
+    ViewContainers().Reset();
     ResetEditState();
     RewriteOptions().Reset();
     ItemDialogs().Reset();

@@ -7,6 +7,7 @@
 #include "app/InspectorWiring.h"
 #include "app/KantorelApp.h"
 #include "app/LibraryWiring.h"
+#include "app/LinearViewWiring.h"
 #include "app/MainView.h"
 #include "app/MainViewParts.h"
 #include "app/MainWindow.h"
@@ -61,7 +62,11 @@ class CStructureViews : public IStructureViews
 public:
     void TrackInserted (CScore& score, int) override { RefreshLater (score); }
     void TrackDeleted (CScore& score, int) override { RefreshLater (score); }
-    void TrackMoved (CScore& score, int, int) override { RefreshLater (score); }
+    void TrackMoved (CScore& score, int from, int to) override
+    {
+        LinearViewsTrackMoved (score, from, to);
+        RefreshLater (score);
+    }
 
 private:
     static void RefreshLater (const CScore& score)
@@ -75,6 +80,7 @@ private:
                 FillShownScore (*shown);
                 if (auto* view = MainViews().mainView)
                     view->AttachScore (shown);
+                RefreshLinearViews();
             });
     }
 };
@@ -120,6 +126,8 @@ void WireStartup()
     InstallTrackCommands (ConfirmDeleteTrack);
     InstallLibraryPanel();
     WireInspector();
+    // The linear track view, the track list and the mixer: their services and hooks.
+    InstallLinearViews();
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});

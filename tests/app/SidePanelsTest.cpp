@@ -6,6 +6,7 @@
 #include "app/ResetAll.h"
 #include "app/SidePanels.h"
 #include "edit/ScoreView.h"
+#include "files/OpenResult.h"
 #include "edit/ScoreViewPort.h"
 #include "model/PlaybackLink.h"
 #include "model/Score.h"
@@ -277,6 +278,8 @@ TEST_F (SidePanelsFixture, DropsOpenOnlyTheFirstFile)
     EXPECT_FALSE (view->isInterestedInFileDrag ({ "c.xml" }));
     EXPECT_FALSE (view->isInterestedInFileDrag ({}));
     Documents().openAttempts.clear();
+    // What the open says of the file is not asked here (no message box waits for a click).
+    Files().showMessage = [] (const juce::String&, const juce::String&) {};
     view->filesDropped ({ folder.getFullPathName() }, 0, 0);
     EXPECT_TRUE (Documents().openAttempts.isEmpty());
     view->filesDropped ({ a.getFullPathName(), b.getFullPathName() }, 0, 0);

@@ -794,3 +794,46 @@ TEST_F (StartupFixture, SigtermOnAChangedScoreAnsweredNoQuits)
         EXPECT_TRUE (copy.hasIdenticalContentTo (original));
     }
 }
+
+TEST_F (StartupFixture, DataViewAndMixerKeysShowTheLinearViewsOfTheScore)
+{
+    TempFolder files;
+    const auto copy = files.dir.getChildFile ("score.kntx");
+    ASSERT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (copy));
+    ProgramRun run (env, {copy.getFullPathName()}, Log ("linear.txt"));
+    ASSERT_TRUE (run.WaitForLine ("first page painted")) << run.Log();
+    ASSERT_TRUE (run.WaitForLine ("splash closed")) << run.Log();
+    const auto window = WaitForWindow ("Kantorel 5");
+    ASSERT_NE (window, 0u);
+    const auto bounds = x.Bounds (window);
+    const auto pages = x.Capture (bounds);
+    // The track grid fills the cells of the first track in its colour: strongly red pixels
+    // that the white pages do not have.
+    const auto reddish = [] (const juce::Image& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); y += 2)
+            for (int px = 0; px < image.getWidth(); px += 2)
+            {
+                const auto c = image.getPixelAt (px, y);
+                n += c.getRed() > 200 && c.getGreen() < 120 && c.getBlue() < 120 ? 1 : 0;
+            }
+        return n;
+    };
+    const int before = reddish (pages);
+    Focus (window);
+    Xdotool ({"key", "shift+d"});
+    juce::Image shot;
+    WaitUntil ([&] {
+        shot = x.Capture (bounds);
+        return shot.isValid() && reddish (shot) > before + 2000;
+    }, 60000);
+    test::SaveScreenshot (shot, "program-linear-view.png");
+    EXPECT_GT (reddish (shot), before + 2000);
+    Xdotool ({"key", "shift+m"});
+    WaitUntil ([&] { return false; }, 1500);
+    test::SaveScreenshot (x.Capture (bounds), "program-linear-view-and-mixer.png");
+    EXPECT_FALSE (run.Log().contains ("not done: panel switch")) << run.Log();
+    run.Terminate();
+    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
+}

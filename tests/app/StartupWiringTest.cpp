@@ -7,6 +7,10 @@
 #include "app/Commands.h"
 #include "app/ResetAll.h"
 #include "audio/EffectProcessors.h"
+#include "audio/MixerStrips.h"
+#include "audio/OutputMenus.h"
+#include "commands/TrackCommands.h"
+#include "views/LinearLayout.h"
 #include "audio/PluginLoad.h"
 #include "commands/Dispatcher.h"
 #include "edit/EditState.h"
@@ -111,6 +115,12 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
          EffectEditors().makeEqualizerEditor && EffectEditors().makeReverbEditor},
         {"the notation after a note grew", (bool) EditState().renotateBars},
         {"the MIDI import's merge of notes with rests", (bool) MidiImport().mergeNoteWithRest},
+        {"the mixer's group strips", TrackCommandHooks().busStrips != nullptr},
+        {"the mixer's strip repaints", (bool) MixerStrips().repaintStrip},
+        {"the strips' output menus", (bool) OutputMenus().show},
+        {"what find selected", (bool) SelectionState().onFound},
+        {"the linear views' commands", LinearViews().services.moveCursorTo && LinearViews().services.setController
+                                           && LinearViews().services.dispatch},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;

@@ -1,0 +1,53 @@
+#pragma once
+// A score built in code for the linear views: tracks and bars with notes and controller
+// data in some cells, shown as the current score.
+
+#include "edit/EditFixture.h"
+
+#include "app/ResetAll.h"
+#include "items/Data.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "views/LinearLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace kantorel::test
+{
+class ViewsTest : public ::testing::Test
+{
+protected:
+    CScore score;
+
+    // Tracks x bars; a note in every cell of an even bar (pitch 48 + 4 x track), a
+    // controller ramp in bar 1 of track 0.
+    void Build (int tracks, int bars)
+    {
+        score.BuildEmpty (tracks, bars, 4, 4);
+        for (int t = 0; t < tracks; ++t)
+            for (int b = 0; b < bars; b += 2)
+                score.GetTrkBar (t, b)->AddItem (*TRecord (ItemType::kNote, 480, 0, 48 + 4 * t));
+        if (bars > 1)
+            for (int c = 0; c < 4; ++c)
+            {
+                TRecord r (ItemType::kController, c * 480);
+                auto* d = static_cast<CData*> (r.Bar());
+                d->InitData (CData::kController, c * 480);
+                d->SetDataBytes (7, 30 * c + 10);
+                score.GetTrkBar (0, 1)->AddItem (*d);
+            }
+        score.MakeCurrent();
+        score.Relayout();
+        score.SetCurrent (0, 0, 0);
+        Model().shownScore = &score;
+        LinearViews().rowHeights.assign ((size_t) tracks, LinearViews().trackHeight);
+    }
+    void TearDown() override
+    {
+        score.ClearUndoList();
+        Model().shownScore = nullptr;
+        LinearViews().Reset();
+        ResetAll();
+    }
+};
+} // namespace kantorel::test
