@@ -12,7 +12,11 @@
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "commands/ViewServices.h"
+#include "app/TransportBar.h"
 #include "dialogs/ProgressDlg.h"
+#include "panels/InputPane.h"
+#include "playback/Transport.h"
+#include "widgets/ToolState.h"
 #include "dialogs/KeySigDlg.h"
 #include "dialogs/TempoDlg.h"
 #include "dialogs/TooManyBeats.h"
@@ -146,6 +150,19 @@ void WireStartup()
         if (Files().showMessage)
             Files().showMessage ("Error", "Memory Error!");
     };
+    // The transport bar shows the edit tool, the record light, and the step-input
+    // settings open as their call-out.
+    ToolState().services.toolbarMode = [] (int mode)
+    {
+        if (auto* bar = TransportBar().transport)
+            bar->ShowEditTool (mode);
+    };
+    TapeDeck().recordButton = [] (bool lit)
+    {
+        if (auto* bar = TransportBar().transport)
+            bar->LightRecordButton (lit);
+    };
+    Panels().services.showInputSettings = ShowInputSettings;
     // The palettes' tool tips name a command's key from the window's key mappings.
     Panels().services.keyText = [] (int id)
     {

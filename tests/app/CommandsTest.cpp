@@ -914,16 +914,15 @@ TEST (TransportCommands, LoopReplayAndQuantizeAreGreyedAndLeavePlaybackRunningWh
         FillCommandInfo (id, info, state);
         return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
     };
-    for (int id : {cmd::TransportQuantize, cmd::SetReplay, cmd::SetLoop})
-        EXPECT_FALSE (enabled (id)) << std::hex << id;
-    for (int id : {cmd::Play, cmd::Stop, cmd::SelectionTool, cmd::ZoomTool})
+    for (int id : {cmd::TransportQuantize, cmd::SetReplay, cmd::SetLoop, cmd::Play, cmd::Stop, cmd::SelectionTool,
+                   cmd::ZoomTool})
         EXPECT_TRUE (enabled (id)) << std::hex << id;
 
     CScore score;
     score.BuildEmpty (1, 2, 1, 1);
     score.MakeCurrent();
     Model().shownScore = &score;
-    // Playing: a command the transport cannot carry out yet must not stop it.
+    // Playing, without the transport bar: loop, replay and quantize leave playback alone.
     PlaybackClock().transportState = 1;
     for (int id : {cmd::TransportQuantize, cmd::SetReplay, cmd::SetLoop})
     {
