@@ -1,6 +1,7 @@
 #include "app/ResetAll.h"
 
 #include "app/Commands.h"
+#include "app/TransportBar.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "app/DocumentServices.h"
@@ -109,6 +110,7 @@ void ResetAll()
     Render().Reset();
 
     Progress().Reset();
+    TransportBar().Reset();
     Resources().Reset();
     ToolState().Reset();
     Panels().Reset();

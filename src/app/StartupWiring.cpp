@@ -15,8 +15,6 @@
 #include "app/TransportBar.h"
 #include "dialogs/ProgressDlg.h"
 #include "panels/InputPane.h"
-#include "playback/Transport.h"
-#include "widgets/ToolState.h"
 #include "dialogs/KeySigDlg.h"
 #include "dialogs/TempoDlg.h"
 #include "dialogs/TooManyBeats.h"
@@ -152,16 +150,7 @@ void WireStartup()
     };
     // The transport bar shows the edit tool, the record light, and the step-input
     // settings open as their call-out.
-    ToolState().services.toolbarMode = [] (int mode)
-    {
-        if (auto* bar = TransportBar().transport)
-            bar->ShowEditTool (mode);
-    };
-    TapeDeck().recordButton = [] (bool lit)
-    {
-        if (auto* bar = TransportBar().transport)
-            bar->LightRecordButton (lit);
-    };
+    InstallTransportBarHooks();
     Panels().services.showInputSettings = ShowInputSettings;
     // The palettes' tool tips name a command's key from the window's key mappings.
     Panels().services.keyText = [] (int id)

@@ -957,20 +957,11 @@ void CTransport::StepProgress (float increment)
     state.progressTotal = std::min (1.0, state.progressTotal + (double) increment);
     Progress().fraction = state.progressTotal;
     progress->repaint();
-    // The work runs on the message thread: the pump keeps the window painted. The bar is
-    // modal meanwhile, so clicks and keys reach nothing, and the timers see the busy state
-    // and leave the document being built alone.
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr || ! mm->isThisTheMessageThread())
-        return;
-    const bool wasModal = progress->isCurrentlyModal (false);
-    if (! wasModal)
-        progress->enterModalState (false);
-    const auto end = juce::Time::getMillisecondCounter() + 20;
-    while (juce::Time::getMillisecondCounter() < end && ! mm->hasStopMessageBeenSent())
-        mm->runDispatchLoopUntil (1);
-    if (! wasModal && progress != nullptr)
-        progress->exitModalState (0);
+    // The work runs on the message thread. Only the bar is painted at once: pumping the
+    // message loop here would run timers, machine control, menus and keys in the middle
+    // of a load or save, which can close or play the document being built.
+    if (auto* peer = progress->getPeer(); peer != nullptr && progress->isShowing())
+        peer->performAnyPendingRepaintsNow();
 }
 
 void CTransport::DoMachineControl (int command)
@@ -1022,8 +1013,6 @@ void CTransport::ShowEditTool (int tool)
     insertButton.setToggleState (tool == kModeInsert, juce::dontSendNotification);
     if (tool != kModeErase)
     {
-        // The target is stored after the hook: read the one coming from the tool state
-        // when the hook runs inside SetEditTool, else the current one.
         const int target = ToolState().insertColour;
         insertButton.disabledColour = DisabledIconColour();
         insertButton.normalColour = (target < 0 ? juce::Colour (0xff00ff00) : juce::Colour (0xffffa500)).darker (0.2f);
@@ -1046,6 +1035,20 @@ void CTransport::UpdatePartNameButton()
                 name = part.name;
     partsMenu.setButtonText (name);
     partsMenu.setEnabled (full.GetPartCount() > 1);
+}
+
+void InstallTransportBarHooks()
+{
+    ToolState().services.toolbarMode = [] (int mode)
+    {
+        if (auto* bar = TransportBar().transport)
+            bar->ShowEditTool (mode);
+    };
+    TapeDeck().recordButton = [] (bool lit)
+    {
+        if (auto* bar = TransportBar().transport)
+            bar->LightRecordButton (lit);
+    };
 }
 
 // ---- Menus
@@ -1239,12 +1242,17 @@ void HandleToolbarMenuResult (int result, juce::Component* component, int kind)
         component->repaint();
 }
 
+int ZoomStepValue (int z, bool in)
+{
+    const int next = in ? ((z + 5) / 5) * 5 : ((z - 5) / 5) * 5;
+    return next > 800 || next < 25 ? -1 : next;
+}
+
 void ZoomStep (bool in)
 {
     auto* shown = ShownScore();
-    const int z = shown != nullptr ? shown->Zoom() : 100;
-    const int next = in ? ((z + 5) / 5) * 5 : ((z - 5) / 5) * 5;
-    if (next > 800 || next < 25)
+    const int next = ZoomStepValue (shown != nullptr ? shown->Zoom() : 100, in);
+    if (next < 0)
         return;
     if (auto& setZoom = ScoreViews().setZoom; setZoom && shown != nullptr)
         setZoom (next);

@@ -124,8 +124,8 @@ public:
     void ToggleReplay();
     void UpdateUndoButtons();
     void UpdateZoomSlider();
-    // Advances the progress bar by the increment (0 resets and hides it) and keeps the
-    // interface alive for up to 20 ms, during which only painting happens.
+    // Advances the progress bar by the increment, up to full (0 resets and hides it), and
+    // paints it at once.
     void StepProgress (float increment);
     // Carries out one MIDI Machine Control command number (1 stop, 2 play, 4 fast forward,
     // 5 rewind, 6 record strobe, 7 record exit; others nothing).
@@ -161,6 +161,9 @@ private:
     bool setUp = false;
 };
 
+// The tool state's toolbar hook and the record light go to the bar (start-up wiring).
+void InstallTransportBarHooks();
+
 // The menus of the bar. Kinds of the shared result handler: 0 view, 2 tool, 3 insert,
 // 4 record mode, 5 play style, 6 time display.
 juce::PopupMenu BuildToolMenu();
@@ -177,6 +180,8 @@ void ShowPartsMenu (CTransport& bar);
 void HandleToolbarMenuResult (int result, juce::Component* component, int kind);
 // One zoom step of the page view (5 percent, 25 to 800).
 void ZoomStep (bool in);
+// The zoom one step in or out from z; -1 when it would leave 25 to 800.
+int ZoomStepValue (int z, bool in);
 
 // Draws toolbar icon code (U+2600 to U+2617) into an area.
 void DrawToolbarIcon (juce::Graphics& g, int code, juce::Rectangle<float> area, juce::Colour colour);
