@@ -5,6 +5,7 @@
 
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
+#include "app/TransportBar.h"
 #include "app/StartupServices.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
@@ -184,12 +185,16 @@ void ProblemCommand (int id)
                                                              : "kantorel: no incorrect rhythm found");
 }
 
-// The transport's toolbar commands: Rewind to Record run the transport, the tool keys
-// choose the edit tool. Quantize, Set Replay and Set Loop come with the transport's loop
-// and recording settings; until then they are greyed, and one that still arrives is
-// logged and leaves playback as it is.
+// The transport's toolbar commands: playback, loop and replay, and the edit tools.
 void TransportHandler (int id)
 {
+    // The transport bar carries out every transport and tool command.
+    if (auto* bar = TransportBar().transport)
+    {
+        bar->HandleCommand (id);
+        return;
+    }
+    // Without the bar (no main window): the transport and the tools directly.
     if (id >= cmd::Rewind && id <= cmd::Record)
     {
         DoTransportCommand (id);
@@ -200,12 +205,7 @@ void TransportHandler (int id)
     {
         SetEditTool (kTools[id - cmd::SelectionTool], -1);
         RefreshToolPanels();
-        return;
     }
-    const auto* row = FindCommand (id);
-    juce::Logger::writeToLog (juce::String ("kantorel: not available yet: ")
-                              + (row != nullptr && row->name != nullptr ? row->name : "command") + " 0x"
-                              + juce::String::toHexString (id).toUpperCase());
 }
 } // namespace
 

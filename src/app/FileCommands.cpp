@@ -8,6 +8,7 @@
 #include "app/MainView.h"
 #include "commands/CommandTable.h"
 #include "commands/Dispatcher.h"
+#include "dialogs/YesNoWithArrow.h"
 #include "dialogs/NewScoreDlg.h"
 #include "files/NewDocumentSettings.h"
 #include "files/OpenResult.h"
@@ -393,10 +394,8 @@ void RevertCommand()
         return;
     if (IsDocumentChanged (*doc))
     {
-        CYesNoCancel box ("Do you want to abandon your changes to " + doc->name.quoted() + "?", {}, "Cancel",
-                          "Revert to previous version");
-        box.frame.setName ("Revert");
-        if (box.RunModal() != 1)
+        if (! AskYesNo ("Revert", "Do you want to abandon your changes to " + doc->name.quoted() + "?", "Cancel",
+                        "Revert to previous version"))
             return;
     }
     auto score = std::make_unique<CScore>();
@@ -486,9 +485,8 @@ void AudioExportCommand()
 
 bool ConfirmDeleteTrack (const juce::String& trackName)
 {
-    CYesNoCancel box ("Are you sure you want to delete the track named " + trackName, {}, "Cancel", "Delete Track");
-    box.frame.setName ("Delete Track");
-    return box.RunModal() == 1;
+    return AskYesNo ("Delete Track", "Are you sure you want to delete the track named " + trackName, "Cancel",
+                     "Delete Track");
 }
 
 bool OpenQuickHelp (const juce::String& fileName)

@@ -48,161 +48,6 @@ MainViewState& MainViews()
     return state;
 }
 
-CViewMenuPane::CViewMenuPane() : juce::Button ("View Menu")
-{
-    setTooltip ("Choose Current View");
-    setButtonText (GetViewLabel());
-}
-
-void CViewMenuPane::paintButton (juce::Graphics& g, bool over, bool down)
-{
-    auto r = getLocalBounds().toFloat().reduced (0.5f);
-    g.setColour (juce::Colours::black.withAlpha (down ? 0.45f : over ? 0.3f : 0.2f));
-    g.fillRoundedRectangle (r, 4.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.6f));
-    g.drawRoundedRectangle (r, 4.0f, 1.0f);
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font ("Liberation Sans", 13.0f, juce::Font::plain));
-    g.drawText (GetViewLabel(), getLocalBounds().reduced (6, 0).withTrimmedRight (10),
-                juce::Justification::centredLeft, true);
-    // The menu arrow.
-    juce::Path arrow;
-    const float x = (float) getWidth() - 12.0f, y = (float) getHeight() * 0.5f - 2.0f;
-    arrow.addTriangle (x, y, x + 7.0f, y, x + 3.5f, y + 4.0f);
-    g.fillPath (arrow);
-}
-
-juce::PopupMenu CViewMenuPane::BuildViewMenu (juce::ApplicationCommandManager* commands)
-{
-    juce::PopupMenu menu;
-    const auto* shown = ShownScore();
-    const bool scroll = shown != nullptr && shown->document != nullptr && shown->document->scrollView;
-    const auto add = [&] (int id, const juce::String& text)
-    {
-        if (commands != nullptr)
-            menu.addCommandItem (commands, id, text);
-        else
-            menu.addItem (id, text);
-    };
-    if (scroll)
-        add (cmd::PageView, "Page View");
-    else
-    {
-        add (cmd::LinearView, "Linear View");
-        add (cmd::HorizontalPages, "Horizontal Pages");
-        add (cmd::VerticalPages, "Vertical Pages");
-    }
-    menu.addSeparator();
-    add (cmd::ZoomIn, "Zoom In");
-    add (cmd::ZoomOut, "Zoom Out");
-    if (! scroll)
-    {
-        add (cmd::FitPageWidth, "Fit Page Width");
-        add (cmd::FitPageHeight, "Fit Page Height");
-        add (cmd::FitView, "Fit in View");
-    }
-    menu.addSeparator();
-    static constexpr int kZooms[] = {25, 50, 65, 75, 85, 100, 125, 150, 200, 250, 300, 400, 500, 800};
-    for (int i = 0; i <= cmd::LastZoom - cmd::FirstZoom && i < (int) std::size (kZooms); ++i)
-        add (cmd::FirstZoom + i, juce::String (kZooms[i]) + "%");
-    menu.addSeparator();
-    add (cmd::AllVoices, "All Voices");
-    for (int v = 0; v < 8; ++v)
-        add (cmd::FirstViewVoice + v, "Voice " + juce::String (v + 1));
-    return menu;
-}
-
-void CViewMenuPane::clicked()
-{
-    // Without a document there is no view to choose.
-    if (ShownScore() == nullptr)
-        return;
-    auto* window = App().mainWindow.get();
-    auto menu = BuildViewMenu (window != nullptr ? &window->commandManager : nullptr);
-    juce::Component::SafePointer<CViewMenuPane> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [self] (int)
-                        {
-                            if (self != nullptr)
-                                self->repaint();
-                        });
-}
-
-CTempoPane::CTempoPane()
-{
-    setName ("Tempo");
-    setInterceptsMouseClicks (false, false);
-}
-
-void CTempoPane::Refresh()
-{
-    const int now = GetCurrentTempo();
-    if (now != shown)
-    {
-        shown = now;
-        repaint();
-    }
-}
-
-void CTempoPane::paint (juce::Graphics& g)
-{
-    if (shown < 0)
-        shown = GetCurrentTempo();
-    g.setColour (juce::Colours::white.withAlpha (0.85f));
-    g.setFont (juce::Font ("Liberation Sans", 12.0f, juce::Font::plain));
-    const int half = getWidth() / 2;
-    g.drawText ("Tempo:", 0, 0, half, getHeight(), juce::Justification::centredRight);
-    g.drawText (juce::String (shown / 100), half + 2, 0, getWidth() - half - 2, getHeight(),
-                juce::Justification::centredLeft);
-}
-
-CTransport::CTransport() : progress (std::make_unique<CProgressBar>())
-{
-    setName ("Transport");
-    addAndMakeVisible (*progress);
-    addAndMakeVisible (viewMenu);
-    addAndMakeVisible (tempo);
-    Progress().stepProgress = [this] (double f) { StepProgress (f); };
-}
-
-CTransport::~CTransport() { Progress().stepProgress = nullptr; }
-
-void CTransport::paint (juce::Graphics& g)
-{
-    auto top = ThemeColour (1), bottom = ThemeColour (2);
-    if (top.isTransparent())
-        top = juce::Colour (0xff4f4f4f);
-    if (bottom.isTransparent())
-        bottom = juce::Colour (0xff657082);
-    g.setGradientFill (juce::ColourGradient (top, 0, 0, bottom, 0, (float) getHeight(), false));
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.85f));
-    g.setFont (juce::Font ("Liberation Sans", 18.0f, juce::Font::bold));
-    g.drawText (AppIdentity().applicationName, 14, 0, 200, getHeight(), juce::Justification::centredLeft);
-}
-
-void CTransport::resized()
-{
-    progress->setBounds (4, getHeight() - 4, getWidth() - 8, 3);
-    const int h = std::min (24, getHeight() - 8);
-    viewMenu.setBounds (getWidth() - 178, (getHeight() - h) / 2, 170, h);
-    tempo.setBounds (viewMenu.getX() - 110, (getHeight() - h) / 2, 100, h);
-}
-
-void CTransport::Refresh()
-{
-    tempo.Refresh();
-    // The view text follows zoom, fit and voice changes from keys and menus alike.
-    if (const auto label = GetViewLabel(); viewMenu.getButtonText() != label)
-        viewMenu.setButtonText (label);
-}
-
-void CTransport::StepProgress (double fraction)
-{
-    Progress().fraction = juce::jlimit (0.0, 1.0, fraction);
-    progress->repaint();
-}
-
 void CMiddleContainer::paint (juce::Graphics& g)
 {
     const auto& bg = MainViews().background;
@@ -287,6 +132,24 @@ CMainView::CMainView()
 
     // The transport bar and the transport timer object.
     transport = std::make_unique<CTransport>();
+    transport->Setup();
+    // The bar's view and panel toggles and edit tools are the ones the view's states show.
+    {
+        auto& bar = *transport;
+        toggles[TViewToggle::scoreView] = &bar.scoreViewToggle;
+        toggles[TViewToggle::dataView] = &bar.dataViewToggle;
+        toggles[TViewToggle::mixer] = &bar.mixerToggle;
+        toggles[TViewToggle::tools] = &bar.toolsToggle;
+        toggles[TViewToggle::library] = &bar.libraryToggle;
+        toggles[TViewToggle::layout] = &bar.layoutToggle;
+        toggles[TViewToggle::inspector] = &bar.inspectorToggle;
+        toggles[TViewToggle::browser] = &bar.browserToggle;
+        toggles[TViewToggle::pageLinear] = &bar.scrollViewToggle;
+        toggles[TViewToggle::scoreParts] = &bar.partsToggle;
+        toggles.editTools[0] = &bar.selectButton;
+        toggles.editTools[1] = &bar.insertButton;
+        toggles.editTools[2] = &bar.eraserButton;
+    }
     StartupServices().tapeDeckCreated = true;
     addAndMakeVisible (*transport);
 
@@ -471,10 +334,7 @@ void CMainView::timerCallback()
     }
     if (slideSteps != 0)
         SlideTick();
-    PollMachineControl(); // transport commands that arrived as MIDI machine control
     FollowPlayCursor();
-    if (transport != nullptr)
-        transport->Refresh();
 }
 
 bool CMainView::isInterestedInFileDrag (const juce::StringArray& files)

@@ -6,6 +6,7 @@
 
 #include "app/MainViewParts.h"
 #include "app/SidePanels.h"
+#include "app/TransportBar.h"
 #include "edit/Ruler.h"
 #include "widgets/Button.h"
 #include "widgets/ColorListener.h"
@@ -26,52 +27,6 @@ class CToolPanel;
 class CMainView;
 class CInfoPanel;
 class CBrowserView;
-
-// The view menu button of the transport bar: shows the view text (zoom or fit mode and
-// the shown voices) and opens the view menu.
-class CViewMenuPane : public juce::Button
-{
-public:
-    CViewMenuPane();
-    void paintButton (juce::Graphics& g, bool over, bool down) override;
-    void clicked() override;
-    // The view menu for the shown document (page or scroll view, zooms, voices).
-    static juce::PopupMenu BuildViewMenu (juce::ApplicationCommandManager* commands);
-};
-
-// The tempo read-out of the transport bar: "Tempo:" and the current tempo in beats per
-// minute (the playback tempo while the transport runs).
-class CTempoPane : public juce::Component
-{
-public:
-    CTempoPane();
-    void paint (juce::Graphics& g) override;
-    // Repaints when the shown value changed.
-    void Refresh();
-    int ShownTempo() const { return shown; }
-
-private:
-    int shown = -1;
-};
-
-// The transport bar along the top; it holds the progress bar, the tempo read-out and the
-// view menu button.
-class CTransport : public CPane
-{
-public:
-    CTransport();
-    ~CTransport() override;
-    void paint (juce::Graphics& g) override;
-    void resized() override;
-    void StepProgress (double fraction);
-    // Brings the read-outs up to date (the main view's timer calls it).
-    void Refresh();
-    CViewMenuPane viewMenu;
-    CTempoPane tempo;
-
-private:
-    std::unique_ptr<CProgressBar> progress;
-};
 
 // The frame of the middle area; draws the background image behind the views and turns
 // ctrl+wheel over the score view into zoom steps of 5.

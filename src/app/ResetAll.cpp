@@ -2,6 +2,7 @@
 #include "panels/InspectorEdit.h"
 
 #include "app/Commands.h"
+#include "app/TransportBar.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "app/DocumentServices.h"
@@ -114,6 +115,7 @@ void ResetAll()
     Render().Reset();
 
     Progress().Reset();
+    TransportBar().Reset();
     Resources().Reset();
     ToolState().Reset();
     Panels().Reset();

@@ -18,7 +18,9 @@
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "commands/ViewServices.h"
+#include "app/TransportBar.h"
 #include "dialogs/ProgressDlg.h"
+#include "panels/InputPane.h"
 #include "dialogs/KeySigDlg.h"
 #include "dialogs/LayoutDialogs.h"
 #include "dialogs/TempoDlg.h"
@@ -202,6 +204,10 @@ void WireStartup()
     };
     // The main view's gestures, panel commands and keys.
     InstallMainViewHooks();
+    // The transport bar shows the edit tool, the record light, and the step-input
+    // settings open as their call-out.
+    InstallTransportBarHooks();
+    Panels().services.showInputSettings = ShowInputSettings;
     // The palettes' tool tips name a command's key from the window's key mappings.
     Panels().services.keyText = [] (int id)
     {

@@ -784,8 +784,6 @@ void ApplyRules (const TCommandRow& row, int id, const TCommandState& s, TFill& 
             f.enabled = idle && (id != cmd::ExportToFile || s.scoreOpen);
             break;
         case M::kTransport:
-            // The loop, replay and quantize settings of the transport are not built yet.
-            f.enabled = id != cmd::TransportQuantize && id != cmd::SetReplay && id != cmd::SetLoop;
             break;
         case M::kWindows:
             if (id >= cmd::FirstDocument && id <= cmd::LastDocument)

@@ -16,13 +16,14 @@ void SetEditTool (int mode, int colour)
 {
     auto& t = ToolState();
     t.previousMode = t.mode;
-    if (t.services.toolbarMode)
-        t.services.toolbarMode (mode);
     t.mode = mode;
     if (mode != kModeErase)
         t.insertColour = colour;
     if (mode == kModeInsert && t.panelTab >= 1 && t.panelTab <= 3)
         t.palette = kEntryText + t.panelTab - 1;
+    // The toolbar shows the new tool and insert target.
+    if (t.services.toolbarMode)
+        t.services.toolbarMode (mode);
 }
 
 void LoadStepInputSettings()

@@ -8,6 +8,7 @@
 #include "edit/PrintJob.h"
 #include "files/ScoreFile.h"
 #include "app/Commands.h"
+#include "dialogs/YesNoWithArrow.h"
 #include "app/ContentComp.h"
 #include "app/DocumentServices.h"
 #include "app/KantorelApp.h"
@@ -81,6 +82,17 @@ private:
                 questions.add (box->frame.getName() + "|" + lines.joinIntoString ("|") + "|" +
                                box->firstButton.getButtonText() + "/" + box->secondButton.getButtonText());
                 (button == 1 ? box->firstButton : button == -1 ? box->secondButton : box->thirdButton).triggerClick();
+                return;
+            }
+            else if (auto* question = dynamic_cast<CYesNoWithArrow*> (dialog);
+                     question != nullptr && question->frame.isCurrentlyModal (false))
+            {
+                if (answered.getComponent() == &question->frame)
+                    return;
+                answered = &question->frame;
+                questions.add (question->frame.getName() + "|" + question->message + "|"
+                               + question->actionButton.getButtonText() + "/" + question->secondButton.getButtonText());
+                (button == 1 ? question->actionButton : question->secondButton).triggerClick();
                 return;
             }
     }
@@ -901,7 +913,7 @@ TEST_F (CommandsFixture, GreyedCommandsAreNotCarriedOutWhilePlayingOrWithoutASco
     EXPECT_EQ (made.size(), 1);
 }
 
-TEST (TransportCommands, LoopReplayAndQuantizeAreGreyedAndLeavePlaybackRunningWhileToolKeysChooseTheTool)
+TEST (TransportCommands, LoopReplayAndQuantizeLeavePlaybackRunningWithoutTheBarWhileToolKeysChooseTheTool)
 {
     ResetAll();
     InstallCommands();
@@ -914,16 +926,15 @@ TEST (TransportCommands, LoopReplayAndQuantizeAreGreyedAndLeavePlaybackRunningWh
         FillCommandInfo (id, info, state);
         return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
     };
-    for (int id : {cmd::TransportQuantize, cmd::SetReplay, cmd::SetLoop})
-        EXPECT_FALSE (enabled (id)) << std::hex << id;
-    for (int id : {cmd::Play, cmd::Stop, cmd::SelectionTool, cmd::ZoomTool})
+    for (int id : {cmd::TransportQuantize, cmd::SetReplay, cmd::SetLoop, cmd::Play, cmd::Stop, cmd::SelectionTool,
+                   cmd::ZoomTool})
         EXPECT_TRUE (enabled (id)) << std::hex << id;
 
     CScore score;
     score.BuildEmpty (1, 2, 1, 1);
     score.MakeCurrent();
     Model().shownScore = &score;
-    // Playing: a command the transport cannot carry out yet must not stop it.
+    // Playing, without the transport bar: loop, replay and quantize leave playback alone.
     PlaybackClock().transportState = 1;
     for (int id : {cmd::TransportQuantize, cmd::SetReplay, cmd::SetLoop})
     {

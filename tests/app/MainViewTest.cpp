@@ -323,14 +323,15 @@ TEST (MainViewLibraries, BuildingTheMainViewLoadsExpressionsAndInstrumentPicture
 
 TEST_F (MainViewFixture, TheTransportShowsTheViewTextAndTheTempo)
 {
+    Prefs().ShowTempo = true;
     view->setBounds (0, 0, 1600, 1000);
     auto& bar = *view->transport;
-    // Without a score: "100%" and 96 beats per minute.
-    bar.Refresh();
+    auto& tempo = bar.timePane->tempo;
+    // Without a score: "100%", and the tempo read-out is left as it was.
+    bar.timerCallback();
     EXPECT_EQ (bar.viewMenu.getButtonText(), "100%");
-    EXPECT_EQ (bar.tempo.ShownTempo(), 9600);
     EXPECT_TRUE (bar.getLocalBounds().contains (bar.viewMenu.getBounds()));
-    EXPECT_TRUE (bar.getLocalBounds().contains (bar.tempo.getBounds()));
+    EXPECT_TRUE (tempo.isVisible());
 
     CScore doc;
     doc.BuildEmpty (1, 4, 4, 4);
@@ -340,9 +341,10 @@ TEST_F (MainViewFixture, TheTransportShowsTheViewTextAndTheTempo)
     doc.current.voice = 1;
     doc.bars[2].tempo = 12000;
     doc.SetCurrent (0, 2, 0);
-    bar.Refresh();
+    bar.timerCallback();
     EXPECT_EQ (bar.viewMenu.getButtonText(), "Fit Width - Voice 2");
-    EXPECT_EQ (bar.tempo.ShownTempo(), 12000);
+    EXPECT_EQ (tempo.value, 12000);
+    EXPECT_EQ (tempo.Text(), "120");
 
     // The view menu: the layouts, zoom steps and fits, the fourteen zooms, the voices.
     const auto menu = CViewMenuPane::BuildViewMenu (nullptr);
