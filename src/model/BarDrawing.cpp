@@ -451,7 +451,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             continue;
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {
-            if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i, ItemContext()) != 1)
+            if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i, kUnplacedContext) != 1)
                 continue;
             TDrawPlaceScope scope;
             if (auto* own = score->GetTrkBar (t, f))
@@ -459,8 +459,8 @@ void CBar::DrawCarriedItems (CArtist& artist)
             SetItemScale();
             PageDrawState().systemsPassed = 1;
             ScopeExit leave ([] { PageDrawState().systemsPassed = 0; });
-            const TCellItemScope itemContext;
-            i->Ops().DrawSegment (*i, artist, false, itemContext.context);
+            const CCellItemContext itemContext;
+            i->Ops().DrawSegment (*i, artist, false, itemContext);
         }
     }
 }
@@ -471,7 +471,7 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function
         return false;
     const int first = GetIndex();
     const int lastBar = score->bars.Count() - 1;
-    const int n = std::clamp (item.Ops().GetBarSpan (item, ItemContext()), 0, std::min (1023, lastBar - first));
+    const int n = std::clamp (item.Ops().GetBarSpan (item, kUnplacedContext), 0, std::min (1023, lastBar - first));
     if (n <= 0)
         return false;
     auto& endBar = score->bars[first + n];
@@ -544,8 +544,8 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
     InCarriedSystem (item, systemIndex,
                      [&]
                      {
-                         const TCellItemScope itemContext;
-                         DrawItem (artist, item, itemContext.context);
+                         const CCellItemContext itemContext;
+                         DrawItem (artist, item, itemContext);
                          return true;
                      });
 }
@@ -560,12 +560,12 @@ void CBar::DrawMeasureItems (CArtist& artist)
             DrawContext().pageIndex = line->pageNumber;
         }
     SetItemScale();
-    const TCellItemScope itemContext;
+    const CCellItemContext itemContext;
     if (GetFlag (kHidden))
     {
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
             if (i->type == 48 || i->type == 49)
-                DrawItem (artist, *i, itemContext.context);
+                DrawItem (artist, *i, itemContext);
         return;
     }
     const bool showHidden = HiddenShown (*score);
@@ -585,18 +585,18 @@ void CBar::DrawMeasureItems (CArtist& artist)
             continue;
         if (i->IsHidden())
             artist.SetColour (juce::Colour (0xffa0a0a0));
-        DrawItem (artist, *i, itemContext.context);
+        DrawItem (artist, *i, itemContext);
         if (i->IsHidden())
             artist.SetColour (juce::Colours::black);
     }
     if (GetFlag (kShowBeatChart) && !DrawingForOutput() && multiBarAmount == 0)
         if (auto* chart = GetBeatChart())
-            DrawItem (artist, *chart, itemContext.context);
+            DrawItem (artist, *chart, itemContext);
     if (!ownNumber && !ScoreDrawing().multiRestDrawn && bar >= 0 && bar != GetIndex())
         if (auto* other = score->GetBar (bar))
             if (auto* number = other->GetBarNumber())
                 if (!(pickupRule && IsPickupHiddenNumber (*number)))
-                    DrawItem (artist, *number, itemContext.context);
+                    DrawItem (artist, *number, itemContext);
 }
 
 void CBar::DrawCourtesySignatures (CArtist& artist)
@@ -761,7 +761,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
     if (ending == nullptr)
         return;
     const int lastIndex =
-        std::clamp (GetIndex() + ending->Ops().GetBarSpan (*ending, ItemContext()), 0, score->bars.Count() - 1);
+        std::clamp (GetIndex() + ending->Ops().GetBarSpan (*ending, kUnplacedContext), 0, score->bars.Count() - 1);
     const int right = score->bars[lastIndex].line == line ? GetBarRightX (score->bars[lastIndex])
                                                           : GetBarLeftX (*this) + (int) PageToView (score, (float) line->width);
     const auto area = RepaintArea (artist);
@@ -772,8 +772,8 @@ void CBar::DrawEndingInRect (CArtist& artist)
     if (auto* staff = line->GetStaff (CLine::kFirstVisible))
         DrawContext().staff = staff;
     SetItemScale();
-    const TCellItemScope itemContext;
-    DrawItem (artist, *ending, itemContext.context);
+    const CCellItemContext itemContext;
+    DrawItem (artist, *ending, itemContext);
 }
 
 void CBar::DrawOverlappingItems (CArtist& artist)
@@ -793,7 +793,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         cell->SetDrawContext();
         DrawContext().pageIndex = line->pageNumber;
         SetItemScale();
-        const TCellItemScope itemContext;
+        const CCellItemContext itemContext;
         const int grow = (int) staff->ScaleToView (6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {
@@ -810,10 +810,10 @@ void CBar::DrawOverlappingItems (CArtist& artist)
             if (i->IsHidden() && !showHidden && !i->IsSelected())
                 continue;
             TRect b;
-            i->Ops().GetBounds (*i, b, itemContext.context);
+            i->Ops().GetBounds (*i, b, itemContext);
             if (!b.expanded (grow).intersects (area))
                 continue;
-            DrawItem (artist, *i, itemContext.context);
+            DrawItem (artist, *i, itemContext);
         }
     }
 }
