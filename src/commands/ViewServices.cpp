@@ -117,7 +117,7 @@ void RepaintPageAreas (const TUpdateArea* areas, int count)
 bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
 {
     juce::Rectangle<int> r;
-    item.Ops().GetBounds (item, r, ItemContext());
+    item.Ops().GetBounds (item, r, kUnplacedContext);
     constexpr int limit = 0x7fff;
     const int w = r.getWidth() >= limit - 8 ? 0 : r.getWidth() + 8;
     const int h = r.getHeight() >= limit - 8 ? 0 : r.getHeight() + 8;

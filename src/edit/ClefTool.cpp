@@ -43,7 +43,6 @@ CBarItem* CClefTool::CreateItem()
     if (cell == nullptr)
         return nullptr;
     cell->SetDrawContext();
-    const TCellItemScope context (*cell);
     const int kind = ClefKindOfTool (toolCode);
     const int slot = std::clamp (at.slot, 0, 1023), clock = std::max (0, at.clock);
     const int staff = std::clamp (at.row, 0, 2);

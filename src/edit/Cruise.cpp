@@ -150,7 +150,7 @@ void CCruise::VisitItem (CBarItem*& cursor)
         return;
     staffMatched[(size_t) std::clamp (staffPass, 0, 7)] = true;
     if ((invalidateItems || keepSelection) && ! IsMidiDataCode (i.type))
-        i.Ops().Invalidate (i, ItemContext());
+        i.Ops().Invalidate (i, CellItems());
     item = cursor;
     OnItem();
     // The hook may have replaced the record (a grown note): follow it.
@@ -176,7 +176,7 @@ void CCruise::AfterCell (int usedBefore)
 
 void CCruise::WalkVoices()
 {
-    const TCellItemScope context (*cell);
+    cellItems.emplace (*cell);
     voiceSeen.fill (false);
     staffMatched.fill (false);
     metDeleted = false;
@@ -200,6 +200,7 @@ void CCruise::WalkVoices()
             break;
     }
     AfterCell (usedBefore);
+    cellItems.reset();
 }
 
 void CCruise::WalkTracksByStaff()
@@ -236,13 +237,14 @@ void CCruise::WalkStaffItems()
 {
     staffMatched.fill (false);
     metDeleted = false;
-    const TCellItemScope context (*cell);
+    cellItems.emplace (*cell);
     const int usedBefore = cell->CountUsedVoices();
     CBarItem* cursor = nullptr;
     while (cell->NextItem (cursor, TStaffVoice { -1, -1 }))
         if (cursor->GetStaff() == staffPass)
             VisitItem (cursor);
     AfterCell (usedBefore);
+    cellItems.reset();
 }
 
 void CCruise::Relayout()

@@ -10,8 +10,10 @@
 #include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "items/StaffVoice.h"
+#include "model/CellItemContext.h"
 
 #include <array>
+#include <optional>
 
 namespace kantorel
 {
@@ -97,6 +99,9 @@ protected:
     CBar* bar = nullptr;
     CLine* line = nullptr;
     CStaff* staff = nullptr;
+    // The item context of the cell being walked; OnItem and OnVoiceDone ask CellItems().
+    std::optional<CCellItemContext> cellItems;
+    const CItemContext& CellItems() const { return cellItems ? *cellItems : kUnplacedContext; }
     std::unique_ptr<CScoreTask> twin;
     bool saveFailed = false;
 };

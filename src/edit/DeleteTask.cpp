@@ -83,10 +83,10 @@ void CDeleteTask::OnItem()
                 if (other != &i && other->type == ItemType::kTie && other->clock == i.clock && other->slot == i.slot
                     && other->GetVoice() == i.GetVoice())
                 {
-                    other->Ops().Invalidate (*other, ItemContext());
-                    other->Ops().Delete (*other, ItemContext());
+                    other->Ops().Invalidate (*other, CellItems());
+                    other->Ops().Delete (*other, CellItems());
                 }
-        i.Ops().Delete (i, ItemContext());
+        i.Ops().Delete (i, CellItems());
     }
     if (commandId == EditCommand::kRemoveBeams && type == ItemType::kNote)
     {
@@ -115,7 +115,7 @@ void CDeleteTask::OnItem()
         case EditCommand::kRemoveBeams:
             if (type != ItemType::kBeam)
                 return;
-            i.Ops().Remove (i);
+            i.Ops().Remove (i, CellItems());
             i.MarkDeleted();
             break;
         case EditCommand::kRemoveGrace:
@@ -125,7 +125,7 @@ void CDeleteTask::OnItem()
                 return;
             break;
         default: // Cut and Clear
-            i.Ops().Invalidate (i, ItemContext());
+            i.Ops().Invalidate (i, CellItems());
             i.MarkDeleted();
             if (type == ItemType::kNote)
                 noteDeleted = true;
@@ -165,15 +165,15 @@ void CDeleteTask::TouchAttached (bool removeBeams)
             continue;
         if (a.cell != nullptr && a.cell != cell && ! SaveCell (*a.cell))
             ThrowTaskMemoryError();
-        a.item->Ops().Invalidate (*a.item, ItemContext());
+        a.item->Ops().Invalidate (*a.item, CellItems());
         if (a.item->type == ItemType::kBeam)
         {
             auto& beam = static_cast<CBeam&> (*a.item);
             beam.Set (CBeam::kBroken, true);
             if (removeBeams)
             {
-                beam.Ops().Remove (beam);
-                beam.MarkDeleted (ItemContext());
+                beam.Ops().Remove (beam, CellItems());
+                beam.MarkDeleted (CellItems());
             }
         }
     }

@@ -82,14 +82,14 @@ void CDragNoteTask::OnPress (TGesture& g)
             // The left half of the note moves its start, the right half its end; a note of
             // at most 15 clocks only changes its length.
             g.cell->SetDrawContext();
-            const TCellItemScope context (*g.cell);
+            const CCellItemContext context (*g.cell);
             // The head's rectangle; a raw note, which has none, spans its sounding time.
             TRect bounds;
-            n->Ops().GetBounds (*n, bounds, context.context);
+            n->Ops().GetBounds (*n, bounds, context);
             int middle = bounds.getCentreX();
             if (bounds.isEmpty())
             {
-                const auto& f = context.context;
+                const auto& f = context;
                 const int from = n->clock + NoteOf (*n).Head (0).offsetTime;
                 middle = (f.ClockToX (from) + f.ClockToX (from + pressLength)) / 2;
             }
@@ -123,7 +123,7 @@ void CDragNoteTask::StepSelectedHeads (TGesture& g, bool up)
     if (cell == nullptr || ! cell->HasBuffer())
         return;
     cell->SetDrawContext();
-    const TCellItemScope context (*cell);
+    const CCellItemContext context (*cell);
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
     {
         if (! HasHeads (*i) || ! i->Ops().IsSelected (*i))
@@ -132,9 +132,9 @@ void CDragNoteTask::StepSelectedHeads (TGesture& g, bool up)
         int clef = 0, key = 0;
         cell->GetClefKeyAtClock (i->slot, i->GetStaff(), clef, key);
         for (int h = 0; h < note.GetHeadCount(); ++h)
-            note.StepHead (h, clef, key, up, false, context.context);
+            note.StepHead (h, clef, key, up, false, context);
         // The stem turns with the heads, as at entry.
-        note.UpdateStemDirection (3, context.context);
+        note.UpdateStemDirection (3, context);
         AuditionHead (*i, kAllHeads);
     }
 }
@@ -228,8 +228,8 @@ void CDragNoteTask::OnDrag (TGesture& g)
         if (row != headStaff)
         {
             g.cell->SetDrawContext();
-            const TCellItemScope context (*g.cell);
-            if (NoteOf (*n).MoveHeadToStaff (pressedHead, row < headStaff ? -1 : 1, context.context))
+            const CCellItemContext context (*g.cell);
+            if (NoteOf (*n).MoveHeadToStaff (pressedHead, row < headStaff ? -1 : 1, context))
             {
                 stepBase = g.staffPos - staffSteps;
                 g.cell->LayoutTies (NoteOf (*n), false);
@@ -289,7 +289,6 @@ void CDragNoteTask::OnRelease (TGesture& g)
     {
         // The beam over a moved rest is laid out again.
         g.cell->SetDrawContext();
-        const TCellItemScope context (*g.cell);
         if (auto* beam = g.cell->FindBeam (*g.item))
             beam->SetChanged (true);
         g.cell->UpdateChangedItems();
@@ -360,7 +359,6 @@ void CDragNoteTask::SpreadOverTieChain (TGesture& g)
         const auto& previous = chain[chain.size() - 2];
         {
             previous.cell->SetDrawContext();
-            const TCellItemScope context (*previous.cell);
             previous.cell->RemoveTieOut (*previous.note, previous.head);
         }
         end.note->RemoveHead (end.head);

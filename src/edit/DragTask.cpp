@@ -143,7 +143,7 @@ bool CDragTask::TakeMeasure (CBar& bar)
     if (item != nullptr)
     {
         // An item spanning measures (an ending, a jump) changes them all.
-        const int span = std::clamp (item->Ops().GetBarSpan (*item, ItemContext()), 0, score->bars.Count() - 1 - b);
+        const int span = std::clamp (item->Ops().GetBarSpan (*item, kUnplacedContext), 0, score->bars.Count() - 1 - b);
         return SaveBars (b, b + span);
     }
     const auto* line = bar.GetLine();
@@ -336,7 +336,6 @@ void CDragTask::OnPress (TGesture& g)
     }
     if (g.item != nullptr)
     {
-        const TCellItemScope context;
         auto c = StepContext();
         g.item->Ops().BeginDrag (*g.item, c);
         KeepStep (c);
@@ -381,14 +380,14 @@ void CDragTask::OnDrag (TGesture& g)
     }
     if (g.cell != nullptr)
         g.cell->SetDrawContext();
-    const TCellItemScope context;
+    const CCellItemContext context;
     auto c = StepContext();
     c.slotDelta = g.slotDelta;
     c.dx = g.step.x;
     c.dy = g.step.y;
     c.horizontalOnly = g.horizontalLock && EditState().shift;
     c.moved = true;
-    g.item->Ops().Drag (*g.item, c, context.context);
+    g.item->Ops().Drag (*g.item, c, context);
     KeepStep (c);
     SetChanged();
     if (lastHit.track >= 0 && lastHit.bar >= 0)
@@ -408,10 +407,10 @@ void CDragTask::OnRelease (TGesture& g)
         return;
     if (g.cell != nullptr && cellItem)
         g.cell->SetDrawContext();
-    const TCellItemScope context;
+    const CCellItemContext context;
     auto c = StepContext();
     c.moved = g.moved;
-    g.item->Ops().DropAt (*g.item, c, context.context);
+    g.item->Ops().DropAt (*g.item, c, context);
     KeepStep (c);
     if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type)
         && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
@@ -444,8 +443,8 @@ void CDragTask::MoveToDropCell (TGesture& g)
     {
         // The item takes the settings of the track it moved to.
         target->SetDrawContext();
-        const TCellItemScope context (*target);
-        inserted->Ops().OnMoved (*inserted, lastHit.track, context.context);
+        const CCellItemContext context (*target);
+        inserted->Ops().OnMoved (*inserted, lastHit.track, context);
     }
     g.item->MarkDeleted();
     g.cell->Compact();

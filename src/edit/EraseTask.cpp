@@ -79,12 +79,12 @@ void CEraseTask::Execute()
     Must (SaveCells (t, b, t, b));
     // The save copied the cell; the live buffer and the record stay where they were.
     cell->SetDrawContext();
-    const TCellItemScope context (*cell);
+    const CCellItemContext context (*cell);
     const int type = target->type;
     bool noteChange = false;
     if (type == ItemType::kClef || type == ItemType::kKeySig)
     {
-        target->Ops().MarkDeleted (*target, context.context);
+        target->Ops().MarkDeleted (*target, context);
         structural = true;
         if (b > 0)
             if (auto* previous = score->GetBar (b - 1); previous != nullptr && previous->GetRightType() == 1)
@@ -96,7 +96,7 @@ void CEraseTask::Execute()
     }
     else if (type == ItemType::kOttava)
     {
-        target->Ops().MarkDeleted (*target, context.context);
+        target->Ops().MarkDeleted (*target, context);
         SetRepaintAll();
     }
     else if (type == ItemType::kPedal)
@@ -108,7 +108,7 @@ void CEraseTask::Execute()
         const auto pair = target->GetStaffVoice();
         // A beam over the rest is laid out again without it.
         CBarItem* beam = static_cast<CRest&> (*target).HasBeam() ? cell->FindBeam (*target) : nullptr;
-        target->Ops().Delete (*target, context.context);
+        target->Ops().Delete (*target, context);
         if (beam != nullptr)
             beam->SetChanged (true);
         cell->RecalcClocks();
@@ -147,12 +147,12 @@ void CEraseTask::Execute()
                 if (other != target && other->type == ItemType::kTie && other->GetVoice() == target->GetVoice()
                     && other->clock == target->clock && other->slot == target->slot
                     && other->GetStaff() == target->GetStaff())
-                    other->Ops().Delete (*other, context.context);
-        target->Ops().Delete (*target, context.context);
+                    other->Ops().Delete (*other, context);
+        target->Ops().Delete (*target, context);
     }
     else
     {
-        target->Ops().MarkDeleted (*target, context.context);
+        target->Ops().MarkDeleted (*target, context);
         if (type == ItemType::kTempo)
         {
             structural = true;
@@ -203,7 +203,7 @@ void CEraseBarTask::Execute()
     }
     if ((kind == 2 || kind == 4) && target != nullptr && IsJump (target->type))
     {
-        const int span = std::max (target->Ops().GetBarSpan (*target, ItemContext()), 0);
+        const int span = std::max (target->Ops().GetBarSpan (*target, kUnplacedContext), 0);
         Must (SaveBars (b, b + span));
         bar = score->GetBar (b);
         target = LiveHit (bar->Items(), hit.item != nullptr ? hit.item : target);

@@ -35,7 +35,6 @@ CBarItem* CGraphicTool::CreateItem()
     if (cell == nullptr)
         return nullptr;
     cell->SetDrawContext();
-    const TCellItemScope context (*cell);
     alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
     auto* record = reinterpret_cast<CBarItem*> (bytes.data());
     record->Init (kEndMarkerType, kBarItemHeaderSize);

@@ -26,7 +26,6 @@ bool CInsertDynamicTask::BeginInsert (CScore* document, const juce::String& task
         return false;
     cell = score->GetTrkBar (at.track, at.bar);
     cell->SetDrawContext();
-    const TCellItemScope context (*cell);
     alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
     auto* record = reinterpret_cast<CBarItem*> (bytes.data());
     record->Init (kEndMarkerType, kBarItemHeaderSize);

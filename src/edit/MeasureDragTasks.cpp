@@ -115,7 +115,7 @@ void CDragEndingTask::OnPress (TGesture& g)
         return;
     }
     startBar = measure->GetIndex();
-    endBar = startBar + static_cast<const CEnding&> (*g.item).GetBarSpan (ItemContext());
+    endBar = startBar + static_cast<const CEnding&> (*g.item).GetBarSpan (kUnplacedContext);
     if (! MovesMeasures())
         CDragTask::OnPress (g);
 }

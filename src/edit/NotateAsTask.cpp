@@ -132,7 +132,7 @@ void CNotateAsTask::OnItem()
     }
     if (MergesIntoChord() && rest)
     {
-        item->Ops().Delete (*item, ItemContext());
+        item->Ops().Delete (*item, CellItems());
         SetChanged();
         return;
     }
@@ -186,7 +186,7 @@ void CNotateAsTask::OnVoiceDone()
     // Ties whose start note went (merged or removed) go too.
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         if (i->type == ItemType::kTie && i->GetStaff() == staffPass && i->GetVoice() == voicePass)
-            static_cast<CTieType&> (*i).CheckEndNote (true, ItemContext());
+            static_cast<CTieType&> (*i).CheckEndNote (true, CellItems());
     cell->Compact();
     cell->SortItems();
     cell->RecalcClocks();
@@ -499,7 +499,7 @@ void CNotateAsTask::MergeChord()
     const int kind = commandId == cmd::NotateArpeggio ? 31 : commandId == cmd::NotateTrill ? 0 : 6;
     TNoteMark mark{};
     auto& placed = static_cast<CNote&> (*added);
-    placed.InitMark (mark, kind, 0, 0, false, ItemContext());
+    placed.InitMark (mark, kind, 0, 0, false, CellItems());
     if (commandId == cmd::NotateTrill)
         mark.trill.numNotes = (uint8_t) std::min<size_t> (255, notes.size());
     if (CNote::AddMark (cell->Items(), &placed, mark) == nullptr)

@@ -35,7 +35,7 @@ void CNoteHeadTask::OnItem()
             note.Head (h).SetHidden (true);
             continue;
         }
-        note.SetHeadType (parameter, h, ItemContext());
+        note.SetHeadType (parameter, h, CellItems());
         if (track != nullptr && track->IsDrums())
         {
             const int sPos = note.Head (h).sPos;

@@ -52,12 +52,12 @@ void CNudgeTask::OnItem()
         cell->GetClefKeyAtClock (i.slot, i.GetStaff(), clef, key);
         for (int h = 0; h < note.GetHeadCount(); ++h)
             if (! picked || note.Head (h).IsSelected())
-                note.StepHead (h, clef, key, dy > 0, false, ItemContext());
-        note.UpdateStemDirection (3, ItemContext());
+                note.StepHead (h, clef, key, dy > 0, false, CellItems());
+        note.UpdateStemDirection (3, CellItems());
         AuditionHead (i, kAllHeads);
     }
     else
-        i.Ops().Nudge (i, dx, dy, ItemContext());
+        i.Ops().Nudge (i, dx, dy, CellItems());
     // A moved note or rest under a beam changes the beam's shape.
     if (HoldsBeam (i))
         if (auto* beam = cell->FindBeam (i))

@@ -1041,7 +1041,6 @@ bool CPagePane::ChooseBendAmount (juce::Point<int> point)
     if (auto* cell = s->GetTrkBar (t, b))
     {
         cell->SetDrawContext();
-        const TCellItemScope context (*cell);
         static_cast<CBend*> (bend)->SetPartAmount (part, part, value);
     }
     task->SetChanged();

@@ -626,7 +626,6 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             // Above the top line (two spaces above the middle) by 500.
             text->vOffset = -700;
             cell->SetDrawContext();
-            const TCellItemScope context (*cell);
             auto* placed = cell->AddItem (*text);
             if (placed == nullptr)
                 ThrowTaskMemoryError();
@@ -673,7 +672,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             if (! saver.SaveTrackBar (tt, tb))
                 ThrowTaskMemoryError();
             cell->SetDrawContext();
-            const TCellItemScope context (*cell);
+            const CCellItemContext context (*cell);
             i->SetSelected (false);
             i->SetVoice (voice);
             i->SetStaff (row->staff);
@@ -719,7 +718,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
                         other->MarkDeleted();
             // An item pasted into another track takes that track's settings.
             if (c.track != tt)
-                placed->Ops().OnMoved (*placed, tt, context.context);
+                placed->Ops().OnMoved (*placed, tt, context);
             touched.insert ({ tt, tb });
             row->lastBar = std::max (row->lastBar, tb);
         }
@@ -730,7 +729,6 @@ void CPasteTask::PasteAll (CScoreTask& saver)
         if (auto* cell = s.GetTrkBar (t, b))
         {
             cell->SetDrawContext();
-            const TCellItemScope context (*cell);
             cell->Compact();
             cell->SortItems();
             cell->RecalcClocks();

@@ -43,6 +43,7 @@ void FlagBeamAndTuplet (CTrkBar& cell, CBarItem& item)
 // Every voice of the cell beamed again from its meter.
 void BeamWholeCell (CTrkBar& cell)
 {
+    const CCellItemContext cellItems (cell);
     const auto* bar = cell.GetBar();
     if (bar == nullptr || !cell.HasBuffer())
         return;
@@ -51,7 +52,7 @@ void BeamWholeCell (CTrkBar& cell)
         {
             if (cell.usedVoices[voice] == 0)
                 continue;
-            BeginAutoBeam (cell.Items(), bar->meter, true, 0, 0);
+            BeginAutoBeam (cell.Items(), bar->meter, true, 0, 0, cellItems);
             AutoBeam ({staff, voice}, 0, 32767);
         }
 }
@@ -185,7 +186,7 @@ void CDrumTask::OnItem()
             h.SetAccidental (0);
         }
         note.AfterPaste();
-        note.UpdateStemDirection (3, ItemContext());
+        note.UpdateStemDirection (3, CellItems());
         SetChanged();
         touched = true;
         return;
@@ -218,7 +219,7 @@ void CDrumTask::OnItem()
     else
         code = n == 5 ? 50 : 51;
     TNoteMark mark{};
-    note.InitMark (mark, code, 0, 0, false, ItemContext(), palette);
+    note.InitMark (mark, code, 0, 0, false, CellItems(), palette);
     auto* grown = CNote::AddMark (cell->Items(), &note, mark);
     if (grown == nullptr)
         ThrowTaskMemoryError();

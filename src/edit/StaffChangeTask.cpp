@@ -89,7 +89,7 @@ void CNewStaffTask::ApplyMoves()
     // From the last: a split inserts its copy right behind its note, after every earlier
     // ordinal.
     std::sort (collected.begin(), collected.end(), std::greater<int>());
-    const TCellItemScope scope (*cell);
+    const CCellItemContext scope (*cell);
     for (const int k : collected)
     {
         auto* i = LiveItemAt (*cell, k);
@@ -116,7 +116,7 @@ void CNewStaffTask::ApplyMoves()
         {
             for (int h = 0; h < count; ++h)
                 if (note->Head (h).IsSelected() && valid (note->GetStaff() + note->Head (h).GetStaff() + d))
-                    if (note->MoveHeadToStaff (h, d, ItemContext()))
+                    if (note->MoveHeadToStaff (h, d, scope))
                         SetChanged();
         }
         else
@@ -184,7 +184,7 @@ void CNewStaffTask::ApplyMoves()
         if (note->type == ItemType::kNote)
         {
             static_cast<CNote*> (note)->AfterPaste();
-            note->UpdateStemDirection (3, ItemContext());
+            note->UpdateStemDirection (3, scope);
             if (note->HasBeam())
                 if (auto* beam = cell->FindBeam (*note))
                     beam->SetChanged (true);

@@ -23,11 +23,11 @@ TMarkPalette PaletteChoices()
 }
 
 // The mark as it would be put on the item.
-TNoteMark MakeMark (CBarItem& item, int code, int variant)
+TNoteMark MakeMark (CBarItem& item, int code, int variant, const CItemContext& ctx)
 {
     TNoteMark mark {};
     if (item.type == ItemType::kNote)
-        static_cast<CNote&> (item).InitMark (mark, code, variant, 0, false, ItemContext(), PaletteChoices());
+        static_cast<CNote&> (item).InitMark (mark, code, variant, 0, false, ctx, PaletteChoices());
     else
         CRawHead::InitMark (mark, code, variant, PaletteChoices());
     return mark;
@@ -79,27 +79,27 @@ bool CSymbolTool::BeginInsert (CScore* document, const juce::String& taskName, c
     auto* cell = document->GetTrkBar (at.track, at.bar);
     if (cell == nullptr)
         return false;
-    const TCellItemScope context (*cell);
+    const CCellItemContext context (*cell);
     // Which item takes the mark is decided before anything is saved.
     CBarItem* target = nullptr;
     TNoteMark mark {};
     if (pressed != nullptr && (pressed->type == ItemType::kNote || pressed->type == ItemType::kRest)
         && cell->Items().Contains (pressed))
     {
-        mark = MakeMark (*pressed, code, variant);
+        mark = MakeMark (*pressed, code, variant, context);
         if (static_cast<CRawHead&> (*pressed).CanTakeMark (mark.kind))
             target = pressed;
     }
     for (auto* i = cell->Items().FirstLive(); i != nullptr && target == nullptr; i = cell->Items().NextLive (i))
         if (i->type == ItemType::kNote || i->type == ItemType::kRest)
         {
-            mark = MakeMark (*i, code, variant);
+            mark = MakeMark (*i, code, variant, context);
             target = FindTarget (*cell, at, mark, std::clamp (document->current.voice, 0, 7));
         }
     if (target == nullptr)
         return false;
     // The kind a note takes may differ from a rest's: make the mark for the target.
-    mark = MakeMark (*target, code, variant);
+    mark = MakeMark (*target, code, variant, context);
     const int slot = target->GetSlot(), clock = target->clock, type = target->type;
     const int staffVoice = target->GetStaffVoiceIndex();
     target = nullptr;

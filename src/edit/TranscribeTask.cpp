@@ -101,7 +101,7 @@ void CNoteToRawTask::OnItem()
     }
     else if (item->type == ItemType::kRest)
     {
-        item->Ops().Delete (*item, ItemContext());
+        item->Ops().Delete (*item, CellItems());
         SetChanged();
     }
     voiceUsed[(size_t) std::clamp (item->GetVoice(), 0, 7)] = true;

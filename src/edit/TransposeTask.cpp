@@ -96,7 +96,7 @@ void CTransposeTask::OnItem()
     }
     if (!item->Ops().CanTranspose (*item))
         return;
-    item->Ops().OnKeyChange (*item, code, mode, ItemContext());
+    item->Ops().OnKeyChange (*item, code, mode, CellItems());
     SetChanged();
     touched = true;
 }
@@ -257,7 +257,7 @@ void CEnharmonicTask::OnItem()
         }
     note.RespellHeads (kWholeItem, clef, key);
     note.SetChanged (true);
-    note.Ops().Invalidate (note, ItemContext());
+    note.Ops().Invalidate (note, CellItems());
     SetChanged();
     if (onlySome)
         for (int i = 0; i < count; ++i)
@@ -267,7 +267,7 @@ void CEnharmonicTask::OnItem()
         rebuildPending = true;
         static_cast<CNote&> (note).AfterPaste();
         if (singleVoice)
-            note.UpdateStemDirection (0, ItemContext());
+            note.UpdateStemDirection (0, CellItems());
         if (note.HasBeam())
             if (auto* beam = cell->FindBeam (note))
                 beam->SetChanged (true);

@@ -648,7 +648,6 @@ void CMusicXmlReader::PlaceSpannersInCells()
             if (it->GetType() == ItemType::kNote && it->clock == t.clock && it->GetStaff() == t.staff
                 && it->GetVoice() == t.voice)
             {
-                const TCellItemScope scope (*cell);
                 cell->LayoutTies (*static_cast<CNote*> (it), true);
                 break;
             }

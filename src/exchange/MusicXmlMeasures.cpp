@@ -205,7 +205,7 @@ void CMusicXmlReader::KeepMeasureNumber (const juce::String& number, bool implic
         std::memcpy (&item, governing, CBarNumber::kSize);
     else
     {
-        item.Init (ItemContext());
+        item.Init (kUnplacedContext);
         item.font = s.GetScoreFont (CScore::kBarNumFont);
         // From the first counted measure: a pickup shows no number.
         const int first = s.bars[0].GetFlag (CBar::kPickup) ? 1 : 0;
@@ -692,7 +692,7 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
                 TItemScratch scratch;
                 if (auto* ending = made ? nullptr : NewRecord<CEnding> (scratch, ItemType::kEnding, 0))
                 {
-                    ending->SetDefaults (CEnding::kFirstEnding);
+                    ending->SetDefaults (CEnding::kFirstEnding, kUnplacedContext);
                     ending->jumpType = (uint8_t) (first ? CEnding::kFirstEnding : CEnding::kFinalEnding);
                     ending->SetText ((numbers.isEmpty() ? juce::String ("1") : CutUtf8 (numbers, 28)) + ".");
                     ending->numPasses = (uint8_t) (mask != 0 ? mask : 1);

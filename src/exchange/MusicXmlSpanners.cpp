@@ -247,7 +247,6 @@ bool CMusicXmlReader::CreateTie (const TPendingTie& t)
                     note.Head (h).SetTieOut (true);
                     if (t.direction == 0 && autoTies.size() < (1u << 20))
                         autoTies.push_back ({ partIndex, where->GetIndex(), note.clock, t.staff, t.voice, tiePitch });
-                    const TCellItemScope scope (*where);
                     where->LayoutTies (note, t.direction == 0);
                     return true;
                 }
@@ -410,7 +409,7 @@ bool CMusicXmlReader::CreateTuplet (const TPendingTuplet& t)
         if (IsNotatedRhythm (it->GetType()) && it->GetVoice() == t.voice && it->GetStaff() == t.staff
             && it->clock >= t.startClock && it->clock <= endClock && ! static_cast<CRawHead*> (it)->IsGrace())
             spanned.push_back (static_cast<const CRawHead*> (it));
-    stored->UpdateNotes (t.placed ? (t.above ? 2 : 3) : -1, spanned.data(), (int) spanned.size(), ItemContext());
+    stored->UpdateNotes (t.placed ? (t.above ? 2 : 3) : -1, spanned.data(), (int) spanned.size(), CCellItemContext (*cell));
     return true;
 }
 

@@ -343,7 +343,7 @@ const CBarItem* CMusicXmlWriter::FindSpannerEnd (const CBarItem& spanner)
         return found;
     // The end note's staff is its own staff plus its first head's offset: the search of
     // the cell compares the offset alone, which finds no end on a lower staff.
-    const int span = juce::jmax (0, spanner.Ops().GetBarSpan (spanner, ItemContext()));
+    const int span = juce::jmax (0, spanner.Ops().GetBarSpan (spanner, kUnplacedContext));
     auto* endCell = track->GetTrkBar (juce::jmin (measureIndex + span, score->bars.Count() - 1));
     if (endCell == nullptr || !endCell->HasBuffer())
         return nullptr;

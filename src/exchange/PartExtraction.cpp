@@ -190,6 +190,7 @@ void FilterRow (CTrack& track, const TExtractRow& row)
         if (!cell.HasBuffer())
             continue;
         cell.SetDrawContext();
+        const CCellItemContext cellItems (cell);
         auto& items = cell.Items();
         // A passage written in voices of its own is not divided by counts.
         bool countsAllowed = row.divisiType != 0;
@@ -274,7 +275,7 @@ void FilterRow (CTrack& track, const TExtractRow& row)
             if (otherVoice)
                 MoveNoteToVoice (cell, kept, row.voice);
             if (reshaped && type == ItemType::kNote)
-                kept.UpdateStemDirection (0, ItemContext());
+                kept.UpdateStemDirection (0, cellItems);
         }
         announceUpTo (std::numeric_limits<int>::max());
         // What is bound to a voice the row does not take goes; the rests of the voice it
@@ -376,7 +377,7 @@ void NumberPartBars (const CScore& full, CScore& doc)
     {
         alignas (8) std::array<uint8_t, CBarNumber::kSize + 8> bytes {};
         auto& number = *reinterpret_cast<CBarNumber*> (bytes.data());
-        number.Init (ItemContext());
+        number.Init (kUnplacedContext);
         number.font = doc.GetScoreFont (CScore::kBarNumFont);
         doc.bars[0].AddItem (number);
         doc.bars[0].UpdateItemCache();
@@ -455,15 +456,15 @@ std::vector<TRect> CollisionBounds (CScore& doc, int b, int& space)
     const auto* staff = line->GetStaff (i);
     if (staff == nullptr)
         return rects;
-    TCellItemScope items;
-    line->SetItemFrames (i, b, items.context);
+    CCellItemContext items;
+    line->SetItemFrames (i, b, items);
     space = std::max (1, staff->GetSpaceSize (0));
     const auto collect = [&rects, &items] (CBarItem& item)
     {
         if (!MarksClear (item) || !item.Ops().IsVisible (item))
             return;
         TRect r;
-        item.Ops().GetBounds (item, r, items.context);
+        item.Ops().GetBounds (item, r, items);
         if (r.getWidth() > 0 || r.getHeight() > 0)
             rects.push_back (r);
     };
@@ -509,10 +510,10 @@ void LiftMarksClearOfMusic (CScore& doc)
                     auto more = CollisionBounds (doc, m, space);
                     rects.insert (rects.end(), more.begin(), more.end());
                 }
-                TCellItemScope items;
-                line->SetItemFrames (line->GetFirstVisibleStaff(), b, items.context);
+                CCellItemContext items;
+                line->SetItemFrames (line->GetFirstVisibleStaff(), b, items);
                 TRect box;
-                ending.Ops().GetBounds (ending, box, items.context);
+                ending.Ops().GetBounds (ending, box, items);
                 box = box.expanded (space, 0);
                 if (const int rise = LargestOverlap (box, rects); rise > 0)
                     ending.vOffset = (int16_t) juce::jlimit (-32768, 32767, ending.vOffset + rise * 100 / space);
@@ -533,10 +534,10 @@ void LiftMarksClearOfMusic (CScore& doc)
                 continue;
             if (mark.jumpType == CJumper::kCoda && line->firstBar != b)
                 mark.textHOffset = 0;
-            TCellItemScope items;
-            line->SetItemFrames (line->GetFirstVisibleStaff(), b, items.context);
+            CCellItemContext items;
+            line->SetItemFrames (line->GetFirstVisibleStaff(), b, items);
             TRect box;
-            mark.Ops().GetBounds (mark, box, items.context);
+            mark.Ops().GetBounds (mark, box, items);
             box = box.expanded (space, space / 2);
             if (const int rise = LargestOverlap (box, rects); rise > 0)
                 mark.textVOffset = (int16_t) juce::jlimit (-32768, 32767, mark.textVOffset + rise * 100 / space);

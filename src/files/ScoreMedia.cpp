@@ -363,8 +363,8 @@ void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
                 else if (type == ItemType::kSlur && fileVersion > 0 && fileVersion < 1296 && item->GetSize() >= CSlur::kSize)
                 {
                     // Older files stored slur offsets with the automatic end adjustments.
-                    TCellItemScope scope (cell);
-                    static_cast<CSlur*> (item)->UpgradeOffsets (fileVersion, scope.context);
+                    CCellItemContext scope (cell);
+                    static_cast<CSlur*> (item)->UpgradeOffsets (fileVersion, scope);
                 }
                 else if (type == CHitPoint::kCode && item->GetSize() >= (int) sizeof (CHitPoint))
                 {

@@ -22,6 +22,13 @@ constexpr int kToBarEnd = 0x7fff;
 
 TBeamContext gContext;
 
+// The item context of the current run; before any run, the context of no place.
+const CItemContext& RunItems()
+{
+    static const CItemContext unplaced;
+    return gContext.items != nullptr ? *gContext.items : unplaced;
+}
+
 bool IsNote (const CBarItem& item)
 {
     return item.type == ItemType::kNote;
@@ -380,7 +387,7 @@ void PlaceBeam (CBeam& beam, CNote& first, CNote& last)
     beam.SetEndStaff (0);
     if (HasCrossStaffHead())
     {
-        FitCrossStaffBeam (beam, first, last, ItemContext());
+        FitCrossStaffBeam (beam, first, last, RunItems());
         return;
     }
     int highest = -128, lowest = 127;
@@ -692,10 +699,12 @@ void FindBeamGroupAt (int clock)
     }
 }
 
-void BeginAutoBeam (CItemBuffer& cell, const TMeter& meter, bool beatBound, int tremoloCount, int grace)
+void BeginAutoBeam (CItemBuffer& cell, const TMeter& meter, bool beatBound, int tremoloCount, int grace,
+                    const CItemContext& ctx)
 {
     auto& c = gContext;
     c.cell = &cell;
+    c.items = &ctx;
     c.meter = meter;
     c.beatBound = beatBound;
     c.tremoloCount = std::clamp (tremoloCount, 0, 4);
@@ -878,7 +887,7 @@ bool MakeBeamGroup (bool invalidate)
             return false;
         std::memcpy (at, r.data(), r.size());
         if (invalidate)
-            at->Invalidate (ItemContext());
+            at->Invalidate (RunItems());
     }
     return true;
 }

@@ -13,6 +13,7 @@
 namespace kantorel
 {
 class CItemBuffer;
+class CItemContext;
 struct CRawHead;
 
 struct TBeamContext
@@ -48,6 +49,8 @@ struct TBeamContext
     // measure lives; null when unknown. Cleared by BeginAutoBeam.
     CItemBuffer* previousCell = nullptr;
     TMeter meter;
+    // The item context of the run's cell, given by BeginAutoBeam; null before a run.
+    const CItemContext* items = nullptr;
 
     void Reset() { *this = TBeamContext{}; }
 };
@@ -58,8 +61,10 @@ TBeamContext& BeamContext();
 // starts with 0) is one group per measure, a meter without pulses one pulse per measure.
 void FindBeamGroupAt (int clock);
 
-// Starts a beaming run in a cell whose measure has the meter.
-void BeginAutoBeam (CItemBuffer& cell, const TMeter& meter, bool beatBound, int tremoloCount, int grace);
+// Starts a beaming run in a cell whose measure has the meter; the items of the run ask
+// ctx (the cell's item context, which must outlive the run).
+void BeginAutoBeam (CItemBuffer& cell, const TMeter& meter, bool beatBound, int tremoloCount, int grace,
+                    const CItemContext& ctx);
 
 // Re-beams the staff and voice (voice -1: any) of the context's cell between two clocks
 // (toClock 0x7fff: to the end of the measure). False when a beam could not be inserted.

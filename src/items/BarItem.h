@@ -119,7 +119,7 @@ struct CBarItem : CScoreItem
     // Moves the record into the cell of the target's measure at its clock and slot (the
     // original marked deleted); the moved copy, or null when that cell cannot take it.
     CBarItem* MoveToCell (TScorePos& target, const CItemContext& ctx);
-    bool MoveTo (TScorePos& source, TScorePos& target) { return false; }
+    bool MoveTo (TScorePos& source, TScorePos& target, const CItemContext&) { return false; }
     void MoveOffsetBy (int dx, int dy);
     void MoveTextBy (int dx, int dy);
     void SetCue (bool on);

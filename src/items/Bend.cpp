@@ -531,7 +531,7 @@ void CBend::WritePointsXml (XmlOut& e) const
     }
 }
 
-void CBend::ReadPointsXml (const XmlNode& e, int maxPoints, const CItemContext& ctx)
+void CBend::ReadPointsXml (const XmlNode& e, int maxPoints, int fileVersion)
 {
     // The count comes from the file; only the points really present and that fit are kept.
     const int wanted = XmlGetInt (e, "numMidPoints", 0, 0, 32767);
@@ -540,7 +540,7 @@ void CBend::ReadPointsXml (const XmlNode& e, int maxPoints, const CItemContext& 
         if (child->getTagName().startsWith ("BendPt"))
             children.push_back (child);
     const int n = std::min ({wanted, (int) children.size(), maxPoints});
-    const int version = ctx.GetReadingFileVersion();
+    const int version = fileVersion;
     const bool barsInPoints = version >= 1285 && version <= 1295;
     for (int i = 0; i < n; ++i)
     {
@@ -594,7 +594,7 @@ void CBend::ReadBendXml (const XmlNode& e, int fixedSize)
         playback.ReadXml (*child);
     else
         std::memset (&playback, 0, sizeof (playback));
-    ReadPointsXml (e, HasPoints (type) ? MaxPoints (fixedSize) : 0, ItemContext());
+    ReadPointsXml (e, HasPoints (type) ? MaxPoints (fixedSize) : 0, 0);
     size = (int16_t) (fixedSize + kPointSize * numMidPoints);
 }
 

@@ -108,6 +108,10 @@ struct CBend : CTieType
     // Draws an amount text at (x, y) with the current font.
     static void DrawAmount (CArtist&, int x, int y, int amount);
 
+    // Reads the points ("BendPt<i>" children) of a file of fileVersion (0: the current
+    // one), bounded by the children present and by maxPoints.
+    void ReadPointsXml (const XmlNode&, int maxPoints, int fileVersion);
+
 protected:
     // The start every cursor set-up shares: a cleared record of type `code` at the
     // cursor's voice, clock, slot and staff, with the cursor's kind.
@@ -115,7 +119,6 @@ protected:
     // Reads and writes the points ("BendPt<i>" children), bounded by the children present
     // and by the room of a record of `fixedSize` bytes.
     void WritePointsXml (XmlOut&) const;
-    void ReadPointsXml (const XmlNode&, int maxPoints, const CItemContext& ctx);
     void ReadBendXml (const XmlNode&, int fixedSize);
     // The element in two steps, so that a derived record's own attributes can go
     // between them: the attributes, then the playback and point children.

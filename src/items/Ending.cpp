@@ -30,13 +30,13 @@ bool Near (TPoint p, int x, int y, int t)
 }
 } // namespace
 
-void CEnding::SetDefaults (int kindValue)
+void CEnding::SetDefaults (int kindValue, const CItemContext& ctx)
 {
     SetType (kCode);
     CJumper::SetDefaults (kindValue);
     SetSize (kSize);
     std::memset (Bytes() + offsetof (CEnding, startHOffset), 0, kSize - offsetof (CEnding, startHOffset));
-    font = ItemContext().GetEndingFont();
+    font = ctx.GetEndingFont();
     jumpType = kFirstEnding;
     startHeight = 250;
     endHOffset = -36;

@@ -7,6 +7,7 @@
 #include "items/Jumper.h"
 #include "settings/FontDesc.h"
 #include "util/Xml.h"
+#include "items/ItemContext.h"
 
 namespace kantorel
 {
@@ -31,9 +32,9 @@ struct CEnding : CJumper
     // Hit parts.
     static constexpr int kStartHook = 0, kLineStart = 1, kLineEnd = 2, kEndHook = 3, kLabel = 4, kLine = 5;
 
-    void SetDefaults (int kindValue);
+    void SetDefaults (int kindValue, const CItemContext& ctx);
     // A fresh record of the kind is a first ending with the defaults.
-    void InitDefaults() { SetDefaults (kFirstEnding); }
+    void InitDefaults() { SetDefaults (kFirstEnding, kUnplacedContext); }
     juce::String GetText() const;
     void SetText (const juce::String& label);
 

@@ -36,7 +36,7 @@ struct CItemAltered : CBarItem
     void SetSubtype (int n) { alterType = (int16_t) n; }
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
-    void Remove() {}
+    void Remove (const CItemContext&) {}
     void SetValues (const int16_t (&v)[kNumValues]);
     // Writes the first n values and clears the rest.
     void SetFirstValues (const int16_t* v, int n);

@@ -11,6 +11,8 @@ namespace
 const CItemContext* installed = nullptr;
 } // namespace
 
+const CItemContext kUnplacedContext;
+
 int CItemContext::FromUnits (int units) const
 {
     const int space = GetSpaceSize();

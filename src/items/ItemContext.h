@@ -266,8 +266,6 @@ public:
     virtual int GetTimeCodeType() const { return 0; }
     // The image of an id, first match in store order; null when none.
     virtual const TImageEntry* FindImage (int16_t /*id*/) const { return nullptr; }
-    // The format version of the file whose items are being read (0: the current format).
-    virtual int GetReadingFileVersion() const { return 0; }
     // The clock's volume controller of a track's voice; -1 when it has none.
     virtual int GetVolumeController (int /*track*/, int /*voice*/) const { return -1; }
 
@@ -364,6 +362,10 @@ public:
     CItemContext& operator= (const CItemContext&) = delete;
     virtual ~CItemContext() = default;
 };
+
+// The context of no place: every operation's least behaviour, for work that stands in no
+// cell or page (spans stored in the records, records read from a file).
+extern const CItemContext kUnplacedContext;
 
 // The context installed by the innermost scope, or the default context.
 const CItemContext& ItemContext();

@@ -133,7 +133,7 @@
     OPC (bool, IsCrossStaff, (), ())                                                                                   \
     OPC (bool, IsVisible, (), ())                                                                                      \
     OP (CBarItem*, MoveToCell, (, TScorePos & p, const CItemContext& ctx), (p, ctx))                                   \
-    OP (bool, MoveTo, (, TScorePos & source, TScorePos & target), (source, target))                                    \
+    OP (bool, MoveTo, (, TScorePos & source, TScorePos & target, const CItemContext& ctx), (source, target, ctx))      \
     OP (void, MoveOffsetBy, (, int dx, int dy), (dx, dy))                                                              \
     OP (void, MoveTextBy, (, int dx, int dy), (dx, dy))                                                                \
     OP (void, SetCue, (, bool on), (on))                                                                               \
@@ -147,7 +147,7 @@
     OP (void, CopyPartOffsets, (, const CBarItem* source), (source))                                                   \
     OP (void, ApplyPartAlteration, (, const CBarItem* alteration), (alteration))                                       \
     OP (void, FixChildFlip, (), ())                                                                                    \
-    OP (void, Remove, (), ())                                                                                          \
+    OP (void, Remove, (, const CItemContext& ctx), (ctx))                                                              \
     OPC (int, GetEndOffsetY, (), ())                                                                                   \
     OP (void, SetEndOffsetX, (, int v), (v))                                                                           \
     OP (void, SetEndOffsetY, (, int v), (v))                                                                           \
@@ -179,7 +179,7 @@
     OPC (int, GetMidiVelocity, (, int k), (k))                                                                         \
     OPC (int, GetAnchorData, (, TPlayback & out), (out))                                                               \
     OP (void, SetAnchorData, (, const TPlayback& in), (in))                                                            \
-    OPC (int, GetPlaybackSpan, (, TPlaybackSpan & out), (out))                                                         \
+    OPC (int, GetPlaybackSpan, (, TPlaybackSpan & out, const CItemContext& ctx), (out, ctx))                           \
     OP (float, SetScaledFont, (, CArtist & a, const TFontDesc& f), (a, f))                                             \
     OP (void, SetFont, (, const TFontDesc& f), (f))                                                                    \
     OP (void, SetPenWidth, (, int v), (v))                                                                             \

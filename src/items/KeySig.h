@@ -72,7 +72,7 @@ struct CKeySig : CBarItem
     void UpgradeLegacy();
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
-    void Remove() {}
+    void Remove (const CItemContext&) {}
     void Delete (const CItemContext& ctx);
     int GetValue() const { return Key(); }
     // Bars from its own to the bar of the next key signature of its staff and voice.

@@ -32,7 +32,7 @@ struct CLineBreak : CBarItem
     void Edit (const CItemContext& ctx) {}
     // Kind 3 in the score's first measure takes the system's right edge.
     void GetBounds (TRect& out, const CItemContext& ctx) const;
-    void Remove() {}
+    void Remove (const CItemContext&) {}
 };
 #pragma pack(pop)
 

@@ -46,7 +46,7 @@ struct CMultiRest : CBarItem
     void Draw (CArtist& a, const CItemContext& ctx);
     // Stores the margin in hOffset and drops hideMain from a rest whose range is not shown.
     void LayOut (const CItemContext& ctx);
-    void Remove() {}
+    void Remove (const CItemContext&) {}
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
     void UpgradeLegacy();

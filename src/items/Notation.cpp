@@ -412,7 +412,7 @@ bool JoinTiedChordsAcrossVoices (CItemBuffer& cell, const TNotateBar& bar, int s
                 grown->headCount = (uint8_t) (grown->headCount + added);
                 auto* moved = reinterpret_cast<CBarItem*> (cell.Data() + donorAt + (donorAt > absorbingAt ? 16 * added : 0));
                 moved->MarkDeleted();
-                grown->UpdateStemDirection (0, ItemContext());
+                grown->UpdateStemDirection (0, bar.Items());
                 grown->AfterPaste();
                 // The donor's ties now leave from the chord.
                 for (auto* t = cell.FirstLive(); t != nullptr; t = cell.NextLive (t))
@@ -729,7 +729,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             {
                 if (vv < 0)
                     continue;
-                BeginAutoBeam (*bars[b].cell, bars[b].meter, true, 0, 0);
+                BeginAutoBeam (*bars[b].cell, bars[b].meter, true, 0, 0, bars[b].Items());
                 if (!AutoBeam ({staff, vv}, 0, 0x7fff))
                     return kNotateFailed;
             }

@@ -4,6 +4,7 @@
 // the cells of one staff and voice, measure by measure, with process-wide settings.
 
 #include "items/Meter.h"
+#include "items/ItemContext.h"
 
 namespace kantorel
 {
@@ -18,6 +19,10 @@ struct TNotateBar
     TMeter meter;
     // Set by the notation: how many voices have notes sounding past the measure's end.
     int voicesPastEnd = 0;
+    // The item context of the cell (null: the context of no place).
+    const CItemContext* items = nullptr;
+
+    const CItemContext& Items() const { return items != nullptr ? *items : kUnplacedContext; }
 };
 
 // Writes rests over the gap from..to of a staff and voice of the measure: one whole rest

@@ -286,9 +286,9 @@ void CScoreItem::SetStartStaff (int v)
     Ops().SetStaff (*this, v);
 }
 
-void CScoreItem::Remove()
+void CScoreItem::Remove (const CItemContext& ctx)
 {
-    Ops().Delete (*this, ItemContext());
+    Ops().Delete (*this, ctx);
 }
 
 bool CScoreItem::IsSameVoiceAndAlteration (const CBarItem& other) const

@@ -259,7 +259,7 @@ struct CScoreItem
     bool IsCrossStaff() const { return false; }
     bool IsVisible() const { return true; }
     CBarItem* MoveToCell (TScorePos&, const CItemContext& ctx) { return nullptr; }
-    bool MoveTo (TScorePos& source, TScorePos& target) { return false; }
+    bool MoveTo (TScorePos& source, TScorePos& target, const CItemContext&) { return false; }
     void MoveOffsetBy (int dx, int dy) {}
     void MoveTextBy (int dx, int dy) {}
     void SetCue (bool) {}
@@ -273,7 +273,7 @@ struct CScoreItem
     void CopyPartOffsets (const CBarItem*) {}
     void ApplyPartAlteration (const CBarItem*) {}
     void FixChildFlip() {}
-    void Remove();
+    void Remove (const CItemContext& ctx);
     void SetEndOffsetX (int) {}
     void SetEndOffsetY (int) {}
     void SetEndPos (int barDelta, int endSlot) {}
@@ -308,7 +308,7 @@ struct CScoreItem
     int GetMidiVelocity (int k) const { return -1; }
     int GetAnchorData (TPlayback&) const { return 0; }
     void SetAnchorData (const TPlayback&) {}
-    int GetPlaybackSpan (TPlaybackSpan&) const { return 0; }
+    int GetPlaybackSpan (TPlaybackSpan&, const CItemContext&) const { return 0; }
     float SetScaledFont (CArtist&, const TFontDesc&) { return 0.0f; }
     void SetFont (const TFontDesc&) {}
     void SetPenWidth (int) {}

@@ -130,10 +130,10 @@ int CSlur::GetPlaybackVelocity() const
     return playback.velValue > 0 && playback.velocityType == 1 ? playback.velValue : -1;
 }
 
-int CSlur::GetPlaybackSpan (TPlaybackSpan& out) const
+int CSlur::GetPlaybackSpan (TPlaybackSpan& out, const CItemContext& ctx) const
 {
     TSlurPlaybackSpan whole;
-    GetSlurPlaybackSpan (whole, ItemContext());
+    GetSlurPlaybackSpan (whole, ctx);
     out = whole.span;
     return 2;
 }

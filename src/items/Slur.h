@@ -71,7 +71,7 @@ struct CSlur : CTieType
     void SetAnchorData (const TPlayback& in) { playback = in; }
     int GetPlaybackController (int i) const;
     int GetPlaybackVelocity() const;
-    int GetPlaybackSpan (TPlaybackSpan& out) const;
+    int GetPlaybackSpan (TPlaybackSpan& out, const CItemContext& ctx) const;
     int GetSlurPlaybackSpan (TSlurPlaybackSpan& out, const CItemContext& ctx) const;
     // Clears the slur flags of the start and end note, then marks the slur deleted.
     void DeleteLinks (const CItemContext& ctx);

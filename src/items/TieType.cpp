@@ -88,20 +88,20 @@ void CTieType::SelectStaff (const CItemContext& ctx) const
     ctx.SelectTrackStaff();
 }
 
-bool CTieType::MoveTo (TScorePos& source, TScorePos& target)
+bool CTieType::MoveTo (TScorePos& source, TScorePos& target, const CItemContext& ctx)
 {
     const TSpanEnd end{target.bar + std::max<int> (endBar, 0), endSlot, endHOffset, endVOffset, GetEndStaff()};
-    return MoveSpan (source, target, end);
+    return MoveSpan (source, target, end, ctx);
 }
 
-bool CTieType::MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& end)
+bool CTieType::MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& end, const CItemContext& ctx)
 {
     if (source.bar < 0 || target.bar < 0 || end.bar < target.bar)
         return false;
     CTieType* moved = this;
     if (target.bar != source.bar)
     {
-        auto* inserted = Ops().MoveToCell (*this, target, ItemContext());
+        auto* inserted = Ops().MoveToCell (*this, target, ctx);
         if (inserted == nullptr)
             return false;
         moved = static_cast<CTieType*> (inserted);

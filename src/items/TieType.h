@@ -111,9 +111,9 @@ struct CTieType : CBarItem
     // and start offsets), into the target measure's cell when that differs; the end keeps
     // its distance in measures and its slot. The moved record becomes target.item; false
     // (item left in place) when the target cell cannot take it.
-    bool MoveTo (TScorePos& source, TScorePos& target);
+    bool MoveTo (TScorePos& source, TScorePos& target, const CItemContext& ctx);
     // The same with the end placed on its own (a drop of the item's first and last points).
-    bool MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& end);
+    bool MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& end, const CItemContext& ctx);
 
     // Start and end anchors in drawing units (ties use their own rule).
     void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;

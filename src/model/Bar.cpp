@@ -302,7 +302,7 @@ void CBar::RemoveJumper (CBarItem* item)
         rightType = 0;
     if (kind == kFirstEnding || kind == kFinalEnding)
     {
-        const int span = item->Ops().GetBarSpan (*item, ItemContext());
+        const int span = item->Ops().GetBarSpan (*item, kUnplacedContext);
         items.RemoveItem (item);
         UpdateItemCache();
         const int lastBar = index + span - 1;
@@ -355,7 +355,7 @@ int CBar::GetEndingRange (int& first, int& last)
     auto* ending = GetEnding();
     if (ending == nullptr)
         return 0;
-    const int span = ending->Ops().GetBarSpan (*ending, ItemContext());
+    const int span = ending->Ops().GetBarSpan (*ending, kUnplacedContext);
     if (span <= 0)
         return 0;
     last = index + span - 1;

@@ -456,7 +456,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             continue;
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {
-            if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i, ItemContext()) != 1)
+            if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i, kUnplacedContext) != 1)
                 continue;
             TDrawPlaceScope scope;
             if (auto* own = score->GetTrkBar (t, f))
@@ -464,8 +464,8 @@ void CBar::DrawCarriedItems (CArtist& artist)
             SetItemScale();
             PageDrawState().systemsPassed = 1;
             ScopeExit leave ([] { PageDrawState().systemsPassed = 0; });
-            const TCellItemScope itemContext;
-            i->Ops().DrawSegment (*i, artist, false, itemContext.context);
+            const CCellItemContext itemContext;
+            i->Ops().DrawSegment (*i, artist, false, itemContext);
         }
     }
 }
@@ -476,7 +476,7 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function
         return false;
     const int first = GetIndex();
     const int lastBar = score->bars.Count() - 1;
-    const int n = std::clamp (item.Ops().GetBarSpan (item, ItemContext()), 0, std::min (1023, lastBar - first));
+    const int n = std::clamp (item.Ops().GetBarSpan (item, kUnplacedContext), 0, std::min (1023, lastBar - first));
     if (n <= 0)
         return false;
     auto& endBar = score->bars[first + n];
@@ -549,8 +549,8 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
     InCarriedSystem (item, systemIndex,
                      [&]
                      {
-                         const TCellItemScope itemContext;
-                         DrawItem (artist, item, itemContext.context);
+                         const CCellItemContext itemContext;
+                         DrawItem (artist, item, itemContext);
                          return true;
                      });
 }
@@ -565,12 +565,12 @@ void CBar::DrawMeasureItems (CArtist& artist)
             DrawContext().pageIndex = line->pageNumber;
         }
     SetItemScale();
-    const TCellItemScope itemContext;
+    const CCellItemContext itemContext;
     if (GetFlag (kHidden))
     {
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
             if (i->type == 48 || i->type == 49)
-                DrawItem (artist, *i, itemContext.context);
+                DrawItem (artist, *i, itemContext);
         return;
     }
     const bool showHidden = HiddenShown (*score);
@@ -590,18 +590,18 @@ void CBar::DrawMeasureItems (CArtist& artist)
             continue;
         if (i->IsHidden())
             artist.SetColour (juce::Colour (0xffa0a0a0));
-        DrawItem (artist, *i, itemContext.context);
+        DrawItem (artist, *i, itemContext);
         if (i->IsHidden())
             artist.SetColour (juce::Colours::black);
     }
     if (GetFlag (kShowBeatChart) && !DrawingForOutput() && multiBarAmount == 0)
         if (auto* chart = GetBeatChart())
-            DrawItem (artist, *chart, itemContext.context);
+            DrawItem (artist, *chart, itemContext);
     if (!ownNumber && !ScoreDrawing().multiRestDrawn && bar >= 0 && bar != GetIndex())
         if (auto* other = score->GetBar (bar))
             if (auto* number = other->GetBarNumber())
                 if (!(pickupRule && IsPickupHiddenNumber (*number)))
-                    DrawItem (artist, *number, itemContext.context);
+                    DrawItem (artist, *number, itemContext);
 }
 
 void CBar::DrawCourtesySignatures (CArtist& artist)
@@ -766,7 +766,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
     if (ending == nullptr)
         return;
     const int lastIndex =
-        std::clamp (GetIndex() + ending->Ops().GetBarSpan (*ending, ItemContext()), 0, score->bars.Count() - 1);
+        std::clamp (GetIndex() + ending->Ops().GetBarSpan (*ending, kUnplacedContext), 0, score->bars.Count() - 1);
     const int right = score->bars[lastIndex].line == line ? GetBarRightX (score->bars[lastIndex])
                                                           : GetBarLeftX (*this) + (int) PageToView (score, (float) line->width);
     const auto area = RepaintArea (artist);
@@ -777,8 +777,8 @@ void CBar::DrawEndingInRect (CArtist& artist)
     if (auto* staff = line->GetStaff (CLine::kFirstVisible))
         DrawContext().staff = staff;
     SetItemScale();
-    const TCellItemScope itemContext;
-    DrawItem (artist, *ending, itemContext.context);
+    const CCellItemContext itemContext;
+    DrawItem (artist, *ending, itemContext);
 }
 
 void CBar::DrawOverlappingItems (CArtist& artist)
@@ -798,7 +798,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         cell->SetDrawContext();
         DrawContext().pageIndex = line->pageNumber;
         SetItemScale();
-        const TCellItemScope itemContext;
+        const CCellItemContext itemContext;
         const int grow = (int) staff->ScaleToView (6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {
@@ -815,10 +815,10 @@ void CBar::DrawOverlappingItems (CArtist& artist)
             if (i->IsHidden() && !showHidden && !i->IsSelected())
                 continue;
             TRect b;
-            i->Ops().GetBounds (*i, b, itemContext.context);
+            i->Ops().GetBounds (*i, b, itemContext);
             if (!b.expanded (grow).intersects (area))
                 continue;
-            DrawItem (artist, *i, itemContext.context);
+            DrawItem (artist, *i, itemContext);
         }
     }
 }

@@ -63,8 +63,8 @@ bool ItemHit (CBar& bar, CBarItem& item, juce::Point<int> p, int* part = nullptr
         return false;
     const TDrawPlaceScope place;
     cell->SetDrawContext();
-    const TCellItemScope items (*cell);
-    const THit hit = item.Ops().HitTest (item, p, items.context);
+    const CCellItemContext items (*cell);
+    const THit hit = item.Ops().HitTest (item, p, items);
     if (part != nullptr)
         *part = hit.part;
     return (bool) hit;
@@ -267,8 +267,8 @@ bool CBar::HitTest (juce::Point<int> p)
             {
                 const TDrawPlaceScope inner;
                 cell->SetDrawContext();
-                const TCellItemScope items (*cell);
-                shown.GetBounds (r, items.context);
+                const CCellItemContext items (*cell);
+                shown.GetBounds (r, items);
             }
             if (r.contains (p))
             {
@@ -332,9 +332,9 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
         if (!cell.HasBuffer())
             return false;
         cell.SetDrawContext();
-        const TCellItemScope items (cell);
+        const CCellItemContext items (cell);
         for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
-            if (accept (*i) && i->Ops().HitTest (*i, p, items.context))
+            if (accept (*i) && i->Ops().HitTest (*i, p, items))
             {
                 found = i;
                 foundCell = &cell;
@@ -435,8 +435,8 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
         return InCarriedSystem (i, systemIndex,
                                 [&]
                                 {
-                                    const TCellItemScope items;
-                                    return (bool) i.Ops().HitTest (i, p, items.context);
+                                    const CCellItemContext items;
+                                    return (bool) i.Ops().HitTest (i, p, items);
                                 });
     };
     for (int t = 0; t < score->tracks.Count() && found == nullptr; ++t)
@@ -524,7 +524,10 @@ void CBar::Edit (juce::Point<int> p)
         score->SetCurrent (h.cell->track, h.bar->GetIndex(), -1);
     if (h.item != nullptr && h.kind != BarHitKind::kStaffTop)
     {
-        h.item->Ops().Edit (*h.item, ItemContext());
+        if (h.cell != nullptr)
+            h.item->Ops().Edit (*h.item, CCellItemContext (*h.cell));
+        else
+            h.item->Ops().Edit (*h.item, kUnplacedContext);
         return;
     }
     if (h.kind == BarHitKind::kJump || h.kind == BarHitKind::kStartRepeat)

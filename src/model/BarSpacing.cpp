@@ -20,6 +20,7 @@
 #include "model/Staff.h"
 #include "render/Artist.h"
 #include "render/Units.h"
+#include "model/CellItemContext.h"
 
 #include <cstring>
 
@@ -358,6 +359,7 @@ void AddLyricNeeds (TSpacingColumn* cols, int count, const std::vector<TLyricNee
 
 void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpacingColumn& column, bool firstColumn)
 {
+    const CCellItemContext cellItems (*this);
     const auto& rh = static_cast<const CRawHead&> (x);
     const int length = std::max (GetActualLength(), 1);
     // The room the previous note or rest of the voice already gives before this one.
@@ -437,7 +439,7 @@ void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpaci
                 near = std::abs (vNote->Head (m).sPos - head.sPos) <= 3;
             int need = 0;
             if (near)
-                need = note.GetAccidentalSpace (k, ItemContext());
+                need = note.GetAccidentalSpace (k, cellItems);
             else if (head.Courtesy())
                 need = head.GetAccidental() == kAccidentalCourtesyWide ? 225 : 200;
             f = std::max (f, need);
@@ -467,6 +469,7 @@ void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpaci
 
 void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
 {
+    const CCellItemContext cellItems (*this);
     if (cols == nullptr || count <= 0 || ! items.HasBuffer())
         return;
     auto* entry = DrawContext().cell;
@@ -520,7 +523,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                 {
                     auto& frame = static_cast<CGuitarFrame&> (*i);
                     frame.SetOffsetX (0);
-                    const int w = std::max (frame.EstimateNameWidth (ItemContext()),
+                    const int w = std::max (frame.EstimateNameWidth (cellItems),
                                             100 * std::max (0, (int) frame.numStrings - 1));
                     const int off = (w + 100) / 2;
                     Raise (col.lead, c == 0 ? off - 50 : off);
@@ -546,7 +549,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                     const uint8_t keep = lyric.lyricFlags;
                     lyric.lyricFlags = (uint8_t) (keep & ~(CLyric::kIsDash | CLyric::kHasUnderline));
                     TRect r;
-                    lyric.GetBounds (r, ItemContext());
+                    lyric.GetBounds (r, cellItems);
                     lyric.lyricFlags = keep;
                     // Measured in page units, at any zoom and whether or not the score is
                     // the one shown: the text's width at a reference size, scaled as its
@@ -556,7 +559,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                     {
                         constexpr float kReferenceSize = 100.0f;
                         auto& artist = CurrentArtist();
-                        const TFontDesc f = lyric.EffectiveFont (ItemContext());
+                        const TFontDesc f = lyric.EffectiveFont (cellItems);
                         artist.SetFont (f.family, kReferenceSize, f.style);
                         const float pct = lyric.scalePct != 0 ? (float) lyric.scalePct / 100.0f : 1.0f;
                         const float page = (float) artist.GetTextWidth (lyric.GetText()) / kReferenceSize * (float) f.size
@@ -625,7 +628,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                             bool left = false;
                             for (int k = 0; k < gn.GetHeadCount(); ++k)
                             {
-                                acc = std::max (acc, gn.GetAccidentalSpace (k, ItemContext()));
+                                acc = std::max (acc, gn.GetAccidentalSpace (k, cellItems));
                                 left = left || gn.Head (k).GetHOffset() == -1;
                             }
                             u += acc + (left ? 100 : 0);
@@ -851,7 +854,7 @@ void SeparateColliding (CRawNote& q, CRawNote& p)
 // nearest first, each by its width and the room its accidentals take. Without a main
 // note (grace notes that end a measure) they stand so before slot m.
 void PlaceGraceNotes (CBar& bar, const CRawNote* main, int m, const std::vector<CBarItem*>& graces,
-                      std::vector<TSlotRemap>& remap, const CBar::TSlotArea& area, int o)
+                      std::vector<TSlotRemap>& remap, const CBar::TSlotArea& area, int o, const CItemContext& ctx)
 {
     const int x = bar.SlotToX (m, area);
     int t = 0, u = 0;
@@ -859,7 +862,7 @@ void PlaceGraceNotes (CBar& bar, const CRawNote* main, int m, const std::vector<
     {
         if (main->Head (k).GetHOffset() == -1)
             t = 100;
-        u = std::max (u, main->GetAccidentalSpace (k, ItemContext()));
+        u = std::max (u, main->GetAccidentalSpace (k, ctx));
     }
     int w = x - (o * (t + u) + 49) / 100;
     for (size_t k = graces.size(); k-- > 0;)
@@ -887,7 +890,7 @@ void PlaceGraceNotes (CBar& bar, const CRawNote* main, int m, const std::vector<
         g.slot = (int16_t) slot;
         int f = 0;
         for (int h = 0; gn != nullptr && h < gn->GetHeadCount(); ++h)
-            f = std::max (f, gn->GetAccidentalSpace (h, ItemContext()));
+            f = std::max (f, gn->GetAccidentalSpace (h, ctx));
         w = r - (o * f + 49) / 100;
     }
 }
@@ -895,6 +898,7 @@ void PlaceGraceNotes (CBar& bar, const CRawNote* main, int m, const std::vector<
 
 void CTrkBar::AssignSlots (int from, int to)
 {
+    const CCellItemContext cellItems (*this);
     auto* bar = GetBar();
     if (bar == nullptr || ! items.HasBuffer())
         return;
@@ -977,7 +981,7 @@ void CTrkBar::AssignSlots (int from, int to)
                                 f = bar->XToSlot (bar->SlotToX (f, area) + (beamStaff < headStaff ? -space : space), area);
                         }
                     if (! graces.empty())
-                        PlaceGraceNotes (*bar, &note, f, graces, remap, area, space);
+                        PlaceGraceNotes (*bar, &note, f, graces, remap, area, space, cellItems);
                     graces.clear();
                 }
                 if (t == ItemType::kRest && static_cast<CRawHead&> (*i).GetIndex() <= 1 &&
@@ -996,7 +1000,7 @@ void CTrkBar::AssignSlots (int from, int to)
             // Grace notes after the voice's last note end the measure: they stand before
             // its end, where the spacing left room for them.
             if (! graces.empty())
-                PlaceGraceNotes (*bar, nullptr, kSlotsPerMeasure - 1, graces, remap, area, space);
+                PlaceGraceNotes (*bar, nullptr, kSlotsPerMeasure - 1, graces, remap, area, space, cellItems);
             graces.clear();
             // Joined items of the voice follow the new slots of their notes.
             for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))

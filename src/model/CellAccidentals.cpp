@@ -411,7 +411,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
         cell->SetDrawContext();
         auto& buf = cell->Items();
         const auto voices = VoicesPerPart (buf);
-        const TCellItemScope itemContext (*cell);
+        const CCellItemContext itemContext (*cell);
 
         for (auto* it = buf.FirstLive(); it != nullptr; it = buf.NextLive (it))
         {
@@ -450,7 +450,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
                         head.SetLockAcc (false);
                 }
                 if (it->type == ItemType::kNote && note.GetStaff() < 3 && voices[(size_t) note.GetStaff()] <= 1)
-                    note.UpdateStemDirection (3, itemContext.context);
+                    note.UpdateStemDirection (3, itemContext);
                 continue;
             }
             ItemOps (it->type).OnClefChange (*it, oldKey, newKey, extra);
@@ -483,7 +483,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
         if (cell == nullptr || ! cell->HasBuffer())
             break;
         cell->SetDrawContext();
-        const TCellItemScope itemContext (*cell);
+        const CCellItemContext itemContext (*cell);
         std::vector<CBarItem*> sorted;
         cell->GetSortedItems (sorted);
         const int bound = b == index ? slotBound : -kNoBound;
@@ -524,7 +524,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
                         b->SetChanged (true);
             const int v = std::clamp (note.GetVoice(), 0, 7);
             if (it->type == ItemType::kNote && t != nullptr && t->stemDirection[v] == 0)
-                note.UpdateStemDirection (3, itemContext.context);
+                note.UpdateStemDirection (3, itemContext);
         }
         RelayoutChangedNotes (cell->Items());
         cell->RecalcAccidentals();

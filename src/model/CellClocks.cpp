@@ -9,6 +9,7 @@
 #include "items/Slur.h"
 #include "items/DrawContext.h"
 #include "model/Score.h"
+#include "model/CellItemContext.h"
 
 #include <array>
 
@@ -207,10 +208,11 @@ int CTrkBar::CheckRhythm() const
 
 void CTrkBar::RefitChangedBeams (int beamMode)
 {
+    const CCellItemContext cellItems (*this);
     // Changed beams are fitted to their notes again, one at a time: a beam that grows or
     // goes moves the records after it.
     const auto* bar = GetBar();
-    BeginAutoBeam (items, bar != nullptr ? bar->meter : TMeter {}, true, 0, 0);
+    BeginAutoBeam (items, bar != nullptr ? bar->meter : TMeter {}, true, 0, 0, cellItems);
     for (;;)
     {
         CBeam* beam = nullptr;
@@ -226,6 +228,7 @@ void CTrkBar::RefitChangedBeams (int beamMode)
 
 int CTrkBar::UpdateChangedItems (int beamMode)
 {
+    const CCellItemContext cellItems (*this);
     if (! items.HasBuffer())
         return 0;
     auto& dc = DrawContext();
@@ -301,7 +304,7 @@ int CTrkBar::UpdateChangedItems (int beamMode)
                 if (cell == endCell || cell->IsLast())
                     break;
             }
-            slur.AutoPosition (*start, *end, between.data(), (int) between.size(), ItemContext(), here);
+            slur.AutoPosition (*start, *end, between.data(), (int) between.size(), cellItems, here);
         }
     }
     if (entry != nullptr && entry != this)

@@ -65,10 +65,10 @@ bool Meets (const juce::Rectangle<int>& a, const juce::Rectangle<int>& b)
     return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0 && a.intersects (b);
 }
 
-juce::Rectangle<int> ItemBounds (const CBarItem& item)
+juce::Rectangle<int> ItemBounds (const CBarItem& item, const CItemContext& ctx)
 {
     TRect r;
-    item.Ops().GetBounds (item, r, ItemContext());
+    item.Ops().GetBounds (item, r, ctx);
     return r;
 }
 
@@ -405,7 +405,7 @@ void CTrkBar::Draw (CArtist& artist)
     const Rect page = PageRect (*score);
 
     SetItemScale();
-    const TCellItemScope itemContext (*this);
+    const CCellItemContext itemContext (*this);
     const bool fill =
         score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible() && staffDrawn;
     bool needsRest[4] = {fill, fill, fill, fill};
@@ -458,7 +458,7 @@ void CTrkBar::Draw (CArtist& artist)
             if (IsNoteOrRest (type))
                 usedVoices[item->GetVoice() & 7] = 1;
 
-            const auto bounds = ItemBounds (*item);
+            const auto bounds = ItemBounds (*item, itemContext);
             if (!staffDrawn && ops.IsMeasureBound (*item) && !(outside && Meets (bounds, repaint)))
                 continue;
 
@@ -469,7 +469,7 @@ void CTrkBar::Draw (CArtist& artist)
                 pass.Defer (item, this);
                 continue;
             }
-            DrawItem (artist, *item, bounds, page, dim, printing, itemContext.context);
+            DrawItem (artist, *item, bounds, page, dim, printing, itemContext);
         }
     }
     artist.SetColour (juce::Colours::black);
@@ -554,13 +554,13 @@ void DrawDeferredItems (CArtist& artist)
             continue;
         entry.cell->SetDrawContext();
         entry.cell->SetItemScale();
-        const TCellItemScope itemContext (*entry.cell);
+        const CCellItemContext itemContext (*entry.cell);
         const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();
         const bool dim = !printing && ((!pos.allVoices && entry.item->GetVoice() != pos.voice) || hidden);
         if (entry.cell->score != nullptr)
-            DrawItem (artist, *entry.item, ItemBounds (*entry.item), PageRect (*entry.cell->score), dim, printing,
-                      itemContext.context);
+            DrawItem (artist, *entry.item, ItemBounds (*entry.item, itemContext), PageRect (*entry.cell->score), dim, printing,
+                      itemContext);
     }
     pass.deferred.clear();
     artist.SetColour (juce::Colours::black);

@@ -67,12 +67,12 @@ void CTrkBar::LayOutItems()
     RunLayoutPass ([this] {
         SetDrawContext();
         SetItemScale();
-        const TCellItemScope context (*this);
+        const CCellItemContext context (*this);
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
         {
             if (i->scalePct != 0 && i->scalePct < 25)
                 i->SetScale (25);
-            i->Ops().LayOut (*i, context.context);
+            i->Ops().LayOut (*i, context);
         }
     });
 }
@@ -109,17 +109,19 @@ void CTrkBar::NormalizeItems()
 
 void CTrkBar::InvalidateItems()
 {
+    const CCellItemContext cellItems (*this);
     auto& dc = DrawContext();
     auto* previous = dc.cell;
     SetDrawContext();
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        i->Ops().Invalidate (*i, ItemContext());
+        i->Ops().Invalidate (*i, cellItems);
     if (previous != nullptr && previous != this)
         previous->SetDrawContext();
 }
 
 bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
 {
+    const CCellItemContext cellItems (*this);
     auto* bar = GetBar();
     auto* item = NewItem (ItemType::kRawNote, event.clock);
     if (item == nullptr || bar == nullptr)
@@ -162,7 +164,7 @@ bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
     const auto* staff = GetStaff();
     const int clef = staff != nullptr ? staff->GetClef (0) : (track != nullptr ? track->clef : 0);
     head.sPos = (int8_t) PitchToStaffPos (head.pitch, clef, keyInForce);
-    note.UpdateStemDirection (3, ItemContext());
+    note.UpdateStemDirection (3, cellItems);
     return true;
 }
 

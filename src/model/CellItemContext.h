@@ -157,22 +157,6 @@ public:
     mutable THitResult hit;
 };
 
-// Builds a cell's item context and installs it for the lifetime of the scope; without a
-// cell, the context of the drawing context's objects.
-class TCellItemScope
-{
-public:
-    explicit TCellItemScope (CTrkBar& cell) : context (cell), scope (context) {}
-    TCellItemScope() : scope (context) {}
-    TCellItemScope (const TCellItemScope&) = delete;
-    TCellItemScope& operator= (const TCellItemScope&) = delete;
-
-    CCellItemContext context;
-
-private:
-    TItemContextScope scope;
-};
-
 // Runs a layout pass that makes other objects current: the drawing context's objects come
 // back when the pass ends however it ends, its zoom and staff scale when the pass returns.
 template <class Pass> void RunLayoutPass (Pass&& pass)

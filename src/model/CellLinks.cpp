@@ -145,6 +145,7 @@ int CTrkBar::ReattachSpanners()
 
 int CTrkBar::RefreshNotesFromSlot (TStaffVoice filter, int slot)
 {
+    const CCellItemContext cellItems (*this);
     if (!items.HasBuffer())
         return 0;
     SetDrawContext();
@@ -155,7 +156,7 @@ int CTrkBar::RefreshNotesFromSlot (TStaffVoice filter, int slot)
         if (i->type == ItemType::kNote && i->slot >= slot && filter.Matches (i->GetStaffVoice()))
         {
             i->Ops().LayOut (*i, context);
-            i->Ops().Invalidate (*i, ItemContext());
+            i->Ops().Invalidate (*i, cellItems);
             ++count;
         }
     return count;

@@ -15,6 +15,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
+#include "model/CellItemContext.h"
 
 #include <cmath>
 
@@ -77,6 +78,7 @@ int CTrkBar::EntryClockOfSlot (int slot)
 
 CBarItem* CTrkBar::AddTuplet (const TTupletParams& params)
 {
+    const CCellItemContext cellItems (*this);
     auto* made = static_cast<CTuplet*> (NewItem (ItemType::kTuplet, params.clock));
     if (made == nullptr)
         return nullptr;
@@ -102,7 +104,7 @@ CBarItem* CTrkBar::AddTuplet (const TTupletParams& params)
             n.tupletBot = (uint8_t) params.bottom;
             notes.push_back (&n);
         }
-    made->UpdateNotes (NoteEntry().tupletMode, notes.data(), (int) notes.size(), ItemContext());
+    made->UpdateNotes (NoteEntry().tupletMode, notes.data(), (int) notes.size(), cellItems);
     return made;
 }
 
@@ -168,6 +170,7 @@ CBarItem* CTrkBar::NotesToRests (CBarItem& first, double span)
 
 CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select, bool rest)
 {
+    const CCellItemContext cellItems (*this);
     auto& entry = NoteEntry();
     const auto* bar = GetBar();
     auto* track = GetTrack();
@@ -305,7 +308,7 @@ CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select
         e.accidental = pos.accidental;
         e.clef = pos.entryClef;
         e.key = pos.entryKey;
-        note.SetHeadPitch (0, e, ItemContext());
+        note.SetHeadPitch (0, e, cellItems);
     }
     else
     {
@@ -324,7 +327,7 @@ CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select
     if (pos.stemChoice == 1 || pos.stemChoice == 2)
         note.SetStemUp (pos.stemChoice == 1);
     else
-        note.UpdateStemDirection (3, ItemContext());
+        note.UpdateStemDirection (3, cellItems);
     if (track->trackType == kTabTrack)
     {
         note.Head (0).SetHeadType (std::clamp (32 + pos.fret, 32, 57));
@@ -347,6 +350,7 @@ CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select
 
 CBarItem* CTrkBar::AddChordHead (CBarItem& found, TScorePos& pos, bool select)
 {
+    const CCellItemContext cellItems (*this);
     auto* item = AddHeadSlots (&found, nullptr, 1);
     if (item == nullptr)
         return nullptr;
@@ -374,7 +378,7 @@ CBarItem* CTrkBar::AddChordHead (CBarItem& found, TScorePos& pos, bool select)
         e.accidental = pos.accidental;
         e.clef = pos.entryClef;
         e.key = pos.entryKey;
-        note.SetHeadPitch (h, e, ItemContext());
+        note.SetHeadPitch (h, e, cellItems);
     }
     auto& entry = NoteEntry();
     if (entry.pendingAccidental >= 0)
@@ -386,7 +390,7 @@ CBarItem* CTrkBar::AddChordHead (CBarItem& found, TScorePos& pos, bool select)
     if (pos.stemChoice == 1 || pos.stemChoice == 2)
         note.SetStemUp (pos.stemChoice == 1);
     else
-        note.UpdateStemDirection (3, ItemContext());
+        note.UpdateStemDirection (3, cellItems);
     pos.slot = note.slot;
     pos.clock = note.clock;
     note.SetTransient (true);
@@ -445,6 +449,7 @@ bool CTrkBar::MakeEntryTuplet (TScorePos& pos, CBarItem* existingTuplet, int n, 
 
 bool CTrkBar::EnterEntry (TScorePos& pos, bool select, bool rest)
 {
+    const CCellItemContext cellItems (*this);
     if (score == nullptr)
         return false;
     auto& entry = NoteEntry();
@@ -603,7 +608,7 @@ bool CTrkBar::EnterEntry (TScorePos& pos, bool select, bool rest)
     if (!rest && (Prefs().Beam || wasBeamed) && bar != nullptr)
     {
         int unit = bar->meter.beatClocks > 0 ? bar->meter.beatClocks : 480;
-        BeginAutoBeam (items, bar->meter, true, 0, pos.grace ? 1 : 0);
+        BeginAutoBeam (items, bar->meter, true, 0, pos.grace ? 1 : 0, cellItems);
         AutoBeam (madePair, madeClock - madeClock % std::max (unit, 1), 32767);
         UpdateChangedItems (0);
         if (!wasBeamed)
@@ -643,6 +648,7 @@ namespace kantorel
 {
 CBarItem* CTrkBar::MergeNote (const CBarItem& source, int length, int voice)
 {
+    const CCellItemContext cellItems (*this);
     if (source.type != ItemType::kNote || source.size < CRawNote::kFixedPart || source.size > kMaxItemSize)
         return nullptr;
     const auto* track = GetTrack();
@@ -716,7 +722,7 @@ CBarItem* CTrkBar::MergeNote (const CBarItem& source, int length, int voice)
     {
         stored = AddHeadSlots (chord, note.Heads(), heads);
         if (stored != nullptr)
-            static_cast<CRawNote&> (*stored).UpdateStemDirection (3, ItemContext());
+            static_cast<CRawNote&> (*stored).UpdateStemDirection (3, cellItems);
     }
     else
     {
@@ -733,11 +739,11 @@ CBarItem* CTrkBar::MergeNote (const CBarItem& source, int length, int voice)
         if (stored != nullptr)
         {
             std::memcpy (stored, &note, (size_t) note.size);
-            static_cast<CRawNote&> (*stored).UpdateStemDirection (3, ItemContext());
+            static_cast<CRawNote&> (*stored).UpdateStemDirection (3, cellItems);
         }
     }
     if (stored != nullptr)
-        stored->Ops().Invalidate (*stored, ItemContext());
+        stored->Ops().Invalidate (*stored, cellItems);
     return stored;
 }
 } // namespace kantorel

@@ -108,9 +108,9 @@ bool OutlinesIntersect (const TPoint* a, int na, const TPoint* b, int nb)
     return !separated (a, na, b, nb) && !separated (b, nb, a, na);
 }
 
-int OutlineOf (const CBarItem& item, std::array<TPoint, kMaxOutline>& points)
+int OutlineOf (const CBarItem& item, std::array<TPoint, kMaxOutline>& points, const CItemContext& ctx)
 {
-    return std::clamp (item.Ops().GetOutline (item, points.data(), ItemContext()), 0, kMaxOutline);
+    return std::clamp (item.Ops().GetOutline (item, points.data(), ctx), 0, kMaxOutline);
 }
 
 // The y of the note's beam at the note's slot, when the note is beamed on the staff.
@@ -125,7 +125,6 @@ bool BeamLineAt (CTrkBar& cell, const CBarItem& note, int staff, int& y, const C
     if (beamCell == nullptr)
         beamCell = &cell;
     const int x = ctx.SlotToX (note.slot);
-    const TCellItemScope scope (*beamCell);
     y = CBeam::LineY (static_cast<const CBeam&> (*beam).GetSegmentEnds (0, ctx), x);
     return true;
 }
@@ -155,13 +154,13 @@ void CTrkBar::RepelItem (CBarItem& item)
 {
     if (!Prefs().Collisions || !items.HasBuffer() || item.type == ItemType::kTuplet || !Repellable (item))
         return;
-    // The item's own cell context stays installed while it moves; obstacles of later
-    // cells are measured in theirs.
-    const TCellItemScope own (*this);
-    const int space = std::max (1, own.context.GetSpaceSize());
+    // The item is measured in its own cell's context while it moves; obstacles of later
+    // cells in theirs.
+    const CCellItemContext own (*this);
+    const int space = std::max (1, own.GetSpaceSize());
     const auto rawBounds = [&] {
         TRect r;
-        item.Ops().GetBounds (item, r, ItemContext());
+        item.Ops().GetBounds (item, r, own);
         return r;
     };
     const auto grown = [&] { return rawBounds().expanded (0, space); };
@@ -173,7 +172,7 @@ void CTrkBar::RepelItem (CBarItem& item)
     if (IsTieLike (item.type))
         step = static_cast<const CTieType&> (item).IsAbove() ? -kStep : kStep;
     else
-        step = bounds.getY() > own.context.GetStaffMiddleY() ? kStep : -kStep;
+        step = bounds.getY() > own.GetStaffMiddleY() ? kStep : -kStep;
     const bool up = step < 0;
     const bool hairpin = item.type == ItemType::kHairpin;
     auto* dynamic = item.type == CDynamic::kType ? static_cast<CDynamic*> (&item) : nullptr;
@@ -181,7 +180,7 @@ void CTrkBar::RepelItem (CBarItem& item)
     const int lowerBy = (space * 32 + 49) / 100;
 
     // The notes and rests of this cell and of the cells the item spans, in order.
-    const int span = std::clamp (item.Ops().GetBarSpan (item, ItemContext()), 0, kMaxSpan);
+    const int span = std::clamp (item.Ops().GetBarSpan (item, own), 0, kMaxSpan);
     for (int d = 0; d <= span; ++d)
     {
         CTrkBar* cell = d == 0 ? this : Neighbour (d);
@@ -192,9 +191,10 @@ void CTrkBar::RepelItem (CBarItem& item)
             if (!IsObstacle (o->type) || o == &item)
                 continue;
             // The obstacle's geometry in its own cell's context.
-            std::optional<TCellItemScope> other;
+            std::optional<CCellItemContext> other;
             if (d != 0)
                 other.emplace (*cell);
+            const CItemContext& obstacle = other ? *other : own;
             // A dynamic under a note of its slot stands clear of a stem that points down.
             if (dynamic != nullptr && d == 0 && o->type != ItemType::kRest && o->slot == item.slot)
             {
@@ -206,21 +206,17 @@ void CTrkBar::RepelItem (CBarItem& item)
                 }
             }
             TRect box;
-            o->Ops().GetBounds (*o, box, ItemContext());
+            o->Ops().GetBounds (*o, box, obstacle);
             if (box.isEmpty() || box.getRight() < bounds.getX() || box.getX() > bounds.getRight())
                 continue;
             int line = 0;
-            const bool beamed = BeamLineAt (*cell, *o, staff, line, other ? other->context : own.context);
+            const bool beamed = BeamLineAt (*cell, *o, staff, line, obstacle);
             std::array<TPoint, kMaxOutline> noteOutline{};
-            const int noteCorners = hairpin ? OutlineOf (*o, noteOutline) : 0;
+            const int noteCorners = hairpin ? OutlineOf (*o, noteOutline, obstacle) : 0;
             // Moves the item one step and measures it again in its own context.
             const auto move = [&] (bool grow) {
-                if (other)
-                    other.reset();
                 MoveBy (item, step);
                 bounds = grow ? grown() : rawBounds();
-                if (d != 0)
-                    other.emplace (*cell);
             };
             if (beamed)
             {
@@ -239,17 +235,10 @@ void CTrkBar::RepelItem (CBarItem& item)
             }
             const auto overlaps = [&] {
                 if (!hairpin)
-                    return o->Ops().OverlapsRect (*o, bounds, ItemContext());
+                    return o->Ops().OverlapsRect (*o, bounds, obstacle);
+                // The hairpin's outline in its own cell.
                 std::array<TPoint, kMaxOutline> wedge{};
-                int n = 0;
-                {
-                    // The hairpin's outline in its own cell.
-                    if (other)
-                        other.reset();
-                    n = OutlineOf (item, wedge);
-                    if (d != 0)
-                        other.emplace (*cell);
-                }
+                const int n = OutlineOf (item, wedge, own);
                 return OutlinesIntersect (wedge.data(), n, noteOutline.data(), noteCorners);
             };
             for (int m = 0; m < kMaxMoves && overlaps(); ++m)
@@ -286,12 +275,12 @@ bool CTrkBar::RepelItems (bool spaceStaves)
         symbols.clear();
         before.clear();
         {
-            const TCellItemScope scope (*cell);
+            const CCellItemContext scope (*cell);
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 if (Repellable (*i))
                 {
                     TRect r;
-                    i->Ops().GetBounds (*i, r, ItemContext());
+                    i->Ops().GetBounds (*i, r, scope);
                     before.push_back (r);
                     i->Ops().ResetRepelOffset (*i);
                     symbols.push_back (i);
@@ -300,11 +289,11 @@ bool CTrkBar::RepelItems (bool spaceStaves)
         // Moving an offset changes no buffer: the pointers stay valid.
         for (auto* i : symbols)
             cell->RepelItem (*i);
-        const TCellItemScope scope (*cell);
+        const CCellItemContext scope (*cell);
         for (size_t k = 0; k < symbols.size() && !moved; ++k)
         {
             TRect r;
-            symbols[k]->Ops().GetBounds (*symbols[k], r, ItemContext());
+            symbols[k]->Ops().GetBounds (*symbols[k], r, scope);
             moved = r != before[k];
         }
     }

@@ -9,6 +9,7 @@
 #include "model/Score.h"
 #include "model/CellWalks.h"
 #include "model/TrkBar.h"
+#include "model/CellItemContext.h"
 
 #include <cstdlib>
 
@@ -359,8 +360,9 @@ CBarItem* CTrkBar::FindStartNote (const CBarItem& spanner, CTrkBar** cellOut)
 
 CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner, CTrkBar** cellOut)
 {
+    const CCellItemContext cellItems (*this);
     const auto pair = PairOf (spanner);
-    const int span = std::max (spanner.Ops().GetBarSpan (spanner, ItemContext()), 0);
+    const int span = std::max (spanner.Ops().GetBarSpan (spanner, cellItems), 0);
     CTrkBar* cell = this;
     for (int i = 0; i < span && cell != nullptr && ! cell->IsLast(); ++i)
         cell = cell->Neighbour (1); // an offset past the last cell is cut to it

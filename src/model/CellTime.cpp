@@ -9,6 +9,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "render/Units.h"
+#include "model/CellItemContext.h"
 
 #include <algorithm>
 
@@ -154,9 +155,10 @@ int CTrkBar::SlotToClock (TStaffVoice pair, int slot)
 
 void CTrkBar::GetSpanClocks (const CBarItem& spanner, int& start, int& end)
 {
+    const CCellItemContext cellItems (*this);
     auto* bar = GetBar();
     const int a = spanner.Ops().GetSlot (spanner), b = spanner.Ops().GetEndSlot (spanner);
-    const int span = std::max (spanner.Ops().GetBarSpan (spanner, ItemContext()), 0);
+    const int span = std::max (spanner.Ops().GetBarSpan (spanner, cellItems), 0);
     start = bar != nullptr ? (a * bar->meter.barClocks + 511) / kSlotsPerMeasure : 0;
     end = 0;
     int sum = 0;
@@ -398,6 +400,7 @@ int CTrkBar::GetTimeToNextNote (const CBarItem& note, int head)
 
 int CTrkBar::GetOttavaAt (const CBarItem& item)
 {
+    const CCellItemContext cellItems (*this);
     auto* t = GetTrack();
     if (t == nullptr)
         return 0;
@@ -414,7 +417,7 @@ int CTrkBar::GetOttavaAt (const CBarItem& item)
             if (c->size < COttava::kSize)
                 continue;
             const auto& ottava = static_cast<const COttava&> (*c);
-            if (here >= b && here <= b + std::max<int> (ottava.GetBarSpan (ItemContext()), 0))
+            if (here >= b && here <= b + std::max<int> (ottava.GetBarSpan (cellItems), 0))
                 return ottava.pitchOffset;
         }
     }
@@ -423,11 +426,12 @@ int CTrkBar::GetOttavaAt (const CBarItem& item)
 
 void CTrkBar::FitSpannerOffsets (CBarItem& spanner)
 {
+    const CCellItemContext cellItems (*this);
     if (spanner.type != ItemType::kOttava || spanner.size < COttava::kSize)
         return;
     auto& ottava = static_cast<COttava&> (spanner);
     const bool below = (ottava.OttavaType() & 1) != 0;
-    const int span = std::max<int> (ottava.GetBarSpan (ItemContext()), 0);
+    const int span = std::max<int> (ottava.GetBarSpan (cellItems), 0);
     const auto pair = spanner.GetStaffVoice();
     int segment = 0;
     bool any = false;

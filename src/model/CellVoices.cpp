@@ -11,6 +11,7 @@
 #include "items/Tuplet.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "model/CellItemContext.h"
 
 namespace kantorel
 {
@@ -175,6 +176,7 @@ int CTrkBar::OffsetRestForVoices (CBarItem& item)
 
 void CTrkBar::SetStemDirections (int staff, bool fromTrack)
 {
+    const CCellItemContext cellItems (*this);
     if (!items.HasBuffer())
         return;
     int codes[8]{};
@@ -223,7 +225,7 @@ void CTrkBar::SetStemDirections (int staff, bool fromTrack)
             if (c == 1 || c == 2)
                 note.SetStemUp (c == 1);
             else
-                note.UpdateStemDirection (3, ItemContext());
+                note.UpdateStemDirection (3, cellItems);
             if (note.IsStemUp() != was || note.IsTransient())
             {
                 // What hangs on the stem is fitted again: the slurs over the note (at
@@ -283,11 +285,12 @@ void CTrkBar::SetStemDirections (int staff, bool fromTrack)
 
 void CTrkBar::Rebeam (TStaffVoice filter, int voice)
 {
+    const CCellItemContext cellItems (*this);
     const auto* bar = GetBar();
     if (!items.HasBuffer() || bar == nullptr)
         return;
     SetDrawContext();
-    BeginAutoBeam (items, bar->meter, true, 0, 0);
+    BeginAutoBeam (items, bar->meter, true, 0, 0, cellItems);
     AutoBeam ({filter.staff, voice}, 0, 32767);
     UpdateChangedItems (0);
 }
@@ -319,6 +322,7 @@ bool CTrkBar::IsRangeFree (TStaffVoice pair, int start, int length)
 
 void CTrkBar::UpdateTuplets (TStaffVoice filter, int mode)
 {
+    const CCellItemContext cellItems (*this);
     if (!items.HasBuffer())
         return;
     std::vector<int> starts, ends;
@@ -382,7 +386,7 @@ void CTrkBar::UpdateTuplets (TStaffVoice filter, int mode)
             notes.push_back (&n);
         }
         if (!notes.empty())
-            t.UpdateNotes (mode, notes.data(), (int) notes.size(), ItemContext());
+            t.UpdateNotes (mode, notes.data(), (int) notes.size(), cellItems);
     }
 }
 

@@ -17,7 +17,7 @@ CBarItem* SearchCellsBack (CTrkBar& asking, int type, TStaffVoice pair, CTrkBar*
     {
         CBarItem* c = nullptr;
         while (cell->NextItemOfType (c, type, pair))
-            if (cell->GetIndex() + std::max (c->Ops().GetBarSpan (*c, ItemContext()), 0) == asking.GetIndex() &&
+            if (cell->GetIndex() + std::max (c->Ops().GetBarSpan (*c, kUnplacedContext), 0) == asking.GetIndex() &&
                 accept (*c))
             {
                 if (cellOut != nullptr)

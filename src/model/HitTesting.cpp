@@ -95,12 +95,12 @@ CTrkBar::TItemHit CTrkBar::HitTestItem (CBarItem& item, juce::Point<int> p)
 {
     const TDrawPlaceScope place;
     SetDrawContext();
-    const TCellItemScope items (*this);
+    const CCellItemContext items (*this);
     TItemHit hit;
-    hit.hit = item.Ops().HitTest (item, p, items.context);
+    hit.hit = item.Ops().HitTest (item, p, items);
     hit.met = hit.hit.met;
     if (hit.met)
-        hit.part = items.context.hit;
+        hit.part = items.hit;
     return hit;
 }
 
@@ -295,12 +295,12 @@ int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visib
             if (left < visible.getX() || left > visible.getRight())
                 continue;
             cell->SetItemScale();
-            const TCellItemScope itemContext;
+            const CCellItemContext itemContext;
             for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             {
                 if (i->type == ItemType::kBeatChart && !bar.GetFlag (CBar::kShowBeatChart))
                     continue;
-                if (!i->Ops().HitTest (*i, point, itemContext.context))
+                if (!i->Ops().HitTest (*i, point, itemContext))
                     continue;
                 pos.page = page;
                 pos.pagePtr = GetPage (page);

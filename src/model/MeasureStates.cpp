@@ -266,12 +266,12 @@ void CScore::UpdateBarStates()
         for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             if (i->type == 50 && !i->IsHidden())
                 bar.maxCrossBar =
-                    (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i, ItemContext()), bar.maxCrossBar, 32767);
+                    (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i, kUnplacedContext), bar.maxCrossBar, 32767);
         for (int t = 0; t < tracks.Count(); ++t)
             if (auto* cell = tracks[t].Cells().GetAt (b))
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     bar.maxCrossBar =
-                        (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i, ItemContext()), bar.maxCrossBar, 32767);
+                        (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i, kUnplacedContext), bar.maxCrossBar, 32767);
     }
 }
 
@@ -287,9 +287,9 @@ void CBar::LayOutItems()
                 cell->SetDrawContext();
                 cell->SetItemScale();
             }
-        const TCellItemScope context;
+        const CCellItemContext context;
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
-            i->Ops().LayOut (*i, context.context);
+            i->Ops().LayOut (*i, context);
     });
 }
 

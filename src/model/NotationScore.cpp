@@ -7,8 +7,10 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "model/CellItemContext.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace kantorel
@@ -27,6 +29,7 @@ int NotateRange (CScore& score, int track, int firstBar, int lastBar, int firstS
         return kNotateFailed;
     std::vector<TNotateBar> bars;
     std::vector<CTrkBar*> cells;
+    std::deque<CCellItemContext> contexts;
     for (int b = firstBar; b <= lastBar; ++b)
     {
         CTrkBar* cell = t->GetTrkBar (b);
@@ -36,7 +39,8 @@ int NotateRange (CScore& score, int track, int firstBar, int lastBar, int firstS
         if (! cell->HasBuffer() && ! cell->Init (&score))
             return kNotateFailed;
         cells.push_back (cell);
-        bars.push_back ({ &cell->Items(), bar->meter });
+        contexts.emplace_back (*cell);
+        bars.push_back ({ &cell->Items(), bar->meter, 0, &contexts.back() });
     }
     // Only the staves the track has: notating one it lacks leaves rests on nothing.
     lastStaff = std::min (lastStaff, std::max (1, t->GetNumStaves()) - 1);

@@ -6,6 +6,7 @@
 #include "items/Tie.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "model/CellItemContext.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +23,7 @@ CTie* TieItem (CBarItem* item)
 
 void CTrkBar::LayoutTies (CRawNote& note, bool redecide)
 {
+    const CCellItemContext cellItems (*this);
     const CTrack* track = GetTrack();
     const int voice = std::clamp (note.GetVoice(), 0, 7);
     const int stemSetting = track != nullptr ? std::clamp<int> (track->stemDirection[voice], 0, 2) : 0;
@@ -34,12 +36,12 @@ void CTrkBar::LayoutTies (CRawNote& note, bool redecide)
             continue;
         if (redecide)
         {
-            const bool above = note.IsTieAbove (note.Head (h).sPos, stemSetting, ItemContext());
+            const bool above = note.IsTieAbove (note.Head (h).sPos, stemSetting, cellItems);
             tie->height = (int16_t) (above ? std::abs ((int) tie->height) : -std::abs ((int) tie->height));
             if (!above && tie->height == 0)
                 tie->height = -1;
         }
-        note.LayoutTie (*tie, h, false, ItemContext());
+        note.LayoutTie (*tie, h, false, cellItems);
     }
 }
 

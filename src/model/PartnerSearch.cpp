@@ -13,6 +13,7 @@
 #include "items/TieType.h"
 #include "model/CellWalks.h"
 #include "model/TrkBar.h"
+#include "model/CellItemContext.h"
 
 #include <cstdlib>
 
@@ -160,6 +161,7 @@ CBarItem* CTrkBar::FindSlideTo (const CBarItem& note, int head, CTrkBar** cellOu
 
 CBarItem* CTrkBar::FindBeam (const CBarItem& note, CTrkBar** cellOut)
 {
+    const CCellItemContext cellItems (*this);
     const auto pair = PairOf (note);
     const int slot = SlotOf (note);
     const bool grace = IsGrace (note);
@@ -170,13 +172,13 @@ CBarItem* CTrkBar::FindBeam (const CBarItem& note, CTrkBar** cellOut)
                                 [&] (const CBarItem& b)
                                 {
                                     return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot &&
-                                           b.Ops().GetBarSpan (b, ItemContext()) > 0;
+                                           b.Ops().GetBarSpan (b, cellItems) > 0;
                                 });
     return SearchHere (*this, ItemType::kBeam, pair, cellOut,
                        [&] (const CBarItem& b)
                        {
                            return IsGrace (b) == grace && SlotOf (b) <= slot &&
-                                  (b.Ops().GetEndSlot (b) >= slot || b.Ops().GetBarSpan (b, ItemContext()) != 0);
+                                  (b.Ops().GetEndSlot (b) >= slot || b.Ops().GetBarSpan (b, cellItems) != 0);
                        });
 }
 

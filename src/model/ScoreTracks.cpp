@@ -35,7 +35,7 @@ void TransposeCellNotes (CTrkBar& cell, int delta)
         return;
     cell.SetDrawContext();
     // The drawing context's objects are the cell's now: no second search for them.
-    const TCellItemScope scope;
+    const CCellItemContext scope;
     const auto* track = cell.GetTrack();
     bool changed = false;
     for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
@@ -76,7 +76,7 @@ void TransposeCellNotes (CTrkBar& cell, int delta)
         // over the note are fitted again.
         const int voice = std::clamp (n.GetVoice(), 0, CTrack::kNumVoices - 1);
         if (n.type == ItemType::kNote && !n.IsRhythmic() && (track == nullptr || track->stemDirection[voice] == 0))
-            n.UpdateStemDirection (3, scope.context);
+            n.UpdateStemDirection (3, scope);
         CBarItem* linked[2] = {n.HasRhythm (CRawHead::kHasBeam) ? cell.FindBeam (n) : nullptr,
                                n.HasRhythm (CRawHead::kHasTuplet) ? cell.FindTuplet (n) : nullptr};
         for (auto* l : linked)
@@ -260,11 +260,11 @@ bool CScore::SetTrackTransposedOnly (int trackIndex, bool on)
             // own transposition in the keys of their cell.
             if (const int interval = IntervalOfSemitones (delta); interval != 0)
             {
-                const TCellItemScope scope (cell);
+                const CCellItemContext scope (cell);
                 for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
                     if (i->type != ItemType::kNote && i->type != ItemType::kRawNote && i->type != CKeySig::kType &&
                         i->type != ItemType::kClef && i->Ops().CanTranspose (*i))
-                        i->Ops().OnKeyChange (*i, interval, 0, scope.context);
+                        i->Ops().OnKeyChange (*i, interval, 0, scope);
             }
         }
         cell.UpdateChangedItems (0);

@@ -209,8 +209,8 @@ juce::Rectangle<int> CSelection::ItemRect (CBarItem& item, CTrkBar* cell) const
     {
         const TDrawPlaceScope place;
         cell->SetDrawContext();
-        const TCellItemScope items (*cell);
-        item.Ops().GetBounds (item, r, items.context);
+        const CCellItemContext items (*cell);
+        item.Ops().GetBounds (item, r, items);
     }
     else
     {

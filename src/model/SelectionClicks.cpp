@@ -107,7 +107,7 @@ void CSelection::SelectInRect()
                 }
                 if (!cell->HasBuffer())
                     continue;
-                const TCellItemScope items (*cell);
+                const CCellItemContext items (*cell);
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 {
                     const auto& ops = i->Ops();
@@ -127,13 +127,13 @@ void CSelection::SelectInRect()
                     }
                     else if ((mode == kModeNormal || mode == kModeNoRedraw) && IsNote (i->type))
                     {
-                        if (ops.IntersectsRect (*i, rubberBand, items.context))
+                        if (ops.IntersectsRect (*i, rubberBand, items))
                         {
                             auto& note = static_cast<CRawNote&> (*i);
                             for (int h = 0; h < note.GetHeadCount(); ++h)
                             {
                                 TRect r;
-                                ops.GetPartBounds (*i, r, h, items.context);
+                                ops.GetPartBounds (*i, r, h, items);
                                 if (r.isEmpty() || r.intersects (rubberBand))
                                 {
                                     ExtendBounds (*i, h, cell);
@@ -142,7 +142,7 @@ void CSelection::SelectInRect()
                             }
                         }
                     }
-                    else if (ops.IntersectsRect (*i, rubberBand, items.context))
+                    else if (ops.IntersectsRect (*i, rubberBand, items))
                     {
                         ExtendBounds (*i, -1, cell);
                         selected = true;
@@ -150,7 +150,7 @@ void CSelection::SelectInRect()
                     if (selected && !IsMidiData (i->type) && mode != kModeNoRedraw)
                     {
                         TRect r;
-                        ops.GetBounds (*i, r, items.context);
+                        ops.GetBounds (*i, r, items);
                         AddUpdateRect (r, PageOfCell (*score, *cell));
                     }
                 }

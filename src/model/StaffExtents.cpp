@@ -84,9 +84,9 @@ bool LiveVisible (const CBarItem& item)
     return !ops.IsDeleted (item) && ops.IsVisible (item);
 }
 
-bool Bounds (const CBarItem& item, TRect& r)
+bool Bounds (const CBarItem& item, TRect& r, const CItemContext& ctx)
 {
-    item.Ops().GetBounds (item, r, ItemContext());
+    item.Ops().GetBounds (item, r, ctx);
     return r.getWidth() > 0 || r.getHeight() > 0;
 }
 
@@ -145,8 +145,8 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
         return 0;
     }
     auto& s = *score;
-    TCellItemScope items;
-    SetItemFrames (i, firstBar, items.context);
+    CCellItemContext items;
+    SetItemFrames (i, firstBar, items);
     const CStaff& st = (*arr)[i];
     const int first = GetFirstVisibleStaff();
     const int last = GetLastVisibleStaff();
@@ -166,13 +166,13 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
     auto* track = s.tracks.GetAt (i);
     for (int b = std::max (firstBar, 0); b < end; ++b)
     {
-        SetItemFrames (i, b, items.context);
+        SetItemFrames (i, b, items);
         TRect r;
         if (i == first)
             s.bars[b].Items().ForEachLive (
                 [&] (CBarItem& item)
                 {
-                    if (CountsForSystemTop (item) && LiveVisible (item) && Bounds (item, r))
+                    if (CountsForSystemTop (item) && LiveVisible (item) && Bounds (item, r, items))
                         add (r);
                 });
         if (!st.IsVisible() || track == nullptr)
@@ -181,7 +181,7 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
             cell->Items().ForEachLive (
                 [&] (CBarItem& item)
                 {
-                    if (CountsForExtent (item) && LiveVisible (item) && Bounds (item, r))
+                    if (CountsForExtent (item) && LiveVisible (item) && Bounds (item, r, items))
                         add (r);
                 });
     }
@@ -206,8 +206,8 @@ bool SpaceSubStaves (CLine& line, int i)
     for (int pass = 0; pass < 4; ++pass)
     {
         std::vector<std::vector<TRect>> lists ((size_t) subs);
-        TCellItemScope items;
-        line.SetItemFrames (i, line.firstBar, items.context);
+        CCellItemContext items;
+        line.SetItemFrames (i, line.firstBar, items);
         for (int k = 0; k < subs; ++k)
         {
             const int sp = st.GetSpaceSize (k);
@@ -219,13 +219,13 @@ bool SpaceSubStaves (CLine& line, int i)
             auto* cell = track->GetTrkBar (b);
             if (cell == nullptr)
                 continue;
-            line.SetItemFrames (i, b, items.context);
+            line.SetItemFrames (i, b, items);
             cell->Items().ForEachLive (
                 [&] (CBarItem& item)
                 {
                     TRect r;
                     const int k = item.Ops().GetStaff (item);
-                    if (k < 0 || k >= subs || !CountsForSubStaves (item) || !LiveVisible (item) || !Bounds (item, r))
+                    if (k < 0 || k >= subs || !CountsForSubStaves (item) || !LiveVisible (item) || !Bounds (item, r, items))
                         return;
                     const int sp = st.GetSpaceSize (k);
                     lists[(size_t) k].push_back (r.withTop (r.getY() - sp).withBottom (r.getBottom() + sp));
@@ -302,8 +302,8 @@ bool CLine::AutoSpaceStaff (int i)
         if (const TRect title = page->GetTitleBlockRect (0); !title.isEmpty())
             above.push_back (title);
     }
-    TCellItemScope items;
-    SetItemFrames (i, firstBar, items.context);
+    CCellItemContext items;
+    SetItemFrames (i, firstBar, items);
     const int half = st.GetSpaceSize (0) / 2;
     if (const int g = LargestOverlap (Grown (above, half, half), mine); g > 0)
     {
@@ -415,15 +415,15 @@ int CLine::AvoidItemCollisions (int i)
     int space = 1;
     for (int b = std::max (firstBar, 0); b < end; ++b)
     {
-        TCellItemScope items;
-        SetItemFrames (i, b, items.context);
+        CCellItemContext items;
+        SetItemFrames (i, b, items);
         space = std::max (1, st.GetSpaceSize (0));
         const int middle = st.GetBaseY (0);
         const int lineTop = st.GetTopY (0), lineBottom = st.GetBottomY (-1);
         const auto collect = [&] (CBarItem& item, bool measureWide)
         {
             TRect r;
-            if (!LiveVisible (item) || !Bounds (item, r))
+            if (!LiveVisible (item) || !Bounds (item, r, items))
                 return;
             // Measure-wide items count when they stand clear of the staff lines (tempo marks always).
             if (measureWide && item.type != CTempo::kType && r.getBottom() > lineTop && r.getY() < lineBottom)

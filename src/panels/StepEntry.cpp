@@ -137,12 +137,12 @@ bool EnterInto (CScore& score, CTrkBar& cell, const TStep& step, TScorePos pos, 
     const auto& tools = ToolState();
     if (step.isNote && tools.stepMarkOn && pos.item != nullptr && pos.item->type == ItemType::kNote)
     {
-        const TCellItemScope context (cell);
+        const CCellItemContext context (cell);
         auto* note = static_cast<CNote*> (pos.item);
         if (note->CanTakeMark (tools.stepMark))
         {
             TNoteMark mark {};
-            note->InitMark (mark, tools.stepMark, 0, 0, false, context.context);
+            note->InitMark (mark, tools.stepMark, 0, 0, false, context);
             if (CNote::AddMark (cell.Items(), note, mark) == nullptr)
                 return false;
         }

@@ -295,8 +295,8 @@ TTrackPlayState::TSlurSpan SlurSpan (CTrkBar& cell, int barStart, const CSlur& s
 {
     TSlurPlaybackSpan whole;
     {
-        TCellItemScope scope (cell);
-        slur.GetSlurPlaybackSpan (whole, scope.context);
+        CCellItemContext scope (cell);
+        slur.GetSlurPlaybackSpan (whole, scope);
     }
     TTrackPlayState::TSlurSpan out;
     out.from = barStart + std::max (0, whole.span.startClock);

@@ -17,6 +17,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "support/TestData.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ int BuildSmallScore (CScore& s)
             auto& cell = s.tracks[t].Cells()[b];
             cell.SetDrawContext();
             cell.RecalcAccidentals();
-            BeginAutoBeam (cell.Items(), s.bars[b].meter, true, 0, 0);
+            BeginAutoBeam (cell.Items(), s.bars[b].meter, true, 0, 0, test::FakeContext());
             AutoBeam (TStaffVoice { 0, 0 }, 0, s.bars[b].meter.barClocks);
         }
     s.Relayout();

@@ -358,7 +358,7 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
     cell->SetDrawContext();
     DrawContext().pageIndex = 0;
     juce::Rectangle<int> bounds;
-    item->Ops().GetBounds (*item, bounds, ItemContext());
+    item->Ops().GetBounds (*item, bounds, kUnplacedContext);
     juce::Rectangle<int> onScreen;
     ASSERT_TRUE (GetItemRectOnScreen (onScreen, *item));
     const auto origin = view.GetPane (0)->localPointToGlobal (juce::Point<int>());

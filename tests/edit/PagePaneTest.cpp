@@ -259,7 +259,7 @@ TEST_F (PagePaneTest, TheSymbolToolFindsTheNearestNoteThatTakesTheMark)
     // Nothing to mark: no step begins and the score stays as it was.
     for (auto* n : Items (score, 0, 3))
         if (n->type == ItemType::kNote)
-            n->Ops().Delete (*n, ItemContext());
+            n->Ops().Delete (*n, kUnplacedContext);
     const auto before = ScoreXml (score);
     CSymbolTool tool;
     at.bar = 3;
@@ -331,9 +331,9 @@ protected:
     {
         auto* cell = score.GetTrkBar (t, b);
         cell->SetDrawContext();
-        const TCellItemScope context (*cell);
+        const CCellItemContext context (*cell);
         const auto& note = *static_cast<CRawNote*> (Items (score, t, b, type)[0]);
-        const auto& f = context.context;
+        const auto& f = context;
         const int x0 = f.ClockToX (note.clock + note.Head (0).offsetTime);
         const int x1 = f.ClockToX (note.clock + note.Head (0).offsetTime + note.Head (0).clocks);
         const int y = f.StaffPosToY (note.Head (0).sPos, 0) + 1;
@@ -446,9 +446,9 @@ TEST_F (NoteDragTest, ALengthDragOfATiedNoteGoesToTheEndOfItsChain)
     {
         auto* cell = score.GetTrkBar (0, 1);
         cell->SetDrawContext();
-        const TCellItemScope context (*cell);
+        const CCellItemContext context (*cell);
         TRect head;
-        First (0, 1).Ops().GetBounds (First (0, 1), head, ItemContext());
+        First (0, 1).Ops().GetBounds (First (0, 1), head, context);
         ASSERT_FALSE (head.isEmpty());
         p = { head.getRight() - std::max (1, head.getWidth() / 4) + 1, head.getCentreY() + 1 };
     }

@@ -11,6 +11,7 @@
 #include "model/Line.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "support/FakeItemContext.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -62,8 +63,8 @@ TEST_F (PaneHitTest, ARestDraggedUpOrDownMovesASpaceAtATimeAsOneStep)
     TRect r;
     {
         cell->SetDrawContext();
-        const TCellItemScope context (*cell);
-        rest()->Ops().GetBounds (*rest(), r, ItemContext());
+        const CCellItemContext context (*cell);
+        rest()->Ops().GetBounds (*rest(), r, context);
     }
     const auto p = r.getCentre() + juce::Point<int> (1, 1);
     pane.ClassifyHit (p);
@@ -188,9 +189,9 @@ protected:
             mark = score.bars[b].Items().NextLive (mark);
         auto* cell = score.GetTrkBar (0, b);
         cell->SetDrawContext();
-        const TCellItemScope context (*cell);
+        const CCellItemContext context (*cell);
         TRect r;
-        mark->Ops().GetBounds (*mark, r, ItemContext());
+        mark->Ops().GetBounds (*mark, r, context);
         return { mark, r.getCentre() + juce::Point<int> (1, 1) };
     }
     int LiveOfType (int b, int type)
@@ -576,8 +577,8 @@ TEST_F (PaneHitTest, AHairpinIsPressedWhereItCarriesOnIntoTheNextSystem)
     ASSERT_TRUE (score.bars[b].InCarriedSystem (*hairpin, score.bars[b + 1].GetLine()->GetIndex(),
                                                 [&]
                                                 {
-                                                    const TCellItemScope context;
-                                                    hairpin->Ops().GetBounds (*hairpin, there, ItemContext());
+                                                    const CCellItemContext context;
+                                                    hairpin->Ops().GetBounds (*hairpin, there, context);
                                                     return true;
                                                 }));
     ASSERT_FALSE (there.isEmpty());

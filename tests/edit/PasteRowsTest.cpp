@@ -20,6 +20,7 @@
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
 #include "edit/UndoList.h"
+#include "support/FakeItemContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -297,7 +298,7 @@ protected:
         cell.Compact();
         for (int clock : { 0, 240, 480, 720 })
             cell.AddItem (*TRecord (ItemType::kNote, clock, 0, 60 + clock / 240, 0, 4));
-        BeginAutoBeam (cell.Items(), score.bars[0].meter, true, 0, 0);
+        BeginAutoBeam (cell.Items(), score.bars[0].meter, true, 0, 0, test::FakeContext());
         ASSERT_TRUE (AutoBeam ({ 0, 0 }, 0, 0x7fff));
         ASSERT_EQ (Items (score, 0, 0, ItemType::kBeam).size(), 1u);
     }

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include "settings/AppearancePrefs.h"
+#include "support/FakeItemContext.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -529,7 +530,7 @@ TEST_F (PartContent, BarNumbersEndingsAndMarksOfThePart)
 {
     Load ({Note ("C", 5, 4, "whole"), Note ("C", 5, 4, "whole")});
     ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kBarNumber,
-                       [] (CBarItem& n) { static_cast<CBarNumber&> (n).Init (ItemContext()); }),
+                       [] (CBarItem& n) { static_cast<CBarNumber&> (n).Init (test::FakeContext()); }),
                nullptr);
     score->bars[1].UpdateItemCache();
     score->barNumberSettings.type = 2;
@@ -537,7 +538,7 @@ TEST_F (PartContent, BarNumbersEndingsAndMarksOfThePart)
     ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kEnding,
                        [] (CBarItem& e)
                        {
-                           static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding);
+                           static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding, kUnplacedContext);
                            static_cast<CEnding&> (e).vOffset = 900;
                        }),
                nullptr);
@@ -636,7 +637,7 @@ TEST_F (PartContent, EndingsAndMarksRiseClearOfHighNotes)
     Load ({high + high + high + high, high + high + high + high, Note ("C", 4, 4, "whole")});
     for (int b : {0, 2})
         ASSERT_NE (Insert (score->bars[b].Items(), ItemType::kEnding,
-                           [] (CBarItem& e) { static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding); }),
+                           [] (CBarItem& e) { static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding, kUnplacedContext); }),
                    nullptr);
     ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kTextJumper,
                        [] (CBarItem& j)
@@ -654,17 +655,17 @@ TEST_F (PartContent, EndingsAndMarksRiseClearOfHighNotes)
     const auto clears = [&doc] (int b, CBarItem& item)
     {
         TDrawPlaceScope place;
-        TCellItemScope items;
-        doc.bars[b].GetLine()->SetItemFrames (0, b, items.context);
+        CCellItemContext items;
+        doc.bars[b].GetLine()->SetItemFrames (0, b, items);
         TRect box;
-        item.Ops().GetBounds (item, box, ItemContext());
+        item.Ops().GetBounds (item, box, items);
         int under = 0;
         for (auto* it = doc.tracks[0].Cells()[b].Items().FirstLive(); it != nullptr;
              it = doc.tracks[0].Cells()[b].Items().NextLive (it))
             if (it->type == ItemType::kNote)
             {
                 TRect note;
-                it->Ops().GetBounds (*it, note, ItemContext());
+                it->Ops().GetBounds (*it, note, items);
                 if (note.getX() < box.getRight() + 20 && box.getX() - 20 < note.getRight())
                 {
                     ++under;
@@ -693,7 +694,7 @@ TEST_F (PartContent, NeighbouringEndingsAndJumpsLineUp)
     Load ({Note ("C", 4, 4, "whole"), high + high + high + high, Note ("C", 4, 4, "whole")});
     for (int b : {1, 2})
         ASSERT_NE (Insert (score->bars[b].Items(), ItemType::kEnding,
-                           [] (CBarItem& e) { static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding); }),
+                           [] (CBarItem& e) { static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding, kUnplacedContext); }),
                    nullptr);
     ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kTextJumper,
                        [] (CBarItem& j) { static_cast<CTextJumper&> (j).SetDefaults (CJumper::kDCalFine); }),

@@ -101,7 +101,7 @@ TEST_F (ImportTest, AnOttavaSpansItsNotesAcrossMeasuresAndItsTiesFollow)
     const auto ottavas = Items (0, 0, ItemType::kOttava);
     ASSERT_EQ (ottavas.size(), 1u);
     const auto& ottava = *static_cast<COttava*> (ottavas[0]);
-    EXPECT_EQ (ottava.GetBarSpan (ItemContext()), 1);
+    EXPECT_EQ (ottava.GetBarSpan (kUnplacedContext), 1);
     EXPECT_EQ (ottava.pitchOffset, 12);
     EXPECT_EQ (ottava.endClock, 479) << "the note at the stop sounds as written";
     EXPECT_LT (ottava.vOffset, -200) << "above the staff";

@@ -295,7 +295,7 @@ TEST_F (ImportTest, DynamicsWithoutAHeightKeepClearOfTheLyrics)
     ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
     auto* cell = score->GetTrkBar (0, 0);
     ASSERT_NE (cell, nullptr);
-    const TCellItemScope scope (*cell);
+    const CCellItemContext scope (*cell);
     const auto dynamics = Items (0, 0, ItemType::kDynamic);
     const auto lyrics = Items (0, 0, ItemType::kLyric);
     ASSERT_EQ (dynamics.size(), 4u);
@@ -303,12 +303,12 @@ TEST_F (ImportTest, DynamicsWithoutAHeightKeepClearOfTheLyrics)
     for (auto* d : dynamics)
     {
         TRect a;
-        d->Ops().GetBounds (*d, a, ItemContext());
+        d->Ops().GetBounds (*d, a, scope);
         ASSERT_FALSE (a.isEmpty());
         for (auto* l : lyrics)
         {
             TRect b;
-            l->Ops().GetBounds (*l, b, ItemContext());
+            l->Ops().GetBounds (*l, b, scope);
             EXPECT_FALSE (a.intersects (b)) << "a dynamic meets a lyric of verse " << static_cast<CLyric*> (l)->verse;
         }
     }

@@ -274,10 +274,10 @@ TEST_F (BinaryScore, OttavasOverRunsOfMeasuresBecomeOne)
     EXPECT_EQ (count (0, 2), 0);
     const auto* first = static_cast<const COttava*> (score.tracks[0].GetTrkBar (0)->Items().FirstLive());
     ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first->GetBarSpan (ItemContext()), 2);
+    EXPECT_EQ (first->GetBarSpan (kUnplacedContext), 2);
     EXPECT_EQ (first->lineVOffsets[15], 300);
     EXPECT_EQ (count (1, 1), 1);
-    EXPECT_EQ (static_cast<const COttava*> (score.tracks[1].GetTrkBar (0)->Items().FirstLive())->GetBarSpan (ItemContext()), 0);
+    EXPECT_EQ (static_cast<const COttava*> (score.tracks[1].GetTrkBar (0)->Items().FirstLive())->GetBarSpan (kUnplacedContext), 0);
 }
 
 // Writes the writer's files as fuzz seeds into the folder KANTOREL_WRITE_SEEDS names

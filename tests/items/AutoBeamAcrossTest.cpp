@@ -67,7 +67,7 @@ std::vector<CNote*> Notes (CItemBuffer& cell)
 
 struct AcrossFixture : ::testing::Test
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
 
     // Eighths at the end of one measure and the start of the next, beamed together.
     void BeamOverTheBarLine (std::vector<int> laterClocks)
@@ -77,7 +77,7 @@ struct AcrossFixture : ::testing::Test
         for (int c : laterClocks)
             later.push_back ({c});
         Fill (second, later);
-        BeginAutoBeam (first, Meter44(), false, 0, 0);
+        BeginAutoBeam (first, Meter44(), false, 0, 0, ctx);
         for (auto* n : Notes (first))
             AddBeamCandidate (n);
         for (auto* n : Notes (second))
@@ -111,7 +111,7 @@ TEST_F (AcrossFixture, RebeamingTheLaterMeasureKeepsTheBeamFromBefore)
     BeamOverTheBarLine ({0, 240});
     for (CItemBuffer* previous : {&first, static_cast<CItemBuffer*> (nullptr)})
     {
-        BeginAutoBeam (second, Meter44(), true, 0, 0);
+        BeginAutoBeam (second, Meter44(), true, 0, 0, ctx);
         BeamContext().previousCell = previous;
         ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
         EXPECT_TRUE (Beams (second).empty());
@@ -125,7 +125,7 @@ TEST_F (AcrossFixture, AnUnbeamedNoteBeforeThemCutsTheBeamAtTheBarLine)
 {
     BeamOverTheBarLine ({0, 240, 480});
     Notes (second)[0]->SetHasBeam (false); // an edit left the first note unbeamed
-    BeginAutoBeam (second, Meter44(), true, 0, 0);
+    BeginAutoBeam (second, Meter44(), true, 0, 0, ctx);
     BeamContext().previousCell = &first;
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     const auto& cutBeam = *Beams (first)[0];
@@ -147,7 +147,7 @@ TEST_F (AcrossFixture, ABeamBetweenTwoStavesLiesBetweenThemWithStemsBothWays)
     CItemBuffer cell;
     // Sixteenths: upper staff, lower staff, upper, lower.
     Fill (cell, {{0, 5, 0, -4}, {120, 5, 1, 4}, {240, 5, 0, -4}, {360, 5, 1, 4}});
-    BeginAutoBeam (cell, Meter44(), true, 0, 0);
+    BeginAutoBeam (cell, Meter44(), true, 0, 0, ctx);
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     ASSERT_EQ (Beams (cell).size(), 1u);
     const auto& beam = *Beams (cell)[0];
@@ -198,7 +198,7 @@ TEST_F (AcrossFixture, ASecondLevelOverTheBarLineIsDrawn)
 {
     Fill (first, {{1680, 5}, {1800, 5}});
     Fill (second, {{0, 5}, {120, 5}});
-    BeginAutoBeam (first, Meter44(), false, 0, 0);
+    BeginAutoBeam (first, Meter44(), false, 0, 0, ctx);
     for (auto* n : Notes (first))
         AddBeamCandidate (n);
     for (auto* n : Notes (second))
@@ -217,7 +217,7 @@ TEST_F (AcrossFixture, ASecondLevelOverTheBarLineIsDrawn)
 TEST_F (AcrossFixture, ABeamWhoseNotesAreGone)
 {
     Fill (first, {{0, 5}, {120, 5}, {240, 5}, {360, 5}});
-    BeginAutoBeam (first, Meter44(), true, 0, 0);
+    BeginAutoBeam (first, Meter44(), true, 0, 0, ctx);
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     ASSERT_EQ (Beams (first).size(), 1u);
     for (auto* n : Notes (first))
@@ -227,19 +227,19 @@ TEST_F (AcrossFixture, ABeamWhoseNotesAreGone)
     ctx.space = 8;
     EXPECT_EQ (DrawnBeams (*Beams (first)[0], ctx), Beams (first)[0]->GetPartCount());
     // Re-beaming the measure removes it.
-    BeginAutoBeam (first, Meter44(), true, 0, 0);
+    BeginAutoBeam (first, Meter44(), true, 0, 0, ctx);
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     EXPECT_TRUE (Beams (first).empty());
 }
 TEST_F (AcrossFixture, ReFittingABeamFollowsWhatIsLeftOfItsNotes)
 {
     Fill (first, {{0}, {240}, {480}, {720}});
-    BeginAutoBeam (first, Meter44(), true, 0, 0);
+    BeginAutoBeam (first, Meter44(), true, 0, 0, ctx);
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     ASSERT_EQ (Beams (first).size(), 1u);
     // The last note is gone: the beam ends at the third.
     Notes (first)[3]->CBarItem::MarkDeleted (ctx);
-    BeginAutoBeam (first, Meter44(), true, 0, 0);
+    BeginAutoBeam (first, Meter44(), true, 0, 0, ctx);
     CBeam* beam = UpdateBeam (*Beams (first)[0], 1, false);
     ASSERT_NE (beam, nullptr);
     EXPECT_EQ (beam->firstPart.endSlot, 256);

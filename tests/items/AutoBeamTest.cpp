@@ -4,6 +4,7 @@
 #include "items/NoteMark.h"
 #include "items/NoteTestSupport.h"
 #include "items/Rest.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ TEST (AutoBeam, GroupsFollowTheMeter)
         const int barClocks = c.meter.barClocks > 0 ? c.meter.barClocks : 1920;
         CItemBuffer cell;
         Fill (cell, c.notes, barClocks);
-        BeginAutoBeam (cell, c.meter, c.beatBound, 0, 0);
+        BeginAutoBeam (cell, c.meter, c.beatBound, 0, 0, test::FakeContext());
         ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
         EXPECT_EQ (BeamsOf (cell, barClocks), c.beams);
     }
@@ -184,7 +185,7 @@ TEST (AutoBeam, SegmentsAndStubs)
 {
     CItemBuffer cell;
     Fill (cell, {{0, 4, false, 1}, {360, 5}, {480, 5}, {600, 4, false, 1}}, 1920);
-    BeginAutoBeam (cell, MakeMeter (4, 4), true, 0, 0);
+    BeginAutoBeam (cell, MakeMeter (4, 4), true, 0, 0, test::FakeContext());
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     // Dotted eighth + sixteenth, then sixteenth + dotted eighth: one beam per beat.
     std::vector<const CBeam*> beams;
@@ -213,7 +214,7 @@ TEST (AutoBeam, ReBeamingReplacesOldBeams)
     Fill (cell, Notes (0, 240, 4, 4), 1920);
     for (int i = 0; i < 3; ++i)
     {
-        BeginAutoBeam (cell, MakeMeter (4, 4), true, 0, 0);
+        BeginAutoBeam (cell, MakeMeter (4, 4), true, 0, 0, test::FakeContext());
         ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     }
     EXPECT_EQ (BeamsOf (cell, 1920), (std::vector<BeamSpan>{{0, 720, 1}}));
@@ -223,7 +224,7 @@ TEST (AutoBeam, StemsFollowTheNotes)
 {
     CItemBuffer cell;
     Fill (cell, {{0, 4, false, 0, 6}, {240, 4, false, 0, 5}}, 1920); // high notes: stems down
-    BeginAutoBeam (cell, MakeMeter (4, 4), true, 0, 0);
+    BeginAutoBeam (cell, MakeMeter (4, 4), true, 0, 0, test::FakeContext());
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
     {
@@ -246,7 +247,7 @@ TEST (AutoBeam, LoneNoteTremoloGetsStrokesNotABeam)
     Fill (cell, {{0, 3}}, 1920);
     for (int strokes : {2, 3})
     {
-        BeginAutoBeam (cell, MakeMeter (4, 4), true, strokes, 0);
+        BeginAutoBeam (cell, MakeMeter (4, 4), true, strokes, 0, test::FakeContext());
         AddBeamCandidate (static_cast<CRawHead*> (cell.FirstLive()));
         ASSERT_TRUE (MakeBeamGroup (true));
     }
@@ -261,7 +262,7 @@ TEST (AutoBeam, TwoNoteTremoloBetweenWholeNotes)
 {
     CItemBuffer cell;
     Fill (cell, {{0, 1}, {960, 1}}, 1920);
-    BeginAutoBeam (cell, MakeMeter (4, 4), false, 2, 0);
+    BeginAutoBeam (cell, MakeMeter (4, 4), false, 2, 0, test::FakeContext());
     for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
         AddBeamCandidate (static_cast<CRawHead*> (it));
     ASSERT_TRUE (MakeBeamGroup (false));
@@ -289,7 +290,7 @@ TEST (AutoBeam, SegmentsStayWithinTheScratch)
     for (int i = 0; i < 200; ++i)
         notes.push_back ({i * 9, i % 2 == 0 ? 8 : 4});
     Fill (cell, notes, 1920);
-    BeginAutoBeam (cell, MakeMeter (4, 4), false, 0, 0);
+    BeginAutoBeam (cell, MakeMeter (4, 4), false, 0, 0, test::FakeContext());
     for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
         AddBeamCandidate (static_cast<CRawHead*> (it));
     ASSERT_TRUE (MakeBeamGroup (false));

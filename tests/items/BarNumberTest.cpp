@@ -18,7 +18,7 @@ struct BarNumberTest : LineAndGraphicFixture
         LineAndGraphicFixture::SetUp();
         ConstructItemByType (CBarNumber::kCode, &r.Bar(), kMaxItemSize);
         item.InitItem (0, 0, 0);
-        item.Init (ItemContext());
+        item.Init (test::FakeContext());
     }
 };
 } // namespace
@@ -86,7 +86,7 @@ TEST_F (BarNumberTest, WhichBarsShowANumber)
         s.barIndex = c.barIndex;
         s.firstBarOfSystem = c.firstBar;
         s.firstSystemOfPage = c.firstSystem;
-        EXPECT_EQ (item.ShowsNumberAtCurrentBar (ItemContext()), c.shows) << c.type << " bar " << c.barIndex;
+        EXPECT_EQ (item.ShowsNumberAtCurrentBar (test::FakeContext()), c.shows) << c.type << " bar " << c.barIndex;
     }
     // Interval 0 behaves as 1, and the layout makes it 1.
     item.Ops().LayOut (item, test::FakeContext());
@@ -98,19 +98,19 @@ TEST_F (BarNumberTest, TextWithPrefixAndOffset)
     auto& s = FakeContext();
     s.countedNumber = 4;
     item.prefix0 = 'm';
-    EXPECT_EQ (item.NumberText (ItemContext()), "m5");
+    EXPECT_EQ (item.NumberText (test::FakeContext()), "m5");
     item.prefix1 = '.';
     item.numberOffset = 10;
-    EXPECT_EQ (item.NumberText (ItemContext()), "m.15");
+    EXPECT_EQ (item.NumberText (test::FakeContext()), "m.15");
     item.prefix0 = 0; // the second prefix counts only with the first
-    EXPECT_EQ (item.NumberText (ItemContext()), "15");
+    EXPECT_EQ (item.NumberText (test::FakeContext()), "15");
 }
 
 TEST_F (BarNumberTest, TrackBeyondTheLastShowsOnTheLast)
 {
     FakeContext().trackCount = 3;
     item.track = 9;
-    EXPECT_EQ (item.ShownTrack (ItemContext()), 2);
+    EXPECT_EQ (item.ShownTrack (test::FakeContext()), 2);
 }
 
 TEST_F (BarNumberTest, DrawsTheTextCentredAndTheLayoutStoresItsWidth)
@@ -123,7 +123,7 @@ TEST_F (BarNumberTest, DrawsTheTextCentredAndTheLayoutStoresItsWidth)
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
     TRect before;
-    item.GetBounds (before, ItemContext());
+    item.GetBounds (before, test::FakeContext());
     EXPECT_EQ (before.getWidth(), 0); // never laid out: no width yet
     item.Draw (artist, test::FakeContext());
     EXPECT_EQ (item.textWidth, 0) << "drawing only reads";
@@ -136,7 +136,7 @@ TEST_F (BarNumberTest, DrawsTheTextCentredAndTheLayoutStoresItsWidth)
     EXPECT_EQ ((int) draws[0].arg (0), 200 - item.textWidth / 2);
     EXPECT_EQ ((int) draws[0].arg (1), s.OffsetToY (-300));
     TRect after;
-    item.GetBounds (after, ItemContext());
+    item.GetBounds (after, test::FakeContext());
     EXPECT_EQ (after.getWidth(), item.textWidth);
     EXPECT_EQ (after.getX(), 200 - item.textWidth / 2);
 }
@@ -163,12 +163,12 @@ TEST_F (BarNumberTest, DragStopsAt1200AndAltMovesTheBox)
     TDragContext c;
     c.dx = 5;
     c.dy = 900;
-    item.Drag (c, ItemContext());
-    item.Drag (c, ItemContext());
+    item.Drag (c, test::FakeContext());
+    item.Drag (c, test::FakeContext());
     EXPECT_EQ (s.barNumberVOffset, 1200);
     EXPECT_EQ (s.barNumberHOffset, 10);
     DragState().alt = true;
-    item.Drag (c, ItemContext());
+    item.Drag (c, test::FakeContext());
     EXPECT_EQ (item.enclosure.widthMargin, 5);
     EXPECT_EQ (item.enclosure.heightMargin, 900);
 }

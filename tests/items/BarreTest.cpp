@@ -13,7 +13,7 @@ namespace
 {
 struct BarreTest : LineAndGraphicFixture
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     Record r;
     CBarre& item = r.As<CBarre>();
     void SetUp() override

@@ -5,6 +5,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemScratch.h"
 #include "items/NoteTestSupport.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ struct BeamDragFixture : ::testing::Test
         {
             c.dy = dy;
             c.dx = dx;
-            ops.Drag (beam, c, ItemContext());
+            ops.Drag (beam, c, test::FakeContext());
         }
     }
     TItemScratch scratch;
@@ -115,7 +116,7 @@ TEST_F (BeamDragFixture, DroppingSnapsTheEndsToStaffPositions)
     beam.firstPart.startVOffset = 110; // two positions and 10 below
     beam.firstPart.endVOffset = -30;   // just over half a position above
     TDragContext c;
-    ItemOps (beam.type).DropAt (beam, c, ItemContext());
+    ItemOps (beam.type).DropAt (beam, c, test::FakeContext());
     EXPECT_EQ (beam.startSPos, 1);
     EXPECT_EQ (beam.firstPart.startVOffset, 10);
     EXPECT_EQ (beam.endSPos, 6);
@@ -123,7 +124,7 @@ TEST_F (BeamDragFixture, DroppingSnapsTheEndsToStaffPositions)
     // A level beam stays level.
     auto& level = Read (R"(<Beam startSPos="4" endSPos="4"><Parts><Part level="1" startSlot="0" endSlot="600"
         startVOffset="75" endVOffset="75"/></Parts></Beam>)");
-    ItemOps (level.type).DropAt (level, c, ItemContext());
+    ItemOps (level.type).DropAt (level, c, test::FakeContext());
     EXPECT_EQ (level.startSPos, level.endSPos);
     EXPECT_EQ (level.firstPart.startVOffset, level.firstPart.endVOffset);
 }

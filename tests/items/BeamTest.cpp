@@ -53,7 +53,7 @@ TEST (Beam, RoundTripsEveryField)
     EXPECT_EQ (beam.GetStartStaff(), -1);
     EXPECT_EQ (beam.GetEndStaff(), 1);
     EXPECT_TRUE (beam.IsCrossStaff());
-    EXPECT_EQ (beam.GetBarSpan (ItemContext()), 1);
+    EXPECT_EQ (beam.GetBarSpan (test::FakeContext()), 1);
     EXPECT_EQ (beam.GetEndSlot(), 200);
 
     auto written = WriteItemXml (beam);
@@ -105,13 +105,13 @@ TEST (Beam, CannotBeCopiedOrTransposed)
     auto& beam = ReadBeam (scratch, R"(<Beam><Parts><Part level="1"/></Parts></Beam>)");
     EXPECT_FALSE (ItemOps (16).CanCopy (beam));
     EXPECT_FALSE (ItemOps (16).CanTranspose (beam));
-    ItemOps (16).OnKeyChange (beam, 2, 0, ItemContext());
+    ItemOps (16).OnKeyChange (beam, 2, 0, test::FakeContext());
     EXPECT_TRUE (beam.IsChanged());
 }
 
 struct BeamDrawFixture : ::testing::Test
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     void SetUp() override {}
     void TearDown() override {}
 };

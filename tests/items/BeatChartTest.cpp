@@ -24,7 +24,7 @@ struct Scratch
 
 struct BeatChartFixture : ::testing::Test
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     Scratch s;
     CBeatChart& Even (int count, int clockStep)
     {

@@ -14,7 +14,7 @@ namespace
 {
 struct BendTest : LineAndGraphicFixture
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     Record r;
     CBend& item = r.As<CBend>();
     void SetUp() override
@@ -149,12 +149,11 @@ TEST_F (BendTest, VersionWithBarsInPointsFoldsThemIntoTheSlot)
     ASSERT_NE (point, nullptr);
     point->setAttribute ("bar", 2);
     point->setAttribute ("slot", 100);
-    ctx.readingFileVersion = 1290;
     Record back;
     ReadKindXml (*e, CBend::kCode, back);
+    back.As<CBend>().ReadPointsXml (*e, back.As<CBend>().PointCount(), 1290);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->slot, 2148);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->bar, 0);
-    ctx.readingFileVersion = 0;
     ReadKindXml (*e, CBend::kCode, back);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->slot, 100);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->bar, 2);

@@ -76,11 +76,11 @@ TEST_F (ChordAndDynamicItems, DynamicOnMovedFollowsTheTrackVolumeController)
     auto& d = r.As<CDynamic>();
     d.playType = 1;
     d.ctrl = 11;
-    d.OnMoved (0, ItemContext()); // no volume controller: velocity, ctrl 7
+    d.OnMoved (0, test::FakeContext()); // no volume controller: velocity, ctrl 7
     EXPECT_EQ (d.playType, 0);
     EXPECT_EQ (d.ctrl, 7);
     test::FakeContext().volumeController = [] (int, int) { return 11; };
-    d.OnMoved (0, ItemContext());
+    d.OnMoved (0, test::FakeContext());
     EXPECT_EQ (d.playType, 1);
     EXPECT_EQ (d.ctrl, 11);
 }
@@ -147,13 +147,13 @@ TEST_F (ChordAndDynamicItems, CrescendoDraggedBackwardsBecomesDecrescendo)
     h.ResetValues();
     h.dynType[0] = 3;
     h.dynType[2] = 7;
-    EXPECT_TRUE (h.FlipIfReversed (ItemContext()));
+    EXPECT_TRUE (h.FlipIfReversed (test::FakeContext()));
     EXPECT_EQ (h.type, 1);
     EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int>{110, 100, 90, 80, 70, 60, 50}));
     EXPECT_EQ (h.dynType[0], 7);
     EXPECT_EQ (h.dynType[2], 3);
     h.endSlot = 1000;
-    EXPECT_FALSE (h.FlipIfReversed (ItemContext()));
+    EXPECT_FALSE (h.FlipIfReversed (test::FakeContext()));
 }
 
 TEST_F (ChordAndDynamicItems, HairpinPastTheLastBarIsClamped)
@@ -166,7 +166,7 @@ TEST_F (ChordAndDynamicItems, HairpinPastTheLastBarIsClamped)
     h.endSlot = 100;
     h.endHOffset = 40;
     int sx, cy, ex, ty, by;
-    h.ComputeGeometry (sx, cy, ex, ty, by, ItemContext());
+    h.ComputeGeometry (sx, cy, ex, ty, by, test::FakeContext());
     EXPECT_EQ (h.endBar, 1);
     EXPECT_EQ (h.endSlot, 1023);
     EXPECT_EQ (h.endHOffset, 0);
@@ -184,9 +184,9 @@ TEST_F (ChordAndDynamicItems, DraggingTheOpenEndPastTheClosedLineKeepsTheOpening
     c.hit.part = 100;
     c.dy = -300; // the bottom corner dragged far up
     h.BeginDrag (c);
-    h.Drag (c, ItemContext());
+    h.Drag (c, test::FakeContext());
     EXPECT_GE (h.topVOffset + h.botVOffset, 0);
-    h.DropAt (c, ItemContext());
+    h.DropAt (c, test::FakeContext());
 }
 
 TEST_F (ChordAndDynamicItems, HairpinControllerAndVelocities)
@@ -305,19 +305,19 @@ TEST_F (ChordAndDynamicItems, TempoRamps)
     // endBar 0 with the end slot before the item: one entry.
     x.slot = 512;
     x.endSlot = 100;
-    ASSERT_TRUE (x.AddTempoRamp (sink, 0, 3, false, ItemContext()));
+    ASSERT_TRUE (x.AddTempoRamp (sink, 0, 3, false, test::FakeContext()));
     ASSERT_EQ (points.size(), 1u);
     EXPECT_EQ (points[0][2], 12000);
     // A span under 120 clocks adds nothing.
     points.clear();
     x.slot = 0;
     x.endSlot = 50; // 50/1024 of 1920 clocks
-    ASSERT_TRUE (x.AddTempoRamp (sink, 0, 3, false, ItemContext()));
+    ASSERT_TRUE (x.AddTempoRamp (sink, 0, 3, false, test::FakeContext()));
     EXPECT_TRUE (points.empty());
     // A full-bar ramp: steps of 120 clocks, no two equal tempos in a row.
     points.clear();
     x.endSlot = 1023;
-    ASSERT_TRUE (x.AddTempoRamp (sink, 0, 3, false, ItemContext()));
+    ASSERT_TRUE (x.AddTempoRamp (sink, 0, 3, false, test::FakeContext()));
     ASSERT_GT (points.size(), 5u);
     EXPECT_EQ (points.front()[2], 12000);
     for (size_t i = 1; i < points.size(); ++i)
@@ -328,11 +328,11 @@ TEST_F (ChordAndDynamicItems, TempoRamps)
     // A constant ramp adds one entry only.
     points.clear();
     x.endTempo = 12000;
-    ASSERT_TRUE (x.AddTempoRamp (sink, 0, 3, false, ItemContext()));
+    ASSERT_TRUE (x.AddTempoRamp (sink, 0, 3, false, test::FakeContext()));
     EXPECT_EQ (points.size(), 1u);
     // A refusing map.
     TTempoSink refuse{[] (int, int, int) { return false; }};
-    EXPECT_FALSE (x.AddTempoRamp (refuse, 0, 3, false, ItemContext()));
+    EXPECT_FALSE (x.AddTempoRamp (refuse, 0, 3, false, test::FakeContext()));
 }
 
 TEST_F (ChordAndDynamicItems, ExpressionEndBarPulledBackToTheLastBar)
@@ -344,7 +344,7 @@ TEST_F (ChordAndDynamicItems, ExpressionEndBarPulledBackToTheLastBar)
     x.endBar = 9;
     // The line ends in the last bar; the layout stores the pulled-back end.
     TPoint start, end;
-    x.GetAnchorPoints (start, end, ItemContext());
+    x.GetAnchorPoints (start, end, test::FakeContext());
     EXPECT_EQ (end.x, test::FakeContext().GetSpanEndX (1, x.endSlot, x.endHOffset));
     EXPECT_EQ (x.endBar, 9);
     x.Ops().LayOut (x, test::FakeContext());
@@ -452,9 +452,9 @@ TEST_F (ChordAndDynamicItems, ChordTransposition)
     c.SetRootCode (0);
     c.chordFlags |= 1;
     c.bassLetter = 0;
-    c.OnKeyChange (7, 1, ItemContext());
+    c.OnKeyChange (7, 1, test::FakeContext());
     EXPECT_EQ (c.rootLetter, 2);
-    c.OnKeyChange (-7, 1, ItemContext());
+    c.OnKeyChange (-7, 1, test::FakeContext());
     EXPECT_EQ (c.rootLetter, 2);
     // Enharmonic respelling: C# becomes Db, E becomes Fb.
     c.rootLetter = 0;
@@ -538,10 +538,10 @@ TEST_F (ChordAndDynamicItems, GuitarFrameBoundsWithAndWithoutDiagram)
     auto& f = r.As<CGuitarFrame>();
     f.SetText ("C");
     TRect plain;
-    f.GetBounds (plain, ItemContext());
+    f.GetBounds (plain, test::FakeContext());
     f.alwaysShow = 1;
     TRect diagram;
-    f.GetBounds (diagram, ItemContext());
+    f.GetBounds (diagram, test::FakeContext());
     EXPECT_GT (diagram.getHeight(), plain.getHeight());
     EXPECT_EQ (diagram.getBottom(), plain.getBottom());
     EXPECT_GE (diagram.getWidth(), 5 * 5);
@@ -572,7 +572,7 @@ TEST_F (ChordAndDynamicItems, HairpinHitParts)
     h.topVOffset = 100;
     h.botVOffset = 100;
     int sx, cy, ex, ty, by;
-    h.ComputeGeometry (sx, cy, ex, ty, by, ItemContext());
+    h.ComputeGeometry (sx, cy, ex, ty, by, test::FakeContext());
     ASSERT_EQ (test::HitPart (h.HitBounds ({ sx, cy }, test::FakeContext())), 0);
     ASSERT_EQ (test::HitPart (h.HitBounds ({ ex, cy }, test::FakeContext())), 100);
     ASSERT_EQ (test::HitPart (h.HitBounds ({ (sx + ex) / 2, cy }, test::FakeContext())), kWholeItem);

@@ -191,7 +191,7 @@ TEST_F (ChordNames, TransposeOnKeyChangeByChromaticStep)
     auto f = NewFrame();
     f.root = 0;
     f.bass = 4;
-    f.OnKeyChange (2, 2, ItemContext()); // two semitones in C
+    f.OnKeyChange (2, 2, test::FakeContext()); // two semitones in C
     EXPECT_EQ (f.root, 2);
     EXPECT_EQ (f.bass, 6);
 }

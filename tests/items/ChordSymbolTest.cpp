@@ -33,7 +33,7 @@ protected:
     std::vector<TChordGlyph> Layout (const juce::String& suffix, float size = 12.0f)
     {
         std::vector<TChordGlyph> list;
-        LayoutChordSuffix (artist, size, suffix, list, ItemContext());
+        LayoutChordSuffix (artist, size, suffix, list, test::FakeContext());
         return list;
     }
     static bool HasCode (const std::vector<TChordGlyph>& list, int32_t code)
@@ -113,7 +113,7 @@ TEST_F (ChordSymbols, SixNineIsDrawnWithASlashLine)
     EXPECT_LT (list[0].y, 0); // raised
     EXPECT_GT (list[2].y, 0); // lowered
     artist.clear();
-    DrawGlyphList (artist, 100, 200, list, ItemContext());
+    DrawGlyphList (artist, 100, 200, list, test::FakeContext());
     EXPECT_EQ (Top ("DrawLine"), 1);
 }
 
@@ -129,7 +129,7 @@ TEST_F (ChordSymbols, UnclosedParenthesisIsClosed)
 TEST_F (ChordSymbols, NameDrawsRootSuffixAndBass)
 {
     auto f = Frame (0, 16, 4); // C7/E
-    DrawChordSymbol (artist, f, {500, 400}, 100, 8, true, ItemContext());
+    DrawChordSymbol (artist, f, {500, 400}, 100, 8, true, test::FakeContext());
     const auto texts = artist.texts();
     ASSERT_FALSE (texts.empty());
     EXPECT_EQ (texts[0], "C");
@@ -141,7 +141,7 @@ TEST_F (ChordSymbols, DiminishedNameDrawsTheGlyph)
 {
     ChordNaming().spelling.aug = 1;
     auto f = Frame (0, 4, 0); // Co7
-    DrawChordSymbol (artist, f, {500, 400}, 100, 8, true, ItemContext());
+    DrawChordSymbol (artist, f, {500, 400}, 100, 8, true, test::FakeContext());
     const auto codes = artist.glyphCodes();
     EXPECT_NE (std::find (codes.begin(), codes.end(), (uint32_t) ChordGlyphs::kDiminished), codes.end());
 }
@@ -149,10 +149,10 @@ TEST_F (ChordSymbols, DiminishedNameDrawsTheGlyph)
 TEST_F (ChordSymbols, ScaleZeroDrawsAtFullSize)
 {
     auto f = Frame (2, 0, 2);
-    DrawChordSymbol (artist, f, {500, 400}, 0, 8, true, ItemContext());
+    DrawChordSymbol (artist, f, {500, 400}, 0, 8, true, test::FakeContext());
     const auto a = artist.calls ("DrawText");
     artist.clear();
-    DrawChordSymbol (artist, f, {500, 400}, 100, 8, true, ItemContext());
+    DrawChordSymbol (artist, f, {500, 400}, 100, 8, true, test::FakeContext());
     const auto b = artist.calls ("DrawText");
     ASSERT_EQ (a.size(), b.size());
     ASSERT_FALSE (a.empty());
@@ -169,7 +169,7 @@ TEST_F (ChordSymbols, DiagramDrawsStringsFretsDotsAndMarks)
     f.fretPos[5] = -1;  // muted: cross
     f.fingerPos[0] = 6; // thumb below the leftmost string
     artist.clear();
-    DrawFretDiagram (artist, f, {100, 300}, 5, ItemContext());
+    DrawFretDiagram (artist, f, {100, 300}, 5, test::FakeContext());
     EXPECT_EQ (Top ("StrokeEllipse"), 4); // the open strings 0, 2, 3, 4
     EXPECT_EQ (Top ("FillEllipse"), 1);
     EXPECT_EQ (Top ("FillRect"), 1); // the nut
@@ -187,7 +187,7 @@ TEST_F (ChordSymbols, BarreRunsOverStringsAtOrAboveItsFret)
     f.barre[5] = 1; // leftmost string
     f.barre[0] = 1; // rightmost string
     test::FakeContext().chord.barreAsLine = true;
-    DrawFretDiagram (artist, f, {100, 300}, 5, ItemContext());
+    DrawFretDiagram (artist, f, {100, 300}, 5, test::FakeContext());
     const auto bars = artist.calls ("FillRoundRectF");
     ASSERT_EQ (bars.size(), 1u);
     EXPECT_NEAR (bars[0].arg (2), 5 * 5 + 3.5, 0.01); // five gaps plus a dot
@@ -198,7 +198,7 @@ TEST_F (ChordSymbols, StartFretNumberIncludesTheCapo)
     auto f = Frame (0, 0, 0);
     f.startFret = 4;
     f.capo = 2;
-    DrawFretDiagram (artist, f, {100, 300}, 5, ItemContext());
+    DrawFretDiagram (artist, f, {100, 300}, 5, test::FakeContext());
     EXPECT_TRUE (Contains (artist.texts(), "7fr"));
     EXPECT_EQ (Top ("FillRect"), 0);
 }
@@ -211,7 +211,7 @@ TEST_F (ChordSymbols, PageFrameSnapsToItsGrid)
     f.vOffset = 1000;
     TDragContext c;
     f.BeginDrag (c);
-    f.DropAt (c, ItemContext());
+    f.DropAt (c, test::FakeContext());
     EXPECT_EQ (f.hOffset, 900);
     EXPECT_EQ (f.vOffset, 720);
 }
@@ -220,8 +220,8 @@ TEST_F (ChordSymbols, EstimateNameWidth)
 {
     auto f = Frame (1, 0, 1);
     f.SetText ("C#m");
-    EXPECT_EQ (f.EstimateNameWidth (ItemContext()), 3 * 50 + 100);
+    EXPECT_EQ (f.EstimateNameWidth (test::FakeContext()), 3 * 50 + 100);
     test::FakeContext().chord.displayStyle = 1;
     f.bass = 4;
-    EXPECT_EQ (f.EstimateNameWidth (ItemContext()), 3 * 50 + 100 + 100);
+    EXPECT_EQ (f.EstimateNameWidth (test::FakeContext()), 3 * 50 + 100 + 100);
 }

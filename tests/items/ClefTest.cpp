@@ -16,7 +16,7 @@ namespace
 {
 struct ClefFixture : ::testing::Test
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     void SetUp() override
     {
         // A staff of 24-unit spaces around the origin.

@@ -51,7 +51,7 @@ TEST (Data, ControllerAndSingleByteEvents)
 
     // Never hit, never drawn, never nudged: the slot word is data.
     EXPECT_FALSE (kDataOps.HitTest (p, {0, 0}, test::FakeContext()));
-    kDataOps.Nudge (p, 3, 3, ItemContext());
+    kDataOps.Nudge (p, 3, 3, test::FakeContext());
     EXPECT_EQ (kDataOps.GetValue (p), 5);
     EXPECT_EQ (p.GetDataHigh(), 9);
 

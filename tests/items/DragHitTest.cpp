@@ -6,6 +6,7 @@
 #include "items/Ending.h"
 #include "items/ItemOps.h"
 #include "support/HitPart.h"
+#include "support/FakeItemContext.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -27,7 +28,7 @@ struct DragHitTest : LineAndGraphicFixture
             ConstructItemByType (CEnding::kCode, &r->Bar(), kMaxItemSize);
             auto& e = r->As<CEnding>();
             e.InitItem (0, 0, 0);
-            e.SetDefaults (CEnding::kFinalEnding);
+            e.SetDefaults (CEnding::kFinalEnding, FakeContext());
         }
     }
     // One step of a task's drag: the step gets the task's hit and the task keeps what the
@@ -37,7 +38,7 @@ struct DragHitTest : LineAndGraphicFixture
         auto c = task.StepContext();
         c.dx = dx;
         c.dy = dy;
-        item.Ops().Drag (item, c, ItemContext());
+        item.Ops().Drag (item, c, test::FakeContext());
         task.KeepStep (c);
     }
 };
@@ -46,7 +47,7 @@ struct DragHitTest : LineAndGraphicFixture
 TEST_F (DragHitTest, TwoItemsHitOneAfterTheOtherEachDragTheirOwnPart)
 {
     TPoint start, end;
-    a.GetAnchorPoints (start, end, ItemContext());
+    a.GetAnchorPoints (start, end, test::FakeContext());
     const int space = FakeContext().GetSpaceSize();
     const auto& ops = ItemOps (CEnding::kCode);
 
@@ -71,7 +72,7 @@ TEST_F (DragHitTest, TwoItemsHitOneAfterTheOtherEachDragTheirOwnPart)
     Step (*taskA, a, 5, 10);
     EXPECT_EQ (a.startHOffset, 0);
     auto drop = taskA->StepContext();
-    ops.DropAt (a, drop, ItemContext());
+    ops.DropAt (a, drop, test::FakeContext());
     EXPECT_EQ (a.vOffset, 380);
     EXPECT_EQ (a.startHOffset, 10);
     EXPECT_EQ (a.startHeight, 250);

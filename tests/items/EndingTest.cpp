@@ -19,7 +19,7 @@ struct EndingTest : LineAndGraphicFixture
         LineAndGraphicFixture::SetUp();
         ConstructItemByType (CEnding::kCode, &r.Bar(), kMaxItemSize);
         item.InitItem (0, 0, 0);
-        item.SetDefaults (CEnding::kFinalEnding);
+        item.SetDefaults (CEnding::kFinalEnding, FakeContext());
     }
 };
 } // namespace
@@ -94,7 +94,7 @@ TEST_F (EndingTest, DragsByPart)
     TDragContext c;
     c.hit.part = CEnding::kStartHook;
     c.dy = -100;
-    item.Drag (c, ItemContext());
+    item.Drag (c, test::FakeContext());
     EXPECT_EQ (item.startHeight, 200); // stops at 200
     EXPECT_EQ (item.endHeight, 200);   // follows when non-zero
 
@@ -102,21 +102,21 @@ TEST_F (EndingTest, DragsByPart)
     item.BeginDrag (c);
     c.dx = 5;
     c.dy = 10;
-    item.Drag (c, ItemContext());
-    item.Drag (c, ItemContext());
+    item.Drag (c, test::FakeContext());
+    item.Drag (c, test::FakeContext());
     EXPECT_EQ (item.vOffset, 380);
     EXPECT_EQ (item.startHOffset, 0);
-    item.DropAt (c, ItemContext());
+    item.DropAt (c, test::FakeContext());
     EXPECT_EQ (item.startHOffset, 10);
     EXPECT_EQ (c.hit.pendingDx, 0);
 
     c.hit.part = CEnding::kLabel;
-    item.Drag (c, ItemContext());
+    item.Drag (c, test::FakeContext());
     EXPECT_EQ (item.textHOffset, 55);
     EXPECT_EQ (item.textVOffset, -260);
 
     c.hit.part = CEnding::kLine + 2;
-    item.Drag (c, ItemContext());
+    item.Drag (c, test::FakeContext());
     EXPECT_EQ (item.lineVOffsets[2], -10);
     EXPECT_EQ (item.LineHeight (2), 390);
     EXPECT_EQ (item.LineHeight (40), 400); // systems past the 15th share the last entry
@@ -130,7 +130,7 @@ TEST_F (EndingTest, DroppingTheEndInTheStartBarGivesOneBar)
     EXPECT_EQ (item.targetBar, 1);
     item.DropEnd (2, 0);
     EXPECT_EQ (item.targetBar, 3);
-    EXPECT_EQ (item.Ops().GetBarSpan (item, ItemContext()), 2);
+    EXPECT_EQ (item.Ops().GetBarSpan (item, test::FakeContext()), 2);
 }
 
 TEST_F (EndingTest, DrawsHooksLabelAndLine)
@@ -149,7 +149,7 @@ TEST_F (EndingTest, DrawsHooksLabelAndLine)
     EXPECT_EQ (artist.count ("DrawLine"), 1);
     const auto line = artist.calls ("DrawLine")[0];
     TPoint start, end;
-    item.GetAnchorPoints (start, end, ItemContext());
+    item.GetAnchorPoints (start, end, test::FakeContext());
     EXPECT_EQ ((int) line.arg (0), start.x);
     EXPECT_EQ ((int) line.arg (2), end.x);
     EXPECT_EQ (end.x, 400 + s.ToUnits (-36));
@@ -159,7 +159,7 @@ TEST_F (EndingTest, HitPartsOfTheBracket)
 {
     FakeContext().barWidth = 400;
     TPoint start, end;
-    item.GetAnchorPoints (start, end, ItemContext());
+    item.GetAnchorPoints (start, end, test::FakeContext());
     const int space = FakeContext().GetSpaceSize();
     struct Case
     {
@@ -199,7 +199,7 @@ TEST_F (EndingTest, AFollowingSystemsPieceIsItsOwnLine)
     EXPECT_TRUE (artist.texts().empty());
     ASSERT_EQ (artist.count ("DrawLine"), 2) << artist.dump(); // the line and the end hook
     TPoint start, end;
-    item.GetAnchorPoints (start, end, ItemContext());
+    item.GetAnchorPoints (start, end, test::FakeContext());
     EXPECT_EQ (start.x, 40);
     EXPECT_EQ (start.y, s.GetStaffTopY() - s.ToUnits (500));
     EXPECT_EQ (end.x, 800 + s.ToUnits (-36));
@@ -210,7 +210,7 @@ TEST_F (EndingTest, AFollowingSystemsPieceIsItsOwnLine)
     TDragContext c;
     c.dy = -30;
     c.hit.part = CEnding::kLine + 1;
-    item.Drag (c, ItemContext());
+    item.Drag (c, test::FakeContext());
     EXPECT_EQ (item.lineVOffsets[1], 130);
     EXPECT_EQ (item.vOffset, 400);
 

@@ -13,7 +13,7 @@ namespace
 {
 struct GlissandoTest : LineAndGraphicFixture
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     Record r;
     CGlissando& item = r.As<CGlissando>();
     void SetUp() override

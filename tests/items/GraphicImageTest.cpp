@@ -70,7 +70,7 @@ TEST_F (GraphicImageTest, ResizeKeepsProportionsWithShiftAndAMinimumOf10)
         d.hit.part = CGraphicImage::kResizeHandle;
         d.dw = c.dw;
         d.dh = c.dh;
-        item.Drag (d, ItemContext());
+        item.Drag (d, test::FakeContext());
         EXPECT_EQ (item.width, c.outW) << c.w << "x" << c.h;
         EXPECT_EQ (item.height, c.outH) << c.w << "x" << c.h;
     }
@@ -82,7 +82,7 @@ TEST_F (GraphicImageTest, OtherPartsMoveTheOffsets)
     d.hit.part = kWholeItem;
     d.dx = 12;
     d.dy = -4;
-    item.Drag (d, ItemContext());
+    item.Drag (d, test::FakeContext());
     EXPECT_EQ (item.hOffset, 12);
     EXPECT_EQ (item.vOffset, -4);
 }
@@ -127,7 +127,7 @@ TEST_F (GraphicImageTest, MissingOrDamagedImagesDrawAPlaceholderAndKeepTheirSize
         EXPECT_EQ (artist.count ("DrawImage"), 0) << id;
         EXPECT_EQ (artist.count ("StrokeRect"), 1) << id;
         TRect bounds;
-        item.GetBounds (bounds, ItemContext());
+        item.GetBounds (bounds, test::FakeContext());
         EXPECT_EQ (bounds.getWidth(), (int) item.ScaleSize (120.0f)) << id;
         EXPECT_EQ (item.width, 120);
         EXPECT_TRUE (item.HitBounds (bounds.getCentre(), test::FakeContext())) << id;
@@ -141,7 +141,7 @@ TEST_F (GraphicImageTest, HitPartsAndPages)
     item.width = 200;
     item.height = 100;
     TRect b;
-    item.GetBounds (b, ItemContext());
+    item.GetBounds (b, test::FakeContext());
     struct Case
     {
         TPoint p;
@@ -163,7 +163,7 @@ TEST_F (GraphicImageTest, HitPartsAndPages)
     }
     item.SetReference (2);
     FakeContext().currentPageNumber = 1;
-    item.GetBounds (b, ItemContext());
+    item.GetBounds (b, test::FakeContext());
     EXPECT_FALSE (item.HitBounds (b.getCentre(), test::FakeContext()));
     FakeContext().currentPageNumber = 2;
     EXPECT_TRUE (item.HitBounds (b.getCentre(), test::FakeContext()));

@@ -60,10 +60,10 @@ TEST_F (GraphicTest, EndPastTheLastBarEndsAtItsLastSlot)
     g.endBar = 5;
     g.endSlot = 100;
     TPoint start, end;
-    g.GetAnchorPoints (start, end, ItemContext());
+    g.GetAnchorPoints (start, end, test::FakeContext());
     EXPECT_EQ (end.x, s.GetSpanEndX (1, 1023, 0));
     g.endBar = -2; // below 1 counts as 0
-    g.GetAnchorPoints (start, end, ItemContext());
+    g.GetAnchorPoints (start, end, test::FakeContext());
     EXPECT_EQ (end.x, s.SlotToX (100));
 }
 
@@ -111,7 +111,7 @@ TEST_F (GraphicTest, LinesDrawArrowheadsAtTheFlaggedEnds)
     const auto heads = artist.calls ("DrawArrowHead");
     ASSERT_EQ (heads.size(), 1u);
     TPoint start, end;
-    g.GetAnchorPoints (start, end, ItemContext());
+    g.GetAnchorPoints (start, end, test::FakeContext());
     EXPECT_EQ ((int) heads[0].arg (2), end.x); // tip at the end
 }
 
@@ -123,7 +123,7 @@ TEST_F (GraphicTest, LineAndCurveHitTests)
     line.endSlot = 512;
     line.endVOffset = 0;
     TPoint start, end;
-    line.GetAnchorPoints (start, end, ItemContext());
+    line.GetAnchorPoints (start, end, test::FakeContext());
     EXPECT_EQ (test::HitPart (line.HitBounds ({(start.x + end.x) / 2, start.y + 1}, test::FakeContext())), kWholeItem);
     EXPECT_FALSE (line.HitBounds ({(start.x + end.x) / 2, start.y + 30}, test::FakeContext()));
     EXPECT_EQ (test::HitPart (line.HitBounds (end, test::FakeContext())), 100);
@@ -135,11 +135,11 @@ TEST_F (GraphicTest, LineAndCurveHitTests)
     curve.SetMidPoint (0, 200, -300);
     curve.SetMidPoint (1, 400, -300);
     TDragContext d;
-    d.hit = curve.HitBounds (curve.GetMidPoint (1, ItemContext()), test::FakeContext());
+    d.hit = curve.HitBounds (curve.GetMidPoint (1, test::FakeContext()), test::FakeContext());
     EXPECT_EQ (test::HitPart (d.hit), 2);
     d.slotDelta = 10;
     d.dy = -50;
-    curve.Drag (d, ItemContext());
+    curve.Drag (d, test::FakeContext());
     EXPECT_EQ (curve.midSlot[1], 410);
     EXPECT_EQ (curve.midVOffset[1], -350);
 }

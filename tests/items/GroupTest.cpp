@@ -13,7 +13,7 @@ namespace
 {
 struct GroupTest : LineAndGraphicFixture
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     Record r;
     CGroup& item = r.As<CGroup>();
     void SetUp() override

@@ -2,6 +2,7 @@
 
 #include "items/HarpPed.h"
 #include "support/RecordingArtist.h"
+#include "support/FakeItemContext.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -26,8 +27,8 @@ TEST_F (HarpPedTest, DiagramOfNaturalPedalsSitsOnTheLineEitherSideOfTheDivider)
     item.Draw (artist, test::FakeContext());
     const auto blocks = TopCalls (artist, "FillRect");
     ASSERT_EQ (blocks.size(), 7u);
-    const TPoint o = item.Origin (ItemContext());
-    const int space = item.Space (ItemContext());
+    const TPoint o = item.Origin (test::FakeContext());
+    const int space = item.Space (test::FakeContext());
     const int half = space / 2;
     const auto lines = TopCalls (artist, "DrawLine");
     ASSERT_EQ (lines.size(), 2u);
@@ -52,8 +53,8 @@ TEST_F (HarpPedTest, BlocksMoveForFlatsAndSharps)
     item.Draw (artist, test::FakeContext());
     const auto blocks = TopCalls (artist, "FillRect");
     ASSERT_EQ (blocks.size(), 7u);
-    const TPoint o = item.Origin (ItemContext());
-    const int half = item.Space (ItemContext()) / 2;
+    const TPoint o = item.Origin (test::FakeContext());
+    const int half = item.Space (test::FakeContext()) / 2;
     EXPECT_EQ ((int) blocks[0].arg (1), o.y - 3 * half);
     EXPECT_EQ ((int) blocks[1].arg (1), o.y + half);
     EXPECT_EQ ((int) blocks[2].arg (1), o.y + half);
@@ -84,9 +85,9 @@ TEST_F (HarpPedTest, TwoRowsAndChangedPedalsOnly)
     item.Draw (artist, test::FakeContext());
     const auto chars = TopCalls (artist, "DrawChar");
     ASSERT_EQ (chars.size(), 7u);
-    const TPoint o = item.Origin (ItemContext());
+    const TPoint o = item.Origin (test::FakeContext());
     EXPECT_EQ ((int) chars[3].arg (0), o.x);
-    EXPECT_EQ ((int) chars[3].arg (1), o.y + 2 * item.Space (ItemContext()));
+    EXPECT_EQ ((int) chars[3].arg (1), o.y + 2 * item.Space (test::FakeContext()));
 
     artist.clear();
     item.pedalType = 3;
@@ -94,7 +95,7 @@ TEST_F (HarpPedTest, TwoRowsAndChangedPedalsOnly)
     item.Draw (artist, test::FakeContext());
     EXPECT_EQ ((int) TopCalls (artist, "DrawChar").size(), 0);
     TRect b;
-    item.GetBounds (b, ItemContext());
+    item.GetBounds (b, test::FakeContext());
     EXPECT_EQ (b.getWidth(), 0);
     item.change = 0b0100010;
     artist.clear();
@@ -111,8 +112,8 @@ TEST_F (HarpPedTest, PitchClassesAndAnchor)
     EXPECT_EQ (CHarpPed::GetPitchClass (settings, 5), 8); // G sharp
     EXPECT_EQ (CHarpPed::GetPitchClass (settings, 6), 8); // A flat
     TPoint start, end;
-    item.GetAnchorPoints (start, end, ItemContext());
-    EXPECT_EQ (end.x - start.x, item.Space (ItemContext()) * 33 / 4);
+    item.GetAnchorPoints (start, end, test::FakeContext());
+    EXPECT_EQ (end.x - start.x, item.Space (test::FakeContext()) * 33 / 4);
 }
 
 TEST_F (HarpPedTest, XmlRoundTripAndDamagedData)

@@ -2,6 +2,7 @@
 #include "items/DrawContext.h"
 #include "items/ItemContext.h"
 #include "items/ItemTypes.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST (ItemOps, TheTemplateCallsTheMostDerivedMethodOrTheBase)
     box.height = 40;
 
     TRect r;
-    kBoxOps.GetPartBounds (box, r, kWholeItem, ItemContext());
+    kBoxOps.GetPartBounds (box, r, kWholeItem, test::FakeContext());
     EXPECT_EQ (r, TRect (20, 10, 30, 40));
     EXPECT_EQ (kBoxOps.GetSubtype (box), 7);
     EXPECT_EQ (kBoxOps.GetVoice (box), 1);     // bar-item base
@@ -55,7 +56,7 @@ TEST (ItemOps, TheTemplateCallsTheMostDerivedMethodOrTheBase)
     // Base operations reach refinements only through the handler registered for a code;
     // an unlisted code has the bar-item base.
     EXPECT_EQ (ItemOps (254).GetSubtype (box), 0);
-    ItemOps (254).GetBounds (box, r, ItemContext());
+    ItemOps (254).GetBounds (box, r, test::FakeContext());
     EXPECT_TRUE (r.isEmpty());
 }
 
@@ -90,7 +91,7 @@ TEST (ItemOps, BaseBehaviourOfRecordsAndBarItems)
     EXPECT_TRUE (ops.IsMuted (item));
 
     EXPECT_TRUE (ops.IsAlive (item));
-    ops.Remove (item);
+    ops.Remove (item, test::FakeContext());
     EXPECT_TRUE (ops.IsDeleted (item));
     EXPECT_FALSE (ops.IsAlive (item));
 
@@ -142,10 +143,10 @@ TEST (ItemOps, InvalidateReportsNormalisedBoundsOnlyWithAScore)
     context.onInvalidate = [&] (int, TRect) { ++calls; };
     Scratch s;
     ConstructItemByType (18, s.Bar(), kMaxItemSize);
-    s.Bar()->Ops().Invalidate (*s.Bar(), ItemContext());
+    s.Bar()->Ops().Invalidate (*s.Bar(), test::FakeContext());
     EXPECT_EQ (calls, 0);
     context.scoreCurrent = true;
-    s.Bar()->Ops().Invalidate (*s.Bar(), ItemContext());
+    s.Bar()->Ops().Invalidate (*s.Bar(), test::FakeContext());
     EXPECT_EQ (calls, 1);
     context.Reset();
 }

@@ -88,13 +88,13 @@ TEST_F (JumperItem, DraggingASingleSignMovesTheTextOffsets)
     ScopedCurrentArtist current (artist);
     jump->SetText ("#1");
     TRect r;
-    jump->GetBounds (r, ItemContext());
+    jump->GetBounds (r, test::FakeContext());
     TDragContext c;
     c.hit = jump->HitTest (r.getCentre(), test::FakeContext());
     ASSERT_EQ (test::HitPart (c.hit), 5);
     c.dx = 7;
     c.dy = -20;
-    jump->Drag (c, ItemContext());
+    jump->Drag (c, test::FakeContext());
     EXPECT_EQ (jump->textHOffset, 7);
     EXPECT_EQ (jump->textVOffset, 150 + 200);
     EXPECT_EQ (jump->segnoHOffset, 0);
@@ -105,7 +105,7 @@ TEST_F (JumperItem, HitHandlesOfCharactersAndSigns)
 {
     ScopedCurrentArtist current (artist);
     jump->SetText ("D.S. #1");
-    const auto pieces = jump->Layout (artist, ItemContext());
+    const auto pieces = jump->Layout (artist, test::FakeContext());
     ASSERT_EQ (pieces.size(), 2u);
     EXPECT_EQ (test::HitPart (jump->HitTest (pieces[0].box.getCentre(), test::FakeContext())), 4);
     TDragContext c;
@@ -113,7 +113,7 @@ TEST_F (JumperItem, HitHandlesOfCharactersAndSigns)
     EXPECT_EQ (test::HitPart (c.hit), 5);
     c.dx = 3;
     c.dy = 10;
-    jump->Drag (c, ItemContext());
+    jump->Drag (c, test::FakeContext());
     EXPECT_EQ (jump->segnoHOffset, 3);
     EXPECT_EQ (jump->segnoVOffset, 100);
     jump->SetText ("");

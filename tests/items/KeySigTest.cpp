@@ -36,7 +36,7 @@ CKeySig MakeKeySig (int prev, int key, int cancel)
 
 struct KeySigFixture : ::testing::Test
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     void SetUp() override {}
     void TearDown() override {}
 };
@@ -263,7 +263,7 @@ TEST_F (KeySigFixture, DeletingRemovesTheSignaturesOfThePositionOnEveryStaff)
     EXPECT_EQ (live, 1);
 
     // Cut and Clear leave key signatures alone.
-    kKeySigOps.Remove (*cell.FirstLive());
+    kKeySigOps.Remove (*cell.FirstLive(), ctx);
     EXPECT_NE (cell.FirstLive(), nullptr);
 }
 

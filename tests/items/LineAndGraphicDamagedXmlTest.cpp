@@ -22,7 +22,7 @@ using LineAndGraphicDamagedXml = LineAndGraphicFixture;
 // and draws and hit-tests without touching memory outside its record.
 TEST_F (LineAndGraphicDamagedXml, EveryKindSurvivesDamagedAttributes)
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     const int codes[] = {CBarNumber::kCode,
                          CEnding::kCode,
                          64,

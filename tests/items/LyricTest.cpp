@@ -229,19 +229,19 @@ TEST_F (LyricItem, DragsMoveOffsetsByKind)
     c.dy = 20;
     c.hit.part = 0;
     c.horizontalOnly = true;
-    lyric->Drag (c, ItemContext());
+    lyric->Drag (c, test::FakeContext());
     EXPECT_EQ (lyric->hOffset, 100);
     EXPECT_EQ (lyric->vOffset, 0);
     c.horizontalOnly = false;
-    lyric->Drag (c, ItemContext());
+    lyric->Drag (c, test::FakeContext());
     EXPECT_EQ (lyric->vOffset, 200);
 
     FakeContext().showingPart = true;
-    lyric->Drag (c, ItemContext());
+    lyric->Drag (c, test::FakeContext());
     EXPECT_EQ (lyric->childOffset[0], 100);
     EXPECT_EQ (lyric->childOffset[1], 200);
     c.hit.part = 1;
-    lyric->Drag (c, ItemContext());
+    lyric->Drag (c, test::FakeContext());
     EXPECT_EQ (lyric->childOffset[0], 100);
     EXPECT_EQ (lyric->dashOffset, 0);
 }

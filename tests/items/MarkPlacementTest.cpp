@@ -43,7 +43,7 @@ struct TMarkedNote
 class MarkPlacement : public ::testing::Test
 {
 protected:
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     TMarkedNote r;
 };
 

@@ -41,7 +41,7 @@ TEST_F (MultiRestItem, WidthPercentageSetsTheMargins)
     {
         rest->pctWidth = (uint8_t) c.pct;
         TPoint a, b;
-        rest->ComputeAnchors (a, b, ItemContext());
+        rest->ComputeAnchors (a, b, test::FakeContext());
         EXPECT_EQ (a.x, c.start) << c.pct;
         EXPECT_EQ (b.x, c.end) << c.pct;
         EXPECT_EQ (rest->hOffset, (c.start - 100) * 10); // the margin in hundredths of a space
@@ -49,7 +49,7 @@ TEST_F (MultiRestItem, WidthPercentageSetsTheMargins)
     rest->pctWidth = 0; // the score's default
     FakeContext().multiRestPct = 100;
     TPoint a, b;
-    rest->GetAnchorPoints (a, b, ItemContext());
+    rest->GetAnchorPoints (a, b, test::FakeContext());
     EXPECT_EQ (a.x, 100);
 }
 
@@ -66,20 +66,20 @@ TEST_F (MultiRestItem, DraggingTheEndHandlesChangesTheWidthWithinLimits)
         TDragContext d;
         d.hit.part = c.handle;
         d.dx = c.dx;
-        rest->Drag (d, ItemContext());
+        rest->Drag (d, test::FakeContext());
         EXPECT_EQ (rest->pctWidth, c.result) << c.handle << " " << c.start << " " << c.dx;
     }
     TDragContext d;
     d.hit.part = 1;
     d.dy = 20;
-    rest->Drag (d, ItemContext());
+    rest->Drag (d, test::FakeContext());
     EXPECT_EQ (rest->vOffset, -200);
 }
 
 TEST_F (MultiRestItem, HitHandles)
 {
     TPoint a, b;
-    rest->GetAnchorPoints (a, b, ItemContext());
+    rest->GetAnchorPoints (a, b, test::FakeContext());
     EXPECT_EQ (test::HitPart (rest->HitTest (a, test::FakeContext())), 0);
     EXPECT_EQ (test::HitPart (rest->HitTest (b + TPoint (1, 1), test::FakeContext())), 100);
     EXPECT_EQ (test::HitPart (rest->HitTest ({(a.x + b.x) / 2, a.y}, test::FakeContext())), 1);

@@ -38,7 +38,7 @@ struct TNoteRecord
 class NoteAndLineGeometry : public ::testing::Test
 {
 protected:
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     RecordingArtist artist;
     TItemScratch scratch;
     void SetUp() override { Render().current = &artist; }

@@ -31,7 +31,7 @@ struct TOneHead
 class NoteHeadEntry : public ::testing::Test
 {
 protected:
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     TOneHead r;
 };
 } // namespace

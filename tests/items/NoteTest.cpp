@@ -57,7 +57,7 @@ int Count (const std::vector<DrawnGlyph>& glyphs, uint32_t code)
 class NoteDrawing : public ::testing::Test
 {
 protected:
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     void SetUp() override {}
     void TearDown() override {}
 };

@@ -97,7 +97,7 @@ TEST_F (OttavaTest, PiecesPastTheFifteenthShareTheLastEntry)
     c.hit.part = COttava::kFirstPiece + 30;
     c.dx = 7;
     c.dy = 3;
-    item.Drag (c, ItemContext());
+    item.Drag (c, test::FakeContext());
     EXPECT_EQ (item.lineXOffsets[15], 7);
     EXPECT_EQ (item.lineVOffsets[15], 303);
 }
@@ -109,11 +109,11 @@ TEST_F (OttavaTest, EndHookDragStaysAfterTheStart)
     c.hit.part = COttava::kEndHook;
     c.horizontalOnly = true;
     c.slotDelta = -900;
-    item.Drag (c, ItemContext());
+    item.Drag (c, test::FakeContext());
     EXPECT_EQ (item.endBar, 0);
     EXPECT_EQ (item.endSlot, 100 + 150);
     c.slotDelta = 1000; // carries into the next measure
-    item.Drag (c, ItemContext());
+    item.Drag (c, test::FakeContext());
     EXPECT_EQ (item.endBar, 1);
     EXPECT_EQ (item.endSlot, 226);
 }
@@ -136,15 +136,15 @@ TEST_F (OttavaTest, HitPartsAreTheBoxesMovedUpByASpace)
 {
     const int space = FakeContext().GetSpaceSize();
     TRect number, hook, whole;
-    item.PieceBounds (number, COttava::kNumber, 0, ItemContext());
-    item.PieceBounds (hook, COttava::kEndHook, 0, ItemContext());
-    item.PieceBounds (whole, 0, 0, ItemContext());
+    item.PieceBounds (number, COttava::kNumber, 0, test::FakeContext());
+    item.PieceBounds (hook, COttava::kEndHook, 0, test::FakeContext());
+    item.PieceBounds (whole, 0, 0, test::FakeContext());
     EXPECT_EQ (test::HitPart (item.HitBounds (number.getCentre() - TPoint (0, space), test::FakeContext())), COttava::kNumber);
     EXPECT_EQ (test::HitPart (item.HitBounds (hook.getCentre() - TPoint (0, space), test::FakeContext())), COttava::kEndHook);
     EXPECT_EQ (test::HitPart (item.HitBounds (whole.getCentre() - TPoint (0, space), test::FakeContext())), kWholeItem);
     TRect pieceNumber, pieceHook;
-    item.PieceBounds (pieceNumber, COttava::kNumber, 2, ItemContext());
-    item.PieceBounds (pieceHook, COttava::kEndHook, 2, ItemContext());
+    item.PieceBounds (pieceNumber, COttava::kNumber, 2, test::FakeContext());
+    item.PieceBounds (pieceHook, COttava::kEndHook, 2, test::FakeContext());
     const TPoint inLine{(pieceNumber.getRight() + pieceHook.getX()) / 2, pieceNumber.getY() - space / 2};
     EXPECT_EQ (test::HitPart (item.HitPiece (inLine, 2, test::FakeContext())), COttava::kFirstPiece + 2);
     EXPECT_FALSE (item.HitBounds (whole.getCentre() + TPoint (0, 3 * space), test::FakeContext()));

@@ -56,7 +56,7 @@ TEST_F (PageTextItem, ATextOnNoExistingPageIsNeitherDrawnNorHit)
         DrawContext().pageIndex = page;
         text->Draw (artist, test::FakeContext());
         TRect r;
-        text->GetBounds (r, ItemContext());
+        text->GetBounds (r, test::FakeContext());
         EXPECT_FALSE (text->HitTest (r.getCentre(), test::FakeContext()));
     }
     EXPECT_EQ ((int) TopCalls (artist, "DrawText").size(), 0);
@@ -95,7 +95,7 @@ TEST_F (PageTextItem, HitsTheGrownBoxWithTheBottomStripAsHandle100)
     ScopedCurrentArtist current (artist);
     text->location = 1;
     TRect r;
-    text->GetBounds (r, ItemContext());
+    text->GetBounds (r, test::FakeContext());
     EXPECT_EQ (test::HitPart (text->HitTest ({r.getX() - 1, r.getY()}, test::FakeContext())), 0);
     EXPECT_EQ (test::HitPart (text->HitTest ({r.getCentreX(), r.getBottom() + 1}, test::FakeContext())), 100);
     EXPECT_FALSE (text->HitTest ({r.getX() - 3, r.getY()}, test::FakeContext()));

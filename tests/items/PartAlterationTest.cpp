@@ -153,7 +153,7 @@ TEST (PartAlteration, SettingABreakReplacesTheCellsBreakRecords)
 
 TEST (PartAlteration, BoundsSitAtTheMeasuresRightEdge)
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     auto& s = ctx;
 
     s.barRightX = 800;

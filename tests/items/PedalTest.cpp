@@ -13,7 +13,7 @@ namespace
 {
 struct PedalTest : LineAndGraphicFixture
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     Record r;
     CPedal& item = r.As<CPedal>();
     void SetUp() override

@@ -140,7 +140,7 @@ TEST (RawNote, BadHeadListsAreCappedOrDeleted)
 
 TEST (RawNote, StemDirectionRules)
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     struct Case
     {
         std::vector<int> heads;
@@ -195,7 +195,7 @@ TEST (RawNote, RemovingHeads)
 
 TEST (RawNote, AccidentalSpace)
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     TItemScratch s;
     auto& n = Chord (s, {0});
     auto& h = n.Head (0);
@@ -214,7 +214,7 @@ TEST (RawNote, AccidentalSpace)
 
 TEST (RawNote, DrawsEveryHeadAtItsOwnTime)
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     const auto& f = ctx;
     TItemScratch s;
     auto& n = Chord (s, {0, 4}, 112);
@@ -292,7 +292,7 @@ TEST (RawNote, CountsBeyondTheRecordAreCut)
 
 TEST (RawNote, TieLayoutDirectionAndCurvature)
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     TItemScratch s, t;
     auto& n = Chord (s, {1}, 144);
     n.SetStemUp (true);

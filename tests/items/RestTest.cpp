@@ -34,7 +34,7 @@ TEST (Rest, ElementRoundTripsWithPositionAndLineFlags)
 
 TEST (Rest, DrawsGlyphOnEvenPositionsWithLedgerLinesAndDots)
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     struct Case
     {
         int index, sPos, drawnPos;

@@ -47,7 +47,7 @@ struct NoteBytes
 class LineFixture : public ::testing::Test
 {
 protected:
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     RecordingArtist artist;
     TItemScratch scratch;
     void SetUp() override
@@ -441,7 +441,7 @@ TEST_F (LineFixture, SlurPlaybackSpanRunsToItsEndNoteOrEndSlot)
         s.endOffsetClock = 40;
         s.playback.durValue = 110;
         TPlaybackSpan span;
-        EXPECT_EQ (ItemOps (s.type).GetPlaybackSpan (s, span), 2) << c.what;
+        EXPECT_EQ (ItemOps (s.type).GetPlaybackSpan (s, span, ctx), 2) << c.what;
         EXPECT_EQ (span.bar, 2) << c.what;
         EXPECT_EQ (span.slot, 256) << c.what;
         EXPECT_EQ (span.startClock, 270) << c.what;

@@ -61,7 +61,7 @@ TMeter FourFour()
 class StemSide : public ::testing::Test
 {
 protected:
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     void SetUp() override
     {
         auto& f = ctx;
@@ -116,7 +116,7 @@ TEST_F (StemSide, StemsStandAtTheHeadEdgeOfTheirSide)
         const int sPos = up ? -4 : 4;
         for (int clock : {0, 240})
             AddNote (cell, clock, 4, sPos, up);
-        BeginAutoBeam (cell, FourFour(), true, 0, 0);
+        BeginAutoBeam (cell, FourFour(), true, 0, 0, ctx);
         ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
         test::RecordingArtist artist;
         // The head width the beam measures with.
@@ -207,7 +207,7 @@ TEST_F (StemSide, BeamedGroupsPointAwayFromTheirMass)
             AddNote (cell, clock, 4, p, !c.up);
             clock += 240;
         }
-        BeginAutoBeam (cell, FourFour(), true, 0, 0);
+        BeginAutoBeam (cell, FourFour(), true, 0, 0, ctx);
         ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
         int beams = 0;
         for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))

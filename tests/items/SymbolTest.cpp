@@ -52,7 +52,7 @@ TEST_F (SymbolItem, CentredSymbolIsDrawnBoundedAndAnchoredAboutItsCentre)
     ASSERT_GT (w, 0);
     EXPECT_FLOAT_EQ ((float) TopCalls (artist, "DrawGlyph")[0].arg (0), 200.0f - (float) w / 2.0f);
     TRect r;
-    symbol->GetBounds (r, ItemContext());
+    symbol->GetBounds (r, test::FakeContext());
     EXPECT_EQ (r.getX(), 200 - w / 2);
     EXPECT_EQ (r.getWidth(), w);
 }

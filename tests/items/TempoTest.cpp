@@ -18,7 +18,7 @@ namespace
 {
 struct TempoFixture : ::testing::Test
 {
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     test::RecordingArtist artist;
     std::unique_ptr<test::ScopedCurrentArtist> current;
     void SetUp() override

@@ -94,7 +94,7 @@ TEST (TextAndJumpBadInput, DamagedElementsReviveWithinBounds)
         auto copy = s; // draw a copy: drawing may refresh run-time fields
         ItemOps (copy.Item()->type).Draw (*copy.Item(), artist, test::FakeContext());
         TRect r;
-        ops.GetBounds (item, r, ItemContext());
+        ops.GetBounds (item, r, test::FakeContext());
         ops.HitTest (item, {10, 10}, test::FakeContext());
     }
 }

@@ -190,7 +190,7 @@ TEST_F (TextItem, AbsentAttributesTakeTheirDocumentedDefaults)
     EXPECT_EQ (text->align, 1); // kept
     text->textType = 2;
     text->sequenceNumber = 5;
-    EXPECT_EQ (text->GetLineText (ItemContext()), "abc"); // no sequence
+    EXPECT_EQ (text->GetLineText (test::FakeContext()), "abc"); // no sequence
 }
 
 TEST_F (TextItem, RehearsalMarksAppendTheirRunningSequence)
@@ -210,12 +210,12 @@ TEST_F (TextItem, RehearsalMarksAppendTheirRunningSequence)
         text->SetText (c.stored);
         text->sequenceType = (uint8_t) c.type;
         text->sequenceNumber = (int16_t) c.number;
-        EXPECT_EQ (text->GetLineText (ItemContext()), c.shown) << c.type << " " << c.number;
+        EXPECT_EQ (text->GetLineText (test::FakeContext()), c.shown) << c.type << " " << c.number;
     }
     text->showBarNumber = 1;
     text->SetText ("m");
     text->sequenceType = 4;
-    EXPECT_EQ (text->GetLineText (ItemContext(), 11), "m12");
+    EXPECT_EQ (text->GetLineText (test::FakeContext(), 11), "m12");
 }
 
 TEST_F (TextItem, SingleFontTextDrawsAtItsAnchor)
@@ -267,7 +267,7 @@ TEST_F (TextItem, ASingleCharacterGetsASquareBoxAndFrame)
     ScopedCurrentArtist current (artist);
     text->SetText ("A");
     TRect box;
-    const int m = text->DrawBody (artist, box, ItemContext());
+    const int m = text->DrawBody (artist, box, test::FakeContext());
     EXPECT_EQ (box.getWidth(), box.getHeight());
     const TRect frame = text->EnclosureRect (box, m, false);
     EXPECT_EQ (frame.getWidth() - box.getWidth(), frame.getHeight() - box.getHeight());
@@ -280,11 +280,11 @@ TEST_F (TextItem, DraggingWithAltMovesTheEnclosureNotTheText)
     c.dy = 20;
     text->BeginDrag (c);
     DragState().alt = true;
-    text->Drag (c, ItemContext());
+    text->Drag (c, test::FakeContext());
     EXPECT_EQ (text->vOffset, 0);
     EXPECT_EQ (text->enclosure.yOffset, 20);
     DragState().alt = false;
-    text->Drag (c, ItemContext());
+    text->Drag (c, test::FakeContext());
     EXPECT_EQ (text->vOffset, 200); // 2 spaces in hundredths
 }
 

@@ -19,7 +19,7 @@ namespace
 class TieFixture : public ::testing::Test
 {
 protected:
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     RecordingArtist artist;
     TItemScratch scratch;
 

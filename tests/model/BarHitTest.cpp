@@ -204,8 +204,8 @@ TEST_F (BarHit, AVideoHitPointAnswersInTheMeasureItsTimeFallsIn)
     {
         auto* cell = s.GetTrkBar (0, 2);
         cell->SetDrawContext();
-        const TCellItemScope items (*cell);
-        shown.GetBounds (r, ItemContext());
+        const CCellItemContext items (*cell);
+        shown.GetBounds (r, items);
     }
     ASSERT_FALSE (r.isEmpty());
     ASSERT_TRUE (s.bars[2].HitTest (r.getCentre()));
@@ -229,8 +229,8 @@ TEST_F (BarHit, FindingTheItemUnderAPointFillsThePosition)
     TRect head;
     {
         cell->SetDrawContext();
-        const TCellItemScope items (*cell);
-        note->Ops().GetPartBounds (*note, head, 0, ItemContext());
+        const CCellItemContext items (*cell);
+        note->Ops().GetPartBounds (*note, head, 0, items);
     }
     const auto centre = head.getCentre();
     TScorePos pos;

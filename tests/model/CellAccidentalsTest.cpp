@@ -301,7 +301,7 @@ TEST_F (CellAccidentals, BeamsFollowTheHeadsOfAClefChange)
         auto* n = static_cast<CNote*> (AddNote ({ 60 + clock / 60, clock }));
         n->SetIndex (4);
     }
-    BeginAutoBeam (Cell().Items(), Cell().GetBar()->meter, true, 0, 0);
+    BeginAutoBeam (Cell().Items(), Cell().GetBar()->meter, true, 0, 0, test::FakeContext());
     ASSERT_TRUE (AutoBeam ({ 0, 0 }, 0, 0x7fff));
     auto beam = [this]() -> CBeam*
     {
@@ -343,7 +343,7 @@ TEST_F (CellAccidentals, AClefChangeReachesTheStartOfTheNextSystems)
 TEST_F (CellAccidentals, MovingOrDeletingAClefMovesTheHeadsItCovers)
 {
     Cell().SetDrawContext();
-    const TCellItemScope items (Cell());
+    const CCellItemContext items (Cell());
     AddNote ({ 60, 480 });  // slot 256
     AddNote ({ 60, 1440 }); // slot 768
     auto* clef = AddClef (kBass, 0, 100);
@@ -356,20 +356,20 @@ TEST_F (CellAccidentals, MovingOrDeletingAClefMovesTheHeadsItCovers)
     const auto& ops = ItemOps (CClef::kType);
     ops.BeginDrag (*clef, drag);
     drag.slotDelta = 400;
-    ops.Drag (*clef, drag, ItemContext());
-    ops.DropAt (*clef, drag, ItemContext());
+    ops.Drag (*clef, drag, items);
+    ops.DropAt (*clef, drag, items);
     EXPECT_EQ (clef->GetSlot(), 500);
     EXPECT_EQ (Positions(), (std::vector<int>{ treblePos, bassPos }));
 
     // Dragged back before it: both under the bass clef again.
     ops.BeginDrag (*clef, drag);
     drag.slotDelta = -450;
-    ops.Drag (*clef, drag, ItemContext());
-    ops.DropAt (*clef, drag, ItemContext());
+    ops.Drag (*clef, drag, items);
+    ops.DropAt (*clef, drag, items);
     EXPECT_EQ (Positions(), (std::vector<int>{ bassPos, bassPos }));
 
     // Deleted: the treble clef of the staff holds again.
-    ops.MarkDeleted (*clef, ItemContext());
+    ops.MarkDeleted (*clef, items);
     EXPECT_EQ (Positions(), (std::vector<int>{ treblePos, treblePos }));
     for (auto* it = Cell().Items().FirstLive(); it != nullptr; it = Cell().Items().NextLive (it))
         if (it->type == 144)
@@ -384,7 +384,7 @@ TEST_F (CellAccidentals, AKeySignatureDrawsWithTheClefInEffectAtIt)
     auto* sig = AddKey (8, 0, 960);
     sig->clef = kTreble; // what a file said
     const CCellItemContext cell (Cell());
-    test::TInstalledFakeItemContext ctx;
+    test::TFakeItemContext ctx;
     std::vector<int> clefs;
     ctx.drawKeySignature = [&clefs] (const TKeySigDrawCall& call) { clefs.push_back (call.clef); };
     ctx.clefAtSlot = [&cell] (int slot, int part) { return cell.ClefAtSlot (slot, part); };

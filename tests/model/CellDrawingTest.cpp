@@ -252,9 +252,9 @@ TEST_F (CellDrawing, ItemOffsetsLieWhereTheStaffPutsThemAndLyricsBelowTheStaff)
     auto& cell = Cell (0, 1);
     const auto& staff = *cell.GetStaff();
     {
-        TCellItemScope scope (cell);
+        CCellItemContext scope (cell);
         for (const int offset : {-1900, -700, -1, 0, 1, 100, 500, 1900})
-            EXPECT_EQ (scope.context.OffsetToY (offset), staff.OffsetToY (offset, 0)) << offset;
+            EXPECT_EQ (scope.OffsetToY (offset), staff.OffsetToY (offset, 0)) << offset;
     }
     // A syllable on the first verse line (the staff's default offset) draws wholly below
     // the bottom line.
@@ -278,7 +278,7 @@ TEST_F (CellDrawing, RestsBeamsAndTiesDrawInTheCell)
     for (int i = 0; i < 4; ++i)
         Add (cell, Note (480 + 240 * i, 256 + 128 * i, 4, i - 2));
     Add (cell, Note (1440, 640, 3, 1));
-    BeginAutoBeam (cell.Items(), score.GetBar (0)->meter, true, 0, 0);
+    BeginAutoBeam (cell.Items(), score.GetBar (0)->meter, true, 0, 0, test::FakeContext());
     AutoBeam ({0, -1}, 0, 0x7fff);
     const auto codes = Codes (cell.Items());
     ASSERT_GE (std::count (codes.begin(), codes.end(), 16), 1) << "the eighths are beamed";
@@ -478,7 +478,7 @@ TEST_F (CellDrawing, TextsMeetingTheRepaintAreaAreDeferred)
     cell.Draw (artist);
     auto* text = cell.Items().FirstLive();
     TRect bounds;
-    text->Ops().GetBounds (*text, bounds, ItemContext());
+    text->Ops().GetBounds (*text, bounds, test::FakeContext());
     ASSERT_FALSE (bounds.isEmpty());
     {
         ASSERT_EQ (ScoreDrawing().deferred.size(), 1u);

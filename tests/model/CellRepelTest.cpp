@@ -12,6 +12,7 @@
 #include "render/MusicGlyphs.h"
 #include "settings/AppearancePrefs.h"
 #include "edit/UndoList.h"
+#include "support/FakeItemContext.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -45,22 +46,22 @@ protected:
     }
     TRect Bounds (const CBarItem& i)
     {
-        const TCellItemScope scope (Cell());
+        const CCellItemContext scope (Cell());
         TRect r;
-        i.Ops().GetBounds (i, r, ItemContext());
+        i.Ops().GetBounds (i, r, scope);
         return r;
     }
     int MiddleY()
     {
-        const TCellItemScope scope (Cell());
-        return scope.context.GetStaffMiddleY();
+        const CCellItemContext scope (Cell());
+        return scope.GetStaffMiddleY();
     }
     bool Meets (const CBarItem& a, const CBarItem& b)
     {
-        const TCellItemScope scope (Cell());
+        const CCellItemContext scope (Cell());
         TRect ra, rb;
-        a.Ops().GetBounds (a, ra, ItemContext());
-        b.Ops().GetBounds (b, rb, ItemContext());
+        a.Ops().GetBounds (a, ra, scope);
+        b.Ops().GetBounds (b, rb, scope);
         return ra.intersects (rb);
     }
 };
@@ -101,7 +102,7 @@ TEST_F (CellRepel, ASymbolUnderTheStaffMovesBelowTheBeamOfStemsDown)
 {
     for (int clock : {0, 240, 480, 720})
         Cell().Items().InsertItemSorted (*TNoteOf (144, clock, 4, 74, 2, 0).Bar());
-    BeginAutoBeam (Cell().Items(), s.bars[0].meter, true, 0, 0);
+    BeginAutoBeam (Cell().Items(), s.bars[0].meter, true, 0, 0, test::FakeContext());
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     TItem dynamic (CDynamic::kType, 240);
     dynamic.Bar()->slot = 128;
@@ -115,9 +116,9 @@ TEST_F (CellRepel, ASymbolUnderTheStaffMovesBelowTheBeamOfStemsDown)
         ;
     int line = 0;
     {
-        const TCellItemScope scope (Cell());
+        const CCellItemContext scope (Cell());
         const auto* beam = static_cast<const CBeam*> (LiveOf (Cell(), ItemType::kBeam)[0]);
-        line = CBeam::LineY (beam->GetSegmentEnds (0, ItemContext()), scope.context.SlotToX (note->slot));
+        line = CBeam::LineY (beam->GetSegmentEnds (0, scope), scope.SlotToX (note->slot));
     }
     ASSERT_LE (Bounds (*d).getY(), line) << "the fixture must start with the beam line crossing the symbol";
     ASSERT_FALSE (Meets (*d, *note));
@@ -215,7 +216,7 @@ TEST_F (CellRepel, AHairpinMovesWhenItsWedgeMeetsANote)
         const auto* note = LiveOf (Cell(), 144)[0];
         // The wedge's centre line a space and a half under the note's head.
         const TRect head = Bounds (*note);
-        const int space = TCellItemScope (Cell()).context.GetSpaceSize();
+        const int space = CCellItemContext (Cell()).GetSpaceSize();
         for (placed->vOffset = -1000; Bounds (*placed).getCentreY() < head.getCentreY() + space * 3 / 2;
              placed->vOffset = (int16_t) (placed->vOffset + 5))
             ;

@@ -4,6 +4,7 @@
 #include "items/Note.h"
 #include "model/Bar.h"
 #include "model/Track.h"
+#include "support/FakeItemContext.h"
 
 #include <vector>
 
@@ -113,7 +114,7 @@ TEST_F (CellSpacing, AccidentalRoomDependsOnTheNoteBefore)
         Cell().NextNote (second, { 0, 0 });
         Cell().NextNote (second, { 0, 0 });
         ASSERT_NE (second, nullptr);
-        const int own = static_cast<CNote*> (second)->GetAccidentalSpace (0, ItemContext());
+        const int own = static_cast<CNote*> (second)->GetAccidentalSpace (0, test::FakeContext());
         ASSERT_GT (own, 0);
         Measure();
         EXPECT_EQ (cols[1].lead, c.lead < 0 ? own : c.lead) << c.pos << " " << c.courtesy;

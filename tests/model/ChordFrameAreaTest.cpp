@@ -66,7 +66,7 @@ TEST_F (ChordFrameArea, ItemsOfACellFindTheBandOfTheirPage)
     EXPECT_EQ (onPage.GetChordFrameArea(), expected);
     // A page that does not exist keeps the default band.
     CPageItemContext missing (&score, 7);
-    EXPECT_EQ (missing.GetChordFrameArea(), CItemContext().GetChordFrameArea());
+    EXPECT_EQ (missing.GetChordFrameArea(), kUnplacedContext.GetChordFrameArea());
 }
 
 TEST_F (ChordFrameArea, TheBandFollowsTheTitleWithoutADrawing)

@@ -7,6 +7,7 @@
 #include "model/Line.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
+#include "support/FakeItemContext.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -266,7 +267,7 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
         TDrawPlaceScope keep;
         DrawContext().page = &page;
         DrawContext().pageIndex = 0;
-        onPage0->Ops().GetBounds (*onPage0, bounds, ItemContext());
+        onPage0->Ops().GetBounds (*onPage0, bounds, test::FakeContext());
     }
     ASSERT_FALSE (bounds.isEmpty());
     ASSERT_FALSE (bounds.intersects (composer));
@@ -360,8 +361,8 @@ TEST_F (HitTesting, MeasureItemsOfTheSystemsAroundThePositionAreHit)
         TDrawPlaceScope keep;
         score.GetTrkBar (staff->GetIndex(), 5)->SetDrawContext();
         DrawContext().pageIndex = line->GetPageIndex();
-        const TCellItemScope scope;
-        item->Ops().GetBounds (*item, bounds, ItemContext());
+        const CCellItemContext scope;
+        item->Ops().GetBounds (*item, bounds, scope);
     }
     ASSERT_FALSE (bounds.isEmpty());
     const juce::Rectangle<int> page (0, 0, 100000, 100000);

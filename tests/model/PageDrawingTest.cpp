@@ -71,7 +71,7 @@ CBarItem* AddNote (CTrkBar& cell, const TNoteSpec& n, int barClocks)
         }
         note.SetSize (note.ComputeSize());
         // Automatic stems, then the chord's layout.
-        note.UpdateStemDirection (0, ItemContext());
+        note.UpdateStemDirection (0, test::FakeContext());
         note.AfterPaste();
     }
     record->slot = (int16_t) (n.clock * 1024 / std::max (1, barClocks));
@@ -159,7 +159,7 @@ void BuildPictureScore (CScore& score)
     for (int b = 0; b < 8; ++b)
     {
         auto& cell = *score.GetTrkBar (0, b);
-        BeginAutoBeam (cell.Items(), score.bars[b].meter, true, 0, 0);
+        BeginAutoBeam (cell.Items(), score.bars[b].meter, true, 0, 0, test::FakeContext());
         AutoBeam (TStaffVoice{0, 0}, 0, score.bars[b].meter.barClocks);
     }
     // A tie across the barline of measures 0 and 1 in the cello, a slur over the flute in

@@ -52,10 +52,10 @@ protected:
     // The slurs collected for a note, as (measure, slot) of each slur.
     std::vector<std::pair<int, int>> SlursOf (int b, int slot, int capacity = 16)
     {
-        TCellItemScope scope (Cell (b));
+        CCellItemContext scope (Cell (b));
         std::vector<TAttachedItem> entries ((size_t) capacity);
         TAttachedList list {entries.data(), capacity};
-        static_cast<CRawHead*> (At (b, slot))->CollectAttachedItems (Cell (b).Items(), list, kWholeItem, ItemContext());
+        static_cast<CRawHead*> (At (b, slot))->CollectAttachedItems (Cell (b).Items(), list, kWholeItem, scope);
         std::vector<std::pair<int, int>> out;
         for (int i = 0; i < list.count; ++i)
             if (entries[(size_t) i].item->type == 27)
@@ -104,7 +104,7 @@ TEST_F (SpanItems, ATieLikeItemMovesIntoTheCellOfItsTargetMeasureKeepingItsSpan)
     AddSlur (0, 100, 1, 300);
     auto* slur = At<27> (0, 100);
     ASSERT_NE (slur, nullptr);
-    TCellItemScope scope (Cell (0));
+    CCellItemContext scope (Cell (0));
     TScorePos source, target;
     source.bar = 0;
     target.bar = 2;
@@ -112,7 +112,7 @@ TEST_F (SpanItems, ATieLikeItemMovesIntoTheCellOfItsTargetMeasureKeepingItsSpan)
     target.slot = 256;
     target.xOffset = 30;
     target.yOffset = -20;
-    ASSERT_TRUE (slur->Ops().MoveTo (*slur, source, target));
+    ASSERT_TRUE (slur->Ops().MoveTo (*slur, source, target, scope));
     EXPECT_EQ (At<27> (0, 100), nullptr) << "the original is deleted";
     auto* moved = At<27> (2, 256);
     ASSERT_NE (moved, nullptr);
@@ -130,19 +130,19 @@ TEST_F (SpanItems, ATieLikeItemMovesWithinItsCellOrPlacesItsEndAndAFailedMoveLea
 {
     AddSlur (1, 100, 0, 300);
     auto* slur = At<27> (1, 100);
-    TCellItemScope scope (Cell (1));
+    CCellItemContext scope (Cell (1));
     TScorePos source, target;
     source.bar = target.bar = 1;
     target.slot = 150;
     target.clock = 281;
-    ASSERT_TRUE (slur->Ops().MoveTo (*slur, source, target));
+    ASSERT_TRUE (slur->Ops().MoveTo (*slur, source, target, scope));
     EXPECT_EQ (target.item, slur) << "the same record";
     EXPECT_EQ (slur->slot, 150);
     EXPECT_EQ (slur->clock, 281);
 
     auto& line = static_cast<CTieType&> (*slur);
     TScorePos same = target;
-    ASSERT_TRUE (line.MoveSpan (source, same, TSpanEnd {3, 40, 10, 5, 1}));
+    ASSERT_TRUE (line.MoveSpan (source, same, TSpanEnd {3, 40, 10, 5, 1}, scope));
     EXPECT_EQ (line.endBar, 2);
     EXPECT_EQ (line.endSlot, 40);
     EXPECT_EQ (line.endHOffset, 10);
@@ -153,9 +153,9 @@ TEST_F (SpanItems, ATieLikeItemMovesWithinItsCellOrPlacesItsEndAndAFailedMoveLea
     TScorePos far = target;
     far.bar = 7;
     far.slot = 900;
-    EXPECT_FALSE (slur->Ops().MoveTo (*slur, source, far));
+    EXPECT_FALSE (slur->Ops().MoveTo (*slur, source, far, scope));
     ASSERT_EQ (At<27> (1, 150), slur);
     EXPECT_FALSE (slur->IsDeleted());
     // An end before the start is refused.
-    EXPECT_FALSE (line.MoveSpan (source, same, TSpanEnd {0, 40, 0, 0, 0}));
+    EXPECT_FALSE (line.MoveSpan (source, same, TSpanEnd {0, 40, 0, 0, 0}, scope));
 }

@@ -41,10 +41,10 @@ protected:
     }
     TRect BoundsOf (CLine& line, int track, int bar, const CBarItem& item)
     {
-        TCellItemScope items;
-        line.SetItemFrames (track, bar, items.context);
+        CCellItemContext items;
+        line.SetItemFrames (track, bar, items);
         TRect r;
-        item.Ops().GetBounds (item, r, ItemContext());
+        item.Ops().GetBounds (item, r, items);
         return r;
     }
     int View (int pageUnits) { return (int) PageToView (&s, (float) pageUnits); }

@@ -1,7 +1,7 @@
 #pragma once
 // An item context whose answers a test sets as plain values, for items tested outside a
-// document. Install one with TItemContextScope (TInstalledFakeItemContext does so for
-// its lifetime), or use the binary's shared fake (FakeContext, ResetFakeContext).
+// document. A fixture holds one and passes it, or a test passes the binary's shared fake
+// (FakeContext, ResetFakeContext).
 
 #include "items/ItemContext.h"
 #include "support/ProcessState.h"
@@ -110,7 +110,6 @@ struct TFakeItemValues
     bool timeCodeGrid = false;
     int timeCodeType = 0;
     std::vector<TImageEntry> images;
-    int readingFileVersion = 0;
     std::function<int (int track, int voice)> volumeController;
     std::function<int (int)> defaultSpacing;
 
@@ -277,7 +276,6 @@ public:
                 return &entry;
         return nullptr;
     }
-    int GetReadingFileVersion() const override { return readingFileVersion; }
     int GetVolumeController (int track, int voice) const override
     {
         return volumeController ? volumeController (track, voice) : -1;
@@ -371,21 +369,14 @@ public:
     void ReportHit (const THitResult& h) const override { hit = h; }
 };
 
-// A fake context installed for the lifetime of the object (a fixture member or a local).
-struct TInstalledFakeItemContext : TFakeItemContext
-{
-    TItemContextScope scope{*this};
-};
-
-// The shared fake of a test binary. It is installed before any test runs, so it lies
-// beneath every scope a test opens: a test that installs its own fake reads that one.
+// The shared fake of a test binary, for tests that need no fake of their own; tests pass
+// it (or their fixture's fake) to what they test.
 inline TFakeItemContext& FakeContext()
 {
     static TFakeItemContext fake;
     return fake;
 }
 
-inline const TItemContextScope sharedFakeScope{FakeContext()};
 // Back at its defaults before every test, after the reset of the process-wide state.
 inline const bool sharedFakeResetBeforeEachTest = AddProcessSetUp ([] { FakeContext().Reset(); });
 
