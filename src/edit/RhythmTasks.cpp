@@ -40,7 +40,8 @@ void FlagBeamAndTuplet (CTrkBar& cell, CBarItem& item)
             tuplet->SetChanged (true);
 }
 
-// Every voice of the cell beamed again from its meter.
+} // namespace
+
 void BeamWholeCell (CTrkBar& cell)
 {
     const CCellItemContext cellItems (cell);
@@ -56,7 +57,6 @@ void BeamWholeCell (CTrkBar& cell)
             AutoBeam ({staff, voice}, 0, 32767);
         }
 }
-} // namespace
 
 void Meter8Value (int length, int& index, int& dots)
 {

@@ -9,6 +9,8 @@ namespace kantorel
 // The written value of a length scaled by one and a half: the duration index (the first
 // of 3840 ... 30 clocks the length reaches, 7 when none) and 0 to 2 dots.
 void Meter8Value (int length, int& index, int& dots);
+// Every voice of the cell beamed again from its meter.
+void BeamWholeCell (CTrkBar& cell);
 
 class CMeter4ToMeter8Task : public CCruise
 {

@@ -2,6 +2,7 @@
 
 #include "panels/InspectorEdit.h"
 
+#include "edit/RhythmTasks.h"
 #include "edit/UndoList.h"
 #include "items/AutoBeam.h"
 #include "items/Expression.h"
@@ -299,19 +300,8 @@ namespace
 void RebeamTrack (CScore& score, int trackIndex)
 {
     for (int b = 0; b < score.bars.Count(); ++b)
-    {
-        auto* cell = score.GetTrkBar (trackIndex, b);
-        const auto* bar = score.GetBar (b);
-        if (cell == nullptr || bar == nullptr || !cell->HasBuffer())
-            continue;
-        for (int staff = 0; staff < 3; ++staff)
-            for (int voice = 0; voice < 8; ++voice)
-                if (cell->usedVoices[voice] != 0)
-                {
-                    BeginAutoBeam (cell->Items(), bar->meter, true, 0, 0);
-                    AutoBeam ({ staff, voice }, 0, 32767);
-                }
-    }
+        if (auto* cell = score.GetTrkBar (trackIndex, b))
+            BeamWholeCell (*cell);
 }
 } // namespace
 

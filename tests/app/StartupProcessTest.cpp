@@ -251,8 +251,9 @@ TEST_F (StartupFixture, SplashStagesWindowAndQuitOnSigterm)
               c = log.indexOf ("splash \"Creating Main View\"");
     EXPECT_TRUE (a >= 0 && a < b && b < c) << log;
     // No file was given: start-up ends with the "New" command (the preference is on by
-    // default), which shows the New Score dialog; the quit request below ends it.
-    EXPECT_TRUE (log.contains ("kantorel: command New")) << log;
+    // default), which shows the New Score dialog; the quit request below ends it. The
+    // command runs once start-up has returned, so it may follow "ready" in the log.
+    EXPECT_TRUE (run.WaitForLine ("command New")) << run.Log();
     EXPECT_NE (WaitForWindow ("New Score"), 0u) << run.Log();
     const auto window = WaitForWindow ("Kantorel 5");
     ASSERT_NE (window, 0u);
