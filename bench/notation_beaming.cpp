@@ -3,6 +3,7 @@
 // beaming of a 2,000-measure track of eighths and sixteenths.
 
 #include "items/AutoBeam.h"
+#include "items/ItemContext.h"
 #include "items/ItemBuffer.h"
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
@@ -145,7 +146,7 @@ void AutoBeamTrack (benchmark::State& state)
         state.ResumeTiming();
         for (auto& cell : cells)
         {
-            BeginAutoBeam (cell, meter, true, 0, 0);
+            BeginAutoBeam (cell, meter, true, 0, 0, kUnplacedContext);
             benchmark::DoNotOptimize (AutoBeam ({0, 0}, 0, 0x7fff));
         }
         state.PauseTiming();
