@@ -1,4 +1,5 @@
 #include "edit/KeySigTask.h"
+#include "edit/ScrollViewScope.h"
 
 #include "edit/NoteTaskOptions.h"
 #include "items/ItemOps.h"
@@ -41,22 +42,6 @@ int ConcertKey (const CScore& score, const CTrack& track, int shown)
     return CKeySig::ClampKey (GetKeyRow (shown).transpose[(size_t) ((12 - semis) % 12)]);
 }
 
-// Sets the scroll view back to what it was on every way out of the edit.
-struct TScrollViewScope
-{
-    CScore& score;
-    bool was;
-    explicit TScrollViewScope (CScore& s) : score (s), was (s.scrollView)
-    {
-        if (was)
-            score.SetScrollView (false, false);
-    }
-    ~TScrollViewScope()
-    {
-        if (was)
-            score.SetScrollView (true, false);
-    }
-};
 } // namespace
 
 int CKeySigTask::KeyAtBarStart (CScore& score, int track, int bar)

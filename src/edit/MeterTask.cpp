@@ -1,4 +1,5 @@
 #include "edit/MeterTask.h"
+#include "edit/ScrollViewScope.h"
 
 #include "model/Bar.h"
 #include "model/PlaybackLink.h"
@@ -31,21 +32,6 @@ bool SameMeterRegion (const TMeter& a, const TMeter& b)
     return true;
 }
 
-struct TScrollViewScope
-{
-    CScore& score;
-    bool was;
-    explicit TScrollViewScope (CScore& s) : score (s), was (s.scrollView)
-    {
-        if (was)
-            score.SetScrollView (false, false);
-    }
-    ~TScrollViewScope()
-    {
-        if (was)
-            score.SetScrollView (true, false);
-    }
-};
 } // namespace
 
 EMeterField CheckMeterChoice (const TMeterChoice& c)

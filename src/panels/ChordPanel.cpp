@@ -285,12 +285,7 @@ void CChordPanel::SetActive (bool active)
 {
     if (! active)
         return;
-    auto& tools = ToolState();
-    tools.tool = tools.variant = 0;
-    SetEditTool (kModeInsert, -1);
-    if (auto& open = Panels().services.openToolPanel)
-        open();
-    tools.palette = kEntryChords;
+    StartEntryPage (kEntryChords, 0, 0);
     repaint();
 }
 

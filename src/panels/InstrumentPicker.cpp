@@ -358,7 +358,6 @@ void CBrowsePane::paint (juce::Graphics& g)
         g.drawRoundedRectangle (GetColumnRect (i).toFloat().expanded (0.5f), 5.0f, 2.0f);
 }
 
-void CDeviceText::paint (juce::Graphics& g) { PaintDeviceTextBox (g, getLocalBounds(), style, text); }
 
 // ---------------------------------------------------------------------------------------
 
@@ -608,17 +607,7 @@ void CPickInstrument::OutputChanged()
     RefreshBrowser();
 }
 
-void CPickInstrument::UpdateOutputTexts()
-{
-    const auto name = GetPortName (port, 1);
-    deviceText.text = name.isEmpty() ? juce::String ("None") : name;
-    deviceText.style = name.isEmpty() ? juce::Font::italic : juce::Font::plain;
-    deviceText.repaint();
-    const auto library = GetDefinitionNameForPort (port, definition);
-    libraryButton.setButtonText (library.isEmpty() ? juce::String ("None") : library);
-    libraryButton.fontStyle = library.isEmpty() ? juce::Font::italic : juce::Font::plain;
-    libraryButton.repaint();
-}
+void CPickInstrument::UpdateOutputTexts() { ShowPortAndDefinition (port, definition, deviceText, libraryButton); }
 
 void CPickInstrument::RefreshBrowser()
 {

@@ -82,15 +82,6 @@ private:
     CPickInstrument& picker;
 };
 
-// The output name box of the picker.
-class CDeviceText : public CPane
-{
-public:
-    int style = 0; // juce::Font style flags
-    juce::String text;
-    void paint (juce::Graphics& g) override;
-};
-
 class CPickInstrument : public CDialog
 {
 public:
@@ -105,7 +96,7 @@ public:
     bool insertOption = false;
 
     juce::String outputName, title;
-    CDeviceText deviceText;
+    CDeviceName deviceText; // the output name box
     CGroupBox optionsGroup, outputGroup, spareGroup;
     CCheckBox useDefinitionBox, insertBelowBox, changeOutputBox, loadInstrumentBox;
     CButton kindButtons[3];

@@ -56,11 +56,6 @@ void PaintDeviceText (juce::Graphics& g, juce::Rectangle<int> area, int style, c
 }
 } // namespace
 
-void PaintDeviceTextBox (juce::Graphics& g, juce::Rectangle<int> area, int style, const juce::String& text)
-{
-    PaintDeviceText (g, area, style, text);
-}
-
 void LibraryPanelState::Reset()
 {
     const auto keepCurrent = current;
@@ -488,17 +483,19 @@ void CLibraryPanel::ChooseLibrary()
     RebuildTree();
 }
 
-void CLibraryPanel::UpdateDeviceDisplay()
+void ShowPortAndDefinition (int port, int definition, CDeviceName& device, CMenuButton& library)
 {
     const auto name = GetPortName (port, 1);
-    deviceName.text = name.isEmpty() ? juce::String ("None") : name;
-    deviceName.style = name.isEmpty() ? juce::Font::italic : juce::Font::plain;
-    deviceName.repaint();
-    const auto library = GetDefinitionNameForPort (port, definition);
-    libraryButton.setButtonText (library.isEmpty() ? juce::String ("None") : library);
-    libraryButton.fontStyle = library.isEmpty() ? juce::Font::italic : juce::Font::plain;
-    libraryButton.repaint();
+    device.text = name.isEmpty() ? juce::String ("None") : name;
+    device.style = name.isEmpty() ? juce::Font::italic : juce::Font::plain;
+    device.repaint();
+    const auto text = GetDefinitionNameForPort (port, definition);
+    library.setButtonText (text.isEmpty() ? juce::String ("None") : text);
+    library.fontStyle = text.isEmpty() ? juce::Font::italic : juce::Font::plain;
+    library.repaint();
 }
+
+void CLibraryPanel::UpdateDeviceDisplay() { ShowPortAndDefinition (port, definition, deviceName, libraryButton); }
 
 void CLibraryPanel::UpdateOutputKindButtons()
 {

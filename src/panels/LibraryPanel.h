@@ -88,9 +88,9 @@ public:
     juce::String text;
     void paint (juce::Graphics& g) override;
 };
-// How a device name box paints: framed in the theme's field colour (theme 0) or dark
-// steel blue, the text centred in the user-interface font at 14, squeezed to fit.
-void PaintDeviceTextBox (juce::Graphics& g, juce::Rectangle<int> area, int style, const juce::String& text);
+// Shows a port's device name in the box and its definition's name on the library button;
+// "None" in italics where there is none.
+void ShowPortAndDefinition (int port, int definition, CDeviceName& device, CMenuButton& library);
 
 // A row of the library tree.
 class CLibraryItem : public juce::TreeViewItem

@@ -35,12 +35,7 @@ void CLyricPanel::SetActive (bool active)
 {
     if (! active)
         return;
-    auto& tools = ToolState();
-    tools.tool = tools.variant = 0;
-    SetEditTool (kModeInsert, -1);
-    if (auto& open = Panels().services.openToolPanel)
-        open();
-    tools.palette = kEntryLyrics;
+    StartEntryPage (kEntryLyrics, 0, 0);
     Refresh();
 }
 

@@ -24,6 +24,17 @@ PanelState& Panels()
     return state;
 }
 
+void StartEntryPage (int palette, int tool, int variant)
+{
+    auto& tools = ToolState();
+    tools.tool = tool;
+    tools.variant = variant;
+    SetEditTool (kModeInsert, -1);
+    if (auto& open = Panels().services.openToolPanel)
+        open();
+    tools.palette = palette;
+}
+
 CScore* PanelScore()
 {
     return Model().shownScore;

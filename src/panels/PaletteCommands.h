@@ -110,6 +110,9 @@ struct PanelState
     void Reset();
 };
 PanelState& Panels();
+// A tool-panel entry page becomes the one that inserts: the insert tool with that page's
+// tool and variant, the tool panel open, its palette the page's.
+void StartEntryPage (int palette, int tool, int variant);
 
 // The shown score, or null; its selection is not empty.
 CScore* PanelScore();

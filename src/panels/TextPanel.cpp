@@ -134,13 +134,7 @@ void CTextPanel::SetActive (bool active)
 {
     if (! active)
         return;
-    auto& tools = ToolState();
-    tools.tool = kind;
-    tools.variant = kind == 5 ? juce::jmax (0, extractSelection) : juce::jmax (0, exprSelection);
-    SetEditTool (kModeInsert, -1);
-    if (auto& open = Panels().services.openToolPanel)
-        open();
-    tools.palette = kEntryText;
+    StartEntryPage (kEntryText, kind, kind == 5 ? juce::jmax (0, extractSelection) : juce::jmax (0, exprSelection));
 }
 
 void CTextPanel::UpdateDeleteButton()
