@@ -7,6 +7,7 @@
 #include "audio/AudioEngine.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
+#include "edit/EditState.h"
 #include "model/PlaybackLink.h"
 #include "panels/Inspector.h"
 #include "panels/LibraryPanel.h"
@@ -19,6 +20,8 @@ void WireInspector()
 {
     // A track's instrument chosen in the library panel or the picker shows on its page.
     LibraryHooks().instrumentChanged = RefreshInspector;
+    // A pressed note of a percussive track selects its entry on the drum-map page.
+    EditState().drumNoteClicked = SelectInspectorDrumPitch;
     InspectorServices s;
     s.setMute = [] (int t, int v, bool on) { SetTrackMute (t, v, on, false); };
     s.setSolo = [] (int t, int v, bool on) { SetTrackSolo (t, v, on, false); };

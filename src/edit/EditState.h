@@ -113,6 +113,8 @@ struct EditStateData
     // A drop from a side panel ("InstrumentDrop", "FrameDrop", "ExprDrop", "FileTree")
     // at a position of the score.
     std::function<void (const juce::String& description, const TScorePos& at)> panelDrop;
+    // A note of a percussive track was pressed: its pitch (the inspector shows its drum-map entry).
+    std::function<void (int pitch)> drumNoteClicked;
     // The symbol menu of an item and the group-name menu; empty: no menu.
     std::function<void (CScore& score, CBarItem& item, juce::Point<int> screen)> symbolMenu;
     std::function<void (CScore& score, int track, juce::Point<int> screen)> groupNameMenu;

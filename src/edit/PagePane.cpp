@@ -668,7 +668,13 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         CBar* holder = MeasureHolding (*s, *pressedItem);
         const auto& barHit = BarHit();
         if (IsNoteLike (pressedItem->type))
+        {
+            const auto* track = s->GetTrack (edit.pressPos.track);
+            if (track != nullptr && track->IsDrums() && pressedItem->type != ItemType::kRest && edit.drumNoteClicked)
+                if (const auto& note = static_cast<const CRawNote&> (*pressedItem); note.GetHeadCount() > 0)
+                    edit.drumNoteClicked (note.Head (0).pitch);
             task = std::make_unique<CDragNoteTask>();
+        }
         else if ((hitKind == kHitMeasure && holder != nullptr && barHit.kind != BarHitKind::kText)
                  || (holder != nullptr && pressedItem->type == ItemType::kEnding && barHit.kind == BarHitKind::kEnding))
         {

@@ -23,6 +23,7 @@
 #include "items/Tie.h"
 #include "model/TrkBar.h"
 #include "edit/UndoList.h"
+#include "edit/EditState.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -79,6 +80,20 @@ TEST_F (PagePaneTest, DraggingANoteUpRaisesItAsOneUndoStep)
     EXPECT_EQ (ScoreXml (score), before);
     CUndoList (score).Redo();
     EXPECT_EQ (ScoreXml (score), after);
+}
+
+TEST_F (PagePaneTest, PressingANoteOfAPercussiveTrackNamesItsPitch)
+{
+    std::vector<int> named;
+    EditState().drumNoteClicked = [&named] (int pitch) { named.push_back (pitch); };
+    const auto p = NotePoint (0, 1);
+    const int pitch = Pitch (0, 1);
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (named.empty()) << "not a percussive track";
+    score.tracks[0].trackType = CTrack::kDrumTrack;
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (named, std::vector<int> { pitch });
+    EditState().drumNoteClicked = nullptr;
 }
 
 TEST_F (PagePaneTest, GestureWithinTheThresholdMakesNoStep)
