@@ -1039,6 +1039,18 @@ void CTransport::UpdatePartNameButton()
 
 void InstallTransportBarHooks()
 {
+    // Full-screen playback: the view's panels and controls go while playing, and come back.
+    TransportBar().hidePanels = [] (bool enter)
+    {
+        ScoreViews().fullScreen = enter;
+        if (auto* view = MainViews().mainView)
+            view->HidePanels (enter);
+    };
+    TransportBar().linearViewShown = []
+    {
+        auto* view = MainViews().mainView;
+        return view != nullptr && view->dataViewOpen;
+    };
     ToolState().services.toolbarMode = [] (int mode)
     {
         if (auto* bar = TransportBar().transport)

@@ -1,4 +1,5 @@
 #include "panels/LayoutPanelScore.h"
+#include "dialogs/SymbolChooserDlg.h"
 
 #include "dialogs/ScoreFontsDlg.h"
 #include "model/ModelState.h"
@@ -51,6 +52,18 @@ CScorePanel::CScorePanel()
     fontMap.setSize (284, 520);
     tabs.AddPage ("Font Map", juce::Colour (0x00ffffff), &fontMap);
     tabs.AddPage ("Time Code", juce::Colour (0x00ffffff), &timeCodePage);
+    // A double-clicked cell maps a symbol chosen from the symbol chooser.
+    fontMap.chooseSymbol = [] (int& family, int& size, int& symbol)
+    {
+        TFontDesc font {};
+        font.family = (int16_t) family;
+        font.size = (int16_t) size;
+        if (! ChooseSymbol (font, symbol, false))
+            return false;
+        family = font.family;
+        size = font.size;
+        return true;
+    };
     fontMap.changed = [this]
     {
         if (changed)

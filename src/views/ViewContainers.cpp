@@ -24,6 +24,8 @@ CTrackView::CTrackView()
     list.viewport = &viewport;
     listHeader.viewport = &viewport;
     dataHeader.viewport = &viewport;
+    // A loop dragged in the header shows on the grid's play area at once.
+    dataHeader.onLoopChanged = [this] { data.repaint(); };
     addAndMakeVisible (list);
     addAndMakeVisible (viewport);
     listHeader.setAlwaysOnTop (true);
