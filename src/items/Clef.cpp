@@ -71,6 +71,8 @@ int CClef::GlyphX (CArtist& artist, const CItemContext& ctx) const
 void CClef::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& s = ctx;
+    if (clock == 0 && slot < kSlotsPerMeasure && s.HeaderShowsStartClef() && !IsBeingDragged (*this))
+        return;
     const bool selected = IsSelected() && !DrawContext().printing;
     if (selected)
         artist.SetColour (DrawContext().selectionColour);

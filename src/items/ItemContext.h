@@ -173,6 +173,8 @@ public:
     virtual int GetSignatureGap() const { return 0; }
     // The left edge of a clef that changes at the measure's start; -1 when none does.
     virtual int GetStartClefX() const { return -1; }
+    // The system's header shows the clef that changes at the measure's start.
+    virtual bool HeaderShowsStartClef() const { return false; }
     virtual int GetRightBarlineType() const { return 0; }
     virtual bool BarEndsSystem() const { return false; }
     virtual bool NextBarStartsMultiRest() const { return false; }

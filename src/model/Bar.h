@@ -306,6 +306,9 @@ public:
     // The width of the widest clef that changes at the measure's start on some staff
     // (hundredths of a space; 0 none); it stands after the barline, before key and meter.
     int32_t clefRoom = 0;
+    // A clef at the start of this measure, the first of a later system, is drawn by the
+    // system's header instead of by its item.
+    bool clefInHeader = false;
     int16_t warningMeterOffset = 0;
     int32_t spacedWidth = 0;
     int32_t firstSlotSpace = 0;

@@ -315,6 +315,11 @@ int CCellItemContext::GetStartClefX() const
     return bar != nullptr ? bar->GetStartClefX() : CItemContext::GetStartClefX();
 }
 
+bool CCellItemContext::HeaderShowsStartClef() const
+{
+    return bar != nullptr && bar->clefInHeader;
+}
+
 int CCellItemContext::GetRightBarlineType() const
 {
     return bar != nullptr ? bar->GetRightType() : CItemContext::GetRightBarlineType();

@@ -53,6 +53,7 @@ public:
     int GetBarRightX() const override;
     int GetSignatureGap() const override;
     int GetStartClefX() const override;
+    bool HeaderShowsStartClef() const override;
     int GetRightBarlineType() const override;
     bool BarEndsSystem() const override;
     bool NextBarStartsMultiRest() const override;

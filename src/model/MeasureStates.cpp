@@ -215,6 +215,7 @@ void CScore::UpdateBarStates()
             bar.warningWidth = 0;
             bar.keySigSize = 0;
             bar.clefRoom = 0;
+            bar.clefInHeader = false;
             for (int t = 0; t < tracks.Count(); ++t)
                 if (auto* cell = tracks[t].Cells().GetAt (running))
                 {
@@ -232,6 +233,16 @@ void CScore::UpdateBarStates()
                             // clef in the system's own header).
                             if (j > 0 && i->clock == 0 && i->slot < kSlotsPerMeasure)
                                 bar.clefRoom = std::max<int32_t> (bar.clefRoom, kind == 11 || kind == 12 ? 100 : 275);
+                            // A change at the start of a later system is shown by that
+                            // system's header, as a key signature there is; the item itself
+                            // does not draw (the first system's header is the track's own
+                            // clef, which an item must not overwrite).
+                            if (j == 0 && li > 0 && !scrollView && i->clock == 0 && i->slot < kSlotsPerMeasure)
+                            {
+                                bar.clefInHeader = true;
+                                if (auto* arr = line.GetStaffArray(); arr != nullptr && t < arr->Count() && sub < 3)
+                                    (*arr)[t].clefs[sub] = kind;
+                            }
                         }
                         else if (i->type == CKeySig::kType)
                             ApplyKeySig (*static_cast<CKeySig*> (i), ts.key, ts.keyColour, ts.clefs[sub], line, t, j,

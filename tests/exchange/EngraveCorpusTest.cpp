@@ -249,6 +249,31 @@ TEST_F (EngraveFixture, AClefChangeAtAMeasureStartStandsBeforeTheKeySignature)
     EXPECT_EQ (CheckEngraving (*score).Count (EDrawKind::clef), 0);
 }
 
+// A clef that changes at the start of a later system is shown by that system's header
+// (as its key would be), not drawn a second time by the item over the old clef.
+TEST_F (EngraveFixture, AClefChangeOpeningASystemIsShownByItsHeader)
+{
+    std::string high, low;
+    for (int k = 0; k < 4; ++k)
+    {
+        high += Note ("D", 5, 1, "quarter");
+        low += Note ("D", 3, 1, "quarter");
+    }
+    const std::string toBass = "<print new-system=\"yes\"/><attributes><clef><sign>F</sign><line>4</line></clef></attributes>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + high) + Measure ("2", high) + Measure ("3", toBass + low) })),
+               kImportOk);
+    score->MakeCurrent();
+    ASSERT_EQ (score->lines.Count(), 2);
+    ASSERT_NE (score->lines[1].GetStaff (0), nullptr);
+    EXPECT_EQ (score->lines[0].GetStaff (0)->clefs[0], 0);
+    EXPECT_EQ (score->lines[1].GetStaff (0)->clefs[0], 1) << "the second system's header shows the bass clef";
+    int clefs = 0;
+    for (const auto& b : PageBoxes (*score, 0))
+        clefs += b.kind == EDrawKind::clef ? 1 : 0;
+    EXPECT_EQ (clefs, 2) << "one clef per system header, none drawn twice";
+    EXPECT_EQ (CheckEngraving (*score).Count (EDrawKind::clef), 0);
+}
+
 // The brace of a grand staff whose staves stand far apart keeps its weight: it grows
 // wider with its height.
 TEST_F (EngraveFixture, TallBracesGrowWide)
