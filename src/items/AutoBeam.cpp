@@ -1065,6 +1065,9 @@ CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels)
     copy.firstPart.endSlot = c.group[(size_t) c.groupCount - 1]->slot;
     copy.firstPart.endBar = 0;
     copy.segmentCount = 1;
+    // A grace beam is drawn at its notes' size, as a newly built one is.
+    if (copy.IsGrace() && first != nullptr)
+        copy.scalePct = first->scalePct;
     BuildBeamSegments (copy);
     const int delta = copy.GetSize() - beam.GetSize();
     CBeam* target = &beam;

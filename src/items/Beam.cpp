@@ -23,7 +23,9 @@ int HeadWidthOf (const CBeam& beam, const CItemContext& ctx)
 {
     const auto& f = ctx;
     auto& artist = CurrentArtist();
-    artist.SetMusicFont ((int) (beam.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize()));
+    // The beam's scale is its notes' (grace beams join small notes).
+    const float size = beam.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize();
+    artist.SetMusicFont ((int) (size * (float) (beam.scalePct != 0 ? beam.scalePct : 100) / 100.0f));
     return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 

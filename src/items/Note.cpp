@@ -31,10 +31,18 @@ int HeadWidth (CArtist& artist)
     return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
+// The note's scale in percent (grace notes 60, cue notes 75); 0 stored means full size.
+int NoteScale (const CNote& note)
+{
+    return note.scalePct != 0 ? note.scalePct : 100;
+}
+
+// Heads, flags, slashes and accidentals are drawn at the note's own scale.
 float NoteFontSize (const CNote& note, const CItemContext& ctx)
 {
     const auto& f = ctx;
-    return note.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize();
+    const float size = note.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize();
+    return size * (float) NoteScale (note) / 100.0f;
 }
 } // namespace
 
@@ -387,7 +395,9 @@ CNote::TStem CNote::GetStemGeometry (int w, const CItemContext& ctx) const
     s.x = GetNoteX (w, ctx) + (IsTablature() ? f.GetSpaceSize() / 2 : 0) + (IsStemUp() ? w : 0);
     const auto& first = Head (0);
     const int y0 = f.StaffPosToY (first.sPos, GetStaff() + first.GetStaff());
-    const int length = GetStemLength() * f.GetSpaceSize() / 4;
+    // A smaller note has a shorter stem, as the beam placement assumes.
+    const int scale = std::min (NoteScale (*this), 100);
+    const int length = GetStemLength() * f.GetSpaceSize() * scale / 400;
     s.y1 = y0;
     s.y2 = IsStemUp() ? y0 - length : y0 + length;
     return s;
@@ -512,7 +522,8 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
         {
             const int gw = artist.GetGlyphWidth (Glyph::graceNoteSlashStemUp);
             const int half = index <= 3 ? gw / 2 : f.GetSpaceSize() * 33 / 100;
-            const int y = up ? stem.y2 + f.GetSpaceSize() * 5 / 2 : stem.y2 - f.GetSpaceSize() * 3 / 2;
+            const int space = f.GetSpaceSize() * std::min (NoteScale (*this), 100) / 100;
+            const int y = up ? stem.y2 + space * 5 / 2 : stem.y2 - space * 3 / 2;
             artist.DrawGlyph ((float) (stem.x - half), (float) y, Glyph::graceNoteSlashStemUp);
         }
     }

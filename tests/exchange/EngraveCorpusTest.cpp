@@ -365,8 +365,8 @@ TEST_F (EngraveFixture, TablatureNotesShowTheirFrets)
     EXPECT_EQ (numbers.size(), 5u) << "the digits of 0, 3, 12 and 5";
 }
 
-// Two grace notes under a double beam between two notes: each grace has its stem up to the
-// beam.
+// Two grace notes under a double beam between two notes: each grace is drawn at the grace
+// size, clear of its neighbours, and has its stem up to the beam.
 TEST_F (EngraveFixture, BeamedGraceNotesHaveTheirStems)
 {
     const auto grace = [] (const char* step, const char* beam)
@@ -387,6 +387,11 @@ TEST_F (EngraveFixture, BeamedGraceNotesHaveTheirStems)
             beamStems.push_back (b.box);
     ASSERT_EQ (heads.size(), 4u);
     std::sort (heads.begin(), heads.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+    for (int g = 1; g <= 2; ++g)
+    {
+        EXPECT_NEAR (heads[(size_t) g].getWidth() / heads[0].getWidth(), 0.6f, 0.08f) << "grace " << g;
+        EXPECT_LT (heads[(size_t) g].getRight(), heads[(size_t) g + 1].getX()) << "grace " << g;
+    }
     ASSERT_EQ (beamStems.size(), 2u) << "a stem for each grace note";
     std::sort (beamStems.begin(), beamStems.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
     for (int g = 0; g < 2; ++g)
