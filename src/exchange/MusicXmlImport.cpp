@@ -801,8 +801,9 @@ bool CMusicXmlReader::Complete()
     if (n > 0)
         s.bars[n - 1].SetRightType (4);
 
-    // System breaking: forced systems as read; otherwise one system for up to eight bars,
-    // and automatic breaking beyond.
+    // System breaking: forced systems as read; otherwise one system for up to eight bars
+    // when they fit its width (breaking from one system keeps them together then), and
+    // automatic breaking beyond, or when their notes and syllables need more room.
     TScoreUpdate layout =
         TScoreUpdate::Only (TScoreUpdate::kRenumber | TScoreUpdate::kBarStates | TScoreUpdate::kSpacing |
                             TScoreUpdate::kBreaking | TScoreUpdate::kBrokenSystems | TScoreUpdate::kPages |
@@ -821,8 +822,11 @@ bool CMusicXmlReader::Complete()
     else if (n > 8)
         layout.gather = true;
     else
+    {
         layout.systemCounts = {n};
-    layout.before = [this, &s, gathered = layout.gather] (TScoreUpdate::Step step)
+        layout.breakWhenOverfull = true;
+    }
+    layout.before = [this, &s, gathered = layout.gather || layout.breakWhenOverfull] (TScoreUpdate::Step step)
     {
         switch (step)
         {

@@ -483,6 +483,17 @@ void CScore::Relayout()
     Update (TScoreUpdate::Measures());
 }
 
+bool CScore::OverfillsFirstSystem() const
+{
+    if (lines.IsEmpty())
+        return false;
+    const auto& line = lines[0];
+    int64_t total = 0;
+    for (int e = std::max (0, (int) line.firstBar); e < bars.Count() && e < line.firstBar + line.numBars; ++e)
+        total += bars[e].GetMinWidth();
+    return total > (int64_t) line.width + 200;
+}
+
 bool CScore::Update (const TScoreUpdate& what)
 {
     bool ok = true;
@@ -523,7 +534,11 @@ bool CScore::Update (const TScoreUpdate& what)
                     BreakSystems (false);
                 }
                 else if (!what.systemCounts.empty())
+                {
                     SetSystemBreaks (false, what.systemCounts);
+                    if (what.breakWhenOverfull && what.systemCounts.size() == 1 && OverfillsFirstSystem())
+                        BreakSystems (false);
+                }
                 else
                     BreakSystems (false);
                 break;

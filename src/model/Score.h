@@ -353,6 +353,8 @@ public:
 
     // Measure states, tempo map and score times (MeasureStates.cpp).
     void UpdateBarStates();
+    // Whether the measures of the first system need more than its width.
+    bool OverfillsFirstSystem() const;
     // The layout step of the items: every measure's, cell's and page item's items store
     // what their drawing derives, so that drawing only reads.
     void LayOutItems();

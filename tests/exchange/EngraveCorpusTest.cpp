@@ -402,4 +402,22 @@ TEST_F (EngraveFixture, BeamedGraceNotesHaveTheirStems)
         EXPECT_GE (beamStems[(size_t) g].getBottom(), head.getCentreY()) << "grace " << g;
     }
 }
+
+// Eight measures whose syllables need more than a system's width are broken into systems
+// by width instead of being pressed into one, where the words would run into each other.
+TEST_F (EngraveFixture, FewMeasuresThatOverfillASystemAreBroken)
+{
+    std::string measures;
+    for (int m = 1; m <= 8; ++m)
+    {
+        std::string body = m == 1 ? kDivisions : std::string();
+        for (int k = 0; k < 4; ++k)
+            body += Note ("C", 5, 1, "quarter", "<lyric number=\"1\"><text>Wunderschoensten" + std::to_string (k) + "</text></lyric>");
+        measures += Measure (std::to_string (m), body);
+    }
+    ASSERT_EQ (Import (Doc ({ measures })), kImportOk);
+    score->MakeCurrent();
+    EXPECT_GT (score->lines.Count(), 1);
+    EXPECT_EQ (CheckEngraving (*score).Count (EDrawKind::lyric, EDrawKind::lyric), 0);
+}
 } // namespace
