@@ -878,6 +878,10 @@ bool CMusicXmlReader::Complete()
     // directions at one note) move apart, away from the staff, in the last step.
     if (!s.Update (layout))
         return false;
+    // A system taller than the page (a large ensemble at the file's size) is made to fit
+    // by lowering the score's size, as a MIDI file's tracks are.
+    if (s.HasOverfullPage())
+        s.ShrinkToFitPage();
 
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (s);

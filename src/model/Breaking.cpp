@@ -417,26 +417,27 @@ bool CScore::RelayoutBarSystem (int b)
     return true;
 }
 
+bool CScore::HasOverfullPage() const
+{
+    const int usable = GetUsableHeight();
+    for (const auto& page : pages)
+    {
+        const auto* last = page.numLines > 0 ? lines.GetAt (page.topLine + page.numLines - 1) : nullptr;
+        if (last != nullptr && last->GetHeight (true) > usable)
+            return true;
+    }
+    return false;
+}
+
 void CScore::ShrinkToFitPage()
 {
     const int start = printPct;
-    bool again = true;
-    while (again)
+    while (HasOverfullPage())
     {
-        again = false;
-        const int usable = GetUsableHeight();
-        for (auto& page : pages)
-        {
-            auto* last = page.numLines > 0 ? lines.GetAt (page.topLine + page.numLines - 1) : nullptr;
-            if (last != nullptr && last->GetHeight (true) > usable)
-            {
-                printPct = (int16_t) std::max<int> (printPct - 5, kMinPrintPct);
-                again = printPct > 25 && printPct != kMinPrintPct;
-                if (again)
-                    RelinkLayout();
-                break;
-            }
-        }
+        printPct = (int16_t) std::max<int> (printPct - 5, kMinPrintPct);
+        if (printPct <= 25 || printPct == kMinPrintPct)
+            break;
+        RelinkLayout();
     }
     Renumber();
     BreakPages (false);

@@ -449,6 +449,8 @@ public:
     void LayoutAllPageLines();
     bool RelayoutBarSystem (int bar);
     void ShrinkToFitPage();
+    // Whether a page's last system reaches below the page's usable height.
+    bool HasOverfullPage() const;
     bool IsBarsEvenly() const;
     void SetBreak (int kind, int track, int bar, int count);
     // The page a page item stands on (-1 for none), and moving it to another.

@@ -60,6 +60,19 @@ TEST_F (EngraveCorpus, TheTotalOfOverlapsDoesNotRise)
     if (total < figure)
         std::printf ("the engraving total fell to %d (the figure is %d): lower the figure\n", total, figure);
 }
+
+// The staff-groups file's one system of many staves is taller than the page at the file's
+// size: the score's size is lowered until it fits, and no staff leaves the page.
+TEST_F (EngraveCorpus, ASystemTallerThanThePageIsShrunkToFit)
+{
+    CScore s;
+    ASSERT_EQ (CScoreFile::Open (s, MusicXmlCorpus().getChildFile ("41c-StaffGroups.xml")), kOpenOk);
+    s.MakeCurrent();
+    EXPECT_LT (s.GetPrintPct(), 100);
+    EXPECT_FALSE (s.HasOverfullPage());
+    for (const auto& o : CheckEngraving (s).overlaps)
+        EXPECT_NE (o.what, "outside page") << DrawKindName (o.first);
+}
 } // namespace
 
 namespace
@@ -420,4 +433,6 @@ TEST_F (EngraveFixture, FewMeasuresThatOverfillASystemAreBroken)
     EXPECT_GT (score->lines.Count(), 1);
     EXPECT_EQ (CheckEngraving (*score).Count (EDrawKind::lyric, EDrawKind::lyric), 0);
 }
+
 } // namespace
+
