@@ -801,9 +801,9 @@ bool CMusicXmlReader::Complete()
     if (n > 0)
         s.bars[n - 1].SetRightType (4);
 
-    // System breaking: forced systems as read; otherwise one system for up to eight bars
-    // when they fit its width (breaking from one system keeps them together then), and
-    // automatic breaking beyond, or when their notes and syllables need more room.
+    // System breaking: forced systems as read, otherwise one system for up to eight bars,
+    // and automatic breaking beyond; a system whose notes and syllables need more room
+    // than its width is broken further.
     TScoreUpdate layout =
         TScoreUpdate::Only (TScoreUpdate::kRenumber | TScoreUpdate::kBarStates | TScoreUpdate::kSpacing |
                             TScoreUpdate::kBreaking | TScoreUpdate::kBrokenSystems | TScoreUpdate::kPages |
@@ -818,6 +818,7 @@ bool CMusicXmlReader::Complete()
                 start = b;
             }
         layout.systemCounts.push_back (n - start);
+        layout.breakWhenOverfull = true;
     }
     else if (n > 8)
         layout.gather = true;

@@ -484,15 +484,34 @@ void CScore::Relayout()
     Update (TScoreUpdate::Measures());
 }
 
-bool CScore::OverfillsFirstSystem() const
+std::vector<int> CScore::SplitOverfullSystems (const std::vector<int>& counts) const
 {
+    std::vector<int> out;
     if (lines.IsEmpty())
-        return false;
-    const auto& line = lines[0];
-    int64_t total = 0;
-    for (int e = std::max (0, (int) line.firstBar); e < bars.Count() && e < line.firstBar + line.numBars; ++e)
-        total += bars[e].GetMinWidth();
-    return total > (int64_t) line.width + 200;
+        return counts;
+    int e = 0;
+    for (size_t i = 0; i < counts.size(); ++i)
+    {
+        const auto* line = lines.GetAt ((int) i);
+        const int64_t available = (int64_t) (line != nullptr ? line->width : lines[0].width) + 200;
+        int64_t accumulated = 0;
+        int n = 0;
+        for (int k = 0; k < counts[i] && e < bars.Count(); ++k, ++e)
+        {
+            const int f = bars[e].GetMinWidth();
+            if (n > 0 && accumulated + f > available)
+            {
+                out.push_back (n);
+                n = 0;
+                accumulated = 0;
+            }
+            accumulated += f;
+            ++n;
+        }
+        if (n > 0)
+            out.push_back (n);
+    }
+    return out;
 }
 
 bool CScore::Update (const TScoreUpdate& what)
@@ -537,8 +556,9 @@ bool CScore::Update (const TScoreUpdate& what)
                 else if (!what.systemCounts.empty())
                 {
                     SetSystemBreaks (false, what.systemCounts);
-                    if (what.breakWhenOverfull && what.systemCounts.size() == 1 && OverfillsFirstSystem())
-                        BreakSystems (false);
+                    if (what.breakWhenOverfull)
+                        if (const auto split = SplitOverfullSystems (what.systemCounts); split != what.systemCounts)
+                            SetSystemBreaks (false, split);
                 }
                 else
                     BreakSystems (false);

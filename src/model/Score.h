@@ -353,8 +353,9 @@ public:
 
     // Measure states, tempo map and score times (MeasureStates.cpp).
     void UpdateBarStates();
-    // Whether the measures of the first system need more than its width.
-    bool OverfillsFirstSystem() const;
+    // The measure counts of the given systems, each system whose measures need more than
+    // its width broken further where they fill it.
+    std::vector<int> SplitOverfullSystems (const std::vector<int>& counts) const;
     // The layout step of the items: every measure's, cell's and page item's items store
     // what their drawing derives, so that drawing only reads.
     void LayOutItems();

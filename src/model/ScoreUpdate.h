@@ -36,8 +36,8 @@ struct TScoreUpdate
     // gather, the measures first stand on one system, whose width breaking fills.
     std::vector<int> systemCounts;
     bool gather = false;
-    // With one system asked for in systemCounts: the measures are broken by width instead
-    // when their spaced widths overfill that system.
+    // With systemCounts: a system whose measures' spaced widths overfill it is broken
+    // further by width.
     bool breakWhenOverfull = false;
     // The caller's own work before a step that runs (an import places what its file
     // gave once the step before has laid out what it needs).

@@ -435,4 +435,3 @@ TEST_F (EngraveFixture, FewMeasuresThatOverfillASystemAreBroken)
 }
 
 } // namespace
-
