@@ -1,0 +1,39 @@
+#include "dialogs/ItemEditDialogs.h"
+
+#include "dialogs/TupletDlg.h"
+#include "items/Tuplet.h"
+#include "panels/PaletteCommands.h"
+
+namespace kantorel
+{
+namespace
+{
+bool RunTupletDialogFor (CTuplet* item, const juce::Point<int>* at)
+{
+    CTupletDlg dialog (item);
+    juce::Rectangle<int> beside;
+    if (item != nullptr)
+        if (auto& rect = ItemDialogs().itemRectOnScreen; ! rect || ! rect (beside, *item))
+            beside = {};
+    return dialog.Run (beside, at);
+}
+} // namespace
+
+void InstallItemEditDialogs (const TItemDialogServices& services)
+{
+    ItemDialogs().tupletDialog = RunTupletDialogFor;
+    // The tuplet cell of the note palette: the chosen ratio becomes the palettes' ratio.
+    Panels().services.runTupletDialog = [] (juce::Component* button)
+    {
+        juce::Point<int> at;
+        if (button != nullptr)
+            at = button->getScreenBounds().getBottomLeft();
+        if (! RunTupletDialog (button != nullptr ? &at : nullptr))
+            return false;
+        Panels().tupletCount = ItemDialogs().settings.tuplet.top;
+        Panels().tupletSpace = ItemDialogs().settings.tuplet.bottom;
+        return true;
+    };
+    (void) services;
+}
+} // namespace kantorel

@@ -1,0 +1,235 @@
+// Item edit dialogs of the dialogs floor: the tuplet dialog, the page's title blocks,
+// headers and footers, mark playback, repeats and hit points, navigation markers,
+// glissandi and barres. Dialogs are answered through the run hook: the test sets
+// controls and clicks Done or Cancel without a modal loop.
+
+#include "../edit/EditFixture.h"
+#include "../widgets/WidgetTestSupport.h"
+
+#include "dialogs/ItemEditDialogs.h"
+#include "dialogs/TupletDlg.h"
+#include "edit/UndoList.h"
+#include "items/Tuplet.h"
+#include "panels/PaletteCommands.h"
+#include "util/CommandIds.h"
+
+#include <map>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class DialogsTest : public EditTest
+{
+protected:
+    std::map<juce::String, std::function<std::unique_ptr<CScoreTask> (CScore&, const juce::String&, int, int)>> makers;
+    juce::String shownTitle;
+    std::function<int (CDialog&)> answer; // what the "user" does in the dialog
+
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        TItemDialogServices services {[this] (const juce::String& n, auto maker) { makers[n] = maker; },
+                                      [this] (int id, int param) { Run (SlotOf (id), NameOf (id), id, param); },
+                                      nullptr};
+        InstallItemDialogs (services);
+        InstallItemEditDialogs (services);
+        ItemDialogs().run = [this] (CDialog& dialog, const juce::String& title, juce::Rectangle<int>)
+        {
+            shownTitle = title;
+            return answer ? answer (dialog) : 0;
+        };
+    }
+    static juce::String SlotOf (int id)
+    {
+        switch (id)
+        {
+            case cmd::EditBarre: return "CEditBarreTask";
+            case cmd::EditGlissando: return "CEditGlissTask";
+            case cmd::EditRepeat: return "CEditRepeatTask";
+            case cmd::EditNavigationMarker:
+            case cmd::SetNavigationMarker: return "CNavigationMarkerTask";
+            default: return "CEditPlaybackTask";
+        }
+    }
+    static juce::String NameOf (int id)
+    {
+        switch (id)
+        {
+            case cmd::EditBarre: return "Edit Barre";
+            case cmd::EditGlissando: return "Edit Glissando";
+            case cmd::EditRepeat: return "Edit Repeat";
+            case cmd::EditNavigationMarker:
+            case cmd::SetNavigationMarker: return "Edit Navigation Marker";
+            default: return "Edit Playback";
+        }
+    }
+    // The dispatcher's part: the slot's task on the score, run as one step.
+    bool Run (const juce::String& slot, const juce::String& name, int id, int param)
+    {
+        EXPECT_EQ (makers.count (slot), 1u) << slot;
+        if (makers.count (slot) == 0)
+            return false;
+        auto task = makers[slot] (score, name, id, param);
+        if (task == nullptr)
+            return false;
+        CUndoList (score).DoTask (std::move (task));
+        return true;
+    }
+    static void Done (CDialog& d)
+    {
+        d.doneButton.triggerClick();
+        pump (30);
+    }
+};
+
+// Tuplet dialog -----------------------------------------------------------------------------
+
+TEST_F (DialogsTest, TupletPresetsFollowTheFields)
+{
+    CTupletDlg dialog (nullptr);
+    const struct
+    {
+        int top, bottom;
+        int preset; // -1 none
+    } cases[] = {{3, 2, 1}, {3, 4, -1}, {2, 3, 0}, {7, 4, 5}, {6, 4, 4}, {4, 3, 2}, {5, 4, 3}, {4, 4, -1}};
+    for (const auto& c : cases)
+    {
+        dialog.first.SetValue (c.top);
+        dialog.second.SetValue (c.bottom);
+        dialog.labelTextChanged (&dialog.second);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (dialog.presets[(size_t) i].getToggleState(), i == c.preset) << c.top << ":" << c.bottom << " " << i;
+    }
+    // A preset click writes its pair into the fields.
+    dialog.presets[3].triggerClick();
+    pump (20);
+    EXPECT_EQ (dialog.first.GetValue(), 5);
+    EXPECT_EQ (dialog.second.GetValue(), 4);
+    EXPECT_TRUE (dialog.presets[3].getToggleState());
+    EXPECT_FALSE (dialog.presets[1].getToggleState());
+}
+
+TEST_F (DialogsTest, TupletCountsStayWithinTheirRange)
+{
+    CTupletDlg dialog (nullptr);
+    for (const auto& [typed, kept] : std::vector<std::pair<int, int>> {{0, 1}, {100, 99}, {1, 1}, {99, 99}})
+    {
+        dialog.first.SetValue (typed);
+        EXPECT_EQ (dialog.first.GetValue(), kept) << typed;
+    }
+}
+
+TEST_F (DialogsTest, TupletCreationAndEditingShowTheirOwnOptions)
+{
+    CTupletDlg creating (nullptr);
+    EXPECT_EQ (creating.getHeight(), CTupletDlg (nullptr).getHeight());
+    EXPECT_TRUE (creating.changeDurations.isVisible());
+    EXPECT_FALSE (creating.changeAll.isVisible());
+    CTuplet tuplet {};
+    tuplet.tupletTop = 5;
+    tuplet.tupletBot = 4;
+    tuplet.tupletFlags = CTuplet::kHasBracket | CTuplet::kManualFlip;
+    CTupletDlg editing (&tuplet);
+    EXPECT_FALSE (editing.changeDurations.isVisible());
+    EXPECT_TRUE (editing.changeAll.isVisible());
+    EXPECT_FALSE (editing.changeAll.getToggleState());
+    EXPECT_GT (editing.getHeight(), creating.getHeight());
+    EXPECT_EQ (editing.first.GetValue(), 5);
+    EXPECT_EQ (editing.styles.selected, 3);
+    EXPECT_TRUE (editing.presets[3].getToggleState());
+}
+
+TEST_F (DialogsTest, TupletStyleBitsAndDefaultsCarry)
+{
+    // Style -> bits 0 (bracket), 1 (curve), 2 (broken); bit 3 is "Show 2nd number".
+    const struct
+    {
+        int style;
+        bool second;
+        uint8_t bits;
+    } cases[] = {{0, false, 0x00}, {1, false, 0x02}, {2, false, 0x06}, {3, false, 0x01}, {4, true, 0x0D}, {0, true, 0x08}};
+    for (const auto& c : cases)
+    {
+        CTuplet tuplet {};
+        tuplet.tupletFlags = CTuplet::kManualFlip | CTuplet::kShowSecond | CTuplet::kHasSlur;
+        tuplet.tupletTop = 3;
+        tuplet.tupletBot = 2;
+        CTupletDlg dialog (&tuplet);
+        dialog.styles.selected = c.style;
+        dialog.showSecond.setToggleState (c.second, juce::dontSendNotification);
+        dialog.changeAll.setToggleState (true, juce::dontSendNotification);
+        Done (dialog);
+        EXPECT_EQ (tuplet.tupletFlags, (uint8_t) (c.bits | CTuplet::kManualFlip)) << c.style;
+        EXPECT_EQ (TupletStyleOf (tuplet.tupletFlags), c.style);
+        const auto& d = ItemDialogs().settings.tuplet;
+        EXPECT_EQ (d.style, c.style);
+        EXPECT_EQ (d.showSecond, c.second);
+        EXPECT_TRUE (d.changeAll);
+    }
+    // A new tuplet starts from the last confirmed run; Cancel leaves the defaults.
+    {
+        CTupletDlg dialog (nullptr);
+        EXPECT_EQ (dialog.styles.selected, 0);
+        EXPECT_TRUE (dialog.showSecond.getToggleState());
+        dialog.first.SetValue (6);
+        dialog.second.SetValue (4);
+        dialog.changeDurations.setToggleState (true, juce::dontSendNotification);
+        Done (dialog);
+    }
+    {
+        CTupletDlg dialog (nullptr);
+        EXPECT_EQ (dialog.first.GetValue(), 6);
+        EXPECT_TRUE (dialog.presets[4].getToggleState());
+        EXPECT_TRUE (dialog.changeDurations.getToggleState());
+        dialog.first.SetValue (2);
+        dialog.cancelButton.triggerClick();
+        pump (20);
+    }
+    EXPECT_EQ (ItemDialogs().settings.tuplet.top, 6);
+    EXPECT_FALSE (ItemDialogs().settings.tuplet.changeAll) << "a new tuplet never asks to change all";
+}
+
+TEST_F (DialogsTest, StyleRowHitsItsCells)
+{
+    CStyleBtns row;
+    EXPECT_EQ (row.selected, 0);
+    EXPECT_EQ (row.CellAt ({40, 10}), -1) << "no cell before the first painting";
+    row.setBounds (0, 0, 160, 32);
+    juce::Image image (juce::Image::ARGB, 160, 32, true);
+    juce::Graphics g (image);
+    row.paintEntireComponent (g, false);
+    const int xs[] = {2, 33, 64, 95, 126};
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (row.cells[(size_t) i], juce::Rectangle<int> (xs[i], 0, 32, 32));
+        EXPECT_EQ (row.ClickAt ({xs[i] + 16, 16}), i);
+        EXPECT_EQ (row.selected, i);
+    }
+    EXPECT_EQ (row.ClickAt ({1, 16}), -1);
+    EXPECT_EQ (row.ClickAt ({159, 16}), -1);
+    EXPECT_EQ (row.selected, 4) << "a click outside every cell changes nothing";
+}
+
+TEST_F (DialogsTest, ThePaletteTupletCellTakesTheChosenRatio)
+{
+    ASSERT_TRUE (Panels().services.runTupletDialog);
+    ItemDialogs().run = [] (CDialog& d, const juce::String& title, juce::Rectangle<int>)
+    {
+        EXPECT_EQ (title, "Set Tuplet");
+        auto& t = static_cast<CTupletDlg&> (d);
+        t.presets[2].triggerClick();
+        pump (20);
+        Done (d);
+        return 1;
+    };
+    EXPECT_TRUE (Panels().services.runTupletDialog (nullptr));
+    EXPECT_EQ (Panels().tupletCount, 4);
+    EXPECT_EQ (Panels().tupletSpace, 3);
+    ItemDialogs().run = [] (CDialog&, const juce::String&, juce::Rectangle<int>) { return 0; };
+    Panels().tupletCount = 3;
+    EXPECT_FALSE (Panels().services.runTupletDialog (nullptr));
+    EXPECT_EQ (Panels().tupletCount, 3);
+}
+} // namespace
