@@ -1,6 +1,8 @@
 #include "dialogs/ItemEditDialogs.h"
 
+#include "dialogs/PageTextDlgs.h"
 #include "dialogs/TupletDlg.h"
+#include "edit/EditState.h"
 #include "items/Tuplet.h"
 #include "panels/PaletteCommands.h"
 
@@ -34,6 +36,9 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
         Panels().tupletSpace = ItemDialogs().settings.tuplet.bottom;
         return true;
     };
+    // A double click on a page's title block, header or footer.
+    EditState().editPageText = [] (CScore& score, int kind, int index, juce::Rectangle<int> screen)
+    { EditPageText (score, kind, index, screen); };
     (void) services;
 }
 } // namespace kantorel

@@ -7,6 +7,7 @@
 #include "../widgets/WidgetTestSupport.h"
 
 #include "dialogs/ItemEditDialogs.h"
+#include "dialogs/PageTextDlgs.h"
 #include "dialogs/TupletDlg.h"
 #include "edit/UndoList.h"
 #include "items/Tuplet.h"
@@ -231,5 +232,144 @@ TEST_F (DialogsTest, ThePaletteTupletCellTakesTheChosenRatio)
     Panels().tupletCount = 3;
     EXPECT_FALSE (Panels().services.runTupletDialog (nullptr));
     EXPECT_EQ (Panels().tupletCount, 3);
+}
+} // namespace
+
+namespace
+{
+// Title blocks, headers and footers ------------------------------------------------------
+
+juce::String BlockXml (const CScore& score)
+{
+    XmlTree tree ("Texts");
+    for (int i = 0; i < 4; ++i)
+    {
+        TTitleBlock b;
+        THeaderItem h;
+        score.GetTitleBlock (i, b);
+        score.GetHeaderItem (i, h);
+        WriteChecked (*tree.Root()->createNewChildElement ("Block"), [&] (XmlOut& e) { b.WriteXml (e); });
+        WriteChecked (*tree.Root()->createNewChildElement ("Header"), [&] (XmlOut& e) { h.WriteXml (e); });
+    }
+    return tree.Root()->toString (XmlTextFormat { false, "\n", 60 });
+}
+
+TEST_F (DialogsTest, HeaderFieldsConvertAndShowLiveAndUndoAlternates)
+{
+    THeaderItem start;
+    start.SetText ("Page #P");
+    start.startingPage = 0;
+    start.font.size = 12;
+    score.SetHeaderItem (2, start);
+    const auto before = BlockXml (score);
+    int repaints = 0;
+    Panels().services.repaintMainView = [&] { ++repaints; };
+    answer = [&] (CDialog& d)
+    {
+        auto& h = static_cast<CHeaderItemDlg&> (d);
+        EXPECT_EQ (h.startingPage.GetValue(), 1);
+        // Starting page 1000 is stored as 999; X -3 as -48 and shown again as -3.
+        h.startingPage.SetValue (1000);
+        h.labelTextChanged (&h.startingPage);
+        h.xOffset.SetValue (-3);
+        h.labelTextChanged (&h.xOffset);
+        h.pageOffset.SetValue (-2000);
+        h.labelTextChanged (&h.pageOffset);
+        h.text.setText (juce::String::repeatedString ("\xc3\xa9", 100), juce::dontSendNotification);
+        h.labelTextChanged (&h.text);
+        h.alignment[2].triggerClick();
+        h.flip.setToggleState (true, juce::dontSendNotification);
+        h.buttonClicked (&h.flip);
+        pump (20);
+        THeaderItem live;
+        score.GetHeaderItem (2, live);
+        EXPECT_EQ (live.startingPage, 999) << "shown live";
+        EXPECT_EQ (live.xOffset, -48);
+        EXPECT_EQ (live.pageOffset, -1000);
+        EXPECT_EQ (live.justification, 2);
+        EXPECT_TRUE (live.allPages);
+        EXPECT_LE (live.text.getNumBytesAsUTF8(), 127u) << "the 128-byte field keeps its terminator";
+        EXPECT_EQ (live.text.length(), 63) << "cut at a character";
+        return 1;
+    };
+    ASSERT_TRUE (EditPageText (score, 1, 2, {}));
+    EXPECT_EQ (shownTitle, "Edit Footer");
+    EXPECT_GT (repaints, 0);
+    {
+        CHeaderItemDlg again (score, 2, nullptr);
+        EXPECT_EQ (again.xOffset.GetValue(), -3);
+        EXPECT_EQ (again.startingPage.GetValue(), 1000);
+    }
+    const auto after = BlockXml (score);
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Edit Footer");
+    for (int k = 0; k < 2; ++k)
+    {
+        CUndoList (score).Undo();
+        EXPECT_EQ (BlockXml (score), before);
+        CUndoList (score).Redo();
+        EXPECT_EQ (BlockXml (score), after);
+    }
+}
+
+TEST_F (DialogsTest, PageTextCancelPutsTheEntryBackAfterLiveChanges)
+{
+    TTitleBlock block;
+    block.SetLine (0, "Sonata");
+    score.SetTitleBlock (0, block);
+    const auto before = BlockXml (score);
+    answer = [&] (CDialog& d)
+    {
+        if (auto* t = dynamic_cast<CTitleItemDlg*> (&d))
+        {
+            t->lines[1].setText ("in C", juce::dontSendNotification);
+            t->labelTextChanged (&t->lines[1]);
+            t->allPages.triggerClick();
+            pump (20);
+            TTitleBlock live;
+            score.GetTitleBlock (0, live);
+            EXPECT_EQ (live.GetLine (1), "in C") << "typing shows on the page at once";
+        }
+        else if (auto* h = dynamic_cast<CHeaderItemDlg*> (&d))
+        {
+            h->text.setText ("changed", juce::dontSendNotification);
+            h->labelTextChanged (&h->text);
+        }
+        return 0;
+    };
+    EXPECT_FALSE (EditPageText (score, 0, 0, {}));
+    EXPECT_FALSE (EditPageText (score, 1, 0, {}));
+    EXPECT_EQ (BlockXml (score), before);
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo");
+    EXPECT_FALSE (EditPageText (score, 1, 4, {})) << "only entries 0 to 3";
+    EXPECT_FALSE (EditPageText (score, 0, -1, {}));
+}
+
+TEST_F (DialogsTest, TitleBlockLinesFontsAndInsertions)
+{
+    answer = [&] (CDialog& d)
+    {
+        auto& t = static_cast<CTitleItemDlg&> (d);
+        t.currentLine = 2;
+        t.lines[2].setText ("Op 1", juce::dontSendNotification);
+        t.lines[2].caretPos = 2;
+        t.copyright.triggerClick();
+        pump (20);
+        t.breakButton.triggerClick();
+        pump (20);
+        t.size.SetValue (30);
+        t.labelTextChanged (&t.size);
+        t.style.setSelectedId (4, juce::sendNotificationSync);
+        t.xOffset.SetValue (5);
+        t.labelTextChanged (&t.xOffset);
+        Done (d);
+        return 1;
+    };
+    ASSERT_TRUE (EditPageText (score, 0, 3, {}));
+    TTitleBlock b;
+    score.GetTitleBlock (3, b);
+    EXPECT_EQ (b.GetLine (2), juce::String ("Op") + juce::String::charToString (0x00A9) + "^ 1");
+    EXPECT_EQ (b.fonts[2].size, 30);
+    EXPECT_EQ (b.fonts[2].style & 3, 3);
+    EXPECT_EQ (b.xOffset, 80);
 }
 } // namespace
