@@ -1,9 +1,12 @@
 #include "dialogs/ItemEditDialogs.h"
 
 #include "dialogs/PageTextDlgs.h"
+#include "dialogs/RepeatDlgs.h"
 #include "dialogs/TupletDlg.h"
 #include "edit/EditState.h"
 #include "items/Tuplet.h"
+#include "model/BarHit.h"
+#include "model/ModelState.h"
 #include "panels/PaletteCommands.h"
 
 namespace kantorel
@@ -18,6 +21,14 @@ bool RunTupletDialogFor (CTuplet* item, const juce::Point<int>* at)
         if (auto& rect = ItemDialogs().itemRectOnScreen; ! rect || ! rect (beside, *item))
             beside = {};
     return dialog.Run (beside, at);
+}
+template <class Task>
+std::unique_ptr<CScoreTask> Started (CScore& score, const juce::String& name, int cmd, int param)
+{
+    auto task = std::make_unique<Task>();
+    if (! task->Start (&score, name, cmd, param))
+        return nullptr;
+    return task;
 }
 } // namespace
 
@@ -39,6 +50,15 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
     // A double click on a page's title block, header or footer.
     EditState().editPageText = [] (CScore& score, int kind, int index, juce::Rectangle<int> screen)
     { EditPageText (score, kind, index, screen); };
-    (void) services;
+    // A measure's double click on a video hit point.
+    BarEditHooks().editHitPoint = [] (int index)
+    {
+        if (auto* score = Model().shownScore)
+            EditHitPoint (*score, index, {});
+    };
+    if (services.setTaskMaker)
+    {
+        services.setTaskMaker ("CEditRepeatTask", Started<CEditRepeatTask>);
+    }
 }
 } // namespace kantorel

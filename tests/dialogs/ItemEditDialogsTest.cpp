@@ -8,6 +8,10 @@
 
 #include "dialogs/ItemEditDialogs.h"
 #include "dialogs/PageTextDlgs.h"
+#include "dialogs/RepeatDlgs.h"
+#include "items/Jumper.h"
+#include "model/Bar.h"
+#include "model/BarHit.h"
 #include "dialogs/TupletDlg.h"
 #include "edit/UndoList.h"
 #include "items/Tuplet.h"
@@ -371,5 +375,118 @@ TEST_F (DialogsTest, TitleBlockLinesFontsAndInsertions)
     EXPECT_EQ (b.fonts[2].size, 30);
     EXPECT_EQ (b.fonts[2].style & 3, 3);
     EXPECT_EQ (b.xOffset, 80);
+}
+} // namespace
+
+namespace
+{
+// Repeats and hit points ------------------------------------------------------------------
+
+TEST_F (DialogsTest, RepeatWingsEitherBarlineAndKeepsTheCount)
+{
+    auto& bar = *score.GetBar (1);
+    bar.SetLeftType (2);
+    ASSERT_TRUE (bar.AddEndRepeat());
+    bar.SetRightType (3);
+    const auto before = ScoreXml (score);
+    struct Case
+    {
+        int hitKind;
+        bool wing;
+        int left, right;
+    };
+    for (const auto& c : {Case {BarHitKind::kStartRepeat, true, 9, 3}, Case {BarHitKind::kJump, true, 9, 0xA},
+                          Case {BarHitKind::kStartRepeat, false, 2, 0xA}})
+    {
+        score.SetCurrent (0, 1, -1);
+        BarHit().kind = c.hitKind;
+        answer = [&] (CDialog& d)
+        {
+            auto& r = static_cast<CRepeatDlg&> (d);
+            EXPECT_EQ (r.count.isVisible(), c.hitKind == BarHitKind::kJump) << "the count goes with the end repeat's jump";
+            r.winged.setToggleState (c.wing, juce::dontSendNotification);
+            if (r.hasJumper)
+                r.count.SetValue (4);
+            Done (d);
+            return 1;
+        };
+        ASSERT_TRUE (Run ("CEditRepeatTask", "Edit Repeat", cmd::EditRepeat, -1));
+        EXPECT_EQ (shownTitle, "Edit Repeat");
+        EXPECT_EQ (score.GetBar (1)->GetLeftType(), c.left);
+        EXPECT_EQ (score.GetBar (1)->GetRightType(), c.right);
+    }
+    auto* jump = static_cast<CJumper*> (score.GetBar (1)->FindEndRepeat());
+    ASSERT_NE (jump, nullptr);
+    EXPECT_EQ (jump->numPasses, 4);
+    EXPECT_EQ (ItemDialogs().settings.lastRepeatCount, 4);
+    for (int k = 0; k < 3; ++k)
+        CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (DialogsTest, HitPointTimesConvertAtEveryFrameRate)
+{
+    EXPECT_EQ (SmpteToMilliseconds (1, 2, 3, 12, 24), (3600 + 120 + 3) * 1000 + 500);
+    const struct
+    {
+        int type, rate;
+    } rates[] = {{0, 24}, {1, 24}, {2, 25}, {3, 30}, {4, 30}, {-1, 30}, {99, 30}};
+    for (const auto& r : rates)
+    {
+        EXPECT_EQ (FrameRateOf (r.type), r.rate) << r.type;
+        // Every whole frame shows again as itself.
+        for (int f = 0; f < r.rate; f += 7)
+        {
+            CHitPoint p {};
+            p.SetVideoPosition (SmpteToMilliseconds (0, 1, 2, f, r.rate));
+            CHitPointDlg d (p, r.type);
+            EXPECT_EQ (d.time[3].GetValue(), f) << r.type << " frame " << f;
+            EXPECT_EQ (d.time[2].GetValue(), 2);
+        }
+    }
+}
+
+TEST_F (DialogsTest, HitPointReplacesInsideTheListAndAppendsOtherwise)
+{
+    ASSERT_TRUE (BarEditHooks().editHitPoint);
+    Model().shownScore = &score;
+    CHitPoint first {};
+    first.Init (ItemType::kHitPoint, CHitPoint::kFixedSize);
+    first.SetText ("Door");
+    score.AddHitPoint (first);
+    const juce::String longTitle = juce::String::repeatedString ("\xe2\x82\xac", 40); // 120 bytes
+    const auto edit = [&] (const juce::String& title, int seconds)
+    {
+        answer = [=] (CDialog& d)
+        {
+            auto& h = static_cast<CHitPointDlg&> (d);
+            h.title.setText (title, juce::dontSendNotification);
+            h.time[2].SetValue (seconds);
+            return 1;
+        };
+    };
+    edit ("Slam", 5);
+    BarEditHooks().editHitPoint (0);
+    EXPECT_EQ (shownTitle, "Edit Hit Point");
+    ASSERT_EQ (score.GetHitPointCount(), 1);
+    CHitPoint p;
+    score.GetHitPoint (0, p);
+    EXPECT_EQ (p.GetText(), "Slam");
+    EXPECT_EQ (p.GetVideoPosition(), 5000.0);
+    for (int index : {1, 7, -1})
+    {
+        edit (longTitle, 1);
+        EXPECT_TRUE (EditHitPoint (score, index, {}));
+    }
+    ASSERT_EQ (score.GetHitPointCount(), 4) << "past the end and negative indices append";
+    score.GetHitPoint (3, p);
+    EXPECT_EQ (p.GetText().length(), 21) << "63 bytes cut at a character";
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Edit Hit Point");
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.GetHitPointCount(), 3);
+    answer = nullptr; // Cancel
+    EXPECT_FALSE (EditHitPoint (score, 0, {}));
+    score.GetHitPoint (0, p);
+    EXPECT_EQ (p.GetText(), "Slam");
 }
 } // namespace
