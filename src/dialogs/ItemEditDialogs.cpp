@@ -1,5 +1,6 @@
 #include "dialogs/ItemEditDialogs.h"
 
+#include "dialogs/GlissDlg.h"
 #include "dialogs/PageTextDlgs.h"
 #include "dialogs/RepeatDlgs.h"
 #include "dialogs/TupletDlg.h"
@@ -59,6 +60,7 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
     if (services.setTaskMaker)
     {
         services.setTaskMaker ("CEditRepeatTask", Started<CEditRepeatTask>);
+        services.setTaskMaker ("CEditGlissTask", Started<CEditGlissTask>);
     }
 }
 } // namespace kantorel

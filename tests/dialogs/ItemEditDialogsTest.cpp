@@ -7,7 +7,9 @@
 #include "../widgets/WidgetTestSupport.h"
 
 #include "dialogs/ItemEditDialogs.h"
+#include "dialogs/GlissDlg.h"
 #include "dialogs/PageTextDlgs.h"
+#include "items/Glissando.h"
 #include "dialogs/RepeatDlgs.h"
 #include "items/Jumper.h"
 #include "model/Bar.h"
@@ -488,5 +490,113 @@ TEST_F (DialogsTest, HitPointReplacesInsideTheListAndAppendsOtherwise)
     EXPECT_FALSE (EditHitPoint (score, 0, {}));
     score.GetHitPoint (0, p);
     EXPECT_EQ (p.GetText(), "Slam");
+}
+} // namespace
+
+namespace
+{
+// Glissando ---------------------------------------------------------------------------------
+
+class GlissTest : public DialogsTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        TRecord r (ItemType::kGlissando, 0);
+        auto& g = static_cast<CGlissando&> (*r.Bar());
+        g.lineThickness = 20;
+        g.fontSize = 12;
+        score.GetTrkBar (0, 1)->AddItem (g);
+    }
+    CGlissando& Gliss() { return *static_cast<CGlissando*> (Items (score, 0, 1, ItemType::kGlissando).at (0)); }
+    bool Open (CBarItem& item) { return EditState().openItemEditor && EditState().openItemEditor (score, item); }
+};
+
+TEST_F (GlissTest, ChangesShowLiveAndCancelPutsTheGlissandoBack)
+{
+    const auto before = ScoreXml (score);
+    int repaints = 0;
+    Panels().services.repaintMainView = [&] { ++repaints; };
+    answer = [&] (CDialog& d)
+    {
+        auto& g = static_cast<CGlissDlg&> (d);
+        EXPECT_TRUE (g.play.getToggleState());
+        g.wavy.triggerClick();
+        pump (20);
+        EXPECT_FALSE (g.thickness.isEnabled()) << "a wavy line has no thickness";
+        EXPECT_EQ (Gliss().style, 1) << "written into the score at once";
+        g.solid.triggerClick();
+        pump (20);
+        EXPECT_TRUE (g.thickness.isEnabled());
+        g.scales[2].triggerClick();
+        g.play.triggerClick();
+        g.hasText.triggerClick();
+        pump (20);
+        g.text.setText ("glissando glissando glissando glissando", juce::dontSendNotification);
+        g.labelTextChanged (&g.text);
+        g.size.SetValue (30);
+        g.labelTextChanged (&g.size);
+        EXPECT_EQ (Gliss().scaleType, 2);
+        EXPECT_TRUE (Gliss().IsMuted());
+        EXPECT_EQ (Gliss().GetText().getNumBytesAsUTF8(), 31u) << "the 32-byte field keeps its terminator";
+        return 0;
+    };
+    EXPECT_TRUE (Open (Gliss()));
+    EXPECT_EQ (shownTitle, "Edit Glissando");
+    EXPECT_GT (repaints, 0);
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo");
+}
+
+TEST_F (GlissTest, DoneIsOneUndoStep)
+{
+    Gliss().SetMuted (true);
+    const auto before = ScoreXml (score);
+    answer = [&] (CDialog& d)
+    {
+        auto& g = static_cast<CGlissDlg&> (d);
+        EXPECT_FALSE (g.play.getToggleState()) << "a silenced glissando shows Play off";
+        g.scales[3].triggerClick();
+        pump (20);
+        Done (d);
+        return 1;
+    };
+    EXPECT_TRUE (Open (Gliss()));
+    EXPECT_EQ (Gliss().scaleType, 3);
+    const auto after = ScoreXml (score);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    CUndoList (score).Redo();
+    EXPECT_EQ (ScoreXml (score), after);
+}
+
+TEST_F (GlissTest, AnotherItemAtThePositionIsNotTakenForAGlissando)
+{
+    score.SetCurrent (0, 1, -1);
+    score.current.item = Items (score, 0, 1, ItemType::kNote).at (0);
+    bool shown = false;
+    answer = [&] (CDialog&) { shown = true; return 1; };
+    const auto before = ScoreXml (score);
+    Run ("CEditGlissTask", "Edit Glissando", cmd::EditGlissando, -1);
+    EXPECT_FALSE (shown);
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (GlissTest, OutOfRangeValuesFromAFileShowInRange)
+{
+    auto& g = Gliss();
+    g.lineThickness = 120;
+    g.fontSize = 500;
+    g.scaleType = 9;
+    g.fontFamily = 30000;
+    CGlissDlg d (g, nullptr);
+    EXPECT_EQ (d.thickness.GetValue(), 50);
+    EXPECT_EQ (d.size.GetValue(), 72);
+    EXPECT_TRUE (d.scales[0].getToggleState());
+    ItemDialogs().chooseFont = [] (int, juce::Rectangle<int>) { return 30000; };
+    d.fontButton.triggerClick();
+    pump (20);
+    EXPECT_EQ (g.fontFamily, 30000) << "a row past the font table is not taken";
 }
 } // namespace
