@@ -1,5 +1,6 @@
 #include "dialogs/ItemEditDialogs.h"
 
+#include "dialogs/BarreDlg.h"
 #include "dialogs/GlissDlg.h"
 #include "dialogs/PageTextDlgs.h"
 #include "dialogs/RepeatDlgs.h"
@@ -61,6 +62,7 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
     {
         services.setTaskMaker ("CEditRepeatTask", Started<CEditRepeatTask>);
         services.setTaskMaker ("CEditGlissTask", Started<CEditGlissTask>);
+        services.setTaskMaker ("CEditBarreTask", Started<CEditBarreTask>);
     }
 }
 } // namespace kantorel

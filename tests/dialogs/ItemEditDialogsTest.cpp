@@ -7,7 +7,9 @@
 #include "../widgets/WidgetTestSupport.h"
 
 #include "dialogs/ItemEditDialogs.h"
+#include "dialogs/BarreDlg.h"
 #include "dialogs/GlissDlg.h"
+#include "items/Barre.h"
 #include "dialogs/PageTextDlgs.h"
 #include "items/Glissando.h"
 #include "dialogs/RepeatDlgs.h"
@@ -598,5 +600,125 @@ TEST_F (GlissTest, OutOfRangeValuesFromAFileShowInRange)
     d.fontButton.triggerClick();
     pump (20);
     EXPECT_EQ (g.fontFamily, 30000) << "a row past the font table is not taken";
+}
+} // namespace
+
+namespace
+{
+// Barre ------------------------------------------------------------------------------------
+
+class BarreTest : public DialogsTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        TRecord r (ItemType::kBarre, 0);
+        auto& b = static_cast<CBarre&> (*r.Bar());
+        b.SetFret (5);
+        b.SetStyle (2);
+        b.SetLineType (0);
+        b.SetShowBrackets (false);
+        b.amount = 4;
+        score.GetTrkBar (1, 2)->AddItem (b);
+    }
+    CBarre& Barre() { return *static_cast<CBarre*> (Items (score, 1, 2, ItemType::kBarre).at (0)); }
+    bool Open (CBarItem& item) { return EditState().openItemEditor && EditState().openItemEditor (score, item); }
+};
+
+TEST_F (BarreTest, EditingLoadsTheBarreAndWritesItsBits)
+{
+    const auto before = ScoreXml (score);
+    answer = [&] (CDialog& d)
+    {
+        auto& b = static_cast<CBarreDlg&> (d);
+        EXPECT_TRUE (b.types[2].getToggleState());
+        EXPECT_TRUE (b.lines[0].getToggleState());
+        EXPECT_FALSE (b.brackets.getToggleState());
+        EXPECT_TRUE (b.fractions[4].getToggleState());
+        EXPECT_EQ (b.fret.GetValue(), 5);
+        EXPECT_TRUE (b.fret.isEnabled()) << "a barre of kind 0";
+        b.types[0].triggerClick();
+        b.lines[2].triggerClick();
+        b.brackets.triggerClick();
+        b.fractions[1].triggerClick();
+        pump (20);
+        EXPECT_FALSE (b.types[2].getToggleState()) << "the type radios exclude each other";
+        b.fret.SetValue (31);
+        Done (d);
+        return 1;
+    };
+    ASSERT_TRUE (Open (Barre()));
+    EXPECT_EQ (shownTitle, "Edit Barre");
+    const auto& b = Barre();
+    // fret in bits 3-7 of the first byte; style 5-7, line 2-4, showText 1, brackets 0.
+    EXPECT_EQ (b.fretByte, (uint8_t) (31 << 3));
+    EXPECT_EQ (b.barreFlags, (uint8_t) ((0 << 5) | (2 << 2) | 0x02 | 0x01));
+    EXPECT_EQ (b.amount, 1);
+    // The edited barre's values seed the next one.
+    EXPECT_EQ (ItemDialogs().settings.barre.fret, 31);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (BarreTest, CancelLeavesTheBarreAndAKindDisablesItsFields)
+{
+    Barre().bendKind = 2;
+    const auto before = ScoreXml (score);
+    answer = [&] (CDialog& d)
+    {
+        auto& b = static_cast<CBarreDlg&> (d);
+        EXPECT_FALSE (b.types[0].isEnabled());
+        EXPECT_FALSE (b.fractions[0].isEnabled());
+        EXPECT_FALSE (b.fret.isEnabled());
+        EXPECT_TRUE (b.lines[0].isEnabled());
+        EXPECT_TRUE (b.brackets.isEnabled());
+        b.lines[1].triggerClick();
+        pump (20);
+        return 0;
+    };
+    ASSERT_TRUE (Open (Barre()));
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (BarreTest, FretsFromAFileAndTheFirstUseDefaults)
+{
+    TBarreSettings s {};
+    for (const auto& [stored, shown] : std::vector<std::pair<int, int>> {{0, 1}, {1, 1}, {31, 31}})
+    {
+        CBarre b {};
+        b.SetFret (stored);
+        LoadBarreSettings (s, b);
+        EXPECT_EQ (s.fret, shown) << stored;
+    }
+    CBarre b {};
+    b.SetFret (32); // wraps in its five bits to 0
+    LoadBarreSettings (s, b);
+    EXPECT_EQ (s.fret, 1);
+    b.amount = 90;
+    LoadBarreSettings (s, b);
+    EXPECT_EQ (s.fraction, 5);
+    TBarreSettings fresh {};
+    SeedBarreSettings (fresh);
+    EXPECT_EQ (fresh.style, 1);
+    EXPECT_EQ (fresh.lineType, 1);
+    EXPECT_EQ (fresh.showBrackets, 1);
+    EXPECT_EQ (fresh.fret, 1);
+    EXPECT_EQ (fresh.fraction, 3);
+    fresh.fret = 7;
+    SeedBarreSettings (fresh);
+    EXPECT_EQ (fresh.fret, 7) << "set values stay";
+}
+
+TEST_F (BarreTest, AnotherItemAtThePositionIsNotTakenForABarre)
+{
+    score.SetCurrent (1, 2, -1);
+    score.current.item = Items (score, 1, 2, ItemType::kNote).at (0);
+    bool shown = false;
+    answer = [&] (CDialog&) { shown = true; return 1; };
+    const auto before = ScoreXml (score);
+    Run ("CEditBarreTask", "Edit Barre", cmd::EditBarre, -1);
+    EXPECT_FALSE (shown);
+    EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
