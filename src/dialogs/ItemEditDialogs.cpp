@@ -2,6 +2,7 @@
 
 #include "dialogs/BarreDlg.h"
 #include "dialogs/GlissDlg.h"
+#include "dialogs/MarkerDlg.h"
 #include "dialogs/PageTextDlgs.h"
 #include "dialogs/RepeatDlgs.h"
 #include "dialogs/TupletDlg.h"
@@ -63,6 +64,7 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
         services.setTaskMaker ("CEditRepeatTask", Started<CEditRepeatTask>);
         services.setTaskMaker ("CEditGlissTask", Started<CEditGlissTask>);
         services.setTaskMaker ("CEditBarreTask", Started<CEditBarreTask>);
+        services.setTaskMaker ("CNavigationMarkerTask", Started<CNavigationMarkerTask>);
     }
 }
 } // namespace kantorel

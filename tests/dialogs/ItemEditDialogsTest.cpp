@@ -10,6 +10,7 @@
 #include "dialogs/BarreDlg.h"
 #include "dialogs/GlissDlg.h"
 #include "items/Barre.h"
+#include "dialogs/MarkerDlg.h"
 #include "dialogs/PageTextDlgs.h"
 #include "items/Glissando.h"
 #include "dialogs/RepeatDlgs.h"
@@ -720,5 +721,110 @@ TEST_F (BarreTest, AnotherItemAtThePositionIsNotTakenForABarre)
     Run ("CEditBarreTask", "Edit Barre", cmd::EditBarre, -1);
     EXPECT_FALSE (shown);
     EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
+
+namespace
+{
+// Navigation markers ------------------------------------------------------------------------
+
+std::vector<CTextJumper*> Markers (CScore& s, int bar)
+{
+    std::vector<CTextJumper*> out;
+    auto& items = s.GetBar (bar)->Items();
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->GetType() == ItemType::kTextJumper)
+            out.push_back (static_cast<CTextJumper*> (i));
+    return out;
+}
+
+TEST_F (DialogsTest, NewMarkersTakeTheirKindsText)
+{
+    const auto before = ScoreXml (score);
+    score.SetCurrent (0, 2, -1);
+    answer = [] (CDialog& d)
+    {
+        auto& j = static_cast<CJumperDlg&> (d);
+        EXPECT_EQ (j.text.getText(), "#1");
+        EXPECT_TRUE (j.kinds[0].getToggleState());
+        j.text.setText ("typed", juce::dontSendNotification);
+        j.kinds[2].triggerClick();
+        pump (20);
+        EXPECT_EQ (j.text.getText(), "To Coda #2") << "a kind replaces any typed text";
+        EXPECT_FALSE (j.kinds[0].getToggleState());
+        j.kinds[7].triggerClick();
+        pump (20);
+        Done (d);
+        return 1;
+    };
+    ASSERT_TRUE (Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::SetNavigationMarker, -1));
+    EXPECT_EQ (shownTitle, "Edit Navigation Marker");
+    auto markers = Markers (score, 2);
+    ASSERT_EQ (markers.size(), 1u);
+    EXPECT_EQ (markers[0]->jumpType, CJumper::kFine);
+    EXPECT_EQ (markers[0]->GetText(), "Fine");
+    EXPECT_EQ (markers[0]->textVOffset, -600);
+    // Another kind keeps the defaults' position.
+    answer = [] (CDialog& d)
+    {
+        static_cast<CJumperDlg&> (d).kinds[1].triggerClick();
+        pump (20);
+        Done (d);
+        return 1;
+    };
+    score.SetCurrent (0, 3, -1);
+    ASSERT_TRUE (Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::SetNavigationMarker, -1));
+    ASSERT_EQ (Markers (score, 3).size(), 1u);
+    EXPECT_EQ (Markers (score, 3)[0]->textVOffset, 150);
+    CUndoList (score).Undo();
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (DialogsTest, EditingAMarkerChecksWhatIsCurrent)
+{
+    TRecord r (ItemType::kTextJumper, 0);
+    auto& m = static_cast<CTextJumper&> (*r.Bar());
+    m.SetDefaults (CJumper::kDSalCoda);
+    m.jumpType = 12; // a kind past the eight, as a damaged file may give
+    m.SetText ("D.S.");
+    score.GetBar (1)->AddItem (m);
+    auto* marker = Markers (score, 1).at (0);
+    score.SetCurrent (0, 1, -1);
+    score.current.item = marker;
+    const auto before = ScoreXml (score);
+    answer = [] (CDialog& d)
+    {
+        auto& j = static_cast<CJumperDlg&> (d);
+        for (auto& k : j.kinds)
+            EXPECT_FALSE (k.getToggleState());
+        j.text.setText ("D.S. al Coda #2", juce::dontSendNotification);
+        return 0;
+    };
+    ASSERT_TRUE (Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::EditNavigationMarker, -1));
+    EXPECT_EQ (ScoreXml (score), before) << "Cancel leaves the measure";
+    answer = [] (CDialog& d)
+    {
+        auto& j = static_cast<CJumperDlg&> (d);
+        j.kinds[3].triggerClick();
+        pump (20);
+        Done (d);
+        return 1;
+    };
+    score.SetCurrent (0, 1, -1);
+    score.current.item = Markers (score, 1).at (0);
+    ASSERT_TRUE (Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::EditNavigationMarker, -1));
+    ASSERT_EQ (Markers (score, 1).size(), 1u);
+    EXPECT_EQ (Markers (score, 1)[0]->jumpType, 3);
+    EXPECT_EQ (Markers (score, 1)[0]->GetText(), "D.S. al Coda");
+    // A note as the current item is not taken for a marker.
+    bool shown = false;
+    answer = [&] (CDialog&) { shown = true; return 1; };
+    score.SetCurrent (0, 1, -1);
+    score.current.item = Items (score, 0, 1, ItemType::kNote).at (0);
+    const auto edited = ScoreXml (score);
+    Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::EditNavigationMarker, -1);
+    EXPECT_FALSE (shown);
+    EXPECT_EQ (ScoreXml (score), edited);
 }
 } // namespace
