@@ -4,6 +4,7 @@
 #include "dialogs/GlissDlg.h"
 #include "dialogs/MarkerDlg.h"
 #include "dialogs/PageTextDlgs.h"
+#include "dialogs/PlaybackDlg.h"
 #include "dialogs/RepeatDlgs.h"
 #include "dialogs/TupletDlg.h"
 #include "edit/EditState.h"
@@ -65,6 +66,7 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
         services.setTaskMaker ("CEditGlissTask", Started<CEditGlissTask>);
         services.setTaskMaker ("CEditBarreTask", Started<CEditBarreTask>);
         services.setTaskMaker ("CNavigationMarkerTask", Started<CNavigationMarkerTask>);
+        services.setTaskMaker ("CEditPlaybackTask", Started<CEditPlaybackTask>);
     }
 }
 } // namespace kantorel

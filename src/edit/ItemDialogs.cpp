@@ -54,6 +54,15 @@ int ItemEditCommand (int typeCode)
     {
         case ItemType::kBarre: return cmd::EditBarre;
         case ItemType::kGlissando: return cmd::EditGlissando;
+        case ItemType::kBend: return cmd::EditBendPlayback;
+        case ItemType::kGroup: return cmd::EditGroupPlayback;
+        case ItemType::kGraphic:
+        case ItemType::kGraphicRect:
+        case ItemType::kGraphicRoundRect:
+        case ItemType::kGraphicOval:
+        case ItemType::kGraphicLine:
+        case ItemType::kGraphicCurve:
+        case ItemType::kGraphicWedge: return cmd::EditGraphicPlayback;
         case ItemType::kDynamic: return cmd::EditDynamic;
         case ItemType::kHairpin: return cmd::EditHairpin;
         case ItemType::kExpression: return cmd::EditExpression;

@@ -11,7 +11,12 @@
 #include "dialogs/GlissDlg.h"
 #include "items/Barre.h"
 #include "dialogs/MarkerDlg.h"
+#include "dialogs/MarkDlgs.h"
 #include "dialogs/PageTextDlgs.h"
+#include "dialogs/PlaybackDlg.h"
+#include "items/Bend.h"
+#include "support/RecordingArtist.h"
+#include "widgets/ToolState.h"
 #include "items/Glissando.h"
 #include "dialogs/RepeatDlgs.h"
 #include "items/Jumper.h"
@@ -826,5 +831,168 @@ TEST_F (DialogsTest, EditingAMarkerChecksWhatIsCurrent)
     Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::EditNavigationMarker, -1);
     EXPECT_FALSE (shown);
     EXPECT_EQ (ScoreXml (score), edited);
+}
+} // namespace
+
+namespace
+{
+// Mark playback -----------------------------------------------------------------------------
+
+TEST_F (DialogsTest, FermataPauseStaysInItsByteAndPlayOffClearsTheFlags)
+{
+    const struct
+    {
+        bool play;
+        int typed;
+        uint8_t flags, pause;
+    } cases[] = {{true, 300, 0x20, 255}, {false, 12, 0x00, 12}, {true, 0, 0x20, 0}, {true, -5, 0x20, 0}};
+    for (const auto& c : cases)
+    {
+        std::vector<TPlayback> records (1);
+        records[0].flags = 0x6f;
+        records[0].pauseValue = 7;
+        answer = [&] (CDialog& d)
+        {
+            auto& f = static_cast<CFermataDlg&> (d);
+            EXPECT_TRUE (f.play.getToggleState()) << "bit 5 set";
+            EXPECT_EQ (f.pause.GetValue(), 7);
+            f.play.setToggleState (c.play, juce::dontSendNotification);
+            f.pause.SetValue (c.typed);
+            Done (d);
+            return 1;
+        };
+        ASSERT_TRUE (RunMarkPlaybackDialog (records, kFermataMark, nullptr));
+        EXPECT_EQ (shownTitle, "Fermata Settings");
+        EXPECT_EQ (records[0].flags, c.flags) << c.typed;
+        EXPECT_EQ (records[0].pauseValue, c.pause) << c.typed;
+    }
+    std::vector<TPlayback> records (1);
+    records[0].pauseValue = 9;
+    answer = [] (CDialog& d)
+    {
+        static_cast<CFermataDlg&> (d).pause.SetValue (40);
+        return 0;
+    };
+    EXPECT_FALSE (RunMarkPlaybackDialog (records, kFermataMark, nullptr));
+    EXPECT_EQ (records[0].pauseValue, 9) << "Cancel keeps the record";
+}
+
+TEST_F (DialogsTest, ArticulationDialogReturnsItsScope)
+{
+    std::vector<TPlayback> records (36);
+    records[3].velValue = 10;
+    int scope = -1;
+    answer = [] (CDialog& d)
+    {
+        auto& m = static_cast<CEditMarkDlg&> (d);
+        m.playback.changeScoreBox.setToggleState (true, juce::dontSendNotification);
+        Done (d);
+        return 1;
+    };
+    ASSERT_TRUE (RunMarkPlaybackDialog (records, 12, &scope));
+    EXPECT_EQ (shownTitle, "Edit Articulation");
+    EXPECT_EQ (scope, 2);
+    EXPECT_EQ (records[3].velValue, 10);
+}
+
+class MarkPreviewTest : public DialogsTest
+{
+protected:
+    RecordingArtist rec;
+    // Paints the preview of a code into a 266 x 40 picture and gives the glyph draws.
+    std::vector<ArtistCall> Paint (int code)
+    {
+        TPlayback record {};
+        CEditMarkDlg dialog (code, record);
+        juce::Image image (juce::Image::ARGB, 266, 40, true);
+        juce::Graphics g (image);
+        ScopedCurrentArtist scoped (rec);
+        rec.clear();
+        auto* before = rec.graphics;
+        dialog.preview.paint (g);
+        EXPECT_EQ (rec.graphics, before) << "the renderer draws into what it drew into before";
+        return rec.calls ("DrawGlyph");
+    }
+};
+
+TEST_F (MarkPreviewTest, EachCodeRangeDrawsWhereItsRowSays)
+{
+    // Below 70: at the centre line; 70..99: 6 lower; 100..115: fixed glyphs 6 higher.
+    const auto plain = Paint (12);
+    ASSERT_EQ (plain.size(), 1u);
+    EXPECT_EQ (plain[0].arg (1), 20.0);
+    const auto arpeggio = Paint (31);
+    ASSERT_EQ (arpeggio.size(), 2u);
+    EXPECT_EQ (arpeggio[0].arg (1), 14.0);
+    EXPECT_EQ (arpeggio[1].arg (1), 22.0);
+    const auto jazz = Paint (75);
+    ASSERT_EQ (jazz.size(), 1u);
+    EXPECT_EQ (jazz[0].arg (1), 26.0);
+    for (int style = 0; style < 7; ++style)
+    {
+        ToolState().graphics.jazzWave = style;
+        const auto wave = Paint (82);
+        ASSERT_EQ (wave.size(), 1u);
+        EXPECT_EQ (wave[0].arg (1), 22.0) << "4 higher than the rest of its range";
+        const uint32_t kWaves[] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
+        EXPECT_EQ (wave[0].code, kWaves[style]);
+    }
+    const auto guitar = Paint (115);
+    ASSERT_EQ (guitar.size(), 1u);
+    EXPECT_EQ (guitar[0].code, 0xE83Bu);
+    EXPECT_EQ (guitar[0].arg (0), 125.0);
+    EXPECT_EQ (guitar[0].arg (1), 14.0);
+}
+
+TEST_F (MarkPreviewTest, CodesOutsideTheTablesDrawNothing)
+{
+    for (int code : {-1, -200, 60, 99, 200, 1000})
+        EXPECT_TRUE (Paint (code).empty()) << code;
+}
+} // namespace
+
+namespace
+{
+// Playback line ----------------------------------------------------------------------------
+
+TEST_F (DialogsTest, PlaybackDialogEditsABendsPlayLineAndPitchBend)
+{
+    TRecord r (ItemType::kBend, 0);
+    auto& b = static_cast<CBend&> (*r.Bar());
+    b.style = 0;
+    score.GetTrkBar (0, 0)->AddItem (b);
+    auto* bend = static_cast<CBend*> (Items (score, 0, 0, ItemType::kBend).at (0));
+    const auto before = ScoreXml (score);
+    answer = [] (CDialog& d)
+    {
+        auto& p = static_cast<CPlaybackDlg&> (d);
+        EXPECT_TRUE (p.play.getToggleState());
+        EXPECT_TRUE (p.lines[0].getToggleState());
+        p.lines[2].triggerClick();
+        p.play.triggerClick();
+        p.pitchBend.triggerClick();
+        pump (20);
+        return 0;
+    };
+    ASSERT_TRUE (EditState().openItemEditor (score, *bend));
+    EXPECT_EQ (ScoreXml (score), before) << "Cancel";
+    answer = [] (CDialog& d)
+    {
+        auto& p = static_cast<CPlaybackDlg&> (d);
+        p.lines[2].triggerClick();
+        p.play.triggerClick();
+        p.pitchBend.triggerClick();
+        pump (20);
+        Done (d);
+        return 1;
+    };
+    ASSERT_TRUE (EditState().openItemEditor (score, *Items (score, 0, 0, ItemType::kBend).at (0)));
+    EXPECT_EQ (shownTitle, "Edit Playback");
+    bend = static_cast<CBend*> (Items (score, 0, 0, ItemType::kBend).at (0));
+    EXPECT_EQ (bend->style, 2);
+    EXPECT_TRUE (bend->IsMuted());
+    EXPECT_EQ (bend->usesPitchBend, 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
