@@ -36,11 +36,11 @@ CJumperDlg::CJumperDlg (CTextJumper& m) : CDialog ("Edit Navigation Marker"), ma
         AddButton (&kinds[(size_t) i], this, {16, 30 + 21 * i, 200, 16}, true, kKindNames[i]);
         kinds[(size_t) i].setToggleState (marker.jumpType == i, juce::dontSendNotification);
     }
-    AddGroupBox (&textGroup, {268, 10, 264, 196}, false, "Text");
-    AddEditLabel (&text, this, {276, 32, 248, 20}, true);
+    AddGroupBox (&textGroup, {268, 10, 190, 196}, false, "Text");
+    AddEditLabel (&text, this, {276, 32, 174, 20}, true);
     text.setText (marker.GetText(), juce::dontSendNotification);
-    AddStaticText (&hint1, {276, 58, 248, 18}, true, "Use #1 to insert", juce::Justification::centredLeft);
-    AddStaticText (&hint2, {276, 76, 248, 18}, true, "Use #2 to Insert", juce::Justification::centredLeft);
+    AddStaticText (&hint1, {276, 58, 174, 18}, true, "Use #1 to insert", juce::Justification::centredLeft);
+    AddStaticText (&hint2, {276, 76, 174, 18}, true, "Use #2 to Insert", juce::Justification::centredLeft);
     AddButton (&fontButton, this, {276, 110, 60, 21}, true, "Font");
     AddStaticText (&sizeLabel, {346, 110, 40, 20}, true, "Size:", juce::Justification::centredRight);
     AddNumeric (&size, this, {390, 110, 36, 20}, true, false);

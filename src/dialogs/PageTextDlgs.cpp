@@ -154,6 +154,7 @@ CTitleItemDlg::CTitleItemDlg (CScore& s, int b, std::function<void()> onChange)
         auto& line = lines[(size_t) i];
         AddEditLabel (&line, this, {16, g + 20 + 26 * i, 402, 23}, true);
         line.setColour (juce::Label::backgroundColourId, juce::Colour (0xffe0e0e0));
+        line.setColour (juce::Label::textColourId, juce::Colours::black);
         line.setText (block.GetLine (i), juce::dontSendNotification);
     }
     const int y = g + 20 + 26 * 4 + 6;
@@ -286,6 +287,7 @@ CHeaderItemDlg::CHeaderItemDlg (CScore& s, int e, std::function<void()> onChange
     AddGroupBox (&textGroup, {8, g, 420, 156}, false, "Text");
     AddEditLabel (&text, this, {16, g + 20, 402, 23}, true);
     text.setColour (juce::Label::backgroundColourId, juce::Colour (0xffe0e0e0));
+    text.setColour (juce::Label::textColourId, juce::Colours::black);
     text.setText (entry.GetText(), juce::dontSendNotification);
     const char* names[] = {"Left", "Center", "Right"};
     for (int i = 0; i < 3; ++i)

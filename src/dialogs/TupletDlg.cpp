@@ -148,11 +148,11 @@ CTupletDlg::CTupletDlg (CTuplet* edited) : CDialog (""), item (edited)
         style = TupletStyleOf (item->tupletFlags);
         withSecond = item->Has (CTuplet::kShowSecond);
     }
-    AddGroupBox (&groups[0], {8, 10, 314, 106}, false, "Value");
+    AddGroupBox (&groups[0], {8, 10, 236, 106}, false, "Value");
     for (int i = 0; i < (int) presets.size(); ++i)
     {
         const auto& p = kPresets[(size_t) i];
-        AddButton (&presets[(size_t) i], this, {16 + 110 * (i / 3), 30 + 20 * (i % 3), 100, 16}, true, p.name);
+        AddButton (&presets[(size_t) i], this, {16 + 104 * (i / 3), 30 + 20 * (i % 3), 100, 16}, true, p.name);
     }
     AddNumeric (&first, this, {16, 92, 40, 19}, true, false);
     first.SetRangeAndValue (std::clamp (top, 1, 99), 1, 99);
@@ -166,8 +166,8 @@ CTupletDlg::CTupletDlg (CTuplet* edited) : CDialog (""), item (edited)
         changeDurations.setToggleState (d.changeDurations, juce::dontSendNotification);
         y = 148;
     }
-    AddGroupBox (&groups[1], {8, y, 314, 96}, false, "Style");
-    AddChild (&styles, (330 - 160) / 2, y + 22, 160, 32);
+    AddGroupBox (&groups[1], {8, y, 236, 96}, false, "Style");
+    AddChild (&styles, 8 + (236 - 160) / 2, y + 22, 160, 32);
     styles.addListener (this);
     styles.selected = std::clamp (style, 0, CStyleBtns::kStyles - 1);
     AddButton (&showSecond, this, {16, y + 64, 200, 16}, true, "Show 2nd number");
@@ -230,5 +230,22 @@ bool CTupletDlg::Run (juce::Rectangle<int> itemRect, const juce::Point<int>* at)
     if (at != nullptr)
         return RunAtPoint ("Set Tuplet", *at) > 0;
     return RunWithTitle ("Set Tuplet") > 0;
+}
+
+bool RunTupletChoiceDialog (int& top, int& bottom, uint8_t& display, bool& applyToAll, bool editing)
+{
+    CTuplet shown {};
+    shown.tupletTop = (uint8_t) std::clamp (top, 1, 99);
+    shown.tupletBot = (uint8_t) std::clamp (bottom, 1, 99);
+    shown.tupletFlags = (uint8_t) (display & 0x0f);
+    CTupletDlg dialog (editing ? &shown : nullptr);
+    if (! dialog.Run ({}, nullptr))
+        return false;
+    const auto& d = ItemDialogs().settings.tuplet;
+    top = d.top;
+    bottom = d.bottom;
+    display = (uint8_t) (TupletStyleFlags (d.style, d.showSecond, 0) & 0x0f);
+    applyToAll = editing && d.changeAll;
+    return true;
 }
 } // namespace kantorel

@@ -81,4 +81,10 @@ public:
     std::array<CGroupBox, 2> groups;
     std::array<CRadioBtn, 6> presets;
 };
+
+// The dialog over a plain choice, for tasks that keep the ratio and the four display bits
+// (bracket, curve, broken, second number) themselves: editing shows "Change all tuplets to
+// this style" (its state comes back in applyToAll), else "Change playback durations".
+// True when confirmed; the choice is then written back.
+bool RunTupletChoiceDialog (int& top, int& bottom, uint8_t& display, bool& applyToAll, bool editing);
 } // namespace kantorel

@@ -16,6 +16,8 @@
 #include "dialogs/PlaybackDlg.h"
 #include "items/Bend.h"
 #include "support/RecordingArtist.h"
+#include "support/Screenshots.h"
+#include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 #include "items/Glissando.h"
 #include "dialogs/RepeatDlgs.h"
@@ -53,6 +55,16 @@ protected:
         ItemDialogs().run = [this] (CDialog& dialog, const juce::String& title, juce::Rectangle<int>)
         {
             shownTitle = title;
+            // Each dialog as it opens, for a person to look at.
+            if (dialog.getWidth() > 0 && dialog.getHeight() > 0)
+            {
+                // On the frame's colour: the dialog itself paints no background.
+                juce::Image shot (juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
+                juce::Graphics g (shot);
+                g.fillAll (ThemeColour (ThemeRole::Dialog).withAlpha (1.0f));
+                dialog.paintEntireComponent (g, false);
+                SaveScreenshot (shot, "item-dialog-" + title.replaceCharacter (' ', '-') + ".png");
+            }
             return answer ? answer (dialog) : 0;
         };
     }
@@ -994,5 +1006,35 @@ TEST_F (DialogsTest, PlaybackDialogEditsABendsPlayLineAndPitchBend)
     EXPECT_EQ (bend->usesPitchBend, 1);
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
+
+namespace
+{
+TEST_F (DialogsTest, TheChoiceFormCarriesRatioDisplayAndApplyToAll)
+{
+    answer = [] (CDialog& d)
+    {
+        auto& t = static_cast<CTupletDlg&> (d);
+        EXPECT_EQ (t.first.GetValue(), 5);
+        EXPECT_EQ (t.styles.selected, 4) << "bracket and broken";
+        t.presets[1].triggerClick();
+        pump (20);
+        t.styles.selected = 1;
+        t.changeAll.setToggleState (true, juce::dontSendNotification);
+        Done (d);
+        return 1;
+    };
+    int top = 5, bottom = 4;
+    uint8_t display = CTuplet::kHasBracket | CTuplet::kBreakIt;
+    bool all = false;
+    ASSERT_TRUE (RunTupletChoiceDialog (top, bottom, display, all, true));
+    EXPECT_EQ (top, 3);
+    EXPECT_EQ (bottom, 2);
+    EXPECT_EQ (display, CTuplet::kHasSlur);
+    EXPECT_TRUE (all);
+    answer = nullptr;
+    EXPECT_FALSE (RunTupletChoiceDialog (top, bottom, display, all, false));
+    EXPECT_EQ (top, 3);
 }
 } // namespace
