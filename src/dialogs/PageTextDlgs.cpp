@@ -299,7 +299,8 @@ CHeaderItemDlg::CHeaderItemDlg (CScore& s, int e, std::function<void()> onChange
     AddStaticText (&startLabel, {110, g + 50, m, 20}, true, "Starting Page:", juce::Justification::centredRight);
     AddStaticText (&offsetLabel, {110, g + 74, m, 20}, true, "Page Offset:", juce::Justification::centredRight);
     AddNumeric (&startingPage, this, {m + 114, g + 50, 44, 20}, true, false);
-    startingPage.SetRangeAndValue (std::clamp (entry.startingPage + 1, 1, 1000), 1, 1000);
+    // Held to the field's range before the shift: a stored page from a file may be any value.
+    startingPage.SetRangeAndValue (std::clamp (entry.startingPage, 0, 999) + 1, 1, 1000);
     AddNumeric (&pageOffset, this, {m + 114, g + 74, 44, 20}, true, false);
     pageOffset.SetRangeAndValue (std::clamp (entry.pageOffset, -1000, 1000), -1000, 1000);
     const char* hintTexts[] = {"Use #P for Page", "Use #D for date", "Use #T fortime", "Use #L for last page"};

@@ -10,6 +10,7 @@
 #include "util/TextFunctions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kantorel
 {
@@ -109,7 +110,10 @@ CHitPointDlg::CHitPointDlg (const CHitPoint& point, int type) : CDialog ("Edit H
     title.setText (point.GetText(), juce::dontSendNotification);
     AddStaticText (&timeLabel, {10, 60, 80, 19}, true, "Time code:", juce::Justification::centredRight);
     TSmpte t;
-    const double ms = point.GetVideoPosition();
+    // A position from a file may be anything a double holds.
+    double ms = point.GetVideoPosition();
+    if (! std::isfinite (ms))
+        ms = 0.0;
     MillisecondsToSmpte ((int32_t) std::clamp (ms, 0.0, (double) INT32_MAX), type, t);
     const int highest[] = {99, 59, 59, FrameRateOf (type) - 1};
     const int values[] = {t.hours, t.minutes, t.seconds, t.frames};

@@ -30,6 +30,8 @@
 #include "panels/PaletteCommands.h"
 #include "util/CommandIds.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 using namespace kantorel;
@@ -449,6 +451,14 @@ TEST_F (DialogsTest, RepeatWingsEitherBarlineAndKeepsTheCount)
 TEST_F (DialogsTest, HitPointTimesConvertAtEveryFrameRate)
 {
     EXPECT_EQ (SmpteToMilliseconds (1, 2, 3, 12, 24), (3600 + 120 + 3) * 1000 + 500);
+    // Positions from a file outside any time code show as 0 or the field's end.
+    for (double ms : {std::nan (""), -1.0e30, 1.0e30, std::numeric_limits<double>::infinity()})
+    {
+        CHitPoint p {};
+        p.SetVideoPosition (ms);
+        CHitPointDlg d (p, 1);
+        EXPECT_LE (d.time[0].GetValue(), 99) << ms;
+    }
     const struct
     {
         int type, rate;
@@ -1036,5 +1046,39 @@ TEST_F (DialogsTest, TheChoiceFormCarriesRatioDisplayAndApplyToAll)
     answer = nullptr;
     EXPECT_FALSE (RunTupletChoiceDialog (top, bottom, display, all, false));
     EXPECT_EQ (top, 3);
+}
+} // namespace
+
+namespace
+{
+TEST_F (DialogsTest, PageTextValuesFromAFileShowInRange)
+{
+    const struct
+    {
+        int stored, shown;
+    } pages[] = {{1000, 1000}, {-5, 1}, {0, 1}, {999, 1000}, {INT32_MAX, 1000}};
+    for (const auto& c : pages)
+    {
+        THeaderItem h;
+        h.startingPage = c.stored;
+        h.font.size = 500;
+        score.SetHeaderItem (0, h);
+        CHeaderItemDlg d (score, 0, nullptr);
+        EXPECT_EQ (d.startingPage.GetValue(), c.shown) << c.stored;
+        EXPECT_EQ (d.size.GetValue(), 72);
+    }
+    // A title line keeps at most 127 bytes, cut at a character.
+    answer = [] (CDialog& d)
+    {
+        auto& t = static_cast<CTitleItemDlg&> (d);
+        t.lines[0].setText (juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), 60), juce::dontSendNotification);
+        t.labelTextChanged (&t.lines[0]);
+        Done (d);
+        return 1;
+    };
+    ASSERT_TRUE (EditPageText (score, 0, 1, {}));
+    TTitleBlock b;
+    score.GetTitleBlock (1, b);
+    EXPECT_EQ (b.GetLine (0).length(), 42);
 }
 } // namespace
