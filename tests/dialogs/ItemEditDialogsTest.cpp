@@ -1082,3 +1082,41 @@ TEST_F (DialogsTest, PageTextValuesFromAFileShowInRange)
     EXPECT_EQ (b.GetLine (0).length(), 42);
 }
 } // namespace
+
+namespace
+{
+TEST_F (DialogsTest, ADoubleClickedMarkerOpensItsEditor)
+{
+    TRecord r (ItemType::kTextJumper, 0);
+    auto& m = static_cast<CTextJumper&> (*r.Bar());
+    m.SetDefaults (CJumper::kCoda);
+    m.SetText ("#2 Coda");
+    score.GetBar (2)->AddItem (m);
+    int issued = 0;
+    BarEditHooks().issueCommand = [&] (int id, int param)
+    {
+        issued = id;
+        Run (SlotOf (id), NameOf (id), id, param);
+    };
+    answer = [] (CDialog& d)
+    {
+        auto& j = static_cast<CJumperDlg&> (d);
+        EXPECT_TRUE (j.kinds[1].getToggleState());
+        j.kinds[7].triggerClick();
+        pump (20);
+        Done (d);
+        return 1;
+    };
+    score.SetCurrent (1, 0, -1);
+    auto& hit = BarHit();
+    hit.Reset();
+    hit.kind = BarHitKind::kJump;
+    hit.item = Markers (score, 2).at (0);
+    hit.bar = score.GetBar (2);
+    hit.cell = score.GetTrkBar (0, 2);
+    score.GetBar (2)->Edit ({0, 0});
+    EXPECT_EQ (issued, cmd::EditNavigationMarker);
+    ASSERT_EQ (Markers (score, 2).size(), 1u);
+    EXPECT_EQ (Markers (score, 2)[0]->jumpType, CJumper::kFine);
+}
+} // namespace
