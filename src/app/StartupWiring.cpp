@@ -21,6 +21,7 @@
 #include "app/TransportBar.h"
 #include "dialogs/ProgressDlg.h"
 #include "panels/InputPane.h"
+#include "dialogs/ItemEditDialogs.h"
 #include "dialogs/KeySigDlg.h"
 #include "dialogs/LayoutDialogs.h"
 #include "dialogs/TempoDlg.h"
@@ -143,6 +144,7 @@ void WireStartup()
     // Item edit dialogs: a double click on an item runs its edit command; the dialogs
     // open beside the item.
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
+    InstallItemEditDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
     InstallToolPanelPages();
     // The main view's layout side panel shows the layout panel's pages.
     PanelContent().layoutPanel = [] { return std::unique_ptr<juce::Component> (MakeLayoutPanel()); };

@@ -122,6 +122,9 @@ struct EditStateData
     // item drag and insertion tools): a task for a tool or item, or none.
     std::function<std::unique_ptr<CDragTask> (const juce::String& what, CScore& score, CBarItem* item)> laterTask;
     std::function<bool (CScore& score, CBarItem& item)> openItemEditor;
+    // The editor of a double-clicked title block (kind 0) or header/footer entry (kind 1)
+    // of a page, beside a screen rectangle.
+    std::function<void (CScore& score, int kind, int index, juce::Rectangle<int> screen)> editPageText;
     // Re-notates the measures of a track after a note grew by a length drag, as the
     // nested task "Drag Note Time" whose saves join the running task's. Empty: the
     // lengths stay as dragged.

@@ -36,10 +36,33 @@ int RunItemDialog (CDialog& dialog, const juce::String& title, juce::Rectangle<i
     return dialog.RunWithTitle (title);
 }
 
+bool RunTupletDialog (const juce::Point<int>* at)
+{
+    auto& run = ItemDialogs().tupletDialog;
+    return run && run (nullptr, at);
+}
+
+bool RunTupletEditDialog (CTuplet& item)
+{
+    auto& run = ItemDialogs().tupletDialog;
+    return run && run (&item, nullptr);
+}
+
 int ItemEditCommand (int typeCode)
 {
     switch (typeCode)
     {
+        case ItemType::kBarre: return cmd::EditBarre;
+        case ItemType::kGlissando: return cmd::EditGlissando;
+        case ItemType::kBend: return cmd::EditBendPlayback;
+        case ItemType::kGroup: return cmd::EditGroupPlayback;
+        case ItemType::kGraphic:
+        case ItemType::kGraphicRect:
+        case ItemType::kGraphicRoundRect:
+        case ItemType::kGraphicOval:
+        case ItemType::kGraphicLine:
+        case ItemType::kGraphicCurve:
+        case ItemType::kGraphicWedge: return cmd::EditGraphicPlayback;
         case ItemType::kDynamic: return cmd::EditDynamic;
         case ItemType::kHairpin: return cmd::EditHairpin;
         case ItemType::kExpression: return cmd::EditExpression;

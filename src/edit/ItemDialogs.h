@@ -19,6 +19,7 @@ class CDialog;
 class CScore;
 class CTrkBar;
 struct CScoreItem;
+struct CTuplet;
 
 // "Change all of this type": reset each time a dialog builds its controls, read by the
 // task after the dialog closed.
@@ -30,10 +31,34 @@ struct TChangeAllScope
     void Reset() { *this = TChangeAllScope {}; }
 };
 
+// What the item dialogs keep from one run to the next (process lifetime, never saved).
+struct TItemDialogSettings
+{
+    // The barre dialog's choices; fret 0 means never set (first use seeds the defaults).
+    struct
+    {
+        int style = 0, lineType = 0, fret = 0, fraction = 0;
+        uint8_t showBrackets = 0;
+    } barre;
+    // The tuplet dialog's last confirmed run: style 0..4, the ratio and the two options.
+    struct
+    {
+        int style = 0, top = 3, bottom = 2;
+        bool showSecond = false, changeDurations = false, changeAll = false;
+    } tuplet;
+    int lastRepeatCount = 2; // offered when no jump supplies a pass count
+    void Reset() { *this = TItemDialogSettings {}; }
+};
+
 struct ItemDialogData
 {
     TChangeAllScope dynamicScope;
     TChangeAllScope hairpinScope;
+    TItemDialogSettings settings;
+    // The tuplet dialog (filled at start-up by the dialogs floor): edits a tuplet item when
+    // one is given, else sets the defaults for a new tuplet; at a screen point when given.
+    // True when confirmed; the choices are in settings.tuplet.
+    std::function<bool (CTuplet* item, const juce::Point<int>* at)> tupletDialog;
     // The screen rectangle an item dialog opens beside (filled at start-up by the view
     // floor); false or empty: the dialog is not placed.
     std::function<bool (juce::Rectangle<int>& out, const CScoreItem& item)> itemRectOnScreen;
@@ -54,6 +79,11 @@ ItemDialogData& ItemDialogs();
 // Runs the dialog through the run hook or modally beside the rectangle (not placed when
 // the rectangle is empty).
 int RunItemDialog (CDialog& dialog, const juce::String& title, juce::Rectangle<int> beside);
+
+// The tuplet dialog for a new tuplet (at a screen point when given) and for an existing
+// tuplet item; false when cancelled or when no dialog is installed.
+bool RunTupletDialog (const juce::Point<int>* at = nullptr);
+bool RunTupletEditDialog (CTuplet& item);
 
 // The edit command of an item's kind (dynamic, hairpin, expression, chord frame), 0 for
 // kinds without one.

@@ -485,6 +485,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
                                                : kHitNothing;
         if (k == CScore::kHitPageItem)
             edit.pressBarItem = probe.item;
+        edit.pressPos.hitIndex = probe.hitIndex;
     }
     else if (const int part = s->FindStaffPartAt (p, probe); part != 0)
     {
@@ -511,6 +512,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         hitKind = k == CScore::kHitTitleBlock ? kHitTitle : k == CScore::kHitHeader ? kHitHeader : kHitItem;
         if (k == CScore::kHitPageItem)
             edit.pressBarItem = probe.item;
+        edit.pressPos.hitIndex = probe.hitIndex;
     }
     if (hitKind == kHitTrackName || hitKind == kHitGroupName || hitKind == kHitTitle || hitKind == kHitHeader
         || hitKind == kHitInstrumentName)
@@ -1305,6 +1307,14 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
         RunEditCommand (EditCommand::kPaste, -1);
         edit.band = {};
         repaint();
+        return;
+    }
+    if (edit.clicks == 2 && (hitKind == kHitTitle || hitKind == kHitHeader) && ! rightButton && ! middleButton
+        && edit.editPageText)
+    {
+        mouseIsDown = false;
+        edit.editPageText (*s, hitKind == kHitTitle ? 0 : 1, edit.pressPos.hitIndex,
+                           juce::Rectangle<int> (point.x, point.y, 10, 10) + getScreenPosition());
         return;
     }
     if (edit.clicks == 2 && (pressedItem != nullptr || (hitKind == kHitMeasure && BarHit().bar != nullptr))

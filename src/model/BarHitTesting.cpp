@@ -522,6 +522,14 @@ void CBar::Edit (juce::Point<int> p)
         return;
     if ((h.kind == BarHitKind::kJump || h.kind == BarHitKind::kEnding) && h.cell != nullptr && h.bar != nullptr)
         score->SetCurrent (h.cell->track, h.bar->GetIndex(), -1);
+    // A navigation marker opens its editor on the marker made current.
+    if (h.item != nullptr && h.item->GetType() == ItemType::kTextJumper && h.bar != nullptr && BarEditHooks().issueCommand)
+    {
+        score->SetCurrent (h.cell != nullptr ? h.cell->track : std::max (score->GetCurrent().track, 0), h.bar->GetIndex(), -1);
+        score->current.item = h.item;
+        BarEditHooks().issueCommand (0x3310, -1);
+        return;
+    }
     if (h.item != nullptr && h.kind != BarHitKind::kStaffTop)
     {
         if (h.cell != nullptr)

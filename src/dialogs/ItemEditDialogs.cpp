@@ -1,0 +1,72 @@
+#include "dialogs/ItemEditDialogs.h"
+
+#include "dialogs/BarreDlg.h"
+#include "dialogs/GlissDlg.h"
+#include "dialogs/MarkerDlg.h"
+#include "dialogs/PageTextDlgs.h"
+#include "dialogs/PlaybackDlg.h"
+#include "dialogs/RepeatDlgs.h"
+#include "dialogs/TupletDlg.h"
+#include "edit/EditState.h"
+#include "items/Tuplet.h"
+#include "model/BarHit.h"
+#include "model/ModelState.h"
+#include "panels/PaletteCommands.h"
+
+namespace kantorel
+{
+namespace
+{
+bool RunTupletDialogFor (CTuplet* item, const juce::Point<int>* at)
+{
+    CTupletDlg dialog (item);
+    juce::Rectangle<int> beside;
+    if (item != nullptr)
+        if (auto& rect = ItemDialogs().itemRectOnScreen; ! rect || ! rect (beside, *item))
+            beside = {};
+    return dialog.Run (beside, at);
+}
+template <class Task>
+std::unique_ptr<CScoreTask> Started (CScore& score, const juce::String& name, int cmd, int param)
+{
+    auto task = std::make_unique<Task>();
+    if (! task->Start (&score, name, cmd, param))
+        return nullptr;
+    return task;
+}
+} // namespace
+
+void InstallItemEditDialogs (const TItemDialogServices& services)
+{
+    ItemDialogs().tupletDialog = RunTupletDialogFor;
+    // The tuplet cell of the note palette: the chosen ratio becomes the palettes' ratio.
+    Panels().services.runTupletDialog = [] (juce::Component* button)
+    {
+        juce::Point<int> at;
+        if (button != nullptr)
+            at = button->getScreenBounds().getBottomLeft();
+        if (! RunTupletDialog (button != nullptr ? &at : nullptr))
+            return false;
+        Panels().tupletCount = ItemDialogs().settings.tuplet.top;
+        Panels().tupletSpace = ItemDialogs().settings.tuplet.bottom;
+        return true;
+    };
+    // A double click on a page's title block, header or footer.
+    EditState().editPageText = [] (CScore& score, int kind, int index, juce::Rectangle<int> screen)
+    { EditPageText (score, kind, index, screen); };
+    // A measure's double click on a video hit point.
+    BarEditHooks().editHitPoint = [] (int index)
+    {
+        if (auto* score = Model().shownScore)
+            EditHitPoint (*score, index, {});
+    };
+    if (services.setTaskMaker)
+    {
+        services.setTaskMaker ("CEditRepeatTask", Started<CEditRepeatTask>);
+        services.setTaskMaker ("CEditGlissTask", Started<CEditGlissTask>);
+        services.setTaskMaker ("CEditBarreTask", Started<CEditBarreTask>);
+        services.setTaskMaker ("CNavigationMarkerTask", Started<CNavigationMarkerTask>);
+        services.setTaskMaker ("CEditPlaybackTask", Started<CEditPlaybackTask>);
+    }
+}
+} // namespace kantorel

@@ -1,0 +1,163 @@
+#include "dialogs/MarkDlgs.h"
+
+#include "edit/ItemDialogs.h"
+#include "items/SymbolDescriptor.h"
+#include "render/Artist.h"
+#include "widgets/Resources.h"
+#include "widgets/Theme.h"
+#include "widgets/ToolState.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+constexpr uint16_t kGuitarGlyphs[16] = {0xED17, 0xED19, 0xED1A, 0xED1B, 0xED1C, 0xED24, 0xED25, 0xED26,
+                                        0xE834, 0xE835, 0xE836, 0xE837, 0xE838, 0xE839, 0xE83A, 0xE83B};
+constexpr uint16_t kWavyGlyphs[7] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
+constexpr int kGuitarToolCells = 40; // cells of "GuitarTools24_png" that a mark may name
+} // namespace
+
+void CEditMarkDlg::CMarkPane::DrawMark (CArtist& a, int c, int w, int h)
+{
+    const int h2 = h / 2;
+    const auto x = [w] (int width) { return (w - width) / 2; };
+    // Codes below 0 have no mark.
+    if (c < 0)
+        return;
+    if (c < 100)
+    {
+        const auto* d = GetSymbolDescriptor (c);
+        if (d == nullptr)
+            return;
+        const auto glyph = (uint16_t) d->above;
+        const int gw = a.GetGlyphWidth (glyph);
+        if (c < 70)
+        {
+            if (c == 31)
+            {
+                a.DrawGlyph ((float) x (gw), (float) (h2 - 6), glyph);
+                a.DrawGlyph ((float) x (gw), (float) (h2 + 2), glyph);
+            }
+            else
+                a.DrawGlyph ((float) x (gw), (float) h2, glyph);
+        }
+        else if (c == 82)
+        {
+            const int style = std::clamp (ToolState().graphics.jazzWave, 0, 6);
+            a.DrawGlyph ((float) x (gw), (float) (h2 + 2), kWavyGlyphs[style]);
+        }
+        else
+            a.DrawGlyph ((float) x (gw), (float) (h2 + 6), glyph);
+        return;
+    }
+    if (c < 116)
+    {
+        a.DrawGlyph ((float) ((w - 16) / 2), (float) (h2 - 6), kGuitarGlyphs[c - 100]);
+        return;
+    }
+    // Cells past the guitar tools' strip draw nothing.
+    if (c - 100 >= kGuitarToolCells)
+        return;
+    const auto image = LoadResourceImage ("GuitarTools24_png");
+    const int sx = 24 * (c - 100);
+    if (! image.isValid() || sx + 24 > image.getWidth())
+        return;
+    auto* g = a.graphics;
+    if (g == nullptr)
+        return;
+    g->setColour (juce::Colours::white);
+    g->drawImage (image, (w - 16) / 2 + 5, h2 + 4, 16, 16, sx, 0, 24, 24, true);
+}
+
+void CEditMarkDlg::CMarkPane::paint (juce::Graphics& g)
+{
+    auto& artist = CurrentArtist();
+    auto* previous = artist.graphics;
+    artist.SetGraphics (&g);
+    artist.SetMusicFont (32, 0);
+    g.fillAll (ThemeColour (ThemeRole::ControlText).withAlpha (0.35f));
+    juce::LookAndFeel_V2::drawBevel (g, 0, 0, getWidth(), getHeight(), 2, juce::Colour (0xff000000),
+                                     juce::Colour (0xffffffff), true, true);
+    artist.SetColour (juce::Colours::white);
+    const auto* dialog = dynamic_cast<const CEditMarkDlg*> (getParentComponent());
+    if (dialog != nullptr)
+        DrawMark (artist, dialog->markCode, getWidth(), getHeight());
+    // The renderer goes back to what it drew into before.
+    artist.SetGraphics (previous);
+}
+
+CEditMarkDlg::CEditMarkDlg (int code, TPlayback& record) : CDialog ("Edit Articulation"), markCode (code)
+{
+    SetDialogSize (650, 402);
+    BuildControls();
+    AddChild (&preview, 150, 10, 266, 40);
+    AddChild (&playback, 0, 50, 650, 340);
+    playback.Build (true, false, false);
+    playback.Load (&record);
+}
+
+void CEditMarkDlg::buttonClicked (juce::Button* button)
+{
+    if (button == &doneButton)
+    {
+        playback.StoreLists();
+        scope = playback.GetChangeScope();
+    }
+    CDialog::buttonClicked (button);
+}
+
+CFermataDlg::CFermataDlg (TPlayback& r) : CDialog ("Fermata Settings"), record (r)
+{
+    SetDialogSize (340, 114);
+    BuildControls();
+    AddButton (&play, this, {16, 20, 100, 16}, true, "Play");
+    play.setToggleState ((record.flags & 0x20) != 0, juce::dontSendNotification);
+    const int w = (int) std::ceil (font.getStringWidthFloat ("Pause for"));
+    AddStaticText (&pauseFor, {16, 46, w, 19}, true, "Pause for", juce::Justification::centredLeft);
+    AddNumeric (&pause, this, {16 + w + 20, 46, 36, 19}, true, false);
+    // The pause is one byte: the field holds 0..255.
+    pause.SetRangeAndValue (record.pauseValue, 0, 255);
+    AddStaticText (&tenths, {16 + w + 62, 46, 160, 19}, true, "1/10ths of a second", juce::Justification::centredLeft);
+}
+
+void CFermataDlg::buttonClicked (juce::Button* button)
+{
+    if (button == &doneButton)
+    {
+        record.pauseValue = (uint8_t) std::clamp (pause.GetValue(), 0, 255);
+        record.flags = play.getToggleState() ? 0x20 : 0;
+    }
+    CDialog::buttonClicked (button);
+}
+
+bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut)
+{
+    if (records.empty())
+        return false;
+    auto copies = records;
+    int scope = 0;
+    if (kind == kFermataMark)
+    {
+        CFermataDlg dialog (copies[0]);
+        if (RunItemDialog (dialog, "Fermata Settings", {}) <= 0)
+            return false;
+        records[0] = copies[0];
+    }
+    else
+    {
+        CEditMarkDlg dialog (kind, copies[0]);
+        if (RunItemDialog (dialog, "Edit Articulation", {}) <= 0)
+            return false;
+        scope = dialog.scope;
+        if (kind == -1)
+            records = copies;
+        else
+            records[0] = copies[0];
+    }
+    if (scopeOut != nullptr)
+        *scopeOut = scope;
+    return true;
+}
+} // namespace kantorel

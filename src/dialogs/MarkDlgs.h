@@ -1,0 +1,59 @@
+#pragma once
+// The playback dialogs of marks on notes: the articulation dialog (a preview of the mark
+// over the mark playback pane) and the fermata dialog (whether the pause plays, and for
+// how long).
+
+#include "items/Playback.h"
+#include "panels/InspectorMarks.h"
+#include "widgets/Button.h"
+#include "widgets/Dialog.h"
+#include "widgets/Label.h"
+#include "widgets/Pane.h"
+
+#include <vector>
+
+namespace kantorel
+{
+class CArtist;
+
+class CEditMarkDlg : public CDialog
+{
+public:
+    // The preview of the mark being edited, drawn by its code through the current renderer
+    // (which gets its former target back after painting).
+    class CMarkPane : public CPane
+    {
+    public:
+        void paint (juce::Graphics& g) override;
+        // Draws the mark of a code into a pane of w x h through a renderer.
+        static void DrawMark (CArtist& artist, int code, int w, int h);
+    };
+
+    CEditMarkDlg (int markCode, TPlayback& record);
+    void buttonClicked (juce::Button* button) override;
+
+    int markCode;
+    int scope = 0; // 1 all in the track, 2 all in the score
+    CMarkPlaybackPane playback;
+    CMarkPane preview;
+};
+
+class CFermataDlg : public CDialog
+{
+public:
+    explicit CFermataDlg (TPlayback& record);
+    void buttonClicked (juce::Button* button) override;
+
+    CLabel pauseFor, tenths;
+    CNumeric pause;
+    CCheckBox play { "Play" };
+    TPlayback& record;
+};
+
+// The fermata's mark kind.
+inline constexpr int kFermataMark = 39;
+// Runs the fermata dialog (kind 39) or the articulation dialog on the first record, or on
+// every record when kind is -1, on copies; true when confirmed: the records are then
+// replaced and the scope (0 this mark, 1 the track, 2 the score) written when asked.
+bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut);
+} // namespace kantorel
