@@ -19,6 +19,7 @@
 #include "commands/TrackCommands.h"
 #include "commands/ViewServices.h"
 #include "app/TransportBar.h"
+#include "dialogs/ExpressionDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "panels/InputPane.h"
 #include "dialogs/KeySigDlg.h"
@@ -143,6 +144,11 @@ void WireStartup()
     // Item edit dialogs: a double click on an item runs its edit command; the dialogs
     // open beside the item.
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
+    InstallExpressionDialogs ({SetTaskMaker, []
+                               {
+                                   if (auto& after = CommandDispatch().afterTask)
+                                       after();
+                               }});
     InstallToolPanelPages();
     // The main view's layout side panel shows the layout panel's pages.
     PanelContent().layoutPanel = [] { return std::unique_ptr<juce::Component> (MakeLayoutPanel()); };

@@ -15,6 +15,7 @@
 #include "panels/InsertItemTask.h"
 #include "panels/PaletteCommands.h"
 #include "panels/TextPanel.h"
+#include "dialogs/ExpressionDlg.h"
 #include "panels/ToolPanel.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
@@ -52,7 +53,13 @@ bool EntryRecord (TItemScratch& scratch, CBarItem*& record, juce::String& name)
 void InstallToolPanelPages()
 {
     // The main view's tool side panel shows the tool panel's pages.
-    PanelContent().toolPanel = [] { return std::make_unique<CToolPanel>(); };
+    PanelContent().toolPanel = []
+    {
+        auto panel = std::make_unique<CToolPanel>();
+        // The text page's Insert and Edit run the expression dialog on the library.
+        panel->text.editExpression = EditLibraryExpression;
+        return panel;
+    };
     // Set Time Signature: the meter task asks the "Set Meter" dialog.
     InstallMeterTask (SetTaskMaker);
     MeterTaskHook().runDialog = RunMeterDialog;
