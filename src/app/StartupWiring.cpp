@@ -19,6 +19,7 @@
 #include "commands/TrackCommands.h"
 #include "commands/ViewServices.h"
 #include "app/TransportBar.h"
+#include "dialogs/ChordFrameDlg.h"
 #include "dialogs/ExpressionDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "panels/InputPane.h"
@@ -149,6 +150,12 @@ void WireStartup()
                                    if (auto& after = CommandDispatch().afterTask)
                                        after();
                                }});
+    InstallChordFrameDialog (SetHandler, [] { return Model().shownScore; },
+                             []
+                             {
+                                 if (auto& after = CommandDispatch().afterTask)
+                                     after();
+                             });
     InstallToolPanelPages();
     // The main view's layout side panel shows the layout panel's pages.
     PanelContent().layoutPanel = [] { return std::unique_ptr<juce::Component> (MakeLayoutPanel()); };
