@@ -233,3 +233,45 @@ TEST_F (ChordFrameDlgTest, ALibraryFrameMakesNoStepAndAnotherKindOpensNothing)
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
+
+#include "panels/ChordPanel.h"
+#include "panels/PaletteCommands.h"
+
+namespace
+{
+TEST_F (ChordFrameDlgTest, TheFrameViewEditsLibraryFrames)
+{
+    const auto folder = juce::File::createTempFile ("chordlib");
+    folder.createDirectory();
+    auto& lib = GuitarLib();
+    lib.userFileOverride = folder.getChildFile ("UserChords.xml");
+    lib.builtInFileOverride = folder.getChildFile ("Chords.xml");
+    CChordPanel panel;
+    const auto count = lib.frames.size();
+    MakeFrame (Panels().currentChord);
+    answer = [] (CGuitarFrameDlg& d)
+    {
+        Press (d, 0, 1);
+        d.buttonClicked (&d.doneButton);
+        return 1;
+    };
+    // A cell past the list: a new frame for the current chord is added and saved.
+    ASSERT_TRUE (panel.frames.EditFrame (-1, {}));
+    ASSERT_EQ (lib.frames.size(), count + 1);
+    EXPECT_EQ (lib.frames.back().fretPos[5], 1);
+    EXPECT_EQ (lib.frames.back().isDefault, 0);
+    EXPECT_TRUE (lib.userFileOverride.existsAsFile());
+    // Cancel leaves the library entry as it was.
+    answer = [] (CGuitarFrameDlg& d)
+    {
+        Press (d, 0, 3);
+        d.buttonClicked (&d.cancelButton);
+        return 0;
+    };
+    EXPECT_FALSE (panel.frames.EditFrame ((int) count, {}));
+    EXPECT_EQ (lib.frames.back().fretPos[5], 1);
+    EXPECT_EQ (score.GetUndoCount(), 0) << "library edits make no undo step";
+    lib.userFileOverride = lib.builtInFileOverride = juce::File();
+    folder.deleteRecursively();
+}
+} // namespace
