@@ -22,6 +22,7 @@
 #include "dialogs/ChordFrameDlg.h"
 #include "dialogs/ExpressionDlg.h"
 #include "dialogs/ProgressDlg.h"
+#include "dialogs/TextItemEditor.h"
 #include "panels/InputPane.h"
 #include "dialogs/KeySigDlg.h"
 #include "dialogs/LayoutDialogs.h"
@@ -150,6 +151,12 @@ void WireStartup()
                                    if (auto& after = CommandDispatch().afterTask)
                                        after();
                                }});
+    // A double click on a text opens the text editor; other items go on to their own.
+    InstallTextDialogs (GetItemRectOnScreen, []
+                        {
+                            if (auto& after = CommandDispatch().afterTask)
+                                after();
+                        });
     InstallChordFrameDialog (SetHandler, [] { return Model().shownScore; },
                              []
                              {
