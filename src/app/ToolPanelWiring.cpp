@@ -16,6 +16,7 @@
 #include "panels/PaletteCommands.h"
 #include "panels/TextPanel.h"
 #include "dialogs/ExpressionDlg.h"
+#include "dialogs/TextItemEditor.h"
 #include "panels/ToolPanel.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
@@ -97,6 +98,14 @@ void InstallToolPanelPages()
     {
         if (what.startsWith ("insert 1.") || what.startsWith ("insert 2."))
         {
+            // Measure, system and rehearsal texts are typed in the text editor first.
+            if (const auto& tools = ToolState(); tools.palette == kEntryText && tools.tool >= 0 && tools.tool <= 2)
+            {
+                if (NewTextAt (score, EditState().pressPos, tools.tool))
+                    if (auto& after = CommandDispatch().afterTask)
+                        after();
+                return nullptr;
+            }
             TItemScratch scratch;
             CBarItem* record = nullptr;
             juce::String name;

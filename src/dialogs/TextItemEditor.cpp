@@ -9,6 +9,7 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "panels/InsertItemTask.h"
 #include "settings/FontTable.h"
 #include "widgets/FontListBox.h"
 
@@ -545,6 +546,12 @@ void CTextEditDlg::ApplyTextToItem()
     ApplyFieldToText (field, item, space);
 }
 
+void CTextEditDlg::EndModal (int result)
+{
+    endedWith = result;
+    CDialog::EndModal (result);
+}
+
 void CTextEditDlg::FontChanged()
 {
     field.ApplyFont (font);
@@ -691,6 +698,79 @@ bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside)
         score.GetBar (bar)->UpdateItemCache();
         task->SetRepaintPage();
     }
+    task->SetChanged();
+    task->Refresh();
+    CUndoList (score).AddTask (std::move (task));
+    return true;
+}
+
+bool NewTextAt (CScore& score, const TScorePos& at, int kind)
+{
+    if (kind < 0 || kind > 2 || score.IsEmpty() || at.track < 0 || at.bar < 0 || at.bar >= score.bars.Count()
+        || score.GetTrkBar (at.track, at.bar) == nullptr)
+        return false;
+    TItemScratch scratch;
+    scratch.Reset();
+    auto* r = scratch.Item();
+    if (ConstructItemByType (ItemType::kText, r, kMaxItemSize) == nullptr)
+        return false;
+    r->InitItem (std::clamp (score.current.voice, 0, 7), std::max (0, at.clock), std::clamp (at.slot, 0, 1023));
+    r->SetStaff (std::clamp (at.row, 0, 2));
+    auto& t = static_cast<CText&> (*r);
+    t.textType = (int16_t) kind;
+    t.inConductor = kind != 0 ? 1 : 0; // system texts and rehearsal marks belong to the measure
+    t.sequenceStart = -1;
+    t.enclosure.thickness = 16;
+    auto& seq = TextDialogs().rehearsal;
+    juce::String text;
+    if (kind == 2)
+    {
+        // A new rehearsal mark continues the sequence of the one before it.
+        const CText* earlier = nullptr;
+        for (int b = at.bar; b >= 0 && earlier == nullptr; --b)
+        {
+            CBarItem* i = nullptr;
+            while (score.GetBar (b)->NextItem (i, ItemType::kText))
+                if (static_cast<const CText*> (i)->textType == 2)
+                    earlier = static_cast<const CText*> (i);
+        }
+        seq.startNewSequence = false;
+        if (earlier != nullptr)
+        {
+            seq.appendMeasureNumber = earlier->showBarNumber != 0;
+            seq.autoIncrement = earlier->sequenceStart >= 0;
+            seq.numberingType = std::clamp<int> (earlier->sequenceType, 0, 4);
+        }
+        t.sequenceStart = (int16_t) (seq.autoIncrement ? 0 : -1);
+        t.sequenceType = (uint8_t) seq.numberingType;
+        t.showBarNumber = seq.appendMeasureNumber ? 1 : 0;
+        t.enclosure.thickness = 32;
+        t.vOffset = -600;
+        t.showEnclosure = 1;
+        if (! seq.autoIncrement)
+            text = "A";
+    }
+    t.SetText (text);
+    t.SetFont (score.fontSets[std::clamp<int> (score.fontType, 0, 2)][kind]);
+    {
+        CTextEditDlg dialog (t, 8);
+        if (dialog.Run (kKindNames[kind], {}) <= 0)
+            return false;
+    }
+    if (kind == 0)
+        return InsertRecordAt (score, "Insert Text", at, t);
+    auto task = std::make_unique<CScoreTask>();
+    auto* previous = score.currentTask;
+    auto* bar = score.GetBar (at.bar);
+    if (! task->Begin (&score, "Insert Text") || ! task->SaveBar (at.bar) || bar->AddItem (t) == nullptr)
+    {
+        task->Rollback();
+        score.currentTask = previous;
+        return false;
+    }
+    bar->UpdateItemCache();
+    score.RenumberRehearsalMarks (task.get());
+    task->SetRepaintPage();
     task->SetChanged();
     task->Refresh();
     CUndoList (score).AddTask (std::move (task));

@@ -19,6 +19,7 @@ namespace kantorel
 {
 class CScore;
 struct TItemDialogServices;
+struct TScorePos;
 
 // One character of the field with its font.
 struct TFieldChar
@@ -119,8 +120,10 @@ public:
     void buttonClicked (juce::Button* b) override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void labelTextChanged (juce::Label* label) override;
+    void EndModal (int result) override;
 
     CText& item;
+    int endedWith = -1; // the result the dialog ended with
     int space;
     TFontDesc font {};
     CGroupBox fontGroup, textGroup, enclosureGroup, sequenceGroup;
@@ -142,6 +145,11 @@ private:
 // Edits the text item in the score at its place (a cell's or a measure's items) as one
 // undo step "Edit Text"; false when cancelled or the item is not a text there.
 bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside);
+
+// A new measure (0), system (1) or rehearsal (2) text at a position, typed in the editor:
+// into the cell for a measure text, into the measure's own items otherwise, as one step
+// "Insert Text". False when cancelled, empty or the kind has no place here.
+bool NewTextAt (CScore& score, const TScorePos& at, int kind);
 
 // Start-up registration: a double click on a text opens the editor (other items go on to
 // the editor that was there).

@@ -209,7 +209,7 @@ TEST_F (TextItemEditorTest, DoneEditsADoubleClickedTextAsOneStepAndCancelLeavesI
         d.field.Select (0, 100);
         d.field.DeleteSelectionOrChar (false);
         d.buttonClicked (&d.doneButton);
-        return 0;
+        return d.endedWith;
     };
     ASSERT_TRUE (Open());
     EXPECT_EQ (ScoreXml (score), before);
@@ -241,5 +241,72 @@ TEST_F (TextItemEditorTest, RehearsalSequenceRules)
     EXPECT_EQ (t.sequenceStart, 0);
     d.numberingBox.setSelectedId (5, juce::sendNotificationSync);
     EXPECT_EQ (t.sequenceType, 4);
+}
+} // namespace
+
+#include "model/Bar.h"
+
+namespace
+{
+int BarTexts (CScore& score, int bar, int textType)
+{
+    int n = 0;
+    CBarItem* i = nullptr;
+    while (score.GetBar (bar)->NextItem (i, ItemType::kText))
+        n += static_cast<CText*> (i)->textType == textType ? 1 : 0;
+    return n;
+}
+
+TEST_F (TextItemEditorTest, NewTextsGoWhereTheirKindBelongs)
+{
+    auto at = score.CopyCurrent();
+    at.track = 1;
+    at.bar = 2;
+    at.clock = 0;
+    answer = [] (CTextEditDlg& d)
+    {
+        d.field.Insert ("dolce");
+        d.buttonClicked (&d.doneButton);
+        return 1;
+    };
+    ASSERT_TRUE (NewTextAt (score, at, 0));
+    EXPECT_EQ (shownTitle, "Measure Text");
+    ASSERT_EQ (Items (score, 1, 2, ItemType::kText).size(), 1u);
+    EXPECT_EQ (static_cast<CText*> (Items (score, 1, 2, ItemType::kText)[0])->GetText(), "dolce");
+    ASSERT_TRUE (NewTextAt (score, at, 1));
+    EXPECT_EQ (shownTitle, "System Text");
+    EXPECT_EQ (BarTexts (score, 2, 1), 1) << "a system text is the measure's own";
+    EXPECT_EQ (score.GetUndoCount(), 2);
+
+    // A rehearsal mark continues the numbering of the one before it; an empty one is
+    // accepted while the sequence gives the text.
+    TextDialogs().rehearsal.numberingType = 3;
+    answer = [] (CTextEditDlg& d)
+    {
+        d.buttonClicked (&d.doneButton);
+        return d.endedWith;
+    };
+    at.bar = 1;
+    ASSERT_TRUE (NewTextAt (score, at, 2));
+    TextDialogs().rehearsal.Reset();
+    at.bar = 3;
+    ASSERT_TRUE (NewTextAt (score, at, 2));
+    CBarItem* i = nullptr;
+    ASSERT_TRUE (score.GetBar (3)->NextItem (i, ItemType::kText));
+    EXPECT_EQ (static_cast<CText*> (i)->sequenceType, 3);
+    EXPECT_EQ (static_cast<CText*> (i)->showEnclosure, 1);
+
+    // Cancelled or empty measure texts add nothing.
+    const auto before = ScoreXml (score);
+    answer = nullptr;
+    EXPECT_FALSE (NewTextAt (score, at, 0));
+    answer = [] (CTextEditDlg& d)
+    {
+        d.buttonClicked (&d.doneButton);
+        return d.endedWith;
+    };
+    EXPECT_FALSE (NewTextAt (score, at, 0)) << "an empty measure text ends as cancelled";
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_FALSE (NewTextAt (score, at, 3)) << "page texts have no place here";
 }
 } // namespace
