@@ -1,6 +1,8 @@
 #include "panels/ChordPanel.h"
 
 #include "dialogs/ChordFrameDlg.h"
+#include "edit/ScoreContextCommands.h"
+#include "model/ModelState.h"
 
 #include "items/ChordSuffixTable.h"
 #include "items/GuitarLib.h"
@@ -135,6 +137,10 @@ void CChordView::mouseDown (const juce::MouseEvent& e)
         frame.bassEnharmonic = page.chord.flatBass ? 1 : 0;
         frame.SetSelected (false);
         Panels().draggedFrame = frame;
+        // The selected chord frame of the score's current cell takes the clicked frame.
+        if (auto* score = Model().shownScore; score != nullptr && ApplyChordToScore (*score, index))
+            if (auto& refresh = Panels().services.refreshScore)
+                refresh();
     }
     RebuildList (false);
     if (getParentComponent() != nullptr)

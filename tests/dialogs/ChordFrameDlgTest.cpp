@@ -275,3 +275,41 @@ TEST_F (ChordFrameDlgTest, TheFrameViewEditsLibraryFrames)
     folder.deleteRecursively();
 }
 } // namespace
+
+#include "edit/ScoreContextCommands.h"
+
+namespace
+{
+TEST_F (ChordFrameDlgTest, ChangeChordTakesALibraryFrameAndIgnoresIndicesOutsideIt)
+{
+    auto& lib = GuitarLib();
+    CGuitarFrame entry {};
+    MakeFrame (entry);
+    entry.root = 9;
+    entry.fretPos[0] = 3;
+    entry.SetText ("Am7");
+    lib.frames.push_back (entry);
+    const int n = (int) lib.frames.size() - 1;
+    score.selection.SelectCell (1, 2);
+    Frame().SetSelected (true);
+    score.SetCurrent (1, 2, -1);
+    ASSERT_EQ (score.selection.GetSelectedCellCount(), 1);
+    const auto before = ScoreXml (score);
+    // The frame view sends -1 for an empty cell; past the library is no entry either.
+    for (int bad : {-1, n + 1, 1 << 20})
+    {
+        EXPECT_FALSE (ApplyChordToScore (score, bad)) << bad;
+        EXPECT_EQ (ScoreXml (score), before);
+    }
+    ASSERT_TRUE (ApplyChordToScore (score, n));
+    EXPECT_EQ (Frame().root, 9);
+    EXPECT_EQ (Frame().fretPos[0], 3);
+    EXPECT_EQ (Frame().GetText(), "Am7");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Change Chord");
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    // Without a selected frame nothing changes.
+    Frame().SetSelected (false);
+    EXPECT_FALSE (ApplyChordToScore (score, n));
+}
+} // namespace
