@@ -2,6 +2,7 @@
 
 #include "edit/EditState.h"
 #include "edit/ItemDialogs.h"
+#include "edit/ScoreContextCommands.h"
 #include "edit/ScoreTask.h"
 #include "edit/UndoList.h"
 #include "items/ItemScratch.h"
@@ -751,7 +752,7 @@ bool NewTextAt (CScore& score, const TScorePos& at, int kind)
             text = "A";
     }
     t.SetText (text);
-    t.SetFont (score.fontSets[std::clamp<int> (score.fontType, 0, 2)][kind]);
+    t.SetFont (score.fontSets[std::clamp<int> (score.fontType, 0, 2)][TextKindFontSlot (kind)]);
     {
         CTextEditDlg dialog (t, 8);
         if (dialog.Run (kKindNames[kind], {}) <= 0)

@@ -4,6 +4,10 @@
 #include "edit/UndoList.h"
 #include "items/GuitarFrame.h"
 #include "items/GuitarLib.h"
+#include "items/Lyric.h"
+#include "items/Text.h"
+#include "model/Bar.h"
+#include "model/Track.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 
@@ -52,6 +56,124 @@ bool ApplyChordToScore (CScore& score, int n)
     frame.CopyChordFrom (entry);
     frame.Validate();
     task->AddCellUpdate (track, bar);
+    task->SetChanged();
+    task->Refresh();
+    CUndoList (score).AddTask (std::move (task));
+    return true;
+}
+
+int TextKindFontSlot (int kind)
+{
+    switch (kind)
+    {
+        case 0: return CScore::kMeasureFont;
+        case 1: return CScore::kSystemFont;
+        case 2: return CScore::kRehearsalFont;
+        case 3: return CScore::kPageFont;
+        case 6: return CScore::kLyricFont;
+        default: return -1;
+    }
+}
+
+namespace
+{
+// One font for a text in place: a single-font text its font, a styled one every run.
+void GiveTextFont (CText& text, const TFontDesc& font)
+{
+    if (text.noStyles != 0)
+    {
+        text.SetFont (font);
+        return;
+    }
+    std::vector<TTextStyleRun> runs;
+    std::vector<TTextLine> lines;
+    for (int i = 0; i < text.GetStyleCount(); ++i)
+    {
+        runs.push_back (text.GetStyle (i));
+        runs.back().font = font;
+    }
+    for (int i = 0; i < text.GetBreakCount(); ++i)
+        lines.push_back (text.GetBreak (i));
+    text.SetStyles (runs, lines); // same counts: the record keeps its size
+}
+} // namespace
+
+bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
+{
+    const int slot = TextKindFontSlot (kind);
+    if (slot < 0)
+        return false;
+    const bool selectedOnly = score.selection.itemCount > 0;
+    const auto matches = [&] (const CBarItem& i)
+    {
+        if (selectedOnly && ! i.IsSelected())
+            return false;
+        if (kind == 6)
+            return i.GetType() == ItemType::kLyric;
+        return (i.GetType() == ItemType::kText || i.GetType() == ItemType::kPageText)
+               && static_cast<const CText&> (i).textType == kind;
+    };
+    const auto has = [&] (CItemBuffer& items)
+    {
+        bool any = false;
+        items.ForEachLive ([&] (CBarItem& i) { any = any || matches (i); });
+        return any;
+    };
+    const auto give = [&] (CItemBuffer& items)
+    {
+        items.ForEachLive (
+            [&] (CBarItem& i)
+            {
+                if (! matches (i))
+                    return;
+                if (kind == 6)
+                    static_cast<CLyric&> (i).SetFont (font);
+                else
+                    GiveTextFont (static_cast<CText&> (i), font);
+            });
+    };
+    auto task = std::make_unique<CScoreTask>();
+    auto* previous = score.currentTask;
+    if (! task->Begin (&score, kind == 6 ? "Change Lyric Font" : "Change Text Font"))
+    {
+        score.currentTask = previous;
+        return false;
+    }
+    bool changed = false, failed = false;
+    if (has (score.pageItems))
+    {
+        failed = ! task->SavePageItems();
+        if (! failed)
+            give (score.pageItems), changed = true;
+    }
+    for (int b = 0; b < score.bars.Count() && ! failed; ++b)
+    {
+        if (auto* bar = score.GetBar (b); bar != nullptr && has (bar->Items()))
+        {
+            failed = ! task->SaveBar (b);
+            if (! failed)
+                give (score.GetBar (b)->Items()), changed = true;
+        }
+        for (int t = 0; t < score.tracks.Count() && ! failed; ++t)
+        {
+            auto* cell = score.GetTrkBar (t, b);
+            if (cell == nullptr || ! cell->HasBuffer() || ! has (cell->Items()))
+                continue;
+            failed = ! task->SaveTrackBar (t, b);
+            if (! failed)
+                give (score.GetTrkBar (t, b)->Items()), changed = true;
+        }
+    }
+    if (failed || ! changed)
+    {
+        task->Rollback();
+        score.currentTask = previous;
+        if (! failed)
+            score.fontSets[std::clamp<int> (score.fontType, 0, 2)][slot] = font;
+        return false;
+    }
+    score.fontSets[std::clamp<int> (score.fontType, 0, 2)][slot] = font;
+    task->SetRepaintAll();
     task->SetChanged();
     task->Refresh();
     CUndoList (score).AddTask (std::move (task));
