@@ -650,13 +650,16 @@ void CTextEditDlg::labelTextChanged (juce::Label* label)
 
 bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside)
 {
-    if ((item.GetType() != ItemType::kText) || item.IsDeleted() || item.GetSize() < CText::kFixedSize
+    const bool pageText = item.GetType() == ItemType::kPageText;
+    if ((item.GetType() != ItemType::kText && ! pageText) || item.IsDeleted() || item.GetSize() < CText::kFixedSize
         || item.GetSize() > kMaxItemSize)
         return false; // a larger item is not opened: the scratch would not hold it
     // Where the text lives: a cell's items or a measure's own.
     int track = -1, bar = -1;
     CItemBuffer* buffer = nullptr;
-    for (int b = 0; b < score.bars.Count() && buffer == nullptr; ++b)
+    if (pageText && score.pageItems.Contains (&item))
+        buffer = &score.pageItems;
+    for (int b = 0; ! pageText && b < score.bars.Count() && buffer == nullptr; ++b)
     {
         auto* measure = score.GetBar (b);
         if (measure != nullptr && measure->Items().Contains (&item))
@@ -675,13 +678,14 @@ bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside)
     int result = 0;
     {
         CTextEditDlg dialog (text, 8);
-        result = dialog.Run (kKindNames[std::clamp<int> (text.textType, 0, 3)], beside);
+        result = dialog.Run (kKindNames[pageText ? 3 : std::clamp<int> (text.textType, 0, 3)], beside);
     }
     if (result <= 0)
         return false;
     auto task = std::make_unique<CScoreTask>();
     auto* previous = score.currentTask;
-    const bool saved = task->Begin (&score, "Edit Text") && (track >= 0 ? task->SaveTrackBar (track, bar) : task->SaveBar (bar));
+    const bool saved = task->Begin (&score, "Edit Text")
+                       && (pageText ? task->SavePageItems() : track >= 0 ? task->SaveTrackBar (track, bar) : task->SaveBar (bar));
     auto* live = saved ? reinterpret_cast<CBarItem*> (buffer->Data() + offset) : nullptr;
     if (live != nullptr)
         live = buffer->ResizeItem (live, text.GetSize() - live->GetSize());
@@ -692,7 +696,9 @@ bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside)
         return false;
     }
     std::memcpy (live, scratch.bytes, (size_t) text.GetSize());
-    if (track >= 0)
+    if (pageText)
+        task->SetRepaintPage();
+    else if (track >= 0)
         task->AddCellUpdate (track, bar);
     else
     {
@@ -784,7 +790,7 @@ void InstallTextDialogs (std::function<bool (juce::Rectangle<int>&, const CScore
     auto& open = EditState().openItemEditor;
     open = [previous = open, rectOnScreen, afterTask] (CScore& score, CBarItem& item)
     {
-        if (item.GetType() != ItemType::kText)
+        if (item.GetType() != ItemType::kText && item.GetType() != ItemType::kPageText)
             return previous ? previous (score, item) : false;
         juce::Rectangle<int> beside;
         if (rectOnScreen && ! rectOnScreen (beside, item))

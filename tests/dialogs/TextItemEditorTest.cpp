@@ -310,3 +310,33 @@ TEST_F (TextItemEditorTest, NewTextsGoWhereTheirKindBelongs)
     EXPECT_FALSE (NewTextAt (score, at, 3)) << "page texts have no place here";
 }
 } // namespace
+
+namespace
+{
+TEST_F (TextItemEditorTest, APageTextIsEditedInThePageItems)
+{
+    TItemScratch scratch;
+    scratch.Reset();
+    auto* r = scratch.Item();
+    ConstructItemByType (ItemType::kPageText, r, kMaxItemSize);
+    auto& t = static_cast<CText&> (*r);
+    t.textType = 3;
+    t.SetText ("Sonata");
+    t.SetFont (Font (1, 24));
+    ASSERT_NE (score.pageItems.InsertAt (0, *r), nullptr);
+    auto& live = *reinterpret_cast<CBarItem*> (score.pageItems.Data());
+    answer = [] (CTextEditDlg& d)
+    {
+        d.field.Select (6, 6);
+        d.field.Insert (" No. 2");
+        d.buttonClicked (&d.doneButton);
+        return d.endedWith;
+    };
+    ASSERT_TRUE (EditState().openItemEditor (score, live));
+    EXPECT_EQ (shownTitle, "Page Text");
+    EXPECT_EQ (reinterpret_cast<CText*> (score.pageItems.Data())->GetText(), "Sonata No. 2");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Edit Text");
+    CUndoList (score).Undo();
+    EXPECT_EQ (reinterpret_cast<CText*> (score.pageItems.Data())->GetText(), "Sonata");
+}
+} // namespace
