@@ -19,7 +19,10 @@
 #include "commands/TrackCommands.h"
 #include "commands/ViewServices.h"
 #include "app/TransportBar.h"
+#include "dialogs/ChordFrameDlg.h"
+#include "dialogs/ExpressionDlg.h"
 #include "dialogs/ProgressDlg.h"
+#include "dialogs/TextItemEditor.h"
 #include "panels/InputPane.h"
 #include "dialogs/ItemEditDialogs.h"
 #include "dialogs/KeySigDlg.h"
@@ -145,6 +148,16 @@ void WireStartup()
     // open beside the item.
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
     InstallItemEditDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
+    // After an item's dialog changed the score, what follows a task runs.
+    const auto afterTask = []
+    {
+        if (auto& after = CommandDispatch().afterTask)
+            after();
+    };
+    InstallExpressionDialogs ({SetTaskMaker, afterTask});
+    // A double click on a text opens the text editor; other items go on to their own.
+    InstallTextDialogs (GetItemRectOnScreen, afterTask);
+    InstallChordFrameDialog (SetHandler, [] { return Model().shownScore; }, afterTask);
     InstallToolPanelPages();
     // The main view's layout side panel shows the layout panel's pages.
     PanelContent().layoutPanel = [] { return std::unique_ptr<juce::Component> (MakeLayoutPanel()); };

@@ -15,6 +15,8 @@
 #include "panels/InsertItemTask.h"
 #include "panels/PaletteCommands.h"
 #include "panels/TextPanel.h"
+#include "dialogs/ExpressionDlg.h"
+#include "dialogs/TextItemEditor.h"
 #include "panels/ToolPanel.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
@@ -52,7 +54,13 @@ bool EntryRecord (TItemScratch& scratch, CBarItem*& record, juce::String& name)
 void InstallToolPanelPages()
 {
     // The main view's tool side panel shows the tool panel's pages.
-    PanelContent().toolPanel = [] { return std::make_unique<CToolPanel>(); };
+    PanelContent().toolPanel = []
+    {
+        auto panel = std::make_unique<CToolPanel>();
+        // The text page's Insert and Edit run the expression dialog on the library.
+        panel->text.editExpression = EditLibraryExpression;
+        return panel;
+    };
     // Set Time Signature: the meter task asks the "Set Meter" dialog.
     InstallMeterTask (SetTaskMaker);
     MeterTaskHook().runDialog = RunMeterDialog;
@@ -90,6 +98,14 @@ void InstallToolPanelPages()
     {
         if (what.startsWith ("insert 1.") || what.startsWith ("insert 2."))
         {
+            // Measure, system and rehearsal texts are typed in the text editor first.
+            if (const auto& tools = ToolState(); tools.palette == kEntryText && tools.tool >= 0 && tools.tool <= 2)
+            {
+                if (NewTextAt (score, EditState().pressPos, tools.tool))
+                    if (auto& after = CommandDispatch().afterTask)
+                        after();
+                return nullptr;
+            }
             TItemScratch scratch;
             CBarItem* record = nullptr;
             juce::String name;

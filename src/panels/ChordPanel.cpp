@@ -1,9 +1,15 @@
 #include "panels/ChordPanel.h"
 
+#include "dialogs/ChordFrameDlg.h"
+#include "edit/ScoreContextCommands.h"
+#include "model/ModelState.h"
+
 #include "items/ChordSuffixTable.h"
 #include "items/GuitarLib.h"
 #include "panels/PaletteCommands.h"
 #include "widgets/ToolState.h"
+
+#include <cstring>
 
 namespace kantorel
 {
@@ -109,14 +115,16 @@ void CChordView::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isPopupMenu() && index >= 0)
     {
         juce::PopupMenu menu;
-        menu.addItem (1, "Edit Frame", false);
+        menu.addItem (1, "Edit Frame");
         menu.addItem (2, "Remove Frame");
         int chosen = 0;
         if (auto& show = Panels().services.showMenu)
             chosen = show (menu, this);
         else
             chosen = menu.show();
-        if (chosen == 2 && index < (int) lib.frames.size() && lib.frames[(size_t) index].isDefault == 0)
+        if (chosen == 1)
+            EditFrame (index, localAreaToGlobal (CellBounds (cell)));
+        else if (chosen == 2 && index < (int) lib.frames.size() && lib.frames[(size_t) index].isDefault == 0)
         {
             lib.RemoveItem (index);
             lib.SaveUserFile();
@@ -129,10 +137,47 @@ void CChordView::mouseDown (const juce::MouseEvent& e)
         frame.bassEnharmonic = page.chord.flatBass ? 1 : 0;
         frame.SetSelected (false);
         Panels().draggedFrame = frame;
+        // The selected chord frame of the score's current cell takes the clicked frame.
+        if (auto* score = Model().shownScore; score != nullptr && ApplyChordToScore (*score, index))
+            if (auto& refresh = Panels().services.refreshScore)
+                refresh();
     }
     RebuildList (false);
     if (getParentComponent() != nullptr)
         getParentComponent()->repaint();
+}
+
+void CChordView::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const int cell = CellAt (e.getPosition());
+    if (cell < 0 || e.mods.isPopupMenu())
+        return;
+    list.currentCell = cell;
+    EditFrame (list.CurrentIndex(), localAreaToGlobal (CellBounds (cell)));
+    RebuildList (false);
+    if (getParentComponent() != nullptr)
+        getParentComponent()->repaint();
+}
+
+bool CChordView::EditFrame (int index, juce::Rectangle<int> screen)
+{
+    auto& lib = GuitarLib();
+    const bool existing = index >= 0 && index < (int) lib.frames.size();
+    CGuitarFrame frame = existing ? lib.frames[(size_t) index] : Panels().currentChord;
+    const CGuitarFrame before = frame;
+    if (! EditChordFrame (nullptr, frame, screen))
+        return false;
+    frame.isDefault = 0;
+    if (! existing)
+    {
+        lib.frames.push_back (frame);
+        list.currentCell = (int) list.indices.size();
+    }
+    else
+        lib.frames[(size_t) index] = frame;
+    if (std::memcmp (&before, &frame, sizeof frame) != 0 || ! existing)
+        lib.SaveUserFile();
+    return true;
 }
 
 void CChordView::mouseDrag (const juce::MouseEvent& e)

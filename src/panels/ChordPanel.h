@@ -24,6 +24,11 @@ public:
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    // Edits the library frame at index (a new frame for the current chord when the index
+    // is outside the library) in the chord frame dialog beside a screen rectangle; on Done
+    // the frame is the user's and the library is saved when it changed. True when confirmed.
+    bool EditFrame (int index, juce::Rectangle<int> screen);
     void mouseDrag (const juce::MouseEvent& e) override;
     bool isInterestedInDragSource (const SourceDetails& d) override;
     void itemDropped (const SourceDetails& d) override;

@@ -1,5 +1,7 @@
 #include "panels/TextPanel.h"
 
+#include "edit/ScoreContextCommands.h"
+
 #include "items/ExpressionLibrary.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -59,7 +61,7 @@ CScore* ShownScore()
 CTextPanel::CTextPanel()
 {
     setName ("Text Page");
-    for (auto* b : { &insertButton, &deleteButton, &editButton, &fontButton })
+    for (auto* b : { &insertButton, &deleteButton, &editButton, &fontButton, &replaceButton })
     {
         addChildComponent (*b);
         b->addListener (this);
@@ -88,7 +90,7 @@ TFontDesc CTextPanel::FontOfKind (int k) const
         return FontTable().defaultTextFont;
     const int slot = k == 5 ? 0 : juce::jlimit (0, 3, k);
     if (auto* s = ShownScore())
-        return s->fontSets[juce::jlimit (0, 2, (int) s->fontType)][slot];
+        return s->fontSets[juce::jlimit (0, 2, (int) s->fontType)][TextKindFontSlot (slot)];
     return Prefs().DefaultFonts[slot];
 }
 
@@ -98,7 +100,7 @@ void CTextPanel::ApplyFont (const TFontDesc& f)
         return;
     const int slot = kind == 5 ? 0 : kind;
     if (auto* s = ShownScore())
-        s->fontSets[juce::jlimit (0, 2, (int) s->fontType)][slot] = f;
+        s->fontSets[juce::jlimit (0, 2, (int) s->fontType)][TextKindFontSlot (slot)] = f;
     ShowFont();
 }
 
@@ -120,7 +122,7 @@ void CTextPanel::SetTextType (int k)
         tools.tool = k;
         tools.variant = k == 4 ? juce::jmax (0, exprSelection) : juce::jmax (0, extractSelection);
         const bool fonts = k < 4, exprs = k == 4;
-        for (auto* c : std::initializer_list<juce::Component*> { &fontButton, &sizeBox, &styleBox })
+        for (auto* c : std::initializer_list<juce::Component*> { &fontButton, &sizeBox, &styleBox, &replaceButton })
             c->setVisible (fonts);
         for (auto* c : { &insertButton, &deleteButton, &editButton })
             c->setVisible (exprs);
@@ -167,6 +169,18 @@ void CTextPanel::DeleteExpression()
     repaint();
 }
 
+void CTextPanel::ReplaceFontInScore()
+{
+    // Every text of the kind in the score takes the kind's font (extraction texts are
+    // measure texts; expressions carry their own fonts).
+    auto* s = ShownScore();
+    if (s == nullptr || kind == 4)
+        return;
+    if (ChangeTextFont (*s, kind == 5 ? 0 : kind, FontOfKind (kind)))
+        if (auto& refresh = Panels().services.refreshScore)
+            refresh();
+}
+
 void CTextPanel::EditExpression()
 {
     if (! editExpression)
@@ -187,6 +201,7 @@ void CTextPanel::resized()
     fontButton.setBounds (62, ListTop() + 60, w - 80, 20);
     sizeBox.setBounds (62, ListTop() + 90, 60, 20);
     styleBox.setBounds (130, ListTop() + 90, w - 148, 20);
+    replaceButton.setBounds (w / 2 - 60, ListTop() + 122, 120, 21);
 }
 
 void CTextPanel::paint (juce::Graphics& g)
@@ -378,6 +393,8 @@ void CTextPanel::buttonClicked (juce::Button* b)
         DeleteExpression();
     else if (b == &editButton)
         EditExpression();
+    else if (b == &replaceButton)
+        ReplaceFontInScore();
     else if (b == &fontButton)
     {
         if (auto& choose = Panels().services.chooseFont)

@@ -44,6 +44,8 @@ public:
     void InsertExpression();
     void DeleteExpression();
     void EditExpression();
+    // "Replace in score": every text of the chosen kind takes the kind's font, as one step.
+    void ReplaceFontInScore();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -57,7 +59,7 @@ public:
     int CellHeight() const;
 
     juce::TextButton insertButton { "Insert" }, deleteButton { "Delete" }, editButton { "Edit" };
-    juce::TextButton fontButton { "Font" };
+    juce::TextButton fontButton { "Font" }, replaceButton { "Replace in score" };
     juce::ComboBox sizeBox, styleBox;
 
 private:

@@ -1,0 +1,182 @@
+#include "edit/ScoreContextCommands.h"
+
+#include "edit/ScoreTask.h"
+#include "edit/UndoList.h"
+#include "items/GuitarFrame.h"
+#include "items/GuitarLib.h"
+#include "items/Lyric.h"
+#include "items/Text.h"
+#include "model/Bar.h"
+#include "model/Track.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+
+namespace kantorel
+{
+bool ApplyChordToScore (CScore& score, int n)
+{
+    auto& lib = GuitarLib();
+    if (n < 0 || n >= (int) lib.frames.size() || score.IsEmpty() || score.selection.GetSelectedCellCount() != 1)
+        return false;
+    const auto& at = score.GetCurrent();
+    auto* cell = at.trkBarPtr;
+    if (cell == nullptr || ! cell->HasBuffer())
+        return false;
+    // The first selected frame, by its offset: saving the cell may copy the buffer.
+    int64_t offset = -1;
+    const int64_t length = cell->Items().Length();
+    for (int64_t p = 0; p + kBarItemHeaderSize <= length;)
+    {
+        auto* i = reinterpret_cast<CBarItem*> (cell->Items().Data() + p);
+        const int size = i->GetSize();
+        if (i->IsEndMarker() || size <= 0 || p + size > length)
+            break;
+        if (i->GetType() == ItemType::kGuitarFrame && ! i->IsDeleted() && i->IsSelected()
+            && size >= CGuitarFrame::kSize)
+        {
+            offset = p;
+            break;
+        }
+        p += size;
+    }
+    if (offset < 0)
+        return false;
+    const int track = at.track, bar = at.bar;
+    auto task = std::make_unique<CScoreTask>();
+    auto* previous = score.currentTask;
+    if (! task->Begin (&score, "Change Chord") || ! task->SaveTrackBar (track, bar))
+    {
+        task->Rollback();
+        score.currentTask = previous;
+        return false;
+    }
+    auto* live = score.GetTrkBar (track, bar);
+    auto& frame = *reinterpret_cast<CGuitarFrame*> (live->Items().Data() + offset);
+    const CGuitarFrame entry = lib.frames[(size_t) n];
+    frame.CopyChordFrom (entry);
+    frame.Validate();
+    task->AddCellUpdate (track, bar);
+    task->SetChanged();
+    task->Refresh();
+    CUndoList (score).AddTask (std::move (task));
+    return true;
+}
+
+int TextKindFontSlot (int kind)
+{
+    switch (kind)
+    {
+        case 0: return CScore::kMeasureFont;
+        case 1: return CScore::kSystemFont;
+        case 2: return CScore::kRehearsalFont;
+        case 3: return CScore::kPageFont;
+        case 6: return CScore::kLyricFont;
+        default: return -1;
+    }
+}
+
+namespace
+{
+// One font for a text in place: a single-font text its font, a styled one every run.
+void GiveTextFont (CText& text, const TFontDesc& font)
+{
+    if (text.noStyles != 0)
+    {
+        text.SetFont (font);
+        return;
+    }
+    std::vector<TTextStyleRun> runs;
+    std::vector<TTextLine> lines;
+    for (int i = 0; i < text.GetStyleCount(); ++i)
+    {
+        runs.push_back (text.GetStyle (i));
+        runs.back().font = font;
+    }
+    for (int i = 0; i < text.GetBreakCount(); ++i)
+        lines.push_back (text.GetBreak (i));
+    text.SetStyles (runs, lines); // same counts: the record keeps its size
+}
+} // namespace
+
+bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
+{
+    const int slot = TextKindFontSlot (kind);
+    if (slot < 0)
+        return false;
+    const bool selectedOnly = score.selection.itemCount > 0;
+    const auto matches = [&] (const CBarItem& i)
+    {
+        if (selectedOnly && ! i.IsSelected())
+            return false;
+        if (kind == 6)
+            return i.GetType() == ItemType::kLyric;
+        return (i.GetType() == ItemType::kText || i.GetType() == ItemType::kPageText)
+               && static_cast<const CText&> (i).textType == kind;
+    };
+    const auto has = [&] (CItemBuffer& items)
+    {
+        bool any = false;
+        items.ForEachLive ([&] (CBarItem& i) { any = any || matches (i); });
+        return any;
+    };
+    const auto give = [&] (CItemBuffer& items)
+    {
+        items.ForEachLive (
+            [&] (CBarItem& i)
+            {
+                if (! matches (i))
+                    return;
+                if (kind == 6)
+                    static_cast<CLyric&> (i).SetFont (font);
+                else
+                    GiveTextFont (static_cast<CText&> (i), font);
+            });
+    };
+    auto task = std::make_unique<CScoreTask>();
+    auto* previous = score.currentTask;
+    if (! task->Begin (&score, kind == 6 ? "Change Lyric Font" : "Change Text Font"))
+    {
+        score.currentTask = previous;
+        return false;
+    }
+    bool changed = false, failed = false;
+    if (has (score.pageItems))
+    {
+        failed = ! task->SavePageItems();
+        if (! failed)
+            give (score.pageItems), changed = true;
+    }
+    for (int b = 0; b < score.bars.Count() && ! failed; ++b)
+    {
+        if (auto* bar = score.GetBar (b); bar != nullptr && has (bar->Items()))
+        {
+            failed = ! task->SaveBar (b);
+            if (! failed)
+                give (score.GetBar (b)->Items()), changed = true;
+        }
+        for (int t = 0; t < score.tracks.Count() && ! failed; ++t)
+        {
+            auto* cell = score.GetTrkBar (t, b);
+            if (cell == nullptr || ! cell->HasBuffer() || ! has (cell->Items()))
+                continue;
+            failed = ! task->SaveTrackBar (t, b);
+            if (! failed)
+                give (score.GetTrkBar (t, b)->Items()), changed = true;
+        }
+    }
+    if (failed || ! changed)
+    {
+        task->Rollback();
+        score.currentTask = previous;
+        if (! failed)
+            score.fontSets[std::clamp<int> (score.fontType, 0, 2)][slot] = font;
+        return false;
+    }
+    score.fontSets[std::clamp<int> (score.fontType, 0, 2)][slot] = font;
+    task->SetRepaintAll();
+    task->SetChanged();
+    task->Refresh();
+    CUndoList (score).AddTask (std::move (task));
+    return true;
+}
+} // namespace kantorel
