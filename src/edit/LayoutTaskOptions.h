@@ -1,0 +1,65 @@
+#pragma once
+// The process-wide share of the layout and property tasks: the option dialogs' values,
+// kept between runs until the program quits (never stored in the preferences), and the
+// dialogs of higher floors that start-up fills.
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kantorel
+{
+class CScore;
+
+struct TRespaceOptions
+{
+    enum Scope
+    {
+        kCurrentStaff = 0,
+        kCurrentSystem = 1,
+        kEntireScore = 2
+    };
+    int scope = kCurrentSystem;
+    bool reflow = true;
+    bool fillPage = true;
+};
+
+// What the Hide/Show Staves dialog shows and gives back.
+struct THideStavesChoice
+{
+    enum Mode
+    {
+        kApplyTable = 0,
+        kHideRemaining = 1,
+        kShowRemaining = 2
+    };
+    int mode = kApplyTable;
+    std::vector<bool> show;        // one per track, from the current system's staves
+    juce::StringArray trackNames;  // one per track
+};
+
+struct TLayoutTaskState
+{
+    TRespaceOptions respace;
+    // The dialogs; an empty dialog hook: the dialog of this floor where there is one,
+    // else the task is cancelled.
+    std::function<bool (TRespaceOptions& options)> runRespaceDialog;
+    std::function<bool (THideStavesChoice& choice)> runStavesDialog;
+    // "Set Scale Factor": the percentage in and out; false cancels.
+    std::function<bool (int& percent)> runScaleDialog;
+    void Reset() { *this = TLayoutTaskState {}; }
+};
+TLayoutTaskState& LayoutTasks();
+} // namespace kantorel
+
+namespace kantorel
+{
+class CScoreTask;
+using TLayoutTaskMaker =
+    std::function<std::unique_ptr<CScoreTask> (CScore& score, const juce::String& name, int cmd, int param)>;
+// Registers the layout and property tasks' makers under their slot names (start-up
+// passes the dispatcher's SetTaskMaker).
+void InstallLayoutTasks (const std::function<void (const juce::String& taskName, TLayoutTaskMaker maker)>& setTaskMaker);
+} // namespace kantorel
