@@ -1,9 +1,12 @@
 #include "edit/LayoutTaskOptions.h"
 
 #include "edit/HideStavesTask.h"
+#include "edit/OssiaTask.h"
 #include "edit/RecalcLayoutTask.h"
 #include "edit/RespaceStavesTask.h"
 #include "edit/ScaleItemsTask.h"
+#include "edit/VisibilityTasks.h"
+#include "edit/WrapTasks.h"
 
 namespace kantorel
 {
@@ -30,6 +33,13 @@ const std::pair<const char*, TMake> kMakers[] = {
     {"CHideStavesTask", Started<COptimizeTask>},
     {"CScaleItemsTask", Started<CScaleItemTask>},
     {"CScaleItemTask", Started<CScaleItemTask>},
+    {"CVisibilityTask", Started<CVisibleTask>},
+    {"CSetColorTask", Started<CColorTask>},
+    {"CPlaybackFlagTask", Started<CMuteTask>},
+    {"CSetPlaybackVoiceTask", Started<CPlayVoiceTask>},
+    {"COssiaTask", Started<CToggleOssiaTask>},
+    {"CWrapMeasureTask", Started<CWrapBarTask>},
+    {"CSystemsOnPageTask", Started<CWrapLineTask>},
 };
 } // namespace
 

@@ -49,6 +49,8 @@ struct TLayoutTaskState
     std::function<bool (THideStavesChoice& choice)> runStavesDialog;
     // "Set Scale Factor": the percentage in and out; false cancels.
     std::function<bool (int& percent)> runScaleDialog;
+    // The colour chooser from a colour code: 0 cancelled, else the chosen code.
+    std::function<int (int current)> runColourChooser;
     void Reset() { *this = TLayoutTaskState {}; }
 };
 TLayoutTaskState& LayoutTasks();
