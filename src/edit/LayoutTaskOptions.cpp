@@ -2,6 +2,7 @@
 
 #include "edit/HideStavesTask.h"
 #include "edit/OssiaTask.h"
+#include "edit/PenTask.h"
 #include "edit/RecalcLayoutTask.h"
 #include "edit/RespaceStavesTask.h"
 #include "edit/ScaleItemsTask.h"
@@ -40,6 +41,7 @@ const std::pair<const char*, TMake> kMakers[] = {
     {"COssiaTask", Started<CToggleOssiaTask>},
     {"CWrapMeasureTask", Started<CWrapBarTask>},
     {"CSystemsOnPageTask", Started<CWrapLineTask>},
+    {"CPenTask", Started<CPenTask>},
 };
 } // namespace
 

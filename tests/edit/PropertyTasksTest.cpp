@@ -178,3 +178,61 @@ TEST_F (PropertyTasks, WrapMeasureAndSystemsOnPageUndoExactly)
     EXPECT_EQ (score.GetUndoCount(), 0);
 }
 } // namespace
+
+#include "edit/PenTask.h"
+#include "items/Graphic.h"
+#include "items/Pedal.h"
+
+namespace
+{
+TEST_F (PropertyTasks, PenCommandsMapOntoGraphicShapesAndPedalLines)
+{
+    struct TCase
+    {
+        int c;
+        int style, width, flags; // the line's after the command (-1: as before)
+        int pedalStyle, pedalWidth;
+    };
+    // Before: style 2, width 20, flags start arrow; the pedal style 0, width 20.
+    const TCase cases[] = {
+        {3538, 0, -1, -1, 0, -1},  {3539, 1, -1, -1, 1, -1},  {3540, 2, -1, -1, 0, -1},
+        {3541, -1, 0, -1, -1, 0},  {3543, -1, 8, -1, -1, 8},  {3545, -1, 16, -1, -1, 16},
+        {3552, -1, 128, -1, -1, 128}, {3554, -1, -1, 0x03, -1, -1}, {3553, -1, -1, 0x02, -1, -1},
+        {3555, -1, -1, 0x00, -1, -1}, {3556, -1, -1, 0x02, -1, -1}, {3557, -1, -1, 0x04, -1, -1},
+        {3558, -1, -1, 0x06, -1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.c);
+        score.ClearUndoList();
+        score.selection.DeselectAll();
+        for (int b = 0; b < 2; ++b)
+            for (auto* i : Items (score, 0, b))
+                if (i->type == ItemType::kGraphicLine || i->type == ItemType::kPedal)
+                    i->MarkDeleted();
+        TRecord line (ItemType::kGraphicLine, 0);
+        auto& g = static_cast<CGraphic&> (*line.Bar());
+        g.penStyle = 2;
+        g.penWidth = 20;
+        g.grFlags = CGraphic::kStartArrow;
+        score.GetTrkBar (0, 0)->AddItem (*line);
+        TRecord pedal (ItemType::kPedal, 0);
+        static_cast<CPedal&> (*pedal.Bar()).style = 0;
+        static_cast<CPedal&> (*pedal.Bar()).penWidth = 20;
+        score.GetTrkBar (0, 1)->AddItem (*pedal);
+        Select (0, 0, 0, 1);
+        DispatchCommand (c.c, 0);
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        auto& l = static_cast<CGraphic&> (*Items (score, 0, 0, ItemType::kGraphicLine)[0]);
+        auto& p = static_cast<CPedal&> (*Items (score, 0, 1, ItemType::kPedal)[0]);
+        EXPECT_EQ (l.penStyle, c.style >= 0 ? c.style : 2);
+        EXPECT_EQ (l.penWidth, c.width >= 0 ? c.width : 20);
+        EXPECT_EQ (l.grFlags, c.flags >= 0 ? c.flags : CGraphic::kStartArrow);
+        EXPECT_EQ (p.style, c.pedalStyle >= 0 ? c.pedalStyle : 0);
+        EXPECT_EQ (p.penWidth, c.pedalWidth >= 0 ? c.pedalWidth : 20);
+        EXPECT_EQ (NoteAt (0, 0).Head (0).pitch, 60) << "notes are left alone";
+        UndoTask();
+        EXPECT_EQ (static_cast<CGraphic&> (*Items (score, 0, 0, ItemType::kGraphicLine)[0]).penWidth, 20);
+    }
+}
+} // namespace
