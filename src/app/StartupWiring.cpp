@@ -23,6 +23,7 @@
 #include "panels/InputPane.h"
 #include "dialogs/KeySigDlg.h"
 #include "dialogs/LayoutDialogs.h"
+#include "dialogs/GroupNamesDlg.h"
 #include "dialogs/OptimizeDlg.h"
 #include "dialogs/TempoDlg.h"
 #include "dialogs/TooManyBeats.h"
@@ -179,6 +180,7 @@ void WireStartup()
     // Layout and property tasks: recalc layout, respace, hide/show staves, scale.
     InstallLayoutTasks (SetTaskMaker);
     LayoutTasks().runStavesDialog = RunOptimizeDialog;
+    EditState().groupNameMenu = ShowGroupNameMenu;
     // A note dragged longer is notated again; the MIDI import's drum tracks let notes
     // absorb the rests after them.
     EditState().renotateBars = RenotateBars;
