@@ -6,6 +6,7 @@
 #include "edit/RecalcLayoutTask.h"
 #include "edit/RespaceStavesTask.h"
 #include "edit/ScaleItemsTask.h"
+#include "edit/TablatureTask.h"
 #include "edit/VisibilityTasks.h"
 #include "edit/WrapTasks.h"
 
@@ -42,6 +43,7 @@ const std::pair<const char*, TMake> kMakers[] = {
     {"CWrapMeasureTask", Started<CWrapBarTask>},
     {"CSystemsOnPageTask", Started<CWrapLineTask>},
     {"CPenTask", Started<CPenTask>},
+    {"CTablatureTask", Started<CTablatureTask>},
 };
 } // namespace
 

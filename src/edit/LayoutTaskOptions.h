@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,9 +41,26 @@ struct THideStavesChoice
     juce::StringArray trackNames;  // one per track
 };
 
+// The tablature choices: strings, tuning, capo and the fret window.
+struct TTabChoice
+{
+    static constexpr int kMaxStrings = 8, kMaxFret = 24;
+    int strings = 6;
+    std::array<int, kMaxStrings> tuning {};
+    std::array<int, kMaxStrings> position {}; // staff position of each string
+    int capo = 0;
+    int span = 4;          // finger span 3..31
+    bool floating = true;  // else the window starts at fixedFret
+    int fixedFret = 0;
+    bool showStems = false;
+    bool includeLines = false; // glissandi, slurs and ties
+};
+
 struct TLayoutTaskState
 {
     TRespaceOptions respace;
+    // Finger span, fret window and the two checks of the tablature dialog.
+    TTabChoice tab;
     // The dialogs; an empty dialog hook: the dialog of this floor where there is one,
     // else the task is cancelled.
     std::function<bool (TRespaceOptions& options)> runRespaceDialog;
@@ -51,6 +69,7 @@ struct TLayoutTaskState
     std::function<bool (int& percent)> runScaleDialog;
     // The colour chooser from a colour code: 0 cancelled, else the chosen code.
     std::function<int (int current)> runColourChooser;
+    std::function<bool (TTabChoice& choice)> runTabDialog;
     void Reset() { *this = TLayoutTaskState {}; }
 };
 TLayoutTaskState& LayoutTasks();

@@ -124,3 +124,33 @@ TEST (StavesDialog, RespaceGivesScopeAndChecks)
     EXPECT_TRUE (options.reflow);
     EXPECT_FALSE (options.fillPage);
 }
+
+#include "edit/TablatureTask.h"
+
+TEST (StavesDialog, TablatureDialogGivesTuningWindowAndCapo)
+{
+    TTabChoice c;
+    c.strings = 4;
+    c.tuning = {43, 38, 33, 28, 0, 0, 0, 0};
+    c.capo = 3;
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CTabDlg>();
+        ASSERT_NE (d, nullptr);
+        EXPECT_EQ (d->pitches[3].GetValue(), 28);
+        EXPECT_FALSE (d->pitches[4].isVisible()) << "one row per string";
+        d->pitches[0].SetValue (44);
+        d->fixedRadio.triggerClick();
+        d->fret.SetValue (5);
+        d->capo.SetValue (20);
+        d->span.SetValue (2);
+        d->stems.triggerClick();
+        d->doneButton.triggerClick();
+    });
+    ASSERT_TRUE (RunTabDialog (c));
+    EXPECT_EQ (c.tuning[0], 44);
+    EXPECT_FALSE (c.floating);
+    EXPECT_EQ (c.fixedFret, 4) << "fret 5 is stored as 4";
+    EXPECT_EQ (c.capo, 15) << "capo 0..15";
+    EXPECT_EQ (c.span, 3) << "span 3..31";
+    EXPECT_TRUE (c.showStems);
+}
