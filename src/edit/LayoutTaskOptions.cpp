@@ -8,6 +8,7 @@
 #include "edit/ScaleItemsTask.h"
 #include "edit/TablatureTask.h"
 #include "edit/VisibilityTasks.h"
+#include "edit/VoiceTask.h"
 #include "edit/WrapTasks.h"
 
 namespace kantorel
@@ -44,6 +45,7 @@ const std::pair<const char*, TMake> kMakers[] = {
     {"CSystemsOnPageTask", Started<CWrapLineTask>},
     {"CPenTask", Started<CPenTask>},
     {"CTablatureTask", Started<CTablatureTask>},
+    {"CSetVoiceTask", Started<CVoiceTask>},
 };
 } // namespace
 

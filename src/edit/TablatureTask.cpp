@@ -303,6 +303,7 @@ void CTablatureTask::OnItem()
     std::memcpy (bytes.data(), &note, (size_t) size);
     auto& copy = *reinterpret_cast<CRawNote*> (bytes.data());
     copy.size = (uint16_t) size;
+    copy.SetMarkCount (0);
     for (size_t k = 0; k < order.size(); ++k)
     {
         auto& head = copy.Head (order[k]);
