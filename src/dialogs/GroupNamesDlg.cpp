@@ -81,6 +81,16 @@ void CGroupNamesDlg::buttonClicked (juce::Button* button)
     CDialog::buttonClicked (button);
 }
 
+void CGroupNamesDlg::labelTextChanged (juce::Label* label)
+{
+    if (label == &name && nameMarked && name.getText().trim().isNotEmpty())
+    {
+        nameMarked = false;
+        name.removeColour (juce::Label::backgroundColourId);
+        name.repaint();
+    }
+}
+
 bool RunGroupNamesDialog (const CScore& score, TGroupName& group, bool& abbrOn, const juce::String& title)
 {
     CGroupNamesDlg dialog (score, group, abbrOn, title);

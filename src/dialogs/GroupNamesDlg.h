@@ -26,6 +26,8 @@ public:
     bool GetShowAbbr() const { return showAbbr.getToggleState(); }
     // Done with an empty name marks the name field and keeps the dialog open.
     void buttonClicked (juce::Button* button) override;
+    // Typing a name clears the mark.
+    void labelTextChanged (juce::Label* label) override;
     bool NameMarked() const { return nameMarked; }
 
 private:

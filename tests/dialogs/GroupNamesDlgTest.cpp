@@ -104,7 +104,8 @@ TEST_F (GroupNames, AnEmptyNameKeepsTheDialogOpen)
         juce::MessageManager::callAsync ([d] {
             ASSERT_EQ (ModalDialog<CGroupNamesDlg>(), d) << "still open";
             EXPECT_TRUE (d->NameMarked());
-            d->name.setText ("Brass", juce::dontSendNotification);
+            d->name.setText ("Brass", juce::sendNotificationSync);
+            EXPECT_FALSE (d->NameMarked()) << "a typed name clears the mark";
             d->nameX.SetValue (900);
             d->bottomTrack.setSelectedId (3, juce::dontSendNotification);
             d->showAbbr.triggerClick();
