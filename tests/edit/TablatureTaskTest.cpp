@@ -6,10 +6,13 @@
 #include "edit/LayoutTaskOptions.h"
 #include "edit/TablatureTask.h"
 #include "edit/UndoList.h"
+#include "items/NoteMark.h"
 #include "model/ScoreServices.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
+
+#include <cstring>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -129,6 +132,15 @@ TEST_F (TablatureTask, NoTablatureTrackBelowAsksAndNoChangesNothing)
 
 TEST_F (TablatureTask, YesMakesTheTrackAndUndoTakesItAway)
 {
+    // The note of measure 3 carries a mark; its copy leaves the mark behind.
+    {
+        auto& items = score.GetTrkBar (0, 3)->Items();
+        TNoteMark mark;
+        std::memset (&mark, 0, sizeof (mark));
+        mark.Init (16, 0);
+        ASSERT_NE (CRawHead::AddMark (items, static_cast<CRawHead*> (Items (score, 0, 3, ItemType::kNote)[0]), mark), nullptr);
+        ASSERT_EQ (static_cast<CRawHead*> (Items (score, 0, 3, ItemType::kNote)[0])->GetMarkCount(), 1);
+    }
     Select (0, 0, 0, 3, ItemType::kNote);
     capo = 2;
     answers.add ("Yes");
@@ -151,7 +163,10 @@ TEST_F (TablatureTask, YesMakesTheTrackAndUndoTakesItAway)
     EXPECT_EQ (n.Head (0).GetHeadType(), 5 - 2 + 32);
     EXPECT_EQ (n.Head (0).sPos, -2);
     EXPECT_TRUE (n.HasFlag (CRawNote::kHideStem));
-    EXPECT_EQ (Items (score, 1, 3, ItemType::kNote).size(), 1u);
+    ASSERT_EQ (Items (score, 1, 3, ItemType::kNote).size(), 1u);
+    auto& marked = *static_cast<CRawNote*> (Items (score, 1, 3, ItemType::kNote)[0]);
+    EXPECT_EQ (marked.GetMarkCount(), 0) << "the record claims no mark it does not hold";
+    EXPECT_EQ ((int) marked.size, CRawNote::kFixedPart + (int) sizeof (TNoteHead));
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     const auto after = DocumentXml (score);
     UndoTask();
