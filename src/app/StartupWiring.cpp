@@ -27,6 +27,8 @@
 #include "dialogs/ItemEditDialogs.h"
 #include "dialogs/KeySigDlg.h"
 #include "dialogs/LayoutDialogs.h"
+#include "dialogs/GroupNamesDlg.h"
+#include "dialogs/OptimizeDlg.h"
 #include "dialogs/TempoDlg.h"
 #include "dialogs/TooManyBeats.h"
 #include "edit/DragTask.h"
@@ -40,6 +42,7 @@
 #include "edit/ScoreView.h"
 #include "edit/StemTask.h"
 #include "edit/StructureTasks.h"
+#include "edit/LayoutTaskOptions.h"
 #include "edit/TempoTask.h"
 #include "edit/TrackTasks.h"
 #include "exchange/MidiImport.h"
@@ -189,6 +192,10 @@ void WireStartup()
     NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
     InstallTempoTask (SetTaskMaker);
     TempoHooks().runDialog = RunTempoDialog;
+    // Layout and property tasks: recalc layout, respace, hide/show staves, scale.
+    InstallLayoutTasks (SetTaskMaker);
+    LayoutTasks().runStavesDialog = RunOptimizeDialog;
+    EditState().groupNameMenu = ShowGroupNameMenu;
     // A note dragged longer is notated again; the MIDI import's drum tracks let notes
     // absorb the rests after them.
     EditState().renotateBars = RenotateBars;

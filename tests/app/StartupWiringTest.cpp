@@ -106,6 +106,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the side panels' drops on a page", (bool) EditState().panelDrop},
         {"the text page's kind", (bool) EditState().showTextKind},
         {"the entry pages' insertion", (bool) EditState().laterTask},
+        {"the page view's group-name menu", (bool) EditState().groupNameMenu},
         {"the tool panel's font chooser", (bool) Panels().services.chooseFont},
         {"the lyric entry's undo step", Panels().services.beginUndoStep && Panels().services.dropUndoStep},
         {"the filter dialogs", (bool) SelectionState().runDialog},

@@ -1,0 +1,107 @@
+#include "edit/GroupNamesTask.h"
+
+#include "edit/UndoList.h"
+#include "model/Score.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kantorel
+{
+bool CGroupNameTask::BeginAndSave (CScore* document, const juce::String& taskName)
+{
+    if (! Begin (document, taskName))
+        return false;
+    savedShowNames = score->showGroupNames;
+    savedShowAbbr = score->showGroupAbbr;
+    if (! (SaveAll() && SaveGroupNames() && SaveTracks()))
+    {
+        Rollback();
+        return false;
+    }
+    SetRepaintAll();
+    return true;
+}
+
+void CGroupNameTask::Exchange()
+{
+    CScoreTask::Exchange();
+    if (! ok || score == nullptr)
+        return;
+    std::swap (score->showGroupNames, savedShowNames);
+    std::swap (score->showGroupAbbr, savedShowAbbr);
+}
+
+int GroupNameOfTrack (const CScore& score, int track)
+{
+    for (int i = 0; i < (int) score.groupNames.size(); ++i)
+        if (track >= score.groupNames[(size_t) i].topTrack && track <= score.groupNames[(size_t) i].bottomTrack)
+            return i;
+    return -1;
+}
+
+namespace
+{
+bool Normalise (const CScore& score, TGroupName& g)
+{
+    if (g.name.trim().isEmpty() || score.tracks.IsEmpty())
+        return false;
+    const int last = score.tracks.Count() - 1;
+    g.topTrack = std::clamp (g.topTrack, 0, last);
+    g.bottomTrack = std::clamp (g.bottomTrack, 0, last);
+    if (g.bottomTrack < g.topTrack)
+        std::swap (g.topTrack, g.bottomTrack);
+    return true;
+}
+
+// Runs one change as the step `name`: pushed after its saves, then changed.
+template <class F> bool Step (CScore& score, const juce::String& name, F&& change)
+{
+    auto task = std::make_unique<CGroupNameTask>();
+    if (! task->BeginAndSave (&score, name))
+        return false;
+    change();
+    score.RecalcNameAreas();
+    task->SetChanged();
+    task->Refresh();
+    CUndoList (score).AddTask (std::move (task));
+    return true;
+}
+} // namespace
+
+bool CreateGroupName (CScore& score, TGroupName group, bool showAbbr)
+{
+    if (! Normalise (score, group))
+        return false;
+    return Step (score, "Create Group Name", [&]
+                 {
+                     score.groupNames.push_back (group);
+                     score.showGroupAbbr = showAbbr;
+                     score.showGroupNames = true;
+                 });
+}
+
+bool EditGroupName (CScore& score, int index, TGroupName group, bool showAbbr)
+{
+    if (index < 0 || index >= (int) score.groupNames.size() || ! Normalise (score, group))
+        return false;
+    return Step (score, "Edit Group Name", [&]
+                 {
+                     score.groupNames[(size_t) index] = group;
+                     score.showGroupAbbr = showAbbr;
+                     score.showGroupNames = true;
+                 });
+}
+
+bool RemoveGroupName (CScore& score, int index)
+{
+    if (index < 0 || index >= (int) score.groupNames.size())
+        return false;
+    return Step (score, "Remove Group Name", [&]
+                 {
+                     score.groupNames.erase (score.groupNames.begin() + index);
+                     if (score.groupNames.empty())
+                         score.showGroupNames = false;
+                 });
+}
+} // namespace kantorel

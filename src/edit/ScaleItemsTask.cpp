@@ -1,0 +1,122 @@
+#include "edit/ScaleItemsTask.h"
+
+#include "edit/EditState.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "model/Line.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+CPctDlg::CPctDlg (int pct) : CDialog ("Set Scale Factor")
+{
+    SetDialogSize (290, 130);
+    BuildControls();
+    AddStaticText (&label, {20, 30, 150, 20}, true, "Scale to (25%-250%)", juce::Justification::centredLeft);
+    AddNumeric (&value, this, {180, 30, 70, 20}, true, false);
+    value.SetRangeAndValue (std::clamp (pct, CScaleItemTask::kMinScale, CScaleItemTask::kMaxScale),
+                            CScaleItemTask::kMinScale, CScaleItemTask::kMaxScale);
+    frame.centreWithSize (frame.getWidth(), frame.getHeight());
+}
+
+bool RunScaleDialog (int& pct)
+{
+    CPctDlg dialog (pct);
+    if (dialog.RunWithTitle ("Set Scale Factor") != 1)
+        return false;
+    pct = dialog.GetPercent();
+    return true;
+}
+
+int CScaleItemTask::StartPercent() const
+{
+    if (score == nullptr)
+        return 100;
+    if (auto* c = score->GetTrkBar (score->current.track, score->current.bar); c != nullptr && c->HasBuffer())
+        for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+            if (i->Ops().IsSelected (*i))
+                return i->GetScale() != 0 ? i->GetScale() : 100;
+    return 100;
+}
+
+bool CScaleItemTask::RunDialog()
+{
+    percent = StartPercent();
+    const auto& run = LayoutTasks().runScaleDialog;
+    if (! (run ? run (percent) : RunScaleDialog (percent)))
+        return false;
+    percent = std::clamp (percent, kMinScale, kMaxScale);
+    return true;
+}
+
+void CScaleItemTask::Execute()
+{
+    if (score == nullptr || score->IsEmpty())
+        return;
+    if (commandId != cmd::ScaleItems)
+    {
+        // The scale tool: the selected staves of the current page's systems.
+        if (! SaveAll())
+            throw std::bad_alloc();
+        WalkSystemStaves();
+        DeselectSaved();
+        return;
+    }
+    const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    const int b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
+    if (! SaveRange (t, b, t, b))
+        throw std::bad_alloc();
+    bool pageItems = false;
+    for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
+        if (i->Ops().IsSelected (*i))
+        {
+            if (! pageItems && ! SavePageItems())
+                throw std::bad_alloc();
+            pageItems = true;
+            i->SetScale (Stored (percent));
+            SetChanged();
+        }
+    if (pageItems)
+        SetRepaintAll();
+    Run();
+}
+
+void CScaleItemTask::OnItem()
+{
+    if (item == nullptr)
+    {
+        // A staff of the scale tool.
+        if (staff != nullptr && line != nullptr)
+        {
+            staff->SetScalePct (Stored (percent));
+            line->CalcStaffPositions();
+            SetRepaintAll();
+            SetChanged();
+        }
+        return;
+    }
+    auto& i = *item;
+    const auto& ctx = CellItems();
+    i.Ops().LayOut (i, ctx);
+    i.Ops().Invalidate (i, ctx);
+    i.SetScale (Stored (percent));
+    i.Ops().LayOut (i, ctx);
+    i.Ops().Invalidate (i, ctx);
+    if (i.type == ItemType::kBeam)
+        i.SetChanged (true);
+    if (cell != nullptr)
+        AddCellUpdate (*cell);
+    SetChanged();
+}
+
+void CScaleItemTask::OnVoiceDone()
+{
+    if (cell != nullptr)
+        cell->UpdateChangedItems();
+}
+} // namespace kantorel

@@ -1,0 +1,132 @@
+#include "edit/VoiceTask.h"
+
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/RawNote.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace kantorel
+{
+void CVoiceTask::Setup (int cmd, int param)
+{
+    CCruise::Setup (cmd, param);
+    target = std::clamp (cmd - cmd::FirstSetVoice, 0, 7);
+}
+
+size_t CVoiceTask::PendingBytes() const
+{
+    size_t n = 0;
+    for (const auto& p : pending)
+        n += p.size();
+    return n;
+}
+
+void CVoiceTask::OnItem()
+{
+    auto& i = *item;
+    if (i.GetVoice() == target)
+        return;
+    if (i.type == ItemType::kBeam)
+    {
+        i.MarkDeleted();
+        touched = true;
+        SetChanged();
+        return;
+    }
+    if (i.type != ItemType::kNote)
+    {
+        i.Ops().SetVoice (i, target);
+        touched = true;
+        SetChanged();
+        return;
+    }
+    auto& note = static_cast<CRawNote&> (i);
+    if (note.headCount == 0)
+        return;
+    const int staffIndex = i.GetStaff();
+    if (! cell->IsRangeFree (TStaffVoice { staffIndex, target }, note.GetClock(), std::max ((int) note.GetDuration(), 1)))
+        return;
+    // Tied heads reach other measures: those cells are kept for undo too.
+    int first = curBar, last = curBar;
+    if (! SaveTiedBars (*cell, note, first, last))
+        throw std::bad_alloc();
+    bool any = false;
+    for (int h = 0; h < note.headCount; ++h)
+        any = any || note.Head (h).IsSelected();
+    std::vector<int> moving;
+    for (int h = 0; h < note.headCount; ++h)
+        if (! any || note.Head (h).IsSelected())
+            moving.push_back (h);
+    // The copy: the note's fixed part and the moving heads; its marks stay with the note
+    // unless the whole note moves.
+    const bool whole = (int) moving.size() == note.headCount;
+    const size_t headBytes = moving.size() * sizeof (TNoteHead);
+    const size_t size = whole ? note.size : CRawNote::kFixedPart + headBytes;
+    std::vector<uint8_t> copy (size);
+    if (whole)
+        std::memcpy (copy.data(), &note, size);
+    else
+    {
+        std::memcpy (copy.data(), &note, CRawNote::kFixedPart);
+        for (size_t k = 0; k < moving.size(); ++k)
+            std::memcpy (copy.data() + CRawNote::kFixedPart + k * sizeof (TNoteHead), &note.Head (moving[k]), sizeof (TNoteHead));
+    }
+    auto& moved = *reinterpret_cast<CRawNote*> (copy.data());
+    moved.size = (uint16_t) size;
+    moved.headCount = (uint8_t) moving.size();
+    if (! whole)
+        moved.SetMarkCount (0);
+    moved.Ops().SetVoice (moved, target);
+    pending.push_back (std::move (copy));
+    if (whole)
+        note.MarkDeleted();
+    else
+        for (auto h = moving.rbegin(); h != moving.rend(); ++h)
+            note.RemoveHead (*h);
+    touched = true;
+    SetChanged();
+}
+
+void CVoiceTask::OnVoiceDone()
+{
+    if (cell == nullptr || ! touched)
+        return;
+    touched = false;
+    cell->Compact();
+    for (auto& bytes : pending)
+    {
+        auto& note = *reinterpret_cast<CRawNote*> (bytes.data());
+        const TStaffVoice pair { note.GetStaff(), target };
+        const int clock = note.GetClock();
+        if (auto* rest = cell->FindItemAt (pair, clock, ItemType::kRest, -1))
+            rest->MarkDeleted();
+        CBarItem* join = nullptr;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr && join == nullptr; i = cell->Items().NextLive (i))
+            if (i->type == ItemType::kNote && i->GetClock() == clock && i->GetVoice() == target && i->GetStaff() == pair.staff
+                && static_cast<CRawNote*> (i)->IsGrace() == note.IsGrace())
+                join = i;
+        if (join != nullptr)
+        {
+            if (cell->AddHeadSlots (join, note.Heads(), note.headCount) == nullptr)
+                throw std::bad_alloc();
+        }
+        else if (cell->AddItem (note) == nullptr)
+            throw std::bad_alloc();
+    }
+    pending.clear();
+    cell->Compact();
+    for (const int v : {voicePass, target})
+    {
+        const TStaffVoice pair { staffPass, v };
+        cell->FillWithRests (pair, 0, false, true);
+        cell->Rebeam (pair, v);
+    }
+    cell->SetStemDirections (staffPass, cell->CountUsedVoices() != 1);
+    AddCellUpdate (*cell);
+}
+} // namespace kantorel

@@ -1,0 +1,30 @@
+#pragma once
+// Set Voice: the selected items move to another voice. Rests and other items change
+// voice, beams are deleted (the voices are beamed again); a note moves only when the
+// target voice is free over its duration: its selected heads leave it and join a note of
+// the same grace kind at that clock, take the place of a rest there, or stand as a note
+// of their own. Rests, stems and beams of both voices are redone.
+
+#include "edit/Cruise.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kantorel
+{
+class CVoiceTask : public CCruise
+{
+public:
+    void Setup (int commandId, int parameter) override;
+    void OnItem() override;
+    void OnVoiceDone() override;
+    // The heads collected in the walk of one cell, waiting to be placed.
+    size_t PendingBytes() const;
+
+private:
+    int target = 0;
+    // Whole note records (heads only); as many and as large as the selection asks.
+    std::vector<std::vector<uint8_t>> pending;
+    bool touched = false;
+};
+} // namespace kantorel

@@ -1,0 +1,116 @@
+#include "edit/WrapTasks.h"
+
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "util/CommandIds.h"
+
+#include <algorithm>
+#include <new>
+
+namespace kantorel
+{
+namespace
+{
+// The system of the current measure.
+int CurrentLine (CScore& s)
+{
+    if (auto* bar = s.GetBar (std::clamp (s.current.bar, 0, s.bars.Count() - 1)); bar != nullptr && bar->GetLine() != nullptr
+        && ! s.scrollView)
+        return bar->GetLine()->GetIndex();
+    return std::clamp (s.current.line, 0, std::max (s.lines.Count() - 1, 0));
+}
+} // namespace
+
+std::vector<int> CWrapBarTask::Wrapped (std::vector<int> counts, int line, bool increase, int maxPerSystem)
+{
+    const int n = (int) counts.size();
+    if (line < 0 || line >= n)
+        return {};
+    if (increase)
+    {
+        // The first measure of the next system moves up; the last system has none to take.
+        if (line + 1 >= n)
+            return {};
+        ++counts[(size_t) line];
+        if (--counts[(size_t) line + 1] == 0)
+            counts.erase (counts.begin() + line + 1);
+        return counts;
+    }
+    if (counts[(size_t) line] <= 1)
+        return {};
+    --counts[(size_t) line];
+    if (line + 1 < n)
+        ++counts[(size_t) line + 1];
+    else
+        counts.push_back (1);
+    // A following system past the most a system holds passes its last measure on.
+    const int most = std::max (maxPerSystem, 1);
+    for (size_t j = (size_t) line + 1; j < counts.size(); ++j)
+        if (counts[j] > most)
+        {
+            const int over = counts[j] - most;
+            counts[j] = most;
+            if (j + 1 < counts.size())
+                counts[j + 1] += over;
+            else
+                counts.push_back (over);
+        }
+    return counts;
+}
+
+bool CWrapBarTask::Start (CScore* document, const juce::String& taskName, int cmd, int)
+{
+    increase = cmd == cmd::IncreaseMeasuresOnSystem;
+    return Begin (document, taskName);
+}
+
+void CWrapBarTask::Execute()
+{
+    if (score == nullptr || score->IsEmpty() || score->scrollView || score->lines.IsEmpty())
+        return;
+    std::vector<int> counts;
+    for (const auto& l : score->lines)
+        counts.push_back (l.numBars);
+    const auto wrapped = Wrapped (counts, CurrentLine (*score), increase, score->maxBarsPerSystem);
+    if (wrapped.empty())
+        return;
+    if (! SaveAll())
+        throw std::bad_alloc();
+    SetChanged();
+    SetRepaintAll();
+    score->SetSystemBreaks (true, wrapped);
+}
+
+bool CWrapLineTask::Start (CScore* document, const juce::String& taskName, int cmd, int)
+{
+    increase = cmd == cmd::IncreaseSystemsOnPage;
+    return Begin (document, taskName);
+}
+
+void CWrapLineTask::Execute()
+{
+    if (score == nullptr || score->IsEmpty() || score->scrollView || score->pages.IsEmpty())
+        return;
+    const int p = std::clamp (score->current.page, 0, score->pages.Count() - 1);
+    auto& page = score->pages[p];
+    const int count = page.numLines;
+    // A page holds at least one system, and gains one only when systems follow it.
+    if ((! increase && count <= 1) || (increase && page.topLine + count >= score->lines.Count()))
+        return;
+    if (! SaveAll())
+        throw std::bad_alloc();
+    // The page's system count bounds what breaking the pages puts on it.
+    page.numLines = (int16_t) (count + (increase ? 1 : -1));
+    score->BreakPages (true);
+    if (score->pages[p].numLines == count)
+    {
+        // Nothing moved (the next system does not fit, or a page break holds it).
+        Rollback();
+        return;
+    }
+    SetChanged();
+    SetRepaintAll();
+}
+} // namespace kantorel

@@ -1,0 +1,122 @@
+#include "EditFixture.h"
+
+#include "commands/Dispatcher.h"
+#include "edit/LayoutTaskOptions.h"
+#include "edit/UndoList.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class VoiceTask : public EditTest
+{
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        InstallLayoutTasks (SetTaskMaker);
+    }
+    std::vector<CRawNote*> Notes (int t, int b, int voice)
+    {
+        std::vector<CRawNote*> out;
+        for (auto* i : Items (score, t, b, ItemType::kNote))
+            if (i->GetVoice() == voice)
+                out.push_back (static_cast<CRawNote*> (i));
+        return out;
+    }
+    int Rests (int t, int b, int voice)
+    {
+        int n = 0;
+        for (auto* i : Items (score, t, b, ItemType::kRest))
+            n += i->GetVoice() == voice ? 1 : 0;
+        return n;
+    }
+    void RoundTrip (const juce::String& before, const juce::String& after)
+    {
+        UndoTask();
+        EXPECT_EQ (ScoreXml (score), before);
+        RedoTask();
+        EXPECT_EQ (ScoreXml (score), after);
+    }
+};
+
+TEST_F (VoiceTask, NotesMoveToAFreeVoiceAndBothVoicesGetTheirRests)
+{
+    Select (0, 0, 0, 1, ItemType::kNote);
+    const auto before = ScoreXml (score);
+    DispatchCommand (cmd::FirstSetVoice + 1, 0);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Set Voice");
+    for (int b = 0; b < 2; ++b)
+    {
+        ASSERT_EQ (Notes (0, b, 1).size(), 1u) << b;
+        EXPECT_EQ (Notes (0, b, 1)[0]->Head (0).pitch, 60 + b);
+        EXPECT_TRUE (Notes (0, b, 0).empty());
+        EXPECT_GT (Rests (0, b, 1), 0) << "the rest of the measure in the new voice";
+    }
+    EXPECT_EQ (Notes (0, 2, 0).size(), 1u) << "unselected notes stay";
+    EXPECT_EQ (Notes (1, 0, 0).size(), 1u);
+    RoundTrip (before, ScoreXml (score));
+}
+
+TEST_F (VoiceTask, ABusyTargetKeepsTheNoteAndOnlySelectedHeadsMove)
+{
+    // Measure 0: voice 1 holds a note overlapping the quarter: the voice-0 note stays.
+    score.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kNote, 240, 1, 72));
+    // Measure 1: a two-head chord, only the upper head selected.
+    auto* chord = Notes (0, 1, 0)[0];
+    TNoteHead upper = chord->Head (0);
+    upper.pitch = 64;
+    ASSERT_NE (score.GetTrkBar (0, 1)->AddHeadSlots (chord, &upper, 1), nullptr);
+    chord = Notes (0, 1, 0)[0];
+    ASSERT_EQ (chord->headCount, 2);
+    Select (0, 0, 0, 0, ItemType::kNote);
+    score.selection.ExtendBounds (*chord, 1, score.GetTrkBar (0, 1));
+    for (int h = 0; h < 2; ++h)
+        chord->Head (h).SetSelected (h == 1);
+    const auto before = ScoreXml (score);
+    DispatchCommand (cmd::FirstSetVoice + 1, 0);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (Notes (0, 0, 0).size(), 1u) << "the target voice is busy at its clock";
+    ASSERT_EQ (Notes (0, 1, 0).size(), 1u);
+    EXPECT_EQ (Notes (0, 1, 0)[0]->headCount, 1);
+    ASSERT_EQ (Notes (0, 1, 1).size(), 1u);
+    EXPECT_EQ (Notes (0, 1, 1)[0]->headCount, 1);
+    EXPECT_EQ (Notes (0, 1, 1)[0]->Head (0).pitch, 64);
+    RoundTrip (before, ScoreXml (score));
+}
+
+TEST_F (VoiceTask, MoreThanEightKilobytesOfHeadsMoveWhole)
+{
+    // 64 sixty-fourth chords of 8 heads: about 10 KB of heads collected in one cell.
+    auto* cell = score.GetTrkBar (1, 3);
+    for (auto* i : Items (score, 1, 3))
+        i->MarkDeleted();
+    cell->Compact();
+    for (int k = 0; k < 64; ++k)
+    {
+        TRecord note (ItemType::kNote, k * 30, 0, 40 + k % 20, -1, 7);
+        auto* n = static_cast<CRawNote*> (cell->AddItem (*note));
+        ASSERT_NE (n, nullptr);
+        std::vector<TNoteHead> more (7, n->Head (0));
+        for (int h = 0; h < 7; ++h)
+            more[(size_t) h].pitch = (uint8_t) (60 + h * 2 + k % 3);
+        ASSERT_NE (cell->AddHeadSlots (n, more.data(), 7), nullptr);
+    }
+    Select (1, 3, 1, 3, ItemType::kNote);
+    const auto before = ScoreXml (score);
+    DispatchCommand (cmd::FirstSetVoice + 3, 0);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    const auto moved = Notes (1, 3, 3);
+    ASSERT_EQ (moved.size(), 64u);
+    int heads = 0;
+    for (auto* n : moved)
+        heads += n->headCount;
+    EXPECT_EQ (heads, 64 * 8) << "no head is lost past 8 KB";
+    EXPECT_TRUE (Notes (1, 3, 0).empty());
+    RoundTrip (before, ScoreXml (score));
+}
+} // namespace
