@@ -66,6 +66,7 @@ juce::String GetDataTypeName (int type)
 namespace
 {
 const char* kToolNames[] = {"Select", "Draw", "Erase", "Tool"};
+const char* kToolFaces[] = {"Sel", "Draw", "Erase", "4"};
 const juce::String kCellNames[] = {"1", "2", "4", "8", "16", "32", "64", "128", ".", "..", "r", "3", "g", "s", "f", "n", "x"};
 } // namespace
 
@@ -74,8 +75,7 @@ CGraphicInfo::CGraphicInfo (CGraphicEditor& e) : keys (e), editor (e)
     setName ("Graphic Info");
     for (int i = 0; i < 4; ++i)
     {
-        // The tool faces are the music font's four tool characters.
-        toolButtons[(size_t) i] = std::make_unique<juce::TextButton> (juce::String::charToString ((juce::juce_wchar) (0x2600 + i)));
+        toolButtons[(size_t) i] = std::make_unique<juce::TextButton> (kToolFaces[i]);
         auto& b = *toolButtons[(size_t) i];
         b.setTooltip (kToolNames[i]);
         b.setClickingTogglesState (false);

@@ -268,6 +268,10 @@ TEST_F (GraphicEditorTest, DrawToolInsertsANotatedNote)
     // The check box keeps its state.
     EXPECT_FALSE (Settings().autoTranscribe);
     ExpectUndoRedo (before);
+    // A press above pitch 127 (or dragged far off) inserts nothing and leaves no step.
+    Gesture (Piano(), {{500, -5}, {900, -900}});
+    EXPECT_EQ (Steps(), 1);
+    EXPECT_EQ (score.currentTask == nullptr || score.currentTask == CUndoList (score).GetTaskAt (0), true);
 }
 
 TEST_F (GraphicEditorTest, EraseIsOneStepAndNothingErasedIsNone)
@@ -416,7 +420,9 @@ TEST_F (GraphicEditorTest, DataDraggedOutOfItsBarMovesOrIsClamped)
     for (int b = 0; b < 2; ++b)
         for (auto* i = score.GetTrkBar (0, b)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, b)->Items().NextLive (i))
             if (i->type == CData::kController)
+            {
                 EXPECT_GE (i->GetClock(), 0);
+            }
 }
 
 TEST_F (GraphicEditorTest, ZoomKeepsThePositionAndClamps)
@@ -514,4 +520,61 @@ TEST_F (GraphicEditorTest, ScreenshotOfThePianoRollOverVelocities)
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     test::SaveScreenshot (image, "graphic-editor-piano-roll");
     EXPECT_EQ (image.getWidth(), 1200);
+}
+
+TEST_F (GraphicEditorTest, StaffViewFitsTheStavesAndReadsPitches)
+{
+    Open (1, 4);
+    editor->info.SetPianoRoll (false);
+    auto& lane = editor->window.staffLane;
+    ASSERT_TRUE (lane.isVisible());
+    // One staff at the default zoom: its middle line in the lane's middle.
+    lane.LayoutStaves();
+    EXPECT_EQ (lane.Space(), 11);
+    EXPECT_EQ (lane.StaffY (0), lane.getHeight() / 2);
+    // A grand staff in a low lane shrinks the space one pixel at a time, never below 2.
+    score.tracks[0].trackType = 1;
+    lane.setSize (lane.getWidth(), 100);
+    lane.LayoutStaves();
+    EXPECT_LT (lane.Space(), 11);
+    EXPECT_GE (lane.Space(), 2);
+    EXPECT_EQ (lane.StaffCount(), score.tracks[0].GetNumStaves());
+    lane.setSize (lane.getWidth(), 10);
+    lane.LayoutStaves();
+    EXPECT_EQ (lane.Space(), 2);
+    EXPECT_EQ (Settings().staffSpace, 2);
+    // Every answer of the pitch mapping lies in 0..127.
+    for (int y = -500; y < 600; y += 7)
+    {
+        int staff = -1;
+        const int pitch = lane.YToPitch (y, staff);
+        EXPECT_GE (pitch, 0);
+        EXPECT_LE (pitch, 127);
+        EXPECT_GE (staff, 0);
+    }
+    // Pitch 60 is "C3" here whatever the middle-C preference says.
+    EXPECT_EQ (PlainPitchName (60), "C3");
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    test::SaveScreenshot (image, "graphic-editor-staff-view");
+}
+
+TEST_F (GraphicEditorTest, NothingToShowIsNoFault)
+{
+    // No score, then a score without bars: painting, presses and keys do nothing.
+    editor = std::make_unique<CGraphicEditor>();
+    editor->setSize (800, 400);
+    editor->info.SetPianoRoll (true);
+    auto& piano = editor->window.pianoLane;
+    Gesture (piano, {{10, 10}, {50, 50}});
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    CScore empty;
+    Model().shownScore = &empty;
+    editor->Refresh();
+    Gesture (piano, {{10, 10}, {50, 50}});
+    Gesture (editor->window.dataLane, {{10, 10}, {50, 50}});
+    EXPECT_FALSE (editor->window.NudgeKey (juce::KeyPress (juce::KeyPress::leftKey)));
+    editor->viewport.SetZoom (50);
+    editor->viewport.ScrollToBar (3);
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    Model().shownScore = nullptr;
 }
