@@ -446,7 +446,7 @@ void CGraphicInfo::paint (juce::Graphics& g)
     g.fillRect (w - 2, 0, 1, getHeight());
     g.fillRect (w - 1, 0, 1, getHeight());
     const auto hilite = ThemeColour (ThemeRole::HiliteTop);
-    const auto text = ThemeColour (ThemeRole::Text);
+    const auto text = top.contrasting (0.8f);
     g.setFont (12.0f);
     // The view switch and the grid and quantize box.
     const auto box = [&] (int x, const juce::String& upper, const juce::String& lower, bool upperOn, bool lowerOn)
@@ -497,7 +497,7 @@ void CGraphicInfo::PaintValueScale (juce::Graphics& g)
     const int t = GraphicEditor::kLanesTop + lane.getY() + lane.GetValueTop();
     const int b = GraphicEditor::kLanesTop + lane.getY() + lane.GetValueBottom();
     const double h = b - t;
-    g.setColour (ThemeColour (ThemeRole::Text));
+    g.setColour (ThemeColour (ThemeRole::GroupBack).contrasting (0.8f));
     g.setFont (10.0f);
     const auto label = [&] (double y, const juce::String& s)
     {
@@ -526,7 +526,7 @@ void CGraphicInfo::PaintStaffHeader (juce::Graphics& g)
         return;
     // Clef names at each staff's middle line: the track's clef of the current cell.
     const int n = lane.Space();
-    g.setColour (ThemeColour (ThemeRole::Text));
+    g.setColour (ThemeColour (ThemeRole::GroupBack).contrasting (0.8f));
     for (int s = 0; s < lane.StaffCount(); ++s)
     {
         const int y = GraphicEditor::kLanesTop + lane.StaffY (s);

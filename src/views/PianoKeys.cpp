@@ -141,7 +141,7 @@ void CGraphicPianoKeys::paint (juce::Graphics& g)
     g.fillAll (juce::Colour ((juce::uint8) (255 - (255 - grey.getRed()) / 1.5), (juce::uint8) (255 - (255 - grey.getGreen()) / 1.5),
                              (juce::uint8) (255 - (255 - grey.getBlue()) / 1.5)));
     const auto outline = juce::Colours::black.withAlpha (0.7f), black = juce::Colour (0xff202020);
-    const auto line = ThemeColour (ThemeRole::Text);
+    const auto line = juce::Colours::black;
     g.saveState();
     g.setOrigin (0, -scrollOffset);
     const int first = std::clamp (127 - (scrollOffset + h) / r - 1, 0, 127), last = std::clamp (127 - scrollOffset / r + 1, 0, 127);

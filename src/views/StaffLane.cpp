@@ -122,7 +122,7 @@ void CStaffLane::FillBackground (juce::Graphics& g)
 void CStaffLane::DrawRows (juce::Graphics& g)
 {
     LayoutStaves();
-    g.setColour (ThemeColour (ThemeRole::Text).withAlpha (0.8f));
+    g.setColour (juce::Colours::black.withAlpha (0.75f));
     const auto clip = g.getClipBounds();
     for (int s = 0; s < staffCount; ++s)
         for (int l = -2; l <= 2; ++l)
@@ -140,11 +140,11 @@ void CStaffLane::DrawItem (juce::Graphics& g, CBarItem& item, const TLaneBar& ba
     auto colour = GetPaletteColour (note.GetVoice() + 1);
     if (score != nullptr && ! score->current.allVoices && note.GetVoice() != score->current.voice)
     {
-        const auto c = ThemeColour (ThemeRole::Text);
+        const auto c = juce::Colours::darkgrey;
         colour = juce::Colour ((juce::uint8) (255 - (255 - c.getRed()) / 1.2), (juce::uint8) (255 - (255 - c.getGreen()) / 1.2),
                                (juce::uint8) (255 - (255 - c.getBlue()) / 1.2));
     }
-    const auto line = ThemeColour (ThemeRole::Text);
+    const auto line = juce::Colours::black.withAlpha (0.75f);
     for (int h = 0; h < note.GetHeadCount(); ++h)
     {
         const auto& head = note.Head (h);

@@ -532,6 +532,9 @@ TEST_F (GraphicEditorTest, StaffViewFitsTheStavesAndReadsPitches)
     lane.LayoutStaves();
     EXPECT_EQ (lane.Space(), 11);
     EXPECT_EQ (lane.StaffY (0), lane.getHeight() / 2);
+    score.tracks[0].trackType = 1;
+    editor->repaint();
+    test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-staff-view");
     // A grand staff in a low lane shrinks the space one pixel at a time, never below 2.
     score.tracks[0].trackType = 1;
     lane.setSize (lane.getWidth(), 100);
@@ -554,8 +557,6 @@ TEST_F (GraphicEditorTest, StaffViewFitsTheStavesAndReadsPitches)
     }
     // Pitch 60 is "C3" here whatever the middle-C preference says.
     EXPECT_EQ (PlainPitchName (60), "C3");
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    test::SaveScreenshot (image, "graphic-editor-staff-view");
 }
 
 TEST_F (GraphicEditorTest, NothingToShowIsNoFault)
