@@ -280,7 +280,7 @@ void CDataLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
 void CDataLane::mouseDrag (const juce::MouseEvent& e)
 {
     auto* score = LinearScore();
-    if (score == nullptr || score->IsEmpty() || ! HasValueHeight())
+    if (score == nullptr || score->IsEmpty() || ! HasValueHeight() || ! GestureStillValid())
         return;
     const auto p = e.getPosition();
     if (p != pressPoint)

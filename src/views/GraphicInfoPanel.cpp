@@ -66,7 +66,7 @@ juce::String GetDataTypeName (int type)
 namespace
 {
 const char* kToolNames[] = {"Select", "Draw", "Erase", "Tool"};
-const char* kToolFaces[] = {"Sel", "Draw", "Erase", "4"};
+const char* kToolFaces[] = {"S", "D", "E", "4"};
 const juce::String kCellNames[] = {"1", "2", "4", "8", "16", "32", "64", "128", ".", "..", "r", "3", "g", "s", "f", "n", "x"};
 } // namespace
 
@@ -446,7 +446,7 @@ void CGraphicInfo::paint (juce::Graphics& g)
     g.fillRect (w - 2, 0, 1, getHeight());
     g.fillRect (w - 1, 0, 1, getHeight());
     const auto hilite = ThemeColour (ThemeRole::HiliteTop);
-    const auto text = top.contrasting (0.8f);
+    const auto text = juce::Colours::black.withAlpha (0.85f);
     g.setFont (12.0f);
     // The view switch and the grid and quantize box.
     const auto box = [&] (int x, const juce::String& upper, const juce::String& lower, bool upperOn, bool lowerOn)
@@ -497,7 +497,7 @@ void CGraphicInfo::PaintValueScale (juce::Graphics& g)
     const int t = GraphicEditor::kLanesTop + lane.getY() + lane.GetValueTop();
     const int b = GraphicEditor::kLanesTop + lane.getY() + lane.GetValueBottom();
     const double h = b - t;
-    g.setColour (ThemeColour (ThemeRole::GroupBack).contrasting (0.8f));
+    g.setColour (juce::Colours::black.withAlpha (0.85f));
     g.setFont (10.0f);
     const auto label = [&] (double y, const juce::String& s)
     {
@@ -526,7 +526,7 @@ void CGraphicInfo::PaintStaffHeader (juce::Graphics& g)
         return;
     // Clef names at each staff's middle line: the track's clef of the current cell.
     const int n = lane.Space();
-    g.setColour (ThemeColour (ThemeRole::GroupBack).contrasting (0.8f));
+    g.setColour (juce::Colours::black.withAlpha (0.85f));
     for (int s = 0; s < lane.StaffCount(); ++s)
     {
         const int y = GraphicEditor::kLanesTop + lane.StaffY (s);

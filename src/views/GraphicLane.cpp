@@ -413,6 +413,9 @@ void CGraphicLane::mouseDown (const juce::MouseEvent& e)
     firstMove = true;
     axis = 0;
     pressClock = SnappedClockAt (p.x, pressBar);
+    pressScore = score;
+    pressUndoIndex = score->GetUndoIndex();
+    pressUndoCount = score->GetUndoCount();
     const auto& s = Settings();
     temporaryDraw = s.tool == TGraphicSettings::kSelect && s.dataType == 0 && shiftAtPress;
     const int clickBar = pressBar;
@@ -421,7 +424,6 @@ void CGraphicLane::mouseDown (const juce::MouseEvent& e)
     pressBar = clickBar;
     headWasSelected = hit != nullptr && IsNote (hit->type) && pressHead >= 0
                       && NoteOf (*hit).Head (pressHead).IsSelected();
-    auto& sel = score->selection;
     if (! ctrlAtPress && ! shiftAtPress && ! (hit != nullptr && (headWasSelected || (! IsNote (hit->type) && hit->IsSelected()))))
     {
         DeselectEverything (*score);
@@ -475,10 +477,27 @@ void CGraphicLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
         drawn.push_back (p);
 }
 
+bool CGraphicLane::GestureStillValid()
+{
+    auto* score = LinearScore();
+    if (score != nullptr && score == pressScore && score->GetUndoIndex() == pressUndoIndex
+        && score->GetUndoCount() == pressUndoCount)
+        return true;
+    // The document changed under the gesture (an undo, another score): its pointers are
+    // stale, so the gesture ends here; what it changed so far stays as its own step.
+    SilenceAuditions();
+    if (task != nullptr && score != nullptr && score == pressScore)
+        EndTask (true);
+    else
+        task.reset();
+    ClearGesture();
+    return false;
+}
+
 void CGraphicLane::mouseDrag (const juce::MouseEvent& e)
 {
     auto* score = LinearScore();
-    if (score == nullptr || score->IsEmpty())
+    if (score == nullptr || score->IsEmpty() || ! GestureStillValid())
         return;
     const auto p = e.getPosition();
     if (p != pressPoint)
@@ -576,9 +595,13 @@ void CGraphicLane::FirstDragMove (juce::Point<int> p)
                             if (made == nullptr)
                                 break;
                             std::memcpy ((void*) made, c.data(), c.size());
-                            if (pressedHere && made->GetClock() == pressedClock)
-                                draggedNote = made;
                         }
+                        // An insertion may move the buffer: the pressed note is found again
+                        // as the selected copy at its clock.
+                        if (pressedHere)
+                            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                                if (IsNote (i->type) && i->IsSelected() && i->GetClock() == pressedClock)
+                                    draggedNote = i;
                         task->SetChanged();
                     }
             }
@@ -721,7 +744,7 @@ void CGraphicLane::VelocityDrag (juce::Point<int> p)
 void CGraphicLane::mouseUp (const juce::MouseEvent& e)
 {
     auto* score = LinearScore();
-    if (score == nullptr || score->IsEmpty())
+    if (score == nullptr || score->IsEmpty() || ! GestureStillValid())
     {
         ClearGesture();
         return;

@@ -111,6 +111,10 @@ protected:
     std::unique_ptr<CScoreTask> task;
     CScoreTask* taskBefore = nullptr;
     std::vector<std::pair<int, int>> sounding; // (pitch, voice) auditioned
+    // The document and its undo state at the press; a change ends the gesture.
+    const CScore* pressScore = nullptr;
+    int pressUndoIndex = 0, pressUndoCount = 0;
+    bool GestureStillValid();
 
     // Hooks of the lanes.
     virtual void DrawRange (int x0, int x1) {}

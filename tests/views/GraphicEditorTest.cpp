@@ -579,3 +579,21 @@ TEST_F (GraphicEditorTest, NothingToShowIsNoFault)
     (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     Model().shownScore = nullptr;
 }
+
+TEST_F (GraphicEditorTest, AnUndoUnderTheGestureEndsIt)
+{
+    Open (1, 4);
+    Gesture (Piano(), {{74, kNoteY}, {122, kNoteY}});
+    ASSERT_EQ (Steps(), 1);
+    const auto moved = test::ScoreXml (score);
+    // Pressed on the moved note, then the move is undone while the button is held: the
+    // drag that follows touches nothing and leaves no step.
+    Piano().mouseDown (MouseAt (Piano(), {122, kNoteY}));
+    CUndoList (score).Undo();
+    const auto undone = test::ScoreXml (score);
+    EXPECT_NE (undone, moved);
+    Piano().mouseDrag (MouseAt (Piano(), {300, kNoteY}, {}, 1, {122, kNoteY}));
+    Piano().mouseUp (MouseAt (Piano(), {300, kNoteY}, {}, 1, {122, kNoteY}));
+    EXPECT_EQ (test::ScoreXml (score), undone);
+    EXPECT_EQ (score.GetUndoIndex(), 0);
+}
