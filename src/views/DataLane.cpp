@@ -3,6 +3,7 @@
 #include "items/Data.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
+#include "items/Tempo.h"
 #include "model/Bar.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -50,9 +51,16 @@ bool CDataLane::MatchesDataType (const CBarItem& item) const
     return want != CData::kController || static_cast<const CData&> (item).GetMidiController() == s.controller;
 }
 
+bool CDataLane::WalksBarItems() const
+{
+    return Settings().dataType == 4;
+}
+
 bool CDataLane::Candidate (const CBarItem& item) const
 {
     auto* score = LinearScore();
+    if (Settings().dataType == 4)
+        return ! item.IsDeleted() && item.type == ItemType::kTempo;
     if (score == nullptr || item.IsDeleted() || ! score->IsVoiceCurrent (item.GetVoice()))
         return false;
     if (Settings().dataType == 0)
@@ -92,13 +100,27 @@ float CDataLane::ValueToY (const CBarItem& item) const
     }
     if (IsMidiData (item.type) && type != 0 && type != 4)
         return bottom - (float) static_cast<const CData&> (item).GetValue() * h / 128.0f;
+    if (item.type == ItemType::kTempo && type == 4)
+        return bottom - ((float) static_cast<const CTempo&> (item).GetValue() / 100.0f - 20.0f) * h / 280.0f;
     return 0.0f;
 }
 
 bool CDataLane::ValueBefore (CScore& score, int bar, int voice, int& value) const
 {
     const int t = std::clamp (score.current.track, 0, score.tracks.Count() - 1);
-    for (int b = std::min (bar, score.bars.Count()) - 1; b >= 0; --b)
+    for (int b = std::min (bar, score.bars.Count()) - 1; b >= 0 && Settings().dataType == 4; --b)
+    {
+        const CBarItem* last = nullptr;
+        for (auto* i = score.bars[b].Items().FirstLive(); i != nullptr; i = score.bars[b].Items().NextLive (i))
+            if (Candidate (*i))
+                last = i;
+        if (last != nullptr)
+        {
+            value = static_cast<const CTempo*> (last)->GetValue();
+            return true;
+        }
+    }
+    for (int b = std::min (bar, score.bars.Count()) - 1; b >= 0 && Settings().dataType != 4; --b)
     {
         auto* cell = score.GetTrkBar (t, b);
         if (cell == nullptr || ! cell->HasBuffer())
@@ -170,16 +192,23 @@ void CDataLane::DrawItems (juce::Graphics& g, CScore& score, const std::vector<T
     const float base = s.dataType == 2 ? (bottom + (float) GetValueTop()) / 2.0f : bottom;
     std::map<int, std::vector<juce::Point<float>>> points;
     std::map<int, std::vector<juce::Point<float>>> selected;
+    const auto collect = [&] (CItemBuffer& items, const TLaneBar& b)
+    {
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (Candidate (*i))
+            {
+                const juce::Point<float> pt (b.ClockToX (i->GetClock()), ValueToY (*i));
+                const int voice = s.dataType == 4 ? 0 : i->GetVoice();
+                points[voice].push_back (pt);
+                if (i->IsSelected())
+                    selected[voice].push_back (pt);
+            }
+    };
     for (const auto& b : bars)
-        if (auto* cell = score.GetTrkBar (t, b.index); cell != nullptr && cell->HasBuffer())
-            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                if (Candidate (*i))
-                {
-                    const juce::Point<float> pt (b.ClockToX (i->GetClock()), ValueToY (*i));
-                    points[i->GetVoice()].push_back (pt);
-                    if (i->IsSelected())
-                        selected[i->GetVoice()].push_back (pt);
-                }
+        if (s.dataType == 4)
+            collect (score.bars[b.index].Items(), b);
+        else if (auto* cell = score.GetTrkBar (t, b.index); cell != nullptr && cell->HasBuffer())
+            collect (cell->Items(), b);
     const float right = bars.back().x + bars.back().width;
     const float quarter = 480.0f * bars.front().PixelsPerClock();
     for (auto& [voice, list] : points)
@@ -188,7 +217,9 @@ void CDataLane::DrawItems (juce::Graphics& g, CScore& score, const std::vector<T
         juce::Path outline;
         int before = 0;
         float startY = base;
-        if (ValueBefore (score, bars.front().index, voice, before))
+        if (s.dataType == 4 && ValueBefore (score, bars.front().index, voice, before))
+            startY = bottom - ((float) before / 100.0f - 20.0f) * (bottom - (float) GetValueTop()) / 280.0f;
+        else if (ValueBefore (score, bars.front().index, voice, before))
         {
             alignas (8) uint8_t bytes[kBarItemHeaderSize] {};
             auto& d = *reinterpret_cast<CData*> (bytes);
@@ -252,7 +283,7 @@ bool CDataLane::HitItem (juce::Point<int> p, CBarItem& item, const TLaneBar& bar
         return false;
     }
     // Pitch-bend items are not picked by a press.
-    if (s.dataType == 2 || ! IsMidiData (item.type))
+    if (s.dataType == 2 || ! (IsMidiData (item.type) || (s.dataType == 4 && item.type == ItemType::kTempo)))
         return false;
     const int x = (int) bar.ClockToX (item.GetClock()), y = (int) ValueToY (item);
     return p.x >= x - 4 && p.x <= x + 4 && p.y >= y - 4 && p.y <= y + 4;
@@ -260,11 +291,11 @@ bool CDataLane::HitItem (juce::Point<int> p, CBarItem& item, const TLaneBar& bar
 
 void CDataLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
 {
+    auto* score = LinearScore();
     if (! HasValueHeight())
         return; // a collapsed lane takes no value gesture
     if (hit != nullptr && IsNote (hit->type) && Settings().tool != TGraphicSettings::kErase)
     {
-        auto* score = LinearScore();
         score->selection.ExtendBounds (*hit, pressHead, score->GetTrkBar (score->current.track, draggedBar));
         velocityDrag = BeginTask (std::make_unique<CScoreTask>(), "Drag Note Velocity");
         draggedNote = velocityDrag ? hit : nullptr;
@@ -272,6 +303,14 @@ void CDataLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
     }
     if (hit != nullptr && IsMidiData (hit->type))
         pressedValue = static_cast<CData*> (hit)->GetValue();
+    if (hit != nullptr && hit->type == ItemType::kTempo)
+    {
+        // A tempo mark is selected in its bar's list; the bar joins the selection's range.
+        hit->SetSelected (true);
+        score->selection.ExtendBoundsInBar (*hit, score->bars[draggedBar]);
+        draggedData = hit;
+        return;
+    }
     CGraphicLane::PressOnItem (p, hit);
     if (Settings().tool == TGraphicSettings::kDraw && hit == nullptr && Settings().drawShape == 3)
         rubberBand = true, band = {p.x, p.y, 1, 1};
@@ -291,7 +330,9 @@ void CDataLane::mouseDrag (const juce::MouseEvent& e)
     ShowMousePosition (p);
     if (draggedData != nullptr)
     {
-        if (task == nullptr && ! BeginTask (std::make_unique<CScoreTask>(), "Drag Data Value"))
+        if (task == nullptr
+            && ! BeginTask (std::make_unique<CScoreTask>(),
+                            draggedData->type == ItemType::kTempo ? "Drag Tempo Value" : "Drag Data Value"))
             draggedData = nullptr;
         if (draggedData != nullptr)
             DragDataValues (p);
@@ -370,6 +411,37 @@ void CDataLane::DragDataValues (juce::Point<int> p)
     const float ppc = b.PixelsPerClock();
     const int dx = ppc > 0 ? (int) std::lround ((p.x - lastPoint.x) / ppc) : 0;
     auto& sel = score->selection;
+    if (draggedData->type == ItemType::kTempo)
+    {
+        const int tempoDelta = std::clamp (YToValue (p.y) * 100, 1, 30000) - static_cast<const CTempo*> (draggedData)->GetValue();
+        bool any = false;
+        for (int bi = std::max (0, sel.firstBar); bi <= std::min (sel.lastBar, score->bars.Count() - 1); ++bi)
+            for (auto* i = score->bars[bi].Items().FirstLive(); i != nullptr; i = score->bars[bi].Items().NextLive (i))
+                if (i->type == ItemType::kTempo && i->IsSelected() && task->SaveBar (bi))
+                {
+                    auto& mark = static_cast<CTempo&> (*i);
+                    if (axis == -1 || altAtPress)
+                    {
+                        int v = std::min (mark.GetValue() + tempoDelta, 30000);
+                        v = v < 1001 ? 1000 : v;
+                        if (v != mark.GetValue())
+                            mark.SetValue (v), any = true;
+                    }
+                    if ((axis != -1 || altAtPress) && dx != 0)
+                    {
+                        const int length = std::max (1, LinearBarLength (score->bars[bi]));
+                        mark.SetClock (std::clamp (mark.GetClock() + dx, 0, length - 1));
+                        any = true;
+                    }
+                }
+        if (any)
+        {
+            task->SetChanged();
+            RebuildTempo (std::min (p.x, pressPoint.x));
+        }
+        lastPoint = p;
+        return;
+    }
     for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->tracks.Count() - 1); ++t)
         for (int bi = std::max (0, sel.firstBar); bi <= std::min (sel.lastBar, score->bars.Count() - 1); ++bi)
         {
@@ -486,10 +558,12 @@ void CDataLane::DrawRange (int x0, int x1)
         EndTask (true);
         return;
     }
-    if (Settings().dataType == 4 || ! BeginRangeTask ("Insert Data"))
+    if (! BeginRangeTask ("Insert Data"))
         return;
     ApplyToRange (kEraseData, x0, x1);
     InsertDrawnData (x0, x1);
+    if (Settings().dataType == 4)
+        RebuildTempo (x0);
     EndTask (true);
 }
 
@@ -510,6 +584,8 @@ void CDataLane::EraseRange (int x0, int x1)
     if (x0 == x1 || Settings().dataType == 0 || ! BeginRangeTask ("Erase Data"))
         return;
     ApplyToRange (kEraseData, x0, x1);
+    if (Settings().dataType == 4)
+        RebuildTempo (x0);
     EndTask (true);
 }
 
@@ -564,12 +640,85 @@ bool CDataLane::ApplyToDataItem (int op, CTrkBar& cell, CBarItem& item, const TL
     return true;
 }
 
+void CDataLane::RebuildTempo (int x)
+{
+    auto* score = LinearScore();
+    if (task == nullptr || ! task->IsChanged() || score->IsEmpty())
+        return;
+    // The tempo map writes every later bar's timing: they are saved first, so that an
+    // undo gives them back as they were.
+    const auto& layout = EnsureLinearLayout (*score, (float) LinearViews().zoom);
+    const int from = std::clamp (FindFirstBarAfter (layout, (float) std::max (0, x)) - 1, 0, score->bars.Count() - 1);
+    if (task->SaveBars (from, score->bars.Count() - 1))
+        score->RebuildTempoMap();
+}
+
+bool CDataLane::ApplyToBarItems (int op, CBar& bar, const TLaneBar& laneBar)
+{
+    auto* score = LinearScore();
+    bool removed = false;
+    for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+    {
+        if (! Candidate (*i))
+            continue;
+        const int x = (int) laneBar.ClockToX (i->GetClock());
+        if (op == kSelectData)
+        {
+            if (! band.isEmpty() && band.contains (x, (int) ValueToY (*i)))
+                i->SetSelected (true), score->selection.ExtendBoundsInBar (*i, bar);
+            continue;
+        }
+        if (op != kEraseData)
+            continue;
+        const bool inside = ! band.isEmpty() ? (x >= band.getX() && x < band.getRight())
+                                             : (! drawn.empty() && x >= drawn.front().x && x <= drawn.back().x)
+                                                   || (! parabola.isEmpty() && x >= (int) parabola.getBounds().getX()
+                                                       && x <= (int) parabola.getBounds().getRight());
+        if (inside && task->SaveBar (laneBar.index))
+        {
+            i->MarkDeleted();
+            task->SetChanged();
+            removed = true;
+        }
+    }
+    return removed;
+}
+
 void CDataLane::InsertDrawnData (int x0, int x1)
 {
     auto* score = LinearScore();
     const auto& s = Settings();
     const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
     const int type = DataRecordType (s.dataType);
+    if (s.dataType == 4)
+    {
+        for (const auto& b : BarsIn (*score, (float) x0, (float) x1))
+        {
+            const int step = x0 == x1 ? 1 : std::max (1, s.GetGridStep());
+            bool any = false;
+            for (int c = 0; c < b.length; c += step)
+            {
+                const int x = (int) b.ClockToX (c + b.offset);
+                int v = 0;
+                if (x < x0 || x > x1 || (x0 == x1 && x != x0) || ! GestureValueAt (x, v) || ! task->SaveBar (b.index))
+                    continue;
+                alignas (8) uint8_t bytes[CTempo::kSize + 8] {};
+                auto& mark = *reinterpret_cast<CTempo*> (bytes);
+                mark.Init (kEndMarkerType, kBarItemHeaderSize);
+                ConstructItemByType (ItemType::kTempo, &mark, CTempo::kSize);
+                mark.InitTempo (std::clamp (v * 100, 1000, 30000), 3, false);
+                mark.InitItem (std::clamp (score->current.voice, 0, 7), c + b.offset, 0);
+                mark.SetValue (std::clamp (v * 100, 1000, 30000));
+                if (score->bars[b.index].Items().InsertItemSorted (mark) != nullptr)
+                    any = true, task->SetChanged();
+                if (x0 == x1)
+                    break;
+            }
+            if (any)
+                score->bars[b.index].UpdateItemCache();
+        }
+        return;
+    }
     if (type == 0)
         return;
     for (const auto& b : BarsIn (*score, (float) x0, (float) x1))

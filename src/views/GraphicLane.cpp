@@ -332,9 +332,20 @@ CBarItem* CGraphicLane::HitTest (juce::Point<int> p)
         for (int bi = std::max (0, first); bi <= std::min (at, (int) layout.size() - 1); ++bi)
         {
             auto* cell = score->GetTrkBar (t, bi);
+            const auto b = LaneBar (*score, bi);
+            if (WalksBarItems())
+            {
+                auto& items = score->bars[bi].Items();
+                for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+                    if (Candidate (*i) && (pass == 1 || i->IsSelected()) && HitItem (p, *i, b, pass == 0))
+                    {
+                        pressBar = bi;
+                        return i;
+                    }
+                continue;
+            }
             if (cell == nullptr || ! cell->HasBuffer())
                 continue;
-            const auto b = LaneBar (*score, bi);
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 if (Candidate (*i) && (pass == 1 || i->IsSelected()) && HitItem (p, *i, b, pass == 0))
                 {
@@ -857,6 +868,12 @@ void CGraphicLane::ApplyToRange (int op, int x0, int x1)
     const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
     for (const auto& b : BarsIn (*score, (float) x0, (float) x1))
     {
+        if (WalksBarItems())
+        {
+            if (ApplyToBarItems (op, score->bars[b.index], b))
+                score->bars[b.index].CompactItems(), score->bars[b.index].UpdateItemCache();
+            continue;
+        }
         auto* cell = score->GetTrkBar (t, b.index);
         if (cell == nullptr || ! cell->HasBuffer())
             continue;

@@ -153,6 +153,9 @@ protected:
     void ApplyToRange (int op, int x0, int x1);
     virtual bool ApplyToNote (int op, CTrkBar& cell, CRawNote& note, const TLaneBar& bar);
     virtual bool ApplyToDataItem (int op, CTrkBar& cell, CBarItem& item, const TLaneBar& bar) { return false; }
+    // The measure-wide items a walk visits before the cell's (the tempo view's marks).
+    virtual bool ApplyToBarItems (int op, CBar& bar, const TLaneBar& laneBar) { return false; }
+    virtual bool WalksBarItems() const { return false; }
     // The value a draw gesture gives at x; false when x lies outside it.
     bool GestureValueAt (int x, int& value);
 
@@ -261,12 +264,16 @@ protected:
     void PressOnItem (juce::Point<int> p, CBarItem* hit) override;
     bool ApplyToNote (int op, CTrkBar& cell, CRawNote& note, const TLaneBar& bar) override;
     bool ApplyToDataItem (int op, CTrkBar& cell, CBarItem& item, const TLaneBar& bar) override;
+    bool ApplyToBarItems (int op, CBar& bar, const TLaneBar& laneBar) override;
+    bool WalksBarItems() const override;
     bool Candidate (const CBarItem& item) const override;
 
 private:
     void InsertDrawnData (int x0, int x1);
     void DragDataValues (juce::Point<int> p);
     void MoveDataAcrossBars();
+    // Rebuilds the tempo map after a change of tempo marks at or right of x.
+    void RebuildTempo (int x);
     int pressedValue = 0;
 };
 } // namespace kantorel

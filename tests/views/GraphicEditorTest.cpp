@@ -5,6 +5,7 @@
 
 #include "edit/UndoList.h"
 #include "items/RawNote.h"
+#include "items/Tempo.h"
 #include "model/Bar.h"
 #include "model/FakePlaybackLink.h"
 #include "model/PlaybackLink.h"
@@ -596,4 +597,42 @@ TEST_F (GraphicEditorTest, AnUndoUnderTheGestureEndsIt)
     Piano().mouseUp (MouseAt (Piano(), {300, kNoteY}, {}, 1, {122, kNoteY}));
     EXPECT_EQ (test::ScoreXml (score), undone);
     EXPECT_EQ (score.GetUndoIndex(), 0);
+}
+
+TEST_F (GraphicEditorTest, TempoIsDrawnDraggedAndErasedAsSteps)
+{
+    Open (1, 4);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 143); // bottom 140: two beats per minute a pixel
+    Settings().dataType = 4;
+    Settings().tool = TGraphicSettings::kDraw;
+    const auto before = test::ScoreXml (score);
+    const auto tempos = [&] (int bar)
+    {
+        std::vector<int> out;
+        for (auto* i = score.bars[bar].Items().FirstLive(); i != nullptr; i = score.bars[bar].Items().NextLive (i))
+            if (i->type == ItemType::kTempo && ! i->IsDeleted())
+                out.push_back (static_cast<CTempo*> (i)->GetValue());
+        return out;
+    };
+    // A click at the top of the lane: one mark of 300 beats per minute; at the bottom 20
+    // is held at the lowest stored tempo.
+    Gesture (lane, {{194, 0}});
+    ASSERT_EQ (tempos (1), std::vector<int> {30000});
+    EXPECT_EQ (UndoName(), "Undo Insert Data");
+    ExpectUndoRedo (before);
+    Gesture (lane, {{2, 140}});
+    ASSERT_EQ (tempos (0), std::vector<int> {2000});
+    // Dragged up by 20 pixels: 40 beats per minute more, one step.
+    Settings().tool = TGraphicSettings::kSelect;
+    const int y = (int) lane.ValueToY (*score.bars[0].Items().FirstLive());
+    Gesture (lane, {{2, y}, {2, y - 20}});
+    EXPECT_EQ (UndoName(), "Undo Drag Tempo Value");
+    EXPECT_EQ (tempos (0), std::vector<int> {6000});
+    // Erased over bar 1: one step.
+    Settings().tool = TGraphicSettings::kErase;
+    Gesture (lane, {{190, 0}, {300, 140}});
+    EXPECT_TRUE (tempos (1).empty());
+    EXPECT_EQ (UndoName(), "Undo Erase Data");
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 }
