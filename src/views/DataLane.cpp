@@ -1,6 +1,8 @@
 #include "edit/ScoreTask.h"
 #include "edit/UndoList.h"
 #include "items/Data.h"
+#include "items/Dynamic.h"
+#include "items/Expression.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/Tempo.h"
@@ -40,12 +42,32 @@ int DataRecordType (int dataType)
         default: return 0;
     }
 }
+// The controller a dynamic or expression plays, with its value; false for other items.
+bool ControllerMark (const CBarItem& item, int& controller, int& value)
+{
+    if (item.type == ItemType::kDynamic)
+    {
+        const auto& d = static_cast<const CDynamic&> (item);
+        controller = d.GetMidiController(), value = d.GetMidiControllerValue();
+    }
+    else if (item.type == ItemType::kExpression)
+    {
+        const auto& x = static_cast<const CExpression&> (item);
+        controller = x.GetMidiController(), value = x.GetMidiControllerValue();
+    }
+    else
+        return false;
+    return controller >= 0 && value >= 0;
+}
 } // namespace
 
 bool CDataLane::MatchesDataType (const CBarItem& item) const
 {
     const auto& s = Settings();
     const int want = DataRecordType (s.dataType);
+    int controller = -1, value = -1;
+    if (s.dataType == 1 && ControllerMark (item, controller, value))
+        return controller == s.controller;
     if (want == 0 || item.type != want)
         return false;
     return want != CData::kController || static_cast<const CData&> (item).GetMidiController() == s.controller;
@@ -100,6 +122,9 @@ float CDataLane::ValueToY (const CBarItem& item) const
     }
     if (IsMidiData (item.type) && type != 0 && type != 4)
         return bottom - (float) static_cast<const CData&> (item).GetValue() * h / 128.0f;
+    int controller = -1, value = -1;
+    if (type == 1 && ControllerMark (item, controller, value))
+        return bottom - (float) value * h / 128.0f;
     if (item.type == ItemType::kTempo && type == 4)
         return bottom - ((float) static_cast<const CTempo&> (item).GetValue() / 100.0f - 20.0f) * h / 280.0f;
     return 0.0f;
@@ -195,7 +220,12 @@ void CDataLane::DrawItems (juce::Graphics& g, CScore& score, const std::vector<T
     const auto collect = [&] (CItemBuffer& items, const TLaneBar& b)
     {
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-            if (Candidate (*i))
+            if (int controller = -1, value = -1; Candidate (*i) && ControllerMark (*i, controller, value))
+            {
+                g.setColour (i->IsSelected() ? hilite : GetPaletteColour (i->GetVoice() + 1));
+                g.drawEllipse (b.ClockToX (i->GetClock()) - 3.0f, ValueToY (*i) - 3.0f, 6.0f, 6.0f, 1.0f);
+            }
+            else if (Candidate (*i))
             {
                 const juce::Point<float> pt (b.ClockToX (i->GetClock()), ValueToY (*i));
                 const int voice = s.dataType == 4 ? 0 : i->GetVoice();
@@ -283,7 +313,9 @@ bool CDataLane::HitItem (juce::Point<int> p, CBarItem& item, const TLaneBar& bar
         return false;
     }
     // Pitch-bend items are not picked by a press.
-    if (s.dataType == 2 || ! (IsMidiData (item.type) || (s.dataType == 4 && item.type == ItemType::kTempo)))
+    int controller = -1, value = -1;
+    if (s.dataType == 2
+        || ! (IsMidiData (item.type) || (s.dataType == 4 && item.type == ItemType::kTempo) || ControllerMark (item, controller, value)))
         return false;
     const int x = (int) bar.ClockToX (item.GetClock()), y = (int) ValueToY (item);
     return p.x >= x - 4 && p.x <= x + 4 && p.y >= y - 4 && p.y <= y + 4;
@@ -332,7 +364,9 @@ void CDataLane::mouseDrag (const juce::MouseEvent& e)
     {
         if (task == nullptr
             && ! BeginTask (std::make_unique<CScoreTask>(),
-                            draggedData->type == ItemType::kTempo ? "Drag Tempo Value" : "Drag Data Value"))
+                            draggedData->type == ItemType::kTempo                                         ? "Drag Tempo Value"
+                            : draggedData->type == ItemType::kDynamic || draggedData->type == ItemType::kExpression ? "Drag Controller Value"
+                                                                                                                      : "Drag Data Value"))
             draggedData = nullptr;
         if (draggedData != nullptr)
             DragDataValues (p);
@@ -411,6 +445,22 @@ void CDataLane::DragDataValues (juce::Point<int> p)
     const float ppc = b.PixelsPerClock();
     const int dx = ppc > 0 ? (int) std::lround ((p.x - lastPoint.x) / ppc) : 0;
     auto& sel = score->selection;
+    if (int controller = -1, value = -1; ControllerMark (*draggedData, controller, value))
+    {
+        // A dynamic's or expression's controller value follows the pointer vertically.
+        auto* cell = score->GetTrkBar (score->current.track, draggedBar);
+        const int v = std::clamp (YToValue (p.y), 1, 127);
+        if (axis == -1 && cell != nullptr && v != value && SaveCell (*cell))
+        {
+            if (draggedData->type == ItemType::kDynamic)
+                static_cast<CDynamic*> (draggedData)->SetMidiControllerValue (v);
+            else
+                static_cast<CExpression*> (draggedData)->SetMidiControllerValue (v);
+            task->SetChanged();
+        }
+        lastPoint = p;
+        return;
+    }
     if (draggedData->type == ItemType::kTempo)
     {
         const int tempoDelta = std::clamp (YToValue (p.y) * 100, 1, 30000) - static_cast<const CTempo*> (draggedData)->GetValue();

@@ -6,6 +6,7 @@
 #include "edit/UndoList.h"
 #include "items/RawNote.h"
 #include "items/Tempo.h"
+#include "items/Dynamic.h"
 #include "model/Bar.h"
 #include "model/FakePlaybackLink.h"
 #include "model/PlaybackLink.h"
@@ -634,5 +635,32 @@ TEST_F (GraphicEditorTest, TempoIsDrawnDraggedAndErasedAsSteps)
     Gesture (lane, {{190, 0}, {300, 140}});
     EXPECT_TRUE (tempos (1).empty());
     EXPECT_EQ (UndoName(), "Undo Erase Data");
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+}
+
+TEST_F (GraphicEditorTest, ControllerViewShowsAndDragsDynamics)
+{
+    Open (1, 4);
+    test::TRecord r (ItemType::kDynamic, 960);
+    auto& dyn = *static_cast<CDynamic*> (r.Bar());
+    dyn.playType = 1;
+    dyn.SetMidiController (7);
+    dyn.SetMidiControllerValue (50);
+    score.GetTrkBar (0, 2)->AddItem (dyn);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    Settings().controller = 7;
+    const auto before = test::ScoreXml (score);
+    // The dynamic at clock 960 of bar 2 (x 386 + 96), value 50 at y 78, dragged to y 28.
+    Gesture (lane, {{482, 78}, {482, 60}, {482, 28}});
+    EXPECT_EQ (UndoName(), "Undo Drag Controller Value");
+    CDynamic* shown = nullptr;
+    for (auto* i = score.GetTrkBar (0, 2)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 2)->Items().NextLive (i))
+        if (i->type == ItemType::kDynamic)
+            shown = static_cast<CDynamic*> (i);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->GetMidiControllerValue(), 100);
+    ExpectUndoRedo (before);
     (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 }
