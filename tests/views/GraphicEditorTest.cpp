@@ -664,3 +664,53 @@ TEST_F (GraphicEditorTest, ControllerViewShowsAndDragsDynamics)
     ExpectUndoRedo (before);
     (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 }
+
+TEST_F (GraphicEditorTest, PressThirdsAndDiamondHeads)
+{
+    Open();
+    // With diamond heads on a drum track every press moves; otherwise the thirds decide.
+    for (bool drums : {false, true})
+    {
+        score.tracks[0].trackType = drums ? 3 : 0;
+        Settings().diamondHeads = drums;
+        for (auto [x, expected] : {std::pair {52, "Drag Note Time"}, {74, "Drag Note Pitch"}, {95, "Drag Note Time"}})
+        {
+            Piano().mouseDown (MouseAt (Piano(), {x, kNoteY}));
+            ASSERT_NE (Piano().RunningTask(), nullptr) << x;
+            EXPECT_EQ (Piano().RunningTask()->GetName(), drums ? juce::String ("Drag Note Pitch") : juce::String (expected)) << x;
+            Piano().mouseUp (MouseAt (Piano(), {x, kNoteY}));
+            EXPECT_EQ (Steps(), 0);
+        }
+    }
+}
+
+TEST_F (GraphicEditorTest, WheelZoomsBothViewsAndTheSplitterToggles)
+{
+    Open (1, 100);
+    std::vector<std::pair<int, int>> handed;
+    GraphicEditors().services.linearZoomAndScroll = [&] (int zoom, int x) { handed.emplace_back (zoom, x); };
+    auto& vp = editor->viewport;
+    const juce::MouseWheelDetails up {0.0f, 0.5f, false, false, false};
+    vp.mouseWheelMove (MouseAt (vp, {100, 100}, juce::ModifierKeys::ctrlModifier), up);
+    EXPECT_EQ (vp.GetZoom(), 21);
+    ASSERT_FALSE (handed.empty());
+    EXPECT_EQ (handed.back().first, 21);
+    // The plain vertical wheel does not scroll this viewport.
+    const int x = vp.getViewPositionX();
+    vp.mouseWheelMove (MouseAt (vp, {100, 100}), up);
+    EXPECT_EQ (vp.getViewPositionX(), x);
+    // The linear view's zoom and position are taken over without handing them back.
+    handed.clear();
+    vp.SetZoomAndScroll (40, 500);
+    EXPECT_EQ (vp.GetZoom(), 40);
+    EXPECT_EQ (vp.getViewPositionX(), 500);
+    EXPECT_TRUE (handed.empty());
+    // Toggling the data lane twice puts the splitter back.
+    auto& window = editor->window;
+    const int before = window.dataLane.getHeight();
+    window.handleCommandMessage (1000);
+    EXPECT_EQ (window.dataLane.getHeight(), 1);
+    window.handleCommandMessage (1000);
+    EXPECT_NEAR (window.dataLane.getHeight(), before, 2);
+    GraphicEditors().services.linearZoomAndScroll = nullptr;
+}
