@@ -6,6 +6,7 @@
 #include "app/MainViewParts.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/SelectionState.h"
 #include "panels/PaletteCommands.h"
 #include "views/GraphicEditor.h"
 #include "views/LinearLayout.h"
@@ -61,6 +62,24 @@ void InstallGraphicEditor()
     {
         if (auto* editor = GraphicEditors().editor)
             editor->SyncInsertTool();
+    };
+    // What find selected: the linear view shows its cell (its own handler), the info
+    // panel shows its kind (a note the velocities, a MIDI event the controllers) and the
+    // editor scrolls to it.
+    SelectionState().onFound = [linear = SelectionState().onFound] (int kind)
+    {
+        if (linear)
+            linear (kind);
+        auto* editor = GraphicEditors().editor;
+        auto* score = Model().shownScore;
+        if (editor == nullptr || score == nullptr)
+            return;
+        if (kind == 0)
+            editor->info.SetDataTypeForItem (144);
+        else if (kind == 1)
+            editor->info.SetDataTypeForItem (171);
+        editor->viewport.ScrollToBar (score->current.bar);
+        editor->window.RepaintAll();
     };
     PanelContent().graphicEditor = MakeGraphicEditor;
 }
