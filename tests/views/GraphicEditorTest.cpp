@@ -578,6 +578,10 @@ TEST_F (GraphicEditorTest, NothingToShowIsNoFault)
     EXPECT_FALSE (editor->window.NudgeKey (juce::KeyPress (juce::KeyPress::leftKey)));
     editor->viewport.SetZoom (50);
     editor->viewport.ScrollToBar (3);
+    // Before any layout the window has no height: the data-lane toggle changes nothing.
+    editor->window.setSize (0, 0);
+    editor->window.handleCommandMessage (1000);
+    EXPECT_EQ (editor->window.splitPercent, 60);
     (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     Model().shownScore = nullptr;
 }
