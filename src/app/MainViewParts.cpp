@@ -20,6 +20,7 @@
 #include "model/Score.h"
 #include "render/ShownScore.h"
 #include "util/CommandIds.h"
+#include "views/GraphicEditor.h"
 #include "widgets/PanelContainer.h"
 #include "widgets/Theme.h"
 
@@ -160,6 +161,24 @@ void CGraphicViewContainer::ShowMixer (bool show)
     if (mixer != nullptr)
         mixer->setVisible (show);
     resized();
+}
+
+bool CGraphicViewContainer::PinchGesture (juce::Point<int>, float scale, bool horizontal)
+{
+    auto* editor = GraphicEditors().editor;
+    if (editor == nullptr || ! editor->isShowing() || editor->IsMixerShown())
+        return false;
+    editor->viewport.MagnifyGesture (scale, horizontal);
+    return true;
+}
+
+bool CGraphicViewContainer::PanGesture (float dx, float dy)
+{
+    auto* editor = GraphicEditors().editor;
+    if (editor == nullptr || ! editor->isShowing() || editor->IsMixerShown())
+        return false;
+    editor->viewport.PanGesture ((int) dx, (int) dy);
+    return true;
 }
 
 void CGraphicViewContainer::resized()

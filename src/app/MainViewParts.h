@@ -92,6 +92,9 @@ public:
     void ShowMixer (bool show);
     void resized() override;
     juce::Component* Mixer() const { return mixer.get(); }
+    // A pinch zooms the graphic editor, a pan scrolls it.
+    bool PinchGesture (juce::Point<int> centre, float scale, bool horizontal) override;
+    bool PanGesture (float dx, float dy) override;
 
 private:
     std::unique_ptr<juce::Component> mixer;

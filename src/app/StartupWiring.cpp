@@ -7,6 +7,7 @@
 #include "app/InspectorWiring.h"
 #include "app/KantorelApp.h"
 #include "app/LibraryWiring.h"
+#include "app/GraphicEditorWiring.h"
 #include "app/LinearViewWiring.h"
 #include "app/MainView.h"
 #include "app/MainViewParts.h"
@@ -137,6 +138,8 @@ void WireStartup()
     WireInspector();
     // The linear track view, the track list and the mixer: their services and hooks.
     InstallLinearViews();
+    // The graphic editor below the score: its services and the hooks it fills.
+    InstallGraphicEditor();
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});

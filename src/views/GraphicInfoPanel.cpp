@@ -1,0 +1,539 @@
+#include "views/GraphicInfoPanel.h"
+
+#include "items/Pitch.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "views/GraphicEditor.h"
+#include "views/LinearLayout.h"
+#include "widgets/Theme.h"
+#include "widgets/ToolState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kantorel
+{
+int TGraphicSettings::StepClocks (int index)
+{
+    return 1920 >> std::clamp (index, 0, 6);
+}
+
+int TGraphicSettings::GetGridStep() const
+{
+    const int s = StepClocks (gridIndex);
+    return triplets ? s * 2 / 3 : s;
+}
+
+int TGraphicSettings::GetQuantizeStep() const
+{
+    return quantizeIndex == kSnapToGrid ? GetGridStep() : StepClocks (quantizeIndex);
+}
+
+int TGraphicSettings::SnapAlways (int d) const
+{
+    const int s = std::max (1, GetQuantizeStep());
+    const int a = std::abs (d);
+    const int v = (s / 2 + a - 1) - ((s / 2 + a - 1) % s);
+    return d < 0 ? -v : v;
+}
+
+int TGraphicSettings::QuantizeDelta (int d) const
+{
+    if (quantizeIndex != kSnapToGrid && ! enableQuantize)
+        return d;
+    return SnapAlways (d);
+}
+
+int TGraphicSettings::NoteDurationIndex() const
+{
+    // Cells 0..7 are the whole note to the 128th; the others keep the last value.
+    return std::clamp (noteCell < 8 ? noteCell + 1 : 3, 0, 8);
+}
+
+juce::String GetGridValueName (int index)
+{
+    static const char* names[] = {"1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64"};
+    return names[std::clamp (index, 0, 6)];
+}
+
+juce::String GetDataTypeName (int type)
+{
+    static const char* names[] = {"Velocity", "Controller", "Pitch Bend", "Prg Change", "Tempo", "After Touch",
+                                  "Channel Pressure"};
+    return names[std::clamp (type, 0, 6)];
+}
+
+namespace
+{
+const char* kToolNames[] = {"Select", "Draw", "Erase", "Tool"};
+const char* kToolFaces[] = {"S", "D", "E", "4"};
+const juce::String kCellNames[] = {"1", "2", "4", "8", "16", "32", "64", "128", ".", "..", "r", "3", "g", "s", "f", "n", "x"};
+} // namespace
+
+CGraphicInfo::CGraphicInfo (CGraphicEditor& e) : keys (e), editor (e)
+{
+    setName ("Graphic Info");
+    for (int i = 0; i < 4; ++i)
+    {
+        toolButtons[(size_t) i] = std::make_unique<juce::TextButton> (kToolFaces[i]);
+        auto& b = *toolButtons[(size_t) i];
+        b.setTooltip (kToolNames[i]);
+        b.setClickingTogglesState (false);
+        b.setRadioGroupId (0);
+        b.addListener (this);
+        b.setBounds (4 + 29 * i, 70, 30, 30);
+        addAndMakeVisible (b);
+    }
+    LightTool (settings.tool);
+    trackCombo.addListener (this);
+    trackCombo.setBounds (4, 46, 170, 20);
+    addAndMakeVisible (trackCombo);
+    autoTranscribeBox.addListener (this);
+    diamondBox.addListener (this);
+    addAndMakeVisible (autoTranscribeBox);
+    addChildComponent (diamondBox);
+    dataTypeButton.setButtonText (GetDataTypeName (settings.dataType));
+    dataTypeButton.setTooltip ("Choose data type to edit");
+    dataTypeButton.addListener (this);
+    addAndMakeVisible (dataTypeButton);
+    controllerCombo.setTooltip ("Choose controller type to edit");
+    controllerCombo.addListener (this);
+    addChildComponent (controllerCombo);
+    addChildComponent (keys);
+    cellOn[(size_t) settings.noteCell] = true;
+}
+
+CGraphicInfo::~CGraphicInfo()
+{
+    for (auto& b : toolButtons)
+        b->removeListener (this);
+}
+
+int CGraphicInfo::PaletteBottom() const
+{
+    return kPaletteTop + ((kPaletteCells + kPaletteColumns - 1) / kPaletteColumns) * kCellSize;
+}
+
+int CGraphicInfo::PaletteCellAt (juce::Point<int> p) const
+{
+    const int col = (p.x - 4) / kCellSize, row = (p.y - kPaletteTop) / kCellSize;
+    if (p.x < 4 || p.y < kPaletteTop || col >= kPaletteColumns)
+        return -1;
+    const int cell = row * kPaletteColumns + col;
+    return cell < kPaletteCells ? cell : -1;
+}
+
+void CGraphicInfo::resized()
+{
+    const int n = PaletteBottom();
+    autoTranscribeBox.setBounds (6, n + 10, 230, 16);
+    diamondBox.setBounds (6, n + 30, 230, 16);
+    dataTypeButton.setBounds (4, n + 54, 170, 20);
+    controllerCombo.setBounds (4, n + 74, 170, 20);
+    keys.setBounds (getWidth() - 82, GraphicEditor::kLanesTop, 80, editor.window.pianoViewport.getHeight());
+}
+
+void CGraphicInfo::LightTool (int tool)
+{
+    // Tool 6 (the fourth button) lights no button.
+    for (int i = 0; i < 4; ++i)
+        toolButtons[(size_t) i]->setToggleState (tool == i && tool != 3, juce::dontSendNotification);
+}
+
+void CGraphicInfo::SetTool (int tool)
+{
+    settings.tool = tool;
+    LightTool (tool);
+}
+
+void CGraphicInfo::SetNoteCell (int cell)
+{
+    if (cell < 0 || cell >= 8)
+        return;
+    for (int i = 0; i < 8; ++i)
+        cellOn[(size_t) i] = false;
+    settings.noteCell = cell;
+    cellOn[(size_t) cell] = true;
+    repaint();
+}
+
+void CGraphicInfo::SyncToolButtons (int mode)
+{
+    SetTool (mode == 1 || mode == 2 ? mode : 0);
+}
+
+int CGraphicInfo::RunMenu (juce::PopupMenu& menu, juce::Point<int> at)
+{
+    if (showMenu)
+        return showMenu (menu, at);
+    return menu.showMenu (juce::PopupMenu::Options().withTargetScreenArea ({at.x, at.y, 1, 1}));
+}
+
+void CGraphicInfo::ChooseGrid (int id)
+{
+    if (id >= 1 && id <= 7)
+        settings.gridIndex = id - 1;
+    else if (id == 8)
+        settings.triplets = ! settings.triplets;
+    else
+        return;
+    editor.window.RepaintAll();
+    repaint();
+}
+
+void CGraphicInfo::ChooseQuantize (int id)
+{
+    if (id >= 1 && id <= 7)
+        settings.quantizeIndex = id - 1;
+    else if (id == 8)
+        settings.quantizeIndex = TGraphicSettings::kSnapToGrid;
+    else if (id == 9)
+        settings.enableQuantize = ! settings.enableQuantize;
+    else
+        return;
+    editor.window.RepaintAll();
+    repaint();
+}
+
+void CGraphicInfo::ChooseShape (int id)
+{
+    if (id >= 1 && id <= 4)
+        settings.drawShape = id - 1;
+}
+
+void CGraphicInfo::ChooseDataType (int id)
+{
+    if (id >= 1 && id <= 7)
+        settings.dataType = id - 1;
+    else if (id > 1000)
+    {
+        settings.controller = std::clamp (id - 1001, 0, 127);
+        settings.dataType = 1;
+    }
+    else
+        return;
+    SetDataType (-1);
+    dataTypeButton.setButtonText (GetDataTypeName (settings.dataType));
+}
+
+void CGraphicInfo::mouseDown (const juce::MouseEvent& e)
+{
+    const int x = e.x, y = e.y;
+    const int cell = PaletteCellAt (e.getPosition());
+    if (cell >= 0)
+    {
+        if (cell < 8)
+        {
+            for (int i = 0; i < 8; ++i)
+                cellOn[(size_t) i] = false;
+            settings.noteCell = cell;
+        }
+        cellOn[(size_t) cell] = cell < 8 ? true : ! cellOn[(size_t) cell];
+        repaint();
+        return;
+    }
+    if (x >= 100 && x > getWidth() - 80 && y < 40)
+    {
+        juce::PopupMenu menu;
+        const auto at = localPointToGlobal (juce::Point<int> (getWidth() - 80, y < 20 ? 20 : 40));
+        if (y < 20)
+        {
+            for (int i = 0; i < 7; ++i)
+                menu.addItem (i + 1, GetGridValueName (i), true, settings.gridIndex == i);
+            menu.addItem (8, "Triplets", true, settings.triplets);
+            ChooseGrid (RunMenu (menu, at));
+        }
+        else
+        {
+            for (int i = 0; i < 7; ++i)
+                menu.addItem (i + 1, GetGridValueName (i), true, settings.quantizeIndex == i);
+            menu.addItem (8, "Snap to Grid", true, settings.quantizeIndex == TGraphicSettings::kSnapToGrid);
+            menu.addItem (9, "Enable Quantize", true, settings.enableQuantize);
+            ChooseQuantize (RunMenu (menu, at));
+        }
+        return;
+    }
+    if (x < 100 && y < 40)
+    {
+        const int viewX = editor.viewport.getViewPositionX();
+        SetPianoRoll (y < 20);
+        editor.viewport.setViewPosition (viewX, editor.viewport.getViewPositionY());
+        editor.viewport.UpdateZoomSliders();
+        repaint();
+    }
+}
+
+void CGraphicInfo::mouseMove (const juce::MouseEvent& e)
+{
+    if (e.x < 100 && e.y < 20)
+        setTooltip ("Use Piano Roll View");
+    else if (e.x < 100 && e.y < 40)
+        setTooltip ("Use Staff View");
+    else
+        setTooltip ({});
+}
+
+void CGraphicInfo::SetPianoRoll (bool piano)
+{
+    settings.pianoRoll = piano;
+    SetDataType (-1);
+}
+
+void CGraphicInfo::SetDataType (int type)
+{
+    auto* score = LinearScore();
+    if (score == nullptr || score->tracks.Count() == 0)
+        return;
+    if (type >= 0)
+        settings.dataType = std::clamp (type, 0, 6);
+    trackCombo.clear (juce::dontSendNotification);
+    auto& full = score->GetFullScore();
+    for (int t = 0; t < full.tracks.Count(); ++t)
+        trackCombo.addItem (full.tracks[t].GetName().isEmpty() ? "Track " + juce::String (t + 1) : full.tracks[t].GetName(), t + 1);
+    const int current = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    trackCombo.setSelectedId (current + 1, juce::dontSendNotification);
+    controllerCombo.clear (juce::dontSendNotification);
+    for (int c = 0; c < 128; ++c)
+        controllerCombo.addItem ("Controller " + juce::String (c), c + 1);
+    controllerCombo.setSelectedId (settings.controller + 1, juce::dontSendNotification);
+    controllerCombo.setVisible (settings.dataType == 1);
+    dataTypeButton.setButtonText (GetDataTypeName (settings.dataType));
+    keys.setVisible (settings.pianoRoll);
+    const auto* track = score->GetTrack (current);
+    diamondBox.setVisible (track != nullptr && track->IsDrums());
+    editor.window.ShowPianoRoll (settings.pianoRoll);
+    resized();
+    repaint();
+}
+
+void CGraphicInfo::SetDataTypeForItem (int itemType)
+{
+    if (itemType == 144)
+        SetDataType (0);
+    else if (itemType >= 170 && itemType <= 174)
+        SetDataType (1);
+}
+
+void CGraphicInfo::buttonClicked (juce::Button* b)
+{
+    for (int i = 0; i < 4; ++i)
+        if (b == toolButtons[(size_t) i].get())
+        {
+            if (i == 3)
+            {
+                SetTool (TGraphicSettings::kFourth);
+                return;
+            }
+            SetEditTool (i, ToolState().insertColour);
+            SyncToolButtons (i);
+            if (i == 1)
+            {
+                // A press in the button's bottom-right 12 x 12 pixels opens the shape menu.
+                const auto p = b->getMouseXYRelative();
+                if (p.x >= b->getWidth() - 12 && p.y >= b->getHeight() - 12)
+                {
+                    juce::PopupMenu menu;
+                    const char* shapes[] = {"Free Form", "Straight Line", "Parabola", "Random"};
+                    for (int s = 0; s < 4; ++s)
+                        menu.addItem (s + 1, shapes[s], true, settings.drawShape == s);
+                    ChooseShape (RunMenu (menu, b->getScreenPosition()));
+                }
+            }
+            return;
+        }
+    if (b == &autoTranscribeBox)
+        settings.autoTranscribe = autoTranscribeBox.getToggleState();
+    else if (b == &diamondBox)
+    {
+        settings.diamondHeads = diamondBox.getToggleState();
+        editor.window.resized();
+        editor.window.RepaintAll();
+        editor.window.pianoLane.repaint();
+    }
+    else if (b == &dataTypeButton)
+    {
+        juce::PopupMenu menu, controllers;
+        for (int c = 0; c < controllerCombo.getNumItems(); ++c)
+            controllers.addItem (1000 + controllerCombo.getItemId (c), controllerCombo.getItemText (c), true,
+                                 settings.controller + 1 == controllerCombo.getItemId (c));
+        for (int t = 0; t < 7; ++t)
+            if (t == 1)
+                menu.addSubMenu (GetDataTypeName (t), controllers, true, nullptr, settings.dataType == 1);
+            else
+                menu.addItem (t + 1, GetDataTypeName (t), true, settings.dataType == t);
+        ChooseDataType (RunMenu (menu, dataTypeButton.getScreenPosition()));
+    }
+}
+
+void CGraphicInfo::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &controllerCombo)
+    {
+        settings.controller = std::clamp (controllerCombo.getSelectedId() - 1, 0, 127);
+        editor.window.RepaintAll();
+    }
+    else if (box == &trackCombo)
+    {
+        auto* score = LinearScore();
+        const int t = trackCombo.getSelectedId() - 1;
+        if (score == nullptr || t < 0 || t >= score->tracks.Count())
+            return;
+        if (auto& move = GraphicEditors().services.moveCursorTo)
+            move (t, score->current.bar, score->current.clock);
+        else
+            score->SetCurrent (t, score->current.bar, score->current.clock);
+        editor.Refresh();
+    }
+}
+
+bool CGraphicInfo::HandleKey (const juce::KeyPress& key)
+{
+    auto* score = LinearScore();
+    if (score == nullptr || score->selection.itemCount > 0)
+        return false;
+    const auto typed = key.getTextCharacter() != 0 ? key.getTextCharacter() : (juce::juce_wchar) key.getKeyCode();
+    const auto c = juce::CharacterFunctions::toUpperCase (typed);
+    struct TKeyCell
+    {
+        juce::juce_wchar key;
+        int cell;
+        bool insert;
+    };
+    static const TKeyCell table[] = {{'.', 8, true}, {'1', 0, true},  {'2', 1, true},  {'3', 11, true},
+                                     {'4', 2, true}, {'5', 5, true},  {'6', 4, true},  {'8', 3, true},
+                                     {'F', 14, false}, {'G', 12, false}, {'N', 15, false}, {'S', 13, false}};
+    for (const auto& k : table)
+        if (k.key == c)
+        {
+            if (k.cell < 8)
+            {
+                for (int i = 0; i < 8; ++i)
+                    cellOn[(size_t) i] = false;
+                settings.noteCell = k.cell;
+                cellOn[(size_t) k.cell] = true;
+            }
+            else
+                cellOn[(size_t) k.cell] = ! cellOn[(size_t) k.cell];
+            auto& services = GraphicEditors().services;
+            if (k.insert)
+            {
+                SetEditTool (1, ToolState().insertColour);
+                SyncToolButtons (1);
+            }
+            if (services.toolKey)
+                services.toolKey (key);
+            repaint();
+            return true;
+        }
+    return false;
+}
+
+TToolState CGraphicInfo::GetInsertToolState() const
+{
+    TToolState state = ToolState().Copy();
+    state.noteValue = settings.NoteDurationIndex();
+    state.dots = cellOn[8] ? (cellOn[9] ? 2 : 1) : 0;
+    return state;
+}
+
+void CGraphicInfo::paint (juce::Graphics& g)
+{
+    const int w = getWidth();
+    const auto top = ThemeColour (ThemeRole::GroupBack), bottom = top.darker (0.3f);
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, (float) getHeight(), false));
+    g.fillAll();
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.fillRect (w - 2, 0, 1, getHeight());
+    g.fillRect (w - 1, 0, 1, getHeight());
+    const auto hilite = ThemeColour (ThemeRole::HiliteTop);
+    const auto text = juce::Colours::black.withAlpha (0.85f);
+    g.setFont (12.0f);
+    // The view switch and the grid and quantize box.
+    const auto box = [&] (int x, const juce::String& upper, const juce::String& lower, bool upperOn, bool lowerOn)
+    {
+        if (upperOn)
+            g.setColour (hilite), g.fillRect (x, 1, 80, 19);
+        if (lowerOn)
+            g.setColour (hilite), g.fillRect (x, 20, 80, 19);
+        g.setColour (text);
+        g.drawText (upper, x, 1, 80, 19, juce::Justification::centred);
+        g.drawText (lower, x, 20, 80, 19, juce::Justification::centred);
+        g.drawRect (x, 1, 80, 38);
+        g.fillRect (x, 20, 80, 1);
+    };
+    box (1, "Piano Roll", "Staff View", settings.pianoRoll, ! settings.pianoRoll);
+    const juce::String grid = "G " + GetGridValueName (settings.gridIndex) + (settings.triplets ? " (3)" : "");
+    const juce::String quant = settings.quantizeIndex == TGraphicSettings::kSnapToGrid
+                                   ? juce::String ("Snap to Grid")
+                                   : "Q " + GetGridValueName (settings.quantizeIndex);
+    box (w - 82, grid, quant, false, settings.enableQuantize);
+    // Time and pitch displays in a bevelled frame.
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.drawRect ((w - 71) / 2, 4, 71, 32, 2);
+    g.setColour (text);
+    g.drawText (positionText, 104, 3, 71, 21, juce::Justification::centred);
+    g.drawText (valueText, 104, 16, 71, 21, juce::Justification::centred);
+    // The note-value palette.
+    for (int c = 0; c < kPaletteCells; ++c)
+    {
+        const juce::Rectangle<int> r (4 + (c % kPaletteColumns) * kCellSize, kPaletteTop + (c / kPaletteColumns) * kCellSize,
+                                      kCellSize - 1, kCellSize - 1);
+        g.setColour (cellOn[(size_t) c] ? hilite : top.brighter (0.2f));
+        g.fillRect (r);
+        g.setColour (text);
+        g.drawRect (r);
+        g.drawText (kCellNames[c], r, juce::Justification::centred);
+    }
+    PaintValueScale (g);
+    if (! settings.pianoRoll)
+        PaintStaffHeader (g);
+}
+
+void CGraphicInfo::PaintValueScale (juce::Graphics& g)
+{
+    auto& lane = editor.window.dataLane;
+    if (! lane.isVisible() || lane.getHeight() <= 4)
+        return;
+    const int t = GraphicEditor::kLanesTop + lane.getY() + lane.GetValueTop();
+    const int b = GraphicEditor::kLanesTop + lane.getY() + lane.GetValueBottom();
+    const double h = b - t;
+    g.setColour (juce::Colours::black.withAlpha (0.85f));
+    g.setFont (10.0f);
+    const auto label = [&] (double y, const juce::String& s)
+    {
+        if (y >= t - 5)
+            g.drawText (s, 0, (int) y - 6, getWidth() - 84, 12, juce::Justification::centredRight);
+    };
+    if (settings.dataType == 2)
+        for (int i = 0; i <= 8; ++i)
+            label (b - i * 32 * h / 256.0, juce::String (i == 8 ? 8191 : -8192 + 2048 * i));
+    else if (settings.dataType == 4)
+        for (int v = 20; v <= 300; v += 20)
+            label (b - (v - 20) * h / 280.0, juce::String (v));
+    else
+        for (int v = 0; v < 128; v += 20)
+            label (b - v * h / 128.0, juce::String (v));
+}
+
+void CGraphicInfo::PaintStaffHeader (juce::Graphics& g)
+{
+    auto& lane = editor.window.staffLane;
+    if (! lane.isVisible())
+        return;
+    auto* score = LinearScore();
+    auto* track = score != nullptr ? score->GetTrack (score->current.track) : nullptr;
+    if (track == nullptr)
+        return;
+    // Clef names at each staff's middle line: the track's clef of the current cell.
+    const int n = lane.Space();
+    g.setColour (juce::Colours::black.withAlpha (0.85f));
+    for (int s = 0; s < lane.StaffCount(); ++s)
+    {
+        const int y = GraphicEditor::kLanesTop + lane.StaffY (s);
+        if (y - 6 * n <= GraphicEditor::kLanesTop - 6 * n)
+            continue;
+        for (int l = -2; l <= 2; ++l)
+            g.fillRect (getWidth() - 84 - 6 * n, y + l * n, 6 * n, 1);
+    }
+}
+} // namespace kantorel

@@ -1,0 +1,720 @@
+// The graphic editor: snapping, the piano-roll lane's geometry and gestures as undo steps,
+// the data lane, the piano keys and the shared zoom.
+
+#include "views/ViewsFixture.h"
+
+#include "edit/UndoList.h"
+#include "items/RawNote.h"
+#include "items/Tempo.h"
+#include "items/Dynamic.h"
+#include "model/Bar.h"
+#include "model/FakePlaybackLink.h"
+#include "model/PlaybackLink.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "support/Screenshots.h"
+#include "views/GraphicEditor.h"
+
+using namespace kantorel;
+using kantorel::test::ViewsTest;
+
+namespace
+{
+juce::MouseEvent MouseAt (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {}, int clicks = 1,
+                          juce::Point<int> down = {-1, -1})
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto at = p.toFloat();
+    const auto from = down.x < 0 ? at : down.toFloat();
+    return juce::MouseEvent (source, at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), from,
+                             juce::Time::getCurrentTime(), clicks, down.x >= 0 && down != p);
+}
+
+// A press, moves through the points and a release at the last one.
+void Gesture (juce::Component& c, std::initializer_list<juce::Point<int>> points, juce::ModifierKeys mods = {},
+              int clicks = 1)
+{
+    const auto first = *points.begin();
+    c.mouseDown (MouseAt (c, first, mods, clicks));
+    juce::Point<int> last = first;
+    for (auto p : points)
+        if (p != first)
+        {
+            c.mouseDrag (MouseAt (c, p, mods, clicks, first));
+            last = p;
+        }
+    c.mouseUp (MouseAt (c, last, mods, clicks, first));
+}
+
+CRawNote* FirstNote (CScore& score, int track, int bar)
+{
+    auto* cell = score.GetTrkBar (track, bar);
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (IsNote (i->type))
+            return static_cast<CRawNote*> (i);
+    return nullptr;
+}
+
+int CountNotes (CScore& score, int track, int bar)
+{
+    int n = 0;
+    auto* cell = score.GetTrkBar (track, bar);
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        n += IsNote (i->type) ? 1 : 0;
+    return n;
+}
+
+class GraphicEditorTest : public ViewsTest
+{
+protected:
+    std::unique_ptr<CGraphicEditor> editor;
+    test::CFakePlaybackLink link;
+
+    // Piano roll over the data lane, zoom 20: a bar is 192 pixels from x = 2; the note of
+    // bar 0 (clock 480, a quarter, pitch 48) spans x 50..98 at y (127 - 48) x 14.
+    void Open (int tracks = 1, int bars = 4)
+    {
+        Build (tracks, bars);
+        SetPlaybackLink (&link);
+        editor = std::make_unique<CGraphicEditor>();
+        editor->playing = false;
+        editor->setSize (1200, 600);
+        editor->info.SetPianoRoll (true);
+        editor->resized();
+    }
+    CPianoLane& Piano() { return editor->window.pianoLane; }
+    CDataLane& Data() { return editor->window.dataLane; }
+    TGraphicSettings& Settings() { return editor->info.settings; }
+    static constexpr int kNoteY = (127 - 48) * 14 + 7;
+    int Steps() const { return score.GetUndoCount(); }
+    juce::String UndoName() { return CUndoList (score).GetUndoText(); }
+    // Undo gives the XML from before, redo the XML from after.
+    void ExpectUndoRedo (const juce::String& before)
+    {
+        const auto after = test::ScoreXml (score);
+        EXPECT_NE (before, after);
+        CUndoList (score).Undo();
+        EXPECT_EQ (test::ScoreXml (score), before);
+        CUndoList (score).Redo();
+        EXPECT_EQ (test::ScoreXml (score), after);
+    }
+    int Sounded() const
+    {
+        int n = 0;
+        for (const auto& s : link.sent)
+            n += s.kind == "short" && s.c > 0 ? 1 : 0;
+        return n;
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        SetPlaybackLink (nullptr);
+        GraphicEditors().Reset();
+        ViewsTest::TearDown();
+    }
+};
+} // namespace
+
+TEST (GraphicSettings, QuantizeDeltaRoundsTheMagnitude)
+{
+    struct Case
+    {
+        int index;
+        bool enable, triplets;
+        int grid, delta, expected;
+    };
+    for (const Case& c : {Case {3, false, false, 3, 250, 250}, Case {3, true, false, 3, 250, 240},
+                          Case {7, false, true, 3, 250, 320}, Case {3, true, false, 3, -250, -240},
+                          Case {3, true, false, 3, 119, 0}, Case {3, true, false, 3, 120, 0},
+                          Case {3, true, false, 3, 121, 240}, Case {3, true, false, 3, -121, -240},
+                          Case {0, true, false, 3, 959, 0}, Case {6, true, false, 3, 16, 30}})
+    {
+        TGraphicSettings s;
+        s.quantizeIndex = c.index;
+        s.enableQuantize = c.enable;
+        s.triplets = c.triplets;
+        s.gridIndex = c.grid;
+        EXPECT_EQ (s.QuantizeDelta (c.delta), c.expected) << c.index << " " << c.delta;
+    }
+    TGraphicSettings s;
+    s.triplets = true;
+    EXPECT_EQ (s.GetGridStep(), 160);
+    EXPECT_EQ (GetGridValueName (4), "1/16");
+}
+
+TEST_F (GraphicEditorTest, PianoRowsAndTheFirstShowingCentresMiddleC)
+{
+    Open();
+    EXPECT_EQ (Piano().getHeight(), 1792);
+    for (auto [y, pitch] : {std::pair {0, 127}, {13, 127}, {14, 126}, {1778, 0}, {1791, 0}, {-1, 128}})
+        EXPECT_EQ (Piano().YToValue (y), pitch) << y;
+    const int H = editor->window.pianoViewport.getHeight();
+    EXPECT_EQ (editor->window.pianoViewport.getViewPositionY(), std::max (0, 14 * 67 - H / 2));
+    EXPECT_EQ (editor->info.keys.scrollOffset, editor->window.pianoViewport.getViewPositionY());
+    // Later switches keep what the user scrolled to.
+    editor->window.SetPianoScroll (300);
+    editor->info.SetPianoRoll (false);
+    editor->info.SetPianoRoll (true);
+    EXPECT_EQ (editor->window.pianoViewport.getViewPositionY(), 300);
+    EXPECT_EQ (PlainPitchName (60), "C3");
+}
+
+TEST_F (GraphicEditorTest, AClickSelectsWithoutAStep)
+{
+    Open();
+    Gesture (Piano(), {{74, kNoteY}});
+    EXPECT_TRUE (FirstNote (score, 0, 0)->Head (0).IsSelected());
+    EXPECT_EQ (Steps(), 0);
+    EXPECT_EQ (score.currentTask, nullptr);
+    EXPECT_GT (score.selection.itemCount, 0) << score.selection.firstBar << " " << score.selection.lastBar;
+    // A click on empty space clears; ctrl on the selected head deselects it.
+    Gesture (Piano(), {{150, 40}});
+    EXPECT_FALSE (FirstNote (score, 0, 0)->Head (0).IsSelected());
+    Gesture (Piano(), {{74, kNoteY}});
+    Gesture (Piano(), {{74, kNoteY}}, juce::ModifierKeys::ctrlModifier);
+    EXPECT_FALSE (FirstNote (score, 0, 0)->Head (0).IsSelected());
+    EXPECT_EQ (Steps(), 0);
+}
+
+TEST_F (GraphicEditorTest, BandSelectsTheNotesItMeets)
+{
+    Open (1, 4);
+    Gesture (Piano(), {{40, kNoteY - 30}, {60, kNoteY + 30}});
+    EXPECT_TRUE (FirstNote (score, 0, 0)->Head (0).IsSelected());
+    EXPECT_FALSE (FirstNote (score, 0, 2)->Head (0).IsSelected());
+    EXPECT_EQ (Steps(), 0);
+}
+
+TEST_F (GraphicEditorTest, DragsAreOneNamedStepThatUndoesExactly)
+{
+    struct Case
+    {
+        const char* name;
+        int pressX, toX, toY;
+        int offset, length, pitch;
+    };
+    // Middle third moved sideways: a time move of 480 clocks; left third: the start;
+    // right third: the end; middle third moved up two rows: two semitones.
+    for (const Case& c : {Case {"Drag Note Time", 74, 122, kNoteY, 480, 480, 48},
+                          Case {"Drag Note Time", 52, 76, kNoteY, 240, 240, 48},
+                          Case {"Drag Note Time", 95, 143, kNoteY, 0, 960, 48},
+                          Case {"Drag Note Pitch", 74, 74, kNoteY - 28, 0, 480, 50}})
+    {
+        Open();
+        const auto before = test::ScoreXml (score);
+        Gesture (Piano(), {{c.pressX, kNoteY}, {c.toX, c.toY}});
+        EXPECT_EQ (Steps(), 1) << c.pressX;
+        EXPECT_EQ (UndoName(), juce::String ("Undo ") + c.name) << c.pressX;
+        auto* note = FirstNote (score, 0, 0);
+        EXPECT_EQ (note->Head (0).offsetTime, c.offset) << c.pressX;
+        EXPECT_EQ (note->Head (0).clocks, c.length) << c.pressX;
+        EXPECT_EQ (note->Head (0).pitch, c.pitch) << c.pressX;
+        ExpectUndoRedo (before);
+        TearDown();
+    }
+}
+
+TEST_F (GraphicEditorTest, LongDragsStayInsideTheHeadFields)
+{
+    Open (1, 400);
+    // The end dragged far right stops at the 16-bit length; the start dragged far left
+    // stops at the score's first clock.
+    Gesture (Piano(), {{95, kNoteY}, {40000, kNoteY}});
+    EXPECT_EQ (FirstNote (score, 0, 0)->Head (0).clocks, 32767);
+    Gesture (Piano(), {{52, kNoteY}, {-5000, kNoteY}});
+    auto* note = FirstNote (score, 0, 0);
+    EXPECT_EQ (note->GetClock() + note->Head (0).offsetTime, 0);
+    EXPECT_GE (note->Head (0).clocks, 10);
+    // Shortening below 10 clocks leaves 10.
+    Open (1, 4);
+    Gesture (Piano(), {{95, kNoteY}, {20, kNoteY}});
+    EXPECT_EQ (FirstNote (score, 0, 0)->Head (0).clocks, 10);
+}
+
+TEST_F (GraphicEditorTest, CtrlDuplicatesAndTheCopyMoves)
+{
+    Open();
+    const auto before = test::ScoreXml (score);
+    Gesture (Piano(), {{74, kNoteY}});
+    Gesture (Piano(), {{74, kNoteY}, {122, kNoteY}}, juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (CountNotes (score, 0, 0), 2);
+    int moved = 0, stayed = 0;
+    for (auto* i = score.GetTrkBar (0, 0)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 0)->Items().NextLive (i))
+        if (IsNote (i->type))
+        {
+            auto& n = *static_cast<CRawNote*> (i);
+            (n.Head (0).offsetTime == 480 && n.Head (0).IsSelected() ? moved : stayed) += 1;
+        }
+    EXPECT_EQ (moved, 1);
+    EXPECT_EQ (stayed, 1);
+    EXPECT_EQ (Steps(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (CountNotes (score, 0, 0), 1);
+}
+
+TEST_F (GraphicEditorTest, DrawToolInsertsANotatedNote)
+{
+    Open();
+    Settings().tool = TGraphicSettings::kDraw;
+    Settings().autoTranscribe = false;
+    const auto before = test::ScoreXml (score);
+    const int y = (127 - 60) * 14 + 5;
+    Gesture (Piano(), {{194 + 96, y}});
+    EXPECT_EQ (Steps(), 1);
+    EXPECT_EQ (UndoName(), "Undo Insert note");
+    bool found = false;
+    for (auto* i = score.GetTrkBar (0, 1)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 1)->Items().NextLive (i))
+        if (i->type == ItemType::kNote && static_cast<CRawNote*> (i)->Head (0).pitch == 60)
+            found = true;
+    EXPECT_TRUE (found);
+    // The check box keeps its state.
+    EXPECT_FALSE (Settings().autoTranscribe);
+    ExpectUndoRedo (before);
+    // A press above pitch 127 (or dragged far off) inserts nothing and leaves no step.
+    Gesture (Piano(), {{500, -5}, {900, -900}});
+    EXPECT_EQ (Steps(), 1);
+    EXPECT_EQ (score.currentTask == nullptr || score.currentTask == CUndoList (score).GetTaskAt (0), true);
+}
+
+TEST_F (GraphicEditorTest, EraseIsOneStepAndNothingErasedIsNone)
+{
+    Open (1, 4);
+    Settings().tool = TGraphicSettings::kErase;
+    Gesture (Piano(), {{150, 20}, {180, 40}});
+    EXPECT_EQ (Steps(), 0);
+    EXPECT_EQ (score.currentTask, nullptr);
+    const auto before = test::ScoreXml (score);
+    Gesture (Piano(), {{10, kNoteY - 20}, {500, kNoteY + 20}});
+    EXPECT_EQ (Steps(), 1);
+    EXPECT_EQ (UndoName(), "Undo Erase Note");
+    EXPECT_EQ (CountNotes (score, 0, 0), 0);
+    EXPECT_EQ (CountNotes (score, 0, 2), 0);
+    ExpectUndoRedo (before);
+}
+
+TEST_F (GraphicEditorTest, PianoKeysSoundOncePerPitchAndSelectOnDoubleClick)
+{
+    Open (1, 4);
+    auto& keys = editor->info.keys;
+    keys.scrollOffset = 0;
+    EXPECT_EQ (keys.PitchAt (0), 127);
+    keys.scrollOffset = 840;
+    EXPECT_EQ (keys.PitchAt (0), 67);
+    link.sent.clear();
+    // A glissando over three rows: three pitches sound, each silenced once.
+    keys.mouseDown (MouseAt (keys, {10, 5}));
+    keys.mouseDrag (MouseAt (keys, {10, 8}, {}, 1, {10, 5}));
+    keys.mouseDrag (MouseAt (keys, {10, 20}, {}, 1, {10, 5}));
+    keys.mouseDrag (MouseAt (keys, {10, 34}, {}, 1, {10, 5}));
+    keys.mouseUp (MouseAt (keys, {10, 34}, {}, 1, {10, 5}));
+    EXPECT_EQ (Sounded(), 3);
+    int offs = 0;
+    for (const auto& s : link.sent)
+        offs += s.kind == "short" && s.c == 0 ? 1 : 0;
+    EXPECT_EQ (offs, 3);
+    // A double click on pitch 48 selects the track's notes of that pitch.
+    keys.scrollOffset = 0;
+    keys.mouseDown (MouseAt (keys, {10, (127 - 48) * 14 + 3}, {}, 2));
+    keys.mouseUp (MouseAt (keys, {10, (127 - 48) * 14 + 3}, {}, 2));
+    EXPECT_TRUE (FirstNote (score, 0, 0)->Head (0).IsSelected());
+    EXPECT_TRUE (FirstNote (score, 0, 2)->Head (0).IsSelected());
+}
+
+TEST_F (GraphicEditorTest, DataLaneValuesAtY)
+{
+    Open();
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131); // bottom 128: one value per pixel
+    struct Case
+    {
+        int type, y, value;
+    };
+    for (const Case& c : {Case {0, 128, 0}, Case {1, 0, 127}, Case {1, 64, 64}, Case {2, 128, -8192}, Case {2, 0, 8191},
+                          Case {2, 64, 0}, Case {2, 63, 128}, Case {4, 128, 20}, Case {4, 0, 300}})
+    {
+        Settings().dataType = c.type;
+        EXPECT_EQ (lane.YToValue (c.y), c.value) << c.type << " at " << c.y;
+    }
+    // A collapsed lane has no values and takes no gesture.
+    lane.setSize (lane.getWidth(), 1);
+    Settings().dataType = 1;
+    EXPECT_EQ (lane.YToValue (0), 0);
+    Settings().tool = TGraphicSettings::kDraw;
+    Gesture (lane, {{10, 0}, {300, 0}});
+    EXPECT_EQ (Steps(), 0);
+}
+
+TEST_F (GraphicEditorTest, DrawingControllersReplacesWhatIsThereInOneStep)
+{
+    Open (1, 4);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    Settings().controller = 7;
+    Settings().tool = TGraphicSettings::kDraw;
+    Settings().drawShape = 1; // straight line
+    const auto before = test::ScoreXml (score);
+    // Across the whole of bar 1 (x 194..386): the four old values go, one per 1/8 comes.
+    Gesture (lane, {{194, 100}, {385, 100}});
+    EXPECT_EQ (Steps(), 1);
+    EXPECT_EQ (UndoName(), "Undo Insert Data");
+    int count = 0;
+    for (auto* i = score.GetTrkBar (0, 1)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 1)->Items().NextLive (i))
+        if (i->type == CData::kController)
+        {
+            ++count;
+            EXPECT_EQ (static_cast<CData*> (i)->GetValue(), 28);
+        }
+    EXPECT_EQ (count, 8);
+    ExpectUndoRedo (before);
+    // Erasing them is one step; erasing where nothing is leaves none.
+    Settings().tool = TGraphicSettings::kErase;
+    Gesture (lane, {{600, 10}, {700, 100}});
+    EXPECT_EQ (Steps(), 1);
+    Gesture (lane, {{190, 0}, {390, 128}});
+    EXPECT_EQ (Steps(), 2);
+    EXPECT_EQ (UndoName(), "Undo Erase Data");
+}
+
+TEST_F (GraphicEditorTest, VelocityDrawAndDrag)
+{
+    Open (1, 4);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 0;
+    Settings().tool = TGraphicSettings::kDraw;
+    Settings().drawShape = 1;
+    const auto before = test::ScoreXml (score);
+    Gesture (lane, {{10, 28}, {500, 28}});
+    EXPECT_EQ (UndoName(), "Undo Set Velocity");
+    EXPECT_EQ (FirstNote (score, 0, 0)->Head (0).onVelocity, 100);
+    EXPECT_EQ (FirstNote (score, 0, 2)->Head (0).onVelocity, 100);
+    ExpectUndoRedo (before);
+    // The stalk of the note at x 50 dragged to the top: clamped at 127, one step.
+    Settings().tool = TGraphicSettings::kSelect;
+    Gesture (lane, {{51, 60}, {51, -300}});
+    EXPECT_EQ (FirstNote (score, 0, 0)->Head (0).onVelocity, 127);
+    EXPECT_EQ (UndoName(), "Undo Drag Note Velocity");
+}
+
+TEST_F (GraphicEditorTest, DataDraggedOutOfItsBarMovesOrIsClamped)
+{
+    Open (1, 4);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    Settings().controller = 7;
+    auto& cell = *score.GetTrkBar (0, 1);
+    // The value at clock 1440 (value 100, y 28) dragged right by a bar: into bar 2.
+    const int x = 194 + 144;
+    const auto before = test::ScoreXml (score);
+    Gesture (lane, {{x, 28}, {x + 192, 28}});
+    EXPECT_EQ (UndoName(), "Undo Drag Data Value");
+    int inNext = 0;
+    for (auto* i = score.GetTrkBar (0, 2)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 2)->Items().NextLive (i))
+        inNext += i->type == CData::kController ? 1 : 0;
+    EXPECT_EQ (inNext, 1);
+    (void) cell;
+    ExpectUndoRedo (before);
+    // Dragged before the first bar: it stays in bar 0's range.
+    CUndoList (score).Undo();
+    Gesture (lane, {{194, 118}, {194 - 600, 118}});
+    for (int b = 0; b < 2; ++b)
+        for (auto* i = score.GetTrkBar (0, b)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, b)->Items().NextLive (i))
+            if (i->type == CData::kController)
+            {
+                EXPECT_GE (i->GetClock(), 0);
+            }
+}
+
+TEST_F (GraphicEditorTest, ZoomKeepsThePositionAndClamps)
+{
+    Open (1, 200);
+    auto& vp = editor->viewport;
+    vp.SetZoom (4);
+    EXPECT_EQ (vp.GetZoom(), 5);
+    vp.SetZoom (201);
+    EXPECT_EQ (vp.GetZoom(), 200);
+    EXPECT_EQ (LinearViews().zoom, 200);
+    // A bar running past the right edge scrolls so that one bar width shows before it.
+    vp.SetZoom (20);
+    vp.setViewPosition (0, 0);
+    vp.ScrollToBar (50);
+    EXPECT_EQ (vp.getViewPositionX(), (int) (LinearViews().bars[50].x - LinearViews().bars[50].width));
+    // Without bars a zoom keeps the position.
+    CScore empty;
+    Model().shownScore = &empty;
+    vp.SetZoom (30);
+    EXPECT_EQ (vp.GetZoom(), 30);
+    Model().shownScore = &score;
+    // The row height is clamped.
+    vp.SetVerticalZoom (7);
+    EXPECT_EQ (Settings().rowHeight, 8);
+    vp.SetVerticalZoom (21);
+    EXPECT_EQ (Settings().rowHeight, 20);
+}
+
+TEST_F (GraphicEditorTest, PlayLinesComeAndGo)
+{
+    Open();
+    editor->window.SetPlayPosition (1, 960);
+    EXPECT_TRUE (Piano().HasPlayLine());
+    EXPECT_TRUE (Data().HasPlayLine());
+    editor->window.SetPlayPosition (-1, 0);
+    EXPECT_FALSE (Piano().HasPlayLine());
+    EXPECT_FALSE (Data().HasPlayLine());
+}
+
+TEST_F (GraphicEditorTest, InfoPanelMenusAndKeys)
+{
+    Open();
+    auto& info = editor->info;
+    info.ChooseGrid (5);
+    EXPECT_EQ (Settings().gridIndex, 4);
+    info.ChooseGrid (8);
+    EXPECT_TRUE (Settings().triplets);
+    info.ChooseQuantize (8);
+    EXPECT_EQ (Settings().quantizeIndex, 7);
+    info.ChooseQuantize (9);
+    EXPECT_TRUE (Settings().enableQuantize);
+    info.ChooseDataType (1000 + 11); // controller 10
+    EXPECT_EQ (Settings().dataType, 1);
+    EXPECT_EQ (Settings().controller, 10);
+    EXPECT_TRUE (info.controllerCombo.isVisible());
+    info.ChooseDataType (3);
+    EXPECT_FALSE (info.controllerCombo.isVisible());
+    EXPECT_EQ (info.dataTypeButton.getButtonText(), "Pitch Bend");
+    // The fourth tool lights no button.
+    info.SetTool (TGraphicSettings::kFourth);
+    for (auto& b : info.toolButtons)
+        EXPECT_FALSE (b->getToggleState());
+    // Note keys pick palette cells.
+    EXPECT_TRUE (info.HandleKey (juce::KeyPress ('8')));
+    EXPECT_EQ (Settings().noteCell, 3);
+    EXPECT_EQ (Settings().NoteDurationIndex(), 4);
+    EXPECT_FALSE (info.HandleKey (juce::KeyPress ('z')));
+}
+
+TEST_F (GraphicEditorTest, HeldArrowLeavesOneNudge)
+{
+    Open (1, 4);
+    Gesture (Piano(), {{74, kNoteY}});
+    ASSERT_GT (score.selection.itemCount, 0);
+    const juce::KeyPress right (juce::KeyPress::rightKey);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE (editor->window.NudgeKey (right));
+        juce::Thread::sleep (120);
+    }
+    EXPECT_EQ (Steps(), 1);
+    EXPECT_EQ (UndoName(), "Undo Nudge");
+    // Without a selection the arrows go on.
+    score.selection.DeselectAll();
+    score.selection.CountItems();
+    EXPECT_FALSE (editor->window.NudgeKey (right));
+}
+
+TEST_F (GraphicEditorTest, ScreenshotOfThePianoRollOverVelocities)
+{
+    Open (1, 8);
+    Settings().dataType = 0;
+    editor->window.pianoViewport.setViewPosition (0, 14 * 60);
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    test::SaveScreenshot (image, "graphic-editor-piano-roll");
+    EXPECT_EQ (image.getWidth(), 1200);
+}
+
+TEST_F (GraphicEditorTest, StaffViewFitsTheStavesAndReadsPitches)
+{
+    Open (1, 4);
+    editor->info.SetPianoRoll (false);
+    auto& lane = editor->window.staffLane;
+    ASSERT_TRUE (lane.isVisible());
+    // One staff at the default zoom: its middle line in the lane's middle.
+    lane.LayoutStaves();
+    EXPECT_EQ (lane.Space(), 11);
+    EXPECT_EQ (lane.StaffY (0), lane.getHeight() / 2);
+    score.tracks[0].trackType = 1;
+    editor->repaint();
+    test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-staff-view");
+    // A grand staff in a low lane shrinks the space one pixel at a time, never below 2.
+    score.tracks[0].trackType = 1;
+    lane.setSize (lane.getWidth(), 100);
+    lane.LayoutStaves();
+    EXPECT_LT (lane.Space(), 11);
+    EXPECT_GE (lane.Space(), 2);
+    EXPECT_EQ (lane.StaffCount(), score.tracks[0].GetNumStaves());
+    lane.setSize (lane.getWidth(), 10);
+    lane.LayoutStaves();
+    EXPECT_EQ (lane.Space(), 2);
+    EXPECT_EQ (Settings().staffSpace, 2);
+    // Every answer of the pitch mapping lies in 0..127.
+    for (int y = -500; y < 600; y += 7)
+    {
+        int staff = -1;
+        const int pitch = lane.YToPitch (y, staff);
+        EXPECT_GE (pitch, 0);
+        EXPECT_LE (pitch, 127);
+        EXPECT_GE (staff, 0);
+    }
+    // Pitch 60 is "C3" here whatever the middle-C preference says.
+    EXPECT_EQ (PlainPitchName (60), "C3");
+}
+
+TEST_F (GraphicEditorTest, NothingToShowIsNoFault)
+{
+    // No score, then a score without bars: painting, presses and keys do nothing.
+    editor = std::make_unique<CGraphicEditor>();
+    editor->setSize (800, 400);
+    editor->info.SetPianoRoll (true);
+    auto& piano = editor->window.pianoLane;
+    Gesture (piano, {{10, 10}, {50, 50}});
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    CScore empty;
+    Model().shownScore = &empty;
+    editor->Refresh();
+    Gesture (piano, {{10, 10}, {50, 50}});
+    Gesture (editor->window.dataLane, {{10, 10}, {50, 50}});
+    EXPECT_FALSE (editor->window.NudgeKey (juce::KeyPress (juce::KeyPress::leftKey)));
+    editor->viewport.SetZoom (50);
+    editor->viewport.ScrollToBar (3);
+    // Before any layout the window has no height: the data-lane toggle changes nothing.
+    editor->window.setSize (0, 0);
+    editor->window.handleCommandMessage (1000);
+    EXPECT_EQ (editor->window.splitPercent, 60);
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    Model().shownScore = nullptr;
+}
+
+TEST_F (GraphicEditorTest, AnUndoUnderTheGestureEndsIt)
+{
+    Open (1, 4);
+    Gesture (Piano(), {{74, kNoteY}, {122, kNoteY}});
+    ASSERT_EQ (Steps(), 1);
+    const auto moved = test::ScoreXml (score);
+    // Pressed on the moved note, then the move is undone while the button is held: the
+    // drag that follows touches nothing and leaves no step.
+    Piano().mouseDown (MouseAt (Piano(), {122, kNoteY}));
+    CUndoList (score).Undo();
+    const auto undone = test::ScoreXml (score);
+    EXPECT_NE (undone, moved);
+    Piano().mouseDrag (MouseAt (Piano(), {300, kNoteY}, {}, 1, {122, kNoteY}));
+    Piano().mouseUp (MouseAt (Piano(), {300, kNoteY}, {}, 1, {122, kNoteY}));
+    EXPECT_EQ (test::ScoreXml (score), undone);
+    EXPECT_EQ (score.GetUndoIndex(), 0);
+}
+
+TEST_F (GraphicEditorTest, TempoIsDrawnDraggedAndErasedAsSteps)
+{
+    Open (1, 4);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 143); // bottom 140: two beats per minute a pixel
+    Settings().dataType = 4;
+    Settings().tool = TGraphicSettings::kDraw;
+    const auto before = test::ScoreXml (score);
+    const auto tempos = [&] (int bar)
+    {
+        std::vector<int> out;
+        for (auto* i = score.bars[bar].Items().FirstLive(); i != nullptr; i = score.bars[bar].Items().NextLive (i))
+            if (i->type == ItemType::kTempo && ! i->IsDeleted())
+                out.push_back (static_cast<CTempo*> (i)->GetValue());
+        return out;
+    };
+    // A click at the top of the lane: one mark of 300 beats per minute; at the bottom 20
+    // is held at the lowest stored tempo.
+    Gesture (lane, {{194, 0}});
+    ASSERT_EQ (tempos (1), std::vector<int> {30000});
+    EXPECT_EQ (UndoName(), "Undo Insert Data");
+    ExpectUndoRedo (before);
+    Gesture (lane, {{2, 140}});
+    ASSERT_EQ (tempos (0), std::vector<int> {2000});
+    // Dragged up by 20 pixels: 40 beats per minute more, one step.
+    Settings().tool = TGraphicSettings::kSelect;
+    const int y = (int) lane.ValueToY (*score.bars[0].Items().FirstLive());
+    Gesture (lane, {{2, y}, {2, y - 20}});
+    EXPECT_EQ (UndoName(), "Undo Drag Tempo Value");
+    EXPECT_EQ (tempos (0), std::vector<int> {6000});
+    // Erased over bar 1: one step.
+    Settings().tool = TGraphicSettings::kErase;
+    Gesture (lane, {{190, 0}, {300, 140}});
+    EXPECT_TRUE (tempos (1).empty());
+    EXPECT_EQ (UndoName(), "Undo Erase Data");
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+}
+
+TEST_F (GraphicEditorTest, ControllerViewShowsAndDragsDynamics)
+{
+    Open (1, 4);
+    test::TRecord r (ItemType::kDynamic, 960);
+    auto& dyn = *static_cast<CDynamic*> (r.Bar());
+    dyn.playType = 1;
+    dyn.SetMidiController (7);
+    dyn.SetMidiControllerValue (50);
+    score.GetTrkBar (0, 2)->AddItem (dyn);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    Settings().controller = 7;
+    const auto before = test::ScoreXml (score);
+    // The dynamic at clock 960 of bar 2 (x 386 + 96), value 50 at y 78, dragged to y 28.
+    Gesture (lane, {{482, 78}, {482, 60}, {482, 28}});
+    EXPECT_EQ (UndoName(), "Undo Drag Controller Value");
+    CDynamic* shown = nullptr;
+    for (auto* i = score.GetTrkBar (0, 2)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 2)->Items().NextLive (i))
+        if (i->type == ItemType::kDynamic)
+            shown = static_cast<CDynamic*> (i);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->GetMidiControllerValue(), 100);
+    ExpectUndoRedo (before);
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+}
+
+TEST_F (GraphicEditorTest, PressThirdsAndDiamondHeads)
+{
+    Open();
+    // With diamond heads on a drum track every press moves; otherwise the thirds decide.
+    for (bool drums : {false, true})
+    {
+        score.tracks[0].trackType = drums ? 3 : 0;
+        Settings().diamondHeads = drums;
+        for (auto [x, expected] : {std::pair {52, "Drag Note Time"}, {74, "Drag Note Pitch"}, {95, "Drag Note Time"}})
+        {
+            Piano().mouseDown (MouseAt (Piano(), {x, kNoteY}));
+            ASSERT_NE (Piano().RunningTask(), nullptr) << x;
+            EXPECT_EQ (Piano().RunningTask()->GetName(), drums ? juce::String ("Drag Note Pitch") : juce::String (expected)) << x;
+            Piano().mouseUp (MouseAt (Piano(), {x, kNoteY}));
+            EXPECT_EQ (Steps(), 0);
+        }
+    }
+}
+
+TEST_F (GraphicEditorTest, WheelZoomsBothViewsAndTheSplitterToggles)
+{
+    Open (1, 100);
+    std::vector<std::pair<int, int>> handed;
+    GraphicEditors().services.linearZoomAndScroll = [&] (int zoom, int x) { handed.emplace_back (zoom, x); };
+    auto& vp = editor->viewport;
+    const juce::MouseWheelDetails up {0.0f, 0.5f, false, false, false};
+    vp.mouseWheelMove (MouseAt (vp, {100, 100}, juce::ModifierKeys::ctrlModifier), up);
+    EXPECT_EQ (vp.GetZoom(), 21);
+    ASSERT_FALSE (handed.empty());
+    EXPECT_EQ (handed.back().first, 21);
+    // The plain vertical wheel does not scroll this viewport.
+    const int x = vp.getViewPositionX();
+    vp.mouseWheelMove (MouseAt (vp, {100, 100}), up);
+    EXPECT_EQ (vp.getViewPositionX(), x);
+    // The linear view's zoom and position are taken over without handing them back.
+    handed.clear();
+    vp.SetZoomAndScroll (40, 500);
+    EXPECT_EQ (vp.GetZoom(), 40);
+    EXPECT_EQ (vp.getViewPositionX(), 500);
+    EXPECT_TRUE (handed.empty());
+    // Toggling the data lane twice puts the splitter back.
+    auto& window = editor->window;
+    const int before = window.dataLane.getHeight();
+    window.handleCommandMessage (1000);
+    EXPECT_EQ (window.dataLane.getHeight(), 1);
+    window.handleCommandMessage (1000);
+    EXPECT_NEAR (window.dataLane.getHeight(), before, 2);
+    GraphicEditors().services.linearZoomAndScroll = nullptr;
+}
