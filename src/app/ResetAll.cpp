@@ -18,6 +18,7 @@
 #include "edit/EditState.h"
 #include "edit/ItemDialogs.h"
 #include "edit/NoteTaskOptions.h"
+#include "edit/NoteTools.h"
 #include "edit/TempoTask.h"
 #include "edit/RewriteOptions.h"
 #include "edit/ScoreTask.h"
@@ -134,6 +135,7 @@ void ResetAll()
     ItemDialogs().Reset();
     NoteTaskOptions().Reset();
     TempoHooks().Reset();
+    ResetNoteTools();
 
     BeamContext().Reset();
     BeamDrag().Reset();

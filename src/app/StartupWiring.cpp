@@ -24,6 +24,7 @@
 #include "dialogs/KeySigDlg.h"
 #include "dialogs/LayoutDialogs.h"
 #include "dialogs/TempoDlg.h"
+#include "dialogs/NoteToolDialogs.h"
 #include "dialogs/TooManyBeats.h"
 #include "edit/DragTask.h"
 #include "edit/EditState.h"
@@ -174,6 +175,7 @@ void WireStartup()
     NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
     InstallTempoTask (SetTaskMaker);
     TempoHooks().runDialog = RunTempoDialog;
+    InstallNoteToolTasks (SetTaskMaker);
     // A note dragged longer is notated again; the MIDI import's drum tracks let notes
     // absorb the rests after them.
     EditState().renotateBars = RenotateBars;
