@@ -5,7 +5,15 @@
 #include "../widgets/WidgetTestSupport.h"
 #include "support/Screenshots.h"
 
+#include "../edit/EditFixture.h"
+
 #include "dialogs/EndingDlg.h"
+#include "dialogs/NoteToolDialogs.h"
+#include "edit/NewPitchTask.h"
+#include "edit/UndoList.h"
+#include "playback/MidiQueue.h"
+#include "util/CommandIds.h"
+#include "dialogs/ModifyDlg.h"
 #include "items/ItemTypes.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
@@ -13,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -33,8 +42,12 @@ void Tick (juce::Button& box)
 
 void Snapshot (CDialog& dialog, const char* name)
 {
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
     ApplyThemeColours();
     SaveScreenshot (dialog.frame.createComponentSnapshot (dialog.frame.getLocalBounds()), name);
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
 }
 
 CEnding MakeEnding()
@@ -109,4 +122,121 @@ TEST (NoteToolDialogs, EndingTextTypedAfterTheBoxesStandsAndIsCutAtAWholeCharact
     });
     EXPECT_FALSE (RunEndingDialog (ending));
     EXPECT_EQ (std::memcmp (&before, &ending, sizeof ending), 0) << "Cancel writes nothing";
+}
+
+TEST (NoteToolDialogs, ModifyNotesKeepsAnAmountForEachPropertyAndOperation)
+{
+    TModifyOptions options;
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CModifyDlg>();
+        ASSERT_NE (d, nullptr);
+        EXPECT_TRUE (d->qrts.isVisible()) << "a length is quarters and clocks";
+        EXPECT_EQ (d->units.GetValue(), 240);
+        d->qrts.SetValue (2);
+        d->units.SetValue (100);
+        // Key on velocity: one value, its own amount; Legato is a length only.
+        Tick (d->properties[TModifyOptions::kOnVelocity]);
+        EXPECT_FALSE (d->qrts.isVisible());
+        EXPECT_EQ (d->value.GetValue(), 80);
+        EXPECT_FALSE (d->operations[TModifyOptions::kSetLegato].isEnabled());
+        Tick (d->operations[TModifyOptions::kScale]);
+        EXPECT_TRUE (d->percentLabel.isVisible());
+        EXPECT_EQ (d->value.maxValue, 999);
+        d->value.SetValue (120);
+        Snapshot (*d, "modify-notes-dialog.png");
+        d->doneButton.triggerClick();
+    });
+    ASSERT_TRUE (RunModifyDialog (options));
+    EXPECT_EQ (options.property, TModifyOptions::kOnVelocity);
+    EXPECT_EQ (options.operation, TModifyOptions::kScale);
+    EXPECT_EQ (options.Amount(), 120);
+    EXPECT_EQ (options.amounts[TModifyOptions::kDuration][TModifyOptions::kSet], 2 * 480 + 100);
+
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CModifyDlg>();
+        ASSERT_NE (d, nullptr);
+        d->value.SetValue (5);
+        d->cancelButton.triggerClick();
+    });
+    EXPECT_FALSE (RunModifyDialog (options));
+    EXPECT_EQ (options.Amount(), 120) << "Cancel keeps the amounts";
+}
+
+TEST (NoteToolDialogs, ModifyControllerWritesItsChecksAndTheChosenValue)
+{
+    TModifyCtrlOptions options;
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CModifyCtrlDlg>();
+        ASSERT_NE (d, nullptr);
+        EXPECT_FALSE (d->from.isEnabled()) << "numbers wait for their check";
+        Tick (d->reassign);
+        EXPECT_TRUE (d->from.isEnabled());
+        d->from.SetValue (7);
+        d->to.SetValue (11);
+        Tick (d->modify);
+        Tick (d->modes[1]);
+        EXPECT_EQ (d->values[1].minValue, 10);
+        EXPECT_EQ (d->values[1].maxValue, 900);
+        d->values[1].SetValue (250);
+        Snapshot (*d, "modify-controller-dialog.png");
+        d->doneButton.triggerClick();
+    });
+    ASSERT_TRUE (RunModifyCtrlDialog (options));
+    EXPECT_TRUE (options.reassign);
+    EXPECT_EQ (options.from, 7);
+    EXPECT_EQ (options.to, 11);
+    EXPECT_TRUE (options.modify);
+    EXPECT_EQ (options.mode, 1);
+    EXPECT_EQ (options.values[1], 250);
+    EXPECT_EQ (options.NewValue (100), 127);
+}
+
+namespace
+{
+class RedoPitchInput : public EditTest
+{
+};
+} // namespace
+
+TEST_F (RedoPitchInput, AChordPlayedOnTheInputSetsTheSelectedNotesHeads)
+{
+    std::map<juce::String, TEditTaskMaker> makers;
+    InstallNoteToolTasks ([&] (const juce::String& name, TEditTaskMaker maker) { makers[name] = maker; });
+    // The command runs as the dispatcher runs it: the slot's task, done on the score.
+    EditState().executeCommand = [&] (int id, int param)
+    {
+        if (auto task = makers["CRedoPitchesTask"](score, "Modify Notes", id, param))
+            CUndoList (score).DoTask (std::move (task));
+    };
+    {
+        const juce::ScopedLock lock (TheQueue().GetLock());
+        TheQueue().Clear();
+    }
+    const auto play = []
+    {
+        for (int k : {60, 64, 67})
+            TheQueue().PushMessage (juce::MidiMessage::noteOn (1, k, (juce::uint8) 100));
+        for (int k : {60, 64, 67})
+            TheQueue().PushMessage (juce::MidiMessage::noteOff (1, k, (juce::uint8) 0));
+    };
+    play();
+    EXPECT_EQ (PollRedoPitchChord(), 0) << "nothing is taken while Redo Pitches is off";
+    {
+        const juce::ScopedLock lock (TheQueue().GetLock());
+        TheQueue().Clear();
+    }
+    EditState().executeCommand (cmd::RedoPitches, -1);
+    ASSERT_TRUE (RedoPitch().on);
+    Select (1, 1, 1, 1, ItemType::kNote);
+    play();
+    EXPECT_EQ (PollRedoPitchChord(), 3);
+    auto& note = *static_cast<CRawNote*> (Items (score, 1, 1, ItemType::kNote)[0]);
+    ASSERT_EQ (note.GetHeadCount(), 3);
+    EXPECT_EQ (note.Head (0).pitch, 60);
+    EXPECT_EQ (note.Head (2).pitch, 67);
+    EXPECT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (PollRedoPitchChord(), 0) << "the chord was taken once";
+    EditState().executeCommand (cmd::RedoPitches, -1);
+    EXPECT_FALSE (RedoPitch().on);
+    EditState().executeCommand = nullptr;
 }
