@@ -2,9 +2,11 @@
 
 #include "dialogs/EndingDlg.h"
 #include "dialogs/ModifyDlg.h"
+#include "dialogs/OffsetDlg.h"
 #include "edit/EditState.h"
 #include "edit/EndingTask.h"
 #include "edit/NewPitchTask.h"
+#include "edit/OffsetTimeTask.h"
 #include "playback/MidiQueue.h"
 #include "util/CommandIds.h"
 
@@ -55,6 +57,8 @@ void InstallNoteToolTasks (const std::function<void (const juce::String& taskNam
     InstallModifyTasks (setTaskMaker);
     ModifyHooks().runNotesDialog = RunModifyDialog;
     ModifyHooks().runControllerDialog = RunModifyCtrlDialog;
+    InstallOffsetTimeTask (setTaskMaker);
+    OffsetHooks().runDialog = RunOffsetDialog;
     InstallNewPitchTask (setTaskMaker);
     RedoPitch().switched = [] (bool on)
     {

@@ -3,6 +3,7 @@
 #include "edit/EndingTask.h"
 #include "edit/ModifyTasks.h"
 #include "edit/NewPitchTask.h"
+#include "edit/OffsetTimeTask.h"
 
 namespace kantorel
 {
@@ -11,5 +12,6 @@ void ResetNoteTools()
     EndingHooks().Reset();
     ModifyHooks().Reset();
     RedoPitch().Reset();
+    OffsetHooks().Reset();
 }
 } // namespace kantorel

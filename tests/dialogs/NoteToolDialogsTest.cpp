@@ -9,6 +9,7 @@
 
 #include "dialogs/EndingDlg.h"
 #include "dialogs/NoteToolDialogs.h"
+#include "dialogs/OffsetDlg.h"
 #include "edit/NewPitchTask.h"
 #include "edit/UndoList.h"
 #include "playback/MidiQueue.h"
@@ -239,4 +240,41 @@ TEST_F (RedoPitchInput, AChordPlayedOnTheInputSetsTheSelectedNotesHeads)
     EditState().executeCommand (cmd::RedoPitches, -1);
     EXPECT_FALSE (RedoPitch().on);
     EditState().executeCommand = nullptr;
+}
+
+TEST (NoteToolDialogs, PlaybackTimeEnablesNumbersByTheirChecksAndHoldsTheHold)
+{
+    TOffsetOptions options;
+    options.velocity = 0;
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<COffsetDlg>();
+        ASSERT_NE (d, nullptr);
+        EXPECT_EQ (d->velocity.GetValue(), 80) << "a stored 0 shows 80";
+        EXPECT_FALSE (d->holdQuarters.isEnabled());
+        Tick (d->holdCheck);
+        EXPECT_TRUE (d->holdQuarters.isEnabled());
+        d->holdQuarters.SetValue (99);
+        d->holdClocks.SetValue (479);
+        Tick (d->offsetCheck);
+        d->offset.SetValue (-127);
+        Snapshot (*d, "playback-time-dialog.png");
+        d->doneButton.triggerClick();
+    });
+    ASSERT_TRUE (RunOffsetDialog (options));
+    EXPECT_TRUE (options.holdOn);
+    EXPECT_EQ (options.hold, 32767);
+    EXPECT_TRUE (options.offsetOn);
+    EXPECT_EQ (options.offset, -127);
+
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<COffsetDlg>();
+        ASSERT_NE (d, nullptr);
+        Tick (d->holdCheck);
+        d->holdQuarters.SetValue (0);
+        d->holdClocks.SetValue (0);
+        Tick (d->holdCheck);
+        d->doneButton.triggerClick();
+    });
+    ASSERT_TRUE (RunOffsetDialog (options));
+    EXPECT_EQ (options.hold, 1) << "no quarters and no clocks hold one clock";
 }
