@@ -1,8 +1,10 @@
 #include "dialogs/NoteToolDialogs.h"
 
+#include "dialogs/ComposerDlg.h"
 #include "dialogs/EndingDlg.h"
 #include "dialogs/ModifyDlg.h"
 #include "dialogs/OffsetDlg.h"
+#include "edit/ComposerTasks.h"
 #include "edit/EditState.h"
 #include "edit/EndingTask.h"
 #include "edit/NewPitchTask.h"
@@ -57,6 +59,8 @@ void InstallNoteToolTasks (const std::function<void (const juce::String& taskNam
     InstallModifyTasks (setTaskMaker);
     ModifyHooks().runNotesDialog = RunModifyDialog;
     ModifyHooks().runControllerDialog = RunModifyCtrlDialog;
+    InstallComposerTasks (setTaskMaker);
+    ComposerHooks().runDialog = RunComposerDialog;
     InstallOffsetTimeTask (setTaskMaker);
     OffsetHooks().runDialog = RunOffsetDialog;
     InstallNewPitchTask (setTaskMaker);

@@ -1,5 +1,6 @@
 #include "edit/NoteTools.h"
 
+#include "edit/ComposerTasks.h"
 #include "edit/EndingTask.h"
 #include "edit/ModifyTasks.h"
 #include "edit/NewPitchTask.h"
@@ -13,5 +14,6 @@ void ResetNoteTools()
     ModifyHooks().Reset();
     RedoPitch().Reset();
     OffsetHooks().Reset();
+    ComposerHooks().Reset();
 }
 } // namespace kantorel

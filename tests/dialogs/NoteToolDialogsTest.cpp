@@ -7,6 +7,7 @@
 
 #include "../edit/EditFixture.h"
 
+#include "dialogs/ComposerDlg.h"
 #include "dialogs/EndingDlg.h"
 #include "dialogs/NoteToolDialogs.h"
 #include "dialogs/OffsetDlg.h"
@@ -277,4 +278,30 @@ TEST (NoteToolDialogs, PlaybackTimeEnablesNumbersByTheirChecksAndHoldsTheHold)
     });
     ASSERT_TRUE (RunOffsetDialog (options));
     EXPECT_EQ (options.hold, 1) << "no quarters and no clocks hold one clock";
+}
+
+TEST (NoteToolDialogs, ComposerToolsChoosesByRadioStaffClickOrScale)
+{
+    TComposerOptions options;
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CComposerDlg>();
+        ASSERT_NE (d, nullptr);
+        EXPECT_TRUE (d->tools[TComposerOptions::kReversePitches].getToggleState());
+        // A scale chosen chooses Convert to Scale; a click on the staff chooses Invert.
+        d->scales.setSelectedId (TComposerOptions::kDorian + 1, juce::sendNotificationSync);
+        EXPECT_TRUE (d->tools[TComposerOptions::kConvertToScale].getToggleState());
+        const int topLine = d->axisPane.getHeight() / 2 - 4 * CAxisPane::kHalfSpace;
+        juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {40.0f, (float) topLine}, {}, 0.0f, 0.0f,
+                            0.0f, 0.0f, 0.0f, &d->axisPane, &d->axisPane, juce::Time::getCurrentTime(),
+                            {40.0f, (float) topLine}, juce::Time::getCurrentTime(), 1, false);
+        d->axisPane.mouseDown (e);
+        EXPECT_EQ (d->axisPane.axis, 4) << "the top line";
+        EXPECT_TRUE (d->tools[TComposerOptions::kInvertPitches].getToggleState());
+        Snapshot (*d, "composer-tools-dialog.png");
+        d->doneButton.triggerClick();
+    });
+    ASSERT_TRUE (RunComposerDialog (options));
+    EXPECT_EQ (options.tool, TComposerOptions::kInvertPitches);
+    EXPECT_EQ (options.axis, 4);
+    EXPECT_EQ (options.scale, TComposerOptions::kDorian);
 }
