@@ -743,6 +743,8 @@ void ApplyRules (const TCommandRow& row, int id, const TCommandState& s, TFill& 
         case M::kMeasures:
         case M::kNotes:
             f.enabled = layoutOk && (id != cmd::DecreaseSystemsOnPage || s.systemsOnPage > 1);
+            if (id == cmd::RedoPitches)
+                f.ticked = s.redoPitchesOn;
             // The tie commands stay greyed until their task exists, rather than do nothing.
             if (id == cmd::Tie || id == cmd::TieForward)
                 f.enabled = f.enabled && IsFilled (row.task);
