@@ -169,3 +169,44 @@ TEST_F (ComposerTasksTest, CancelMakesNoTaskAndRepeatRunsTheLastChoiceWithoutThe
     EXPECT_EQ (Pitches(), (std::vector<int> {71, 67, 64, 60}));
 }
 } // namespace
+
+namespace
+{
+TEST_F (ComposerTasksTest, HeadsAtTheEndsOfTheRangeStayPlayablePitches)
+{
+    // The first note far below and the last far above the staff, mirrored about either
+    // end of the axis range and moved onto a scale.
+    auto notes = Items (score, 0, 0, ItemType::kNote);
+    auto& low = static_cast<CRawNote*> (notes[0])->Head (0);
+    auto& high = static_cast<CRawNote*> (notes[3])->Head (0);
+    low.pitch = 1;
+    low.sPos = (int8_t) PitchToStaffPos (1, clef, key);
+    high.pitch = 126;
+    high.sPos = (int8_t) PitchToStaffPos (126, clef, key);
+    struct Case
+    {
+        int tool, axis, scale;
+    };
+    for (const auto c : {Case {O::kInvertPitches, O::kMaxAxis, 0}, Case {O::kInvertPitches, O::kMinAxis, 0},
+                         Case {O::kInvertPitches, 99, 0}, Case {O::kConvertToScale, 0, O::kBlues},
+                         Case {O::kConvertToScale, 0, 17}})
+    {
+        const auto before = ScoreXml (score);
+        ASSERT_TRUE (Run ([c] (O& o) {
+            o.tool = c.tool;
+            o.axis = c.axis;
+            o.scale = c.scale;
+        })) << c.tool << " " << c.axis;
+        for (int p : Pitches())
+        {
+            EXPECT_GE (p, 0);
+            EXPECT_LE (p, 127);
+        }
+        EXPECT_LE (ComposerHooks().options.axis, O::kMaxAxis) << "the axis is held to its range";
+        EXPECT_LT (ComposerHooks().options.scale, O::kScaleCount);
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
+    }
+}
+} // namespace
