@@ -17,14 +17,29 @@ bool IsLiveEnding (const CBarItem* i)
     return i != nullptr && i->type == ItemType::kEnding && ! i->IsDeleted() && i->GetSize() == CEnding::kSize;
 }
 
-// The measure whose buffer holds the record, -1 when none does.
+bool StartsRecordOf (CBar& bar, const CBarItem* item)
+{
+    auto& items = bar.Items();
+    if (! items.Contains (item))
+        return false;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i == item)
+            return true;
+    return false;
+}
+
+// The measure whose buffer has a live record starting at the pointer, -1 when none does.
+// The pointer is compared, never read, until a measure holds it: a current item kept
+// from before an undo may point anywhere.
 int MeasureHolding (CScore& score, const CBarItem* item, int first)
 {
     const int n = score.bars.Count();
-    if (first >= 0 && first < n && score.bars[first].Items().Contains (item))
+    if (item == nullptr)
+        return -1;
+    if (first >= 0 && first < n && StartsRecordOf (score.bars[first], item))
         return first;
     for (int b = 0; b < n; ++b)
-        if (score.bars[b].Items().Contains (item))
+        if (StartsRecordOf (score.bars[b], item))
             return b;
     return -1;
 }
@@ -51,10 +66,8 @@ bool CEndingTask::RunDialog()
         return false;
     // Only a live ending of a measure is edited: the record is copied at its fixed size.
     auto* live = score->GetCurrent().item;
-    if (! IsLiveEnding (live))
-        return false;
     editedBar = MeasureHolding (*score, live, score->GetCurrent().bar);
-    if (editedBar < 0)
+    if (editedBar < 0 || ! IsLiveEnding (live))
         return false;
     offset = reinterpret_cast<const uint8_t*> (live) - score->bars[editedBar].Items().Data();
     std::memcpy (&copy, live, CEnding::kSize);
@@ -82,10 +95,10 @@ void CEndingTask::Execute()
 
 bool OpenEndingEditor (CScore& score, CBarItem& item, const std::function<void (int, int)>& execute)
 {
-    if (! execute || ! IsLiveEnding (&item))
+    if (! execute)
         return false;
     const int bar = MeasureHolding (score, &item, score.GetCurrent().bar);
-    if (bar < 0)
+    if (bar < 0 || ! IsLiveEnding (&item))
         return false;
     score.SetCurrent (std::max (0, score.GetCurrent().track), bar, -1);
     score.current.item = &item;

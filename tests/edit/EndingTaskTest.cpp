@@ -116,6 +116,25 @@ TEST_F (EndingTaskTest, OnlyALiveEndingOfAMeasureOpensTheDialog)
     EXPECT_EQ (score.GetUndoCount(), 0);
 }
 
+TEST_F (EndingTaskTest, ACurrentItemKeptFromBeforeAnUndoOpensNothing)
+{
+    int runs = 0;
+    EndingHooks().runDialog = [&] (CEnding& copy)
+    {
+        ++runs;
+        copy.numPasses = 3;
+        return true;
+    };
+    auto* kept = Ending();
+    ASSERT_TRUE (Run (kept));
+    CUndoList (score).Undo();
+    // Repeat Last Command runs the edit again on whatever the position still names: the
+    // measure's buffer was exchanged, so the old pointer names no live ending.
+    const bool moved = Ending() != kept;
+    EXPECT_EQ (Run (kept), ! moved);
+    EXPECT_EQ (runs, moved ? 1 : 2);
+}
+
 TEST_F (EndingTaskTest, ALongMultiByteTextKeepsWholeCharactersAndItsTerminator)
 {
     // 20 two-byte characters: 40 bytes for a 32-byte field.
