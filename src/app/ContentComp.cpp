@@ -10,6 +10,7 @@
 #include "app/StartupServices.h"
 #include "commands/Dispatcher.h"
 #include "commands/MenuLayout.h"
+#include "edit/NewPitchTask.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "model/ModelState.h"
@@ -176,6 +177,7 @@ TCommandState ReadCommandState()
     s.palettesExist = true;
     s.lastCommandStored = CommandDispatch().lastCommand >= 0;
     s.editMidiData = StartupServices().editMidiData;
+    s.redoPitchesOn = RedoPitch().on;
     s.hasClipboard = Commands().hasClipboard != nullptr && Commands().hasClipboard();
     if (score != nullptr)
     {

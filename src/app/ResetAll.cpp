@@ -19,6 +19,7 @@
 #include "edit/ItemDialogs.h"
 #include "edit/NoteTaskOptions.h"
 #include "edit/LayoutTaskOptions.h"
+#include "edit/NoteTools.h"
 #include "edit/TempoTask.h"
 #include "edit/RewriteOptions.h"
 #include "edit/ScoreTask.h"
@@ -136,6 +137,7 @@ void ResetAll()
     NoteTaskOptions().Reset();
     TempoHooks().Reset();
     LayoutTasks().Reset();
+    ResetNoteTools();
 
     BeamContext().Reset();
     BeamDrag().Reset();

@@ -31,6 +31,7 @@
 #include "dialogs/GroupNamesDlg.h"
 #include "dialogs/OptimizeDlg.h"
 #include "dialogs/TempoDlg.h"
+#include "dialogs/NoteToolDialogs.h"
 #include "dialogs/TooManyBeats.h"
 #include "edit/DragTask.h"
 #include "edit/EditState.h"
@@ -199,6 +200,7 @@ void WireStartup()
     InstallLayoutTasks (SetTaskMaker);
     LayoutTasks().runStavesDialog = RunOptimizeDialog;
     EditState().groupNameMenu = ShowGroupNameMenu;
+    InstallNoteToolTasks (SetTaskMaker);
     // A note dragged longer is notated again; the MIDI import's drum tracks let notes
     // absorb the rests after them.
     EditState().renotateBars = RenotateBars;

@@ -320,7 +320,7 @@ const std::vector<TCommandRow> kRows = {
     {cmd::DeleteItems, cmd::DeleteItems, M::kNone, P::kNone, D::kItem, nullptr, nullptr, nullptr, T::Erase, S::None, "Delete Items"},
     {cmd::ScaleItem, cmd::ScaleItem, M::kNone, P::kNone, D::kItem, nullptr, nullptr, nullptr, T::ScaleItem, S::None, "Scale Item"},
     {cmd::FirstBarline, cmd::LastBarline, M::kNone, P::kNone, D::kItem, nullptr, nullptr, nullptr, T::Barline, S::None, "Insert Bar Line"},
-    {cmd::FirstNudge, cmd::LastNudge, M::kNone, P::kNone, D::kNudge, nullptr, nullptr, nullptr, T::Nudge, S::None, "Nudge"},
+    {cmd::FirstNudge, cmd::NudgeLater, M::kNone, P::kNone, D::kNudge, nullptr, nullptr, nullptr, T::Nudge, S::None, "Nudge"},
     {cmd::FirstPalette, cmd::GroupPalette - 1, M::kNotePalette, P::kHandler, D::kNone, nullptr, nullptr, nullptr, T::None, S::PaletteCommand, nullptr},
     {cmd::GroupPalette, cmd::OrnamentPalette - 1, M::kGroupPalette, P::kHandler, D::kNone, nullptr, nullptr, nullptr, T::None, S::PaletteCommand, nullptr},
     {cmd::OrnamentPalette, cmd::ArticulationPalette - 1, M::kOrnamentPalette, P::kHandler, D::kMarkPalette, nullptr, nullptr, nullptr, T::AddMark, S::PaletteCommand, "Add Mark", C::kCmdId, A::kParamZero},
@@ -743,6 +743,8 @@ void ApplyRules (const TCommandRow& row, int id, const TCommandState& s, TFill& 
         case M::kMeasures:
         case M::kNotes:
             f.enabled = layoutOk && (id != cmd::DecreaseSystemsOnPage || s.systemsOnPage > 1);
+            if (id == cmd::RedoPitches)
+                f.ticked = s.redoPitchesOn;
             // The tie commands stay greyed until their task exists, rather than do nothing.
             if (id == cmd::Tie || id == cmd::TieForward)
                 f.enabled = f.enabled && IsFilled (row.task);

@@ -292,6 +292,7 @@ struct TCommandState
     bool canUndo = false, canRedo = false;
     bool lastCommandStored = false;
     bool editMidiData = false;
+    bool redoPitchesOn = false; // Redo Pitches takes the chords played on the MIDI input
     // The command object's state flags.
     bool documentSavable = false; // Save, Save As, the exports
     bool canSaveImage = false, canPrint = false, canRevert = false, canExtract = false, canQuit = true;

@@ -190,8 +190,9 @@ CommandDispatchState& CommandDispatch()
 
 bool StoresLastCommand (int id)
 {
-    // Repeating a quick copy or an erase would work through a stale selection or hit.
-    return id != cmd::RepeatLast && id != cmd::QuickCopy && id != cmd::BreakBarline &&
+    // Repeating a quick copy or an erase would work through a stale selection or hit, and
+    // a Redo Pitches step through a chord already taken.
+    return id != cmd::RepeatLast && id != cmd::QuickCopy && id != cmd::BreakBarline && id != cmd::RedoPitches &&
            !(id >= cmd::DeleteMeasureItem && id <= cmd::DeleteItems);
 }
 

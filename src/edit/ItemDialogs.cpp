@@ -1,6 +1,7 @@
 #include "edit/ItemDialogs.h"
 
 #include "edit/DynamicDlg.h"
+#include "edit/EndingTask.h"
 #include "edit/HairpinDlg.h"
 #include "edit/SymbolMenu.h"
 #include "items/Dynamic.h"
@@ -73,6 +74,8 @@ int ItemEditCommand (int typeCode)
 
 bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (int, int)>& execute)
 {
+    if (item.GetType() == ItemType::kEnding)
+        return OpenEndingEditor (score, item, execute);
     const int id = ItemEditCommand (item.GetType());
     if (id == 0 || ! execute || item.IsDeleted())
         return false;

@@ -9,6 +9,9 @@
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace kantorel
 {
 namespace
@@ -32,6 +35,8 @@ void CNudgeTask::OnItem()
     int dx = 0, dy = 0;
     switch (commandId - cmd::FirstNudge)
     {
+        case kEarlier:
+        case kLater: break;
         case kUp: dy = 1; break;
         case kDown: dy = -1; break;
         case kLeft: dx = -1; break;
@@ -39,6 +44,11 @@ void CNudgeTask::OnItem()
         default: return;
     }
     auto& i = *item;
+    if (commandId == cmd::NudgeEarlier || commandId == cmd::NudgeLater)
+    {
+        ShiftPlayback (i);
+        return;
+    }
     const int slotBefore = i.Ops().GetSlot (i);
     if (dy != 0 && i.type == ItemType::kNote)
     {
@@ -69,6 +79,26 @@ void CNudgeTask::OnItem()
     SetChanged();
 }
 
+void CNudgeTask::ShiftPlayback (CBarItem& i)
+{
+    if (i.type != ItemType::kNote && i.type != ItemType::kRawNote)
+        return;
+    // A held key repeats the step: the offset stays inside its 16-bit field.
+    const int step = commandId == cmd::NudgeEarlier ? -parameter : parameter;
+    auto& note = static_cast<CRawNote&> (i);
+    bool picked = false;
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+        picked = picked || note.Head (h).IsSelected();
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+        if (! picked || note.Head (h).IsSelected())
+        {
+            auto& head = note.Head (h);
+            head.offsetTime = (int16_t) std::clamp (head.offsetTime + step, (int) INT16_MIN, (int) INT16_MAX);
+        }
+    SetRepaintLinearViews();
+    SetChanged();
+}
+
 void CNudgeTask::OnVoiceDone()
 {
     if (! movedInCell || cell == nullptr)
@@ -87,7 +117,7 @@ void CNudgeTask::OnVoiceDone()
 
 void CNudgeTask::Step (int cmd)
 {
-    if (score == nullptr || cmd < cmd::FirstNudge || cmd > cmd::LastNudge)
+    if (score == nullptr || cmd < cmd::FirstNudge || cmd > cmd::NudgeLater)
         return;
     commandId = cmd;
     Run();

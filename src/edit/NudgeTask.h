@@ -1,6 +1,7 @@
 #pragma once
 // The arrow-key nudge of the selection: every selected item moves one step up, down, left
-// or right through its own nudge operation. A held key repeats the step inside the same
+// or right through its own nudge operation; in the graphic editor Left and Right make the
+// selected heads play one grid step (the parameter, in clocks) earlier or later. A held key repeats the step inside the same
 // task, so that the whole hold is one undo step "Nudge".
 
 #include "edit/Cruise.h"
@@ -16,7 +17,9 @@ public:
         kUp = 0,
         kDown = 1,
         kLeft = 2,
-        kRight = 3
+        kRight = 3,
+        kEarlier = 4,
+        kLater = 5
     };
 
     bool Start (CScore* score, const juce::String& name, int commandId, int parameter) override;
@@ -30,6 +33,8 @@ public:
     void Step (int commandId);
 
 private:
+    // Earlier and later: the selected heads' playback offset moves by the parameter.
+    void ShiftPlayback (CBarItem& item);
     bool open = true;
     bool movedInCell = false;
     bool movedAcross = false;

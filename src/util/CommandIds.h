@@ -336,6 +336,9 @@ constexpr int FirstBarline = 0x3420;
 constexpr int LastBarline = 0x3429;
 constexpr int FirstNudge = 0x3440;
 constexpr int LastNudge = 0x3443;
+// The graphic editor's Left and Right: the selected heads play one grid step earlier or later.
+constexpr int NudgeEarlier = 0x3444;
+constexpr int NudgeLater = 0x3445;
 // The palettes: one block of 0x100 each (note, group, ornament, articulation, jazz, guitar), then the dynamics.
 constexpr int FirstPalette = 0x5000;
 constexpr int GroupPalette = 0x5100;

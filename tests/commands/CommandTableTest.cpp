@@ -301,12 +301,15 @@ TEST (CommandTable, TicksFollowTheViewAndTheSettings)
     s.scrollView = true;
     s.pageArrangement = 1;
     s.editMidiData = true;
+    s.redoPitchesOn = true;
     s.optionOn = [] (int id) { return id == 0x2601 || id == 0x2611 || id == 0x2641; };
-    for (int id : {0x2725, 0x2707, 0x2713, 0x2701, 0x2705, 0x2174, 0x2601, 0x2641})
+    for (int id : {0x2725, 0x2707, 0x2713, 0x2701, 0x2705, 0x2174, 0x2601, 0x2641, 0x2510})
         EXPECT_TRUE (Ticked (id, s)) << std::hex << id;
     for (int id : {0x2724, 0x2706, 0x2708, 0x2710, 0x2712, 0x2700, 0x2704, 0x2602, 0x2611, 0x2900 + 1})
         EXPECT_FALSE (Ticked (id, s)) << std::hex << id;
     EXPECT_TRUE (Ticked (0x2900, s));
+    s.redoPitchesOn = false;
+    EXPECT_FALSE (Ticked (0x2510, s));
 }
 
 TEST (CommandTable, ShiftedKeysAreTurnedBackIntoTheirKeys)

@@ -1,0 +1,127 @@
+#pragma once
+// Composer Tools: four rewrites of the selected notes chosen in one dialog. Reverse
+// Pitches plays the selected pitches of each voice backwards over the same rhythm,
+// Reverse Rhythms the rhythm backwards under the same pitches, Invert Pitches mirrors the
+// selected heads about a staff position in the key, and Convert to Scale moves them onto
+// a scale built on the key's tonic.
+
+#include "edit/Cruise.h"
+#include "edit/EditTasks.h"
+
+#include <functional>
+#include <vector>
+
+namespace kantorel
+{
+struct CRawNote;
+
+struct TComposerOptions
+{
+    enum TTool
+    {
+        kReversePitches = 0,
+        kReverseRhythms,
+        kInvertPitches,
+        kConvertToScale,
+        kToolCount
+    };
+    enum TScale
+    {
+        kBlues = 0,
+        kDorian,
+        kMajorPentatonic,
+        kMinorPentatonic,
+        kMixolydian,
+        kScaleCount
+    };
+    static constexpr int kMinAxis = -12, kMaxAxis = 12;
+    int tool = kReversePitches;
+    int axis = 0;  // the staff position of the inversion axis, 0 the middle line
+    int scale = kBlues;
+
+    static const char* ToolName (int tool);
+    static const char* ScaleName (int scale);
+    // The semitones a pitch class (counted from the tonic) moves to reach the scale.
+    static int ScaleOffset (int scale, int pitchClass);
+};
+
+struct TComposerHooks
+{
+    TComposerOptions options;
+    // Shown the options, writes them back; false cancels. Start-up fills it with the
+    // "Composer Tools" dialog.
+    std::function<bool (TComposerOptions& options)> runDialog;
+    void Reset() { *this = TComposerHooks {}; }
+};
+TComposerHooks& ComposerHooks();
+
+// The shared part: beams and slurs of the walk are asked to recompute, and the selection
+// stays.
+class CComposerTask : public CCruise
+{
+public:
+    void Setup (int commandId, int parameter) override;
+    void OnItem() override;
+
+protected:
+    virtual void OnNote (CRawNote& note) = 0;
+    // The clef and key in effect at the note.
+    void ClefKeyAt (const CRawNote& note, int& clef, int& key);
+    bool touched = false;
+};
+
+class CInvertTask : public CComposerTask
+{
+public:
+    explicit CInvertTask (int axis) : axis (axis) {}
+    void OnVoiceDone() override;
+
+protected:
+    void OnNote (CRawNote& note) override;
+
+private:
+    int axis;
+};
+
+class CPentatonicTask : public CComposerTask
+{
+public:
+    explicit CPentatonicTask (int scale) : scale (scale) {}
+    void OnVoiceDone() override;
+
+protected:
+    void OnNote (CRawNote& note) override;
+
+private:
+    int scale;
+};
+
+// The reversals: the selected notes of each voice of a measure are gathered and turned
+// round when the voice is done.
+class CReverseTask : public CComposerTask
+{
+public:
+    void OnVoiceDone() override;
+
+protected:
+    void OnNote (CRawNote& note) override;
+    virtual void Reverse (std::vector<CRawNote*>& notes) = 0;
+    std::vector<CRawNote*> gathered;
+};
+
+class CReversePitchTask : public CReverseTask
+{
+protected:
+    void Reverse (std::vector<CRawNote*>& notes) override;
+};
+
+class CReverseRhythmTask : public CReverseTask
+{
+protected:
+    void Reverse (std::vector<CRawNote*>& notes) override;
+};
+
+// The Composer Tools command: the dialog chooses the tool (the "repeat" parameter 1 runs
+// the last choice without it), whose name is the undo step's.
+void InstallComposerTasks (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker);
+} // namespace kantorel
