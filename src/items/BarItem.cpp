@@ -154,11 +154,11 @@ bool CBarItem::CanAlign() const
     }
 }
 
-float CBarItem::ScaleSize (float v) const
+float CBarItem::ScaleSize (float v, const CItemContext& ctx) const
 {
     if (scalePct != 0)
         v = v * (float) scalePct / 100.0f;
-    return CScoreItem::ScaleSize (v * DrawContext().staffScale);
+    return CScoreItem::ScaleSize (v * DrawContext().staffScale, ctx);
 }
 
 int CBarItem::ComputeSize() const

@@ -351,10 +351,10 @@ THit CBeam::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const auto& f = ctx;
     TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
-    const int t = std::min ((int) ScaleSize (2.0f), 6);
+    const int t = std::min ((int) ScaleSize (2.0f, ctx), 6);
     if (HasExtra (kIsTablature))
     {
-        const int shift = 2 * (int) ScaleSize (2.0f);
+        const int shift = 2 * (int) ScaleSize (2.0f, ctx);
         e.start.x -= shift;
         e.end.x -= shift;
     }
@@ -562,7 +562,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 
     if (selected)
     {
-        const int side = (int) ScaleSize (3.0f);
+        const int side = (int) ScaleSize (3.0f, ctx);
         a.DrawHandle (e.start.x, e.start.y, side / 2, true);
         a.DrawHandle (e.end.x, e.end.y, side / 2, true);
     }

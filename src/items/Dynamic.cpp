@@ -90,7 +90,7 @@ void CDynamic::Draw (CArtist& artist, const CItemContext& ctx)
     {
         TRect bounds;
         GetBounds (bounds, ctx);
-        const int grow = std::max (1, (int) ScaleSize (1.0f));
+        const int grow = std::max (1, (int) ScaleSize (1.0f, ctx));
         artist.EraseRect (bounds.expanded (grow));
     }
     artist.PushFont();

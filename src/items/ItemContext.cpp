@@ -6,11 +6,6 @@
 
 namespace kantorel
 {
-namespace
-{
-const CItemContext* installed = nullptr;
-} // namespace
-
 const CItemContext kUnplacedContext;
 
 int CItemContext::FromUnits (int units) const
@@ -64,21 +59,5 @@ int CItemContext::LeftContentEdge (int page) const
 int CItemContext::RightContentEdge (int page) const
 {
     return GetPageWidth() - ((MirrorsOddPages() && (page & 1) != 0) ? GetLeftMargin() : GetRightMargin());
-}
-
-const CItemContext& ItemContext()
-{
-    static const CItemContext defaultContext;
-    return installed != nullptr ? *installed : defaultContext;
-}
-
-TItemContextScope::TItemContextScope (const CItemContext& context) : previous (installed)
-{
-    installed = &context;
-}
-
-TItemContextScope::~TItemContextScope()
-{
-    installed = previous;
 }
 } // namespace kantorel

@@ -449,7 +449,7 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
             const TFontDesc font = f.GetTabFont();
             const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
             artist.PushFont();
-            artist.SetFont (font.family, ScaleSize ((float) font.size) * (float) scale / 100.0f, font.style);
+            artist.SetFont (font.family, ScaleSize ((float) font.size, ctx) * (float) scale / 100.0f, font.style);
             const juce::String fret (h.GetHeadType() - 32);
             const int tw = artist.GetTextWidth (fret);
             const int space = f.GetSpaceSize();

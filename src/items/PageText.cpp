@@ -37,12 +37,12 @@ juce::Array<int> CPageText::PagesShownOn (int pageCount) const
     return pages;
 }
 
-float CPageText::ScaleSize (float v) const
+float CPageText::ScaleSize (float v, const CItemContext& ctx) const
 {
     // Page texts scale with the page (zoom and printing), not with a staff.
     if (scalePct != 0)
         v = v * (float) scalePct / 100.0f;
-    return v * ItemContext().GetPageScale();
+    return v * ctx.GetPageScale();
 }
 
 void CPageText::Draw (CArtist& a, const CItemContext& ctx)

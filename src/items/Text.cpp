@@ -229,7 +229,7 @@ void CText::SetBodyFont (CArtist& a, const TFontDesc& font, const CItemContext& 
         points *= ctx.GetPageScale();
     }
     else
-        points = ScaleSize (points);
+        points = ScaleSize (points, ctx);
     a.SetFont (font.family, points, font.style);
 }
 

@@ -262,12 +262,16 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     }
     CBarItem* onPage1 = score.pageItems.FirstLive();
     CBarItem* onPage0 = score.pageItems.NextLive (onPage1);
+    // The text is hit where the page draws it: at the document's page scale, not at the
+    // least context's.
+    const CPageItemContext pageContext (&score, 0);
+    ASSERT_NE (pageContext.GetPageScale(), kUnplacedContext.GetPageScale());
     TRect bounds;
     {
         TDrawPlaceScope keep;
         DrawContext().page = &page;
         DrawContext().pageIndex = 0;
-        onPage0->Ops().GetBounds (*onPage0, bounds, test::FakeContext());
+        onPage0->Ops().GetBounds (*onPage0, bounds, pageContext);
     }
     ASSERT_FALSE (bounds.isEmpty());
     ASSERT_FALSE (bounds.intersects (composer));
