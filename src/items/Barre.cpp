@@ -77,7 +77,7 @@ void CBarre::DrawSegment (CArtist& artist, bool selected, const CItemContext& ct
 {
     TPoint points[2]{};
     GetLineEnds (points, ctx);
-    const bool highlight = selected && !DrawContext().printing;
+    const bool highlight = selected && !ctx.GetDrawing().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, 2, ctx);
     if (highlight)

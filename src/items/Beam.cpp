@@ -379,7 +379,7 @@ void CBeam::Nudge (int dx, int dy, const CItemContext& ctx)
 {
     if (Has (kIsTremolo) && dx != 0)
     {
-        auto& dc = DrawContext();
+        auto& dc = ctx.GetDrawing();
         for (int i = 1; i < segmentCount; ++i)
         {
             auto& s = Part (i);
@@ -413,7 +413,7 @@ void CBeam::DrawTupletNumber (CArtist& a, int number, TPoint at, bool up, const 
 void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 {
     const auto& f = ctx;
-    const auto& dc = DrawContext();
+    const auto& dc = ctx.GetDrawing();
     const int w = HeadWidthOf (*this, ctx);
     const int pct = scalePct != 0 ? scalePct : 100;
     const int stemW = std::max (1, (int) std::lround (f.GetStemThickness() * pct / 100.0f));
@@ -458,7 +458,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
             e.start = {e.end.x, e.end.y}, e.end.x += w;
     }
 
-    a.SetColour (DrawColourFor (selected && !dc.printing, -1));
+    a.SetColour (DrawColourFor (selected && !dc.printing, -1, ctx));
     if (!Has (kNoStems) || Has (kIsTremolo))
         for (size_t i = 0; i < stems.size(); ++i)
         {

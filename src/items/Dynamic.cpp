@@ -96,9 +96,9 @@ void CDynamic::Draw (CArtist& artist, const CItemContext& ctx)
     artist.PushFont();
     artist.SaveGraphicsState();
     if (IsSelected() && !Render().printing)
-        artist.SetColour (DrawContext().selectionColour);
+        artist.SetColour (ctx.GetDrawing().selectionColour);
     else if (services.IsShowingPart() && !Render().printing && (childOffset[0] != 0 || childOffset[1] != 0))
-        artist.SetColour (DrawContext().highlightColour);
+        artist.SetColour (ctx.GetDrawing().highlightColour);
     artist.SetFont (services.GetDynamicsFont().family, (float) services.GetDynamicsFont().size,
                     services.GetDynamicsFont().style);
     const int kind = Kind();

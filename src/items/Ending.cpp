@@ -97,7 +97,7 @@ void CEnding::DrawSegment (CArtist& artist, bool selected, const CItemContext& c
     ops.GetAnchorPoints (*this, start, end, ctx);
     const int space = s.GetSpaceSize();
     ops.SetDrawColour (*this, artist, selected, -1);
-    const bool handles = selected && !DrawContext().printing;
+    const bool handles = selected && !ctx.GetDrawing().printing;
     // The start hook and the label stand on the first system, the end hook on the last.
     const bool first = s.GetSystemPiece() <= 0;
     const bool last = EndsOnSystem (ctx);

@@ -394,7 +394,7 @@ void CExpression::DrawSegment (CArtist& artist, bool selected, const CItemContex
         artist.EraseRect (TRect (box.getX(), box.getY(), std::max (0, box.getWidth()), std::max (0, box.getHeight())));
     }
     if (selected && !printing)
-        artist.SetColour (DrawContext().selectionColour);
+        artist.SetColour (ctx.GetDrawing().selectionColour);
     else if (!Flag2 (0x02))
         artist.SetColour (juce::Colour (0xff808080));
     artist.DrawText ((float) start.x, (float) start.y, text);

@@ -106,7 +106,7 @@ void CGlissando::DrawSegment (CArtist& artist, bool selected, const CItemContext
 {
     TPoint points[4]{};
     const int count = GetLineEnds (points, ctx);
-    const bool highlight = selected && !DrawContext().printing;
+    const bool highlight = selected && !ctx.GetDrawing().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, count, ctx);
     if (highlight)

@@ -164,7 +164,7 @@ void CGraphic::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
             std::memcpy (&radius, Bytes() + offsetof (CGrRndRect, radius), 2);
         artist.DrawShape (r, shape, 0, penStyle, (float) radius, ops.ToPixelsF (*this, (float) penWidth, ctx), false);
     }
-    if (selected && !DrawContext().printing)
+    if (selected && !ctx.GetDrawing().printing)
         DrawCornerHandles (artist, r, ctx);
     ops.ResetDrawColour (*this, artist);
 }
@@ -315,7 +315,7 @@ void CGrLine::DrawSegment (CArtist& artist, bool selected, const CItemContext& c
         artist.DrawArrowHead (end.toFloat(), start.toFloat(), length * 0.75f, length, false, true);
     if (HasFlag (kEndArrow) && start != end)
         artist.DrawArrowHead (start.toFloat(), end.toFloat(), length * 0.75f, length, false, true);
-    if (selected && !DrawContext().printing)
+    if (selected && !ctx.GetDrawing().printing)
     {
         artist.DrawHandle (start.x, start.y, HandleSize (ctx), true);
         artist.DrawHandle (end.x, end.y, HandleSize (ctx), true);
@@ -410,7 +410,7 @@ void CGrCurve::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
     ops.SetDrawColour (*this, artist, selected, -1);
     const TBezier curve{start, GetMidPoint (0, ctx), GetMidPoint (1, ctx), end};
     artist.DrawCurve (curve, ops.ToPixelsF (*this, (float) penWidth, ctx), 0, penStyle);
-    if (selected && !DrawContext().printing)
+    if (selected && !ctx.GetDrawing().printing)
         for (const TPoint p : {start, curve.control1, curve.control2, end})
             artist.DrawHandle (p.x, p.y, HandleSize (ctx), true);
     ops.ResetDrawColour (*this, artist);
@@ -451,7 +451,7 @@ void CGrWedge::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
     const float width = ops.ToPixelsF (*this, (float) penWidth, ctx);
     artist.DrawStyledLine (apexX, midY, openX, (float) start.y, penStyle, width);
     artist.DrawStyledLine (apexX, midY, openX, (float) end.y, penStyle, width);
-    if (selected && !DrawContext().printing)
+    if (selected && !ctx.GetDrawing().printing)
     {
         artist.DrawHandle (start.x, start.y, HandleSize (ctx), true);
         artist.DrawHandle (end.x, end.y, HandleSize (ctx), true);

@@ -43,7 +43,7 @@ void CGraphicImage::GetBounds (TRect& out, const CItemContext& ctx) const
 void CGraphicImage::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& ops = Ops();
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);
     TRect r;
     ops.GetBounds (*this, r, ctx);

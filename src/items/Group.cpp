@@ -63,7 +63,7 @@ void CGroup::DrawSegment (CArtist& artist, bool selected, const CItemContext& ct
 {
     TPoint p[2]{};
     GetLineEnds (p, ctx);
-    const bool highlight = selected && !DrawContext().printing;
+    const bool highlight = selected && !ctx.GetDrawing().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, p, 2, ctx);
     if (highlight)

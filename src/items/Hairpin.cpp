@@ -251,7 +251,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
     const bool printing = Render().printing;
     artist.SaveGraphicsState();
     if (selected && !printing)
-        artist.SetColour (DrawContext().selectionColour);
+        artist.SetColour (ctx.GetDrawing().selectionColour);
     int sx, cy, ex, ty, by;
     std::as_const (*this).ComputeGeometry (sx, cy, ex, ty, by, ctx);
     const int space = services.GetSpaceSize();
@@ -301,7 +301,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
     {
         artist.SetFontDesc (font);
         artist.DrawText ((float) sx, (float) cy, GetText());
-        if (hasDash != 0 || DrawContext().showHidden)
+        if (hasDash != 0 || ctx.GetDrawing().showHidden)
         {
             if (hasDash == 0)
                 artist.SetColour (juce::Colour (0xffb0b0b0));

@@ -69,7 +69,7 @@ void CHarpPed::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     ops.SelectStaffContext (*this);
-    ops.SetDrawColour (*this, artist, IsSelected() && !DrawContext().printing, -1);
+    ops.SetDrawColour (*this, artist, IsSelected() && !ctx.GetDrawing().printing, -1);
     const TPoint o = Origin (ctx);
     const int space = Space (ctx);
     const int half = space / 2;
@@ -142,7 +142,7 @@ void CHarpPed::GetBounds (TRect& out, const CItemContext& ctx) const
     auto& artist = CurrentArtist();
     artist.PushFont();
     // The letters' size here follows the staff only, not the item's scale.
-    const float fontSize = CScoreItem::ScaleSize (14.0f * DrawContext().staffScale, ctx);
+    const float fontSize = CScoreItem::ScaleSize (14.0f * ctx.GetDrawing().staffScale, ctx);
     artist.SetFont (FontTable().defaultTextFont.family, (float) (int) fontSize, 1);
     const int step = 3 * artist.GetCharWidth ('D') / 2;
     artist.PopFont();

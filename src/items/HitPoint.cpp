@@ -127,9 +127,9 @@ void CHitPoint::Draw (CArtist& a, const CItemContext& ctx)
         }
         return;
     }
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     if (highlight)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
     float size = 0;
     const TRect box = labelBox (a, *this, size, ctx);
     TFontMetrics m;

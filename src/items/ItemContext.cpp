@@ -45,6 +45,12 @@ const EngraverSettings& CItemContext::GetEngraver() const
     return DefaultEngraverSettings();
 }
 
+const TDrawContext& CItemContext::GetDrawing() const
+{
+    // A context that carries no drawing state of its own answers with the view's.
+    return DrawContext();
+}
+
 int CItemContext::DrawingToPage (int units) const
 {
     const float scale = GetPageScale();

@@ -8,6 +8,7 @@
 
 #include "settings/FontDesc.h"
 #include "items/ChordSuffixTable.h"
+#include "items/DrawContext.h"
 #include "settings/EngraverSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -237,6 +238,9 @@ public:
     // ---- the document and its view
 
     virtual const EngraverSettings& GetEngraver() const;
+    // The view's drawing state for the pass: zoom, printing, the page drawn, whether
+    // hidden items show, the selection and highlight colours.
+    virtual const TDrawContext& GetDrawing() const;
     virtual bool ShowsBeatCharts() const { return false; }
     virtual bool HasSinglePulseChart() const { return false; }
     virtual int GetCurrentTool() const { return 0; } // 3 the clef tool

@@ -188,9 +188,9 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a, const CItemCon
 
 void CTextJumper::Draw (CArtist& a, const CItemContext& ctx)
 {
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     if (highlight)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
     const auto pieces = Layout (a, ctx);
     for (const auto& p : pieces)
     {

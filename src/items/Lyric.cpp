@@ -91,9 +91,9 @@ TRect CLyric::FirstHyphenBox (const CItemContext& ctx) const
 
 void CLyric::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 {
-    const bool highlight = selected && !DrawContext().printing;
+    const bool highlight = selected && !ctx.GetDrawing().printing;
     if (highlight)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
     const TFontDesc f = EffectiveFont (ctx);
     a.SetFont (f.family, ScaleSize ((float) f.size, ctx), f.style);
     bool left = false;
@@ -179,7 +179,7 @@ void CLyric::LayOut (const CItemContext& ctx)
 
 THit CLyric::HitTest (TPoint p, const CItemContext& ctx) const
 {
-    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
+    if (IsHidden() && !ctx.GetDrawing().showHidden && !IsSelected())
         return {};
     TRect b;
     GetBounds (b, ctx);

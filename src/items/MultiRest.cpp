@@ -83,7 +83,7 @@ TPoint CMultiRest::RangeAnchor (TPoint start, TPoint end, int textHeight, const 
 
 THit CMultiRest::HitTest (TPoint p, const CItemContext& ctx) const
 {
-    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
+    if (IsHidden() && !ctx.GetDrawing().showHidden && !IsSelected())
         return {};
     const int t = juce::jmin (6, juce::roundToInt (ScaleSize (2.0f, ctx)));
     TPoint a, b;
@@ -122,9 +122,9 @@ void CMultiRest::Draw (CArtist& a, const CItemContext& ctx)
     const int s = ctx.GetSpaceSize();
     // Only a rest that shows its range can hide its main bar.
     const bool hideMain = HasFlag (kHideMain) && HasFlag (kShowRange);
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     if (highlight)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
 
     TPoint start, end;
     GetAnchorPoints (start, end, ctx);

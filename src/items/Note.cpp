@@ -428,7 +428,7 @@ TRect CNote::GetStemHandleRect (int w, const CItemContext& ctx) const
 void CNote::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& f = ctx;
-    const auto& dc = DrawContext();
+    const auto& dc = ctx.GetDrawing();
     artist.SetMusicFont ((int) NoteFontSize (*this, ctx));
     const int w = HeadWidth (artist);
     const float t = f.GetStemThickness();

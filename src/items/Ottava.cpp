@@ -167,7 +167,7 @@ void COttava::DrawPiece (CArtist& artist, int piece, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     const auto& s = ctx;
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);
     const int space = s.GetSpaceSize();
     int startX = 0, endX = 0, y = 0;

@@ -52,9 +52,9 @@ void CScoreItem::DeselectAll()
     Ops().Deselect (*this, kWholeItem);
 }
 
-juce::Colour CScoreItem::DrawColourFor (bool selected, int part) const
+juce::Colour CScoreItem::DrawColourFor (bool selected, int part, const CItemContext& ctx) const
 {
-    const auto& context = DrawContext();
+    const auto& context = ctx.GetDrawing();
     if (selected)
         return context.selectionColour;
     if (context.highlightMode)
@@ -132,7 +132,7 @@ void CScoreItem::Invalidate (const CItemContext& ctx) const
 {
     TRect r;
     Ops().GetBounds (*this, r, ctx);
-    auto& context = DrawContext();
+    auto& context = ctx.GetDrawing();
     if (context.scoreCurrent && context.onInvalidate)
         context.onInvalidate (context.pageIndex, Normalised (r));
 }
@@ -213,9 +213,9 @@ int CScoreItem::DrawGlyphScaled (CArtist&, const TGlyphRecord& glyph, const CIte
     return (int) Ops().ScaleSize (*this, glyph.size, ctx);
 }
 
-float CScoreItem::ScaleSize (float v, const CItemContext&) const
+float CScoreItem::ScaleSize (float v, const CItemContext& ctx) const
 {
-    const auto& context = DrawContext();
+    const auto& context = ctx.GetDrawing();
     if (!context.scoreCurrent)
         return v;
     if (context.printing)
@@ -223,9 +223,9 @@ float CScoreItem::ScaleSize (float v, const CItemContext&) const
     return v * (float) (context.zoom + 25) / 100.0f;
 }
 
-float CScoreItem::UnscaleSize (float v, const CItemContext&) const
+float CScoreItem::UnscaleSize (float v, const CItemContext& ctx) const
 {
-    const auto& context = DrawContext();
+    const auto& context = ctx.GetDrawing();
     if (!context.scoreCurrent)
         return v;
     if (context.printing)

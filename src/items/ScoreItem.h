@@ -123,7 +123,7 @@ struct CScoreItem
     // The colour an item draws in: the selection colour when selected, the highlight
     // colour in highlight mode, the voice colour of the item (part -1) or of the part
     // when the score colours voices, else black.
-    juce::Colour DrawColourFor (bool selected, int part) const;
+    juce::Colour DrawColourFor (bool selected, int part, const CItemContext& ctx) const;
 
     // Base behaviour of the overridable operations (ItemOperations.h lists them).
     void Clear(); // within the record's size, at most the largest record

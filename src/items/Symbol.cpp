@@ -58,10 +58,10 @@ void CSymbol::Draw (CArtist& a, const CItemContext& ctx)
         a.DrawBarline ((float) p.x, (float) ctx.GetSystemTopY(), (float) ctx.GetSystemBottomY(), 5, 0, 1.0f);
         return;
     }
-    const bool printing = DrawContext().printing;
+    const bool printing = ctx.GetDrawing().printing;
     const bool partMoved = ctx.PartOffsetsApply() && (partHOffset != 0 || partVOffset != 0);
     if (IsSelected() && !printing)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
     else if (partMoved && !printing)
         a.SetColour (juce::Colour (kPartOffsetColour));
     a.SaveState();
@@ -119,7 +119,7 @@ void CSymbol::GetBounds (TRect& out, const CItemContext& ctx) const
 
 THit CSymbol::HitTest (TPoint p, const CItemContext& ctx) const
 {
-    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
+    if (IsHidden() && !ctx.GetDrawing().showHidden && !IsSelected())
         return {};
     TRect r;
     GetBounds (r, ctx);

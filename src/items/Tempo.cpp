@@ -173,7 +173,7 @@ juce::String CTempo::FigureText() const
 void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& s = ctx;
-    const auto& context = DrawContext();
+    const auto& context = ctx.GetDrawing();
     artist.SaveState();
     const bool partMarked =
         s.IsShowingPart() && !context.printing &&
@@ -299,7 +299,7 @@ void CTempo::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
     TRect text, figure;
     if (ShowsText())
         text = TRect (l.x0, l.y0 - l.textHeight, l.textWidth, l.textHeight);
-    if (Has (kShowMetro) || DrawContext().showHidden)
+    if (Has (kShowMetro) || ctx.GetDrawing().showHidden)
     {
         TempoFont (artist, *this, metroFont, ctx);
         int width = (int) l.w + s.GetSpaceSize() / 2 + artist.GetTextWidth ("=") +
@@ -329,7 +329,7 @@ void CTempo::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
 
 THit CTempo::HitTest (TPoint p, const CItemContext& ctx) const
 {
-    const bool showHidden = DrawContext().showHidden;
+    const bool showHidden = ctx.GetDrawing().showHidden;
     if (IsHidden() && !showHidden && !IsSelected())
         return {};
     TRect r;
