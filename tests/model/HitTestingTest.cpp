@@ -302,6 +302,22 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     }
     // The drawing context is left as it was.
     EXPECT_EQ (DrawContext().page, nullptr);
+    // Where the text would stand at the least context's scale, but does not on the page,
+    // nothing is hit.
+    TRect unscaled;
+    {
+        TDrawPlaceScope keep;
+        DrawContext().page = &page;
+        DrawContext().pageIndex = 0;
+        onPage0->Ops().GetBounds (*onPage0, unscaled, kUnplacedContext);
+    }
+    const juce::Point<int> offPage{unscaled.getRight() - 1, unscaled.getBottom() - 1};
+    ASSERT_FALSE (bounds.expanded (3).contains (offPage));
+    {
+        TScorePos pos;
+        pos.page = 0;
+        EXPECT_NE (score.FindPageItemAt (offPage, pos), CScore::kHitPageItem) << offPage.toString();
+    }
 
     // In the scroll view the rectangles of the page view are never hit.
     score.scrollView = true;
