@@ -89,7 +89,7 @@ bool CBarItem::ForEachSystem (const std::function<bool (CBarItem&)>& callback)
 
 int CBarItem::GetEndBar (int& bar, int& end, const CItemContext& ctx) const
 {
-    bar = DrawContext().barIndex;
+    bar = ctx.GetDrawing().barIndex;
     end = bar + Ops().GetBarSpan (*this, ctx);
     return end;
 }
@@ -121,7 +121,7 @@ void CBarItem::Nudge (int dx, int dy, const CItemContext& ctx)
     const auto& ops = Ops();
     if (dx != 0)
     {
-        const auto& stepSlot = DrawContext().stepSlot;
+        const auto& stepSlot = ctx.GetDrawing().stepSlot;
         const int slotNow = ops.GetSlot (*this);
         ops.SetSlot (*this, stepSlot ? stepSlot (slotNow, dx) : juce::jlimit (0, 1023, slotNow + dx));
     }
@@ -154,11 +154,11 @@ bool CBarItem::CanAlign() const
     }
 }
 
-float CBarItem::ScaleSize (float v) const
+float CBarItem::ScaleSize (float v, const CItemContext& ctx) const
 {
     if (scalePct != 0)
         v = v * (float) scalePct / 100.0f;
-    return CScoreItem::ScaleSize (v * DrawContext().staffScale);
+    return CScoreItem::ScaleSize (v * ctx.GetDrawing().staffScale, ctx);
 }
 
 int CBarItem::ComputeSize() const

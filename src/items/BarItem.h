@@ -101,7 +101,7 @@ struct CBarItem : CScoreItem
     bool CanCopy() const { return true; }
     bool CanDelete (const CItemContext& ctx) const { return true; }
     bool IsInBar() const { return true; }
-    float ScaleSize (float v) const;
+    float ScaleSize (float v, const CItemContext& ctx) const;
     int ComputeSize() const;
     void InitItem (int voice, int clock, int slot);
     void InitAtCursor (const TScorePos&);

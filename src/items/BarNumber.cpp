@@ -114,14 +114,14 @@ void CBarNumber::SelectFont (CArtist& artist, int grooveGrowth, const CItemConte
         f.family = s.GetTextFamilyOfFontType();
         f.size = (int16_t) (f.size + grooveGrowth);
     }
-    artist.SetFont (f.family, Ops().ScaleSize (*this, (float) f.size), f.style);
+    artist.SetFont (f.family, Ops().ScaleSize (*this, (float) f.size, ctx), f.style);
 }
 
 TPoint CBarNumber::TextOrigin (int width, const CItemContext& ctx) const
 {
     const auto& s = ctx;
     const auto& ops = Ops();
-    int x = ops.ToPixels (*this, (float) (s.GetBarNumberHOffset() + hOffset));
+    int x = ops.ToPixels (*this, (float) (s.GetBarNumberHOffset() + hOffset), ctx);
     const int offset = s.GetBarNumberVOffset() + vOffset;
     const int staffPart = vOffset < 0 ? 0 : (s.GetLowerPart() < 3 ? s.GetLowerPart() : 0);
     int y = s.OffsetToY (offset, staffPart);

@@ -77,7 +77,7 @@ void CBarre::DrawSegment (CArtist& artist, bool selected, const CItemContext& ct
 {
     TPoint points[2]{};
     GetLineEnds (points, ctx);
-    const bool highlight = selected && !DrawContext().printing;
+    const bool highlight = selected && !ctx.GetDrawing().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, 2, ctx);
     if (highlight)
@@ -96,7 +96,7 @@ void CBarre::LayOut (const CItemContext& ctx)
 void CBarre::DrawShape (CArtist& artist, const TPoint* points, int, const CItemContext& ctx)
 {
     const auto& f = ctx;
-    const float pen = PageToDrawing (*this, 16.0f);
+    const float pen = PageToDrawing (*this, 16.0f, ctx);
     const int half = f.GetSpaceSize() / 2;
     const TPoint p0 = points[0], p1 = points[1];
     artist.drawPosition = p0.toFloat();
@@ -105,20 +105,20 @@ void CBarre::DrawShape (CArtist& artist, const TPoint* points, int, const CItemC
     {
         artist.PushFont();
         const int family = FontTable().defaultTextFont.family;
-        artist.SetFont (family, ScaleSize (12.0f), 0);
+        artist.SetFont (family, ScaleSize (12.0f, ctx), 0);
         TFontMetrics a{};
         artist.GetFontMetrics (a);
         const int ty = p0.y - (a.ascent + 1) / 2;
         int p = 0, q = 0;
         if (Fraction (amount, p, q))
         {
-            artist.SetFont (family, ScaleSize (8.0f), 0);
+            artist.SetFont (family, ScaleSize (8.0f, ctx), 0);
             TFontMetrics b{};
             artist.GetFontMetrics (b);
             artist.DrawText ((float) p0.x, (float) ty, juce::String (p) + "_");
-            artist.DrawText ((float) p0.x, (float) ty + (float) b.ascent + ScaleSize (1.0f), juce::String (q));
-            x = p0.x + artist.GetTextWidth (juce::String (q)) + (int) ScaleSize (1.0f);
-            artist.SetFont (family, ScaleSize (12.0f), 0);
+            artist.DrawText ((float) p0.x, (float) ty + (float) b.ascent + ScaleSize (1.0f, ctx), juce::String (q));
+            x = p0.x + artist.GetTextWidth (juce::String (q)) + (int) ScaleSize (1.0f, ctx);
+            artist.SetFont (family, ScaleSize (12.0f, ctx), 0);
         }
         const juce::String text = Text (Style(), Fret());
         artist.DrawText ((float) x, (float) p0.y, text);
@@ -148,7 +148,7 @@ THit CBarre::HitBounds (TPoint p, const CItemContext& ctx) const
         return {};
     if (p.x <= start.x + s && start.y - s <= p.y && p.y <= start.y)
         return THit::Part (0);
-    const int r = std::min (6, (int) ScaleSize (2.0f));
+    const int r = std::min (6, (int) ScaleSize (2.0f, ctx));
     if (std::abs (p.y - end.y) <= r && std::abs (p.x - end.x) <= r)
         return THit::Part (1);
     return {};

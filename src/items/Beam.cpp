@@ -353,10 +353,10 @@ THit CBeam::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const auto& f = ctx;
     TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
-    const int t = std::min ((int) ScaleSize (2.0f), 6);
+    const int t = std::min ((int) ScaleSize (2.0f, ctx), 6);
     if (HasExtra (kIsTablature))
     {
-        const int shift = 2 * (int) ScaleSize (2.0f);
+        const int shift = 2 * (int) ScaleSize (2.0f, ctx);
         e.start.x -= shift;
         e.end.x -= shift;
     }
@@ -381,7 +381,7 @@ void CBeam::Nudge (int dx, int dy, const CItemContext& ctx)
 {
     if (Has (kIsTremolo) && dx != 0)
     {
-        auto& dc = DrawContext();
+        auto& dc = ctx.GetDrawing();
         for (int i = 1; i < segmentCount; ++i)
         {
             auto& s = Part (i);
@@ -415,7 +415,7 @@ void CBeam::DrawTupletNumber (CArtist& a, int number, TPoint at, bool up, const 
 void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 {
     const auto& f = ctx;
-    const auto& dc = DrawContext();
+    const auto& dc = ctx.GetDrawing();
     const int w = HeadWidthOf (*this, ctx);
     const int pct = scalePct != 0 ? scalePct : 100;
     const int stemW = std::max (1, (int) std::lround (f.GetStemThickness() * pct / 100.0f));
@@ -460,7 +460,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
             e.start = {e.end.x, e.end.y}, e.end.x += w;
     }
 
-    a.SetColour (DrawColourFor (selected && !dc.printing, -1));
+    a.SetColour (DrawColourFor (selected && !dc.printing, -1, ctx));
     if (!Has (kNoStems) || Has (kIsTremolo))
         for (size_t i = 0; i < stems.size(); ++i)
         {
@@ -564,7 +564,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 
     if (selected)
     {
-        const int side = (int) ScaleSize (3.0f);
+        const int side = (int) ScaleSize (3.0f, ctx);
         a.DrawHandle (e.start.x, e.start.y, side / 2, true);
         a.DrawHandle (e.end.x, e.end.y, side / 2, true);
     }

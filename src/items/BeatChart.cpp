@@ -147,7 +147,7 @@ int CBeatChart::SlotToClock (int x, int barClocks, bool snap) const
 void CBeatChart::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& s = ctx;
-    const auto& context = DrawContext();
+    const auto& context = ctx.GetDrawing();
     const int count = PulseCount();
     if (!s.ShowsBeatCharts() && !s.IsBeatChartEditing())
         return;

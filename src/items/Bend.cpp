@@ -168,9 +168,9 @@ int CBend::GetLineEnds (TPoint* points, const CItemContext& ctx) const
     return 2;
 }
 
-int CBend::LineWidthUnits (float v) const
+int CBend::LineWidthUnits (float v, const CItemContext& ctx) const
 {
-    return (int) PageToDrawing (*this, v);
+    return (int) PageToDrawing (*this, v, ctx);
 }
 
 juce::PopupMenu CBend::MakeAmountMenu (int current)
@@ -207,7 +207,7 @@ void CBend::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx
 
 void CBend::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)
 {
-    const float w = PageToDrawing (*this, 12.0f);
+    const float w = PageToDrawing (*this, 12.0f, ctx);
     const float head = (float) ctx.GetSpaceSize() / 2.0f;
     auto curve = [&] (TPoint a, TPoint b, bool arrow)
     {
@@ -240,7 +240,7 @@ void CBend::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemC
         artist.DrawGlyphLine (p[0], p[1], kLineGlyphs[kind - 7]);
     else if (kind == kSlide && count >= 3)
     {
-        const int raise = (int) (PageToDrawing (*this, 16.0f) / 2.0f);
+        const int raise = (int) (PageToDrawing (*this, 16.0f, ctx) / 2.0f);
         line (p[0] - TPoint (0, raise), p[2] - TPoint (0, raise));
     }
     // Amount texts: the item's at the last key point, each point's at its own.
@@ -284,7 +284,7 @@ THit CBend::HitBounds (TPoint pt, const CItemContext& ctx) const
     const auto& f = ctx;
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p, ctx);
-    const int t = std::min ((int) ScaleSize (2.0f), 6);
+    const int t = std::min ((int) ScaleSize (2.0f, ctx), 6);
     const auto hit = [] (int part) { return THit::Part (part); };
     if (Near (pt, p[0], t))
         return hit (0);
@@ -298,7 +298,7 @@ THit CBend::HitBounds (TPoint pt, const CItemContext& ctx) const
     if (type == 34 && bendKind == 1 && count >= 2 && p[0].x < pt.x && pt.x < p[1].x)
     {
         const double y = p[0].y + (double) (p[1].y - p[0].y) * (pt.x - p[0].x) / (double) (p[1].x - p[0].x);
-        if (std::abs (pt.y - y) <= (int) ScaleSize (1.0f))
+        if (std::abs (pt.y - y) <= (int) ScaleSize (1.0f, ctx))
             return hit (kWholeItem);
     }
     auto inText = [&] (TPoint at, int hOffset, int vOffset)

@@ -73,9 +73,9 @@ void CClef::Draw (CArtist& artist, const CItemContext& ctx)
     const auto& s = ctx;
     if (clock == 0 && slot < kSlotsPerMeasure && s.HeaderShowsStartClef() && !IsBeingDragged (*this))
         return;
-    const bool selected = IsSelected() && !DrawContext().printing;
+    const bool selected = IsSelected() && !ctx.GetDrawing().printing;
     if (selected)
-        artist.SetColour (DrawContext().selectionColour);
+        artist.SetColour (ctx.GetDrawing().selectionColour);
     artist.SetMusicFont();
     const int x = GlyphX (artist, ctx);
     const int pos = IsBeingDragged (*this) && ClefDrag().vertical ? GetSPos() : GetClefGlyphSPos (Kind());

@@ -1,7 +1,8 @@
 #pragma once
 // The drawing context that the document keeps while items draw, hit-test and convert
 // units: whether a score is current, its zoom, printing, and the colour options.
-// The document, system, bar and cell code fill it as they make themselves current.
+// The document, system, bar and cell code fill it as they make themselves current;
+// items read it through the item context of their pass (CItemContext::GetDrawing).
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -90,15 +90,15 @@ void CDynamic::Draw (CArtist& artist, const CItemContext& ctx)
     {
         TRect bounds;
         GetBounds (bounds, ctx);
-        const int grow = std::max (1, (int) ScaleSize (1.0f));
+        const int grow = std::max (1, (int) ScaleSize (1.0f, ctx));
         artist.EraseRect (bounds.expanded (grow));
     }
     artist.PushFont();
     artist.SaveGraphicsState();
     if (IsSelected() && !Render().printing)
-        artist.SetColour (DrawContext().selectionColour);
+        artist.SetColour (ctx.GetDrawing().selectionColour);
     else if (services.IsShowingPart() && !Render().printing && (childOffset[0] != 0 || childOffset[1] != 0))
-        artist.SetColour (DrawContext().highlightColour);
+        artist.SetColour (ctx.GetDrawing().highlightColour);
     artist.SetFont (services.GetDynamicsFont().family, (float) services.GetDynamicsFont().size,
                     services.GetDynamicsFont().style);
     const int kind = Kind();

@@ -19,9 +19,9 @@ namespace
 {
 constexpr int kMinStartHeight = 200;
 
-int Tolerance (const CScoreItem& item)
+int Tolerance (const CScoreItem& item, const CItemContext& ctx)
 {
-    return std::min ((int) item.Ops().ScaleSize (item, 3.0f), 6);
+    return std::min ((int) item.Ops().ScaleSize (item, 3.0f, ctx), 6);
 }
 
 bool Near (TPoint p, int x, int y, int t)
@@ -90,14 +90,14 @@ void CEnding::DrawSegment (CArtist& artist, bool selected, const CItemContext& c
 {
     const auto& s = ctx;
     const auto& ops = Ops();
-    float width = ops.ToPixelsF (*this, (float) s.GetLineThicknessSetting());
+    float width = ops.ToPixelsF (*this, (float) s.GetLineThicknessSetting(), ctx);
     if (s.GetFontType() == 1)
         width *= 1.25f;
     TPoint start, end;
     ops.GetAnchorPoints (*this, start, end, ctx);
     const int space = s.GetSpaceSize();
     ops.SetDrawColour (*this, artist, selected, -1);
-    const bool handles = selected && !DrawContext().printing;
+    const bool handles = selected && !ctx.GetDrawing().printing;
     // The start hook and the label stand on the first system, the end hook on the last.
     const bool first = s.GetSystemPiece() <= 0;
     const bool last = EndsOnSystem (ctx);
@@ -111,7 +111,7 @@ void CEnding::DrawSegment (CArtist& artist, bool selected, const CItemContext& c
     if (first)
     {
         artist.PushFont();
-        artist.SetFont (font.family, ops.ScaleSize (*this, (float) font.size), font.style);
+        artist.SetFont (font.family, ops.ScaleSize (*this, (float) font.size, ctx), font.style);
         artist.DrawText ((float) (start.x + textHOffset * space / 100), (float) (start.y - textVOffset * space / 100),
                          GetText());
         artist.PopFont();
@@ -145,7 +145,7 @@ void CEnding::GetBounds (TRect& out, const CItemContext& ctx) const
 THit CEnding::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const auto& s = ctx;
-    const int t = Tolerance (*this);
+    const int t = Tolerance (*this, ctx);
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end, ctx);
     const int space = s.GetSpaceSize();

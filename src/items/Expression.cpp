@@ -312,10 +312,10 @@ THit CExpression::HitBounds (TPoint p, const CItemContext& ctx) const
         return {};
     TRect box;
     GetBounds (box, ctx);
-    box.setWidth (std::max (0, box.getWidth() - (int) ScaleSize (6.0f) / 2));
+    box.setWidth (std::max (0, box.getWidth() - (int) ScaleSize (6.0f, ctx) / 2));
     if (box.contains (p))
         return THit::Part (kWholeItem);
-    const int t = std::min ((int) ScaleSize (3.0f), 6);
+    const int t = std::min ((int) ScaleSize (3.0f, ctx), 6);
     TPoint start, end;
     GetAnchorPoints (start, end, ctx);
     if (std::abs (p.x - end.x) <= t && std::abs (p.y - end.y) <= t)
@@ -394,13 +394,13 @@ void CExpression::DrawSegment (CArtist& artist, bool selected, const CItemContex
         artist.EraseRect (TRect (box.getX(), box.getY(), std::max (0, box.getWidth()), std::max (0, box.getHeight())));
     }
     if (selected && !printing)
-        artist.SetColour (DrawContext().selectionColour);
+        artist.SetColour (ctx.GetDrawing().selectionColour);
     else if (!Flag2 (0x02))
         artist.SetColour (juce::Colour (0xff808080));
     artist.DrawText ((float) start.x, (float) start.y, text);
     textEnd = start.x + w + services.GetSpaceSize() / 2;
     if (selected && !printing)
-        artist.DrawHandle (end.x, end.y, std::min ((int) ScaleSize (3.0f), 6) / 2, true);
+        artist.DrawHandle (end.x, end.y, std::min ((int) ScaleSize (3.0f, ctx), 6) / 2, true);
     if (GetLineType() != 0)
     {
         const int x2 = std::max (end.x, textEnd);

@@ -106,7 +106,7 @@ void CGlissando::DrawSegment (CArtist& artist, bool selected, const CItemContext
 {
     TPoint points[4]{};
     const int count = GetLineEnds (points, ctx);
-    const bool highlight = selected && !DrawContext().printing;
+    const bool highlight = selected && !ctx.GetDrawing().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, count, ctx);
     if (highlight)
@@ -119,7 +119,7 @@ void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count, const C
 {
     const auto& f = ctx;
     const TPoint s = p[0], e = p[2];
-    const float w = PageToDrawing (*this, (float) lineThickness);
+    const float w = PageToDrawing (*this, (float) lineThickness, ctx);
     if (style == 1)
         artist.DrawGlyphLine (s, e, kWavyGlyph);
     else if (w > 0.0f)
@@ -142,7 +142,7 @@ void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count, const C
     if (label.isEmpty())
         label = "gliss.";
     artist.PushFont();
-    artist.SetFont (family, ScaleSize ((float) fontPoints), fontStyleValue);
+    artist.SetFont (family, ScaleSize ((float) fontPoints, ctx), fontStyleValue);
     const double dx = e.x - s.x, dy = e.y - s.y;
     const double length = std::hypot (dx, dy);
     const int tw = artist.GetTextWidth (label);
@@ -179,14 +179,14 @@ THit CGlissando::HitTest (TPoint pt, const CItemContext& ctx) const
 {
     TPoint p[4]{};
     const int count = GetLineEnds (p, ctx);
-    const int t = std::min ((int) ScaleSize (2.0f), 6);
+    const int t = std::min ((int) ScaleSize (2.0f, ctx), 6);
     const int parts[3] = {0, kMiddlePart, kEndHandle};
     for (int i = 0; i < 3; ++i)
         if (Near (pt, p[i], t))
             return THit::Part (parts[i]);
     if (count < 4)
         return {};
-    const int e = (int) ScaleSize (4.0f);
+    const int e = (int) ScaleSize (4.0f, ctx);
     return THit (p[3].x - e <= pt.x && pt.x < p[3].x + e && p[3].y - e <= pt.y && pt.y < p[3].y + e, kTextPart);
 }
 

@@ -129,14 +129,14 @@ void CGraphic::FillShape (CArtist& artist, const TRect& r) const
     }
 }
 
-int CGraphic::HandleSize() const
+int CGraphic::HandleSize (const CItemContext& ctx) const
 {
-    return std::min ((int) Ops().ScaleSize (*this, 3.0f), 6);
+    return std::min ((int) Ops().ScaleSize (*this, 3.0f, ctx), 6);
 }
 
-void CGraphic::DrawCornerHandles (CArtist& artist, const TRect& r) const
+void CGraphic::DrawCornerHandles (CArtist& artist, const TRect& r, const CItemContext& ctx) const
 {
-    const int h = HandleSize();
+    const int h = HandleSize (ctx);
     const TRect g = r.expanded (h);
     artist.DrawHandle (g.getX(), g.getY(), h, true);
     artist.DrawHandle (g.getRight(), g.getY(), h, true);
@@ -162,10 +162,10 @@ void CGraphic::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
         int16_t radius = 0;
         if (shape == 1 && size >= CGrRndRect::kSize)
             std::memcpy (&radius, Bytes() + offsetof (CGrRndRect, radius), 2);
-        artist.DrawShape (r, shape, 0, penStyle, (float) radius, ops.ToPixelsF (*this, (float) penWidth), false);
+        artist.DrawShape (r, shape, 0, penStyle, (float) radius, ops.ToPixelsF (*this, (float) penWidth, ctx), false);
     }
-    if (selected && !DrawContext().printing)
-        DrawCornerHandles (artist, r);
+    if (selected && !ctx.GetDrawing().printing)
+        DrawCornerHandles (artist, r, ctx);
     ops.ResetDrawColour (*this, artist);
 }
 
@@ -173,7 +173,7 @@ THit CGraphic::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end, ctx);
-    if (const auto handle = EndHandleAt (p, start, end, HandleSize()); handle.met)
+    if (const auto handle = EndHandleAt (p, start, end, HandleSize (ctx)); handle.met)
         return handle;
     TRect r;
     Ops().GetBounds (*this, r, ctx);
@@ -308,17 +308,17 @@ void CGrLine::DrawSegment (CArtist& artist, bool selected, const CItemContext& c
     TPoint start, end;
     ops.GetAnchorPoints (*this, start, end, ctx);
     ops.SetDrawColour (*this, artist, selected, -1);
-    const float width = ops.ToPixelsF (*this, (float) penWidth);
+    const float width = ops.ToPixelsF (*this, (float) penWidth, ctx);
     artist.DrawStyledLine ((float) start.x, (float) start.y, (float) end.x, (float) end.y, penStyle, width);
-    const float length = ops.ScaleSize (*this, (float) (penWidth / 8 + 5));
+    const float length = ops.ScaleSize (*this, (float) (penWidth / 8 + 5), ctx);
     if (HasFlag (kStartArrow) && start != end)
         artist.DrawArrowHead (end.toFloat(), start.toFloat(), length * 0.75f, length, false, true);
     if (HasFlag (kEndArrow) && start != end)
         artist.DrawArrowHead (start.toFloat(), end.toFloat(), length * 0.75f, length, false, true);
-    if (selected && !DrawContext().printing)
+    if (selected && !ctx.GetDrawing().printing)
     {
-        artist.DrawHandle (start.x, start.y, HandleSize(), true);
-        artist.DrawHandle (end.x, end.y, HandleSize(), true);
+        artist.DrawHandle (start.x, start.y, HandleSize (ctx), true);
+        artist.DrawHandle (end.x, end.y, HandleSize (ctx), true);
     }
     ops.ResetDrawColour (*this, artist);
 }
@@ -327,7 +327,7 @@ THit CGrLine::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end, ctx);
-    const int t = HandleSize();
+    const int t = HandleSize (ctx);
     if (const auto handle = EndHandleAt (p, start, end, t); handle.met)
         return handle;
     if (DistanceToSegment (p, start, end) <= (float) std::max (t, 2))
@@ -409,16 +409,16 @@ void CGrCurve::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
     ops.GetAnchorPoints (*this, start, end, ctx);
     ops.SetDrawColour (*this, artist, selected, -1);
     const TBezier curve{start, GetMidPoint (0, ctx), GetMidPoint (1, ctx), end};
-    artist.DrawCurve (curve, ops.ToPixelsF (*this, (float) penWidth), 0, penStyle);
-    if (selected && !DrawContext().printing)
+    artist.DrawCurve (curve, ops.ToPixelsF (*this, (float) penWidth, ctx), 0, penStyle);
+    if (selected && !ctx.GetDrawing().printing)
         for (const TPoint p : {start, curve.control1, curve.control2, end})
-            artist.DrawHandle (p.x, p.y, HandleSize(), true);
+            artist.DrawHandle (p.x, p.y, HandleSize (ctx), true);
     ops.ResetDrawColour (*this, artist);
 }
 
 THit CGrCurve::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    const int t = HandleSize();
+    const int t = HandleSize (ctx);
     TPoint corners[4];
     GetCorners (corners, ctx);
     const int parts[4] = {0, 1, 2, 100};
@@ -448,13 +448,13 @@ void CGrWedge::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
     const float apexX = (float) (flip ? end.x : start.x);
     const float openX = (float) (flip ? start.x : end.x);
     const float midY = (float) (start.y + end.y) / 2.0f;
-    const float width = ops.ToPixelsF (*this, (float) penWidth);
+    const float width = ops.ToPixelsF (*this, (float) penWidth, ctx);
     artist.DrawStyledLine (apexX, midY, openX, (float) start.y, penStyle, width);
     artist.DrawStyledLine (apexX, midY, openX, (float) end.y, penStyle, width);
-    if (selected && !DrawContext().printing)
+    if (selected && !ctx.GetDrawing().printing)
     {
-        artist.DrawHandle (start.x, start.y, HandleSize(), true);
-        artist.DrawHandle (end.x, end.y, HandleSize(), true);
+        artist.DrawHandle (start.x, start.y, HandleSize (ctx), true);
+        artist.DrawHandle (end.x, end.y, HandleSize (ctx), true);
     }
     ops.ResetDrawColour (*this, artist);
 }

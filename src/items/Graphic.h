@@ -85,8 +85,8 @@ struct CGraphic : CBarItem
 
 protected:
     void DrawThroughHandler (CArtist&, const CItemContext& ctx);
-    int HandleSize() const;
-    void DrawCornerHandles (CArtist&, const TRect& r) const;
+    int HandleSize (const CItemContext& ctx) const;
+    void DrawCornerHandles (CArtist&, const TRect& r, const CItemContext& ctx) const;
 };
 
 struct CGrRect : CGraphic

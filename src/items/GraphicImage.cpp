@@ -23,8 +23,8 @@ void CGraphicImage::GetBounds (TRect& out, const CItemContext& ctx) const
     // A picture whose image is missing or unreadable keeps its rectangle, so that it can
     // still be seen (as a placeholder frame), selected, moved and deleted.
     const auto& ops = Ops();
-    const int w = (int) ops.ScaleSize (*this, (float) width);
-    const int h = (int) ops.ScaleSize (*this, (float) height);
+    const int w = (int) ops.ScaleSize (*this, (float) width, ctx);
+    const int h = (int) ops.ScaleSize (*this, (float) height, ctx);
     int x = 0, y = 0;
     if (pageNumber == -1)
     {
@@ -33,8 +33,8 @@ void CGraphicImage::GetBounds (TRect& out, const CItemContext& ctx) const
     }
     else
     {
-        x = ops.ToPixels (*this, (float) hOffset);
-        y = ctx.GetTopMarginUnits() + ops.ToPixels (*this, (float) vOffset);
+        x = ops.ToPixels (*this, (float) hOffset, ctx);
+        y = ctx.GetTopMarginUnits() + ops.ToPixels (*this, (float) vOffset, ctx);
     }
     out = TRect (x, y, std::max (0, w), std::max (0, h));
     CurrentArtist().drawPosition = {(float) x, (float) y};
@@ -43,7 +43,7 @@ void CGraphicImage::GetBounds (TRect& out, const CItemContext& ctx) const
 void CGraphicImage::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& ops = Ops();
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);
     TRect r;
     ops.GetBounds (*this, r, ctx);
@@ -62,7 +62,7 @@ void CGraphicImage::Draw (CArtist& artist, const CItemContext& ctx)
     artist.DrawImage (*image, r, Rect (0, 0, image->getWidth(), image->getHeight()));
     if (borderWidth != 0)
     {
-        const float t = ops.ToPixelsF (*this, (float) borderWidth);
+        const float t = ops.ToPixelsF (*this, (float) borderWidth, ctx);
         const int grow = (int) t;
         TRect b (r.getX() - grow, r.getY() - grow, r.getWidth() + 2 * grow, r.getHeight() + 2 * grow);
         if (b.getWidth() < 1)
@@ -83,7 +83,7 @@ THit CGraphicImage::HitBounds (TPoint p, const CItemContext& ctx) const
         return {};
     TRect r;
     Ops().GetBounds (*this, r, ctx);
-    const int t = std::min ((int) Ops().ScaleSize (*this, 4.0f), 6);
+    const int t = std::min ((int) Ops().ScaleSize (*this, 4.0f, ctx), 6);
     if (std::abs (p.x - r.getX()) <= t && std::abs (p.y - r.getY()) <= t)
         return THit::Part (kMoveHandle);
     if (std::abs (p.x - r.getRight()) <= t && std::abs (p.y - r.getBottom()) <= t)

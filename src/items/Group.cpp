@@ -24,10 +24,10 @@ void CGroup::Edit (const CItemContext& ctx)
     ctx.ExecuteCommand (kEditCommand, -1);
 }
 
-int CGroup::GlyphSize() const
+int CGroup::GlyphSize (const CItemContext& ctx) const
 {
     const int g = scalePct != 0 ? amount * scalePct / 100 : amount;
-    return (int) CTieType::ScaleSize ((float) g);
+    return (int) CTieType::ScaleSize ((float) g, ctx);
 }
 
 void CGroup::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
@@ -63,7 +63,7 @@ void CGroup::DrawSegment (CArtist& artist, bool selected, const CItemContext& ct
 {
     TPoint p[2]{};
     GetLineEnds (p, ctx);
-    const bool highlight = selected && !DrawContext().printing;
+    const bool highlight = selected && !ctx.GetDrawing().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, p, 2, ctx);
     if (highlight)
@@ -75,7 +75,7 @@ void CGroup::DrawSegment (CArtist& artist, bool selected, const CItemContext& ct
 void CGroup::DrawShape (CArtist& artist, const TPoint* p, int, const CItemContext& ctx)
 {
     const int s = ctx.GetSpaceSize();
-    const int fs = GlyphSize();
+    const int fs = GlyphSize (ctx);
     const TPoint a = p[0], b = p[1];
     artist.PushFont();
     artist.drawPosition = a.toFloat();
@@ -108,7 +108,7 @@ void CGroup::DrawShape (CArtist& artist, const TPoint* p, int, const CItemContex
         case kHorizontalBracket:
         {
             const int h = AboveBit() ? -s : s;
-            const float w = CTieType::ToPixelsF ((float) ctx.GetLineThicknessSetting());
+            const float w = CTieType::ToPixelsF ((float) ctx.GetLineThicknessSetting(), ctx);
             auto line = [&] (int x1, int y1, int x2, int y2)
             { artist.DrawLine ((float) x1, (float) y1, (float) x2, (float) y2, w); };
             if (bendKind == kVerticalBracket)
@@ -134,7 +134,7 @@ void CGroup::DrawShape (CArtist& artist, const TPoint* p, int, const CItemContex
 void CGroup::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     const int s = ctx.GetSpaceSize();
-    const int fs = GlyphSize();
+    const int fs = GlyphSize (ctx);
     TPoint a, b;
     GetAnchorPoints (a, b, ctx);
     auto& artist = CurrentArtist();
@@ -182,7 +182,7 @@ THit CGroup::HitBounds (TPoint p, const CItemContext& ctx) const
     GetAnchorPoints (a, b, ctx);
     if (bendKind == kVerticalBracket || bendKind == kHorizontalBracket)
     {
-        const int t = std::min ((int) CTieType::ScaleSize (2.0f), 6);
+        const int t = std::min ((int) CTieType::ScaleSize (2.0f, ctx), 6);
         if (IsPointNear (p, a, t))
             return THit::Part (0);
         if (IsPointNear (p, b, t))

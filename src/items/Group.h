@@ -36,7 +36,7 @@ struct CGroup : CBend
     void ReadXml (const XmlNode&);
 
 private:
-    int GlyphSize() const;
+    int GlyphSize (const CItemContext& ctx) const;
 };
 #pragma pack(pop)
 

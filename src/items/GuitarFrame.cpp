@@ -477,7 +477,7 @@ void CGuitarFrame::Draw (CArtist& artist, const CItemContext& ctx)
     TPoint anchor = GetAnchor (ctx);
     artist.SaveGraphicsState();
     if (IsSelected() && !Render().printing)
-        artist.SetColour (DrawContext().selectionColour);
+        artist.SetColour (ctx.GetDrawing().selectionColour);
     DrawChordSymbol (artist, *this, anchor, scalePct, services.GetSpaceSize(), frameOnly == 0, ctx);
     if (services.IsShowingPart() && (childOffset[0] != 0 || childOffset[1] != 0) && !Render().printing)
     {

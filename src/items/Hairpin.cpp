@@ -191,7 +191,7 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
         const int w = artist.GetTextWidth (GetText());
         artist.PopFont();
         endX = hasDash != 0 ? std::max (startX + w, endX) : startX + w;
-        topY = centreY - (int) ScaleSize ((float) font.size / 2.0f);
+        topY = centreY - (int) ScaleSize ((float) font.size / 2.0f, ctx);
         bottomY = centreY;
         return;
     }
@@ -251,11 +251,11 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
     const bool printing = Render().printing;
     artist.SaveGraphicsState();
     if (selected && !printing)
-        artist.SetColour (DrawContext().selectionColour);
+        artist.SetColour (ctx.GetDrawing().selectionColour);
     int sx, cy, ex, ty, by;
     std::as_const (*this).ComputeGeometry (sx, cy, ex, ty, by, ctx);
     const int space = services.GetSpaceSize();
-    const int h = std::max (2, (int) ScaleSize (3.0f));
+    const int h = std::max (2, (int) ScaleSize (3.0f, ctx));
     const int e = h / 2;
     const int f = e + by - (by - ty + 1) / 2;
     const int g = cy + (space + 1) / 2;
@@ -263,7 +263,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
 
     if (selected && !printing)
     {
-        const int handle = std::max (1, (int) ScaleSize (3.0f)) / 2;
+        const int handle = std::max (1, (int) ScaleSize (3.0f, ctx)) / 2;
         if (IsTextForm())
             artist.DrawHandle (ex - e, cy - e, handle, true);
         else if (type == 0)
@@ -295,13 +295,13 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
         artist.DrawChar ((float) (ex - o + h / 6), (float) ((type != 0 || near) ? g : f), glyph);
         ex -= o + (e + 1) / 2;
     }
-    const float pen = std::max (1.0f, ToPixelsF ((float) std::max (1, (int) services.GetLineThickness())));
+    const float pen = std::max (1.0f, ToPixelsF ((float) std::max (1, (int) services.GetLineThickness()), ctx));
 
     if (IsTextForm())
     {
         artist.SetFontDesc (font);
         artist.DrawText ((float) sx, (float) cy, GetText());
-        if (hasDash != 0 || DrawContext().showHidden)
+        if (hasDash != 0 || ctx.GetDrawing().showHidden)
         {
             if (hasDash == 0)
                 artist.SetColour (juce::Colour (0xffb0b0b0));
@@ -357,7 +357,7 @@ THit CHairpin::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     int sx, cy, ex, ty, by;
     ComputeGeometry (sx, cy, ex, ty, by, ctx);
-    const int h = std::max (2, (int) ScaleSize (3.0f));
+    const int h = std::max (2, (int) ScaleSize (3.0f, ctx));
     if (IsTextForm())
     {
         TRect r;
@@ -366,8 +366,8 @@ THit CHairpin::HitBounds (TPoint p, const CItemContext& ctx) const
             return {};
         return THit::Part (p.x >= r.getRight() - h ? 100 : kWholeItem);
     }
-    const int u = std::min ((int) ScaleSize (2.0f), 6);
-    const int near = (int) ScaleSize (2.0f);
+    const int u = std::min ((int) ScaleSize (2.0f, ctx), 6);
+    const int near = (int) ScaleSize (2.0f, ctx);
     const TPoint start (sx, cy), end (ex, cy);
     if (Near (p, start, u))
         return THit::Part (0);

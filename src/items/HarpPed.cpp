@@ -69,7 +69,7 @@ void CHarpPed::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     ops.SelectStaffContext (*this);
-    ops.SetDrawColour (*this, artist, IsSelected() && !DrawContext().printing, -1);
+    ops.SetDrawColour (*this, artist, IsSelected() && !ctx.GetDrawing().printing, -1);
     const TPoint o = Origin (ctx);
     const int space = Space (ctx);
     const int half = space / 2;
@@ -78,7 +78,7 @@ void CHarpPed::Draw (CArtist& artist, const CItemContext& ctx)
         artist.DrawLine ((float) o.x, (float) o.y, (float) (o.x + 8 * space + half / 2), (float) o.y, 1.0f);
         const float dividerX = (float) (o.x + 4 * space - half / 2);
         artist.DrawLine (dividerX, (float) (o.y - 3 * half), dividerX, (float) (o.y + 3 * half), 1.0f);
-        const int blockWidth = (int) ops.ScaleSize (*this, 2.0f) + 1;
+        const int blockWidth = (int) ops.ScaleSize (*this, 2.0f, ctx) + 1;
         int x = o.x + half;
         for (int i = 0; i < kPedals; ++i)
         {
@@ -93,8 +93,8 @@ void CHarpPed::Draw (CArtist& artist, const CItemContext& ctx)
     else
     {
         artist.PushFont();
-        artist.SetFont (FontTable().defaultTextFont.family, (float) (int) ops.ScaleSize (*this, 14.0f), 1);
-        const float accidentalSize = (float) (int) ops.ScaleSize (*this, 16.0f);
+        artist.SetFont (FontTable().defaultTextFont.family, (float) (int) ops.ScaleSize (*this, 14.0f, ctx), 1);
+        const float accidentalSize = (float) (int) ops.ScaleSize (*this, 16.0f, ctx);
         const int step = 3 * artist.GetCharWidth ('D') / 2;
         TPoint pen{o.x, pedalType == 2 ? o.y - half : o.y};
         for (int i = 0; i < kPedals; ++i)
@@ -102,7 +102,7 @@ void CHarpPed::Draw (CArtist& artist, const CItemContext& ctx)
             if (pedalType == 3 && ((change >> i) & 1) == 0)
                 continue;
             const int accidental = Accidental (data[i]);
-            int raise = (int) ((float) space - ops.ScaleSize (*this, 1.0f));
+            int raise = (int) ((float) space - ops.ScaleSize (*this, 1.0f, ctx));
             if (accidental < 0)
                 raise -= half;
             const juce::juce_wchar letter = StringLetter (i);
@@ -142,7 +142,7 @@ void CHarpPed::GetBounds (TRect& out, const CItemContext& ctx) const
     auto& artist = CurrentArtist();
     artist.PushFont();
     // The letters' size here follows the staff only, not the item's scale.
-    const float fontSize = CScoreItem::ScaleSize (14.0f * DrawContext().staffScale);
+    const float fontSize = CScoreItem::ScaleSize (14.0f * ctx.GetDrawing().staffScale, ctx);
     artist.SetFont (FontTable().defaultTextFont.family, (float) (int) fontSize, 1);
     const int step = 3 * artist.GetCharWidth ('D') / 2;
     artist.PopFont();

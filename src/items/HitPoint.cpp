@@ -38,7 +38,7 @@ bool textForm (const CItemContext& ctx)
 TRect labelBox (CArtist& a, const CHitPoint& h, float& fontSize, const CItemContext& ctx)
 {
     const TFontDesc f = ctx.GetBarNumberFont();
-    fontSize = h.ScaleSize ((float) f.size * 1.5f);
+    fontSize = h.ScaleSize ((float) f.size * 1.5f, ctx);
     a.SetFont (f.family, fontSize, f.style);
     const int width = juce::jmax (a.GetTextWidth ("00:00:00:00"), a.GetTextWidth (h.GetText()));
     const int x = ctx.SlotToX (h.slot);
@@ -100,7 +100,7 @@ void CHitPoint::GetBounds (TRect& out, const CItemContext& ctx) const
     auto& a = CurrentArtist();
     if (textForm (ctx))
     {
-        const float size = ScaleSize ((float) ctx.GetBarNumberFont().size);
+        const float size = ScaleSize ((float) ctx.GetBarNumberFont().size, ctx);
         a.SetFont (ctx.GetBarNumberFont().family, size, ctx.GetBarNumberFont().style);
         TFontMetrics m;
         a.GetFontMetrics (m);
@@ -117,7 +117,7 @@ void CHitPoint::Draw (CArtist& a, const CItemContext& ctx)
     const int x = ctx.SlotToX (slot);
     if (textForm (ctx))
     {
-        const float size = ScaleSize ((float) ctx.GetBarNumberFont().size);
+        const float size = ScaleSize ((float) ctx.GetBarNumberFont().size, ctx);
         a.SetFont (ctx.GetBarNumberFont().family, size, ctx.GetBarNumberFont().style);
         a.DrawText ((float) x, (float) ctx.GetStaffTopY() + 2.25f * size, GetText());
         if (ctx.HasTimeCodeGrid())
@@ -127,9 +127,9 @@ void CHitPoint::Draw (CArtist& a, const CItemContext& ctx)
         }
         return;
     }
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     if (highlight)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
     float size = 0;
     const TRect box = labelBox (a, *this, size, ctx);
     TFontMetrics m;
@@ -142,8 +142,8 @@ void CHitPoint::Draw (CArtist& a, const CItemContext& ctx)
     a.DrawTextCentred (cx, y, PositionText (ctx.GetBarIndex(), ctx.GetBeatClocks()));
     y += step;
     a.DrawTextCentred (cx, y, FormatTimeCode (ctx.GetTimeCodeType(), GetVideoPosition()));
-    const int grow = juce::roundToInt (ScaleSize (2.0f));
-    a.StrokeRect (box.expanded (grow), ScaleSize (0.8f));
+    const int grow = juce::roundToInt (ScaleSize (2.0f, ctx));
+    a.StrokeRect (box.expanded (grow), ScaleSize (0.8f, ctx));
     if (highlight)
         a.SetColour (juce::Colours::black);
 }

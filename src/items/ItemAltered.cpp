@@ -25,7 +25,7 @@ void CItemAltered::InitAltered (int kind, int idx, int voice, int alterId)
 void CItemAltered::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     const auto& s = ctx;
-    const int w = std::max (1, (int) Ops().ScaleSize (*this, 4.0f));
+    const int w = std::max (1, (int) Ops().ScaleSize (*this, 4.0f, ctx));
     const int top = std::min (s.GetStaffTopY(), s.GetStaffBottomY());
     const int bottom = std::max (s.GetStaffTopY(), s.GetStaffBottomY());
     out = TRect (s.GetBarRightX() - w, top, w, bottom - top);

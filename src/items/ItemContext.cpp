@@ -6,11 +6,6 @@
 
 namespace kantorel
 {
-namespace
-{
-const CItemContext* installed = nullptr;
-} // namespace
-
 const CItemContext kUnplacedContext;
 
 int CItemContext::FromUnits (int units) const
@@ -50,6 +45,12 @@ const EngraverSettings& CItemContext::GetEngraver() const
     return DefaultEngraverSettings();
 }
 
+const TDrawContext& CItemContext::GetDrawing() const
+{
+    // A context that carries no drawing state of its own answers with the view's.
+    return DrawContext();
+}
+
 int CItemContext::DrawingToPage (int units) const
 {
     const float scale = GetPageScale();
@@ -64,21 +65,5 @@ int CItemContext::LeftContentEdge (int page) const
 int CItemContext::RightContentEdge (int page) const
 {
     return GetPageWidth() - ((MirrorsOddPages() && (page & 1) != 0) ? GetLeftMargin() : GetRightMargin());
-}
-
-const CItemContext& ItemContext()
-{
-    static const CItemContext defaultContext;
-    return installed != nullptr ? *installed : defaultContext;
-}
-
-TItemContextScope::TItemContextScope (const CItemContext& context) : previous (installed)
-{
-    installed = &context;
-}
-
-TItemContextScope::~TItemContextScope()
-{
-    installed = previous;
 }
 } // namespace kantorel

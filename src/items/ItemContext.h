@@ -1,13 +1,14 @@
 #pragma once
 // What an item asks of the staff, measure, system and document it stands in while it
-// lays out, draws and hit-tests. The cell builds one context from its own objects and
-// installs it for as long as its items work (TItemContextScope); items read the
-// document's values through it, never from copies. Every operation has the least
+// lays out, draws and hit-tests. The cell (or page) builds one context from its own
+// objects and passes it to every item operation it runs; items read the document's
+// values through it, never from copies. Every operation has the least
 // behaviour as its default (one five-line staff at the origin, one measure of 1024
 // units, no partners), which is what an item sees outside any cell.
 
 #include "settings/FontDesc.h"
 #include "items/ChordSuffixTable.h"
+#include "items/DrawContext.h"
 #include "settings/EngraverSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -239,6 +240,9 @@ public:
     // ---- the document and its view
 
     virtual const EngraverSettings& GetEngraver() const;
+    // The view's drawing state for the pass: zoom, printing, the page drawn, whether
+    // hidden items show, the selection and highlight colours.
+    virtual const TDrawContext& GetDrawing() const;
     virtual bool ShowsBeatCharts() const { return false; }
     virtual bool HasSinglePulseChart() const { return false; }
     virtual int GetCurrentTool() const { return 0; } // 3 the clef tool
@@ -368,20 +372,4 @@ public:
 // The context of no place: every operation's least behaviour, for work that stands in no
 // cell or page (spans stored in the records, records read from a file).
 extern const CItemContext kUnplacedContext;
-
-// The context installed by the innermost scope, or the default context.
-const CItemContext& ItemContext();
-
-// Installs a context for the lifetime of the scope; scopes nest.
-class TItemContextScope
-{
-public:
-    explicit TItemContextScope (const CItemContext& context);
-    TItemContextScope (const TItemContextScope&) = delete;
-    TItemContextScope& operator= (const TItemContextScope&) = delete;
-    ~TItemContextScope();
-
-private:
-    const CItemContext* previous;
-};
 } // namespace kantorel

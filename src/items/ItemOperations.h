@@ -91,12 +91,12 @@
     OPC (bool, HasReference, (), ())                                                                                   \
     OPC (int, GetReference, (), ())                                                                                    \
     OP (void, SetReference, (, int v), (v))                                                                            \
-    OP (int, DrawGlyphScaled, (, CArtist & a, const TGlyphRecord& g), (a, g))                                          \
-    OPC (float, ScaleSize, (, float v), (v))                                                                           \
-    OPC (float, UnscaleSize, (, float v), (v))                                                                         \
-    OPC (int, ToPixels, (, float v), (v))                                                                              \
-    OPC (int, FromPixels, (, int n), (n))                                                                              \
-    OPC (float, ToPixelsF, (, float v), (v))                                                                           \
+    OP (int, DrawGlyphScaled, (, CArtist & a, const TGlyphRecord& g, const CItemContext& ctx), (a, g, ctx))            \
+    OPC (float, ScaleSize, (, float v, const CItemContext& ctx), (v, ctx))                                             \
+    OPC (float, UnscaleSize, (, float v, const CItemContext& ctx), (v, ctx))                                           \
+    OPC (int, ToPixels, (, float v, const CItemContext& ctx), (v, ctx))                                                \
+    OPC (int, FromPixels, (, int n, const CItemContext& ctx), (n, ctx))                                                \
+    OPC (float, ToPixelsF, (, float v, const CItemContext& ctx), (v, ctx))                                             \
     OPC (bool, IsTextBlock, (), ())                                                                                    \
     OP (void, SetTextFont, (, int v), (v))                                                                             \
     OP (void, SetTextStyle, (, int v), (v))                                                                            \

@@ -122,8 +122,8 @@ TPoint CTextJumper::GetTextOrigin (const CItemContext& ctx) const
 std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a, const CItemContext& ctx) const
 {
     const juce::String t = GetText();
-    const float textSize = ScaleSize ((float) font.size);
-    const float signSize = ScaleSize ((float) charFont.size);
+    const float textSize = ScaleSize ((float) font.size, ctx);
+    const float signSize = ScaleSize ((float) charFont.size, ctx);
 
     // Split into runs of characters and inline signs.
     std::vector<TPiece> pieces;
@@ -188,24 +188,24 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a, const CItemCon
 
 void CTextJumper::Draw (CArtist& a, const CItemContext& ctx)
 {
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     if (highlight)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
     const auto pieces = Layout (a, ctx);
     for (const auto& p : pieces)
     {
         if (p.kind == 0)
         {
-            a.SetFont (font.family, ScaleSize ((float) font.size), font.style);
+            a.SetFont (font.family, ScaleSize ((float) font.size, ctx), font.style);
             a.DrawText ((float) p.x, (float) p.y, p.chars);
         }
         else
         {
-            a.SetFont (charFont.family, ScaleSize ((float) charFont.size), charFont.style);
+            a.SetFont (charFont.family, ScaleSize ((float) charFont.size, ctx), charFont.style);
             a.DrawGlyph ((float) p.x, (float) p.y, p.kind == 1 ? kSegnoGlyph : kCodaGlyph);
         }
     }
-    a.SetFont (font.family, ScaleSize ((float) font.size), font.style);
+    a.SetFont (font.family, ScaleSize ((float) font.size, ctx), font.style);
     if (highlight)
         a.SetColour (juce::Colours::black);
 }

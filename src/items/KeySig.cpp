@@ -35,10 +35,10 @@ bool Contains (int to, int from)
     return sameSide && CKeySig::AccidentalCount (to) >= CKeySig::AccidentalCount (from);
 }
 
-// Page units to drawing units at the current zoom.
-int PageToDrawing (int v)
+// Page units to drawing units at the zoom of the pass.
+int PageToDrawing (int v, const CItemContext& ctx)
 {
-    return v * (DrawContext().zoom + 25) / 1600;
+    return v * (ctx.GetDrawing().zoom + 25) / 1600;
 }
 } // namespace
 
@@ -98,7 +98,7 @@ int CKeySig::DrawX (const CItemContext& ctx) const
         const int extra = (s.GetRightBarlineType() == 3 || s.GetRightBarlineType() == 10) ? 3 : 1;
         return s.GetBarRightX() - (GetSymbolCount() + extra) * s.GetSpaceSize();
     }
-    return s.GetBarLeftX() + s.GetSignatureGap() + PageToDrawing (hOffset);
+    return s.GetBarLeftX() + s.GetSignatureGap() + PageToDrawing (hOffset, ctx);
 }
 
 void CKeySig::LayOut (const CItemContext& ctx)

@@ -22,8 +22,8 @@ void CLineBreak::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     const auto& s = ctx;
     const auto& ops = Ops();
-    const int w = std::max (1, (int) ops.ScaleSize (*this, 14.0f));
-    const int h = std::max (1, (int) ops.ScaleSize (*this, 16.0f));
+    const int w = std::max (1, (int) ops.ScaleSize (*this, 14.0f, ctx));
+    const int h = std::max (1, (int) ops.ScaleSize (*this, 16.0f, ctx));
     const int right = (lineBreak == kMakeSystem && s.GetBarIndex() == 0) ? s.GetSystemRightX() : s.GetBarRightX();
     out = TRect (right - w, s.GetStaffBottomY() + h, w, h);
 }

@@ -14,7 +14,7 @@ void DrawFromLineEnds (Item& item, CArtist& artist, bool selected, const CItemCo
 {
     TPoint points[CTieType::kMaxShapePoints] {};
     const int count = item.GetLineEnds (points, ctx);
-    const bool highlight = selected && ! DrawContext().printing;
+    const bool highlight = selected && !ctx.GetDrawing().printing;
     item.Ops().SetDrawColour (item, artist, highlight, -1);
     item.DrawShape (artist, points, count, ctx);
     if (highlight)

@@ -67,7 +67,7 @@ void CLyric::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     auto& a = CurrentArtist();
     const TFontDesc f = EffectiveFont (ctx);
-    a.SetFont (f.family, ScaleSize ((float) f.size), f.style);
+    a.SetFont (f.family, ScaleSize ((float) f.size, ctx), f.style);
     TFontMetrics m;
     a.GetFontMetrics (m);
     bool left = false;
@@ -91,11 +91,11 @@ TRect CLyric::FirstHyphenBox (const CItemContext& ctx) const
 
 void CLyric::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 {
-    const bool highlight = selected && !DrawContext().printing;
+    const bool highlight = selected && !ctx.GetDrawing().printing;
     if (highlight)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
     const TFontDesc f = EffectiveFont (ctx);
-    a.SetFont (f.family, ScaleSize ((float) f.size), f.style);
+    a.SetFont (f.family, ScaleSize ((float) f.size, ctx), f.style);
     bool left = false;
     const TPoint p = Position (left, ctx);
     const juce::String text = GetText();
@@ -129,7 +129,7 @@ void CLyric::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         const int start = p.x + ctx.GetSpaceSize() / 2 + (text.isNotEmpty() ? width : 0);
         if (const auto extender = Extender (start, ctx); extender.found)
         {
-            float thickness = ScaleSize (f.style == 1 ? 1.0f : 0.75f);
+            float thickness = ScaleSize (f.style == 1 ? 1.0f : 0.75f, ctx);
             if (ctx.GetFontType() == 1)
                 thickness *= 1.25f;
             a.DrawLine ((float) start, (float) p.y, (float) extender.end, (float) p.y, thickness);
@@ -179,7 +179,7 @@ void CLyric::LayOut (const CItemContext& ctx)
 
 THit CLyric::HitTest (TPoint p, const CItemContext& ctx) const
 {
-    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
+    if (IsHidden() && !ctx.GetDrawing().showHidden && !IsSelected())
         return {};
     TRect b;
     GetBounds (b, ctx);

@@ -83,9 +83,9 @@ TPoint CMultiRest::RangeAnchor (TPoint start, TPoint end, int textHeight, const 
 
 THit CMultiRest::HitTest (TPoint p, const CItemContext& ctx) const
 {
-    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
+    if (IsHidden() && !ctx.GetDrawing().showHidden && !IsSelected())
         return {};
-    const int t = juce::jmin (6, juce::roundToInt (ScaleSize (2.0f)));
+    const int t = juce::jmin (6, juce::roundToInt (ScaleSize (2.0f, ctx)));
     TPoint a, b;
     GetAnchorPoints (a, b, ctx);
     const auto near = [t] (TPoint p1, TPoint p2) { return std::abs (p1.x - p2.x) <= t && std::abs (p1.y - p2.y) <= t; };
@@ -122,9 +122,9 @@ void CMultiRest::Draw (CArtist& a, const CItemContext& ctx)
     const int s = ctx.GetSpaceSize();
     // Only a rest that shows its range can hide its main bar.
     const bool hideMain = HasFlag (kHideMain) && HasFlag (kShowRange);
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     if (highlight)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
 
     TPoint start, end;
     GetAnchorPoints (start, end, ctx);
@@ -154,7 +154,7 @@ void CMultiRest::Draw (CArtist& a, const CItemContext& ctx)
     if ((HasFlag (kShowRange) && ctx.IsOnFirstVisibleStaff()) || tacet)
     {
         TFontDesc f = ctx.GetBarNumberFont();
-        float size = ScaleSize ((float) f.size);
+        float size = ScaleSize ((float) f.size, ctx);
         if (tacet)
         {
             f.style |= 1;
@@ -167,7 +167,7 @@ void CMultiRest::Draw (CArtist& a, const CItemContext& ctx)
         a.GetFontMetrics (m);
         TPoint anchor = RangeAnchor (start, end, m.ascent, ctx);
         if (tacet && ctx.GetTrackCount() >= 2)
-            anchor.y -= juce::roundToInt (ScaleSize (2.0f));
+            anchor.y -= juce::roundToInt (ScaleSize (2.0f, ctx));
         int x = centre;
         if (juce::String (first).length() != juce::String (last).length())
             x -= s / 2;
@@ -180,7 +180,7 @@ void CMultiRest::Draw (CArtist& a, const CItemContext& ctx)
     if (!hideMain && !tacet)
     {
         TFontDesc f = ctx.GetMultiRestFont();
-        float size = ScaleSize ((float) f.size);
+        float size = ScaleSize ((float) f.size, ctx);
         if (ctx.GetFontType() == 1)
         {
             f.family = (int16_t) FindFontFamily (tacetFontName(), true);

@@ -438,7 +438,7 @@ TRect CNote::GetStemHandleRect (int w, const CItemContext& ctx) const
 void CNote::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& f = ctx;
-    const auto& dc = DrawContext();
+    const auto& dc = ctx.GetDrawing();
     artist.SetMusicFont ((int) NoteFontSize (*this, ctx));
     const int w = HeadWidth (artist);
     const float t = f.GetStemThickness();
@@ -459,7 +459,7 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
             const TFontDesc font = f.GetTabFont();
             const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
             artist.PushFont();
-            artist.SetFont (font.family, ScaleSize ((float) font.size) * (float) scale / 100.0f, font.style);
+            artist.SetFont (font.family, ScaleSize ((float) font.size, ctx) * (float) scale / 100.0f, font.style);
             const juce::String fret (h.GetHeadType() - 32);
             const int tw = artist.GetTextWidth (fret);
             const int space = f.GetSpaceSize();

@@ -167,7 +167,7 @@ void COttava::DrawPiece (CArtist& artist, int piece, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     const auto& s = ctx;
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);
     const int space = s.GetSpaceSize();
     int startX = 0, endX = 0, y = 0;
@@ -195,7 +195,7 @@ void COttava::DrawPiece (CArtist& artist, int piece, const CItemContext& ctx)
     artist.PopFont();
     if (HasFlag (kShowBrackets))
     {
-        const float thickness = ops.ToPixelsF (*this, 9.0f);
+        const float thickness = ops.ToPixelsF (*this, 9.0f, ctx);
         const float lineY = (float) (y - space / 2);
         if (HasFlag (kDashed))
         {
@@ -217,7 +217,7 @@ void COttava::DrawPiece (CArtist& artist, int piece, const CItemContext& ctx)
                 artist.DrawStyledLine ((float) endX, lineY, (float) endX, hookEnd, 2, thickness);
         }
         if (highlight && endsHere && !Render().dragging)
-            artist.DrawHandle (endX, (int) lineY, std::min ((int) ops.ScaleSize (*this, 3.0f), 6), true);
+            artist.DrawHandle (endX, (int) lineY, std::min ((int) ops.ScaleSize (*this, 3.0f, ctx), 6), true);
     }
     ops.ResetDrawColour (*this, artist);
 }

@@ -37,21 +37,21 @@ juce::Array<int> CPageText::PagesShownOn (int pageCount) const
     return pages;
 }
 
-float CPageText::ScaleSize (float v) const
+float CPageText::ScaleSize (float v, const CItemContext& ctx) const
 {
     // Page texts scale with the page (zoom and printing), not with a staff.
     if (scalePct != 0)
         v = v * (float) scalePct / 100.0f;
-    return v * ItemContext().GetPageScale();
+    return v * ctx.GetPageScale();
 }
 
 void CPageText::Draw (CArtist& a, const CItemContext& ctx)
 {
-    if (!IsOnPage (DrawContext().pageIndex))
+    if (!IsOnPage (ctx.GetDrawing().pageIndex))
         return;
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     if (highlight)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
     TRect box;
     const int m = DrawBody (a, box, ctx);
     if (showEnclosure != 0)
@@ -70,7 +70,7 @@ void CPageText::Draw (CArtist& a, const CItemContext& ctx)
 
 THit CPageText::HitTest (TPoint p, const CItemContext& ctx) const
 {
-    const int page = DrawContext().pageIndex;
+    const int page = ctx.GetDrawing().pageIndex;
     if (!IsOnPage (pageNumber < 0 ? pageNumber : page))
         return {};
     TRect r;

@@ -25,7 +25,7 @@ struct CPageText : CText
     // Nudges move hOffset / vOffset in page-unit steps until the drawn position changes.
     void Nudge (int dx, int dy, const CItemContext& ctx);
     void Delete (const CItemContext& ctx) {} // the document removes page texts from its page-item list
-    float ScaleSize (float v) const;
+    float ScaleSize (float v, const CItemContext& ctx) const;
 };
 
 #pragma pack(pop)

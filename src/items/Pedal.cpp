@@ -64,7 +64,7 @@ void CPedal::DrawSegment (CArtist& artist, bool selected, const CItemContext& ct
 void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)
 {
     const int s = ctx.GetSpaceSize();
-    const float lw = PageToDrawing (*this, 12.0f);
+    const float lw = PageToDrawing (*this, 12.0f, ctx);
     const TPoint a = p[0], e = p[count - 1];
     auto line = [&artist, lw] (float x1, float y1, float x2, float y2) { artist.DrawLine (x1, y1, x2, y2, lw); };
     if (bendKind == kBracket)
@@ -118,7 +118,7 @@ THit CPedal::HitBounds (TPoint pt, const CItemContext& ctx) const
     const int s = ctx.GetSpaceSize();
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p, ctx);
-    const int t = std::min ((int) ScaleSize (2.0f), 6);
+    const int t = std::min ((int) ScaleSize (2.0f, ctx), 6);
     const auto hit = [] (int part) { return THit::Part (part); };
     if (IsPointNear (pt, p[0], t))
         return hit (0);

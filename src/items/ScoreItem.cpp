@@ -52,9 +52,9 @@ void CScoreItem::DeselectAll()
     Ops().Deselect (*this, kWholeItem);
 }
 
-juce::Colour CScoreItem::DrawColourFor (bool selected, int part) const
+juce::Colour CScoreItem::DrawColourFor (bool selected, int part, const CItemContext& ctx) const
 {
-    const auto& context = DrawContext();
+    const auto& context = ctx.GetDrawing();
     if (selected)
         return context.selectionColour;
     if (context.highlightMode)
@@ -132,7 +132,7 @@ void CScoreItem::Invalidate (const CItemContext& ctx) const
 {
     TRect r;
     Ops().GetBounds (*this, r, ctx);
-    auto& context = DrawContext();
+    auto& context = ctx.GetDrawing();
     if (context.scoreCurrent && context.onInvalidate)
         context.onInvalidate (context.pageIndex, Normalised (r));
 }
@@ -208,14 +208,14 @@ bool CScoreItem::IsSameKind (const CScoreItem& other) const
     return type == other.type && Ops().GetSubtype (*this) == other.Ops().GetSubtype (other);
 }
 
-int CScoreItem::DrawGlyphScaled (CArtist&, const TGlyphRecord& glyph)
+int CScoreItem::DrawGlyphScaled (CArtist&, const TGlyphRecord& glyph, const CItemContext& ctx)
 {
-    return (int) Ops().ScaleSize (*this, glyph.size);
+    return (int) Ops().ScaleSize (*this, glyph.size, ctx);
 }
 
-float CScoreItem::ScaleSize (float v) const
+float CScoreItem::ScaleSize (float v, const CItemContext& ctx) const
 {
-    const auto& context = DrawContext();
+    const auto& context = ctx.GetDrawing();
     if (!context.scoreCurrent)
         return v;
     if (context.printing)
@@ -223,9 +223,9 @@ float CScoreItem::ScaleSize (float v) const
     return v * (float) (context.zoom + 25) / 100.0f;
 }
 
-float CScoreItem::UnscaleSize (float v) const
+float CScoreItem::UnscaleSize (float v, const CItemContext& ctx) const
 {
-    const auto& context = DrawContext();
+    const auto& context = ctx.GetDrawing();
     if (!context.scoreCurrent)
         return v;
     if (context.printing)
@@ -234,25 +234,25 @@ float CScoreItem::UnscaleSize (float v) const
     return scale > 0 ? v * 100.0f / (float) scale : v;
 }
 
-int CScoreItem::ToPixels (float v) const
+int CScoreItem::ToPixels (float v, const CItemContext& ctx) const
 {
-    return (int) (Ops().ScaleSize (*this, v) / 16.0f);
+    return (int) (Ops().ScaleSize (*this, v, ctx) / 16.0f);
 }
 
-float CScoreItem::ToPixelsF (float v) const
+float CScoreItem::ToPixelsF (float v, const CItemContext& ctx) const
 {
-    return Ops().ScaleSize (*this, v) / 16.0f;
+    return Ops().ScaleSize (*this, v, ctx) / 16.0f;
 }
 
-int CScoreItem::FromPixels (int n) const
+int CScoreItem::FromPixels (int n, const CItemContext& ctx) const
 {
     const auto& ops = Ops();
-    int v = (int) (ops.UnscaleSize (*this, (float) n) * 16.0f);
-    for (int i = 0; i < kStepLimit && ops.ToPixels (*this, (float) v) < n; ++i)
+    int v = (int) (ops.UnscaleSize (*this, (float) n, ctx) * 16.0f);
+    for (int i = 0; i < kStepLimit && ops.ToPixels (*this, (float) v, ctx) < n; ++i)
         ++v;
-    for (int i = 0; i < kStepLimit && ops.ToPixels (*this, (float) v) > n; ++i)
+    for (int i = 0; i < kStepLimit && ops.ToPixels (*this, (float) v, ctx) > n; ++i)
         --v;
-    for (int i = 0; i < kStepLimit && ops.ToPixels (*this, (float) (v - 1)) == n; ++i)
+    for (int i = 0; i < kStepLimit && ops.ToPixels (*this, (float) (v - 1), ctx) == n; ++i)
         --v;
     return v;
 }
@@ -325,16 +325,17 @@ void ReadEnclosureXml (TEnclosure& enclosure, const XmlNode& e)
     enclosure.thickness = (int16_t) XmlGetInt (e, "enclThickness", enclosure.thickness, -32768, 32767);
 }
 
-TRect EnclosureFrame (const CScoreItem& item, TPoint topLeft, TPoint bottomRight, const TEnclosure& enclosure)
+TRect EnclosureFrame (const CScoreItem& item, TPoint topLeft, TPoint bottomRight, const TEnclosure& enclosure,
+                      const CItemContext& ctx)
 {
     const auto& ops = item.Ops();
-    const int h = ops.ToPixels (item, enclosure.widthMargin);
-    const int v = ops.ToPixels (item, enclosure.heightMargin);
+    const int h = ops.ToPixels (item, enclosure.widthMargin, ctx);
+    const int v = ops.ToPixels (item, enclosure.heightMargin, ctx);
     const int left = std::min (bottomRight.x + h, topLeft.x - h);
     const int right = std::max (bottomRight.x + h, topLeft.x - h);
     const int top = std::min (bottomRight.y + v, topLeft.y - v);
     const int bottom = std::max (bottomRight.y + v, topLeft.y - v);
     return TRect::leftTopRightBottom (left, top, right, bottom)
-        .translated (ops.ToPixels (item, enclosure.xOffset), ops.ToPixels (item, enclosure.yOffset));
+        .translated (ops.ToPixels (item, enclosure.xOffset, ctx), ops.ToPixels (item, enclosure.yOffset, ctx));
 }
 } // namespace kantorel

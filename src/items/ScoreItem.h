@@ -123,7 +123,7 @@ struct CScoreItem
     // The colour an item draws in: the selection colour when selected, the highlight
     // colour in highlight mode, the voice colour of the item (part -1) or of the part
     // when the score colours voices, else black.
-    juce::Colour DrawColourFor (bool selected, int part) const;
+    juce::Colour DrawColourFor (bool selected, int part, const CItemContext& ctx) const;
 
     // Base behaviour of the overridable operations (ItemOperations.h lists them).
     void Clear(); // within the record's size, at most the largest record
@@ -212,12 +212,12 @@ struct CScoreItem
     bool HasReference() const { return false; }
     int GetReference() const { return 0; }
     void SetReference (int) {}
-    int DrawGlyphScaled (CArtist&, const TGlyphRecord&);
-    float ScaleSize (float v) const;
-    float UnscaleSize (float v) const;
-    int ToPixels (float v) const;
-    int FromPixels (int n) const;
-    float ToPixelsF (float v) const;
+    int DrawGlyphScaled (CArtist&, const TGlyphRecord&, const CItemContext& ctx);
+    float ScaleSize (float v, const CItemContext& ctx) const;
+    float UnscaleSize (float v, const CItemContext& ctx) const;
+    int ToPixels (float v, const CItemContext& ctx) const;
+    int FromPixels (int n, const CItemContext& ctx) const;
+    float ToPixelsF (float v, const CItemContext& ctx) const;
     bool IsTextBlock() const { return false; }
     void SetTextFont (int) {}
     void SetTextStyle (int) {}
@@ -367,5 +367,6 @@ void WriteEnclosureXml (const TEnclosure&, XmlOut&);
 void ReadEnclosureXml (TEnclosure&, const XmlNode&);
 
 // The frame rectangle of DrawEnclosure's first step, before line thickness and kind.
-TRect EnclosureFrame (const CScoreItem& item, TPoint topLeft, TPoint bottomRight, const TEnclosure&);
+TRect EnclosureFrame (const CScoreItem& item, TPoint topLeft, TPoint bottomRight, const TEnclosure&,
+                      const CItemContext& ctx);
 } // namespace kantorel

@@ -45,7 +45,8 @@ int CSlur::GetShapePoints (TPoint* points, const CItemContext& ctx) const
     TPoint p0, p3;
     CTieType::GetAnchorPoints (p0, p3, ctx);
     const bool above = IsAbove();
-    auto px = [this] (int pageUnits) { return (int) std::lround (PageToDrawing (*this, (float) pageUnits)); };
+    auto px = [this, &ctx] (int pageUnits)
+    { return (int) std::lround (PageToDrawing (*this, (float) pageUnits, ctx)); };
     const auto& services = ctx;
 
     if (auto* note = AsNotated (services.FindStartNote (*this)))
@@ -191,8 +192,8 @@ void CSlur::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemC
         const int top = outer (a.y, b.y) + (above ? -rise : rise);
         curve = {a, {a.x + (b.x - a.x) / 4, top}, {a.x + (b.x - a.x) * 3 / 4, top}, b};
     }
-    artist.DrawCurve (curve, PageToDrawing (*this, (float) ctx.GetEngraver().slurThickness),
-                      ctx.GetSpaceSize(), style);
+    artist.DrawCurve (curve, PageToDrawing (*this, (float) ctx.GetEngraver().slurThickness, ctx), ctx.GetSpaceSize(),
+                      style);
 }
 
 int CSlur::GetCurvePoints (TPoint* out, int steps, const CItemContext& ctx) const
@@ -221,7 +222,7 @@ bool CSlur::HitTest (TPoint q, const CItemContext& ctx) const
 {
     TPoint p[4];
     GetShapePoints (p, ctx);
-    const int side = std::max (1, (int) ScaleSize (3.0f));
+    const int side = std::max (1, (int) ScaleSize (3.0f, ctx));
     if (IsAbove())
     {
         p[0].y -= side;

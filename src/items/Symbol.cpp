@@ -58,17 +58,17 @@ void CSymbol::Draw (CArtist& a, const CItemContext& ctx)
         a.DrawBarline ((float) p.x, (float) ctx.GetSystemTopY(), (float) ctx.GetSystemBottomY(), 5, 0, 1.0f);
         return;
     }
-    const bool printing = DrawContext().printing;
+    const bool printing = ctx.GetDrawing().printing;
     const bool partMoved = ctx.PartOffsetsApply() && (partHOffset != 0 || partVOffset != 0);
     if (IsSelected() && !printing)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
     else if (partMoved && !printing)
         a.SetColour (juce::Colour (kPartOffsetColour));
     a.SaveState();
     if (IsMusicChar())
     {
         const TFontDesc f = GlyphFont (ctx);
-        a.SetFont (f.family, ScaleSize ((float) f.size), f.style);
+        a.SetFont (f.family, ScaleSize ((float) f.size, ctx), f.style);
         float x = (float) p.x;
         if (IsCentered())
             x -= (float) a.GetGlyphWidth (data) / 2.0f;
@@ -76,7 +76,7 @@ void CSymbol::Draw (CArtist& a, const CItemContext& ctx)
     }
     else
     {
-        a.SetFont (font.family, ScaleSize ((float) font.size), font.style);
+        a.SetFont (font.family, ScaleSize ((float) font.size, ctx), font.style);
         a.DrawChar ((float) p.x, (float) p.y, (juce::juce_wchar) data);
     }
     if (partMoved && !printing)
@@ -100,7 +100,7 @@ void CSymbol::GetBounds (TRect& out, const CItemContext& ctx) const
     }
     auto& a = CurrentArtist();
     const TFontDesc f = IsMusicChar() ? GlyphFont (ctx) : font;
-    a.SetFont (f.family, ScaleSize ((float) f.size), f.style);
+    a.SetFont (f.family, ScaleSize ((float) f.size, ctx), f.style);
     TFontMetrics m;
     int width = 0;
     if (IsMusicChar())
@@ -119,7 +119,7 @@ void CSymbol::GetBounds (TRect& out, const CItemContext& ctx) const
 
 THit CSymbol::HitTest (TPoint p, const CItemContext& ctx) const
 {
-    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
+    if (IsHidden() && !ctx.GetDrawing().showHidden && !IsSelected())
         return {};
     TRect r;
     GetBounds (r, ctx);
@@ -138,7 +138,7 @@ void CSymbol::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& c
     }
     start = GetPosition (ctx);
     auto& a = CurrentArtist();
-    a.SetFont (font.family, ScaleSize ((float) font.size), font.style);
+    a.SetFont (font.family, ScaleSize ((float) font.size, ctx), font.style);
     const int advance = IsMusicChar() ? a.GetGlyphWidth (data) : a.GetCharWidth ((juce::juce_wchar) data);
     end = {start.x + advance, start.y};
 }

@@ -58,14 +58,14 @@ struct TTempoLayout
 };
 
 // Sizes of the mark's fonts are points at the staff's size: scaled to drawing units.
-void TempoFont (CArtist& artist, const CTempo& mark, const TFontDesc& desc)
+void TempoFont (CArtist& artist, const CTempo& mark, const TFontDesc& desc, const CItemContext& ctx)
 {
-    artist.SetFont (desc.family, mark.Ops().ScaleSize (mark, (float) desc.size), desc.style, 0);
+    artist.SetFont (desc.family, mark.Ops().ScaleSize (mark, (float) desc.size, ctx), desc.style, 0);
 }
 
-void TempoMusicFont (CArtist& artist, const CTempo& mark)
+void TempoMusicFont (CArtist& artist, const CTempo& mark, const CItemContext& ctx)
 {
-    artist.SetMusicFont ((int32_t) mark.Ops().ScaleSize (mark, (float) mark.musicFontSize));
+    artist.SetMusicFont ((int32_t) mark.Ops().ScaleSize (mark, (float) mark.musicFontSize, ctx));
 }
 
 TTempoLayout Layout (const CTempo& mark, CArtist& artist, const CItemContext& ctx)
@@ -75,7 +75,7 @@ TTempoLayout Layout (const CTempo& mark, CArtist& artist, const CItemContext& ct
     const int h = mark.hOffset + mark.repelHOffset;
     l.x0 = s.SlotToX (mark.slot) + (h != 0 ? s.ToUnits (h) : 0);
     l.y0 = s.OffsetToY (mark.vOffset + mark.repelVOffset);
-    TempoMusicFont (artist, mark);
+    TempoMusicFont (artist, mark, ctx);
     l.w = artist.GetGlyphWidthF (kNoteheadGlyph);
     l.e = l.w / 8.0f;
     l.g = l.w / 2.0f;
@@ -83,9 +83,9 @@ TTempoLayout Layout (const CTempo& mark, CArtist& artist, const CItemContext& ct
     l.figureY = l.y0;
     if (mark.ShowsText())
     {
-        TempoFont (artist, mark, mark.font);
+        TempoFont (artist, mark, mark.font, ctx);
         l.textWidth = artist.GetTextWidth (mark.GetMetroText());
-        l.textHeight = (int) mark.Ops().ScaleSize (mark, (float) mark.font.size);
+        l.textHeight = (int) mark.Ops().ScaleSize (mark, (float) mark.font.size, ctx);
         l.figureX = (int) ((float) l.x0 + (float) l.textWidth + l.e) + s.ToUnits (mark.metroHOffset);
         l.figureY = l.y0 + s.ToUnits (mark.metroVOffset);
     }
@@ -173,7 +173,7 @@ juce::String CTempo::FigureText() const
 void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& s = ctx;
-    const auto& context = DrawContext();
+    const auto& context = ctx.GetDrawing();
     artist.SaveState();
     const bool partMarked =
         s.IsShowingPart() && !context.printing &&
@@ -188,7 +188,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     const TTempoLayout l = Layout (*this, artist, ctx);
     if (ShowsText())
     {
-        TempoFont (artist, *this, font);
+        TempoFont (artist, *this, font, ctx);
         artist.DrawText ((float) l.x0, (float) l.y0, GetMetroText());
     }
     float x = (float) l.figureX;
@@ -197,7 +197,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     const bool paren = Has (kHasParen) && figures;
     if (paren)
     {
-        artist.SetFont (metroFont.family, Ops().ScaleSize (*this, (float) (int) (metroFont.size * 1.4f)), 0);
+        artist.SetFont (metroFont.family, Ops().ScaleSize (*this, (float) (int) (metroFont.size * 1.4f), ctx), 0);
         const float p = (float) artist.GetCharWidth ('(');
         artist.DrawChar (x, y - p / 4.0f, '(');
         x += s.GetFontType() == 1 ? p : (float) ((int) p * 9 / 8);
@@ -208,7 +208,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     float x2 = x;
     if (showFigure)
     {
-        TempoMusicFont (artist, *this);
+        TempoMusicFont (artist, *this, ctx);
         artist.DrawGlyph (x, y - l.e, kNoteGlyphs[NoteHead()]);
         float x1 = x + l.w + l.g;
         if (Has (kHasDot))
@@ -216,12 +216,12 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
             artist.DrawGlyph (x1, y, kDotGlyph);
             x1 += l.g;
         }
-        TempoFont (artist, *this, metroFont);
+        TempoFont (artist, *this, metroFont, ctx);
         artist.DrawText (x1, y, "=");
         x2 = x1 + (float) artist.GetTextWidth ("=") + l.g;
         if (showMetroType == 1)
         {
-            TempoMusicFont (artist, *this);
+            TempoMusicFont (artist, *this, ctx);
             artist.DrawGlyph (x2, y - l.e, kNoteGlyphs[EndNoteHead()]);
             x2 += l.g + l.w;
             if (Has2 (kEndHasDot))
@@ -232,7 +232,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
         }
         else if (const juce::String text = FigureText(); text.isNotEmpty())
         {
-            TempoFont (artist, *this, metroFont);
+            TempoFont (artist, *this, metroFont, ctx);
             artist.DrawText (x2, y, text);
             x2 += (float) artist.GetTextWidth (text);
         }
@@ -243,7 +243,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     {
         const float w = l.w;
         const float yn = y - l.e;
-        TempoMusicFont (artist, *this);
+        TempoMusicFont (artist, *this, ctx);
         const float k = artist.GetGlyphWidthF (kSwingKerningGlyph);
         const float v = artist.GetGlyphWidthF (kQuarterGlyph);
         artist.DrawGlyph (x2, yn, kQuarterGlyph);
@@ -264,15 +264,15 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
         artist.DrawLine (xq, by, m - 0.5f * w, by, 1.0f);
         artist.DrawLine (m + 0.5f * w, by, xf, by, 1.0f);
         artist.DrawLine (xf, by, xf, by + 0.5f * w, 1.0f);
-        artist.SetFont (metroFont.family, Ops().ScaleSize (*this, metroFont.size * 0.58f), 3);
+        artist.SetFont (metroFont.family, Ops().ScaleSize (*this, metroFont.size * 0.58f, ctx), 3);
         artist.DrawTextCentred (m, by, "3");
-        TempoFont (artist, *this, metroFont);
+        TempoFont (artist, *this, metroFont, ctx);
         artist.DrawTextCentred ((x2 + 2 * w + v + xq) / 2, y - w / 4, "=");
         x2 = xf;
     }
     if (paren)
     {
-        artist.SetFont (metroFont.family, Ops().ScaleSize (*this, (float) (int) (metroFont.size * 1.4f)), 0);
+        artist.SetFont (metroFont.family, Ops().ScaleSize (*this, (float) (int) (metroFont.size * 1.4f), ctx), 0);
         const float q = (float) artist.GetCharWidth (')');
         artist.DrawChar (x2 + q / 4.0f, y - q / 4.0f, ')');
     }
@@ -299,14 +299,14 @@ void CTempo::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
     TRect text, figure;
     if (ShowsText())
         text = TRect (l.x0, l.y0 - l.textHeight, l.textWidth, l.textHeight);
-    if (Has (kShowMetro) || DrawContext().showHidden)
+    if (Has (kShowMetro) || ctx.GetDrawing().showHidden)
     {
-        TempoFont (artist, *this, metroFont);
+        TempoFont (artist, *this, metroFont, ctx);
         int width = (int) l.w + s.GetSpaceSize() / 2 + artist.GetTextWidth ("=") +
                     artist.GetTextWidth (FormatTempoValue (displayedValue, 0)) + 2 * s.GetSpaceSize();
         if (Has (kHasDot))
             width += 3 * s.GetSpaceSize() / 4;
-        int top = l.figureY - (int) Ops().ScaleSize (*this, (float) musicFontSize);
+        int top = l.figureY - (int) Ops().ScaleSize (*this, (float) musicFontSize, ctx);
         if (!text.isEmpty())
             top = std::min (top, text.getY());
         if (Has2 (kShowSwing))
@@ -329,7 +329,7 @@ void CTempo::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
 
 THit CTempo::HitTest (TPoint p, const CItemContext& ctx) const
 {
-    const bool showHidden = DrawContext().showHidden;
+    const bool showHidden = ctx.GetDrawing().showHidden;
     if (IsHidden() && !showHidden && !IsSelected())
         return {};
     TRect r;

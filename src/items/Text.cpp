@@ -229,7 +229,7 @@ void CText::SetBodyFont (CArtist& a, const TFontDesc& font, const CItemContext& 
         points *= ctx.GetPageScale();
     }
     else
-        points = ScaleSize (points);
+        points = ScaleSize (points, ctx);
     a.SetFont (font.family, points, font.style);
 }
 
@@ -240,7 +240,7 @@ TPoint CText::Anchor (CArtist& a, const CItemContext& ctx) const
     a.GetFontMetrics (fm);
     if (type == ItemType::kPageText)
     {
-        const int page = pageNumber < 0 ? 0 : DrawContext().pageIndex;
+        const int page = pageNumber < 0 ? 0 : ctx.GetDrawing().pageIndex;
         const int width = placed.boxWidth;
         int left = ctx.LeftContentEdge (page);
         if (pageAlign == 1)
@@ -440,9 +440,9 @@ bool CText::DrawsEnclosure() const
 
 void CText::Draw (CArtist& a, const CItemContext& ctx)
 {
-    const bool highlight = IsSelected() && !DrawContext().printing;
+    const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
     if (highlight)
-        a.SetColour (DrawContext().selectionColour);
+        a.SetColour (ctx.GetDrawing().selectionColour);
     TRect box;
     const int m = DrawBody (a, box, ctx);
     if (showEnclosure != 0 && !(textType == 2 && Prefs().NoRehearsalBox))
@@ -460,7 +460,7 @@ void CText::Draw (CArtist& a, const CItemContext& ctx)
 
 THit CText::HitTest (TPoint p, const CItemContext& ctx) const
 {
-    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
+    if (IsHidden() && !ctx.GetDrawing().showHidden && !IsSelected())
         return {};
     TRect r;
     GetBounds (r, ctx);

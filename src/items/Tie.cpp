@@ -137,7 +137,7 @@ void CTie::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemCo
         return;
     const int thickness = ctx.GetEngraver().tieThickness != 0 ? ctx.GetEngraver().tieThickness : 16;
     TTieShape shape{p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y};
-    artist.DrawTie (shape, PageToDrawing (*this, (float) thickness), ctx.GetSpaceSize(), style);
+    artist.DrawTie (shape, PageToDrawing (*this, (float) thickness, ctx), ctx.GetSpaceSize(), style);
 }
 
 void CTie::DragBy (int handle, int dx, int dy, bool alt)

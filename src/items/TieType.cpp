@@ -16,9 +16,9 @@
 
 namespace kantorel
 {
-float PageToDrawing (const CScoreItem& item, float v)
+float PageToDrawing (const CScoreItem& item, float v, const CItemContext& ctx)
 {
-    return static_cast<const CBarItem&> (item).ScaleSize (v) / 16.0f;
+    return static_cast<const CBarItem&> (item).ScaleSize (v, ctx) / 16.0f;
 }
 
 int CTieType::EffectiveEndBar (const CItemContext& ctx) const
@@ -186,7 +186,7 @@ void CTieType::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
     DrawShape (artist, points, count, ctx);
     if (highlight && endBar != -1)
     {
-        const int side = std::max (1, (int) ScaleSize (3.0f));
+        const int side = std::max (1, (int) ScaleSize (3.0f, ctx));
         for (int i = 0; i < count; ++i)
         {
             TPoint p = points[i];
@@ -229,16 +229,16 @@ void CTieType::Nudge (int dx, int dy, const CItemContext& ctx)
     step (endVOffset, -dy);
 }
 
-int CTieType::HitTolerance() const
+int CTieType::HitTolerance (const CItemContext& ctx) const
 {
-    return std::min (6, (int) ScaleSize (2.0f));
+    return std::min (6, (int) ScaleSize (2.0f, ctx));
 }
 
 int CTieType::HitTestPoint (TPoint p, const CItemContext& ctx) const
 {
     TPoint points[kMaxShapePoints]{};
     const int count = GetShapePoints (points, ctx);
-    const int t = HitTolerance();
+    const int t = HitTolerance (ctx);
     for (int i = 0; i < count; ++i)
         if (IsPointNear (p, points[i], t))
             return i;

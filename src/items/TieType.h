@@ -139,7 +139,7 @@ struct CTieType : CBarItem
     void GetBounds (TRect& out, const CItemContext& ctx) const;
     bool IntersectsRect (const TRect& r, const CItemContext& ctx) const;
     // The tolerance of hit tests: two points in drawing units, at most 6.
-    int HitTolerance() const;
+    int HitTolerance (const CItemContext& ctx) const;
 
     void WriteTieXml (XmlOut& e) const;
     void ReadTieXml (const XmlNode& e);
@@ -157,5 +157,5 @@ static_assert (offsetof (CTieType, style) == 38);
 #pragma GCC diagnostic pop
 
 // Page units (1/1200 inch at 100 %) to drawing units of the current context.
-float PageToDrawing (const CScoreItem& item, float v);
+float PageToDrawing (const CScoreItem& item, float v, const CItemContext& ctx);
 } // namespace kantorel

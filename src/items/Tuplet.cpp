@@ -146,7 +146,8 @@ int CTuplet::GetShapePoints (TPoint* points, const CItemContext& ctx) const
     const int h = f.ToUnits (height);
     TPoint p0{p1.x, p1.y + h};
     TPoint p3{p2.x, p2.y + h};
-    const int numberX = p1.x + (p2.x - p1.x) / 2 + (int) std::lround (PageToDrawing (*this, (float) numberHOffset));
+    const int numberX =
+        p1.x + (p2.x - p1.x) / 2 + (int) std::lround (PageToDrawing (*this, (float) numberHOffset, ctx));
     if (Has (kHasSlur))
     {
         p1.y -= h;
@@ -160,7 +161,7 @@ int CTuplet::GetShapePoints (TPoint* points, const CItemContext& ctx) const
     if (Has (kHasSlur) || Has (kHasBracket))
     {
         if (Has (kHasSlur))
-            numberY += (int) std::lround (PageToDrawing (*this, 50.0f)) * (above ? 1 : -1);
+            numberY += (int) std::lround (PageToDrawing (*this, 50.0f, ctx)) * (above ? 1 : -1);
         if (Has (kBreakIt))
             numberY += f.GetSpaceSize() * 3 / 4;
         else if (above)
@@ -198,12 +199,12 @@ void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count, const CIte
     const float typeScale = Render().fontType1 ? 1.3f : 1.0f;
     if (Has (kHasSlur))
     {
-        const float t = 1.5f * PageToDrawing (*this, (float) ctx.GetEngraver().slurThickness) * typeScale;
+        const float t = 1.5f * PageToDrawing (*this, (float) ctx.GetEngraver().slurThickness, ctx) * typeScale;
         artist.DrawCurve ({p[0], p[1], p[2], p[3]}, t, f.GetSpaceSize(), 0);
     }
     else if (Has (kHasBracket) || Has (kForceBracket))
     {
-        const float t = PageToDrawing (*this, (float) ctx.GetEngraver().tupletThickness) * typeScale;
+        const float t = PageToDrawing (*this, (float) ctx.GetEngraver().tupletThickness, ctx) * typeScale;
         artist.DrawLine ((float) p[0].x, (float) p[0].y, (float) p[1].x, (float) p[1].y, t);
         artist.DrawLine ((float) p[1].x, (float) p[1].y, (float) p[2].x + t / 2, (float) p[2].y, t);
         artist.DrawLine ((float) p[2].x, (float) p[2].y, (float) p[3].x, (float) p[3].y, t);
@@ -242,7 +243,7 @@ bool CTuplet::HitTest (TPoint q, const CItemContext& ctx) const
         hit (4);
         return true;
     }
-    const int t = HitTolerance();
+    const int t = HitTolerance (ctx);
     for (int i = 0; i < 5; ++i)
         if (IsPointNear (q, p[i], t))
         {

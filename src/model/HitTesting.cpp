@@ -690,15 +690,15 @@ int CScore::FindPageItemAt (juce::Point<int> point, TScorePos& pos)
     pos.y = point.y;
     pos.pagePtr = page;
     pos.hitIndex = -1;
-    // Page items are hit-tested with the least context (no staff, no measure).
-    const CItemContext noCell;
+    // Page items are hit-tested in the page's context, as they are drawn.
+    const CPageItemContext pageContext (this, pos.page);
     for (auto* item = pageItems.FirstLive(); item != nullptr; item = pageItems.NextLive (item))
     {
         const auto& ops = item->Ops();
         const bool onPage = item->type == CPageText::kCode
                                 ? static_cast<const CPageText&> (*item).IsOnPage (pos.page)
                                 : !ops.HasReference (*item) || ops.GetReference (*item) == pos.page;
-        if (onPage && ops.HitBounds (*item, point, noCell))
+        if (onPage && ops.HitBounds (*item, point, pageContext))
         {
             pos.item = item;
             return kHitPageItem;

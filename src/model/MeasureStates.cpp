@@ -315,7 +315,6 @@ void CScore::LayOutItems()
     {
         const int page = i->type == CPageText::kCode ? static_cast<const CPageText&> (*i).pageNumber : 0;
         const CPageItemContext context (this, std::max (0, page));
-        const TItemContextScope scope (context);
         i->Ops().LayOut (*i, context);
     }
 }

@@ -437,7 +437,6 @@ void CPage::DrawPageTexts (CArtist& artist)
             PlaceTitleBlock (artist, k, true, title, footerHeight);
     }
     const CPageItemContext pageContext (score, GetIndex());
-    const TItemContextScope contextScope (pageContext);
     auto& items = score->pageItems;
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {

@@ -216,7 +216,6 @@ juce::Rectangle<int> CSelection::ItemRect (CBarItem& item, CTrkBar* cell) const
     {
         const int page = score != nullptr ? score->current.page : 0;
         CPageItemContext context (score, page);
-        const TItemContextScope scope (context);
         item.Ops().GetBounds (item, r, context);
     }
     return r.withSize (std::abs (r.getWidth()), std::abs (r.getHeight()))

@@ -92,7 +92,6 @@ int CScore::AddTitlePageTexts (int page, bool instrumentation)
     }
     // Texts measure themselves at the page's scaling.
     const CPageItemContext pageContext (this, page);
-    const TItemContextScope contextScope (pageContext);
     int added = 0;
     // Inserted at the front in reverse, so that they stand in the order above.
     for (auto e = entries.rbegin(); e != entries.rend(); ++e)

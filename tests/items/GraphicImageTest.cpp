@@ -128,7 +128,7 @@ TEST_F (GraphicImageTest, MissingOrDamagedImagesDrawAPlaceholderAndKeepTheirSize
         EXPECT_EQ (artist.count ("StrokeRect"), 1) << id;
         TRect bounds;
         item.GetBounds (bounds, test::FakeContext());
-        EXPECT_EQ (bounds.getWidth(), (int) item.ScaleSize (120.0f)) << id;
+        EXPECT_EQ (bounds.getWidth(), (int) item.ScaleSize (120.0f, test::FakeContext())) << id;
         EXPECT_EQ (item.width, 120);
         EXPECT_TRUE (item.HitBounds (bounds.getCentre(), test::FakeContext())) << id;
     }

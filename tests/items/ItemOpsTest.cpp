@@ -159,12 +159,12 @@ TEST (ItemOps, DrawColourFollowsSelectionHighlightAndVoiceColours)
     ConstructItemByType (20, s.Bar(), kMaxItemSize);
     s.Bar()->InitItem (2, 0, 0);
     const CBarItem& item = *s.Bar();
-    EXPECT_EQ (item.DrawColourFor (false, -1), juce::Colours::black);
-    EXPECT_EQ (item.DrawColourFor (true, -1), context.selectionColour);
+    EXPECT_EQ (item.DrawColourFor (false, -1, test::FakeContext()), juce::Colours::black);
+    EXPECT_EQ (item.DrawColourFor (true, -1, test::FakeContext()), context.selectionColour);
     context.colourByVoice = true;
-    EXPECT_EQ (item.DrawColourFor (false, -1), context.voicePalette[2]);
-    EXPECT_EQ (item.DrawColourFor (false, 5), context.voicePalette[5]);
+    EXPECT_EQ (item.DrawColourFor (false, -1, test::FakeContext()), context.voicePalette[2]);
+    EXPECT_EQ (item.DrawColourFor (false, 5, test::FakeContext()), context.voicePalette[5]);
     context.highlightMode = true;
-    EXPECT_EQ (item.DrawColourFor (false, -1), context.highlightColour);
+    EXPECT_EQ (item.DrawColourFor (false, -1, test::FakeContext()), context.highlightColour);
     context.Reset();
 }

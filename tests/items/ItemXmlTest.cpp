@@ -2,6 +2,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/DrawContext.h"
+#include "items/ItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -162,13 +163,13 @@ TEST (ItemUnits, ScaleAndPixelConversions)
     ConstructItemByType (18, s.Bar(), kMaxItemSize);
     const CBarItem& item = *s.Bar();
     const auto& ops = item.Ops();
-    EXPECT_FLOAT_EQ (ops.ScaleSize (item, 160.0f), 160.0f); // no score current
+    EXPECT_FLOAT_EQ (ops.ScaleSize (item, 160.0f, kUnplacedContext), 160.0f); // no score current
 
     context.scoreCurrent = true;
     context.zoom = 75;
-    EXPECT_EQ (ops.ToPixels (item, 160.0f), 10);
+    EXPECT_EQ (ops.ToPixels (item, 160.0f, kUnplacedContext), 10);
     context.printing = true;
-    EXPECT_EQ (ops.ToPixels (item, 160.0f), 40);
+    EXPECT_EQ (ops.ToPixels (item, 160.0f, kUnplacedContext), 40);
     context.printing = false;
 
     for (int zoom : {0, 25, 50, 75, 100, 175, 375})
@@ -176,16 +177,16 @@ TEST (ItemUnits, ScaleAndPixelConversions)
         context.zoom = zoom;
         for (float v : {0.0f, 1.0f, 17.0f, 160.0f, 333.0f, 1000.0f})
         {
-            const int px = ops.ToPixels (item, v);
-            const int back = ops.FromPixels (item, px);
-            EXPECT_EQ (ops.ToPixels (item, (float) back), px) << zoom << " " << v;
-            EXPECT_LT (ops.ToPixels (item, (float) (back - 1)), px) << zoom << " " << v;
+            const int px = ops.ToPixels (item, v, kUnplacedContext);
+            const int back = ops.FromPixels (item, px, kUnplacedContext);
+            EXPECT_EQ (ops.ToPixels (item, (float) back, kUnplacedContext), px) << zoom << " " << v;
+            EXPECT_LT (ops.ToPixels (item, (float) (back - 1), kUnplacedContext), px) << zoom << " " << v;
         }
     }
     // The item's own scale applies first.
     context.zoom = 75;
     s.Bar()->scalePct = 50;
-    EXPECT_EQ (ops.ToPixels (item, 160.0f), 5);
+    EXPECT_EQ (ops.ToPixels (item, 160.0f, kUnplacedContext), 5);
     context.Reset();
 }
 
@@ -313,6 +314,6 @@ TEST (ItemXml, EnclosureAttributesAndFrame)
     DrawContext().Reset();
     Scratch s;
     ConstructItemByType (29, s.Bar(), kMaxItemSize);
-    const TRect frame = EnclosureFrame (*s.Bar(), {10, 20}, {50, 40}, enclosure);
+    const TRect frame = EnclosureFrame (*s.Bar(), {10, 20}, {50, 40}, enclosure, kUnplacedContext);
     EXPECT_EQ (frame, TRect::leftTopRightBottom (9 - 3, 18 + 4, 51 - 3, 42 + 4));
 }

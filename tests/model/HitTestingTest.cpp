@@ -262,12 +262,16 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     }
     CBarItem* onPage1 = score.pageItems.FirstLive();
     CBarItem* onPage0 = score.pageItems.NextLive (onPage1);
+    // The text is hit where the page draws it: at the document's page scale, not at the
+    // least context's.
+    const CPageItemContext pageContext (&score, 0);
+    ASSERT_NE (pageContext.GetPageScale(), kUnplacedContext.GetPageScale());
     TRect bounds;
     {
         TDrawPlaceScope keep;
         DrawContext().page = &page;
         DrawContext().pageIndex = 0;
-        onPage0->Ops().GetBounds (*onPage0, bounds, test::FakeContext());
+        onPage0->Ops().GetBounds (*onPage0, bounds, pageContext);
     }
     ASSERT_FALSE (bounds.isEmpty());
     ASSERT_FALSE (bounds.intersects (composer));
@@ -298,6 +302,22 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     }
     // The drawing context is left as it was.
     EXPECT_EQ (DrawContext().page, nullptr);
+    // Where the text would stand at the least context's scale, but does not on the page,
+    // nothing is hit.
+    TRect unscaled;
+    {
+        TDrawPlaceScope keep;
+        DrawContext().page = &page;
+        DrawContext().pageIndex = 0;
+        onPage0->Ops().GetBounds (*onPage0, unscaled, kUnplacedContext);
+    }
+    const juce::Point<int> offPage{unscaled.getRight() - 1, unscaled.getBottom() - 1};
+    ASSERT_FALSE (bounds.expanded (3).contains (offPage));
+    {
+        TScorePos pos;
+        pos.page = 0;
+        EXPECT_NE (score.FindPageItemAt (offPage, pos), CScore::kHitPageItem) << offPage.toString();
+    }
 
     // In the scroll view the rectangles of the page view are never hit.
     score.scrollView = true;
