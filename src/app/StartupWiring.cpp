@@ -34,7 +34,9 @@
 #include "edit/NudgeTask.h"
 #include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
+#include "edit/SlurTasks.h"
 #include "edit/StemTask.h"
+#include "edit/TupletTasks.h"
 #include "edit/StructureTasks.h"
 #include "edit/TempoTask.h"
 #include "edit/TrackTasks.h"
@@ -170,6 +172,8 @@ void WireStartup()
                            }});
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
+    InstallSlurTasks (SetTaskMaker);
+    InstallTupletTasks (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);
     NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
     InstallTempoTask (SetTaskMaker);

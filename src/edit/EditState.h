@@ -61,6 +61,15 @@ struct TDataCurve
     std::vector<juce::Point<int>> points;
 };
 
+// What the tuplet dialog edits: the ratio (top notes in the time of bottom), the four
+// display bits of a tuplet's flag byte, and after it returns its apply-to-all check box.
+struct TTupletChoice
+{
+    int top = 3, bottom = 2;
+    uint8_t display = 0x01; // bracket
+    bool applyToAll = false;
+};
+
 struct EditStateData
 {
     // The gesture in progress.
@@ -122,6 +131,10 @@ struct EditStateData
     // item drag and insertion tools): a task for a tool or item, or none.
     std::function<std::unique_ptr<CDragTask> (const juce::String& what, CScore& score, CBarItem* item)> laterTask;
     std::function<bool (CScore& score, CBarItem& item)> openItemEditor;
+    // The tuplet dialog, run modally on a choice; true when confirmed. Empty: cancelled.
+    std::function<bool (TTupletChoice& choice)> runTupletDialog;
+    // The tuplet ratio of the commands and its last choice in the dialog.
+    TTupletChoice tupletChoice, lastTupletChoice;
     // Re-notates the measures of a track after a note grew by a length drag, as the
     // nested task "Drag Note Time" whose saves join the running task's. Empty: the
     // lengths stay as dragged.
