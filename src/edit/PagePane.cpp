@@ -1,4 +1,5 @@
 #include "edit/PagePane.h"
+#include "edit/PageItemDrags.h"
 
 #include "edit/DataCurve.h"
 #include "edit/DragNoteTask.h"
@@ -485,6 +486,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
                                                : kHitNothing;
         if (k == CScore::kHitPageItem)
             edit.pressBarItem = probe.item;
+        edit.pressPos.hitIndex = probe.hitIndex;
     }
     else if (const int part = s->FindStaffPartAt (p, probe); part != 0)
     {
@@ -511,6 +513,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         hitKind = k == CScore::kHitTitleBlock ? kHitTitle : k == CScore::kHitHeader ? kHitHeader : kHitItem;
         if (k == CScore::kHitPageItem)
             edit.pressBarItem = probe.item;
+        edit.pressPos.hitIndex = probe.hitIndex;
     }
     if (hitKind == kHitTrackName || hitKind == kHitGroupName || hitKind == kHitTitle || hitKind == kHitHeader
         || hitKind == kHitInstrumentName)
@@ -728,6 +731,24 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
             return nullptr;
         }
         return task;
+    }
+    if (hitKind == kHitTitle || hitKind == kHitHeader)
+    {
+        // A title block or a header or footer entry moves by its offsets.
+        std::unique_ptr<CDragTask> block;
+        if (hitKind == kHitTitle)
+        {
+            auto title = std::make_unique<CDragTitleTask>();
+            if (title->BeginBlockDrag (s, edit.pressPos.hitIndex))
+                block = std::move (title);
+        }
+        else
+        {
+            auto header = std::make_unique<CDragHeaderTask>();
+            if (header->BeginBlockDrag (s, edit.pressPos.hitIndex))
+                block = std::move (header);
+        }
+        return block;
     }
     const char* later = hitKind == kHitStaffArea ? "CDragStaffTask"
                         : hitKind < (int) std::size (byKind) ? byKind[hitKind]
