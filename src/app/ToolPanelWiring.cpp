@@ -85,10 +85,10 @@ void InstallToolPanelPages()
             panel->text.SetTextType (kind);
     };
     // A click with the text page's expressions or the chord page inserts their record.
-    edit.laterTask = [previous = edit.laterTask] (const juce::String& what, CScore& score,
+    edit.laterTask = [previous = edit.laterTask] (const TLaterAsk& what, CScore& score,
                                                    CBarItem* item) -> std::unique_ptr<CDragTask>
     {
-        if (what.startsWith ("insert 1.") || what.startsWith ("insert 2."))
+        if (what.what == TLaterTask::kInsertTool && (what.panelTab == 1 || what.panelTab == 2))
         {
             TItemScratch scratch;
             CBarItem* record = nullptr;

@@ -61,6 +61,31 @@ struct TDataCurve
     std::vector<juce::Point<int>> points;
 };
 
+// The gesture tasks the page view asks the later edits for (EditStateData::laterTask).
+enum class TLaterTask : uint8_t
+{
+    kNone,
+    kDragGroup,          // two or more selected items dragged together
+    kDragBracket,
+    kDragIndicator,
+    kDragTrackName,
+    kDragGroupName,
+    kDragStaff,
+    kDragOssia,
+    kDragInstrumentName,
+    kDragHollywood,
+    kDragScale,          // the scale mode's band
+    kInsertTool,         // a press with an insertion tool of the palettes
+    kEraseGroupName,
+};
+// What a later task is asked for; an insertion tool gives its page, palette, symbol and
+// variant.
+struct TLaterAsk
+{
+    TLaterTask what = TLaterTask::kNone;
+    int panelTab = 0, palette = 0, symbol = 0, variant = 0;
+};
+
 // What the tuplet dialog edits: the ratio (top notes in the time of bottom), the four
 // display bits of a tuplet's flag byte, and after it returns its apply-to-all check box.
 struct TTupletChoice
@@ -129,7 +154,7 @@ struct EditStateData
     std::function<void (CScore& score, int track, juce::Point<int> screen)> groupNameMenu;
     // Editors and tasks of later edits (item dialogs, text, chord and lyric entry, the
     // item drag and insertion tools): a task for a tool or item, or none.
-    std::function<std::unique_ptr<CDragTask> (const juce::String& what, CScore& score, CBarItem* item)> laterTask;
+    std::function<std::unique_ptr<CDragTask> (const TLaterAsk& ask, CScore& score, CBarItem* item)> laterTask;
     std::function<bool (CScore& score, CBarItem& item)> openItemEditor;
     // The tuplet dialog, run modally on a choice; true when confirmed. Empty: cancelled.
     std::function<bool (TTupletChoice& choice)> runTupletDialog;

@@ -665,7 +665,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
             return nullptr;
         if (! edit.shift && pressedItem->Ops().IsSelected (*pressedItem) && s->selection.itemCount >= 2
             && edit.laterTask)
-            return edit.laterTask ("CDragGroupTask", *s, pressedItem);
+            return edit.laterTask ({ TLaterTask::kDragGroup }, *s, pressedItem);
         // A measure's own item (jump, ending, tempo, measure text or number) lies in the
         // measure's buffer, not in a cell.
         CBar* holder = MeasureHolding (*s, *pressedItem);
@@ -710,10 +710,11 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         }
         return own;
     }
-    static const char* const byKind[] = { nullptr, nullptr, nullptr, "CDragBracket", "CDragIndicatorTask",
-                                          "CDragTrackNameTask", "CDragGroupNameTask", "CDragStaffTask",
-                                          "CDragOssiaTask", "CDragTitleTask", "CDragHeaderTask",
-                                          "CDragInstrumentNameTask", "CDragHollywood" };
+    using L = TLaterTask;
+    static constexpr TLaterTask byKind[] = { L::kNone, L::kNone, L::kNone, L::kDragBracket, L::kDragIndicator,
+                                             L::kDragTrackName, L::kDragGroupName, L::kDragStaff,
+                                             L::kDragOssia, L::kNone, L::kNone,
+                                             L::kDragInstrumentName, L::kDragHollywood };
     if (hitKind == kHitNothing || hitKind == kHitItem)
     {
         auto band = std::make_unique<CDragSelect>();
@@ -750,11 +751,11 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         }
         return block;
     }
-    const char* later = hitKind == kHitStaffArea ? "CDragStaffTask"
-                        : hitKind < (int) std::size (byKind) ? byKind[hitKind]
-                                                             : nullptr;
-    if (later != nullptr && edit.laterTask)
-        return edit.laterTask (later, *s, nullptr);
+    const TLaterTask later = hitKind == kHitStaffArea ? L::kDragStaff
+                             : hitKind >= 0 && hitKind < (int) std::size (byKind) ? byKind[hitKind]
+                                                                                   : L::kNone;
+    if (later != L::kNone && edit.laterTask)
+        return edit.laterTask ({ later }, *s, nullptr);
     juce::ignoreUnused (point);
     return nullptr;
 }
@@ -892,9 +893,8 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
     int symbol = 0, variant = 0;
     GetInsertSymbol (symbol, variant);
     if (edit.laterTask)
-        return edit.laterTask ("insert " + juce::String (tools.panelTab) + "." + juce::String (tools.palette)
-                                   + "." + juce::String (symbol) + "." + juce::String (variant),
-                               *s, pressedItem);
+        return edit.laterTask ({ TLaterTask::kInsertTool, tools.panelTab, tools.palette, symbol, variant }, *s,
+                               pressedItem);
     return nullptr;
 }
 
@@ -910,7 +910,7 @@ void CPagePane::StartErase (juce::Point<int> point)
     if (hitKind == kHitGroupName)
     {
         if (edit.laterTask)
-            edit.laterTask ("erase group name", *s, nullptr);
+            edit.laterTask ({ TLaterTask::kEraseGroupName }, *s, nullptr);
         return;
     }
     if (hitKind == kHitStaff && RemoveClickedStaff())
@@ -1141,13 +1141,12 @@ void CPagePane::StartGesture (juce::Point<int> point)
                 return;
             case kModeScale:
                 if (edit.laterTask)
-                    task = edit.laterTask ("CDragScaleTask", *s, pressedItem);
+                    task = edit.laterTask ({ TLaterTask::kDragScale }, *s, pressedItem);
                 break;
             case kModeHand:
                 // The staff itself and the band left of it both drag the track to the
                 // staff it is dropped on.
-                if (const char* what = HandTaskAt (point);
-                    what != nullptr && (juce::String (what) == "CMoveTrackTask" || juce::String (what) == "CDragStaffTask"))
+                if (const THandTask what = HandTaskAt (point); what != THandTask::kNone)
                 {
                     if (s->fullScore == nullptr || s->fullScore == s)
                     {
@@ -1156,8 +1155,6 @@ void CPagePane::StartGesture (juce::Point<int> point)
                             task.reset();
                     }
                 }
-                else if (what != nullptr && edit.laterTask)
-                    task = edit.laterTask (what, *s, nullptr);
                 break;
             default: break;
         }
@@ -1380,13 +1377,13 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
-const char* CPagePane::HandTaskAt (juce::Point<int> point)
+CPagePane::THandTask CPagePane::HandTaskAt (juce::Point<int> point)
 {
     auto& edit = EditState();
     const auto& at = edit.pressPos;
     auto* staff = at.staffPtr;
     if (staff == nullptr || at.track < 0)
-        return nullptr;
+        return THandTask::kNone;
     if (auto* line = at.linePtr)
         line->SetDrawContext();
     DrawContext().staff = staff;
@@ -1395,19 +1392,19 @@ const char* CPagePane::HandTaskAt (juce::Point<int> point)
     for (int sub = 0; sub < staff->GetSubStaffCount(); ++sub)
         beside = beside || (p.y >= staff->GetTopY (sub) && p.y <= staff->GetBottomY (sub));
     if (! beside)
-        return nullptr;
+        return THandTask::kNone;
     if (p.x >= staff->GetLeftX() && p.x <= staff->GetRightX())
     {
         // On the staff itself: the staff drag of the select mode.
         hitKind = kHitStaff;
         hitIsItem = true;
         edit.shift = false;
-        return "CDragStaffTask";
+        return THandTask::kStaff;
     }
     // The band of 100 pixels left of the staff reorders the tracks.
     if (p.x < staff->GetLeftX() && p.x >= staff->GetLeftX() - 100)
-        return "CMoveTrackTask";
-    return nullptr;
+        return THandTask::kMoveTrack;
+    return THandTask::kNone;
 }
 
 void CPagePane::PickPosition (juce::Point<int> point)

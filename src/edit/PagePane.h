@@ -118,7 +118,13 @@ protected:
     // The task a press of the hand tool asks for: on the pressed staff the staff drag
     // (the press then counts as a staff hit), in the 100 pixels left of it the track
     // reorder, elsewhere none.
-    const char* HandTaskAt (juce::Point<int> point);
+    enum class THandTask
+    {
+        kNone,
+        kStaff,
+        kMoveTrack
+    };
+    THandTask HandTaskAt (juce::Point<int> point);
     // In the playback-follow state a press only moves the score's cursor to the point.
     void PickPosition (juce::Point<int> point);
     // A freehand data curve: begun at a press with a data lane chosen, a point per drag
