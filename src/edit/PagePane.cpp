@@ -1,4 +1,5 @@
 #include "edit/PagePane.h"
+#include "edit/ItemDragTasks.h"
 #include "edit/PageItemDrags.h"
 
 #include "edit/DataCurve.h"
@@ -319,6 +320,7 @@ CBarItem* CPagePane::FindCellItemAt (juce::Point<int> point, int& part)
 {
     part = 0;
     hitHead = -1;
+    hitNotePart = {};
     auto& pos = EditState().pressPos;
     auto* cell = pos.trkBarPtr;
     if (cell == nullptr || ! cell->HasBuffer())
@@ -333,6 +335,7 @@ CBarItem* CPagePane::FindCellItemAt (juce::Point<int> point, int& part)
         found = i;
         part = h.hit.part;
         hitHead = h.part.part == 0 ? h.part.index : -1;
+        hitNotePart = h.part;
         // Notes and rests win over what lies around them.
         if (IsNoteLike (i->type))
             break;
@@ -676,7 +679,19 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
             if (track != nullptr && track->IsDrums() && pressedItem->type != ItemType::kRest && edit.drumNoteClicked)
                 if (const auto& note = static_cast<const CRawNote&> (*pressedItem); note.GetHeadCount() > 0)
                     edit.drumNoteClicked (note.Head (0).pitch);
-            task = std::make_unique<CDragNoteTask>();
+            // The stem and the marks of a note have drags of their own.
+            if (pressedItem->type == ItemType::kNote && hitNotePart.kind == 3)
+            {
+                task = std::make_unique<CDragMarkTask> (hitNotePart.index);
+                name = "Drag Mark";
+            }
+            else if (pressedItem->type == ItemType::kNote && hitNotePart.part == -2)
+            {
+                task = std::make_unique<CDragStemTask>();
+                name = "Drag Stem";
+            }
+            else
+                task = std::make_unique<CDragNoteTask>();
         }
         else if ((hitKind == kHitMeasure && holder != nullptr && barHit.kind != BarHitKind::kText)
                  || (holder != nullptr && pressedItem->type == ItemType::kEnding && barHit.kind == BarHitKind::kEnding))

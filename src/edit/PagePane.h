@@ -7,6 +7,7 @@
 // service. Message thread only.
 
 #include "edit/DragTask.h"
+#include "items/ItemContext.h"
 #include "items/ScorePos.h"
 #include "widgets/Pane.h"
 
@@ -66,6 +67,7 @@ public:
     // item whatever the mode, and the cursor. The dispatcher calls it to refresh the cursor.
     void ClassifyHit (juce::Point<int> point);
     int GetHitKind() const { return hitKind; }
+    const THitResult& GetHitNotePart() const { return hitNotePart; }
     bool HitIsItem() const { return hitIsItem; }
     CBarItem* GetPressedItem() const { return pressedItem; }
     // Opens the editor of an item; true when one opened.
@@ -157,6 +159,7 @@ protected:
     int hitKind = kHitNothing;
     int hitPart = 0;
     int hitHead = -1; // the head of a pressed note that was hit
+    THitResult hitNotePart; // what of a pressed note was hit (part -2 the stem, kind 3 a mark)
     TScorePos hoverPos;
     bool enabled = true;
     bool mouseIsDown = false;
