@@ -34,6 +34,7 @@
 #include "edit/NudgeTask.h"
 #include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
+#include "edit/MultiRestTask.h"
 #include "edit/SlurTasks.h"
 #include "edit/StemTask.h"
 #include "edit/TupletTasks.h"
@@ -174,6 +175,7 @@ void WireStartup()
     InstallStemTasks (SetTaskMaker);
     InstallSlurTasks (SetTaskMaker);
     InstallTupletTasks (SetTaskMaker);
+    InstallMultiRestTask (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);
     NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
     InstallTempoTask (SetTaskMaker);

@@ -95,6 +95,16 @@ struct TTupletChoice
     bool applyToAll = false;
 };
 
+// What the multi-measure rest dialog edits; kept until the program ends.
+struct TMultiRestChoice
+{
+    bool showNumber = true, showRange = false, below = false, jazz = false;
+    int endCap = 0;  // 0 thin, 1 thick, 2 none
+    int count = 2;   // measures combined
+    int fill = 90;   // % of the measure
+    int maxCount = 9999;
+};
+
 struct EditStateData
 {
     // The gesture in progress.
@@ -160,6 +170,9 @@ struct EditStateData
     std::function<bool (TTupletChoice& choice)> runTupletDialog;
     // The tuplet ratio of the commands and its last choice in the dialog.
     TTupletChoice tupletChoice, lastTupletChoice;
+    // The multi-measure rest dialog, run modally; true when confirmed. Empty: cancelled.
+    std::function<bool (TMultiRestChoice& choice)> runMultiRestDialog;
+    TMultiRestChoice multiRestChoice;
     // Re-notates the measures of a track after a note grew by a length drag, as the
     // nested task "Drag Note Time" whose saves join the running task's. Empty: the
     // lengths stay as dragged.
