@@ -1,5 +1,7 @@
 #include "edit/ItemDragTasks.h"
 
+#include "edit/EditState.h"
+
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/NoteMark.h"
@@ -104,6 +106,93 @@ void CDragMarkTask::OnRelease (TGesture& g)
 {
     if (g.cell != nullptr)
         AddCellUpdate (*g.cell);
+    Refresh();
+}
+} // namespace kantorel
+
+#include "items/Beam.h"
+#include "items/Tuplet.h"
+
+namespace kantorel
+{
+CDragBeamTask::TBeamEnds CDragBeamTask::EndsOf (const CBarItem& item)
+{
+    TBeamEnds e;
+    if (item.type != ItemType::kBeam || item.size < CBeam::kSize)
+        return e;
+    const auto& beam = static_cast<const CBeam&> (item);
+    const auto& main = beam.Part (0);
+    e.up = main.Has (TBeamPart::kLeftUp);
+    e.startSPos = beam.startSPos;
+    e.endSPos = beam.endSPos;
+    e.startVOffset = main.startVOffset;
+    e.endVOffset = main.endVOffset;
+    return e;
+}
+
+void CDragBeamTask::TakeTuplets (CTrkBar& cell, const CBarItem& item, const TBeamEnds& was)
+{
+    if (item.type != ItemType::kBeam || item.size < CBeam::kSize || ! cell.HasBuffer())
+        return;
+    const auto& beam = static_cast<const CBeam&> (item);
+    const auto now = EndsOf (item);
+    // Hundredths of a space, down positive: a staff position is 50 up.
+    const int dStart = (now.startVOffset - was.startVOffset) - 50 * (now.startSPos - was.startSPos);
+    const int dEnd = (now.endVOffset - was.endVOffset) - 50 * (now.endSPos - was.endSPos);
+    const bool flipped = now.up != was.up;
+    const int first = beam.slot, last = beam.Part (0).endBar == 0 ? beam.Part (0).endSlot : 1024;
+    const int voice = beam.GetVoice();
+    if (dStart == 0 && dEnd == 0 && ! flipped)
+        return;
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+    {
+        if (i->type != ItemType::kTuplet || i->size < CTuplet::kSize || i->GetVoice() != voice)
+            continue;
+        auto& t = static_cast<CTuplet&> (*i);
+        if (t.slot < first || t.endBar != 0 || t.endSlot > last)
+            continue;
+        if (flipped)
+        {
+            if (t.Has (CTuplet::kManualFlip))
+            {
+                // Placed by hand on the old side: it goes back to automatic placement.
+                t.Set (CTuplet::kManualFlip, false);
+                t.startVOffset = t.endVOffset = 0;
+                t.SetChanged (true);
+                continue;
+            }
+            t.height = (int16_t) -t.height;
+            t.startVOffset = (int16_t) -t.startVOffset;
+            t.endVOffset = (int16_t) -t.endVOffset;
+        }
+        t.startVOffset = (int16_t) std::clamp (t.startVOffset + dStart, -32000, 32000);
+        t.endVOffset = (int16_t) std::clamp (t.endVOffset + dEnd, -32000, 32000);
+    }
+}
+
+void CDragBeamTask::OnPress (TGesture& g)
+{
+    CDragTask::OnPress (g);
+    if (g.item == nullptr || g.item->type != ItemType::kBeam || score == nullptr)
+        return;
+    before = EndsOf (*g.item);
+    // The measure before the beam (its stems may reach into it) and those it spans.
+    const auto& beam = static_cast<const CBeam&> (*g.item);
+    const int span = std::max<int> (beam.Part (0).endBar, 0);
+    for (int b = std::max (startBar - 1, 0); b <= std::min (startBar + span, score->bars.Count() - 1); ++b)
+        if (b != startBar && ! SaveTrackBar (startTrack, b))
+            ThrowTaskMemoryError();
+}
+
+void CDragBeamTask::OnRelease (TGesture& g)
+{
+    CDragTask::OnRelease (g);
+    if (! g.moved || g.cell == nullptr || g.item == nullptr || ! g.cell->Items().Contains (g.item)
+        || g.item->type != ItemType::kBeam)
+        return;
+    TakeTuplets (*g.cell, *g.item, before);
+    g.cell->UpdateChangedItems();
+    AddCellUpdate (*g.cell);
     Refresh();
 }
 } // namespace kantorel

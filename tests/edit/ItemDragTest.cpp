@@ -101,3 +101,94 @@ TEST_F (ItemDragTest, TheStemLengthRuleStopsAtItsFieldAndFlipsThroughTheNote)
     }
 }
 } // namespace
+
+#include "items/Beam.h"
+#include "items/Tuplet.h"
+
+namespace
+{
+TEST_F (ItemDragTest, TupletsUnderADraggedBeamMoveWithIt)
+{
+    auto* cell = score.GetTrkBar (0, 2);
+    TRecord beamRecord (ItemType::kBeam, 0);
+    beamRecord.Bar()->size = CBeam::kSize;
+    auto& b = static_cast<CBeam&> (*beamRecord.Bar());
+    b.startSPos = 6;
+    b.endSPos = 6;
+    b.Part (0).endSlot = 600;
+    b.Part (0).Set (TBeamPart::kLeftUp, true);
+    struct Case
+    {
+        const char* what;
+        int startSlot, endSlot, voice;
+        uint8_t flags;
+        bool follows;
+    };
+    const Case cases[] = {
+        { "within the beam", 0, 500, 0, 0, true },
+        { "past its end", 0, 700, 0, 0, false },
+        { "another voice", 0, 500, 1, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TRecord tupletRecord (ItemType::kTuplet, 0, c.voice);
+        tupletRecord.Bar()->size = CTuplet::kSize;
+        auto& tr = static_cast<CTuplet&> (*tupletRecord.Bar());
+        tr.slot = (int16_t) c.startSlot;
+        tr.endSlot = (int16_t) c.endSlot;
+        tr.height = 200;
+        tr.tupletFlags = c.flags;
+        auto* beam = cell->AddItem (b);
+        ASSERT_NE (beam, nullptr);
+        const auto before = CDragBeamTask::EndsOf (*beam);
+        // The drag raised the start two positions and lowered the end by 30 hundredths.
+        static_cast<CBeam&> (*beam).startSPos = 8;
+        static_cast<CBeam&> (*beam).Part (0).endVOffset = 30;
+        const int beamOffset = (int) (reinterpret_cast<uint8_t*> (beam) - cell->Items().Data());
+        cell->AddItem (tr);
+        beam = reinterpret_cast<CBarItem*> (cell->Items().Data() + beamOffset);
+        if (beam->type != ItemType::kBeam)
+            beam = Items (score, 0, 2, ItemType::kBeam)[0];
+        CDragBeamTask::TakeTuplets (*cell, *beam, before);
+        const auto& t = static_cast<const CTuplet&> (*Items (score, 0, 2, ItemType::kTuplet)[0]);
+        EXPECT_EQ (t.startVOffset, c.follows ? -100 : 0);
+        EXPECT_EQ (t.endVOffset, c.follows ? 30 : 0);
+        for (auto* i : Items (score, 0, 2))
+            if (i->type == ItemType::kBeam || i->type == ItemType::kTuplet)
+                i->MarkDeleted();
+        cell->Compact();
+    }
+    // A flip mirrors the bracket; one placed by hand goes back to automatic.
+    for (uint8_t flags : { (uint8_t) 0, CTuplet::kManualFlip })
+    {
+        TRecord tupletRecord (ItemType::kTuplet, 0);
+        tupletRecord.Bar()->size = CTuplet::kSize;
+        auto& tr = static_cast<CTuplet&> (*tupletRecord.Bar());
+        tr.endSlot = 500;
+        tr.height = 200;
+        tr.startVOffset = 40;
+        tr.tupletFlags = flags;
+        cell->AddItem (tr);
+        auto* beam = cell->AddItem (b);
+        const auto before = CDragBeamTask::EndsOf (*beam);
+        static_cast<CBeam&> (*beam).Part (0).Set (TBeamPart::kLeftUp, false);
+        CDragBeamTask::TakeTuplets (*cell, *beam, before);
+        const auto& t = static_cast<const CTuplet&> (*Items (score, 0, 2, ItemType::kTuplet)[0]);
+        if (flags == 0)
+        {
+            EXPECT_EQ (t.height, -200);
+            EXPECT_EQ (t.startVOffset, -40);
+        }
+        else
+        {
+            EXPECT_FALSE (t.Has (CTuplet::kManualFlip));
+            EXPECT_EQ (t.startVOffset, 0);
+        }
+        for (auto* i : Items (score, 0, 2))
+            if (i->type == ItemType::kBeam || i->type == ItemType::kTuplet)
+                i->MarkDeleted();
+        cell->Compact();
+    }
+}
+} // namespace
