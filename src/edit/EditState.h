@@ -65,7 +65,6 @@ struct TDataCurve
 enum class TLaterTask : uint8_t
 {
     kNone,
-    kDragGroup,          // two or more selected items dragged together
     kDragBracket,
     kDragIndicator,
     kDragTrackName,

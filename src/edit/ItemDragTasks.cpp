@@ -196,3 +196,72 @@ void CDragBeamTask::OnRelease (TGesture& g)
     Refresh();
 }
 } // namespace kantorel
+
+#include "items/ItemBuffer.h"
+#include "items/ItemOps.h"
+#include "model/Selection.h"
+
+namespace kantorel
+{
+bool CDragGroupTask::BeginGroup (CScore* s)
+{
+    if (s == nullptr || s->tracks.IsEmpty() || s->bars.IsEmpty() || ! BeginGesture (s, "Drag Symbols", nullptr, false))
+        return false;
+    const auto& sel = s->selection;
+    const auto clean = [] (int v, int top) { return v < 0 || v == CSelection::kNone ? 0 : std::min (v, top); };
+    firstTrack = clean (sel.firstTrack, s->tracks.Count() - 1);
+    lastTrack = clean (sel.lastTrack, s->tracks.Count() - 1);
+    firstBar = clean (sel.firstBar, s->bars.Count() - 1);
+    lastBar = clean (sel.lastBar, s->bars.Count() - 1);
+    if (! SaveRange (firstTrack, firstBar, lastTrack, lastBar))
+        return false;
+    return true;
+}
+
+int CDragGroupTask::MoveSelectedBy (int dx, int dy)
+{
+    int moved = 0;
+    if (score == nullptr || (dx == 0 && dy == 0))
+        return 0;
+    for (int t = firstTrack; t <= lastTrack; ++t)
+        for (int b = firstBar; b <= lastBar; ++b)
+        {
+            auto* c = score->GetTrkBar (t, b);
+            if (c == nullptr || ! c->HasBuffer())
+                continue;
+            bool any = false;
+            for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+                if (i->Ops().IsSelected (*i) && i->type != ItemType::kNote && i->type != ItemType::kRest && i->type != ItemType::kRawNote
+                    && i->type != ItemType::kBeam)
+                {
+                    i->Ops().MoveOffsetBy (*i, dx, dy);
+                    any = true;
+                    ++moved;
+                }
+            if (any)
+                AddCellUpdate (t, b);
+        }
+    if (moved > 0)
+        SetChanged();
+    return moved;
+}
+
+void CDragGroupTask::OnDrag (TGesture& g)
+{
+    if (score == nullptr)
+        return;
+    const auto step = ToDrawing (g.current) - ToDrawing (g.current - g.step);
+    const int space = 8; // drawing units a space at full size
+    pending += step * 100;
+    const juce::Point<int> d (pending.x / space, pending.y / space);
+    pending -= d * space;
+    if (MoveSelectedBy (d.x, d.y) > 0)
+        Refresh();
+}
+
+void CDragGroupTask::OnRelease (TGesture&)
+{
+    SetRepaintAll();
+    Refresh();
+}
+} // namespace kantorel

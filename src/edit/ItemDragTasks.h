@@ -38,4 +38,20 @@ private:
     int mark = 0;
     juce::Point<int> pending;
 };
+// Two or more selected items dragged together: each selected item other than notes, rests
+// and beams moves its offsets by the same amount; the selection's range is saved.
+class CDragGroupTask : public CDragTask
+{
+public:
+    bool BeginGroup (CScore* score);
+    void OnPress (TGesture&) override {}
+    void OnDrag (TGesture& g) override;
+    void OnRelease (TGesture& g) override;
+    // Moves the selected items of the saved range by hundredths of a space; how many moved.
+    int MoveSelectedBy (int dx, int dy);
+
+private:
+    int firstTrack = 0, firstBar = 0, lastTrack = -1, lastBar = -1;
+    juce::Point<int> pending;
+};
 } // namespace kantorel

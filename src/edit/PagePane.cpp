@@ -667,8 +667,17 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         if (partView && (IsNoteLike (pressedItem->type) || pressedItem->type == ItemType::kBeam))
             return nullptr;
         if (! edit.shift && pressedItem->Ops().IsSelected (*pressedItem) && s->selection.itemCount >= 2
-            && edit.laterTask)
-            return edit.laterTask ({ TLaterTask::kDragGroup }, *s, pressedItem);
+            && ! IsNoteLike (pressedItem->type) && pressedItem->type != ItemType::kBeam)
+        {
+            // Every selected item moves with the pressed one.
+            auto group = std::make_unique<CDragGroupTask>();
+            if (! group->BeginGroup (s))
+            {
+                group->Rollback();
+                return nullptr;
+            }
+            return group;
+        }
         // A measure's own item (jump, ending, tempo, measure text or number) lies in the
         // measure's buffer, not in a cell.
         CBar* holder = MeasureHolding (*s, *pressedItem);

@@ -192,3 +192,32 @@ TEST_F (ItemDragTest, TupletsUnderADraggedBeamMoveWithIt)
     }
 }
 } // namespace
+
+#include "items/Dynamic.h"
+
+namespace
+{
+TEST_F (ItemDragTest, SelectedItemsMoveTogetherAsOneStep)
+{
+    // Two dynamics and the notes of two measures selected.
+    for (int b : { 0, 1 })
+    {
+        TRecord dynamic (ItemType::kDynamic, 0);
+        score.GetTrkBar (0, b)->AddItem (*dynamic);
+    }
+    score.Relayout();
+    Select (0, 0, 0, 1);
+    const auto before = ScoreXml (score);
+    CDragGroupTask task;
+    ASSERT_TRUE (task.BeginGroup (&score));
+    EXPECT_EQ (task.MoveSelectedBy (40, -20), 2) << "the dynamics move, the notes do not";
+    for (int b : { 0, 1 })
+    {
+        auto* d = Items (score, 0, b, ItemType::kDynamic)[0];
+        EXPECT_EQ (d->Ops().GetOffsetY (*d), -20 + 0 * b);
+    }
+    EXPECT_EQ (task.MoveSelectedBy (0, 0), 0);
+    task.Exchange();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
