@@ -17,6 +17,7 @@ public:
     void OnRelease (TGesture& g) override;
     // The command the page view runs after the release (0 none): the erase band clears.
     int releaseCommand = 0;
+    int releaseParam = -1;
     // The select tool's band: the release is the document selection's mouse-up (a click,
     // a shift click, a double click or the rubber band) instead of a plain band pass.
     bool finishesClick = false;

@@ -1,4 +1,5 @@
 #include "edit/PagePane.h"
+#include "edit/InsertTools.h"
 #include "edit/ItemDragTasks.h"
 #include "edit/PageItemDrags.h"
 
@@ -103,6 +104,13 @@ bool IsMarkTool()
     int code = 0, variant = 0;
     GetInsertSymbol (code, variant);
     return tools.mode == kModeInsert && tools.panelTab == 0 && CSymbolTool::InsertsMark (tools.palette, code);
+}
+
+bool IsSpannerTool()
+{
+    const auto& tools = ToolState();
+    return tools.mode == kModeInsert && tools.panelTab == 0 && tools.palette == kPaletteGroups
+           && SpannerToolCommand (tools.variant).id != 0;
 }
 
 bool IsHeadTool()
@@ -530,7 +538,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         // A head tool sets the head of the note it is pressed on, the tie tool ties it.
         const bool marks = (IsMarkTool() && (edit.pressBarItem->type == ItemType::kNote
                                              || edit.pressBarItem->type == ItemType::kRest))
-                           || ((IsHeadTool() || IsTieTool()) && edit.pressBarItem->type == ItemType::kNote);
+                           || ((IsHeadTool() || IsTieTool() || IsSpannerTool()) && edit.pressBarItem->type == ItemType::kNote);
         hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
                     || (tools.mode == kModeInsert && ! marks && (! IsNoteTool() || PressedOnOwnHead()));
     }
@@ -883,6 +891,15 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
         s->selection.ExtendBounds (*pressedItem, -1, cell);
         RunEditCommand (cmd::TieForward, -1);
         return nullptr;
+    }
+    if (tools.panelTab == 0 && tools.palette == kPaletteGroups && SpannerToolCommand (tools.variant).id != 0)
+    {
+        // The spanner tools draw over the notes of a band or the note clicked.
+        auto* note = pressedItem != nullptr && pressedItem->type == ItemType::kNote ? pressedItem : nullptr;
+        auto band = std::make_unique<CSpannerTool> (SpannerToolCommand (tools.variant), note);
+        if (! band->BeginGesture (s, "Drag", nullptr, false))
+            return nullptr;
+        return band;
     }
     if (tools.panelTab == 0 && tools.palette == kPaletteHeads)
     {
@@ -1270,7 +1287,7 @@ void CPagePane::FinishGesture (juce::Point<int> point)
 {
     auto& edit = EditState();
     auto* s = EditedScore();
-    int releaseCommand = 0;
+    int releaseCommand = 0, releaseParam = -1;
     if (auto* raw = edit.gestureTask)
     {
         edit.gestureTask = nullptr;
@@ -1289,7 +1306,10 @@ void CPagePane::FinishGesture (juce::Point<int> point)
         if (task != nullptr)
         {
             if (auto* band = dynamic_cast<CDragSelect*> (task.get()))
+            {
                 releaseCommand = band->releaseCommand;
+                releaseParam = band->releaseParam;
+            }
             if (task->IsOk() && task->IsUndoable() && task->IsChanged() && s != nullptr)
                 CUndoList (s->fullScore != nullptr ? *s->fullScore : *s).AddTask (std::move (task));
             else
@@ -1302,7 +1322,7 @@ void CPagePane::FinishGesture (juce::Point<int> point)
     if (releaseCommand == EditCommand::kScaleItem || (releaseCommand != 0 && full != nullptr && AnySelected (*full)))
     {
         edit.commandFromRelease = true;
-        RunEditCommand (releaseCommand, -1);
+        RunEditCommand (releaseCommand, releaseParam);
         edit.commandFromRelease = false;
     }
 }

@@ -221,3 +221,42 @@ TEST_F (ItemDragTest, SelectedItemsMoveTogetherAsOneStep)
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
+
+#include "edit/InsertTools.h"
+#include "util/CommandIds.h"
+
+namespace
+{
+TEST_F (ItemDragTest, SpannerToolsRunTheirCommandOverAClickedNoteOrABand)
+{
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 0;
+    ToolState().palette = kPaletteGroups;
+    struct Case
+    {
+        int tool, id, param;
+    };
+    for (const auto& c : { Case { 3, cmd::Slur, 0 }, Case { 6, cmd::Triplet, -1 }, Case { 11, cmd::FirstPedal + 1, -1 },
+                           Case { 15, cmd::AddParentheses, 1 } })
+    {
+        SCOPED_TRACE (c.tool);
+        ToolState().variant = c.tool;
+        commands.clear();
+        // A click on the note of measure 1.
+        auto* cell = score.GetTrkBar (0, 1);
+        cell->SetDrawContext();
+        auto& note = Note (1);
+        auto* staff = score.bars[1].GetLine()->GetStaff (0);
+        const juce::Point<int> p (BarSlotToX (score.bars[1], note.slot) + 1 + 3, staff->StaffPosToY (note.Head (0).sPos, 0, 0) + 1);
+        Drag (p, p);
+        ASSERT_EQ (commands.size(), 1u);
+        EXPECT_EQ (commands[0], std::make_pair (c.id, c.param));
+        EXPECT_EQ (score.selection.itemCount, 1);
+        EXPECT_TRUE (Note (1).IsSelected());
+        EXPECT_EQ (score.GetUndoCount(), 0) << "the band itself is no step";
+    }
+    // A tool that is no spanner leaves the palette's other insertion alone.
+    EXPECT_EQ (SpannerToolCommand (4).id, 0);
+    EXPECT_EQ (SpannerToolCommand (1).id, 0);
+}
+} // namespace
