@@ -265,3 +265,54 @@ void CDragGroupTask::OnRelease (TGesture&)
     Refresh();
 }
 } // namespace kantorel
+
+#include "items/Pedal.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+CBarItem* CDragPedalTask::AddPoint (CTrkBar& cell, CBarItem& item, int barOffset, int slot)
+{
+    if (item.type != ItemType::kPedal || item.size < CBend::kFixedSize || ! cell.Items().Contains (&item))
+        return nullptr;
+    const int points = static_cast<CPedal&> (item).PointCount();
+    if ((points + 1) * CBend::kPointSize + CBend::kFixedSize > kMaxItemSize
+        || points + 1 > CBend::MaxPoints (CBend::kFixedSize))
+        return nullptr;
+    auto* grown = cell.Items().ResizeItem (&item, CBend::kPointSize);
+    if (grown == nullptr)
+        return nullptr;
+    auto& pedal = static_cast<CPedal&> (*grown);
+    auto* first = pedal.Bytes() + CBend::kFixedSize;
+    std::memmove (first + CBend::kPointSize, first, (size_t) points * CBend::kPointSize);
+    TBendPoint p {};
+    p.bar = (int8_t) std::clamp (barOffset, 0, 127);
+    p.slot = (int16_t) std::clamp (slot, -1024, 32000);
+    std::memcpy (first, &p, sizeof (p));
+    pedal.numMidPoints = (int16_t) (points + 1);
+    return grown;
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+bool CDragPedalTask::BeginAddPoint (CScore* s, CTrkBar& cell, CBarItem& pedal, int slot)
+{
+    if (pedal.type != ItemType::kPedal || ! BeginGesture (s, "add pedal point", &pedal, true))
+        return false;
+    const int offset = (int) (reinterpret_cast<uint8_t*> (&pedal) - cell.Items().Data());
+    auto* grown = AddPoint (cell, pedal, 0, slot - pedal.slot);
+    if (grown == nullptr)
+        return false;
+    juce::ignoreUnused (offset);
+    item = gesture.item = grown;
+    gesture.cell = &cell;
+    hit = THit::Part (1);
+    // The rest of the gesture drags the new point, not a copy.
+    EditState().alt = false;
+    SetChanged();
+    AddCellUpdate (cell);
+    return true;
+}
+} // namespace kantorel

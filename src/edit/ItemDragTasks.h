@@ -38,6 +38,27 @@ private:
     int mark = 0;
     juce::Point<int> pending;
 };
+// "add pedal point": Alt on a pedal's line gives the pedal a change point at the pressed
+// slot (the record grows by one point at the front), which the rest of the gesture drags.
+class CDragPedalTask : public CDragTask
+{
+public:
+    explicit CDragPedalTask (const THit& startHit) : CDragTask (startHit) {}
+    // Begins "add pedal point" on a pedal of the cell: saves the cell, adds the point at
+    // the slot and makes it the part dragged. False when the pedal cannot grow.
+    bool BeginAddPoint (CScore* score, CTrkBar& cell, CBarItem& pedal, int slot);
+    // Keeps the new point as the part dragged (the base press starts at the item's start).
+    void OnPress (TGesture& g) override
+    {
+        const THit keep = hit;
+        CDragTask::OnPress (g);
+        hit = keep;
+    }
+    // Adds the point to the pedal of the cell at the slot (measures and slots from the
+    // pedal's own); the moved record, or null when the cell cannot grow (nothing changed).
+    static CBarItem* AddPoint (CTrkBar& cell, CBarItem& pedal, int barOffset, int slot);
+};
+
 // Two or more selected items dragged together: each selected item other than notes, rests
 // and beams moves its offsets by the same amount; the selection's range is saved.
 class CDragGroupTask : public CDragTask

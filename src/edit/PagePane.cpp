@@ -1,5 +1,6 @@
 #include "edit/PagePane.h"
 #include "edit/InsertTools.h"
+#include "items/Pedal.h"
 #include "edit/ItemDragTasks.h"
 #include "edit/PageItemDrags.h"
 
@@ -715,6 +716,19 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         {
             if (auto made = holder->CreateDragTask (barHit.kind))
                 task.reset (made.release());
+        }
+        else if (pressedItem->type == ItemType::kPedal && hitPart == CPedal::kLinePart && edit.alt
+                 && edit.pressPos.trkBarPtr != nullptr && edit.pressPos.trkBarPtr->Items().Contains (pressedItem))
+        {
+            // Alt on the pedal's line adds a change point there.
+            auto pedal = std::make_unique<CDragPedalTask> (THit (true, hitPart));
+            if (! pedal->BeginAddPoint (s, *edit.pressPos.trkBarPtr, *pressedItem, edit.pressPos.slot))
+            {
+                pedal->Rollback();
+                return nullptr;
+            }
+            pressedItem = nullptr;
+            return pedal;
         }
         else if (auto made = pressedItem->Ops().NewDragTask (*pressedItem, THit (true, hitPart)))
             task.reset (made.release());

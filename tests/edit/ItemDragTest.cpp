@@ -260,3 +260,30 @@ TEST_F (ItemDragTest, SpannerToolsRunTheirCommandOverAClickedNoteOrABand)
     EXPECT_EQ (SpannerToolCommand (1).id, 0);
 }
 } // namespace
+
+#include "items/Pedal.h"
+
+namespace
+{
+TEST_F (ItemDragTest, AltOnAPedalLineAddsAChangePointAtTheFront)
+{
+    auto* cell = score.GetTrkBar (0, 3);
+    TRecord r (ItemType::kPedal, 0);
+    TScorePos at;
+    at.subtype = CPedal::kNotched;
+    static_cast<CPedal&> (*r.Bar()).InitAtCursor (at);
+    auto* pedal = cell->AddItem (*r);
+    ASSERT_NE (pedal, nullptr);
+    const int points = static_cast<CPedal&> (*pedal).PointCount();
+    const int oldFirst = static_cast<CPedal&> (*pedal).GetPoint (0)->slot;
+    auto* grown = CDragPedalTask::AddPoint (*cell, *pedal, 0, 300);
+    ASSERT_NE (grown, nullptr);
+    auto& p = static_cast<CPedal&> (*grown);
+    EXPECT_EQ (p.PointCount(), points + 1);
+    EXPECT_EQ (p.GetPoint (0)->slot, 300);
+    EXPECT_EQ (p.GetPoint (1)->slot, oldFirst);
+    EXPECT_EQ (p.size, CBend::kFixedSize + (points + 1) * CBend::kPointSize);
+    // Other items take no pedal point.
+    EXPECT_EQ (CDragPedalTask::AddPoint (*cell, *Items (score, 0, 3, ItemType::kNote)[0], 0, 10), nullptr);
+}
+} // namespace
