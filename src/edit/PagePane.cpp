@@ -1,4 +1,5 @@
 #include "edit/PagePane.h"
+#include "edit/DragStaff.h"
 #include "edit/InsertTools.h"
 #include "items/Pedal.h"
 #include "edit/ItemDragTasks.h"
@@ -360,13 +361,36 @@ CBar* CPagePane::MeasureHolding (CScore& s, const CBarItem& item)
     return nullptr;
 }
 
-void CTrackOrderDrag::OnPress (TGesture&)
+CTrackOrderDrag::~CTrackOrderDrag() = default;
+
+void CTrackOrderDrag::OnPress (TGesture& g)
 {
     from = hitTrack;
+    // The dragged staff floats over the page at its bounds.
+    const auto& at = EditState().pressPos;
+    auto* staff = at.staffPtr;
+    if (g.pane == nullptr || staff == nullptr)
+        return;
+    if (auto* line = at.linePtr)
+        line->SetDrawContext();
+    DrawContext().staff = staff;
+    const auto press = ToDrawing (g.start);
+    const int top = staff->GetTopY (0), bottom = staff->GetBottomY (std::max (staff->GetSubStaffCount() - 1, 0));
+    const juce::Rectangle<int> drawn (staff->GetLeftX(), top, staff->GetRightX() - staff->GetLeftX(), bottom - top);
+    auto shown = std::make_unique<CDragStaff>();
+    shown->ShowOn (*g.pane, drawn.translated (g.start.x - press.x, g.start.y - press.y).expanded (0, 4));
+    floating = std::move (shown);
+}
+
+void CTrackOrderDrag::OnDrag (TGesture& g)
+{
+    if (auto* shown = dynamic_cast<CDragStaff*> (floating.get()))
+        shown->MoveBy (g.step.y);
 }
 
 void CTrackOrderDrag::OnRelease (TGesture& g)
 {
+    floating.reset();
     // The pressed track goes to the place of the staff under the pointer.
     const int to = lastHit.track;
     if (score == nullptr || ! g.moved || from < 0 || to < 0 || from == to || to >= score->tracks.Count())

@@ -175,12 +175,16 @@ protected:
 class CTrackOrderDrag final : public CDragTask
 {
 public:
+    ~CTrackOrderDrag() override;
     void OnPress (TGesture& g) override;
-    void OnDrag (TGesture&) override {}
+    void OnDrag (TGesture& g) override;
     void OnRelease (TGesture& g) override;
+    // The floating staff while the gesture lasts (null before the press and after the release).
+    const juce::Component* FloatingStaff() const { return floating.get(); }
 
 private:
     int from = -1;
+    std::unique_ptr<juce::Component> floating;
 };
 
 // A page without systems (a title page): title-page texts through its menu, page items

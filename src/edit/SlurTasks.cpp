@@ -615,7 +615,7 @@ void InstallSlurTasks (const std::function<void (const juce::String& taskName, T
                       int t = -1, b = -1;
                       if (auto* only = SingleSelected (score, t, b); only != nullptr && only->type == ItemType::kSlur)
                       {
-                          score.SetCurrent (t, b, score.current.staff);
+                          score.SetCurrent (t, b, only->clock);
                           SlurFromCurrentItem (score, *only);
                           return nullptr;
                       }

@@ -287,3 +287,37 @@ TEST_F (ItemDragTest, AltOnAPedalLineAddsAChangePointAtTheFront)
     EXPECT_EQ (CDragPedalTask::AddPoint (*cell, *Items (score, 0, 3, ItemType::kNote)[0], 0, 10), nullptr);
 }
 } // namespace
+
+#include "items/DrawContext.h"
+
+namespace
+{
+TEST_F (ItemDragTest, ReorderTracksFloatsTheStaffAndMovesTheTrack)
+{
+    ToolState().mode = kModeHand;
+    auto& bar = score.bars[0];
+    bar.GetLine()->SetDrawContext();
+    auto* upper = bar.GetLine()->GetStaff (0);
+    auto* lower = bar.GetLine()->GetStaff (1);
+    DrawContext().staff = upper;
+    const juce::Point<int> from (upper->GetLeftX() - 40 + 1, upper->GetBaseY (0) + 1);
+    DrawContext().staff = lower;
+    const juce::Point<int> to (from.x, lower->GetBaseY (0) + 1);
+    const auto firstName = score.tracks[0].GetName();
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    pane.mouseDown (At (pane, from, mods, from));
+    pane.mouseDrag (At (pane, (from + to) / 2, mods, from));
+    pane.mouseDrag (At (pane, to, mods, from));
+    auto* floating = pane.findChildWithID ("DragStaff");
+    ASSERT_NE (floating, nullptr) << "the staff floats while dragged";
+    EXPECT_NEAR (floating->getAlpha(), 0.5f, 0.01f);
+    EXPECT_TRUE (floating->isVisible());
+    pane.mouseUp (At (pane, to, {}, from));
+    EXPECT_EQ (pane.findChildWithID ("DragStaff"), nullptr);
+    ASSERT_GE (score.GetUndoCount(), 1);
+    EXPECT_EQ (CUndoList (score).GetTaskAt (score.GetUndoCount() - 1)->GetName(), "Reorder Tracks");
+    EXPECT_EQ (score.tracks[1].GetName(), firstName);
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.tracks[0].GetName(), firstName);
+}
+} // namespace
