@@ -321,3 +321,34 @@ TEST_F (ItemDragTest, ReorderTracksFloatsTheStaffAndMovesTheTrack)
     EXPECT_EQ (score.tracks[0].GetName(), firstName);
 }
 } // namespace
+
+#include "edit/DragSelect.h"
+
+namespace
+{
+TEST_F (ItemDragTest, AnInsertionToolShowsItsPositionInInchesWhileDragged)
+{
+    EXPECT_EQ (CEditTool::BubbleText ({ 1500, 3000 }), "X = 1.25\"\nY = 2.50\"");
+    EXPECT_EQ (CEditTool::BubbleText ({ 0, -600 }), "X = 0.00\"\nY = -0.50\"");
+
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 0;
+    ToolState().palette = kPaletteClefs;
+    ToolState().variant = 0;
+    auto& bar = score.bars[1];
+    bar.GetLine()->SetDrawContext();
+    auto* staff = bar.GetLine()->GetStaff (0);
+    DrawContext().staff = staff;
+    const juce::Point<int> from (BarSlotToX (bar, 600) + 1, staff->GetBaseY (0) + 1);
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    pane.mouseDown (At (pane, from, mods, from));
+    pane.mouseDrag (At (pane, from + juce::Point<int> (20, 0), mods, from));
+    pane.mouseDrag (At (pane, from + juce::Point<int> (40, 0), mods, from));
+    auto* bubble = dynamic_cast<juce::Label*> (pane.findChildWithID ("PositionBubble"));
+    ASSERT_NE (bubble, nullptr);
+    EXPECT_TRUE (bubble->getText().startsWith ("X = ")) << bubble->getText();
+    EXPECT_TRUE (bubble->getText().contains ("\"\nY = ")) << bubble->getText();
+    pane.mouseUp (At (pane, from + juce::Point<int> (40, 0), {}, from));
+    EXPECT_EQ (pane.findChildWithID ("PositionBubble"), nullptr);
+}
+} // namespace
