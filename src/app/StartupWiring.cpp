@@ -42,7 +42,10 @@
 #include "edit/NudgeTask.h"
 #include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
+#include "edit/MultiRestTask.h"
+#include "edit/SlurTasks.h"
 #include "edit/StemTask.h"
+#include "edit/TupletTasks.h"
 #include "edit/StructureTasks.h"
 #include "edit/LayoutTaskOptions.h"
 #include "edit/TempoTask.h"
@@ -192,6 +195,9 @@ void WireStartup()
                            }});
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
+    InstallSlurTasks (SetTaskMaker);
+    InstallTupletTasks (SetTaskMaker);
+    InstallMultiRestTask (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);
     NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
     InstallTempoTask (SetTaskMaker);

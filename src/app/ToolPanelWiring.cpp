@@ -93,10 +93,10 @@ void InstallToolPanelPages()
             panel->text.SetTextType (kind);
     };
     // A click with the text page's expressions or the chord page inserts their record.
-    edit.laterTask = [previous = edit.laterTask] (const juce::String& what, CScore& score,
+    edit.laterTask = [previous = edit.laterTask] (const TLaterAsk& what, CScore& score,
                                                    CBarItem* item) -> std::unique_ptr<CDragTask>
     {
-        if (what.startsWith ("insert 1.") || what.startsWith ("insert 2."))
+        if (what.what == TLaterTask::kInsertTool && (what.panelTab == 1 || what.panelTab == 2))
         {
             // Measure, system and rehearsal texts are typed in the text editor first.
             if (const auto& tools = ToolState(); tools.palette == kEntryText && tools.tool >= 0 && tools.tool <= 2)

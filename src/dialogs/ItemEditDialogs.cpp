@@ -51,6 +51,9 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
         Panels().tupletSpace = ItemDialogs().settings.tuplet.bottom;
         return true;
     };
+    // The tuplet commands' dialog: Add Tuplet and Edit Tuplet.
+    EditState().runTupletDialog = [] (TTupletChoice& c)
+    { return RunTupletChoiceDialog (c.top, c.bottom, c.display, c.applyToAll, c.editing); };
     // A double click on a page's title block, header or footer.
     EditState().editPageText = [] (CScore& score, int kind, int index, juce::Rectangle<int> screen)
     { EditPageText (score, kind, index, screen); };

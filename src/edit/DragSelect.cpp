@@ -116,8 +116,41 @@ void CEditTool::OnRelease (TGesture& g)
     CDragTask::OnRelease (g);
 }
 
+CEditTool::~CEditTool() = default;
+
+juce::String CEditTool::BubbleText (juce::Point<int> page)
+{
+    return "X = " + juce::String (page.x / 1200.0, 2) + "\"\nY = " + juce::String (page.y / 1200.0, 2) + "\"";
+}
+
+void CEditTool::MouseDrag (juce::Point<int> point)
+{
+    CDragTask::MouseDrag (point);
+    auto* pane = gesture.pane;
+    if (pane == nullptr || score == nullptr || firstMovePending)
+        return;
+    // Where the item goes, in inches from the page's top left.
+    const float unit = PageToView (score, 1.0f);
+    const auto drawn = ToDrawing (point).toFloat() / (unit > 0.0f ? unit : 1.0f);
+    if (bubble == nullptr)
+    {
+        bubble = std::make_unique<juce::Label>();
+        bubble->setComponentID ("PositionBubble");
+        bubble->setInterceptsMouseClicks (false, false);
+        bubble->setColour (juce::Label::backgroundColourId, juce::Colours::lightyellow);
+        bubble->setColour (juce::Label::outlineColourId, juce::Colours::grey);
+        bubble->setColour (juce::Label::textColourId, juce::Colours::black);
+        bubble->setFont (juce::Font (12.0f));
+        pane->addAndMakeVisible (*bubble);
+    }
+    bubble->setText (BubbleText (drawn.roundToInt()), juce::dontSendNotification);
+    bubble->setBounds (point.x + 14, point.y + 14, 90, 34);
+    bubble->toFront (false);
+}
+
 void CEditTool::MouseUp (juce::Point<int> point)
 {
+    bubble.reset();
     CDragTask::MouseUp (point);
     // The created item makes the step, moved or not.
     undoable = score == nullptr || score->fullScore == nullptr || score->fullScore == score;

@@ -7,6 +7,10 @@
 #include "edit/DragTask.h"
 #include "model/Selection.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
 namespace kantorel
 {
 class CDragSelect : public CDragTask
@@ -17,6 +21,7 @@ public:
     void OnRelease (TGesture& g) override;
     // The command the page view runs after the release (0 none): the erase band clears.
     int releaseCommand = 0;
+    int releaseParam = -1;
     // The select tool's band: the release is the document selection's mouse-up (a click,
     // a shift click, a double click or the rubber band) instead of a plain band pass.
     bool finishesClick = false;
@@ -45,9 +50,18 @@ public:
     virtual CBarItem* CreateItem() = 0;
     // A created item is kept even without movement.
     void OnRelease (TGesture& g) override;
+    void MouseDrag (juce::Point<int> point) override;
     void MouseUp (juce::Point<int> point) override;
+    ~CEditTool() override;
+
+    // The position bubble's text of a point of the page in page units (1/1200 inch):
+    // "X = 1.25\"\nY = 2.50\"", free of the locale.
+    static juce::String BubbleText (juce::Point<int> pageUnits);
+    // The bubble shown while the tool drags (null when none).
+    const juce::Component* Bubble() const { return bubble.get(); }
 
 protected:
     int toolCode = 0;
+    std::unique_ptr<juce::Label> bubble;
 };
 } // namespace kantorel

@@ -110,11 +110,30 @@ protected:
 };
 
 // The drag task of a beam: its hit's part is the mode (0 start, 1 whole beam, 100 end).
+// The press saves the measure before the beam and the measures it spans; a moved release
+// takes the tuplets of the beam's voice that lie within it along.
 class CDragBeamTask : public CDragTask
 {
 public:
     explicit CDragBeamTask (const THit& startHit) : CDragTask (startHit) {}
     int Mode() const { return Hit().part; }
+    void OnPress (TGesture& g) override;
+    void OnRelease (TGesture& g) override;
+
+    // Where a beam's ends lie: direction, end staff positions and end offsets.
+    struct TBeamEnds
+    {
+        bool up = false;
+        int startSPos = 0, endSPos = 0;
+        int startVOffset = 0, endVOffset = 0;
+    };
+    static TBeamEnds EndsOf (const CBarItem& beam);
+    // Moves the tuplets of the cell in the beam's voice that start at or after it and end
+    // within it as the beam moved from `before` to where it is.
+    static void TakeTuplets (CTrkBar& cell, const CBarItem& beam, const TBeamEnds& before);
+
+private:
+    TBeamEnds before;
 };
 
 // The drawing-unit point of a point of a page pane (pixels), held to the page geometry's

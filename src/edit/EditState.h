@@ -61,6 +61,50 @@ struct TDataCurve
     std::vector<juce::Point<int>> points;
 };
 
+// The gesture tasks the page view asks the later edits for (EditStateData::laterTask).
+enum class TLaterTask : uint8_t
+{
+    kNone,
+    kDragBracket,
+    kDragIndicator,
+    kDragTrackName,
+    kDragGroupName,
+    kDragStaff,
+    kDragOssia,
+    kDragInstrumentName,
+    kDragHollywood,
+    kDragScale,          // the scale mode's band
+    kInsertTool,         // a press with an insertion tool of the palettes
+    kEraseGroupName,
+};
+// What a later task is asked for; an insertion tool gives its page, palette, symbol and
+// variant.
+struct TLaterAsk
+{
+    TLaterTask what = TLaterTask::kNone;
+    int panelTab = 0, palette = 0, symbol = 0, variant = 0;
+};
+
+// What the tuplet dialog edits: the ratio (top notes in the time of bottom), the four
+// display bits of a tuplet's flag byte, and after it returns its apply-to-all check box.
+struct TTupletChoice
+{
+    int top = 3, bottom = 2;
+    uint8_t display = 0x01; // bracket
+    bool applyToAll = false;
+    bool editing = false; // an existing tuplet is edited (else one is added)
+};
+
+// What the multi-measure rest dialog edits; kept until the program ends.
+struct TMultiRestChoice
+{
+    bool showNumber = true, showRange = false, below = false, jazz = false;
+    int endCap = 0;  // 0 thin, 1 thick, 2 none
+    int count = 2;   // measures combined
+    int fill = 90;   // % of the measure
+    int maxCount = 9999;
+};
+
 struct EditStateData
 {
     // The gesture in progress.
@@ -120,11 +164,18 @@ struct EditStateData
     std::function<void (CScore& score, int track, juce::Point<int> screen)> groupNameMenu;
     // Editors and tasks of later edits (item dialogs, text, chord and lyric entry, the
     // item drag and insertion tools): a task for a tool or item, or none.
-    std::function<std::unique_ptr<CDragTask> (const juce::String& what, CScore& score, CBarItem* item)> laterTask;
+    std::function<std::unique_ptr<CDragTask> (const TLaterAsk& ask, CScore& score, CBarItem* item)> laterTask;
     std::function<bool (CScore& score, CBarItem& item)> openItemEditor;
     // The editor of a double-clicked title block (kind 0) or header/footer entry (kind 1)
     // of a page, beside a screen rectangle.
     std::function<void (CScore& score, int kind, int index, juce::Rectangle<int> screen)> editPageText;
+    // The tuplet dialog, run modally on a choice; true when confirmed. Empty: cancelled.
+    std::function<bool (TTupletChoice& choice)> runTupletDialog;
+    // The tuplet ratio of the commands and its last choice in the dialog.
+    TTupletChoice tupletChoice, lastTupletChoice;
+    // The multi-measure rest dialog, run modally; true when confirmed. Empty: cancelled.
+    std::function<bool (TMultiRestChoice& choice)> runMultiRestDialog;
+    TMultiRestChoice multiRestChoice;
     // Re-notates the measures of a track after a note grew by a length drag, as the
     // nested task "Drag Note Time" whose saves join the running task's. Empty: the
     // lengths stay as dragged.

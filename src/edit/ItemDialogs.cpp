@@ -68,6 +68,7 @@ int ItemEditCommand (int typeCode)
         case ItemType::kHairpin: return cmd::EditHairpin;
         case ItemType::kExpression: return cmd::EditExpression;
         case ItemType::kGuitarFrame: return cmd::EditChordFrame;
+        case ItemType::kTuplet: return cmd::EditTuplet;
         default: return 0;
     }
 }

@@ -1,4 +1,9 @@
 #include "edit/PagePane.h"
+#include "edit/DragStaff.h"
+#include "edit/InsertTools.h"
+#include "items/Pedal.h"
+#include "edit/ItemDragTasks.h"
+#include "edit/PageItemDrags.h"
 
 #include "edit/DataCurve.h"
 #include "edit/DragNoteTask.h"
@@ -101,6 +106,13 @@ bool IsMarkTool()
     int code = 0, variant = 0;
     GetInsertSymbol (code, variant);
     return tools.mode == kModeInsert && tools.panelTab == 0 && CSymbolTool::InsertsMark (tools.palette, code);
+}
+
+bool IsSpannerTool()
+{
+    const auto& tools = ToolState();
+    return tools.mode == kModeInsert && tools.panelTab == 0 && tools.palette == kPaletteGroups
+           && SpannerToolCommand (tools.variant).id != 0;
 }
 
 bool IsHeadTool()
@@ -318,6 +330,7 @@ CBarItem* CPagePane::FindCellItemAt (juce::Point<int> point, int& part)
 {
     part = 0;
     hitHead = -1;
+    hitNotePart = {};
     auto& pos = EditState().pressPos;
     auto* cell = pos.trkBarPtr;
     if (cell == nullptr || ! cell->HasBuffer())
@@ -332,6 +345,7 @@ CBarItem* CPagePane::FindCellItemAt (juce::Point<int> point, int& part)
         found = i;
         part = h.hit.part;
         hitHead = h.part.part == 0 ? h.part.index : -1;
+        hitNotePart = h.part;
         // Notes and rests win over what lies around them.
         if (IsNoteLike (i->type))
             break;
@@ -347,13 +361,36 @@ CBar* CPagePane::MeasureHolding (CScore& s, const CBarItem& item)
     return nullptr;
 }
 
-void CTrackOrderDrag::OnPress (TGesture&)
+CTrackOrderDrag::~CTrackOrderDrag() = default;
+
+void CTrackOrderDrag::OnPress (TGesture& g)
 {
     from = hitTrack;
+    // The dragged staff floats over the page at its bounds.
+    const auto& at = EditState().pressPos;
+    auto* staff = at.staffPtr;
+    if (g.pane == nullptr || staff == nullptr)
+        return;
+    if (auto* line = at.linePtr)
+        line->SetDrawContext();
+    DrawContext().staff = staff;
+    const auto press = ToDrawing (g.start);
+    const int top = staff->GetTopY (0), bottom = staff->GetBottomY (std::max (staff->GetSubStaffCount() - 1, 0));
+    const juce::Rectangle<int> drawn (staff->GetLeftX(), top, staff->GetRightX() - staff->GetLeftX(), bottom - top);
+    auto shown = std::make_unique<CDragStaff>();
+    shown->ShowOn (*g.pane, drawn.translated (g.start.x - press.x, g.start.y - press.y).expanded (0, 4));
+    floating = std::move (shown);
+}
+
+void CTrackOrderDrag::OnDrag (TGesture& g)
+{
+    if (auto* shown = dynamic_cast<CDragStaff*> (floating.get()))
+        shown->MoveBy (g.step.y);
 }
 
 void CTrackOrderDrag::OnRelease (TGesture& g)
 {
+    floating.reset();
     // The pressed track goes to the place of the staff under the pointer.
     const int to = lastHit.track;
     if (score == nullptr || ! g.moved || from < 0 || to < 0 || from == to || to >= score->tracks.Count())
@@ -526,7 +563,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         // A head tool sets the head of the note it is pressed on, the tie tool ties it.
         const bool marks = (IsMarkTool() && (edit.pressBarItem->type == ItemType::kNote
                                              || edit.pressBarItem->type == ItemType::kRest))
-                           || ((IsHeadTool() || IsTieTool()) && edit.pressBarItem->type == ItemType::kNote);
+                           || ((IsHeadTool() || IsTieTool() || IsSpannerTool()) && edit.pressBarItem->type == ItemType::kNote);
         hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
                     || (tools.mode == kModeInsert && ! marks && (! IsNoteTool() || PressedOnOwnHead()));
     }
@@ -663,8 +700,17 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         if (partView && (IsNoteLike (pressedItem->type) || pressedItem->type == ItemType::kBeam))
             return nullptr;
         if (! edit.shift && pressedItem->Ops().IsSelected (*pressedItem) && s->selection.itemCount >= 2
-            && edit.laterTask)
-            return edit.laterTask ("CDragGroupTask", *s, pressedItem);
+            && ! IsNoteLike (pressedItem->type) && pressedItem->type != ItemType::kBeam)
+        {
+            // Every selected item moves with the pressed one.
+            auto group = std::make_unique<CDragGroupTask>();
+            if (! group->BeginGroup (s))
+            {
+                group->Rollback();
+                return nullptr;
+            }
+            return group;
+        }
         // A measure's own item (jump, ending, tempo, measure text or number) lies in the
         // measure's buffer, not in a cell.
         CBar* holder = MeasureHolding (*s, *pressedItem);
@@ -675,13 +721,38 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
             if (track != nullptr && track->IsDrums() && pressedItem->type != ItemType::kRest && edit.drumNoteClicked)
                 if (const auto& note = static_cast<const CRawNote&> (*pressedItem); note.GetHeadCount() > 0)
                     edit.drumNoteClicked (note.Head (0).pitch);
-            task = std::make_unique<CDragNoteTask>();
+            // The stem and the marks of a note have drags of their own.
+            if (pressedItem->type == ItemType::kNote && hitNotePart.kind == 3)
+            {
+                task = std::make_unique<CDragMarkTask> (hitNotePart.index);
+                name = "Drag Mark";
+            }
+            else if (pressedItem->type == ItemType::kNote && hitNotePart.part == -2)
+            {
+                task = std::make_unique<CDragStemTask>();
+                name = "Drag Stem";
+            }
+            else
+                task = std::make_unique<CDragNoteTask>();
         }
         else if ((hitKind == kHitMeasure && holder != nullptr && barHit.kind != BarHitKind::kText)
                  || (holder != nullptr && pressedItem->type == ItemType::kEnding && barHit.kind == BarHitKind::kEnding))
         {
             if (auto made = holder->CreateDragTask (barHit.kind))
                 task.reset (made.release());
+        }
+        else if (pressedItem->type == ItemType::kPedal && hitPart == CPedal::kLinePart && edit.alt
+                 && edit.pressPos.trkBarPtr != nullptr && edit.pressPos.trkBarPtr->Items().Contains (pressedItem))
+        {
+            // Alt on the pedal's line adds a change point there.
+            auto pedal = std::make_unique<CDragPedalTask> (THit (true, hitPart));
+            if (! pedal->BeginAddPoint (s, *edit.pressPos.trkBarPtr, *pressedItem, edit.pressPos.slot))
+            {
+                pedal->Rollback();
+                return nullptr;
+            }
+            pressedItem = nullptr;
+            return pedal;
         }
         else if (auto made = pressedItem->Ops().NewDragTask (*pressedItem, THit (true, hitPart)))
             task.reset (made.release());
@@ -709,10 +780,11 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         }
         return own;
     }
-    static const char* const byKind[] = { nullptr, nullptr, nullptr, "CDragBracket", "CDragIndicatorTask",
-                                          "CDragTrackNameTask", "CDragGroupNameTask", "CDragStaffTask",
-                                          "CDragOssiaTask", "CDragTitleTask", "CDragHeaderTask",
-                                          "CDragInstrumentNameTask", "CDragHollywood" };
+    using L = TLaterTask;
+    static constexpr TLaterTask byKind[] = { L::kNone, L::kNone, L::kNone, L::kDragBracket, L::kDragIndicator,
+                                             L::kDragTrackName, L::kDragGroupName, L::kDragStaff,
+                                             L::kDragOssia, L::kNone, L::kNone,
+                                             L::kDragInstrumentName, L::kDragHollywood };
     if (hitKind == kHitNothing || hitKind == kHitItem)
     {
         auto band = std::make_unique<CDragSelect>();
@@ -731,11 +803,29 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         }
         return task;
     }
-    const char* later = hitKind == kHitStaffArea ? "CDragStaffTask"
-                        : hitKind < (int) std::size (byKind) ? byKind[hitKind]
-                                                             : nullptr;
-    if (later != nullptr && edit.laterTask)
-        return edit.laterTask (later, *s, nullptr);
+    if (hitKind == kHitTitle || hitKind == kHitHeader)
+    {
+        // A title block or a header or footer entry moves by its offsets.
+        std::unique_ptr<CDragTask> block;
+        if (hitKind == kHitTitle)
+        {
+            auto title = std::make_unique<CDragTitleTask>();
+            if (title->BeginBlockDrag (s, edit.pressPos.hitIndex))
+                block = std::move (title);
+        }
+        else
+        {
+            auto header = std::make_unique<CDragHeaderTask>();
+            if (header->BeginBlockDrag (s, edit.pressPos.hitIndex))
+                block = std::move (header);
+        }
+        return block;
+    }
+    const TLaterTask later = hitKind == kHitStaffArea ? L::kDragStaff
+                             : hitKind >= 0 && hitKind < (int) std::size (byKind) ? byKind[hitKind]
+                                                                                   : L::kNone;
+    if (later != L::kNone && edit.laterTask)
+        return edit.laterTask ({ later }, *s, nullptr);
     juce::ignoreUnused (point);
     return nullptr;
 }
@@ -840,6 +930,15 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
         RunEditCommand (cmd::TieForward, -1);
         return nullptr;
     }
+    if (tools.panelTab == 0 && tools.palette == kPaletteGroups && SpannerToolCommand (tools.variant).id != 0)
+    {
+        // The spanner tools draw over the notes of a band or the note clicked.
+        auto* note = pressedItem != nullptr && pressedItem->type == ItemType::kNote ? pressedItem : nullptr;
+        auto band = std::make_unique<CSpannerTool> (SpannerToolCommand (tools.variant), note);
+        if (! band->BeginGesture (s, "Drag", nullptr, false))
+            return nullptr;
+        return band;
+    }
     if (tools.panelTab == 0 && tools.palette == kPaletteHeads)
     {
         // The head tools set the head pressed on (the nearest one of a chord) to the chosen
@@ -873,9 +972,8 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
     int symbol = 0, variant = 0;
     GetInsertSymbol (symbol, variant);
     if (edit.laterTask)
-        return edit.laterTask ("insert " + juce::String (tools.panelTab) + "." + juce::String (tools.palette)
-                                   + "." + juce::String (symbol) + "." + juce::String (variant),
-                               *s, pressedItem);
+        return edit.laterTask ({ TLaterTask::kInsertTool, tools.panelTab, tools.palette, symbol, variant }, *s,
+                               pressedItem);
     return nullptr;
 }
 
@@ -891,7 +989,7 @@ void CPagePane::StartErase (juce::Point<int> point)
     if (hitKind == kHitGroupName)
     {
         if (edit.laterTask)
-            edit.laterTask ("erase group name", *s, nullptr);
+            edit.laterTask ({ TLaterTask::kEraseGroupName }, *s, nullptr);
         return;
     }
     if (hitKind == kHitStaff && RemoveClickedStaff())
@@ -1122,13 +1220,12 @@ void CPagePane::StartGesture (juce::Point<int> point)
                 return;
             case kModeScale:
                 if (edit.laterTask)
-                    task = edit.laterTask ("CDragScaleTask", *s, pressedItem);
+                    task = edit.laterTask ({ TLaterTask::kDragScale }, *s, pressedItem);
                 break;
             case kModeHand:
                 // The staff itself and the band left of it both drag the track to the
                 // staff it is dropped on.
-                if (const char* what = HandTaskAt (point);
-                    what != nullptr && (juce::String (what) == "CMoveTrackTask" || juce::String (what) == "CDragStaffTask"))
+                if (const THandTask what = HandTaskAt (point); what != THandTask::kNone)
                 {
                     if (s->fullScore == nullptr || s->fullScore == s)
                     {
@@ -1137,8 +1234,6 @@ void CPagePane::StartGesture (juce::Point<int> point)
                             task.reset();
                     }
                 }
-                else if (what != nullptr && edit.laterTask)
-                    task = edit.laterTask (what, *s, nullptr);
                 break;
             default: break;
         }
@@ -1230,7 +1325,7 @@ void CPagePane::FinishGesture (juce::Point<int> point)
 {
     auto& edit = EditState();
     auto* s = EditedScore();
-    int releaseCommand = 0;
+    int releaseCommand = 0, releaseParam = -1;
     if (auto* raw = edit.gestureTask)
     {
         edit.gestureTask = nullptr;
@@ -1249,7 +1344,10 @@ void CPagePane::FinishGesture (juce::Point<int> point)
         if (task != nullptr)
         {
             if (auto* band = dynamic_cast<CDragSelect*> (task.get()))
+            {
                 releaseCommand = band->releaseCommand;
+                releaseParam = band->releaseParam;
+            }
             if (task->IsOk() && task->IsUndoable() && task->IsChanged() && s != nullptr)
                 CUndoList (s->fullScore != nullptr ? *s->fullScore : *s).AddTask (std::move (task));
             else
@@ -1262,7 +1360,7 @@ void CPagePane::FinishGesture (juce::Point<int> point)
     if (releaseCommand == EditCommand::kScaleItem || (releaseCommand != 0 && full != nullptr && AnySelected (*full)))
     {
         edit.commandFromRelease = true;
-        RunEditCommand (releaseCommand, -1);
+        RunEditCommand (releaseCommand, releaseParam);
         edit.commandFromRelease = false;
     }
 }
@@ -1369,13 +1467,13 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
-const char* CPagePane::HandTaskAt (juce::Point<int> point)
+CPagePane::THandTask CPagePane::HandTaskAt (juce::Point<int> point)
 {
     auto& edit = EditState();
     const auto& at = edit.pressPos;
     auto* staff = at.staffPtr;
     if (staff == nullptr || at.track < 0)
-        return nullptr;
+        return THandTask::kNone;
     if (auto* line = at.linePtr)
         line->SetDrawContext();
     DrawContext().staff = staff;
@@ -1384,19 +1482,19 @@ const char* CPagePane::HandTaskAt (juce::Point<int> point)
     for (int sub = 0; sub < staff->GetSubStaffCount(); ++sub)
         beside = beside || (p.y >= staff->GetTopY (sub) && p.y <= staff->GetBottomY (sub));
     if (! beside)
-        return nullptr;
+        return THandTask::kNone;
     if (p.x >= staff->GetLeftX() && p.x <= staff->GetRightX())
     {
         // On the staff itself: the staff drag of the select mode.
         hitKind = kHitStaff;
         hitIsItem = true;
         edit.shift = false;
-        return "CDragStaffTask";
+        return THandTask::kStaff;
     }
     // The band of 100 pixels left of the staff reorders the tracks.
     if (p.x < staff->GetLeftX() && p.x >= staff->GetLeftX() - 100)
-        return "CMoveTrackTask";
-    return nullptr;
+        return THandTask::kMoveTrack;
+    return THandTask::kNone;
 }
 
 void CPagePane::PickPosition (juce::Point<int> point)

@@ -7,6 +7,7 @@
 // service. Message thread only.
 
 #include "edit/DragTask.h"
+#include "items/ItemContext.h"
 #include "items/ScorePos.h"
 #include "widgets/Pane.h"
 
@@ -66,6 +67,7 @@ public:
     // item whatever the mode, and the cursor. The dispatcher calls it to refresh the cursor.
     void ClassifyHit (juce::Point<int> point);
     int GetHitKind() const { return hitKind; }
+    const THitResult& GetHitNotePart() const { return hitNotePart; }
     bool HitIsItem() const { return hitIsItem; }
     CBarItem* GetPressedItem() const { return pressedItem; }
     // Opens the editor of an item; true when one opened.
@@ -118,7 +120,13 @@ protected:
     // The task a press of the hand tool asks for: on the pressed staff the staff drag
     // (the press then counts as a staff hit), in the 100 pixels left of it the track
     // reorder, elsewhere none.
-    const char* HandTaskAt (juce::Point<int> point);
+    enum class THandTask
+    {
+        kNone,
+        kStaff,
+        kMoveTrack
+    };
+    THandTask HandTaskAt (juce::Point<int> point);
     // In the playback-follow state a press only moves the score's cursor to the point.
     void PickPosition (juce::Point<int> point);
     // A freehand data curve: begun at a press with a data lane chosen, a point per drag
@@ -151,6 +159,7 @@ protected:
     int hitKind = kHitNothing;
     int hitPart = 0;
     int hitHead = -1; // the head of a pressed note that was hit
+    THitResult hitNotePart; // what of a pressed note was hit (part -2 the stem, kind 3 a mark)
     TScorePos hoverPos;
     bool enabled = true;
     bool mouseIsDown = false;
@@ -166,12 +175,16 @@ protected:
 class CTrackOrderDrag final : public CDragTask
 {
 public:
+    ~CTrackOrderDrag() override;
     void OnPress (TGesture& g) override;
-    void OnDrag (TGesture&) override {}
+    void OnDrag (TGesture& g) override;
     void OnRelease (TGesture& g) override;
+    // The floating staff while the gesture lasts (null before the press and after the release).
+    const juce::Component* FloatingStaff() const { return floating.get(); }
 
 private:
     int from = -1;
+    std::unique_ptr<juce::Component> floating;
 };
 
 // A page without systems (a title page): title-page texts through its menu, page items

@@ -979,10 +979,10 @@ TEST_F (PagePaneTest, AShiftClickWithTheExpressionKindPlacesANewExpressionAboveO
 TEST_F (PagePaneTest, TheHandToolAsksNoLaterTaskOnOrBesideAStaff)
 {
     ToolState().mode = kModeHand;
-    std::vector<juce::String> asked;
-    EditState().laterTask = [&] (const juce::String& what, CScore&, CBarItem*) -> std::unique_ptr<CDragTask>
+    std::vector<TLaterTask> asked;
+    EditState().laterTask = [&] (const TLaterAsk& what, CScore&, CBarItem*) -> std::unique_ptr<CDragTask>
     {
-        asked.push_back (what);
+        asked.push_back (what.what);
         return nullptr;
     };
     juce::Point<int> on, left, farLeft, between;
@@ -1000,18 +1000,18 @@ TEST_F (PagePaneTest, TheHandToolAsksNoLaterTaskOnOrBesideAStaff)
     struct Case
     {
         juce::Point<int> p;
-        const char* task;
+        TLaterTask task;
     };
     // On the staff and in the band left of it the pane drags the track itself.
-    for (auto c : { Case { on, nullptr }, Case { left, nullptr }, Case { farLeft, nullptr },
-                    Case { between, nullptr } })
+    for (auto c : { Case { on, TLaterTask::kNone }, Case { left, TLaterTask::kNone }, Case { farLeft, TLaterTask::kNone },
+                    Case { between, TLaterTask::kNone } })
     {
         asked.clear();
         Gesture (c.p, c.p, juce::ModifierKeys::leftButtonModifier);
-        if (c.task == nullptr)
+        if (c.task == TLaterTask::kNone)
             EXPECT_TRUE (asked.empty()) << c.p.toString();
         else
-            EXPECT_EQ (asked, std::vector<juce::String> { c.task }) << c.p.toString();
+            EXPECT_EQ (asked, std::vector<TLaterTask> { c.task }) << c.p.toString();
     }
     EXPECT_EQ (ToolState().mode, kModeHand);
 }

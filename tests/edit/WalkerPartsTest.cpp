@@ -122,7 +122,7 @@ TEST_F (WalkerParts, MeasureDragsAreTheMeasuresOwnTasks)
     InstallDragTasks();
     ASSERT_NE (BarDragTasks(), nullptr);
     bool asked = false;
-    EditState().laterTask = [&] (const juce::String&, CScore&, CBarItem*)
+    EditState().laterTask = [&] (const TLaterAsk&, CScore&, CBarItem*)
     {
         asked = true;
         return std::unique_ptr<CDragTask>();

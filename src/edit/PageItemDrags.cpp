@@ -1,0 +1,112 @@
+#include "edit/PageItemDrags.h"
+
+#include <cmath>
+
+namespace kantorel
+{
+juce::Point<int> StepInPageUnits (const CScore* score, juce::Point<int> step, juce::Point<float>& pending)
+{
+    const float unit = PageToView (score, 1.0f);
+    const float scale = unit > 0.0f ? 1.0f / unit : 1.0f;
+    pending += step.toFloat() * scale;
+    const juce::Point<int> whole ((int) std::trunc (pending.x), (int) std::trunc (pending.y));
+    pending -= whole.toFloat();
+    return whole;
+}
+
+// ---- CDragTitleTask
+
+bool CDragTitleTask::BeginBlockDrag (CScore* s, int i)
+{
+    if (s == nullptr || i < 0 || i >= 4 || ! BeginGesture (s, "Drag Title Item", nullptr, false))
+        return false;
+    index = i;
+    s->GetTitleBlock (index, saved);
+    AddKindUpdate (5, index);
+    return true;
+}
+
+void CDragTitleTask::OnDrag (TGesture& g)
+{
+    if (score == nullptr || index < 0)
+        return;
+    const auto d = StepInPageUnits (score, g.step, pending);
+    if (d.isOrigin())
+        return;
+    TTitleBlock block;
+    if (! score->GetTitleBlock (index, block))
+        return;
+    block.xOffset += d.x;
+    block.yOffset += d.y;
+    score->SetTitleBlock (index, block);
+    SetChanged();
+    AddKindUpdate (5, index);
+    Refresh();
+}
+
+void CDragTitleTask::OnRelease (TGesture&)
+{
+    SetRepaintAll();
+    Refresh();
+}
+
+void CDragTitleTask::Exchange()
+{
+    if (ok && score != nullptr && index >= 0)
+    {
+        TTitleBlock live;
+        score->GetTitleBlock (index, live);
+        score->SetTitleBlock (index, saved);
+        saved = live;
+    }
+    CDragTask::Exchange();
+}
+
+// ---- CDragHeaderTask
+
+bool CDragHeaderTask::BeginBlockDrag (CScore* s, int i)
+{
+    if (s == nullptr || i < 0 || i >= 4 || ! BeginGesture (s, "Drag Header Item", nullptr, false))
+        return false;
+    index = i;
+    s->GetHeaderItem (index, saved);
+    AddKindUpdate (6, index);
+    return true;
+}
+
+void CDragHeaderTask::OnDrag (TGesture& g)
+{
+    if (score == nullptr || index < 0)
+        return;
+    const auto d = StepInPageUnits (score, g.step, pending);
+    if (d.isOrigin())
+        return;
+    THeaderItem header;
+    if (! score->GetHeaderItem (index, header))
+        return;
+    header.xOffset += d.x;
+    header.yOffset += d.y;
+    score->SetHeaderItem (index, header);
+    SetChanged();
+    AddKindUpdate (6, index);
+    Refresh();
+}
+
+void CDragHeaderTask::OnRelease (TGesture&)
+{
+    SetRepaintAll();
+    Refresh();
+}
+
+void CDragHeaderTask::Exchange()
+{
+    if (ok && score != nullptr && index >= 0)
+    {
+        THeaderItem live;
+        score->GetHeaderItem (index, live);
+        score->SetHeaderItem (index, saved);
+        saved = live;
+    }
+    CDragTask::Exchange();
+}
+} // namespace kantorel

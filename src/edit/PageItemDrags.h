@@ -1,0 +1,49 @@
+#pragma once
+// Drags of the blocks of a title page and of the page headers and footers: each task
+// saves the one block it moves by value, and undo and redo swap that copy with the
+// document's block.
+
+#include "edit/DragTask.h"
+#include "model/Score.h"
+
+namespace kantorel
+{
+class CDragTitleTask : public CDragTask
+{
+public:
+    // Begins on title block index (0 title, 1 instructions, 2 composer, 3 copyright);
+    // false, with nothing changed, for an index outside 0..3.
+    bool BeginBlockDrag (CScore* score, int index);
+    void OnPress (TGesture&) override {}
+    void OnDrag (TGesture& g) override;
+    void OnRelease (TGesture& g) override;
+    void Exchange() override;
+    int Index() const { return index; }
+
+private:
+    int index = -1;
+    TTitleBlock saved;
+    juce::Point<float> pending; // page units not yet whole
+};
+
+class CDragHeaderTask : public CDragTask
+{
+public:
+    // Begins on header item index (0, 1 headers, 2, 3 footers); false outside 0..3.
+    bool BeginBlockDrag (CScore* score, int index);
+    void OnPress (TGesture&) override {}
+    void OnDrag (TGesture& g) override;
+    void OnRelease (TGesture& g) override;
+    void Exchange() override;
+    int Index() const { return index; }
+
+private:
+    int index = -1;
+    THeaderItem saved;
+    juce::Point<float> pending;
+};
+
+// The movement of a gesture step in page units: pane pixels through the view scale,
+// fractions carried in `pending`.
+juce::Point<int> StepInPageUnits (const CScore* score, juce::Point<int> step, juce::Point<float>& pending);
+} // namespace kantorel

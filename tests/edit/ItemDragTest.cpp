@@ -1,0 +1,354 @@
+// Drags of the parts of a note on the page: the stem changes its length (and flips when
+// pulled through the note), an unmoved press changes nothing, and undo puts it back.
+
+#include "PagePaneFixture.h"
+
+#include "edit/ItemDragTasks.h"
+#include "edit/UndoList.h"
+#include "items/DrawContext.h"
+#include "items/Note.h"
+#include "model/CellItemContext.h"
+#include "model/Line.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+#include "widgets/ToolState.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class ItemDragTest : public PagePaneFixture
+{
+protected:
+    CNote& Note (int b) { return *static_cast<CNote*> (Items (score, 0, b, ItemType::kNote)[0]); }
+    // A pane point on the stem of the note of track 0 in measure b: searched beside the
+    // note's head, as a user aims at it.
+    juce::Point<int> StemPoint (int b)
+    {
+        auto* cell = score.GetTrkBar (0, b);
+        cell->SetDrawContext();
+        auto& note = Note (b);
+        auto* staff = score.bars[b].GetLine()->GetStaff (0);
+        const int x = BarSlotToX (score.bars[b], note.slot) + 1;
+        const int y = staff->StaffPosToY (note.Head (0).sPos, 0, 0) + 1;
+        for (int dy = 8; dy <= 30; ++dy)
+            for (int dx = -4; dx <= 16; ++dx)
+                for (int sign : { -1, 1 })
+                {
+                    const juce::Point<int> p (x + dx, y + sign * dy);
+                    pane.ClassifyHit (p);
+                    if (pane.GetHitKind() == CPagePane::kHitItem && pane.GetHitNotePart().part == -2)
+                        return p;
+                }
+        return { x, y };
+    }
+    void Drag (juce::Point<int> from, juce::Point<int> to)
+    {
+        const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+        pane.mouseDown (At (pane, from, mods, from));
+        for (int k = 1; k <= 4; ++k)
+            pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+        pane.mouseUp (At (pane, to, {}, from));
+    }
+};
+
+TEST_F (ItemDragTest, TheStemFollowsThePointerAndUndoPutsItBack)
+{
+    Note (1).SetIndex (3);
+    score.Relayout();
+    ToolState().mode = kModeSelect;
+    const auto p = StemPoint (1);
+    pane.ClassifyHit (p);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitItem);
+    ASSERT_EQ (pane.GetHitNotePart().part, -2) << "the press is on the stem";
+    const auto before = ScoreXml (score);
+    const bool up = Note (1).IsStemUp();
+    const int height = Note (1).GetStemHeight();
+    // Pulled 3 spaces further out.
+    const int space = 8 * 3;
+    Drag (p, p + juce::Point<int> (0, up ? -space * 3 : space * 3));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "Drag Stem");
+    EXPECT_GT (Note (1).GetStemHeight(), height);
+    EXPECT_EQ (Note (1).IsStemUp(), up);
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (Note (1).GetStemHeight(), height);
+    juce::ignoreUnused (before);
+}
+
+TEST_F (ItemDragTest, TheStemLengthRuleStopsAtItsFieldAndFlipsThroughTheNote)
+{
+    struct Case
+    {
+        int distance, space, height;
+        bool flip;
+    };
+    const Case cases[] = {
+        { 28, 8, 0, false },    // 3.5 spaces: the default
+        { 32, 8, 2, false },    // half a space longer
+        { 400, 8, 63, false },  // past the field: held at 63
+        { -28, 8, 0, true },    // through the note: flipped
+        { 0, 8, -14, false },   // at the head
+        { 28, 0, 63, false },   // no space size: still in the field
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = CDragStemTask::StemForDistance (c.distance, c.space);
+        EXPECT_EQ (r.height, c.height) << c.distance << " / " << c.space;
+        EXPECT_EQ (r.flip, c.flip) << c.distance;
+    }
+}
+} // namespace
+
+#include "items/Beam.h"
+#include "items/Tuplet.h"
+
+namespace
+{
+TEST_F (ItemDragTest, TupletsUnderADraggedBeamMoveWithIt)
+{
+    auto* cell = score.GetTrkBar (0, 2);
+    TRecord beamRecord (ItemType::kBeam, 0);
+    beamRecord.Bar()->size = CBeam::kSize;
+    auto& b = static_cast<CBeam&> (*beamRecord.Bar());
+    b.startSPos = 6;
+    b.endSPos = 6;
+    b.Part (0).endSlot = 600;
+    b.Part (0).Set (TBeamPart::kLeftUp, true);
+    struct Case
+    {
+        const char* what;
+        int startSlot, endSlot, voice;
+        uint8_t flags;
+        bool follows;
+    };
+    const Case cases[] = {
+        { "within the beam", 0, 500, 0, 0, true },
+        { "past its end", 0, 700, 0, 0, false },
+        { "another voice", 0, 500, 1, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TRecord tupletRecord (ItemType::kTuplet, 0, c.voice);
+        tupletRecord.Bar()->size = CTuplet::kSize;
+        auto& tr = static_cast<CTuplet&> (*tupletRecord.Bar());
+        tr.slot = (int16_t) c.startSlot;
+        tr.endSlot = (int16_t) c.endSlot;
+        tr.height = 200;
+        tr.tupletFlags = c.flags;
+        auto* beam = cell->AddItem (b);
+        ASSERT_NE (beam, nullptr);
+        const auto before = CDragBeamTask::EndsOf (*beam);
+        // The drag raised the start two positions and lowered the end by 30 hundredths.
+        static_cast<CBeam&> (*beam).startSPos = 8;
+        static_cast<CBeam&> (*beam).Part (0).endVOffset = 30;
+        const int beamOffset = (int) (reinterpret_cast<uint8_t*> (beam) - cell->Items().Data());
+        cell->AddItem (tr);
+        beam = reinterpret_cast<CBarItem*> (cell->Items().Data() + beamOffset);
+        if (beam->type != ItemType::kBeam)
+            beam = Items (score, 0, 2, ItemType::kBeam)[0];
+        CDragBeamTask::TakeTuplets (*cell, *beam, before);
+        const auto& t = static_cast<const CTuplet&> (*Items (score, 0, 2, ItemType::kTuplet)[0]);
+        EXPECT_EQ (t.startVOffset, c.follows ? -100 : 0);
+        EXPECT_EQ (t.endVOffset, c.follows ? 30 : 0);
+        for (auto* i : Items (score, 0, 2))
+            if (i->type == ItemType::kBeam || i->type == ItemType::kTuplet)
+                i->MarkDeleted();
+        cell->Compact();
+    }
+    // A flip mirrors the bracket; one placed by hand goes back to automatic.
+    for (uint8_t flags : { (uint8_t) 0, CTuplet::kManualFlip })
+    {
+        TRecord tupletRecord (ItemType::kTuplet, 0);
+        tupletRecord.Bar()->size = CTuplet::kSize;
+        auto& tr = static_cast<CTuplet&> (*tupletRecord.Bar());
+        tr.endSlot = 500;
+        tr.height = 200;
+        tr.startVOffset = 40;
+        tr.tupletFlags = flags;
+        cell->AddItem (tr);
+        auto* beam = cell->AddItem (b);
+        const auto before = CDragBeamTask::EndsOf (*beam);
+        static_cast<CBeam&> (*beam).Part (0).Set (TBeamPart::kLeftUp, false);
+        CDragBeamTask::TakeTuplets (*cell, *beam, before);
+        const auto& t = static_cast<const CTuplet&> (*Items (score, 0, 2, ItemType::kTuplet)[0]);
+        if (flags == 0)
+        {
+            EXPECT_EQ (t.height, -200);
+            EXPECT_EQ (t.startVOffset, -40);
+        }
+        else
+        {
+            EXPECT_FALSE (t.Has (CTuplet::kManualFlip));
+            EXPECT_EQ (t.startVOffset, 0);
+        }
+        for (auto* i : Items (score, 0, 2))
+            if (i->type == ItemType::kBeam || i->type == ItemType::kTuplet)
+                i->MarkDeleted();
+        cell->Compact();
+    }
+}
+} // namespace
+
+#include "items/Dynamic.h"
+
+namespace
+{
+TEST_F (ItemDragTest, SelectedItemsMoveTogetherAsOneStep)
+{
+    // Two dynamics and the notes of two measures selected.
+    for (int b : { 0, 1 })
+    {
+        TRecord dynamic (ItemType::kDynamic, 0);
+        score.GetTrkBar (0, b)->AddItem (*dynamic);
+    }
+    score.Relayout();
+    Select (0, 0, 0, 1);
+    const auto before = ScoreXml (score);
+    CDragGroupTask task;
+    ASSERT_TRUE (task.BeginGroup (&score));
+    EXPECT_EQ (task.MoveSelectedBy (40, -20), 2) << "the dynamics move, the notes do not";
+    for (int b : { 0, 1 })
+    {
+        auto* d = Items (score, 0, b, ItemType::kDynamic)[0];
+        EXPECT_EQ (d->Ops().GetOffsetY (*d), -20 + 0 * b);
+    }
+    EXPECT_EQ (task.MoveSelectedBy (0, 0), 0);
+    task.Exchange();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
+
+#include "edit/InsertTools.h"
+#include "util/CommandIds.h"
+
+namespace
+{
+TEST_F (ItemDragTest, SpannerToolsRunTheirCommandOverAClickedNoteOrABand)
+{
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 0;
+    ToolState().palette = kPaletteGroups;
+    struct Case
+    {
+        int tool, id, param;
+    };
+    for (const auto& c : { Case { 3, cmd::Slur, 0 }, Case { 6, cmd::Triplet, -1 }, Case { 11, cmd::FirstPedal + 1, -1 },
+                           Case { 15, cmd::AddParentheses, 1 } })
+    {
+        SCOPED_TRACE (c.tool);
+        ToolState().variant = c.tool;
+        commands.clear();
+        // A click on the note of measure 1.
+        auto* cell = score.GetTrkBar (0, 1);
+        cell->SetDrawContext();
+        auto& note = Note (1);
+        auto* staff = score.bars[1].GetLine()->GetStaff (0);
+        const juce::Point<int> p (BarSlotToX (score.bars[1], note.slot) + 1 + 3, staff->StaffPosToY (note.Head (0).sPos, 0, 0) + 1);
+        Drag (p, p);
+        ASSERT_EQ (commands.size(), 1u);
+        EXPECT_EQ (commands[0], std::make_pair (c.id, c.param));
+        EXPECT_EQ (score.selection.itemCount, 1);
+        EXPECT_TRUE (Note (1).IsSelected());
+        EXPECT_EQ (score.GetUndoCount(), 0) << "the band itself is no step";
+    }
+    // A tool that is no spanner leaves the palette's other insertion alone.
+    EXPECT_EQ (SpannerToolCommand (4).id, 0);
+    EXPECT_EQ (SpannerToolCommand (1).id, 0);
+}
+} // namespace
+
+#include "items/Pedal.h"
+
+namespace
+{
+TEST_F (ItemDragTest, AltOnAPedalLineAddsAChangePointAtTheFront)
+{
+    auto* cell = score.GetTrkBar (0, 3);
+    TRecord r (ItemType::kPedal, 0);
+    TScorePos at;
+    at.subtype = CPedal::kNotched;
+    static_cast<CPedal&> (*r.Bar()).InitAtCursor (at);
+    auto* pedal = cell->AddItem (*r);
+    ASSERT_NE (pedal, nullptr);
+    const int points = static_cast<CPedal&> (*pedal).PointCount();
+    const int oldFirst = static_cast<CPedal&> (*pedal).GetPoint (0)->slot;
+    auto* grown = CDragPedalTask::AddPoint (*cell, *pedal, 0, 300);
+    ASSERT_NE (grown, nullptr);
+    auto& p = static_cast<CPedal&> (*grown);
+    EXPECT_EQ (p.PointCount(), points + 1);
+    EXPECT_EQ (p.GetPoint (0)->slot, 300);
+    EXPECT_EQ (p.GetPoint (1)->slot, oldFirst);
+    EXPECT_EQ (p.size, CBend::kFixedSize + (points + 1) * CBend::kPointSize);
+    // Other items take no pedal point.
+    EXPECT_EQ (CDragPedalTask::AddPoint (*cell, *Items (score, 0, 3, ItemType::kNote)[0], 0, 10), nullptr);
+}
+} // namespace
+
+#include "items/DrawContext.h"
+
+namespace
+{
+TEST_F (ItemDragTest, ReorderTracksFloatsTheStaffAndMovesTheTrack)
+{
+    ToolState().mode = kModeHand;
+    auto& bar = score.bars[0];
+    bar.GetLine()->SetDrawContext();
+    auto* upper = bar.GetLine()->GetStaff (0);
+    auto* lower = bar.GetLine()->GetStaff (1);
+    DrawContext().staff = upper;
+    const juce::Point<int> from (upper->GetLeftX() - 40 + 1, upper->GetBaseY (0) + 1);
+    DrawContext().staff = lower;
+    const juce::Point<int> to (from.x, lower->GetBaseY (0) + 1);
+    const auto firstName = score.tracks[0].GetName();
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    pane.mouseDown (At (pane, from, mods, from));
+    pane.mouseDrag (At (pane, (from + to) / 2, mods, from));
+    pane.mouseDrag (At (pane, to, mods, from));
+    auto* floating = pane.findChildWithID ("DragStaff");
+    ASSERT_NE (floating, nullptr) << "the staff floats while dragged";
+    EXPECT_NEAR (floating->getAlpha(), 0.5f, 0.01f);
+    EXPECT_TRUE (floating->isVisible());
+    pane.mouseUp (At (pane, to, {}, from));
+    EXPECT_EQ (pane.findChildWithID ("DragStaff"), nullptr);
+    ASSERT_GE (score.GetUndoCount(), 1);
+    EXPECT_EQ (CUndoList (score).GetTaskAt (score.GetUndoCount() - 1)->GetName(), "Reorder Tracks");
+    EXPECT_EQ (score.tracks[1].GetName(), firstName);
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.tracks[0].GetName(), firstName);
+}
+} // namespace
+
+#include "edit/DragSelect.h"
+
+namespace
+{
+TEST_F (ItemDragTest, AnInsertionToolShowsItsPositionInInchesWhileDragged)
+{
+    EXPECT_EQ (CEditTool::BubbleText ({ 1500, 3000 }), "X = 1.25\"\nY = 2.50\"");
+    EXPECT_EQ (CEditTool::BubbleText ({ 0, -600 }), "X = 0.00\"\nY = -0.50\"");
+
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 0;
+    ToolState().palette = kPaletteClefs;
+    ToolState().variant = 0;
+    auto& bar = score.bars[1];
+    bar.GetLine()->SetDrawContext();
+    auto* staff = bar.GetLine()->GetStaff (0);
+    DrawContext().staff = staff;
+    const juce::Point<int> from (BarSlotToX (bar, 600) + 1, staff->GetBaseY (0) + 1);
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    pane.mouseDown (At (pane, from, mods, from));
+    pane.mouseDrag (At (pane, from + juce::Point<int> (20, 0), mods, from));
+    pane.mouseDrag (At (pane, from + juce::Point<int> (40, 0), mods, from));
+    auto* bubble = dynamic_cast<juce::Label*> (pane.findChildWithID ("PositionBubble"));
+    ASSERT_NE (bubble, nullptr);
+    EXPECT_TRUE (bubble->getText().startsWith ("X = ")) << bubble->getText();
+    EXPECT_TRUE (bubble->getText().contains ("\"\nY = ")) << bubble->getText();
+    pane.mouseUp (At (pane, from + juce::Point<int> (40, 0), {}, from));
+    EXPECT_EQ (pane.findChildWithID ("PositionBubble"), nullptr);
+}
+} // namespace

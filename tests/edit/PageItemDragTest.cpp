@@ -1,0 +1,89 @@
+// Drags of the title blocks and of the header and footer entries: each moves its block's
+// offsets by the gesture, an unmoved gesture leaves no undo step, and undo and redo swap
+// the block exactly.
+
+#include "EditFixture.h"
+
+#include "edit/PageItemDrags.h"
+#include "edit/UndoList.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class PageItemDragTest : public EditTest
+{
+protected:
+    // Runs a gesture through the task's mouse operations and pushes it as the pane does.
+    template <class Task> bool Gesture (int index, juce::Point<int> by)
+    {
+        auto task = std::make_unique<Task>();
+        if (! task->BeginBlockDrag (&score, index))
+            return false;
+        task->MouseDown ({ 100, 100 }, nullptr);
+        for (int k = 1; k <= 4; ++k)
+            task->MouseDrag (juce::Point<int> (100, 100) + by * k / 4);
+        task->MouseUp (juce::Point<int> (100, 100) + by);
+        if (! task->IsUndoable())
+            return false;
+        CUndoList (score).AddTask (std::move (task));
+        return true;
+    }
+};
+
+TEST_F (PageItemDragTest, ATitleBlockMovesByTheDragAndUndoPutsItBack)
+{
+    TTitleBlock block;
+    block.text = "Title";
+    block.xOffset = 10;
+    block.yOffset = 20;
+    score.SetTitleBlock (2, block);
+    ASSERT_TRUE (Gesture<CDragTitleTask> (2, { 40, 30 }));
+    TTitleBlock moved;
+    ASSERT_TRUE (score.GetTitleBlock (2, moved));
+    const float unit = PageToView (&score, 1.0f);
+    EXPECT_NEAR (moved.xOffset - 10, 40 / unit, 2);
+    EXPECT_NEAR (moved.yOffset - 20, 30 / unit, 2);
+    EXPECT_EQ (CUndoList (score).GetTaskAt (score.GetUndoCount() - 1)->GetName(), "Drag Title Item");
+    CUndoList (score).Undo();
+    TTitleBlock back;
+    score.GetTitleBlock (2, back);
+    EXPECT_EQ (back.xOffset, 10);
+    EXPECT_EQ (back.yOffset, 20);
+    EXPECT_EQ (back.text, "Title");
+    CUndoList (score).Redo();
+    score.GetTitleBlock (2, back);
+    EXPECT_EQ (back.xOffset, moved.xOffset);
+    EXPECT_EQ (back.yOffset, moved.yOffset);
+}
+
+TEST_F (PageItemDragTest, AHeaderEntryMovesAndAnUnmovedGestureLeavesNoStep)
+{
+    THeaderItem header;
+    header.text = "Page #";
+    score.SetHeaderItem (3, header);
+    EXPECT_FALSE (Gesture<CDragHeaderTask> (3, { 0, 0 }));
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    ASSERT_TRUE (Gesture<CDragHeaderTask> (3, { -60, 0 }));
+    THeaderItem moved;
+    score.GetHeaderItem (3, moved);
+    EXPECT_LT (moved.xOffset, 0);
+    EXPECT_EQ (moved.yOffset, 0);
+    EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "Drag Header Item");
+    CUndoList (score).Undo();
+    score.GetHeaderItem (3, moved);
+    EXPECT_EQ (moved.xOffset, 0);
+}
+
+TEST_F (PageItemDragTest, BlockIndicesOutsideTheFourAreRefused)
+{
+    for (int index : { -1, 4, 1000 })
+    {
+        CDragTitleTask title;
+        CDragHeaderTask header;
+        EXPECT_FALSE (title.BeginBlockDrag (&score, index)) << index;
+        EXPECT_FALSE (header.BeginBlockDrag (&score, index)) << index;
+    }
+}
+} // namespace
