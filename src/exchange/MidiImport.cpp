@@ -947,12 +947,16 @@ void Complete (CScore& s, bool hideEmptyStaves)
     const int n = s.bars.Count();
     if (n > 0)
         s.bars[n - 1].SetRightType (4);
-    // Up to eight measures stand on one system; more are broken by width.
+    // Up to eight measures stand on one system when they fit it; more are broken by
+    // width. Texts of the file's markers that meet move apart in the last step.
     auto layout = TScoreUpdate::Only (TScoreUpdate::kRenumber | TScoreUpdate::kBarStates | TScoreUpdate::kSpacing |
                                       TScoreUpdate::kBreaking | TScoreUpdate::kBrokenSystems | TScoreUpdate::kPages |
-                                      TScoreUpdate::kPageLayout | TScoreUpdate::kItems);
+                                      TScoreUpdate::kPageLayout | TScoreUpdate::kItems | TScoreUpdate::kSeparateItems);
     if (n <= 8)
+    {
         layout.systemCounts = {n};
+        layout.breakWhenOverfull = true;
+    }
     layout.before = [&s, hideEmptyStaves] (TScoreUpdate::Step step)
     {
         if (step == TScoreUpdate::kSpacing)

@@ -447,18 +447,38 @@ int CLine::AvoidItemCollisions (int i)
         }
     };
     int moved = 0;
+    // A text that runs past the system's right end (a long marker late in the system)
+    // moves left until it ends there, but not before the system's start.
+    const int rightX = GetRightX(), leftX = GetLeftX();
+    for (auto& e : entries)
+    {
+        const int t = e.item->type;
+        const int overflow = std::min (e.rect.getRight() - rightX, e.rect.getX() - leftX);
+        if (overflow <= 0 || IsNoteBound (t) || t == 20 || fixedSecond (t))
+            continue;
+        const auto& ops = e.item->Ops();
+        const int hundredths = (overflow * 100 + space - 1) / space;
+        ops.SetOffsetX (*e.item, std::clamp (ops.GetOffsetX (*e.item) - hundredths, -32768, 32767));
+        e.rect.translate (-((hundredths * space + 99) / 100), 0);
+        ++moved;
+    }
     for (size_t b = 1; b < entries.size(); ++b)
     {
         auto& later = entries[b];
         const int t = later.item->type;
         if (IsNoteBound (t) || t == 20 || fixedSecond (t))
             continue;
+        // A move up can bring the item onto one already passed: look again from the
+        // first, a bounded number of times. (Below the staff the lyrics stand in the way
+        // of a longer walk, which would end in the next system.)
+        int rounds = 0;
         for (size_t a = 0; a < b; ++a)
         {
             const TRect ra = entries[a].rect.expanded (pad);
             const TRect rb = later.rect.expanded (pad);
             if (!ra.intersects (rb))
                 continue;
+            const bool again = later.above && ++rounds < 16;
             const auto& ops = later.item->Ops();
             if (later.above)
             {
@@ -475,6 +495,8 @@ int CLine::AvoidItemCollisions (int i)
                 later.rect.translate (0, (hundredths * space + 99) / 100);
             }
             ++moved;
+            if (again)
+                a = (size_t) -1;
         }
     }
     return moved;

@@ -16,9 +16,11 @@
 #include "items/Tempo.h"
 #include "model/Bar.h"
 #include "model/Line.h"
+#include "model/PagePicture.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
+#include "settings/FontTable.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -383,6 +385,32 @@ TEST_F (MidiCorpus, EveryFileOpensOrIsRefusedAsUnknown)
     }
     EXPECT_EQ (opened, files.size() - refused.size());
     EXPECT_EQ (Files().readerFaults, 0);
+}
+
+// The sound test file's many program markers: texts that would meet stand apart, and the
+// last ones of a system stay on the page.
+TEST_F (MidiCorpus, MarkerTextsStandApartAndOnThePage)
+{
+    ASSERT_TRUE (SetUpProgramFonts());
+    CScore s;
+    ASSERT_EQ (CScoreFile::Open (s, Folder().getChildFile ("test-all-gs-sounds.mid")), kOpenOk);
+    s.MakeCurrent();
+    std::vector<TDrawBox> texts;
+    for (const auto& b : RecordPageBoxes (s, 0))
+        if (b.kind == EDrawKind::text)
+            texts.push_back (b);
+    ASSERT_GT (texts.size(), 10u);
+    const float right = (float) s.GetPageWidthView();
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        EXPECT_LE (texts[i].box.getRight(), right) << "text " << i;
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (texts[i].tag.item != texts[j].tag.item)
+            {
+                const auto meet = texts[i].box.getIntersection (texts[j].box);
+                EXPECT_FALSE (meet.getWidth() > 0.5f && meet.getHeight() > 0.5f) << "texts " << i << " and " << j;
+            }
+    }
 }
 
 TEST_F (MidiCorpus, TheFilesOfKnownFaultsImportWhatTheyHold)
