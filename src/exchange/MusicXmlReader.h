@@ -131,6 +131,7 @@ struct TPendingSlur
     int endStep = 0, endOctave = 0, endAlter = 0;
     int direction = 1, lineType = 0;
     int startShift = 0, endShift = 0; // octave shifts over the start and end notes
+    bool ended = false;               // its stop came first in the file (another voice)
 };
 
 struct TPendingTuplet
@@ -190,6 +191,9 @@ struct TXmlPart
     std::array<std::array<TPendingBeam, 2>, 8> beams{};
     std::vector<TPendingTie> ties;
     std::vector<TPendingSlur> slurs;
+    // Slur stops that no open slur took: a slur from a voice the file gives later in the
+    // measure (after a backup) ends there. Kept as slurs with their end set.
+    std::vector<TPendingSlur> slurStopsFirst;
     std::vector<TPendingTuplet> tuplets;
     std::vector<TPendingWedge> wedges;
     TPendingPedal pedal;

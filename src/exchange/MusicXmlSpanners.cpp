@@ -19,6 +19,8 @@
 #include "model/CellItemContext.h"
 #include "model/TrkBar.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 namespace
@@ -282,6 +284,27 @@ void CMusicXmlReader::ReadSlur (const XmlNode& e, TParsedNote& n)
         }
         s.lineType = LineTypeOf (e);
         s.startShift = OctaveShiftAt (barIndex, clock, n.staff);
+        // A stop of this number read earlier, at a later place, ends this slur.
+        const auto& stops = part->slurStopsFirst;
+        const auto first = std::find_if (stops.begin(), stops.end(), [&] (const TPendingSlur& p)
+        { return p.number == number && (p.endBar > s.startBar || (p.endBar == s.startBar && p.endClock > s.startClock)); });
+        if (first != stops.end())
+        {
+            const auto start = s;
+            s = *first;
+            s.startBar = start.startBar;
+            s.startClock = start.startClock;
+            s.staff = start.staff;
+            s.voice = start.voice;
+            s.startStep = start.startStep;
+            s.startOctave = start.startOctave;
+            s.startAlter = start.startAlter;
+            s.direction = start.direction;
+            s.lineType = start.lineType;
+            s.startShift = start.startShift;
+            s.ended = true;
+            part->slurStopsFirst.erase (first);
+        }
         if (part->slurs.size() < 4096)
             part->slurs.push_back (s);
     }
@@ -432,23 +455,58 @@ bool CMusicXmlReader::CloseSpanners (const TParsedNote& n)
                 break;
             }
     for (int number : n.slurStops)
-        for (auto it = part->slurs.begin(); it != part->slurs.end(); ++it)
-            if (it->number == number && it->staff == n.staff && it->voice == n.voice
-                && ! (it->startBar == n.bar && it->startClock == n.clock && n.slurStart))
+    {
+        // The slur of that number that this note's staff and voice opened; else the oldest
+        // open one of that number (a slur from one voice or staff to another).
+        const auto opens = [&] (const TPendingSlur& p, bool sameVoice)
+        {
+            return p.number == number && ! p.ended && (! sameVoice || (p.staff == n.staff && p.voice == n.voice))
+                   && ! (p.startBar == n.bar && p.startClock == n.clock && n.slurStart);
+        };
+        auto it = std::find_if (part->slurs.begin(), part->slurs.end(), [&] (const auto& p) { return opens (p, true); });
+        if (it == part->slurs.end())
+            it = std::find_if (part->slurs.begin(), part->slurs.end(), [&] (const auto& p) { return opens (p, false); });
+        if (it == part->slurs.end())
+        {
+            if (part->slurStopsFirst.size() < 256)
             {
-                it->endBar = n.bar;
-                it->endClock = n.clock;
-                it->endStep = n.step;
-                it->endOctave = n.octave;
-                it->endAlter = n.alter;
-                it->endStaff = n.staff;
-                it->endShift = OctaveShiftAt (n.bar, n.clock, n.staff);
-                if (CreateSlur (*it))
-                    part->slurs.erase (it);
-                else
-                    ok = false;
-                break;
+                TPendingSlur stop;
+                stop.number = number;
+                stop.endBar = n.bar;
+                stop.endClock = n.clock;
+                stop.endStep = n.step;
+                stop.endOctave = n.octave;
+                stop.endAlter = n.alter;
+                stop.endStaff = n.staff;
+                stop.endShift = OctaveShiftAt (n.bar, n.clock, n.staff);
+                part->slurStopsFirst.push_back (stop);
             }
+        }
+        else
+        {
+            it->endBar = n.bar;
+            it->endClock = n.clock;
+            it->endStep = n.step;
+            it->endOctave = n.octave;
+            it->endAlter = n.alter;
+            it->endStaff = n.staff;
+            it->endShift = OctaveShiftAt (n.bar, n.clock, n.staff);
+            if (CreateSlur (*it))
+                part->slurs.erase (it);
+            else
+                ok = false;
+        }
+    }
+    // Slurs whose stop came first are made once their start note is.
+    for (auto it = part->slurs.begin(); it != part->slurs.end();)
+        if (it->ended && it->startBar == n.bar && it->startClock == n.clock && it->staff == n.staff && it->voice == n.voice)
+        {
+            if (! CreateSlur (*it))
+                ok = false;
+            it = part->slurs.erase (it);
+        }
+        else
+            ++it;
     for (auto it = part->tuplets.begin(); it != part->tuplets.end();)
         if (it->voice == n.voice && it->started && it->stopped)
         {

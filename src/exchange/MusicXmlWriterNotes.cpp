@@ -366,7 +366,11 @@ void CMusicXmlWriter::CollectSlur (const CSlur& slur)
 {
     const auto* start = cell->FindStartNote (slur);
     const auto* end = FindSpannerEnd (slur);
-    if (start != nullptr && end != nullptr && start != end)
+    // A slur from one voice to another is left out: the voices are written one after
+    // the other, so its stop could stand before its start; the search in its own voice
+    // then finds a rest or nothing there.
+    if (start != nullptr && end != nullptr && start != end && end->GetType() == ItemType::kNote
+        && start->GetVoice() == end->GetVoice())
         slurs.push_back ({&slur, start, end, 0});
 }
 

@@ -1,6 +1,7 @@
 // Notes, spanners, directions and lyrics of the MusicXML import.
 
 #include "ImportTestSupport.h"
+#include "items/ItemOps.h"
 
 #include "items/Beam.h"
 #include "items/Dynamic.h"
@@ -435,6 +436,23 @@ TEST_F (ImportTest, OnlyAWindowedOpenAsksForAudioRouting)
 
 namespace
 {
+// A slur may start in one voice and end in another (the slur numbers of a part are
+// shared by its voices): it is kept, ending at the other voice's note.
+TEST_F (ImportTest, ASlurFromOneVoiceToAnotherIsKept)
+{
+    const std::string voice1 = "<note><rest/><duration>2</duration><voice>1</voice><type>half</type></note>"
+                               + Note ("A", 4, 1, "quarter", "<voice>1</voice><notations><slur type=\"stop\"/></notations>")
+                               + Note ("G", 4, 1, "quarter", "<voice>1</voice>");
+    const std::string voice2 = Note ("G", 4, 1, "quarter", "<voice>2</voice><notations><slur type=\"start\"/></notations>")
+                               + Note ("C", 5, 1, "quarter", "<voice>2</voice>")
+                               + "<note><rest/><duration>2</duration><voice>2</voice><type>half</type></note>";
+    ASSERT_EQ (Import (One (voice1 + "<backup><duration>4</duration></backup>" + voice2)), kImportOk);
+    const auto slurs = Items (0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_EQ (slurs[0]->clock, 0);
+    EXPECT_GT (slurs[0]->Ops().GetEndSlot (*slurs[0]), slurs[0]->slot) << "it ends at the third beat's note";
+}
+
 TEST_F (ImportTest, SlursWithoutAGivenSideGoOppositeTheStems)
 {
     const auto slurred = [] (const char* placement) {
