@@ -411,24 +411,7 @@ void CDataLane::VelocityDrag (juce::Point<int> p)
     auto* score = LinearScore();
     if (draggedNote == nullptr || pressHead < 0 || p == lastPoint)
         return;
-    const int delta = std::clamp (YToValue (p.y), 1, 127) - NoteOf (*draggedNote).Head (pressHead).onVelocity;
-    auto& sel = score->selection;
-    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->tracks.Count() - 1); ++t)
-        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->bars.Count() - 1); ++b)
-        {
-            auto* cell = score->GetTrkBar (t, b);
-            if (cell == nullptr || ! cell->HasBuffer())
-                continue;
-            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                if (IsNote (i->type))
-                    for (int h = 0; h < NoteOf (*i).GetHeadCount(); ++h)
-                        if (auto& head = NoteOf (*i).Head (h); head.IsSelected())
-                        {
-                            const int v = std::clamp (head.onVelocity + delta, 1, 127);
-                            if (v != head.onVelocity && SaveCell (*cell))
-                                head.onVelocity = (uint8_t) v, task->SetChanged();
-                        }
-        }
+    ShiftSelectedVelocities (*score, std::clamp (YToValue (p.y), 1, 127) - NoteOf (*draggedNote).Head (pressHead).onVelocity);
     lastPoint = p;
 }
 

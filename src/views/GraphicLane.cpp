@@ -726,34 +726,55 @@ void CGraphicLane::PitchDrag (juce::Point<int> p)
     lastPoint = p;
 }
 
+void CGraphicLane::ForEachSelectedCell (CScore& score, const std::function<bool (CTrkBar&, int, int)>& f)
+{
+    const auto& sel = score.selection;
+    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score.tracks.Count() - 1); ++t)
+        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score.bars.Count() - 1); ++b)
+            if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+                if (! f (*cell, t, b))
+                    return;
+}
+
+void CGraphicLane::ShiftSelectedVelocities (CScore& score, int delta)
+{
+    ForEachSelectedCell (score, [&] (CTrkBar& cell, int, int)
+    {
+        for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+            if (IsNote (i->type))
+                for (int h = 0; h < NoteOf (*i).GetHeadCount(); ++h)
+                    if (auto& head = NoteOf (*i).Head (h); head.IsSelected())
+                    {
+                        const int v = std::clamp (head.onVelocity + delta, 1, 127);
+                        if (v != head.onVelocity && SaveCell (cell))
+                            head.onVelocity = (uint8_t) v, task->SetChanged();
+                    }
+        return true;
+    });
+}
+
 void CGraphicLane::VelocityDrag (juce::Point<int> p)
 {
     auto* score = LinearScore();
     if (p.y == lastPoint.y)
         return;
-    const int delta = lastPoint.y - p.y;
-    auto& sel = score->selection;
-    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->tracks.Count() - 1); ++t)
-        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->bars.Count() - 1); ++b)
-        {
-            auto* cell = score->GetTrkBar (t, b);
-            if (cell == nullptr || ! cell->HasBuffer())
-                continue;
-            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                if (IsNote (i->type))
-                    for (int h = 0; h < NoteOf (*i).GetHeadCount(); ++h)
-                        if (auto& head = NoteOf (*i).Head (h); head.IsSelected() && SaveCell (*cell))
-                        {
-                            const int v = std::clamp (head.onVelocity + delta, 1, 127);
-                            if (v != head.onVelocity)
-                                head.onVelocity = (uint8_t) v, task->SetChanged();
-                        }
-        }
+    ShiftSelectedVelocities (*score, lastPoint.y - p.y);
     lastPoint = p;
 }
 
 void CGraphicLane::mouseUp (const juce::MouseEvent& e)
 {
+    // A note drawn in is always notated when the gesture ends.
+    struct TNotateInsertion
+    {
+        TGraphicSettings& settings;
+        const bool kept;
+        TNotateInsertion (TGraphicSettings& s, bool inserted) : settings (s), kept (s.autoTranscribe)
+        {
+            settings.autoTranscribe = kept || inserted;
+        }
+        ~TNotateInsertion() { settings.autoTranscribe = kept; }
+    } const notate (Settings(), insertedNote);
     auto* score = LinearScore();
     if (score == nullptr || score->IsEmpty() || ! GestureStillValid())
     {

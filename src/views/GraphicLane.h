@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,13 @@ public:
 
 protected:
     friend class CGraphicEditor;
+    // Calls f for each cell of the selection's tracks and measures that holds items, with
+    // its track and measure; f answers false to stop.
+    static void ForEachSelectedCell (CScore& score, const std::function<bool (CTrkBar& cell, int track, int bar)>& f);
+    // Adds delta to the on-velocity of every selected head (held to 1..127), saving each
+    // cell that changes into the running task.
+    void ShiftSelectedVelocities (CScore& score, int delta);
+
     CGraphicEditor& editor;
     CPlayLine playLine;
 
@@ -186,7 +194,6 @@ class CPianoLane : public CGraphicLane
 {
 public:
     using CGraphicLane::CGraphicLane;
-    void mouseUp (const juce::MouseEvent& e) override;
     int YToValue (int y) const override;
     juce::String ValueText (int y) const override;
     int PitchToY (int pitch, int staff) const override;
@@ -208,7 +215,6 @@ class CStaffLane : public CGraphicLane
 {
 public:
     using CGraphicLane::CGraphicLane;
-    void mouseUp (const juce::MouseEvent& e) override;
     int YToValue (int y) const override;
     juce::String ValueText (int y) const override;
     int PitchToY (int pitch, int staff) const override;

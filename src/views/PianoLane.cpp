@@ -232,20 +232,4 @@ void CPianoLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
     AuditionNote (*note, true);
     editor.window.repaint();
 }
-
-void CPianoLane::mouseUp (const juce::MouseEvent& e)
-{
-    if (! insertedNote)
-    {
-        CGraphicLane::mouseUp (e);
-        return;
-    }
-    // A note drawn in is always notated when the gesture ends.
-    auto& s = Settings();
-    const bool kept = s.autoTranscribe;
-    s.autoTranscribe = true;
-    CGraphicLane::mouseUp (e);
-    s.autoTranscribe = kept;
-    insertedNote = false;
-}
 } // namespace kantorel

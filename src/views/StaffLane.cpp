@@ -226,19 +226,4 @@ void CStaffLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
         editor.window.repaint();
     }
 }
-
-void CStaffLane::mouseUp (const juce::MouseEvent& e)
-{
-    if (! insertedNote)
-    {
-        CGraphicLane::mouseUp (e);
-        return;
-    }
-    auto& s = Settings();
-    const bool kept = s.autoTranscribe;
-    s.autoTranscribe = true;
-    CGraphicLane::mouseUp (e);
-    s.autoTranscribe = kept;
-    insertedNote = false;
-}
 } // namespace kantorel
