@@ -1,4 +1,5 @@
 #include "dialogs/ExpressionDlg.h"
+#include "edit/EditTasks.h"
 
 #include "items/ExpressionLibrary.h"
 #include "items/ItemTypes.h"
@@ -510,13 +511,6 @@ void InstallExpressionDialogs (const TExprDialogServices& services)
             after();
     };
     if (services.setTaskMaker)
-        services.setTaskMaker ("CEditExprTask",
-                               [] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
-                               {
-                                   auto task = std::make_unique<CEditExprTask>();
-                                   if (! task->Start (&score, name, cmd, param))
-                                       return nullptr;
-                                   return task;
-                               });
+        services.setTaskMaker ("CEditExprTask", StartedTask<CEditExprTask>);
 }
 } // namespace kantorel

@@ -1,4 +1,5 @@
 #include "dialogs/ItemEditDialogs.h"
+#include "edit/EditTasks.h"
 
 #include "dialogs/BarreDlg.h"
 #include "dialogs/GlissDlg.h"
@@ -25,14 +26,6 @@ bool RunTupletDialogFor (CTuplet* item, const juce::Point<int>* at)
         if (auto& rect = ItemDialogs().itemRectOnScreen; ! rect || ! rect (beside, *item))
             beside = {};
     return dialog.Run (beside, at);
-}
-template <class Task>
-std::unique_ptr<CScoreTask> Started (CScore& score, const juce::String& name, int cmd, int param)
-{
-    auto task = std::make_unique<Task>();
-    if (! task->Start (&score, name, cmd, param))
-        return nullptr;
-    return task;
 }
 } // namespace
 
@@ -65,11 +58,11 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
     };
     if (services.setTaskMaker)
     {
-        services.setTaskMaker ("CEditRepeatTask", Started<CEditRepeatTask>);
-        services.setTaskMaker ("CEditGlissTask", Started<CEditGlissTask>);
-        services.setTaskMaker ("CEditBarreTask", Started<CEditBarreTask>);
-        services.setTaskMaker ("CNavigationMarkerTask", Started<CNavigationMarkerTask>);
-        services.setTaskMaker ("CEditPlaybackTask", Started<CEditPlaybackTask>);
+        services.setTaskMaker ("CEditRepeatTask", StartedTask<CEditRepeatTask>);
+        services.setTaskMaker ("CEditGlissTask", StartedTask<CEditGlissTask>);
+        services.setTaskMaker ("CEditBarreTask", StartedTask<CEditBarreTask>);
+        services.setTaskMaker ("CNavigationMarkerTask", StartedTask<CNavigationMarkerTask>);
+        services.setTaskMaker ("CEditPlaybackTask", StartedTask<CEditPlaybackTask>);
     }
 }
 } // namespace kantorel

@@ -16,14 +16,6 @@ namespace kantorel
 {
 namespace
 {
-template <class Task> std::unique_ptr<CScoreTask> Started (CScore& score, const juce::String& name, int cmd, int param)
-{
-    auto task = std::make_unique<Task>();
-    if (! task->Start (&score, name, cmd, param))
-        return nullptr;
-    return task;
-}
-
 int PasteMode (int cmd)
 {
     switch (cmd)
@@ -43,29 +35,29 @@ const std::pair<const char*, TMake> kMakers[] = {
      [] (CScore& score, const juce::String& name, int cmd, int param)
      {
          CopySelection (score);
-         return Started<CDeleteTask> (score, name, cmd, param);
+         return StartedTask<CDeleteTask> (score, name, cmd, param);
      }},
-    {"CClearTask", Started<CDeleteTask>},
-    {"CDeleteNoteMarksTask", Started<CDeleteTask>},
+    {"CClearTask", StartedTask<CDeleteTask>},
+    {"CDeleteNoteMarksTask", StartedTask<CDeleteTask>},
     {"CPasteTask", [] (CScore& score, const juce::String& name, int cmd, int)
-     { return Started<CPasteTask> (score, name, cmd, PasteMode (cmd)); }},
+     { return StartedTask<CPasteTask> (score, name, cmd, PasteMode (cmd)); }},
     {"CPasteSpecialTask", [] (CScore& score, const juce::String& name, int cmd, int)
-     { return Started<CPasteTask> (score, name, cmd, PasteMode (cmd)); }},
+     { return StartedTask<CPasteTask> (score, name, cmd, PasteMode (cmd)); }},
     {"CQuickCopyTask",
      [] (CScore& score, const juce::String& name, int, int)
      {
          CopySelection (score);
-         return Started<CPasteTask> (score, name, EditCommand::kPaste, CPasteTask::kPaste);
+         return StartedTask<CPasteTask> (score, name, EditCommand::kPaste, CPasteTask::kPaste);
      }},
-    {"CEraseTask", Started<CEraseTask>},
-    {"CEraseBarTask", Started<CEraseBarTask>},
-    {"CBreakBarlineTask", Started<CBreakBarlineTask>},
-    {"CEraseBracketTask", Started<CEraseBracketTask>},
-    {"CDeleteTrackTask", Started<CDeleteTrackTask>},
-    {"CMoveTask", Started<CMoveTask>},
-    {"CNudgeTask", Started<CNudgeTask>},
-    {"CNoteHeadTask", Started<CNoteHeadTask>},
-    {"CAddTieTask", Started<CAddTieTask>},
+    {"CEraseTask", StartedTask<CEraseTask>},
+    {"CEraseBarTask", StartedTask<CEraseBarTask>},
+    {"CBreakBarlineTask", StartedTask<CBreakBarlineTask>},
+    {"CEraseBracketTask", StartedTask<CEraseBracketTask>},
+    {"CDeleteTrackTask", StartedTask<CDeleteTrackTask>},
+    {"CMoveTask", StartedTask<CMoveTask>},
+    {"CNudgeTask", StartedTask<CNudgeTask>},
+    {"CNoteHeadTask", StartedTask<CNoteHeadTask>},
+    {"CAddTieTask", StartedTask<CAddTieTask>},
     // The dynamics palette's commands: the dynamic or hairpin of the row at the current
     // position.
     {"CInsertDynamicTask",

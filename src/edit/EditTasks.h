@@ -17,6 +17,17 @@ class CScoreTask;
 using TEditTaskMaker =
     std::function<std::unique_ptr<CScoreTask> (CScore& score, const juce::String& name, int cmd, int param)>;
 
+// The maker of a task class: the task started on the score, or none when it does not start
+// (the class includes the task base).
+template <class Task>
+std::unique_ptr<CScoreTask> StartedTask (CScore& score, const juce::String& name, int cmd, int param)
+{
+    auto task = std::make_unique<Task>();
+    if (! task->Start (&score, name, cmd, param))
+        return nullptr;
+    return task;
+}
+
 struct TEditServices
 {
     std::function<void (const juce::String& taskName, TEditTaskMaker maker)> setTaskMaker;

@@ -1,4 +1,5 @@
 #include "edit/EndingTask.h"
+#include "edit/EditTasks.h"
 
 #include "edit/EditState.h"
 #include "items/ItemTypes.h"
@@ -110,13 +111,6 @@ void InstallEndingTask (const std::function<void (const juce::String& taskName, 
 {
     if (! setTaskMaker)
         return;
-    setTaskMaker ("CEndingTask",
-                  [] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
-                  {
-                      auto task = std::make_unique<CEndingTask>();
-                      if (! task->Start (&score, name, cmd, param))
-                          return nullptr;
-                      return task;
-                  });
+    setTaskMaker ("CEndingTask", StartedTask<CEndingTask>);
 }
 } // namespace kantorel

@@ -1,4 +1,5 @@
 #include "edit/ItemDialogs.h"
+#include "edit/EditTasks.h"
 
 #include "edit/DynamicDlg.h"
 #include "edit/EndingTask.h"
@@ -246,14 +247,6 @@ protected:
     }
 };
 
-template <class Task>
-std::unique_ptr<CScoreTask> Started (CScore& score, const juce::String& name, int cmd, int param)
-{
-    auto task = std::make_unique<Task>();
-    if (! task->Start (&score, name, cmd, param))
-        return nullptr;
-    return task;
-}
 } // namespace
 
 void InstallItemDialogs (const TItemDialogServices& services)
@@ -261,8 +254,8 @@ void InstallItemDialogs (const TItemDialogServices& services)
     ItemDialogs().itemRectOnScreen = services.itemRectOnScreen;
     if (services.setTaskMaker)
     {
-        services.setTaskMaker ("CDynamicTask", Started<CDynamicTask>);
-        services.setTaskMaker ("CHairpinTask", Started<CHairpinTask>);
+        services.setTaskMaker ("CDynamicTask", StartedTask<CDynamicTask>);
+        services.setTaskMaker ("CHairpinTask", StartedTask<CHairpinTask>);
     }
     EditState().openItemEditor = [execute = services.executeCommand] (CScore& score, CBarItem& item)
     { return OpenItemEditor (score, item, execute); };

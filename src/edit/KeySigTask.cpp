@@ -1,4 +1,5 @@
 #include "edit/KeySigTask.h"
+#include "edit/EditTasks.h"
 #include "edit/ScrollViewScope.h"
 
 #include "edit/NoteTaskOptions.h"
@@ -182,13 +183,6 @@ void InstallKeySigTask (const std::function<void (const juce::String& taskName, 
 {
     if (! setTaskMaker)
         return;
-    setTaskMaker ("CKeySigTask",
-                  [] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
-                  {
-                      auto task = std::make_unique<CKeySigTask>();
-                      if (! task->Start (&score, name, cmd, param))
-                          return nullptr;
-                      return task;
-                  });
+    setTaskMaker ("CKeySigTask", StartedTask<CKeySigTask>);
 }
 } // namespace kantorel

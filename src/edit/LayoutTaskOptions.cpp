@@ -1,4 +1,5 @@
 #include "edit/LayoutTaskOptions.h"
+#include "edit/EditTasks.h"
 
 #include "edit/HideStavesTask.h"
 #include "edit/OssiaTask.h"
@@ -21,31 +22,23 @@ TLayoutTaskState& LayoutTasks()
 
 namespace
 {
-template <class Task> std::unique_ptr<CScoreTask> Started (CScore& score, const juce::String& name, int cmd, int param)
-{
-    auto task = std::make_unique<Task>();
-    if (! task->Start (&score, name, cmd, param))
-        return nullptr;
-    return task;
-}
-
 using TMake = std::unique_ptr<CScoreTask> (*) (CScore&, const juce::String&, int, int);
 const std::pair<const char*, TMake> kMakers[] = {
-    {"CRecalcLayoutTask", Started<CRecalcLayoutTask>},
-    {"CRespaceStavesTask", Started<CRespaceStavesTask>},
-    {"CHideStavesTask", Started<COptimizeTask>},
-    {"CScaleItemsTask", Started<CScaleItemTask>},
-    {"CScaleItemTask", Started<CScaleItemTask>},
-    {"CVisibilityTask", Started<CVisibleTask>},
-    {"CSetColorTask", Started<CColorTask>},
-    {"CPlaybackFlagTask", Started<CMuteTask>},
-    {"CSetPlaybackVoiceTask", Started<CPlayVoiceTask>},
-    {"COssiaTask", Started<CToggleOssiaTask>},
-    {"CWrapMeasureTask", Started<CWrapBarTask>},
-    {"CSystemsOnPageTask", Started<CWrapLineTask>},
-    {"CPenTask", Started<CPenTask>},
-    {"CTablatureTask", Started<CTablatureTask>},
-    {"CSetVoiceTask", Started<CVoiceTask>},
+    {"CRecalcLayoutTask", StartedTask<CRecalcLayoutTask>},
+    {"CRespaceStavesTask", StartedTask<CRespaceStavesTask>},
+    {"CHideStavesTask", StartedTask<COptimizeTask>},
+    {"CScaleItemsTask", StartedTask<CScaleItemTask>},
+    {"CScaleItemTask", StartedTask<CScaleItemTask>},
+    {"CVisibilityTask", StartedTask<CVisibleTask>},
+    {"CSetColorTask", StartedTask<CColorTask>},
+    {"CPlaybackFlagTask", StartedTask<CMuteTask>},
+    {"CSetPlaybackVoiceTask", StartedTask<CPlayVoiceTask>},
+    {"COssiaTask", StartedTask<CToggleOssiaTask>},
+    {"CWrapMeasureTask", StartedTask<CWrapBarTask>},
+    {"CSystemsOnPageTask", StartedTask<CWrapLineTask>},
+    {"CPenTask", StartedTask<CPenTask>},
+    {"CTablatureTask", StartedTask<CTablatureTask>},
+    {"CSetVoiceTask", StartedTask<CVoiceTask>},
 };
 } // namespace
 

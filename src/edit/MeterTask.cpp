@@ -1,4 +1,5 @@
 #include "edit/MeterTask.h"
+#include "edit/EditTasks.h"
 #include "edit/ScrollViewScope.h"
 
 #include "model/Bar.h"
@@ -222,13 +223,6 @@ void InstallMeterTask (const std::function<void (const juce::String& taskName, T
 {
     if (! setTaskMaker)
         return;
-    setTaskMaker ("CTimeSigTask",
-                  [] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
-                  {
-                      auto task = std::make_unique<CMeterTask>();
-                      if (! task->Start (&score, name, cmd, param))
-                          return nullptr;
-                      return task;
-                  });
+    setTaskMaker ("CTimeSigTask", StartedTask<CMeterTask>);
 }
 } // namespace kantorel

@@ -1,4 +1,5 @@
 #include "edit/ModifyTasks.h"
+#include "edit/EditTasks.h"
 
 #include "items/Data.h"
 #include "items/ItemTypes.h"
@@ -192,17 +193,7 @@ void InstallModifyTasks (const std::function<void (const juce::String& taskName,
 {
     if (! setTaskMaker)
         return;
-    const auto make = [] (auto build)
-    {
-        return [build] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
-        {
-            auto task = build();
-            if (! task->Start (&score, name, cmd, param))
-                return nullptr;
-            return task;
-        };
-    };
-    setTaskMaker ("CModifyNotesTask", make ([] { return std::make_unique<CModifyTask>(); }));
-    setTaskMaker ("CModifyControllerTask", make ([] { return std::make_unique<CModifyCtrlTask>(); }));
+    setTaskMaker ("CModifyNotesTask", StartedTask<CModifyTask>);
+    setTaskMaker ("CModifyControllerTask", StartedTask<CModifyCtrlTask>);
 }
 } // namespace kantorel

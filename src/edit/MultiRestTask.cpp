@@ -1,4 +1,5 @@
 #include "edit/MultiRestTask.h"
+#include "edit/EditTasks.h"
 
 #include "edit/EditState.h"
 #include "items/ItemBuffer.h"
@@ -266,13 +267,6 @@ void InstallMultiRestTask (const std::function<void (const juce::String& taskNam
         edit.runMultiRestDialog = RunMultiBarDialog;
     if (! setTaskMaker)
         return;
-    setTaskMaker ("CMultiRestTask",
-                  [] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
-                  {
-                      auto task = std::make_unique<CMultiBarTask>();
-                      if (! task->Start (&score, name, cmd, param))
-                          return nullptr;
-                      return task;
-                  });
+    setTaskMaker ("CMultiRestTask", StartedTask<CMultiBarTask>);
 }
 } // namespace kantorel

@@ -1,4 +1,5 @@
 #include "edit/OffsetTimeTask.h"
+#include "edit/EditTasks.h"
 
 #include "items/GuitarFrame.h"
 #include "items/ItemOps.h"
@@ -133,13 +134,6 @@ void InstallOffsetTimeTask (const std::function<void (const juce::String& taskNa
 {
     if (! setTaskMaker)
         return;
-    setTaskMaker ("CPlaybackTimeTask",
-                  [] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
-                  {
-                      auto task = std::make_unique<COffsetTimeTask>();
-                      if (! task->Start (&score, name, cmd, param))
-                          return nullptr;
-                      return task;
-                  });
+    setTaskMaker ("CPlaybackTimeTask", StartedTask<COffsetTimeTask>);
 }
 } // namespace kantorel

@@ -1,4 +1,5 @@
 #include "edit/SlurTasks.h"
+#include "edit/EditTasks.h"
 
 #include "edit/UndoList.h"
 #include "items/Bend.h"
@@ -591,17 +592,6 @@ CBarItem* SingleSelected (CScore& score, int& track, int& bar)
     return nullptr;
 }
 
-template <class Task>
-TEditTaskMaker Maker()
-{
-    return [] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
-    {
-        auto task = std::make_unique<Task>();
-        if (! task->Start (&score, name, cmd, param))
-            return nullptr;
-        return task;
-    };
-}
 } // namespace
 
 void InstallSlurTasks (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker)
@@ -621,14 +611,14 @@ void InstallSlurTasks (const std::function<void (const juce::String& taskName, T
                       }
                       if (score.selection.itemCount <= 0)
                           return nullptr;
-                      return Maker<CAddSlurTask>() (score, name, cmd, param);
+                      return StartedTask<CAddSlurTask> (score, name, cmd, param);
                   });
     setTaskMaker ("CAddPedalTask",
                   [] (CScore& score, const juce::String& name, int cmd, int) -> std::unique_ptr<CScoreTask>
                   {
                       if (score.selection.itemCount <= 0)
                           return nullptr;
-                      return Maker<CAddPedalTask>() (score, name, cmd, cmd - cmd::FirstPedal);
+                      return StartedTask<CAddPedalTask> (score, name, cmd, cmd - cmd::FirstPedal);
                   });
     // Parentheses from the palette and the item menu; a parameter of 1 or 2 gives a
     // brace or a bracket.
@@ -637,8 +627,8 @@ void InstallSlurTasks (const std::function<void (const juce::String& taskName, T
                   {
                       if (score.selection.itemCount <= 0)
                           return nullptr;
-                      return Maker<CAddGroupTask>() (score, name, cmd, param < 0 ? 0 : param);
+                      return StartedTask<CAddGroupTask> (score, name, cmd, param < 0 ? 0 : param);
                   });
-    setTaskMaker ("CAddBendTask", Maker<CAddBendTask>());
+    setTaskMaker ("CAddBendTask", StartedTask<CAddBendTask>);
 }
 } // namespace kantorel

@@ -1,4 +1,5 @@
 #include "edit/StemTask.h"
+#include "edit/EditTasks.h"
 
 #include "edit/StemDlg.h"
 
@@ -85,17 +86,7 @@ void InstallStemTasks (const std::function<void (const juce::String& taskName, T
 {
     if (! setTaskMaker)
         return;
-    const auto make = [] (auto build)
-    {
-        return [build] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
-        {
-            auto task = build();
-            if (! task->Start (&score, name, cmd, param))
-                return nullptr;
-            return task;
-        };
-    };
-    setTaskMaker ("CStemTask", make ([] { return std::make_unique<CStemTask>(); }));
-    setTaskMaker ("CStemHeightTask", make ([] { return std::make_unique<CStemTask>(); }));
+    setTaskMaker ("CStemTask", StartedTask<CStemTask>);
+    setTaskMaker ("CStemHeightTask", StartedTask<CStemTask>);
 }
 } // namespace kantorel

@@ -1,4 +1,5 @@
 #include "edit/TempoTask.h"
+#include "edit/EditTasks.h"
 
 #include "edit/EditState.h"
 #include "items/ItemOps.h"
@@ -195,13 +196,6 @@ void InstallTempoTask (const std::function<void (const juce::String& taskName, T
 {
     if (! setTaskMaker)
         return;
-    setTaskMaker ("CTempoTask",
-                  [] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
-                  {
-                      auto task = std::make_unique<CTempoTask>();
-                      if (! task->Start (&score, name, cmd, param))
-                          return nullptr;
-                      return task;
-                  });
+    setTaskMaker ("CTempoTask", StartedTask<CTempoTask>);
 }
 } // namespace kantorel
