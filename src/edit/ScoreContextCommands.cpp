@@ -75,29 +75,6 @@ int TextKindFontSlot (int kind)
     }
 }
 
-namespace
-{
-// One font for a text in place: a single-font text its font, a styled one every run.
-void GiveTextFont (CText& text, const TFontDesc& font)
-{
-    if (text.noStyles != 0)
-    {
-        text.SetFont (font);
-        return;
-    }
-    std::vector<TTextStyleRun> runs;
-    std::vector<TTextLine> lines;
-    for (int i = 0; i < text.GetStyleCount(); ++i)
-    {
-        runs.push_back (text.GetStyle (i));
-        runs.back().font = font;
-    }
-    for (int i = 0; i < text.GetBreakCount(); ++i)
-        lines.push_back (text.GetBreak (i));
-    text.SetStyles (runs, lines); // same counts: the record keeps its size
-}
-} // namespace
-
 bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
 {
     const int slot = TextKindFontSlot (kind);
@@ -129,7 +106,7 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
                 if (kind == 6)
                     static_cast<CLyric&> (i).SetFont (font);
                 else
-                    GiveTextFont (static_cast<CText&> (i), font);
+                    static_cast<CText&> (i).SetFontInPlace (font);
             });
     };
     auto task = std::make_unique<CScoreTask>();

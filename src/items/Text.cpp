@@ -655,4 +655,22 @@ void CText::ReadXml (const XmlNode& e)
     }
     SetStyles (runs, lines);
 }
+void CText::SetFontInPlace (const TFontDesc& font)
+{
+    if (noStyles != 0)
+    {
+        SetFont (font);
+        return;
+    }
+    std::vector<TTextStyleRun> runs;
+    std::vector<TTextLine> lines;
+    for (int i = 0; i < GetStyleCount(); ++i)
+    {
+        runs.push_back (GetStyle (i));
+        runs.back().font = font;
+    }
+    for (int i = 0; i < GetBreakCount(); ++i)
+        lines.push_back (GetBreak (i));
+    SetStyles (runs, lines);
+}
 } // namespace kantorel

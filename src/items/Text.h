@@ -91,6 +91,9 @@ struct CText : CBarItem
     TTextLine GetBreak (int i) const;
     // Makes the text styled with these runs and lines (counts capped at the limits).
     void SetStyles (const std::vector<TTextStyleRun>& runs, const std::vector<TTextLine>& lines);
+    // One font for the whole text in place: a single-font text takes it, a styled one in
+    // every run (same counts, so the record keeps its size).
+    void SetFontInPlace (const TFontDesc& font);
     // The text as drawn: the stored text with the rehearsal sequence and measure number.
     juce::String GetLineText (const CItemContext& ctx, int barNumber = -1) const;
 

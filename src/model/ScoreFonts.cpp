@@ -22,27 +22,6 @@ int ClampType (int type)
 {
     return std::clamp (type, 0, 2);
 }
-
-// Gives a text one font in place: a single-font text its font, a styled one every run.
-void SetTextFontInPlace (CText& text, const TFontDesc& font)
-{
-    if (text.noStyles != 0)
-    {
-        text.SetFont (font);
-        return;
-    }
-    std::vector<TTextStyleRun> runs;
-    std::vector<TTextLine> lines;
-    for (int i = 0; i < text.GetStyleCount(); ++i)
-    {
-        runs.push_back (text.GetStyle (i));
-        runs.back().font = font;
-    }
-    for (int i = 0; i < text.GetBreakCount(); ++i)
-        lines.push_back (text.GetBreak (i));
-    // Same counts, same size: the record stays within its storage.
-    text.SetStyles (runs, lines);
-}
 } // namespace
 
 const TFontDesc& CScore::GetScoreFont (int which) const
@@ -126,7 +105,7 @@ void CScore::ApplyFontSetToItems (bool texts)
                         break;
                     case CText::kCode:
                         if (auto& t = static_cast<CText&> (item); texts && (t.IsSystemText() || t.IsRehearsal()))
-                            SetTextFontInPlace (t, set[t.IsRehearsal() ? kRehearsalFont : kSystemFont]);
+                            t.SetFontInPlace (set[t.IsRehearsal() ? kRehearsalFont : kSystemFont]);
                         break;
                     case CTempo::kType:
                         static_cast<CTempo&> (item).font = set[kTempoFont];
@@ -148,7 +127,7 @@ void CScore::ApplyFontSetToItems (bool texts)
                     [&] (CBarItem& item)
                     {
                         if (item.type == CText::kCode)
-                            SetTextFontInPlace (static_cast<CText&> (item), set[kMeasureFont]);
+                            static_cast<CText&> (item).SetFontInPlace (set[kMeasureFont]);
                         else if (item.type == CLyric::kCode)
                             static_cast<CLyric&> (item).SetFont (set[kLyricFont]);
                     });
