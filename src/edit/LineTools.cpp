@@ -1,0 +1,226 @@
+#include "edit/LineTools.h"
+
+#include "edit/EditState.h"
+#include "items/Bend.h"
+#include "items/HarpPed.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/Ottava.h"
+#include "items/Pedal.h"
+#include "items/RawNote.h"
+#include "items/Slur.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace kantorel
+{
+// ---- CLineTool
+
+int CLineTool::Slot() const
+{
+    return std::clamp (at.slot, 0, 1023);
+}
+
+int CLineTool::Clock() const
+{
+    return std::max (0, at.clock);
+}
+
+int CLineTool::Staff() const
+{
+    return std::clamp (at.row, 0, 2);
+}
+
+bool CLineTool::BeginInsert (CScore* document, const juce::String& taskName, const TScorePos& where, int tool)
+{
+    if (document == nullptr || document->IsEmpty() || ! MakesTool (tool) || where.track < 0 || where.bar < 0
+        || document->GetTrkBar (where.track, where.bar) == nullptr)
+        return false;
+    at = where;
+    if (! StartTool (document, taskName, tool))
+        return false;
+    hit = THit (true, DraggedPart());
+    return true;
+}
+
+CBarItem* CLineTool::CreateItem()
+{
+    auto* cell = score != nullptr ? score->GetTrkBar (at.track, at.bar) : nullptr;
+    if (cell == nullptr || ! SaveCell (*cell))
+        return nullptr;
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    auto* record = reinterpret_cast<CBarItem*> (bytes.data());
+    record->Init (kEndMarkerType, kBarItemHeaderSize);
+    if (! Build (*record, *cell))
+        return nullptr;
+    auto* added = cell->AddItem (*record);
+    if (added == nullptr)
+        ThrowTaskMemoryError();
+    Placed (*added, *cell);
+    AddCellUpdate (*cell);
+    SetChanged();
+    undoable = true;
+    return added;
+}
+
+void CLineTool::MouseDown (juce::Point<int> point, CBarItem*)
+{
+    CDragTask::MouseDown (point, nullptr);
+}
+
+// ---- CManualSlurTool
+
+void CManualSlurTool::MouseDown (juce::Point<int> point, CBarItem*)
+{
+    CDragTask::MouseDown (point, nullptr);
+}
+
+bool CManualSlurTool::Build (CBarItem& record, CTrkBar& cell)
+{
+    ConstructItemByType (ItemType::kSlur, &record, kMaxItemSize);
+    int slot = Slot(), clock = Clock(), staff = Staff(), sPos = at.staffPos, voice = 0;
+    // A pressed note of the cell gives the start: its slot, voice and the head nearest
+    // the press.
+    if (pressedNote != nullptr && cell.Items().Contains (pressedNote) && IsNote (pressedNote->type))
+    {
+        const auto& note = static_cast<const CRawNote&> (*pressedNote);
+        slot = note.GetSlot();
+        clock = std::max<int> (0, note.clock);
+        staff = std::clamp (note.GetStaff(), 0, 2);
+        voice = note.GetVoice();
+        int best = note.GetHeadCount() > 0 ? note.Head (0).sPos : sPos;
+        for (int h = 1; h < note.GetHeadCount(); ++h)
+            if (std::abs (note.Head (h).sPos - at.staffPos) < std::abs (best - at.staffPos))
+                best = note.Head (h).sPos;
+        sPos = best;
+    }
+    pressedNote = nullptr;
+    record.InitItem (voice, clock, slot);
+    record.SetStaff (staff);
+    auto& slur = static_cast<CSlur&> (record);
+    slur.SetStartStaff (staff);
+    slur.SetEndStaff (staff);
+    slur.SetAbove (true);
+    slur.style = (uint8_t) (toolCode == 2 ? 1 : 0);
+    // Above the head, a short curve to begin with: the drag draws the end.
+    slur.startSPos = slur.endSPos = (int16_t) std::clamp (sPos + 2, -60, 60);
+    slur.endBar = 0;
+    slur.endSlot = (int16_t) std::min (slot + 64, 1024);
+    return true;
+}
+
+// ---- COttavaTool
+
+bool COttavaTool::Build (CBarItem& record, CTrkBar& cell)
+{
+    ConstructItemByType (ItemType::kOttava, &record, kMaxItemSize);
+    record.InitItem (0, Clock(), Slot());
+    record.SetStaff (Staff());
+    // Ottavas do not nest: a passage already shifted takes no second sign.
+    if (cell.GetOttavaAt (record) != 0)
+        return false;
+    auto& ottava = static_cast<COttava&> (record);
+    ottava.SetOttavaType (toolCode == 9 ? 1 : 0);
+    ottava.SetFlag (COttava::kShowBrackets, true);
+    ottava.SetFlag (COttava::kDashed, true);
+    ottava.endBar = 0;
+    ottava.endSlot = 1023;
+    ottava.endClock = (int16_t) std::max (0, cell.SlotToClock ({ Staff(), 0 }, 1023));
+    ottava.SetAllSegmentVOffsets (toolCode == 9 ? -700 : 0);
+    return true;
+}
+
+void COttavaTool::Placed (CBarItem& item, CTrkBar& cell)
+{
+    cell.FitSpannerOffsets (item);
+}
+
+// ---- CBendTool
+
+int CBendTool::BendKindOfTool (int tool)
+{
+    if (tool >= 16 && tool <= 22)
+        return tool - 16;
+    if (tool == 23)
+        return CBend::kSlide;
+    if (tool == 24)
+        return 7;
+    return -1;
+}
+
+bool CBendTool::Build (CBarItem& record, CTrkBar&)
+{
+    ConstructItemByType (ItemType::kBend, &record, kMaxItemSize);
+    TScorePos p;
+    p.voice = 0;
+    p.clock = Clock();
+    p.slot = Slot();
+    p.staff = Staff();
+    p.subtype = BendKindOfTool (toolCode);
+    p.pitch = std::clamp (at.staffPos, -60, 60);
+    auto& bend = static_cast<CBend&> (record);
+    bend.InitAtCursor (p);
+    bend.startSPos = (int16_t) p.pitch;
+    bend.SetStartStaff (p.staff);
+    return true;
+}
+
+// ---- CHarpTool
+
+bool CHarpTool::Build (CBarItem& record, CTrkBar& cell)
+{
+    ConstructItemByType (ItemType::kHarpPedal, &record, kMaxItemSize);
+    record.InitItem (0, Clock(), Slot());
+    record.SetStaff (Staff());
+    auto& harp = static_cast<CHarpPed&> (record);
+    harp.hOffset = 0;
+    harp.vOffset = 0;
+    harp.pedalType = 0;
+    harp.change = 0;
+    std::memset (harp.data, 0, sizeof (harp.data));
+    // The pedals stay as the last setting before the press left them.
+    const CHarpPed* last = nullptr;
+    auto* track = cell.GetTrack();
+    for (int b = std::min (at.bar, track != nullptr ? track->GetTrkBarCount() - 1 : -1); b >= 0 && last == nullptr; --b)
+    {
+        const auto* c = track->GetTrkBar (b);
+        if (c == nullptr || ! c->HasBuffer())
+            continue;
+        for (const auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+            if (i->type == ItemType::kHarpPedal && i->size >= CHarpPed::kSize && (b < at.bar || i->GetSlot() <= Slot()))
+                if (last == nullptr || b < at.bar || i->GetSlot() >= last->GetSlot())
+                    last = static_cast<const CHarpPed*> (i);
+    }
+    if (last != nullptr)
+    {
+        std::memcpy (harp.data, last->data, sizeof (harp.data));
+        harp.pedalType = last->pedalType;
+    }
+    return true;
+}
+
+// ---- CPedalTool
+
+bool CPedalTool::Build (CBarItem& record, CTrkBar&)
+{
+    ConstructItemByType (ItemType::kPedal, &record, kMaxItemSize);
+    TScorePos p;
+    p.voice = 0;
+    p.clock = Clock();
+    p.slot = Slot();
+    p.staff = Staff();
+    p.subtype = toolCode - 10;
+    auto& pedal = static_cast<CPedal&> (record);
+    pedal.InitAtCursor (p);
+    pedal.SetAboveBit (false);
+    pedal.startSPos = pedal.endSPos = -8;
+    pedal.startVOffset = (int16_t) (pedal.bendKind == CPedal::kBracket ? -100 : 0);
+    pedal.endVOffset = pedal.startVOffset;
+    return true;
+}
+} // namespace kantorel
