@@ -1,6 +1,7 @@
 #include "edit/LineTools.h"
 
 #include "edit/EditState.h"
+#include "edit/PagePane.h"
 #include "items/Bend.h"
 #include "items/HarpPed.h"
 #include "items/ItemOps.h"
@@ -39,7 +40,7 @@ int CLineTool::Staff() const
 bool CLineTool::BeginInsert (CScore* document, const juce::String& taskName, const TScorePos& where, int tool)
 {
     if (document == nullptr || document->IsEmpty() || ! MakesTool (tool) || where.track < 0 || where.bar < 0
-        || document->GetTrkBar (where.track, where.bar) == nullptr)
+        || where.trkBarPtr == nullptr || document->GetTrkBar (where.track, where.bar) != where.trkBarPtr)
         return false;
     at = where;
     if (! StartTool (document, taskName, tool))
@@ -112,6 +113,32 @@ bool CManualSlurTool::Build (CBarItem& record, CTrkBar& cell)
     slur.endBar = 0;
     slur.endSlot = (int16_t) std::min (slot + 64, 1024);
     return true;
+}
+
+void CManualSlurTool::OnDrag (TGesture& g)
+{
+    auto* cell = score != nullptr ? score->GetTrkBar (at.track, at.bar) : nullptr;
+    if (g.item == nullptr || cell == nullptr || ! cell->Items().Contains (g.item) || g.item->type != ItemType::kSlur
+        || lastHit.track != at.track || lastHit.bar < 0)
+        return;
+    auto& slur = static_cast<CSlur&> (*g.item);
+    const int bars = std::min (lastHit.bar - at.bar, 0x7fff);
+    const int end = std::clamp (lastHit.slot, 0, 1024);
+    if (bars < 0 || (bars == 0 && end <= slur.GetSlot()))
+        return;
+    slur.endBar = (int16_t) bars;
+    slur.endSlot = (int16_t) end;
+    slur.endSPos = (int16_t) std::clamp (lastHit.staffPos, -60, 60);
+    slur.SetEndStaff (std::clamp (lastHit.row, 0, 2));
+    SetChanged();
+    AddCellUpdate (*cell);
+    if (g.pane != nullptr)
+        g.pane->repaint();
+}
+
+void CManualSlurTool::OnRelease (TGesture&)
+{
+    SetChanged();
 }
 
 // ---- COttavaTool

@@ -13,7 +13,7 @@ class CLineTool : public CEditTool
 {
 public:
     // Begins on the score at the position and creates the tool's item; false, with
-    // nothing changed, without a cell there, for a tool the class does not make, or when
+    // nothing changed, without a cell there (a position whose cell was not found), for a tool the class does not make, or when
     // the item cannot stand there.
     bool BeginInsert (CScore* score, const juce::String& name, const TScorePos& at, int tool);
     CBarItem* CreateItem() override;
@@ -46,6 +46,10 @@ class CManualSlurTool : public CLineTool
 public:
     bool MakesTool (int tool) const override { return tool == 2 || tool == 3; }
     void MouseDown (juce::Point<int> point, CBarItem* pressed) override;
+    // The end follows the pointer within the pressed track, never before the start.
+    void OnDrag (TGesture& g) override;
+    // The slur stays in the pressed cell.
+    void OnRelease (TGesture& g) override;
     void SetPressedNote (const CBarItem* note) { pressedNote = note; }
 
 protected:

@@ -117,6 +117,13 @@ bool IsSpannerTool()
            && SpannerToolCommand (tools.variant).id != 0;
 }
 
+// Whether a drawing-unit point lies within the page's margins.
+bool InsideMargins (CScore& s, int page, juce::Point<int> p)
+{
+    return p.x >= s.GetPageLeftEdge (page) && p.y >= s.GetTopMargin() && p.x < s.GetPageWidthView() - s.GetRightMargin()
+           && p.y < s.GetPageHeightView() - s.GetBottomMargin();
+}
+
 // The line palette's ottava, pedal and harp tools and the guitar palette's bends: they
 // put their item at a note pressed on, too.
 bool IsLineTool()
@@ -305,10 +312,7 @@ void CPagePane::PlaceNoteCursor (juce::Point<int> point)
         noteCursor->setVisible (false);
         return;
     }
-    const auto p = PaneToDrawing (point);
-    const bool inside = p.x >= s->GetPageLeftEdge (pageIndex) && p.y >= s->GetTopMargin()
-                        && p.x < s->GetPageWidthView() - s->GetRightMargin()
-                        && p.y < s->GetPageHeightView() - s->GetBottomMargin();
+    const bool inside = InsideMargins (*s, pageIndex, PaneToDrawing (point));
     if (! inside || ! IsNoteTool())
     {
         noteCursor->setVisible (false);
@@ -844,7 +848,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
     return nullptr;
 }
 
-std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
+std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int> point)
 {
     auto* s = EditedScore();
     auto& edit = EditState();
@@ -971,7 +975,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
         if (line != nullptr)
         {
             const int tool = tools.palette == kPaletteGuitar ? tools.tool : tools.variant;
-            if (line->BeginInsert (s, name, edit.pressPos, tool))
+            if (InsideMargins (*s, pageIndex, PaneToDrawing (point)) && line->BeginInsert (s, name, edit.pressPos, tool))
                 return line;
             line->Rollback();
             auto band = std::make_unique<CDragSelect>();
