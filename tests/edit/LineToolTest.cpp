@@ -16,6 +16,8 @@
 #include "model/Line.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "panels/PaletteColumn.h"
+#include "panels/ToolBox.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/ToolState.h"
 
@@ -240,6 +242,35 @@ TEST_F (LineToolTest, APressOutsideTheStavesInsertsNothing)
         Click ({ 3, 3 });
         EXPECT_EQ (ScoreXml (score), before);
         EXPECT_EQ (score.GetUndoCount(), 0);
+    }
+}
+
+TEST_F (LineToolTest, APaletteCellChoosesTheToolThatThePagePressRuns)
+{
+    CPaletteColumn column;
+    ToolState().mode = kModeSelect;
+    struct Case
+    {
+        int palette, toolId, type;
+    };
+    for (const auto c : { Case { kPaletteGroups, 9, ItemType::kOttava }, Case { kPaletteGroups, 14, ItemType::kHarpPedal },
+                          Case { kPaletteGuitar, 17, ItemType::kBend } })
+    {
+        SCOPED_TRACE (c.toolId);
+        auto* box = column.FindPalette (c.palette);
+        ASSERT_NE (box, nullptr);
+        int index = -1;
+        for (int i = 0; i < box->ButtonCount() && index < 0; ++i)
+            if (box->ToolIdAt (i) == c.toolId)
+                index = i;
+        ASSERT_GE (index, 0);
+        const int size = box->CellSize();
+        const juce::Point<int> cell ((index % box->Columns()) * size + size / 2, (index / box->Columns()) * size + size / 2);
+        box->mouseDown (At (*box, cell, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), cell));
+        EXPECT_EQ (ToolState().mode, kModeInsert);
+        Click (PointAt (1, 2, 700, 4));
+        EXPECT_EQ (Items (score, 1, 2, c.type).size(), 1u);
+        CUndoList (score).Undo();
     }
 }
 
