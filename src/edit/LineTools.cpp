@@ -10,6 +10,7 @@
 #include "items/Pedal.h"
 #include "items/RawNote.h"
 #include "items/Slur.h"
+#include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -165,6 +166,51 @@ bool COttavaTool::Build (CBarItem& record, CTrkBar& cell)
 void COttavaTool::Placed (CBarItem& item, CTrkBar& cell)
 {
     cell.FitSpannerOffsets (item);
+}
+
+int COttavaTool::DraggedPart() const
+{
+    return COttava::kEndHook;
+}
+
+void COttavaTool::OnDrag (TGesture& g)
+{
+    auto* cell = score != nullptr ? score->GetTrkBar (at.track, at.bar) : nullptr;
+    if (g.item == nullptr || cell == nullptr || ! cell->Items().Contains (g.item) || g.item->type != ItemType::kOttava
+        || lastHit.track != at.track || lastHit.bar < 0)
+        return;
+    auto& ottava = static_cast<COttava&> (*g.item);
+    int bars = std::min (lastHit.bar - at.bar, 0x7fff), end = std::clamp (lastHit.slot, 0, 1023);
+    constexpr int kShortest = 150;
+    if (bars <= 0)
+        bars = 0, end = std::min (std::max (end, ottava.GetSlot() + kShortest), 1023);
+    ottava.endBar = (int16_t) bars;
+    ottava.endSlot = (int16_t) end;
+    SetChanged();
+    AddCellUpdate (*cell);
+    if (g.pane != nullptr)
+        g.pane->repaint();
+}
+
+void COttavaTool::OnRelease (TGesture& g)
+{
+    SetChanged();
+    auto* cell = score != nullptr ? score->GetTrkBar (at.track, at.bar) : nullptr;
+    if (cell == nullptr || g.item == nullptr || ! cell->Items().Contains (g.item) || g.item->type != ItemType::kOttava)
+        return;
+    auto& ottava = static_cast<COttava&> (*g.item);
+    const CCellItemContext context (*cell);
+    auto c = StepContext();
+    c.moved = g.moved;
+    ottava.Ops().DropAt (ottava, c, context);
+    KeepStep (c);
+    ottava.PullBackEnd (context);
+    if (auto* endCell = score->GetTrkBar (at.track, at.bar + std::max<int> (ottava.endBar, 0)))
+        ottava.endClock = (int16_t) std::clamp (endCell->SlotToClock ({ ottava.GetStaff(), 0 }, ottava.endSlot), 0, 0x7fff);
+    cell->FitSpannerOffsets (ottava);
+    AddCellUpdate (*cell);
+    if (g.pane != nullptr)
+        g.pane->repaint();
 }
 
 // ---- CBendTool

@@ -61,16 +61,22 @@ private:
 };
 
 // The line palette's ottava tools (8 up, 9 down): the sign runs from the press to the end
-// of the pressed measure, clear of the notes under it. No ottava starts inside the span of
-// another on the same staff.
+// of the pressed measure, clear of the notes under it, and the drag carries its end hook
+// on across the measures. No ottava starts inside the span of another on the same staff.
 class COttavaTool : public CLineTool
 {
 public:
     bool MakesTool (int tool) const override { return tool == 8 || tool == 9; }
+    // The end hook follows the pointer within the pressed track, at least 150 slots after
+    // the start.
+    void OnDrag (TGesture& g) override;
+    // The sign stays in the pressed cell; its end clock and its height follow the new end.
+    void OnRelease (TGesture& g) override;
 
 protected:
     bool Build (CBarItem& record, CTrkBar& cell) override;
     void Placed (CBarItem& item, CTrkBar& cell) override;
+    int DraggedPart() const override;
 };
 
 // The guitar palette's bend tools: 16 to 22 the bend kinds 0 to 6 (pre-bend, bend up,

@@ -199,6 +199,25 @@ TEST_F (LineToolTest, AnOttavaStandsClearOfTheNotesAndNeverNests)
     EXPECT_EQ (Items (score, 1, 1, ItemType::kOttava).size(), 1u);
 }
 
+TEST_F (LineToolTest, TheOttavaDragCarriesItsEndIntoTheNextMeasure)
+{
+    Use (kPaletteGroups, 9);
+    const auto from = PointAt (0, 0, 300, 4);
+    const auto to = PointAt (0, 1, 500, 4);
+    ASSERT_EQ (score.bars[0].GetLine(), score.bars[1].GetLine()) << "one system";
+    Drag (from, { to.x, from.y });
+    const auto ottavas = Items (score, 0, 0, ItemType::kOttava);
+    ASSERT_EQ (ottavas.size(), 1u);
+    const auto& ottava = static_cast<const COttava&> (*ottavas[0]);
+    EXPECT_EQ (ottava.endBar, 1);
+    EXPECT_NEAR (ottava.endSlot, 500, 40);
+    EXPECT_LT (ottava.GetSlot(), 400) << "the start stays at the press";
+    EXPECT_TRUE (Items (score, 0, 1, ItemType::kOttava).empty()) << "the sign stays in its cell";
+    EXPECT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_TRUE (Items (score, 0, 0, ItemType::kOttava).empty());
+}
+
 TEST_F (LineToolTest, AnOttavaToolPressedOnANotePutsTheSignThere)
 {
     Use (kPaletteGroups, 8);
