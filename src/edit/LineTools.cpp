@@ -35,7 +35,10 @@ int CLineTool::Clock() const
 
 int CLineTool::Staff() const
 {
-    return std::clamp (at.row, 0, 2);
+    // The ossia rows and the staves a track lacks put the item on its first staff.
+    const auto* track = score != nullptr ? score->GetTrack (at.track) : nullptr;
+    const int staves = track != nullptr ? std::clamp (track->GetNumStaves(), 1, 3) : 1;
+    return at.row >= 0 && at.row < staves ? at.row : 0;
 }
 
 bool CLineTool::BeginInsert (CScore* document, const juce::String& taskName, const TScorePos& where, int tool)
@@ -76,11 +79,6 @@ void CLineTool::MouseDown (juce::Point<int> point, CBarItem*)
 }
 
 // ---- CManualSlurTool
-
-void CManualSlurTool::MouseDown (juce::Point<int> point, CBarItem*)
-{
-    CDragTask::MouseDown (point, nullptr);
-}
 
 bool CManualSlurTool::Build (CBarItem& record, CTrkBar& cell)
 {
@@ -266,7 +264,7 @@ bool CHarpTool::Build (CBarItem& record, CTrkBar& cell)
             continue;
         for (const auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
             if (i->type == ItemType::kHarpPedal && i->size >= CHarpPed::kSize && (b < at.bar || i->GetSlot() <= Slot()))
-                if (last == nullptr || b < at.bar || i->GetSlot() >= last->GetSlot())
+                if (last == nullptr || i->GetSlot() >= last->GetSlot())
                     last = static_cast<const CHarpPed*> (i);
     }
     if (last != nullptr)

@@ -45,7 +45,6 @@ class CManualSlurTool : public CLineTool
 {
 public:
     bool MakesTool (int tool) const override { return tool == 2 || tool == 3; }
-    void MouseDown (juce::Point<int> point, CBarItem* pressed) override;
     // The end follows the pointer within the pressed track, never before the start.
     void OnDrag (TGesture& g) override;
     // The slur stays in the pressed cell.

@@ -133,7 +133,7 @@ bool IsLineTool()
         return false;
     if (tools.palette == kPaletteGuitar)
         return CBendTool::BendKindOfTool (tools.tool) >= 0;
-    return tools.palette == kPaletteGroups && (COttavaTool().MakesTool (tools.variant) || CHarpTool().MakesTool (tools.variant));
+    return tools.palette == kPaletteGroups && (tools.variant == 8 || tools.variant == 9 || tools.variant == 14);
 }
 
 bool IsHeadTool()
