@@ -128,7 +128,10 @@ void CManualSlurTool::OnDrag (TGesture& g)
     slur.endBar = (int16_t) bars;
     slur.endSlot = (int16_t) end;
     slur.endSPos = (int16_t) std::clamp (lastHit.staffPos, -60, 60);
-    slur.SetEndStaff (std::clamp (lastHit.row, 0, 2));
+    const auto* track = score->GetTrack (at.track);
+    const int staves = track != nullptr ? std::clamp (track->GetNumStaves(), 1, 3) : 1;
+    if (lastHit.row >= 0 && lastHit.row < staves)
+        slur.SetEndStaff (lastHit.row);
     SetChanged();
     AddCellUpdate (*cell);
     if (g.pane != nullptr)
