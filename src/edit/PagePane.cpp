@@ -1,6 +1,8 @@
 #include "edit/PagePane.h"
 #include "edit/DragStaff.h"
 #include "edit/InsertTools.h"
+#include "edit/LineTools.h"
+#include "settings/AppearancePrefs.h"
 #include "items/Pedal.h"
 #include "edit/ItemDragTasks.h"
 #include "edit/PageItemDrags.h"
@@ -113,6 +115,25 @@ bool IsSpannerTool()
     const auto& tools = ToolState();
     return tools.mode == kModeInsert && tools.panelTab == 0 && tools.palette == kPaletteGroups
            && SpannerToolCommand (tools.variant).id != 0;
+}
+
+// Whether a drawing-unit point lies within the page's margins.
+bool InsideMargins (CScore& s, int page, juce::Point<int> p)
+{
+    return p.x >= s.GetPageLeftEdge (page) && p.y >= s.GetTopMargin() && p.x < s.GetPageWidthView() - s.GetRightMargin()
+           && p.y < s.GetPageHeightView() - s.GetBottomMargin();
+}
+
+// The line palette's ottava, pedal and harp tools and the guitar palette's bends: they
+// put their item at a note pressed on, too.
+bool IsLineTool()
+{
+    const auto& tools = ToolState();
+    if (tools.mode != kModeInsert || tools.panelTab != 0)
+        return false;
+    if (tools.palette == kPaletteGuitar)
+        return CBendTool::BendKindOfTool (tools.tool) >= 0;
+    return tools.palette == kPaletteGroups && (tools.variant == 8 || tools.variant == 9 || tools.variant == 14);
 }
 
 bool IsHeadTool()
@@ -291,10 +312,7 @@ void CPagePane::PlaceNoteCursor (juce::Point<int> point)
         noteCursor->setVisible (false);
         return;
     }
-    const auto p = PaneToDrawing (point);
-    const bool inside = p.x >= s->GetPageLeftEdge (pageIndex) && p.y >= s->GetTopMargin()
-                        && p.x < s->GetPageWidthView() - s->GetRightMargin()
-                        && p.y < s->GetPageHeightView() - s->GetBottomMargin();
+    const bool inside = InsideMargins (*s, pageIndex, PaneToDrawing (point));
     if (! inside || ! IsNoteTool())
     {
         noteCursor->setVisible (false);
@@ -563,7 +581,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         // A head tool sets the head of the note it is pressed on, the tie tool ties it.
         const bool marks = (IsMarkTool() && (edit.pressBarItem->type == ItemType::kNote
                                              || edit.pressBarItem->type == ItemType::kRest))
-                           || ((IsHeadTool() || IsTieTool() || IsSpannerTool()) && edit.pressBarItem->type == ItemType::kNote);
+                           || ((IsHeadTool() || IsTieTool() || IsSpannerTool() || IsLineTool()) && edit.pressBarItem->type == ItemType::kNote);
         hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
                     || (tools.mode == kModeInsert && ! marks && (! IsNoteTool() || PressedOnOwnHead()));
     }
@@ -830,7 +848,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
     return nullptr;
 }
 
-std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
+std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int> point)
 {
     auto* s = EditedScore();
     auto& edit = EditState();
@@ -929,6 +947,42 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
         s->selection.ExtendBounds (*pressedItem, -1, cell);
         RunEditCommand (cmd::TieForward, -1);
         return nullptr;
+    }
+    {
+        // The line tools put their item at the press; a press outside a cell, or where the
+        // item cannot stand, draws a band instead. Pedals over notes are the spanner
+        // tool's, slurs too unless they are drawn by hand.
+        std::unique_ptr<CLineTool> line;
+        const bool onNote = pressedItem != nullptr && pressedItem->type == ItemType::kNote;
+        juce::String name;
+        if (tools.panelTab == 0 && tools.palette == kPaletteGroups)
+        {
+            if (Prefs().ManualSlurs && (tools.variant == 2 || tools.variant == 3))
+            {
+                auto slur = std::make_unique<CManualSlurTool>();
+                slur->SetPressedNote (onNote ? pressedItem : nullptr);
+                line = std::move (slur), name = "Insert Slur";
+            }
+            else if (tools.variant == 8 || tools.variant == 9)
+                line = std::make_unique<COttavaTool>(), name = "Insert Ottava";
+            else if (tools.variant == 14)
+                line = std::make_unique<CHarpTool>(), name = "Insert Harp Pedal";
+            else if (tools.variant >= 10 && tools.variant <= 12 && ! onNote)
+                line = std::make_unique<CPedalTool>(), name = "Insert Pedal";
+        }
+        else if (tools.panelTab == 0 && tools.palette == kPaletteGuitar && CBendTool::BendKindOfTool (tools.tool) >= 0)
+            line = std::make_unique<CBendTool>(), name = "Insert Guitar Bend";
+        if (line != nullptr)
+        {
+            const int tool = tools.palette == kPaletteGuitar ? tools.tool : tools.variant;
+            if (InsideMargins (*s, pageIndex, PaneToDrawing (point)) && line->BeginInsert (s, name, edit.pressPos, tool))
+                return line;
+            line->Rollback();
+            auto band = std::make_unique<CDragSelect>();
+            if (! band->BeginGesture (s, "Drag", nullptr, false))
+                return nullptr;
+            return band;
+        }
     }
     if (tools.panelTab == 0 && tools.palette == kPaletteGroups && SpannerToolCommand (tools.variant).id != 0)
     {
