@@ -124,11 +124,10 @@ bool CEditBarreTask::RunDialog()
     if (score == nullptr || parameter != -1)
         return false;
     auto& at = score->GetCurrent();
-    auto* live = at.item;
-    auto* cell = at.trkBarPtr;
     // Only a live barre of the current cell is edited: anything else abandons the task.
-    if (live == nullptr || cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (live)
-        || live->GetType() != ItemType::kBarre || live->IsDeleted() || live->GetSize() < CBarre::kSize)
+    auto* live = CurrentLiveItemOf (*score, ItemType::kBarre, CBarre::kSize);
+    auto* cell = at.trkBarPtr;
+    if (live == nullptr)
         return false;
     track = at.track;
     bar = at.bar;

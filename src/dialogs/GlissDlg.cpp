@@ -147,11 +147,10 @@ bool CEditGlissTask::RunDialog()
     if (score == nullptr)
         return false;
     auto& at = score->GetCurrent();
-    auto* live = at.item;
-    auto* cell = at.trkBarPtr;
     // Only a live glissando of the current cell is edited: anything else abandons the task.
-    if (live == nullptr || cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (live)
-        || live->GetType() != ItemType::kGlissando || live->IsDeleted() || live->GetSize() < CGlissando::kSize)
+    auto* live = CurrentLiveItemOf (*score, ItemType::kGlissando, CGlissando::kSize);
+    auto* cell = at.trkBarPtr;
+    if (live == nullptr)
         return false;
     track = at.track;
     bar = at.bar;

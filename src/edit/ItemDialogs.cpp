@@ -113,17 +113,27 @@ juce::Rectangle<int> CItemEditTask::Placement (const CBarItem& live) const
     return {};
 }
 
+CBarItem* CurrentLiveItemOf (CScore& score, int type, int minSize)
+{
+    auto& at = score.GetCurrent();
+    auto* live = at.item;
+    auto* cell = at.trkBarPtr;
+    if (live == nullptr || cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (live)
+        || live->GetType() != type || live->IsDeleted() || live->GetSize() < std::max (1, minSize))
+        return nullptr;
+    return live;
+}
+
 bool CItemEditTask::RunDialog()
 {
     if (score == nullptr)
         return false;
     auto& at = score->GetCurrent();
-    auto* live = at.item;
-    auto* cell = at.trkBarPtr;
     // Repeat Last Command replays the edit on whatever is current: only the task's own
     // kind, live and inside the current cell, is edited.
-    if (live == nullptr || cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (live)
-        || live->GetType() != editedType || live->IsDeleted() || live->GetSize() <= 0)
+    auto* live = CurrentLiveItemOf (*score, editedType, 1);
+    auto* cell = at.trkBarPtr;
+    if (live == nullptr)
         return false;
     track = at.track;
     bar = at.bar;

@@ -15,6 +15,7 @@
 
 namespace kantorel
 {
+struct CBarItem;
 class CDialog;
 class CScore;
 class CTrkBar;
@@ -92,6 +93,11 @@ int ItemEditCommand (int typeCode);
 // Makes the item current (its track, measure and the item itself) and runs its kind's edit
 // command; false when the item is in no cell of the score or its kind has no editor.
 bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (int id, int param)>& execute);
+
+// The score's current item when it is a live item of that type (at least minSize bytes)
+// inside the current cell, else null: an edit command replayed on something else (Repeat
+// Last Command) must not take it for its own kind.
+CBarItem* CurrentLiveItemOf (CScore& score, int type, int minSize);
 
 // The working-copy edit task: the item under the current position is checked against the
 // kind the task edits, copied, edited by the dialog and written back on Done.
