@@ -7,6 +7,8 @@
 #include "items/RawNote.h"
 #include "items/Tempo.h"
 #include "items/Dynamic.h"
+#include "items/Hairpin.h"
+#include "items/Pedal.h"
 #include "model/Bar.h"
 #include "model/FakePlaybackLink.h"
 #include "model/PlaybackLink.h"
@@ -717,4 +719,100 @@ TEST_F (GraphicEditorTest, WheelZoomsBothViewsAndTheSplitterToggles)
     window.handleCommandMessage (1000);
     EXPECT_NEAR (window.dataLane.getHeight(), before, 2);
     GraphicEditors().services.linearZoomAndScroll = nullptr;
+}
+
+TEST_F (GraphicEditorTest, ControllerViewShowsAndDragsHairpinCurves)
+{
+    Open (1, 4);
+    // A controller hairpin from the start of bar 2 (x 386) to the middle of bar 3 (x 674):
+    // its seven values 20, 30 ... 80 lie 48 pixels apart.
+    test::TRecord r (ItemType::kHairpin, 0);
+    auto& pin = *static_cast<CHairpin*> (r.Bar());
+    pin.playType = 1;
+    pin.controller = 7;
+    pin.SetEndPos (1, 512);
+    for (int k = 0; k < 7; ++k)
+        pin.values[k] = (int16_t) (20 + 10 * k);
+    score.GetTrkBar (0, 2)->AddItem (pin);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    Settings().controller = 7;
+    const auto hairpin = [&]() -> CHairpin*
+    {
+        for (auto* i = score.GetTrkBar (0, 2)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 2)->Items().NextLive (i))
+            if (i->type == ItemType::kHairpin)
+                return static_cast<CHairpin*> (i);
+        return nullptr;
+    };
+    CDataLane::TCurvePoint pts[CDataLane::kMaxCurvePoints];
+    ASSERT_EQ (lane.CurvePoints (score, *hairpin(), CGraphicLane::LaneBar (score, 2), pts), 7);
+    EXPECT_FLOAT_EQ (pts[0].x, 386.0f);
+    EXPECT_FLOAT_EQ (pts[6].x, 674.0f);
+    EXPECT_EQ (pts[3].value, 50);
+    // The velocity view and another controller do not show it.
+    Settings().controller = 11;
+    EXPECT_EQ (lane.CurvePoints (score, *hairpin(), CGraphicLane::LaneBar (score, 2), pts), 0);
+    Settings().dataType = 0;
+    EXPECT_EQ (lane.CurvePoints (score, *hairpin(), CGraphicLane::LaneBar (score, 2), pts), 0);
+    Settings().dataType = 1;
+    Settings().controller = 7;
+
+    // A middle point follows the pointer on either axis: one step that undoes exactly.
+    auto before = test::ScoreXml (score);
+    Gesture (lane, {{530, 78}, {540, 60}, {540, 28}});
+    EXPECT_EQ (UndoName(), "Undo Drag Hairpin Value");
+    EXPECT_EQ (hairpin()->values[3], 100);
+    EXPECT_EQ (hairpin()->GetClock(), 0);
+    ExpectUndoRedo (before);
+    // The end dragged back into the hairpin's own bar keeps a quarter of it after the start.
+    before = test::ScoreXml (score);
+    Gesture (lane, {{674, 48}, {600, 48}, {390, 48}});
+    EXPECT_EQ (hairpin()->endBar, 0);
+    EXPECT_EQ (hairpin()->endSlot, 256);
+    EXPECT_EQ (hairpin()->values[6], 80);
+    ExpectUndoRedo (before);
+    // Drawing controller values across it leaves the hairpin in the score.
+    Settings().tool = TGraphicSettings::kDraw;
+    Settings().drawShape = 1;
+    Gesture (lane, {{380, 100}, {700, 100}});
+    EXPECT_EQ (UndoName(), "Undo Insert Data");
+    EXPECT_NE (hairpin(), nullptr);
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+}
+
+TEST_F (GraphicEditorTest, PedalCurvesGoDownLiftAtEachChangeAndComeUp)
+{
+    Open (1, 4);
+    test::TRecord r (ItemType::kPedal, 0);
+    auto& pedal = *static_cast<CPedal*> (r.Bar());
+    pedal.endBar = 1;
+    pedal.endSlot = 512;
+    pedal.numMidPoints = 1;
+    pedal.size = (uint16_t) (CBend::kFixedSize + CBend::kPointSize);
+    *pedal.GetPoint (0) = {0, 0, 512, 0, 0, 0};
+    score.GetTrkBar (0, 0)->AddItem (pedal);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    Settings().controller = 64;
+    CBarItem* shown = nullptr;
+    for (auto* i = score.GetTrkBar (0, 0)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 0)->Items().NextLive (i))
+        if (i->type == ItemType::kPedal)
+            shown = i;
+    ASSERT_NE (shown, nullptr);
+    CDataLane::TCurvePoint pts[CDataLane::kMaxCurvePoints];
+    // Down 10 clocks (1 pixel) before its start, up and down around the change point in
+    // the middle of bar 0 (x 98), up before the middle of bar 1 (x 290).
+    ASSERT_EQ (lane.CurvePoints (score, *shown, CGraphicLane::LaneBar (score, 0), pts), 4);
+    const CDataLane::TCurvePoint want[] = {{1.0f, 127}, {97.0f, 0}, {99.0f, 127}, {289.0f, 0}};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_NEAR (pts[k].x, want[k].x, 0.01f) << k;
+        EXPECT_EQ (pts[k].value, want[k].value) << k;
+    }
+    Settings().controller = 7;
+    EXPECT_EQ (lane.CurvePoints (score, *shown, CGraphicLane::LaneBar (score, 0), pts), 0);
+    Settings().controller = 64;
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 }
