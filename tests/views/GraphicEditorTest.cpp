@@ -9,11 +9,14 @@
 #include "items/Dynamic.h"
 #include "items/Hairpin.h"
 #include "items/Pedal.h"
+#include "items/Pitch.h"
 #include "model/Bar.h"
 #include "model/FakePlaybackLink.h"
 #include "model/PlaybackLink.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "platform/Fonts.h"
 #include "support/Screenshots.h"
 #include "views/GraphicEditor.h"
 
@@ -537,8 +540,14 @@ TEST_F (GraphicEditorTest, StaffViewFitsTheStavesAndReadsPitches)
     EXPECT_EQ (lane.Space(), 11);
     EXPECT_EQ (lane.StaffY (0), lane.getHeight() / 2);
     score.tracks[0].trackType = 1;
+    score.tracks[0].key = 10; // A major
+    if (auto* staff = score.GetTrkBar (0, 0)->GetStaff())
+        staff->SetKey (10);
+    platform::registerBundledFonts(); // the music font of a program start
+    FirstNote (score, 0, 0)->Head (0).SetAccidental (kAccSharp);
+    FirstNote (score, 0, 0)->Head (0).SetShowAcc (true);
     editor->repaint();
-    test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-staff-view");
+    test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-staff-view.png");
     // A grand staff in a low lane shrinks the space one pixel at a time, never below 2.
     score.tracks[0].trackType = 1;
     lane.setSize (lane.getWidth(), 100);
@@ -815,4 +824,32 @@ TEST_F (GraphicEditorTest, PedalCurvesGoDownLiftAtEachChangeAndComeUp)
     EXPECT_EQ (lane.CurvePoints (score, *shown, CGraphicLane::LaneBar (score, 0), pts), 0);
     Settings().controller = 64;
     (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+}
+
+TEST (GraphicInfoStaffHeader, KeySignaturesDrawTheirSigns)
+{
+    struct Case
+    {
+        int key, count, firstIndex;
+        bool sharp;
+    };
+    const Case cases[] = {{0, 0, 0, false}, {3, 3, 0, false}, {7, 7, 0, false}, {10, 3, 0, true},
+                          {14, 7, 0, true}, {-4, 0, 0, false}, {99, 0, 0, false}};
+    for (const auto& c : cases)
+    {
+        TStaffHeaderSign signs[8];
+        const int n = StaffHeaderAccidentals (c.key, signs);
+        EXPECT_EQ (n, c.count) << c.key;
+        for (int i = 0; i < n; ++i)
+        {
+            EXPECT_EQ (signs[i].index, i) << c.key;
+            EXPECT_EQ (signs[i].sharp, c.sharp) << c.key;
+        }
+    }
+    // The mixed key: B and E flat, then F sharp.
+    TStaffHeaderSign signs[8];
+    ASSERT_EQ (StaffHeaderAccidentals (kMixedKey, signs), 3);
+    EXPECT_FALSE (signs[1].sharp);
+    EXPECT_TRUE (signs[2].sharp);
+    EXPECT_EQ (signs[2].index, 0);
 }
