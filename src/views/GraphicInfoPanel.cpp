@@ -10,6 +10,7 @@
 #include "views/LinearLayout.h"
 #include "widgets/Theme.h"
 #include "widgets/ToolState.h"
+#include "widgets/ToolbarIcons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,27 @@ namespace
 {
 const char* kToolNames[] = {"Select", "Draw", "Erase", "Tool"};
 const char* kToolFaces[] = {"S", "D", "E", "4"};
+// The tool faces' icon codes: select, draw, erase and the fourth tool.
+constexpr int kToolIcons[] = {0x2600, 0x2601, 0x2602, 0x2603};
+
+// A tool button whose face is the program's tool icon; a code without an icon keeps the
+// button's text.
+class CToolFaceButton : public juce::TextButton
+{
+public:
+    CToolFaceButton (const juce::String& text, int code) : juce::TextButton (text), icon (code) {}
+    void paintButton (juce::Graphics& g, bool over, bool down) override
+    {
+        auto& lf = getLookAndFeel();
+        lf.drawButtonBackground (g, *this, findColour (getToggleState() ? buttonOnColourId : buttonColourId), over, down);
+        const auto ink = findColour (getToggleState() ? textColourOnId : textColourOffId);
+        if (! DrawToolbarIcon (g, icon, getLocalBounds().toFloat(), ink))
+            lf.drawButtonText (g, *this, over, down);
+    }
+
+private:
+    int icon = 0;
+};
 const juce::String kCellNames[] = {"1", "2", "4", "8", "16", "32", "64", "128", ".", "..", "r", "3", "g", "s", "f", "n", "x"};
 } // namespace
 
@@ -78,7 +100,7 @@ CGraphicInfo::CGraphicInfo (CGraphicEditor& e) : keys (e), editor (e)
     setName ("Graphic Info");
     for (int i = 0; i < 4; ++i)
     {
-        toolButtons[(size_t) i] = std::make_unique<juce::TextButton> (kToolFaces[i]);
+        toolButtons[(size_t) i] = std::make_unique<CToolFaceButton> (kToolFaces[i], kToolIcons[i]);
         auto& b = *toolButtons[(size_t) i];
         b.setTooltip (kToolNames[i]);
         b.setClickingTogglesState (false);

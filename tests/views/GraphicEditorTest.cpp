@@ -19,6 +19,7 @@
 #include "platform/Fonts.h"
 #include "support/Screenshots.h"
 #include "views/GraphicEditor.h"
+#include "widgets/ToolbarIcons.h"
 
 using namespace kantorel;
 using kantorel::test::ViewsTest;
@@ -852,4 +853,31 @@ TEST (GraphicInfoStaffHeader, KeySignaturesDrawTheirSigns)
     EXPECT_FALSE (signs[1].sharp);
     EXPECT_TRUE (signs[2].sharp);
     EXPECT_EQ (signs[2].index, 0);
+}
+
+TEST (GraphicInfoToolFaces, ToolIconsDrawAndCodesWithoutOneDrawNothing)
+{
+    const auto inked = [] (int code, bool& drew)
+    {
+        juce::Image image (juce::Image::ARGB, 30, 30, true);
+        juce::Graphics g (image);
+        drew = DrawToolbarIcon (g, code, {0.0f, 0.0f, 30.0f, 30.0f}, juce::Colours::black);
+        int n = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                n += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return n;
+    };
+    for (int code : {0x2600, 0x2601, 0x2602})
+    {
+        bool drew = false;
+        EXPECT_GT (inked (code, drew), 10) << code;
+        EXPECT_TRUE (drew) << code;
+    }
+    for (int code : {0x2603, 0x2615, 0x25ff, 0x2618, -1})
+    {
+        bool drew = true;
+        EXPECT_EQ (inked (code, drew), 0) << code;
+        EXPECT_FALSE (drew) << code;
+    }
 }
