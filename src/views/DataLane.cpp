@@ -54,8 +54,9 @@ bool ControllerMark (const CBarItem& item, int& controller, int& value)
     }
     else if (item.type == ItemType::kExpression)
     {
+        // An expression keeps its controller number + 1 (0 for none), as its playback reads it.
         const auto& x = static_cast<const CExpression&> (item);
-        controller = x.GetMidiController(), value = x.GetMidiControllerValue();
+        controller = x.GetMidiController() > 0 ? x.GetMidiController() - 1 : -1, value = x.GetMidiControllerValue();
     }
     else
         return false;

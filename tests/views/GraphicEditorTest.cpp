@@ -7,6 +7,7 @@
 #include "items/RawNote.h"
 #include "items/Tempo.h"
 #include "items/Dynamic.h"
+#include "items/Expression.h"
 #include "items/Hairpin.h"
 #include "items/Pedal.h"
 #include "items/Pitch.h"
@@ -879,5 +880,32 @@ TEST (GraphicInfoToolFaces, ToolIconsDrawAndCodesWithoutOneDrawNothing)
         bool drew = true;
         EXPECT_EQ (inked (code, drew), 0) << code;
         EXPECT_FALSE (drew) << code;
+    }
+}
+
+TEST_F (GraphicEditorTest, ExpressionsShowUnderTheControllerTheyPlay)
+{
+    Open (1, 4);
+    // An expression playing controller 7 keeps 8 (the number + 1); value 50 at clock 960 of
+    // bar 2 lies at (482, 78).
+    test::TRecord r (ItemType::kExpression, 960);
+    auto& x = *static_cast<CExpression*> (r.Bar());
+    x.SetKind (2);
+    x.SetMidiController (8);
+    x.SetMidiControllerValue (50);
+    score.GetTrkBar (0, 2)->AddItem (x);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    struct Case
+    {
+        int controller;
+        bool shown;
+    };
+    for (const auto& c : {Case {7, true}, Case {8, false}, Case {6, false}})
+    {
+        Settings().controller = c.controller;
+        auto* hit = lane.HitTest ({482, 78});
+        EXPECT_EQ (hit != nullptr && hit->type == ItemType::kExpression, c.shown) << c.controller;
     }
 }
