@@ -274,6 +274,19 @@ void CDataLane::DrawItems (juce::Graphics& g, CScore& score, const std::vector<T
     const auto& s = Settings();
     const auto hilite = ThemeColour (ThemeRole::HiliteTop);
     const float bottom = (float) GetValueBottom();
+    // Hairpins and pedal lines of the bars left of the view reach into it: the bars within
+    // a head's reach (32,767 clocks) are looked at for them.
+    for (int b = bars.front().index - 1, reach = 0; b >= 0 && reach < 32767 + 480; --b)
+    {
+        reach += LinearBarLength (score.bars[b]);
+        if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+        {
+            const auto lb = LaneBar (score, b);
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (ShowsCurve (*i, s) && Candidate (*i))
+                    DrawCurve (g, score, *i, lb);
+        }
+    }
     if (s.dataType == 0)
     {
         for (const auto& b : bars)

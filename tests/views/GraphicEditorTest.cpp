@@ -756,6 +756,15 @@ TEST_F (GraphicEditorTest, ControllerViewShowsAndDragsHairpinCurves)
                 return static_cast<CHairpin*> (i);
         return nullptr;
     };
+    {
+        // Painted with only bar 3 in view, the curve from bar 2 still reaches it: the line
+        // from point 5 (626, 58) to point 6 (674, 48) passes (650, 53).
+        juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (600, 0, 100, lane.getHeight());
+        lane.paint (g);
+        EXPECT_NE (image.getPixelAt (650, 53), image.getPixelAt (650, 100));
+    }
     CDataLane::TCurvePoint pts[CDataLane::kMaxCurvePoints];
     ASSERT_EQ (lane.CurvePoints (score, *hairpin(), CGraphicLane::LaneBar (score, 2), pts), 7);
     EXPECT_FLOAT_EQ (pts[0].x, 386.0f);
