@@ -11,6 +11,7 @@
 #include "items/Hairpin.h"
 #include "items/Pedal.h"
 #include "items/Pitch.h"
+#include "exchange/MusicXmlReader.h"
 #include "model/Bar.h"
 #include "model/FakePlaybackLink.h"
 #include "model/PlaybackLink.h"
@@ -19,6 +20,7 @@
 #include "model/TrkBar.h"
 #include "platform/Fonts.h"
 #include "support/Screenshots.h"
+#include "support/TestData.h"
 #include "views/GraphicEditor.h"
 #include "widgets/ToolbarIcons.h"
 
@@ -917,4 +919,39 @@ TEST_F (GraphicEditorTest, ExpressionsShowUnderTheControllerTheyPlay)
         auto* hit = lane.HitTest ({482, 78});
         EXPECT_EQ (hit != nullptr && hit->type == ItemType::kExpression, c.shown) << c.controller;
     }
+}
+
+TEST_F (GraphicEditorTest, AnImportedScoresHairpinsShowInTheVelocityView)
+{
+    Open (1, 1);
+    CScore real;
+    const auto file = test::corpusDir().getChildFile ("musicxml-testsuite/33a-Spanners.xml");
+    ASSERT_TRUE (file.existsAsFile());
+    ASSERT_EQ (ImportMusicXml (real, file), kImportOk);
+    real.MakeCurrent();
+    real.Relayout();
+    real.SetCurrent (0, 0, 0);
+    Model().shownScore = &real;
+    LinearViews().rowHeights.assign ((size_t) real.tracks.Count(), LinearViews().trackHeight);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 0;
+    int curves = 0;
+    for (int b = 0; b < real.bars.Count(); ++b)
+        if (auto* cell = real.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type == ItemType::kHairpin)
+                {
+                    CDataLane::TCurvePoint pts[CDataLane::kMaxCurvePoints];
+                    const int n = lane.CurvePoints (real, *i, CGraphicLane::LaneBar (real, b), pts);
+                    EXPECT_EQ (n, 7);
+                    for (int k = 1; k < n; ++k)
+                        EXPECT_GE (pts[k].x, pts[k - 1].x);
+                    curves += n > 0 ? 1 : 0;
+                }
+    EXPECT_GT (curves, 0);
+    editor->Refresh();
+    editor->resized();
+    test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-hairpins.png");
+    Model().shownScore = &score;
 }
