@@ -183,6 +183,4 @@ void ZoomStep (bool in);
 // The zoom one step in or out from z; -1 when it would leave 25 to 800.
 int ZoomStepValue (int z, bool in);
 
-// Draws toolbar icon code (U+2600 to U+2617) into an area.
-void DrawToolbarIcon (juce::Graphics& g, int code, juce::Rectangle<float> area, juce::Colour colour);
 } // namespace kantorel

@@ -3,6 +3,8 @@
 #include "items/Data.h"
 #include "items/Dynamic.h"
 #include "items/Expression.h"
+#include "items/Hairpin.h"
+#include "items/Pedal.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/Tempo.h"
@@ -52,14 +54,70 @@ bool ControllerMark (const CBarItem& item, int& controller, int& value)
     }
     else if (item.type == ItemType::kExpression)
     {
+        // An expression keeps its controller number + 1 (0 for none), as its playback reads it.
         const auto& x = static_cast<const CExpression&> (item);
-        controller = x.GetMidiController(), value = x.GetMidiControllerValue();
+        controller = x.GetMidiController() > 0 ? x.GetMidiController() - 1 : -1, value = x.GetMidiControllerValue();
     }
     else
         return false;
     return controller >= 0 && value >= 0;
 }
+// A hairpin or pedal line whose playback curve the view shows: controller hairpins and
+// pedals of the shown controller, and in the velocity view the hairpins without one.
+bool ShowsCurve (const CBarItem& item, const TGraphicSettings& s)
+{
+    if (item.type == ItemType::kHairpin && item.size >= (int) sizeof (CHairpin))
+    {
+        const auto& h = static_cast<const CHairpin&> (item);
+        return (s.dataType == 1 && h.playType == 1 && h.controller == s.controller) || (s.dataType == 0 && h.playType == 0);
+    }
+    if (item.type == ItemType::kPedal && item.size >= CBend::kFixedSize)
+        return s.dataType == 1 && s.controller == static_cast<const CPedal&> (item).GetPlaybackController();
+    return false;
+}
+
+// The x of a slot (0..1024) of a bar, spread linearly over its width.
+float SlotX (const TLaneBar& b, int slot)
+{
+    return b.x + (float) std::clamp (slot, 0, 1024) * b.width / 1024.0f;
+}
 } // namespace
+
+int CDataLane::CurvePoints (CScore& score, const CBarItem& item, const TLaneBar& bar, TCurvePoint* out) const
+{
+    const auto& s = Settings();
+    if (! ShowsCurve (item, s))
+        return 0;
+    const float clocks = bar.PixelsPerClock();
+    if (item.type == ItemType::kHairpin)
+    {
+        // Seven values spread evenly from the start to the end.
+        const auto& h = static_cast<const CHairpin&> (item);
+        const int last = std::clamp (bar.index + std::max<int> (0, h.endBar), 0, score.bars.Count() - 1);
+        const float x0 = bar.ClockToX (item.GetClock());
+        const float x1 = std::max (x0, SlotX (LaneBar (score, last), h.endSlot));
+        for (int k = 0; k < 7; ++k)
+            out[k] = {x0 + (x1 - x0) * (float) k / 6.0f, std::clamp<int> (h.values[k], 0, 127)};
+        return 7;
+    }
+    // A pedal goes down just before its start, lifts just before each change point and
+    // goes down again just after it, and lifts before its end.
+    const auto& pedal = static_cast<const CPedal&> (item);
+    const float ten = 10.0f * clocks;
+    int n = 0;
+    out[n++] = {bar.ClockToX (item.GetClock()) - ten, 127};
+    for (int i = 0; i < pedal.PointCount() && n + 3 <= kMaxCurvePoints; ++i)
+    {
+        const auto* pt = pedal.GetPoint (i);
+        const int at = std::clamp (bar.index + std::max<int> (0, pt->bar), 0, score.bars.Count() - 1);
+        const float x = SlotX (LaneBar (score, at), item.GetSlot() + pt->slot);
+        out[n++] = {x - ten, 0};
+        out[n++] = {x + ten, 127};
+    }
+    const int last = std::clamp (bar.index + std::max<int> (0, pedal.endBar), 0, score.bars.Count() - 1);
+    out[n++] = {SlotX (LaneBar (score, last), pedal.endSlot) - ten, 0};
+    return n;
+}
 
 bool CDataLane::MatchesDataType (const CBarItem& item) const
 {
@@ -85,6 +143,8 @@ bool CDataLane::Candidate (const CBarItem& item) const
         return ! item.IsDeleted() && item.type == ItemType::kTempo;
     if (score == nullptr || item.IsDeleted() || ! score->IsVoiceCurrent (item.GetVoice()))
         return false;
+    if (ShowsCurve (item, Settings()))
+        return true;
     if (Settings().dataType == 0)
         return CGraphicLane::Candidate (item);
     return MatchesDataType (item);
@@ -130,6 +190,28 @@ float CDataLane::ValueToY (const CBarItem& item) const
     return 0.0f;
 }
 
+float CDataLane::ValueY (int value) const
+{
+    const float top = (float) GetValueTop(), bottom = (float) GetValueBottom();
+    return bottom - (float) value * (bottom - top) / 128.0f;
+}
+
+void CDataLane::DrawCurve (juce::Graphics& g, CScore& score, const CBarItem& item, const TLaneBar& bar)
+{
+    TCurvePoint pts[kMaxCurvePoints];
+    const int n = CurvePoints (score, item, bar, pts);
+    if (n == 0)
+        return;
+    g.setColour (item.IsSelected() ? ThemeColour (ThemeRole::HiliteTop) : GetPaletteColour (item.GetVoice() + 1));
+    for (int k = 0; k < n; ++k)
+    {
+        const float y = ValueY (pts[k].value);
+        g.drawEllipse (pts[k].x - 3.0f, y - 3.0f, 6.0f, 6.0f, 1.0f);
+        if (k > 0)
+            g.drawLine (pts[k - 1].x, ValueY (pts[k - 1].value), pts[k].x, y, 1.0f);
+    }
+}
+
 bool CDataLane::ValueBefore (CScore& score, int bar, int voice, int& value) const
 {
     const int t = std::clamp (score.current.track, 0, score.tracks.Count() - 1);
@@ -156,7 +238,9 @@ bool CDataLane::ValueBefore (CScore& score, int bar, int voice, int& value) cons
                 last = i;
         if (last != nullptr)
         {
-            value = static_cast<const CData*> (last)->GetValue();
+            int controller = -1;
+            if (! ControllerMark (*last, controller, value))
+                value = static_cast<const CData*> (last)->GetValue();
             return true;
         }
     }
@@ -190,12 +274,27 @@ void CDataLane::DrawItems (juce::Graphics& g, CScore& score, const std::vector<T
     const auto& s = Settings();
     const auto hilite = ThemeColour (ThemeRole::HiliteTop);
     const float bottom = (float) GetValueBottom();
+    // Hairpins and pedal lines of the bars left of the view reach into it: the bars within
+    // a head's reach (32,767 clocks) are looked at for them.
+    for (int b = bars.front().index - 1, reach = 0; b >= 0 && reach < 32767 + 480; --b)
+    {
+        reach += LinearBarLength (score.bars[b]);
+        if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+        {
+            const auto lb = LaneBar (score, b);
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (ShowsCurve (*i, s) && Candidate (*i))
+                    DrawCurve (g, score, *i, lb);
+        }
+    }
     if (s.dataType == 0)
     {
         for (const auto& b : bars)
             if (auto* cell = score.GetTrkBar (t, b.index); cell != nullptr && cell->HasBuffer())
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                    if (Candidate (*i))
+                    if (Candidate (*i) && ! IsNote (i->type))
+                        DrawCurve (g, score, *i, b);
+                    else if (Candidate (*i))
                     {
                         auto& note = NoteOf (*i);
                         const auto colour = GetPaletteColour (note.GetVoice() + 1);
@@ -220,7 +319,9 @@ void CDataLane::DrawItems (juce::Graphics& g, CScore& score, const std::vector<T
     const auto collect = [&] (CItemBuffer& items, const TLaneBar& b)
     {
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-            if (int controller = -1, value = -1; Candidate (*i) && ControllerMark (*i, controller, value))
+            if (ShowsCurve (*i, s) && Candidate (*i))
+                DrawCurve (g, score, *i, b);
+            else if (int controller = -1, value = -1; Candidate (*i) && ControllerMark (*i, controller, value))
             {
                 g.setColour (i->IsSelected() ? hilite : GetPaletteColour (i->GetVoice() + 1));
                 g.drawEllipse (b.ClockToX (i->GetClock()) - 3.0f, ValueToY (*i) - 3.0f, 6.0f, 6.0f, 1.0f);
@@ -290,6 +391,24 @@ bool CDataLane::HitItem (juce::Point<int> p, CBarItem& item, const TLaneBar& bar
     if (! HasValueHeight())
         return false;
     const auto& s = Settings();
+    if (ShowsCurve (item, s))
+    {
+        // A hairpin's seven points; pedal lines are not picked.
+        if (item.type != ItemType::kHairpin)
+            return false;
+        TCurvePoint pts[kMaxCurvePoints];
+        const int n = CurvePoints (*LinearScore(), item, bar, pts);
+        for (int k = 0; k < n; ++k)
+        {
+            const int x = (int) pts[k].x, y = (int) ValueY (pts[k].value);
+            if (p.x >= x - 4 && p.x <= x + 4 && p.y >= y - 4 && p.y <= y + 4)
+            {
+                pressHead = k;
+                return true;
+            }
+        }
+        return false;
+    }
     if (s.dataType == 0)
     {
         if (! IsNote (item.type))
@@ -364,11 +483,14 @@ void CDataLane::mouseDrag (const juce::MouseEvent& e)
     {
         if (task == nullptr
             && ! BeginTask (std::make_unique<CScoreTask>(),
-                            draggedData->type == ItemType::kTempo                                         ? "Drag Tempo Value"
+                            draggedData->type == ItemType::kHairpin                                       ? "Drag Hairpin Value"
+                            : draggedData->type == ItemType::kTempo                                       ? "Drag Tempo Value"
                             : draggedData->type == ItemType::kDynamic || draggedData->type == ItemType::kExpression ? "Drag Controller Value"
                                                                                                                       : "Drag Data Value"))
             draggedData = nullptr;
-        if (draggedData != nullptr)
+        if (draggedData != nullptr && draggedData->type == ItemType::kHairpin)
+            DragHairpinValue (p);
+        else if (draggedData != nullptr)
             DragDataValues (p);
     }
     else if (velocityDrag && task != nullptr && Settings().tool != TGraphicSettings::kErase)
@@ -500,6 +622,60 @@ void CDataLane::DragDataValues (juce::Point<int> p)
                     }
                 }
         }
+    lastPoint = p;
+}
+
+void CDataLane::DragHairpinValue (juce::Point<int> p)
+{
+    auto* score = LinearScore();
+    if (p == lastPoint || pressHead < 0 || pressHead > 6 || draggedBar < 0 || draggedBar >= score->bars.Count())
+        return;
+    if (axis == 0 && (std::abs (p.x - pressPoint.x) > 1 || std::abs (p.y - pressPoint.y) > 1))
+        axis = std::abs (p.x - pressPoint.x) > std::abs (p.y - pressPoint.y) ? 1 : -1;
+    auto* cell = score->GetTrkBar (score->current.track, draggedBar);
+    if (cell == nullptr)
+        return;
+    auto& h = static_cast<CHairpin&> (*draggedData);
+    const int v = std::clamp (YToValue (p.y), 1, 127);
+    int mouseBar = 0;
+    const int clock = SnappedClockAt (p.x, mouseBar);
+    bool any = false;
+    const auto change = [&] (auto& field, int value)
+    {
+        if (field != value && SaveCell (*cell))
+            field = (std::remove_reference_t<decltype (field)>) value, any = true;
+    };
+    auto& bar = score->bars[draggedBar];
+    const int length = std::max (1, LinearBarLength (bar));
+    if (pressHead == 0)
+    {
+        // The start stays in the hairpin's bar, a quarter of it before an end there.
+        const int at = mouseBar < draggedBar ? 0 : mouseBar > draggedBar ? length - 1 : std::clamp (clock, 0, length - 1);
+        int slot = std::clamp (bar.ClockToSlot (at, false), 0, 1023);
+        if (h.endBar == 0 && slot > h.endSlot - 256)
+            slot = std::max (0, h.endSlot - 256);
+        const int c = slot == bar.ClockToSlot (at, false) ? at : bar.SlotToClock (slot);
+        if ((h.GetClock() != c || h.GetSlot() != slot) && SaveCell (*cell))
+            h.SetClock (c), h.SetSlot (slot), any = true;
+        if (axis == -1)
+            change (h.values[0], v);
+    }
+    else if (pressHead == 6)
+    {
+        const int span = std::max (0, mouseBar - draggedBar);
+        auto& endBar = score->bars[std::min (draggedBar + span, score->bars.Count() - 1)];
+        int slot = std::clamp (endBar.ClockToSlotLinear (std::max (0, clock)), 0, 1024);
+        if (span == 0)
+            slot = std::min (1024, std::max (slot, h.GetSlot() + 256));
+        change (h.endBar, span);
+        change (h.endSlot, slot);
+        if (axis == -1)
+            change (h.values[6], v);
+    }
+    else
+        change (h.values[pressHead], v);
+    if (any)
+        task->SetChanged();
     lastPoint = p;
 }
 
@@ -660,7 +836,8 @@ bool CDataLane::ApplyToDataItem (int op, CTrkBar& cell, CBarItem& item, const TL
             score->selection.ExtendBounds (item, -1, &cell);
         return false;
     }
-    if (op != kEraseData)
+    // Drawing and erasing change MIDI data only; the score's markings stay.
+    if (op != kEraseData || ! IsMidiData (item.type))
         return false;
     const bool inside = ! band.isEmpty() ? (x >= band.getX() && x < band.getRight())
                                          : (! drawn.empty() ? x >= drawn.front().x && x <= drawn.back().x

@@ -3,10 +3,14 @@
 #include "items/Pitch.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "model/TrkBar.h"
+#include "platform/Fonts.h"
+#include "render/MusicGlyphs.h"
 #include "views/GraphicEditor.h"
 #include "views/LinearLayout.h"
 #include "widgets/Theme.h"
 #include "widgets/ToolState.h"
+#include "widgets/ToolbarIcons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +71,27 @@ namespace
 {
 const char* kToolNames[] = {"Select", "Draw", "Erase", "Tool"};
 const char* kToolFaces[] = {"S", "D", "E", "4"};
+// The tool faces' icon codes: select, draw, erase and the fourth tool.
+constexpr int kToolIcons[] = {0x2600, 0x2601, 0x2602, 0x2603};
+
+// A tool button whose face is the program's tool icon; a code without an icon keeps the
+// button's text.
+class CToolFaceButton : public juce::TextButton
+{
+public:
+    CToolFaceButton (const juce::String& text, int code) : juce::TextButton (text), icon (code) {}
+    void paintButton (juce::Graphics& g, bool over, bool down) override
+    {
+        auto& lf = getLookAndFeel();
+        lf.drawButtonBackground (g, *this, findColour (getToggleState() ? buttonOnColourId : buttonColourId), over, down);
+        const auto ink = findColour (getToggleState() ? textColourOnId : textColourOffId);
+        if (! DrawToolbarIcon (g, icon, getLocalBounds().toFloat(), ink))
+            lf.drawButtonText (g, *this, over, down);
+    }
+
+private:
+    int icon = 0;
+};
 const juce::String kCellNames[] = {"1", "2", "4", "8", "16", "32", "64", "128", ".", "..", "r", "3", "g", "s", "f", "n", "x"};
 } // namespace
 
@@ -75,7 +100,7 @@ CGraphicInfo::CGraphicInfo (CGraphicEditor& e) : keys (e), editor (e)
     setName ("Graphic Info");
     for (int i = 0; i < 4; ++i)
     {
-        toolButtons[(size_t) i] = std::make_unique<juce::TextButton> (kToolFaces[i]);
+        toolButtons[(size_t) i] = std::make_unique<CToolFaceButton> (kToolFaces[i], kToolIcons[i]);
         auto& b = *toolButtons[(size_t) i];
         b.setTooltip (kToolNames[i]);
         b.setClickingTogglesState (false);
@@ -515,6 +540,26 @@ void CGraphicInfo::PaintValueScale (juce::Graphics& g)
             label (b - v * h / 128.0, juce::String (v));
 }
 
+int StaffHeaderAccidentals (int key, TStaffHeaderSign* out)
+{
+    if (key < 0 || key >= kNumKeys)
+        key = 0;
+    int n = 0;
+    if (key == kMixedKey)
+    {
+        // The mixed signature: B and E flat, F sharp.
+        out[n++] = {0, false};
+        out[n++] = {1, false};
+        out[n++] = {0, true};
+        return n;
+    }
+    const bool sharps = key >= 8;
+    const int count = std::clamp<int> (GetKeyRow (key).count, 0, 7);
+    for (int i = 0; i < count; ++i)
+        out[n++] = {i, sharps};
+    return n;
+}
+
 void CGraphicInfo::PaintStaffHeader (juce::Graphics& g)
 {
     auto& lane = editor.window.staffLane;
@@ -524,16 +569,63 @@ void CGraphicInfo::PaintStaffHeader (juce::Graphics& g)
     auto* track = score != nullptr ? score->GetTrack (score->current.track) : nullptr;
     if (track == nullptr)
         return;
-    // Clef names at each staff's middle line: the track's clef of the current cell.
-    const int n = lane.Space();
-    g.setColour (juce::Colours::black.withAlpha (0.85f));
+    // For each staff: its lines, the clef and key of the current cell, right-aligned to
+    // the lane; grand and three-staff tracks are joined by a brace. The staves are laid
+    // out here as well, since the panel may paint before the lane does.
+    lane.LayoutStaves();
+    const int n = std::max (2, lane.Space());
+    const auto ink = juce::Colours::black.withAlpha (0.85f);
+    const auto font = platform::musicFont ("VardeloU", (float) n);
+    const int w = getWidth();
+    auto* cell = score->current.bar >= 0 ? score->GetTrkBar (score->current.track, score->current.bar) : nullptr;
+    int firstShown = -1, lastShown = -1, left = w;
     for (int s = 0; s < lane.StaffCount(); ++s)
     {
-        const int y = GraphicEditor::kLanesTop + lane.StaffY (s);
-        if (y - 6 * n <= GraphicEditor::kLanesTop - 6 * n)
+        if (lane.StaffY (s) <= 6 * n)
             continue;
+        const int y = GraphicEditor::kLanesTop + lane.getY() + lane.StaffY (s);
+        int clef = track->clef, key = track->key;
+        if (cell != nullptr)
+            cell->GetClefKeyAtClock (0, s, clef, key);
+        if (clef < 0 || clef >= kNumClefs)
+            clef = 0;
+        TStaffHeaderSign signs[8];
+        const int count = StaffHeaderAccidentals (key, signs);
+        const int x = w - n / 2 - n * (count + 6);
+        g.setColour (ink);
         for (int l = -2; l <= 2; ++l)
-            g.fillRect (getWidth() - 84 - 6 * n, y + l * n, 6 * n, 1);
+            g.fillRect (x - n / 2, y + l * n, w - 2 - (x - n / 2), 1);
+        g.setFont (font);
+        g.drawSingleLineText (juce::String::charToString ((juce::juce_wchar) GetClefGlyph (clef)), x,
+                              y - GetClefGlyphSPos (clef) * n / 2);
+        for (int i = 0; i < count; ++i)
+        {
+            const int pos = signs[i].sharp ? GetKeySigSharpSPos (clef, signs[i].index) : GetKeySigFlatSPos (clef, signs[i].index);
+            g.drawSingleLineText (juce::String::charToString (signs[i].sharp ? Glyph::accidentalSharp : Glyph::accidentalFlat),
+                                  x + 3 * n + i * n, y - pos * n / 2);
+        }
+        firstShown = firstShown < 0 ? s : firstShown;
+        lastShown = s;
+        left = std::min (left, x - n / 2);
+    }
+    const int type = track->trackType;
+    if ((type == 1 || type == 2) && firstShown >= 0 && lastShown > firstShown)
+    {
+        // The brace spans the top line of the first staff to the bottom line of the last,
+        // 1.25 spaces wide.
+        const float top = (float) (GraphicEditor::kLanesTop + lane.getY() + lane.StaffY (firstShown) - 2 * n);
+        const float bottom = (float) (GraphicEditor::kLanesTop + lane.getY() + lane.StaffY (lastShown) + 2 * n);
+        const auto braceFont = platform::musicFont ("VardeloU", (bottom - top) / 4.0f);
+        const auto text = juce::String::charToString (Glyph::brace);
+        const float natural = braceFont.getStringWidthFloat (text);
+        if (natural > 0.0f)
+        {
+            juce::Graphics::ScopedSaveState keep (g);
+            const float width = 1.25f * (float) n, x = (float) left - width - 2.0f;
+            g.addTransform (juce::AffineTransform::scale (width / natural, 1.0f).translated (x, 0.0f));
+            g.setFont (braceFont);
+            g.drawSingleLineText (text, 0, (int) bottom);
+        }
     }
 }
 } // namespace kantorel

@@ -58,6 +58,16 @@ struct TGraphicSettings
 };
 
 juce::String GetGridValueName (int index);
+// A sign of a staff header's key signature: its index in the order of flats (B E A D G C F)
+// or sharps (F C G D A E B).
+struct TStaffHeaderSign
+{
+    int index = 0;
+    bool sharp = false;
+};
+// The signs a key signature draws in the staff header (at most 7); their count. Keys
+// outside the table are C major.
+int StaffHeaderAccidentals (int key, TStaffHeaderSign* out);
 // "Velocity" .. "Channel Pressure".
 juce::String GetDataTypeName (int type);
 

@@ -254,6 +254,17 @@ public:
     // The value in effect at the start of a bar for the shown data kind, found by a walk
     // back from that bar; false when none is.
     bool ValueBefore (CScore& score, int bar, int voice, int& value) const;
+    // The playback curve of a hairpin (its seven values) or a pedal line (down, lifts at
+    // each change point, up) as lane x and 0..127 values; the count, 0 for other items
+    // and curves the view does not show.
+    struct TCurvePoint
+    {
+        float x = 0.0f;
+        int value = 0;
+    };
+    static constexpr int kMaxCurvePoints = 64;
+    int CurvePoints (CScore& score, const CBarItem& item, const TLaneBar& bar, TCurvePoint* out) const;
+    float ValueY (int value) const;
 
 protected:
     void DrawRange (int x0, int x1) override;
@@ -277,6 +288,8 @@ protected:
 private:
     void InsertDrawnData (int x0, int x1);
     void DragDataValues (juce::Point<int> p);
+    void DragHairpinValue (juce::Point<int> p);
+    void DrawCurve (juce::Graphics& g, CScore& score, const CBarItem& item, const TLaneBar& bar);
     void MoveDataAcrossBars();
     // Rebuilds the tempo map after a change of tempo marks at or right of x.
     void RebuildTempo (int x);

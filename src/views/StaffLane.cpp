@@ -6,6 +6,8 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "platform/Fonts.h"
+#include "render/MusicGlyphs.h"
 #include "settings/ThemeColours.h"
 #include "views/GraphicEditor.h"
 #include "views/LinearLayout.h"
@@ -166,9 +168,12 @@ void CStaffLane::DrawItem (juce::Graphics& g, CBarItem& item, const TLaneBar& ba
         g.drawRoundedRectangle (box, 4.0f, 1.0f);
         if (head.ShowAcc() && head.GetAccidental() >= 1 && head.GetAccidental() <= 4)
         {
-            static const char* glyphs[] = {"#", "b", "n", "x"};
+            static constexpr juce::juce_wchar glyphs[] = {Glyph::accidentalSharp, Glyph::accidentalFlat,
+                                                          Glyph::accidentalNatural, Glyph::accidentalDoubleSharp};
             g.setColour (line);
-            g.drawText (glyphs[head.GetAccidental() - 1], (int) x - n - n / 2, centre - n, n, 2 * n, juce::Justification::centred);
+            g.setFont (platform::musicFont ("VardeloU", (float) n));
+            g.drawSingleLineText (juce::String::charToString (glyphs[head.GetAccidental() - 1]), (int) x - n / 2, centre,
+                                  juce::Justification::right);
         }
     }
 }

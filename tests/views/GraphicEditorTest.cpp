@@ -7,13 +7,22 @@
 #include "items/RawNote.h"
 #include "items/Tempo.h"
 #include "items/Dynamic.h"
+#include "items/Expression.h"
+#include "items/Hairpin.h"
+#include "items/Pedal.h"
+#include "items/Pitch.h"
+#include "exchange/MusicXmlReader.h"
 #include "model/Bar.h"
 #include "model/FakePlaybackLink.h"
 #include "model/PlaybackLink.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "platform/Fonts.h"
 #include "support/Screenshots.h"
+#include "support/TestData.h"
 #include "views/GraphicEditor.h"
+#include "widgets/ToolbarIcons.h"
 
 using namespace kantorel;
 using kantorel::test::ViewsTest;
@@ -535,8 +544,14 @@ TEST_F (GraphicEditorTest, StaffViewFitsTheStavesAndReadsPitches)
     EXPECT_EQ (lane.Space(), 11);
     EXPECT_EQ (lane.StaffY (0), lane.getHeight() / 2);
     score.tracks[0].trackType = 1;
+    score.tracks[0].key = 10; // A major
+    if (auto* staff = score.GetTrkBar (0, 0)->GetStaff())
+        staff->SetKey (10);
+    platform::registerBundledFonts(); // the music font of a program start
+    FirstNote (score, 0, 0)->Head (0).SetAccidental (kAccSharp);
+    FirstNote (score, 0, 0)->Head (0).SetShowAcc (true);
     editor->repaint();
-    test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-staff-view");
+    test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-staff-view.png");
     // A grand staff in a low lane shrinks the space one pixel at a time, never below 2.
     score.tracks[0].trackType = 1;
     lane.setSize (lane.getWidth(), 100);
@@ -717,4 +732,226 @@ TEST_F (GraphicEditorTest, WheelZoomsBothViewsAndTheSplitterToggles)
     window.handleCommandMessage (1000);
     EXPECT_NEAR (window.dataLane.getHeight(), before, 2);
     GraphicEditors().services.linearZoomAndScroll = nullptr;
+}
+
+TEST_F (GraphicEditorTest, ControllerViewShowsAndDragsHairpinCurves)
+{
+    Open (1, 4);
+    // A controller hairpin from the start of bar 2 (x 386) to the middle of bar 3 (x 674):
+    // its seven values 20, 30 ... 80 lie 48 pixels apart.
+    test::TRecord r (ItemType::kHairpin, 0);
+    auto& pin = *static_cast<CHairpin*> (r.Bar());
+    pin.playType = 1;
+    pin.controller = 7;
+    pin.SetEndPos (1, 512);
+    for (int k = 0; k < 7; ++k)
+        pin.values[k] = (int16_t) (20 + 10 * k);
+    score.GetTrkBar (0, 2)->AddItem (pin);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    Settings().controller = 7;
+    const auto hairpin = [&]() -> CHairpin*
+    {
+        for (auto* i = score.GetTrkBar (0, 2)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 2)->Items().NextLive (i))
+            if (i->type == ItemType::kHairpin)
+                return static_cast<CHairpin*> (i);
+        return nullptr;
+    };
+    {
+        // Painted with only bar 3 in view, the curve from bar 2 still reaches it: the line
+        // from point 5 (626, 58) to point 6 (674, 48) passes (650, 53).
+        juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (600, 0, 100, lane.getHeight());
+        lane.paint (g);
+        EXPECT_NE (image.getPixelAt (650, 53), image.getPixelAt (650, 100));
+    }
+    CDataLane::TCurvePoint pts[CDataLane::kMaxCurvePoints];
+    ASSERT_EQ (lane.CurvePoints (score, *hairpin(), CGraphicLane::LaneBar (score, 2), pts), 7);
+    EXPECT_FLOAT_EQ (pts[0].x, 386.0f);
+    EXPECT_FLOAT_EQ (pts[6].x, 674.0f);
+    EXPECT_EQ (pts[3].value, 50);
+    // The velocity view and another controller do not show it.
+    Settings().controller = 11;
+    EXPECT_EQ (lane.CurvePoints (score, *hairpin(), CGraphicLane::LaneBar (score, 2), pts), 0);
+    Settings().dataType = 0;
+    EXPECT_EQ (lane.CurvePoints (score, *hairpin(), CGraphicLane::LaneBar (score, 2), pts), 0);
+    Settings().dataType = 1;
+    Settings().controller = 7;
+
+    // A middle point follows the pointer on either axis: one step that undoes exactly.
+    auto before = test::ScoreXml (score);
+    Gesture (lane, {{530, 78}, {540, 60}, {540, 28}});
+    EXPECT_EQ (UndoName(), "Undo Drag Hairpin Value");
+    EXPECT_EQ (hairpin()->values[3], 100);
+    EXPECT_EQ (hairpin()->GetClock(), 0);
+    ExpectUndoRedo (before);
+    // The end dragged back into the hairpin's own bar keeps a quarter of it after the start.
+    before = test::ScoreXml (score);
+    Gesture (lane, {{674, 48}, {600, 48}, {390, 48}});
+    EXPECT_EQ (hairpin()->endBar, 0);
+    EXPECT_EQ (hairpin()->endSlot, 256);
+    EXPECT_EQ (hairpin()->values[6], 80);
+    ExpectUndoRedo (before);
+    // Drawing controller values across it leaves the hairpin in the score.
+    Settings().tool = TGraphicSettings::kDraw;
+    Settings().drawShape = 1;
+    Gesture (lane, {{380, 100}, {700, 100}});
+    EXPECT_EQ (UndoName(), "Undo Insert Data");
+    EXPECT_NE (hairpin(), nullptr);
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+}
+
+TEST_F (GraphicEditorTest, PedalCurvesGoDownLiftAtEachChangeAndComeUp)
+{
+    Open (1, 4);
+    test::TRecord r (ItemType::kPedal, 0);
+    auto& pedal = *static_cast<CPedal*> (r.Bar());
+    pedal.endBar = 1;
+    pedal.endSlot = 512;
+    pedal.numMidPoints = 1;
+    pedal.size = (uint16_t) (CBend::kFixedSize + CBend::kPointSize);
+    *pedal.GetPoint (0) = {0, 0, 512, 0, 0, 0};
+    score.GetTrkBar (0, 0)->AddItem (pedal);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    Settings().controller = 64;
+    CBarItem* shown = nullptr;
+    for (auto* i = score.GetTrkBar (0, 0)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 0)->Items().NextLive (i))
+        if (i->type == ItemType::kPedal)
+            shown = i;
+    ASSERT_NE (shown, nullptr);
+    CDataLane::TCurvePoint pts[CDataLane::kMaxCurvePoints];
+    // Down 10 clocks (1 pixel) before its start, up and down around the change point in
+    // the middle of bar 0 (x 98), up before the middle of bar 1 (x 290).
+    ASSERT_EQ (lane.CurvePoints (score, *shown, CGraphicLane::LaneBar (score, 0), pts), 4);
+    const CDataLane::TCurvePoint want[] = {{1.0f, 127}, {97.0f, 0}, {99.0f, 127}, {289.0f, 0}};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_NEAR (pts[k].x, want[k].x, 0.01f) << k;
+        EXPECT_EQ (pts[k].value, want[k].value) << k;
+    }
+    Settings().controller = 7;
+    EXPECT_EQ (lane.CurvePoints (score, *shown, CGraphicLane::LaneBar (score, 0), pts), 0);
+    Settings().controller = 64;
+    (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+}
+
+TEST (GraphicInfoStaffHeader, KeySignaturesDrawTheirSigns)
+{
+    struct Case
+    {
+        int key, count, firstIndex;
+        bool sharp;
+    };
+    const Case cases[] = {{0, 0, 0, false}, {3, 3, 0, false}, {7, 7, 0, false}, {10, 3, 0, true},
+                          {14, 7, 0, true}, {-4, 0, 0, false}, {99, 0, 0, false}};
+    for (const auto& c : cases)
+    {
+        TStaffHeaderSign signs[8];
+        const int n = StaffHeaderAccidentals (c.key, signs);
+        EXPECT_EQ (n, c.count) << c.key;
+        for (int i = 0; i < n; ++i)
+        {
+            EXPECT_EQ (signs[i].index, i) << c.key;
+            EXPECT_EQ (signs[i].sharp, c.sharp) << c.key;
+        }
+    }
+    // The mixed key: B and E flat, then F sharp.
+    TStaffHeaderSign signs[8];
+    ASSERT_EQ (StaffHeaderAccidentals (kMixedKey, signs), 3);
+    EXPECT_FALSE (signs[1].sharp);
+    EXPECT_TRUE (signs[2].sharp);
+    EXPECT_EQ (signs[2].index, 0);
+}
+
+TEST (GraphicInfoToolFaces, ToolIconsDrawAndCodesWithoutOneDrawNothing)
+{
+    const auto inked = [] (int code, bool& drew)
+    {
+        juce::Image image (juce::Image::ARGB, 30, 30, true);
+        juce::Graphics g (image);
+        drew = DrawToolbarIcon (g, code, {0.0f, 0.0f, 30.0f, 30.0f}, juce::Colours::black);
+        int n = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                n += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return n;
+    };
+    for (int code : {0x2600, 0x2601, 0x2602})
+    {
+        bool drew = false;
+        EXPECT_GT (inked (code, drew), 10) << code;
+        EXPECT_TRUE (drew) << code;
+    }
+    for (int code : {0x2603, 0x2615, 0x25ff, 0x2618, -1})
+    {
+        bool drew = true;
+        EXPECT_EQ (inked (code, drew), 0) << code;
+        EXPECT_FALSE (drew) << code;
+    }
+}
+
+TEST_F (GraphicEditorTest, ExpressionsShowUnderTheControllerTheyPlay)
+{
+    Open (1, 4);
+    // An expression playing controller 7 keeps 8 (the number + 1); value 50 at clock 960 of
+    // bar 2 lies at (482, 78).
+    test::TRecord r (ItemType::kExpression, 960);
+    auto& x = *static_cast<CExpression*> (r.Bar());
+    x.SetKind (2);
+    x.SetMidiController (8);
+    x.SetMidiControllerValue (50);
+    score.GetTrkBar (0, 2)->AddItem (x);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    struct Case
+    {
+        int controller;
+        bool shown;
+    };
+    for (const auto& c : {Case {7, true}, Case {8, false}, Case {6, false}})
+    {
+        Settings().controller = c.controller;
+        auto* hit = lane.HitTest ({482, 78});
+        EXPECT_EQ (hit != nullptr && hit->type == ItemType::kExpression, c.shown) << c.controller;
+    }
+}
+
+TEST_F (GraphicEditorTest, AnImportedScoresHairpinsShowInTheVelocityView)
+{
+    Open (1, 1);
+    CScore real;
+    const auto file = test::corpusDir().getChildFile ("musicxml-testsuite/33a-Spanners.xml");
+    ASSERT_TRUE (file.existsAsFile());
+    ASSERT_EQ (ImportMusicXml (real, file), kImportOk);
+    real.MakeCurrent();
+    real.Relayout();
+    real.SetCurrent (0, 0, 0);
+    Model().shownScore = &real;
+    LinearViews().rowHeights.assign ((size_t) real.tracks.Count(), LinearViews().trackHeight);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 0;
+    int curves = 0;
+    for (int b = 0; b < real.bars.Count(); ++b)
+        if (auto* cell = real.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type == ItemType::kHairpin)
+                {
+                    CDataLane::TCurvePoint pts[CDataLane::kMaxCurvePoints];
+                    const int n = lane.CurvePoints (real, *i, CGraphicLane::LaneBar (real, b), pts);
+                    EXPECT_EQ (n, 7);
+                    for (int k = 1; k < n; ++k)
+                        EXPECT_GE (pts[k].x, pts[k - 1].x);
+                    curves += n > 0 ? 1 : 0;
+                }
+    EXPECT_GT (curves, 0);
+    editor->Refresh();
+    editor->resized();
+    test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-hairpins.png");
+    Model().shownScore = &score;
 }
