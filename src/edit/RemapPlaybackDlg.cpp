@@ -10,6 +10,7 @@ namespace
 constexpr int kRowHeight = 24;
 constexpr int kShownRows = 20;
 constexpr int kWidth = 760;
+constexpr int kButtonsWidth = 110; // Done and Cancel at the right of the rows
 // Combo item ids: 1 is "None", device k is k + 2; program p is p + 2.
 constexpr int kNoneItem = 1;
 
@@ -35,7 +36,7 @@ CSoundsDlg::CSoundsDlg (CScore& score, const std::vector<TRemapRow>& rows, const
     : CDialog ("Remap Playback"), deviceList (devices)
 {
     const int shown = std::min<int> (kShownRows, (int) rows.size());
-    SetDialogSize (kWidth, 90 + shown * kRowHeight);
+    SetDialogSize (kWidth + kButtonsWidth, 90 + shown * kRowHeight);
     BuildControls();
     AddStaticText (&setAllText, {10, 10, 180, 20}, true, "Set all output devices to", juce::Justification::centredLeft);
     AddComboBox (&setAll, this, {195, 10, 220, 20}, true);
