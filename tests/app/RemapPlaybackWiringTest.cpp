@@ -3,6 +3,11 @@
 #include "audio/AudioGraph.h"
 #include "audio/OutputProcessor.h"
 #include "edit/RemapPlayback.h"
+#include "edit/UndoList.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "playback/MidiLink.h"
 
 #include <gtest/gtest.h>
 
@@ -81,5 +86,46 @@ TEST_F (RemapPlaybackWiring, StartUpHooksLetAFreedRemapTaskRemoveItsInstances)
     EXPECT_EQ (RemapPlayback().createInstance (0), -1);
     EXPECT_TRUE (RemapPlayback().devices().empty());
     RemoveOrphanNodeIfUnused (graph, played);
+}
+TEST_F (RemapPlaybackWiring, ARemappedTrackReachesItsNewPlayerAndUndoBringsTheOldOneBack)
+{
+    InstallPlaybackLink();
+    InstallRemapPlayback();
+    CScore score;
+    const struct TCleanUp
+    {
+        ~TCleanUp()
+        {
+            SetPlaybackLink (nullptr);
+            Model().Reset();
+            ForgetPlaybackLinkUnits();
+        }
+    } cleanUp;
+    score.BuildEmpty (1, 1, 4, 4);
+    score.MakeCurrent();
+    auto& track = score.tracks[0];
+    track.SetOutputPort (0, 0, -1, -1);
+    const int player0 = engine->GetGmPlayerNode (0), player1 = engine->GetGmPlayerNode (1);
+    ASSERT_GT (player0, 0);
+    ASSERT_GT (player1, 0);
+    const auto source = [&] { return engine->GetUnit (kInsertTrack, score.tracks[0].insertIndex)->sources[0]; };
+    ASSERT_EQ (source(), player0);
+    RemapPlayback().runDialog = [] (CScore&, std::vector<TRemapRow>& rows)
+    {
+        rows[0].device = 1;
+        return true;
+    };
+    auto task = std::make_unique<CRemapSoundsTask>();
+    ASSERT_TRUE (task->Start (&score, "Remap Track Playback", 0, 0));
+    CUndoList (score).DoTask (std::move (task));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (score.tracks[0].voices[0].deviceId, 1);
+    EXPECT_EQ (source(), player1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.tracks[0].voices[0].deviceId, 0);
+    EXPECT_EQ (source(), player0);
+    CUndoList (score).Redo();
+    EXPECT_EQ (source(), player1);
+    score.ClearUndoList();
 }
 } // namespace
