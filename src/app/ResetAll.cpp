@@ -16,6 +16,7 @@
 #include "app/StartupServices.h"
 #include "audio/AudioEngine.h"
 #include "edit/EditState.h"
+#include "edit/RemapPlayback.h"
 #include "edit/ItemDialogs.h"
 #include "edit/NoteTaskOptions.h"
 #include "edit/LayoutTaskOptions.h"
@@ -137,6 +138,8 @@ void ResetAll()
     NoteTaskOptions().Reset();
     TempoHooks().Reset();
     LayoutTasks().Reset();
+    RemapPlayback().Reset();
+    CScoreTask::GetOrphanNodeHooks().Reset();
     ResetNoteTools();
 
     BeamContext().Reset();

@@ -13,6 +13,7 @@
 #include "app/MainViewParts.h"
 #include "app/MainWindow.h"
 #include "app/PageOutput.h"
+#include "app/RemapPlaybackWiring.h"
 #include "app/ToolPanelWiring.h"
 #include "audio/EffectEditors.h"
 #include "audio/PluginLoad.h"
@@ -40,6 +41,7 @@
 #include "edit/KeySigTask.h"
 #include "edit/NoteTaskOptions.h"
 #include "edit/NudgeTask.h"
+#include "edit/RemapPlayback.h"
 #include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
 #include "edit/MultiRestTask.h"
@@ -206,6 +208,9 @@ void WireStartup()
     InstallLayoutTasks (SetTaskMaker);
     LayoutTasks().runStavesDialog = RunOptimizeDialog;
     EditState().groupNameMenu = ShowGroupNameMenu;
+    // Remap Playback and the removal of plug-in nodes freed tasks leave behind.
+    InstallRemapPlaybackTask (SetTaskMaker);
+    InstallRemapPlayback();
     InstallNoteToolTasks (SetTaskMaker);
     // A note dragged longer is notated again; the MIDI import's drum tracks let notes
     // absorb the rests after them.

@@ -16,6 +16,7 @@ namespace kantorel
 namespace
 {
 CScoreTask::Audition taskAudition;
+CScoreTask::OrphanNodeHooks taskOrphanNodeHooks;
 
 // A copy of an array whose objects hold no item contents: the buffers are taken out for
 // the copy and put back after it, so nothing is copied twice.
@@ -111,10 +112,17 @@ void CScoreTask::AuditionHead (const CBarItem& note, int head, bool withVelocity
             audition.playNote (*track, n.Head (h).pitch, withVelocity ? n.Head (h).onVelocity : 0, n.GetVoice());
 }
 
-void CScoreTask::AddOrphanNode (int32_t id)
+void CScoreTask::AddOrphanNode (int32_t id, const void* graph)
 {
-    if (id != -1)
-        orphanNodes.push_back (id);
+    if (id == -1)
+        return;
+    orphanNodes.push_back (id);
+    orphanGraphs.push_back (graph);
+}
+
+CScoreTask::OrphanNodeHooks& CScoreTask::GetOrphanNodeHooks()
+{
+    return taskOrphanNodeHooks;
 }
 
 CScoreTask::CScoreTask() = default;
@@ -184,6 +192,14 @@ void CScoreTask::FreeSnapshots()
     savedHitPoints.reset();
     savedParts.reset();
     savedBytes = 0;
+    // Plug-in instances the task made and no routing unit uses any more leave the graph.
+    const auto nodes = std::move (orphanNodes);
+    const auto graphs = std::move (orphanGraphs);
+    orphanNodes.clear();
+    orphanGraphs.clear();
+    if (const auto& remove = GetOrphanNodeHooks().removeIfUnused)
+        for (size_t i = 0; i < nodes.size(); ++i)
+            remove (graphs[i], nodes[i]);
 }
 
 bool CScoreTask::SaveBarArray()

@@ -158,9 +158,19 @@ public:
     // Plays head `head` (kAllHeads every head) of a note item of the current track, with
     // or without its velocity byte; drum-kit tracks and other items play nothing.
     void AuditionHead (const CBarItem& note, int head, bool withVelocity = true);
-    // A plug-in node of the audio graph to remove when the task is freed (-1 is not kept).
-    void AddOrphanNode (int32_t id);
+    // A plug-in node of the audio graph `graph` to remove when the task is freed (-1 is
+    // not kept). Freeing removes it from that graph only, and only when no routing unit
+    // of the graph uses it then (the audio floor fills the hook at start-up).
+    void AddOrphanNode (int32_t id, const void* graph = nullptr);
     const std::vector<int32_t>& GetOrphanNodes() const { return orphanNodes; }
+    struct OrphanNodeHooks
+    {
+        // Closes the node's editor windows and removes it from the graph unless a routing
+        // unit uses it; nothing when the graph is gone. Then the connections are rebuilt.
+        std::function<void (const void* graph, int node)> removeIfUnused;
+        void Reset() { *this = OrphanNodeHooks {}; }
+    };
+    static OrphanNodeHooks& GetOrphanNodeHooks();
 
 protected:
     // Calls f with every item buffer the saved copies own (saved cells and measures).
@@ -214,6 +224,7 @@ protected:
     std::set<std::tuple<int32_t, int32_t, int32_t>> updateKeys;
     std::vector<TRepaintArea> repaintList;
     std::vector<int32_t> orphanNodes;
+    std::vector<const void*> orphanGraphs; // the graph of each orphan node
 
 private:
     bool SaveWholeCell (int track, int bar);
