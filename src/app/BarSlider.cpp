@@ -11,6 +11,8 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "playback/Midi.h"
+#include "views/GraphicEditor.h"
+#include "views/ViewContainers.h"
 #include "playback/Transport.h"
 
 #include <algorithm>
@@ -222,6 +224,8 @@ int CBarSlider::ShowBarMenu()
         GoToBarFromMenu (*s, r);
         if (showBar)
             showBar (r - 1);
+        if (scrollViews)
+            scrollViews (r - 1);
     }
     return r;
 }
@@ -292,6 +296,13 @@ std::unique_ptr<CBarSlider> MakeMainBarSlider()
             view->ShowPosition (pos.track, bar, pos.clock, pos.slot);
             view->repaint();
         }
+    };
+    slider->scrollViews = [] (int bar)
+    {
+        if (auto* c = ViewContainers().trackView)
+            c->viewport.ScrollToBar (bar);
+        if (auto* editor = GraphicEditors().editor)
+            editor->viewport.ScrollToBar (bar);
     };
     return slider;
 }

@@ -51,6 +51,8 @@ public:
     std::function<int (juce::PopupMenu&)> runMenu;
     // Shows the current position after a move (page view or scroll view).
     std::function<void (int bar)> showBar;
+    // After a bar menu choice: the views beside the page view scroll to the bar.
+    std::function<void (int bar)> scrollViews;
 
     juce::String getTextFromValue (double value) override;
     void paint (juce::Graphics& g) override;

@@ -141,6 +141,8 @@ TEST_F (BarSliderTest, TheMenuMovesToItsBarAndARightPressThenDragMovesNothing)
     slider.score = [&] { return &score; };
     juce::StringArray shown;
     slider.showBar = [&] (int bar) { shown.add (juce::String (bar)); };
+    int scrolled = -1;
+    slider.scrollViews = [&] (int bar) { scrolled = bar; };
     int chosen = 31;
     slider.runMenu = [&] (juce::PopupMenu& menu)
     {
@@ -151,6 +153,7 @@ TEST_F (BarSliderTest, TheMenuMovesToItsBarAndARightPressThenDragMovesNothing)
     slider.mouseDown (Mouse (slider, left, juce::ModifierKeys::rightButtonModifier, left));
     EXPECT_EQ (score.GetCurrent().bar, 30);
     EXPECT_EQ (shown.joinIntoString (","), "30");
+    EXPECT_EQ (scrolled, 30);
     // The drag and release after the right press leave the position where the menu put it.
     chosen = 0;
     slider.mouseDrag (Mouse (slider, right, juce::ModifierKeys::rightButtonModifier, left));
@@ -164,6 +167,7 @@ TEST_F (BarSliderTest, TheMenuMovesToItsBarAndARightPressThenDragMovesNothing)
     EXPECT_EQ (score.GetCurrent().bar, 0);
     slider.mouseUp (Mouse (slider, left, {}, right));
     EXPECT_TRUE (shown.size() >= 3);
+    EXPECT_EQ (scrolled, 30); // only a menu choice scrolls the other views
 }
 
 TEST_F (BarSliderTest, TheBubbleNamesPageBarRepeatAndMarkers)
