@@ -128,8 +128,10 @@ std::vector<TListRow> ListMeasureItems (CScore& score, int bar)
             r.track = Num (t);
             r.staff = Num (item->GetStaff());
             r.voice = Num (item->GetVoice());
-            r.slot = Num (ops.GetSlot (*item));
-            r.endSlot = Num (ops.GetEndSlot (*item));
+            // MIDI data items keep their data bytes where other items keep the slot.
+            const bool data = item->GetType() >= ItemType::kAfterTouch && item->GetType() <= ItemType::kOtherMidiData;
+            r.slot = data ? "-" : Num (ops.GetSlot (*item));
+            r.endSlot = data ? "-" : Num (ops.GetEndSlot (*item));
             r.sPos = Num (ops.GetSPos (*item));
             r.params = ItemParams (*item);
             rows.push_back (std::move (r));

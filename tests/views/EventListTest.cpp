@@ -5,6 +5,7 @@
 
 #include "items/RawNote.h"
 #include "model/Bar.h"
+#include "support/Screenshots.h"
 #include "views/EventList.h"
 
 using namespace kantorel;
@@ -67,6 +68,7 @@ TEST_F (EventList, RowsListEveryTracksItemsOfTheMeasureInClockOrder)
         {
             controllers.add (r.params);
             beats.add (r.beatClock);
+            EXPECT_EQ (r.slot, "-"); // the record's slot field holds its data bytes
         }
     EXPECT_EQ (controllers.joinIntoString (","), "7:10,7:40,7:70,7:100");
     EXPECT_EQ (beats.joinIntoString (","), "001:000,002:000,003:000,004:000");
@@ -156,6 +158,7 @@ TEST_F (EventList, TheWindowTogglesFollowsTheCurrentMeasureAndOnlyHidesOnClose)
     window.Refresh();
     EXPECT_EQ (window.Main().Port().View().Rows(), ListMeasureItems (score, 1));
     EXPECT_EQ (window.Main().Header().Measure().bar, 1);
+    test::SaveScreenshot (window.createComponentSnapshot (window.getLocalBounds()), "event-list.png");
     window.closeButtonPressed();
     EXPECT_FALSE (window.isVisible());
     EXPECT_TRUE (window.Toggle());
