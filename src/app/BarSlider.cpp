@@ -40,6 +40,28 @@ CBar* BarAt (CScore& score, int bar)
 
 // The marker DescribeBar and the bubble name: the first, or the second when the first is
 // an end repeat standing at an end-repeat barline.
+struct THitPlace
+{
+    int bar, clock;
+    juce::String text;
+};
+
+// Where each video hit point of the score falls, found once for every bar asked about.
+std::vector<THitPlace> PlaceHitPoints (CScore& score)
+{
+    std::vector<THitPlace> places;
+    places.reserve (score.hitPointList.size());
+    for (const auto& point : score.hitPointList)
+    {
+        TScorePos pos;
+        score.TimeToPosition (point.GetVideoPosition(), pos);
+        places.push_back ({pos.bar, pos.clock, point.GetText()});
+    }
+    return places;
+}
+
+std::vector<TBarEntry> Describe (CScore& score, int barIndex, int noteStyle, const std::vector<THitPlace>& hits);
+
 bool IsEndRepeatLine (int type) { return type == 3 || type == 10; }
 bool IsBeginRepeatLine (int type) { return type == 2 || type == 9; }
 } // namespace
@@ -59,6 +81,13 @@ juce::String KeyTonicName (int key, bool minor, int noteStyle)
 }
 
 std::vector<TBarEntry> DescribeBar (CScore& score, int barIndex, int noteStyle)
+{
+    return Describe (score, barIndex, noteStyle, PlaceHitPoints (score));
+}
+
+namespace
+{
+std::vector<TBarEntry> Describe (CScore& score, int barIndex, int noteStyle, const std::vector<THitPlace>& hits)
 {
     std::vector<TBarEntry> out;
     auto* bar = BarAt (score, barIndex);
@@ -103,6 +132,13 @@ std::vector<TBarEntry> DescribeBar (CScore& score, int barIndex, int noteStyle)
         position = item.GetClock();
         add (rehearsal ? "Rehearsal Mark " + text.GetText() : text.GetText());
     });
+    for (const auto& hit : hits)
+        if (hit.bar == index)
+        {
+            kind = 0;
+            position = hit.clock;
+            add (hit.text);
+        }
     if (auto* cell = score.GetTrkBar (0, index))
         cell->Items().ForEachLive ([&] (CBarItem& item)
         {
@@ -126,13 +162,15 @@ std::vector<TBarEntry> DescribeBar (CScore& score, int barIndex, int noteStyle)
     }
     return out;
 }
+} // namespace
 
 std::vector<TBarMenuItem> BarMenuItems (CScore& score, int noteStyle)
 {
     std::vector<TBarMenuItem> items;
+    const auto hits = PlaceHitPoints (score);
     for (int i = 0; i < score.bars.Count(); ++i)
     {
-        const auto entries = DescribeBar (score, i, noteStyle);
+        const auto entries = Describe (score, i, noteStyle, hits);
         const int shown = i + 1;
         for (size_t e = 0; e < entries.size(); ++e)
         {

@@ -3,6 +3,7 @@
 
 #include "app/BarSlider.h"
 #include "app/ResetAll.h"
+#include "items/HitPoint.h"
 #include "items/KeySig.h"
 #include "items/Pitch.h"
 #include "model/Bar.h"
@@ -184,4 +185,26 @@ TEST_F (BarSliderTest, TheBubbleNamesPageBarRepeatAndMarkers)
     score.scrollView = true;
     EXPECT_TRUE (slider.getTextFromValue (2).startsWith ("Bar 3\n"));
     score.scrollView = false;
+}
+
+TEST_F (BarSliderTest, AHitPointNamesTheBarItsTimeFallsIn)
+{
+    Build (6);
+    for (int b = 0; b < 6; ++b)
+        score.GetBar (b)->SetMadeTempo();
+    score.RebuildTempoMap();
+    CHitPoint hit {};
+    hit.Init (CHitPoint::kCode, CHitPoint::kFixedSize);
+    hit.SetText ("Door slams");
+    hit.SetVideoPosition (score.ClockToTime (3, 960));
+    score.AddHitPoint (hit);
+    TScorePos pos;
+    score.TimeToPosition (hit.GetVideoPosition(), pos);
+    juce::StringArray found;
+    for (int b = 0; b < 6; ++b)
+        for (const auto& e : DescribeBar (score, b))
+            if (e.text == "Door slams")
+                found.add (juce::String (b) + "@" + juce::String (e.position));
+    EXPECT_EQ (found.joinIntoString (","), juce::String (pos.bar) + "@" + juce::String (pos.clock));
+    EXPECT_EQ (pos.bar, 3);
 }
