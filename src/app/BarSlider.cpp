@@ -201,6 +201,29 @@ CBarSlider::CBarSlider() : juce::Slider (juce::Slider::LinearHorizontal, juce::S
 {
     setPopupDisplayEnabled (true, false, nullptr);
     setRange (0, 1, 1);
+    startTimer (200);
+}
+
+void CBarSlider::Follow()
+{
+    auto* s = score ? score() : nullptr;
+    if (s == nullptr || s->IsEmpty() || isMouseButtonDown())
+        return;
+    const int last = std::max (1, s->bars.Count() - 1);
+    if ((int) getMaximum() != last || getMinimum() != 0)
+    {
+        setRange (0, last, 1);
+        repaint();
+    }
+    const int bar = std::clamp (s->current.bar, 0, last);
+    if ((int) getValue() != bar)
+        setValue (bar, juce::dontSendNotification);
+}
+
+void CBarSlider::timerCallback()
+{
+    if (isShowing())
+        Follow();
 }
 
 juce::String CBarSlider::getTextFromValue (double value)

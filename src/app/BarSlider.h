@@ -41,7 +41,7 @@ void GoToBarFromMenu (CScore& score, int result);
 // The bar-number label step: 4 up to 64 bars, 8 up to 256, 16 up to 512, else 32.
 int BarLabelStep (int bars);
 
-class CBarSlider : public juce::Slider
+class CBarSlider : public juce::Slider, private juce::Timer
 {
 public:
     CBarSlider();
@@ -61,6 +61,9 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void stoppedDragging() override {}
     void valueChanged() override { currentBarPending = false; }
+    // Takes the score's bar count as its range and its current bar as its value, unless the
+    // mouse is on it (a timer runs it while the slider shows).
+    void Follow();
     // Opens the bar menu (the linear view's too). Gives the chosen id, 0 for none.
     int ShowBarMenu();
     // "The current bar": set before a press hands over to the framework, cleared when the
@@ -68,6 +71,7 @@ public:
     bool currentBarPending = false;
 
 private:
+    void timerCallback() override;
     void MoveToValue();
     int pressX = 0;
 };

@@ -208,3 +208,20 @@ TEST_F (BarSliderTest, AHitPointNamesTheBarItsTimeFallsIn)
     EXPECT_EQ (found.joinIntoString (","), juce::String (pos.bar) + "@" + juce::String (pos.clock));
     EXPECT_EQ (pos.bar, 3);
 }
+
+TEST_F (BarSliderTest, TheSliderFollowsTheBarCountAndTheCurrentBar)
+{
+    Build (10);
+    CBarSlider slider;
+    slider.score = [&] { return &score; };
+    score.SetCurrent (0, 7, 0);
+    slider.Follow();
+    EXPECT_EQ ((int) slider.getMaximum(), 9);
+    EXPECT_EQ ((int) slider.getValue(), 7);
+    CScore one;
+    one.BuildEmpty (1, 1, 4, 4);
+    slider.score = [&] { return &one; };
+    slider.Follow(); // one bar: a range JUCE accepts, the value on bar 0
+    EXPECT_EQ ((int) slider.getValue(), 0);
+    EXPECT_GT (slider.getMaximum(), slider.getMinimum());
+}
