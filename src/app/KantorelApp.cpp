@@ -1,5 +1,6 @@
 #include "app/KantorelApp.h"
 
+#include "app/EventListWiring.h"
 #include "app/FloatingWindows.h"
 #include "app/VideoTransport.h"
 
@@ -196,6 +197,7 @@ void TearDownApplication()
         return;
     app.tornDown = true;
     DestroyFloatingWindows();
+    DestroyEventListWindow();
     if (auto* window = app.mainWindow.get())
         window->setVisible (false);
     app.mainWindow.reset();
@@ -350,6 +352,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
             }
         };
     CreateFloatingWindows();
+    CreateEventListWindow();
     services.floatingWindowsCreated = true;
 
     // The running instance listens for the files of later starts.

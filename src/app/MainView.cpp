@@ -19,6 +19,7 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "panels/MixerTools.h"
+#include "app/BarSlider.h"
 #include "panels/ToolPanel.h"
 #include "settings/AppearancePrefs.h"
 #include "items/ExpressionLibrary.h"
@@ -162,9 +163,8 @@ CMainView::CMainView()
     ScoreViews().onLayout = [this] (bool sliderVisible, bool) { barSlider->setVisible (sliderVisible); };
     ScoreViews().setZoom = [this] (int z) { SetZoom (z); };
     ScoreViews().pageDrawer = DrawShownPage;
-    barSlider = std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    barSlider = MakeMainBarSlider();
     barSlider->setPopupDisplayEnabled (true, false, this);
-    barSlider->setRange (1, 1, 1);
     scorePane = std::make_unique<juce::Component>();
     scorePane->setName ("Score Pane");
     scorePane->setAlwaysOnTop (true);
@@ -269,7 +269,7 @@ void CMainView::AttachScore (TShownScore* score)
         viewZoom = score->Zoom();
         pageViewport->setScrollBarsShown (true, true);
         scoreView->SetScore (score);
-        barSlider->setRange (1, juce::jmax (2, score->numBars), 1);
+        UpdateBarSlider();
         ShowView (dataViewOpen ? 1 : 0);
     }
     resized();

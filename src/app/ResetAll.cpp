@@ -10,6 +10,7 @@
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "app/PageOutput.h"
+#include "app/EventListWiring.h"
 #include "app/FloatingWindows.h"
 #include "platform/PrintSpooler.h"
 #include "platform/VideoSource.h"
@@ -91,6 +92,7 @@ void ResetAll()
     // documents, then the pointers and dialogs of the views and the widget layer, whose
     // look-and-feel goes last.
     FloatingWindows().Reset();
+    DestroyEventListWindow();
     App().Reset();
     Documents().Reset();
     PageOutput().Reset();

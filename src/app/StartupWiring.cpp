@@ -3,6 +3,7 @@
 
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
+#include "app/EventListWiring.h"
 #include "app/FloatingWindows.h"
 #include "app/InspectorWiring.h"
 #include "app/KantorelApp.h"
@@ -242,6 +243,7 @@ void WireStartup()
     };
     // The main view's gestures, panel commands and keys.
     InstallMainViewHooks();
+    InstallEventListHooks();
     // The transport bar shows the edit tool, the record light, and the step-input
     // settings open as their call-out.
     InstallTransportBarHooks();
