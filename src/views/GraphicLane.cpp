@@ -753,6 +753,20 @@ void CGraphicLane::ShiftSelectedVelocities (CScore& score, int delta)
     });
 }
 
+void CGraphicLane::PressHeadZone (int h, int px, int x, int o)
+{
+    pressHead = h;
+    startEdge = endEdge = move = false;
+    if (DiamondHeads())
+        move = true;
+    else if (px <= x + o / 3)
+        startEdge = true;
+    else if (px < x + std::max (2 * o / 3, 1))
+        move = true;
+    else
+        endEdge = true;
+}
+
 void CGraphicLane::VelocityDrag (juce::Point<int> p)
 {
     auto* score = LinearScore();

@@ -97,6 +97,9 @@ protected:
     // Adds delta to the on-velocity of every selected head (held to 1..127), saving each
     // cell that changes into the running task.
     void ShiftSelectedVelocities (CScore& score, int delta);
+    // Takes head h of a note drawn from x for o pixels as pressed at px: its thirds pick
+    // the start edge, a move or the end edge (a diamond head always moves).
+    void PressHeadZone (int h, int px, int x, int o);
 
     CGraphicEditor& editor;
     CPlayLine playLine;

@@ -152,16 +152,7 @@ bool CPianoLane::HitItem (juce::Point<int> p, CBarItem& item, const TLaneBar& ba
         const int y = PitchToY (head.pitch, 0);
         if (p.x < x || p.x > x + o || p.y < y || p.y >= y + r)
             continue;
-        pressHead = h;
-        startEdge = endEdge = move = false;
-        if (DiamondHeads())
-            move = true;
-        else if (p.x <= x + o / 3)
-            startEdge = true;
-        else if (p.x < x + std::max (2 * o / 3, 1))
-            move = true;
-        else
-            endEdge = true;
+        PressHeadZone (h, p.x, x, o);
         return true;
     }
     return false;
