@@ -270,6 +270,9 @@ void CMainView::AttachScore (TShownScore* score)
         pageViewport->setScrollBarsShown (true, true);
         scoreView->SetScore (score);
         UpdateBarSlider();
+        // The parts menu button names the shown part, or "Master Score".
+        if (transport != nullptr)
+            transport->UpdatePartNameButton();
         ShowView (dataViewOpen ? 1 : 0);
     }
     resized();

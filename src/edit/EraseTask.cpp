@@ -44,7 +44,7 @@ void CEraseTask::Execute()
     const int t = std::max (score->current.track, 0), b = std::max (score->current.bar, 0);
     // A page item.
     if (score->pageItems.Data() != nullptr)
-        if (auto* pageItem = LiveHit (score->pageItems, hit.item))
+        if (LiveHit (score->pageItems, hit.item) != nullptr)
         {
             SetRepaintAll();
             Must (SavePageItems());

@@ -18,14 +18,6 @@ void CVoiceTask::Setup (int cmd, int param)
     target = std::clamp (cmd - cmd::FirstSetVoice, 0, 7);
 }
 
-size_t CVoiceTask::PendingBytes() const
-{
-    size_t n = 0;
-    for (const auto& p : pending)
-        n += p.size();
-    return n;
-}
-
 void CVoiceTask::OnItem()
 {
     auto& i = *item;

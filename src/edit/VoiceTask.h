@@ -18,8 +18,6 @@ public:
     void Setup (int commandId, int parameter) override;
     void OnItem() override;
     void OnVoiceDone() override;
-    // The heads collected in the walk of one cell, waiting to be placed.
-    size_t PendingBytes() const;
 
 private:
     int target = 0;

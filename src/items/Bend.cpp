@@ -168,11 +168,6 @@ int CBend::GetLineEnds (TPoint* points, const CItemContext& ctx) const
     return 2;
 }
 
-int CBend::LineWidthUnits (float v, const CItemContext& ctx) const
-{
-    return (int) PageToDrawing (*this, v, ctx);
-}
-
 juce::PopupMenu CBend::MakeAmountMenu (int current)
 {
     juce::PopupMenu menu;

@@ -129,7 +129,6 @@ protected:
     }
     void WriteBendAttributes (XmlOut&) const;
     void WriteBendChildren (XmlOut&) const;
-    int LineWidthUnits (float v, const CItemContext& ctx) const;
 };
 #pragma pack(pop)
 
