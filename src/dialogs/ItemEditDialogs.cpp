@@ -3,6 +3,7 @@
 
 #include "dialogs/BarreDlg.h"
 #include "dialogs/GlissDlg.h"
+#include "dialogs/MarkDlgs.h"
 #include "dialogs/MarkerDlg.h"
 #include "dialogs/PageTextDlgs.h"
 #include "dialogs/PlaybackDlg.h"
@@ -50,6 +51,8 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
     // A double click on a page's title block, header or footer.
     EditState().editPageText = [] (CScore& score, int kind, int index, juce::Rectangle<int> screen)
     { EditPageText (score, kind, index, screen); };
+    // A double click on a mark of a note or rest.
+    EditState().editNoteMark = EditNoteMark;
     // A measure's double click on a video hit point.
     BarEditHooks().editHitPoint = [] (int index)
     {

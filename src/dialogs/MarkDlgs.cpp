@@ -1,7 +1,13 @@
 #include "dialogs/MarkDlgs.h"
 
 #include "edit/ItemDialogs.h"
+#include "edit/UndoList.h"
+#include "items/ItemTypes.h"
+#include "items/RawHead.h"
 #include "items/SymbolDescriptor.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
 #include "render/Artist.h"
 #include "widgets/Resources.h"
 #include "widgets/Theme.h"
@@ -159,5 +165,130 @@ bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scop
     if (scopeOut != nullptr)
         *scopeOut = scope;
     return true;
+}
+
+// The edit task ----------------------------------------------------------------------------
+
+namespace
+{
+bool HoldsMarks (int type)
+{
+    return IsNote (type) || type == ItemType::kRest;
+}
+} // namespace
+
+bool HasMarkPlaybackDialog (int kind)
+{
+    return TNoteMark::IsKnownKind (kind) && ! IsTrillMark (kind) && kind != 2 && ! IsOrnamentMark (kind);
+}
+
+CRawHead* CEditMarkTask::LiveHolder() const
+{
+    auto* cell = score != nullptr ? score->GetTrkBar (track, bar) : nullptr;
+    if (cell == nullptr || ! cell->HasBuffer() || offset < 0 || offset + kBarItemHeaderSize > cell->Items().Length())
+        return nullptr;
+    auto* item = reinterpret_cast<CBarItem*> (cell->Items().Data() + offset);
+    if (item->IsDeleted() || ! HoldsMarks (item->GetType()) || offset + item->GetSize() > cell->Items().Length())
+        return nullptr;
+    auto* holder = static_cast<CRawHead*> (item);
+    if (markIndex < 0 || markIndex >= holder->GetMarkCount())
+        return nullptr;
+    const auto* mark = holder->GetMark (markIndex);
+    return mark != nullptr && ! mark->IsDeleted() ? holder : nullptr;
+}
+
+bool CEditMarkTask::RunDialog()
+{
+    auto* holder = LiveHolder();
+    if (holder == nullptr)
+        return false;
+    const auto& mark = *holder->GetMark (markIndex);
+    kind = mark.kind;
+    if (! HasMarkPlaybackDialog (kind))
+        return false;
+    std::vector<TPlayback> records {mark.playback};
+    const bool fermata = kind == kFermataMark || kind == kFermataMark + 1;
+    scope = 0;
+    if (! RunMarkPlaybackDialog (records, fermata ? kFermataMark : kind, fermata ? nullptr : &scope))
+        return false;
+    edited = records[0];
+    return true;
+}
+
+void CEditMarkTask::Execute()
+{
+    SetChanged();
+    if (! SaveTrackBar (track, bar))
+        ThrowTaskMemoryError();
+    auto* holder = LiveHolder();
+    if (holder == nullptr)
+        throw std::runtime_error ("the edited mark is gone");
+    holder->GetMark (markIndex)->playback = edited;
+    holder->SetChanged (true);
+    AddCellUpdate (track, bar);
+    if (scope != 1 && scope != 2)
+        return;
+    for (int t = 0; t < score->tracks.Count(); ++t)
+    {
+        if (scope == 1 && t != track)
+            continue;
+        auto* row = score->GetTrack (t);
+        for (int b = 0; row != nullptr && b < row->GetTrkBarCount(); ++b)
+        {
+            auto* cell = row->GetTrkBar (b);
+            if (cell == nullptr || ! cell->HasBuffer())
+                continue;
+            bool saved = false;
+            CBarItem* it = nullptr;
+            while (cell->NextNoteOrRestAnyVoice (it))
+            {
+                if (! HoldsMarks (it->GetType()))
+                    continue;
+                auto& other = static_cast<CRawHead&> (*it);
+                for (int k = 0; k < other.GetMarkCount(); ++k)
+                {
+                    auto* mark = other.GetMark (k);
+                    if (mark == nullptr || mark->IsDeleted() || mark->kind != kind)
+                        continue;
+                    if (! saved && ! SaveTrackBar (t, b))
+                        ThrowTaskMemoryError();
+                    saved = true;
+                    other.GetMark (k)->playback = edited;
+                    other.SetChanged (true);
+                }
+            }
+            if (saved)
+                AddCellUpdate (t, b);
+        }
+    }
+}
+
+bool EditNoteMark (CScore& score, CBarItem& item, int markIndex)
+{
+    if (item.IsDeleted() || ! HoldsMarks (item.GetType()))
+        return false;
+    const auto& holder = static_cast<const CRawHead&> (item);
+    const auto* mark = markIndex >= 0 && markIndex < holder.GetMarkCount() ? holder.GetMark (markIndex) : nullptr;
+    if (mark == nullptr || mark->IsDeleted() || ! HasMarkPlaybackDialog (mark->kind))
+        return false;
+    for (int t = 0; t < score.tracks.Count(); ++t)
+    {
+        auto* track = score.GetTrack (t);
+        for (int b = 0; track != nullptr && b < track->GetTrkBarCount(); ++b)
+        {
+            auto* cell = track->GetTrkBar (b);
+            if (cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (&item))
+                continue;
+            const int64_t offset = reinterpret_cast<const uint8_t*> (&item) - cell->Items().Data();
+            auto task = std::make_unique<CEditMarkTask> (t, b, offset, markIndex);
+            const int voice = score.current.voice;
+            score.current.voice = holder.GetVoice();
+            if (task->Begin (&score, "Edit Mark"))
+                CUndoList (score).DoTask (std::move (task));
+            score.current.voice = voice;
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace kantorel

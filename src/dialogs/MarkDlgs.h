@@ -1,8 +1,9 @@
 #pragma once
 // The playback dialogs of marks on notes: the articulation dialog (a preview of the mark
 // over the mark playback pane) and the fermata dialog (whether the pause plays, and for
-// how long).
+// how long); and the task that edits a double-clicked mark through them.
 
+#include "edit/ScoreTask.h"
 #include "items/Playback.h"
 #include "panels/InspectorMarks.h"
 #include "widgets/Button.h"
@@ -15,6 +16,9 @@
 namespace kantorel
 {
 class CArtist;
+class CScore;
+struct CBarItem;
+struct CRawHead;
 
 class CEditMarkDlg : public CDialog
 {
@@ -56,4 +60,35 @@ inline constexpr int kFermataMark = 39;
 // every record when kind is -1, on copies; true when confirmed: the records are then
 // replaced and the scope (0 this mark, 1 the track, 2 the score) written when asked.
 bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut);
+
+// "Edit Mark": the playback record of one mark of a note or rest, edited on a copy by the
+// mark's dialog and written back as one step; with the dialog's scope, every live mark of
+// the same kind in the track (1) or the score (2) takes the edited record as well.
+class CEditMarkTask : public CScoreTask
+{
+public:
+    CEditMarkTask (int track, int bar, int64_t offset, int markIndex)
+        : track (track), bar (bar), offset (offset), markIndex (markIndex) {}
+    bool RunDialog() override;
+    void Execute() override;
+    int EditedKind() const { return kind; }
+
+private:
+    // The note or rest at the task's offset when it is still there with the mark.
+    CRawHead* LiveHolder() const;
+    int track, bar;
+    int64_t offset;
+    int markIndex;
+    int kind = -1, scope = 0;
+    TPlayback edited {};
+};
+
+// The mark kinds the task edits: everything but trills, trill lines and ornaments, whose
+// records the articulation dialog does not describe.
+bool HasMarkPlaybackDialog (int kind);
+
+// Runs "Edit Mark" on mark markIndex of a note or rest of the score, with the score's
+// current voice set to the item's voice while it runs; false when the item lies in no
+// cell, has no such mark or the mark's kind has no dialog.
+bool EditNoteMark (CScore& score, CBarItem& item, int markIndex);
 } // namespace kantorel

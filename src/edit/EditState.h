@@ -166,6 +166,9 @@ struct EditStateData
     // item drag and insertion tools): a task for a tool or item, or none.
     std::function<std::unique_ptr<CDragTask> (const TLaterAsk& ask, CScore& score, CBarItem* item)> laterTask;
     std::function<bool (CScore& score, CBarItem& item)> openItemEditor;
+    // The playback dialog of a double-clicked mark of a note or rest (its index among the
+    // item's marks); false when nothing opened.
+    std::function<bool (CScore& score, CBarItem& item, int markIndex)> editNoteMark;
     // The editor of a double-clicked title block (kind 0) or header/footer entry (kind 1)
     // of a page, beside a screen rectangle.
     std::function<void (CScore& score, int kind, int index, juce::Rectangle<int> screen)> editPageText;

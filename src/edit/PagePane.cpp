@@ -1653,8 +1653,13 @@ void CPagePane::ExportPageImage (juce::Point<int> point)
 bool CPagePane::EditItem (juce::Point<int>, CBarItem* i)
 {
     auto* s = EditedScore();
+    if (s == nullptr || i == nullptr)
+        return false;
+    // A mark of a note or rest opens its playback dialog, the rest of the item its own editor.
+    if (auto& mark = EditState().editNoteMark; mark && hitNotePart.kind == 3 && IsNoteLike (i->type))
+        return mark (*s, *i, hitNotePart.index);
     auto& open = EditState().openItemEditor;
-    return s != nullptr && i != nullptr && open && open (*s, *i);
+    return open && open (*s, *i);
 }
 
 void CPagePane::ShowContextMenu (juce::Point<int> point)

@@ -27,10 +27,13 @@
 #include "dialogs/TupletDlg.h"
 #include "edit/UndoList.h"
 #include "items/Tuplet.h"
+#include "items/RawHead.h"
+#include "items/NoteMark.h"
 #include "panels/PaletteCommands.h"
 #include "util/CommandIds.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -915,6 +918,106 @@ TEST_F (DialogsTest, ArticulationDialogReturnsItsScope)
     EXPECT_EQ (shownTitle, "Edit Articulation");
     EXPECT_EQ (scope, 2);
     EXPECT_EQ (records[3].velValue, 10);
+}
+
+// A double-clicked mark: "Edit Mark" ---------------------------------------------------------
+
+class EditMarkTest : public DialogsTest
+{
+protected:
+    CRawHead& NoteOf (int t, int b) { return *static_cast<CRawHead*> (Items (score, t, b, ItemType::kNote)[0]); }
+    void AddMarkTo (int t, int b, int kind)
+    {
+        TNoteMark mark;
+        std::memset (&mark, 0, sizeof (mark));
+        mark.Init (kind, 0);
+        ASSERT_NE (CRawHead::AddMark (score.GetTrkBar (t, b)->Items(), &NoteOf (t, b), mark), nullptr);
+    }
+    int DurationOf (int t, int b) { return NoteOf (t, b).GetMark (0)->playback.durValue; }
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        // Staccatos on three notes of two tracks, an accent on a fourth.
+        AddMarkTo (0, 0, 16);
+        AddMarkTo (0, 2, 16);
+        AddMarkTo (1, 1, 16);
+        AddMarkTo (0, 1, 17);
+    }
+};
+
+TEST_F (EditMarkTest, TheEditedRecordReachesTheMarksOfItsScopeAsOneStep)
+{
+    struct
+    {
+        int scope;
+        int t00, t02, t11;
+    } cases[] = {{0, 77, 0, 0}, {1, 77, 77, 0}, {2, 77, 77, 77}};
+    for (const auto& c : cases)
+    {
+        answer = [&c] (CDialog& d)
+        {
+            auto& m = static_cast<CEditMarkDlg&> (d);
+            m.playback.record->durValue = 77;
+            if (c.scope == 1)
+                m.playback.changeTrackBox.setToggleState (true, juce::dontSendNotification);
+            if (c.scope == 2)
+                m.playback.changeScoreBox.setToggleState (true, juce::dontSendNotification);
+            Done (d);
+            return 1;
+        };
+        ASSERT_TRUE (EditState().editNoteMark);
+        ASSERT_TRUE (EditState().editNoteMark (score, NoteOf (0, 0), 0)) << c.scope;
+        EXPECT_EQ (shownTitle, "Edit Articulation");
+        ASSERT_EQ (score.GetUndoCount(), 1) << c.scope;
+        EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Edit Mark");
+        EXPECT_EQ (DurationOf (0, 0), c.t00) << c.scope;
+        EXPECT_EQ (DurationOf (0, 2), c.t02) << c.scope;
+        EXPECT_EQ (DurationOf (1, 1), c.t11) << c.scope;
+        EXPECT_EQ (DurationOf (0, 1), 0) << "another kind of mark is left alone";
+        CUndoList (score).Undo();
+        EXPECT_EQ (DurationOf (0, 0), 0);
+        EXPECT_EQ (DurationOf (0, 2), 0);
+        EXPECT_EQ (DurationOf (1, 1), 0);
+        score.ClearUndoList();
+    }
+}
+
+TEST_F (EditMarkTest, FermatasOrnamentsCancelAndStaleMarks)
+{
+    AddMarkTo (1, 2, kFermataMark);
+    AddMarkTo (1, 3, 3); // an ornament: its own dialog, not this one
+    struct
+    {
+        int t, b, index;
+        bool opens;
+        const char* title;
+    } cases[] = {
+        {1, 2, 0, true, "Fermata Settings"},
+        {1, 3, 0, false, ""},
+        {0, 0, 1, false, ""}, // no second mark
+        {0, 3, 0, false, ""}, // no mark at all
+    };
+    for (const auto& c : cases)
+    {
+        shownTitle = "";
+        answer = [] (CDialog&) { return 0; }; // Cancel
+        EXPECT_EQ (EditState().editNoteMark (score, NoteOf (c.t, c.b), c.index), c.opens) << c.t << c.b;
+        EXPECT_EQ (shownTitle, juce::String (c.title)) << c.t << c.b;
+        EXPECT_EQ (score.GetUndoCount(), 0) << "Cancel and refusals leave no step";
+    }
+    // Done on the fermata: the pause plays, as one step.
+    answer = [] (CDialog& d)
+    {
+        auto& f = static_cast<CFermataDlg&> (d);
+        f.play.setToggleState (true, juce::dontSendNotification);
+        f.pause.SetValue (25);
+        Done (d);
+        return 1;
+    };
+    ASSERT_TRUE (EditState().editNoteMark (score, NoteOf (1, 2), 0));
+    EXPECT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (NoteOf (1, 2).GetMark (0)->playback.pauseValue, 25);
+    EXPECT_EQ (NoteOf (1, 2).GetMark (0)->playback.flags, 0x20);
 }
 
 class MarkPreviewTest : public DialogsTest
