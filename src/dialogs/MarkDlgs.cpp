@@ -94,7 +94,7 @@ void CEditMarkDlg::CMarkPane::paint (juce::Graphics& g)
     artist.SetGraphics (previous);
 }
 
-CEditMarkDlg::CEditMarkDlg (int code, TPlayback& record) : CDialog ("Edit Articulation"), markCode (code)
+CEditMarkDlg::CEditMarkDlg (int code, TPlayback& record, int track, int voice) : CDialog ("Edit Articulation"), markCode (code)
 {
     SetDialogSize (650, 402);
     BuildControls();
@@ -102,6 +102,7 @@ CEditMarkDlg::CEditMarkDlg (int code, TPlayback& record) : CDialog ("Edit Articu
     AddChild (&playback, 0, 50, 650, 340);
     playback.Build (true, false, false);
     playback.Load (&record);
+    playback.FillLists (track, voice);
 }
 
 void CEditMarkDlg::buttonClicked (juce::Button* button)
@@ -138,7 +139,7 @@ void CFermataDlg::buttonClicked (juce::Button* button)
     CDialog::buttonClicked (button);
 }
 
-bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut)
+bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut, int track, int voice)
 {
     if (records.empty())
         return false;
@@ -153,7 +154,7 @@ bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scop
     }
     else
     {
-        CEditMarkDlg dialog (kind, copies[0]);
+        CEditMarkDlg dialog (kind, copies[0], track, voice);
         if (RunItemDialog (dialog, "Edit Articulation", {}) <= 0)
             return false;
         scope = dialog.scope;
@@ -204,12 +205,13 @@ bool CEditMarkTask::RunDialog()
         return false;
     const auto& mark = *holder->GetMark (markIndex);
     kind = mark.kind;
+    voice = holder->GetVoice();
     if (! HasMarkPlaybackDialog (kind))
         return false;
     std::vector<TPlayback> records {mark.playback};
     const bool fermata = kind == kFermataMark || kind == kFermataMark + 1;
     scope = 0;
-    if (! RunMarkPlaybackDialog (records, fermata ? kFermataMark : kind, fermata ? nullptr : &scope))
+    if (! RunMarkPlaybackDialog (records, fermata ? kFermataMark : kind, fermata ? nullptr : &scope, track, voice))
         return false;
     edited = records[0];
     return true;

@@ -33,7 +33,9 @@ public:
         static void DrawMark (CArtist& artist, int code, int w, int h);
     };
 
-    CEditMarkDlg (int markCode, TPlayback& record);
+    // The lists offer the voices, programs, key switches and controllers of a voice of a
+    // track of the shown score (-1: the current track).
+    CEditMarkDlg (int markCode, TPlayback& record, int track = -1, int voice = 0);
     void buttonClicked (juce::Button* button) override;
 
     int markCode;
@@ -58,8 +60,9 @@ public:
 inline constexpr int kFermataMark = 39;
 // Runs the fermata dialog (kind 39) or the articulation dialog on the first record, or on
 // every record when kind is -1, on copies; true when confirmed: the records are then
-// replaced and the scope (0 this mark, 1 the track, 2 the score) written when asked.
-bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut);
+// replaced and the scope (0 this mark, 1 the track, 2 the score) written when asked. The
+// lists are those of the track's voice (-1: the current track).
+bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut, int track = -1, int voice = 0);
 
 // "Edit Mark": the playback record of one mark of a note or rest, edited on a copy by the
 // mark's dialog and written back as one step; with the dialog's scope, every live mark of
@@ -79,7 +82,7 @@ private:
     int track, bar;
     int64_t offset;
     int markIndex;
-    int kind = -1, scope = 0;
+    int kind = -1, scope = 0, voice = 0;
     TPlayback edited {};
 };
 

@@ -234,12 +234,20 @@ void CMarkPlaybackPane::StoreLists()
 {
     if (record == nullptr)
         return;
-    record->voiceNumber = (int8_t) ListValue (lists[0]);
-    const int bank = ListValue (lists[1]), program = ListValue (lists[2]), ks = ListValue (lists[3]), ctrl = ListValue (lists[4]);
-    (side == 0 ? record->bankIndex0 : record->bankIndex1) = (uint8_t) bank;
-    (side == 0 ? record->prgSwitch0 : record->prgSwitch1) = (int8_t) program;
-    (side == 0 ? record->keySwitch0 : record->keySwitch1) = (int8_t) ks;
-    (side == 0 ? record->ctrlNum0 : record->ctrlNum1) = (int8_t) ctrl;
+    // A list that shows no choice (never filled, or the record's value is not among its
+    // items) keeps the record's value instead of writing 0 over it.
+    const auto store = [] (const juce::ComboBox& box, auto& field)
+    {
+        if (box.getSelectedId() > 0)
+            field = (std::remove_reference_t<decltype (field)>) ListValue (box);
+    };
+    store (lists[0], record->voiceNumber);
+    store (lists[1], side == 0 ? record->bankIndex0 : record->bankIndex1);
+    store (lists[2], side == 0 ? record->prgSwitch0 : record->prgSwitch1);
+    store (lists[3], side == 0 ? record->keySwitch0 : record->keySwitch1);
+    store (lists[4], side == 0 ? record->ctrlNum0 : record->ctrlNum1);
+    const int bank = side == 0 ? record->bankIndex0 : record->bankIndex1;
+    const int program = side == 0 ? record->prgSwitch0 : record->prgSwitch1;
     patch = GetProgramNumberByIndex (deviceId, libraryIndex, bank - 1) | 0xff;
     FillNoteNameCombo (lists[2], deviceId, channel, libraryIndex, patch, false);
     SelectNoteNameItem (lists[2], program);

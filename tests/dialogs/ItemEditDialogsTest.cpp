@@ -952,6 +952,9 @@ TEST_F (EditMarkTest, TheEditedRecordReachesTheMarksOfItsScopeAsOneStep)
         int scope;
         int t00, t02, t11;
     } cases[] = {{0, 77, 0, 0}, {1, 77, 77, 0}, {2, 77, 77, 77}};
+    // Switches the track's lists do not offer stay as they are.
+    NoteOf (0, 0).GetMark (0)->playback.keySwitch0 = 5;
+    NoteOf (0, 0).GetMark (0)->playback.ctrlNum0 = 7;
     for (const auto& c : cases)
     {
         answer = [&c] (CDialog& d)
@@ -974,6 +977,8 @@ TEST_F (EditMarkTest, TheEditedRecordReachesTheMarksOfItsScopeAsOneStep)
         EXPECT_EQ (DurationOf (0, 2), c.t02) << c.scope;
         EXPECT_EQ (DurationOf (1, 1), c.t11) << c.scope;
         EXPECT_EQ (DurationOf (0, 1), 0) << "another kind of mark is left alone";
+        EXPECT_EQ (NoteOf (0, 0).GetMark (0)->playback.keySwitch0, 5);
+        EXPECT_EQ (NoteOf (0, 0).GetMark (0)->playback.ctrlNum0, 7);
         CUndoList (score).Undo();
         EXPECT_EQ (DurationOf (0, 0), 0);
         EXPECT_EQ (DurationOf (0, 2), 0);
