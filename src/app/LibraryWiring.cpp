@@ -10,6 +10,9 @@
 #include "panels/LibraryPanel.h"
 #include "widgets/PanelContainer.h"
 #include "panels/LibraryQueries.h"
+#include "views/LinearLayout.h"
+
+#include <algorithm>
 
 namespace kantorel
 {
@@ -41,12 +44,12 @@ bool InsertChosenTracks (const TInstrumentChoice& choice)
 // An instrument dropped from the library panel on a page: on a track's staff a single
 // instrument goes to that track (its channel kept on the same device); the default-track
 // rows, and a drop beside every staff, insert new tracks.
-void DropInstrument (const TScorePos& at)
+bool DropInstrument (const TScorePos& at)
 {
     auto* panel = LibraryPanels().current;
     auto* full = FullScore();
     if (panel == nullptr || full == nullptr || Model().shownScore != full)
-        return;
+        return false;
     TInstrumentChoice choice;
     panel->GetDropOptions (choice);
     const auto* track = full->tracks.GetAt (at.track);
@@ -58,15 +61,34 @@ void DropInstrument (const TScorePos& at)
         choice.channel = choice.port == v.deviceId && choice.port < kFirstPluginPort
                              ? (int) v.channel
                              : ChooseOutputChannel (*full, -1, choice.port);
-        if (ChangeTrackInstrument (at.track, choice))
-            AfterInstrumentChange();
-        return;
+        if (! ChangeTrackInstrument (at.track, choice))
+            return false;
+        AfterInstrumentChange();
+        return true;
     }
     choice.voice = -1;
     choice.channel = -1;
     choice.track = track != nullptr ? at.track : std::max (full->tracks.Count() - 1, 0);
     choice.insertBelow = track == nullptr;
-    InsertChosenTracks (choice);
+    return InsertChosenTracks (choice);
+}
+
+// An instrument dropped between rows of the track list: new tracks before the track at the
+// position, after the last one when the position is the track count.
+bool DropInstrumentBetweenTracks (int position)
+{
+    auto* panel = LibraryPanels().current;
+    auto* full = FullScore();
+    if (panel == nullptr || full == nullptr || Model().shownScore != full)
+        return false;
+    TInstrumentChoice choice;
+    panel->GetDropOptions (choice);
+    choice.voice = -1;
+    choice.channel = -1;
+    const int count = full->tracks.Count();
+    choice.insertBelow = position >= count;
+    choice.track = std::clamp (position, 0, std::max (count - 1, 0));
+    return InsertChosenTracks (choice);
 }
 
 } // namespace
@@ -96,6 +118,15 @@ void InstallLibraryPanel()
         else if (other)
             other (description, at);
     };
+    // The track list's drops: on a row the row's track takes the instrument, between rows
+    // new tracks go in there.
+    LinearViews().services.replaceInstrument = [] (int track)
+    {
+        TScorePos at;
+        at.track = track;
+        return DropInstrument (at);
+    };
+    LinearViews().services.insertInstrumentTrack = DropInstrumentBetweenTracks;
     // The main view's library side panel shows this floor's panel.
     PanelContent().libraryPanel = [] { return std::make_unique<CLibraryPanel>(); };
 }

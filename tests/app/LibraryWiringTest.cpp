@@ -23,6 +23,7 @@
 #include "support/Screenshots.h"
 #include "support/TestData.h"
 #include "util/CommandIds.h"
+#include "views/LinearLayout.h"
 
 #include "widgets/PanelContainer.h"
 
@@ -156,6 +157,32 @@ TEST_F (LibraryWiring, AnInstrumentDropOnAPageInsertsOrChangesATrack)
     drop ("InstrumentDrop", at);
     EXPECT_EQ (score.tracks.Count(), tracks + 2);
     EXPECT_EQ (score.current.track, tracks + 1);
+}
+
+TEST_F (LibraryWiring, AnInstrumentDropOnTheTrackListInsertsWhereItFell)
+{
+    auto& score = Open();
+    const int tracks = score.tracks.Count();
+    auto& services = LinearViews().services;
+    ASSERT_TRUE (services.insertInstrumentTrack);
+    ASSERT_TRUE (services.replaceInstrument);
+    LibraryPanels().current->selectedInstrument = -1; // the default track row
+    const auto firstName = score.tracks[0].GetName();
+    // Before the first track, then after the last: one "Insert Track" step each.
+    ASSERT_TRUE (services.insertInstrumentTrack (0));
+    EXPECT_EQ (score.tracks.Count(), tracks + 1);
+    EXPECT_EQ (score.tracks[1].GetName(), firstName) << "the new track went in before the first";
+    EXPECT_EQ (CUndoList (score).GetTaskAt (score.GetUndoIndex() - 1)->GetName(), "Insert Track");
+    ASSERT_TRUE (services.insertInstrumentTrack (score.tracks.Count()));
+    EXPECT_EQ (score.tracks.Count(), tracks + 2);
+    EXPECT_EQ (score.current.track, tracks + 1);
+    // On a row with the default track row chosen: a track goes in at that row.
+    ASSERT_TRUE (services.replaceInstrument (0));
+    EXPECT_EQ (score.tracks.Count(), tracks + 3);
+    UndoTask();
+    UndoTask();
+    UndoTask();
+    EXPECT_EQ (score.tracks.Count(), tracks);
 }
 
 TEST_F (LibraryWiring, ChoosingATracksInstrumentRunsThePickerInVoiceMode)
