@@ -7,6 +7,8 @@
 #include "audio/AudioEngine.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
+#include "dialogs/ChooseClef.h"
+#include "dialogs/FontChooserDlg.h"
 #include "edit/EditState.h"
 #include "model/PlaybackLink.h"
 #include "panels/Inspector.h"
@@ -47,6 +49,13 @@ void WireInspector()
             engine->ShowPluginWindow (node);
     };
     s.ask = [] (const juce::String& question) { return AskYesNo ({}, question); };
+    // The name and tablature fonts, and the clef, through the program's own choosers.
+    s.chooseFont = [] (TFontDesc& font) { return RunChooseFontDialog (nullptr, font); };
+    s.chooseClef = [] (int clef, juce::Point<int> screen)
+    {
+        int kind = clef;
+        return RunChooseClefDialog (screen, kind, 0) ? kind : -1;
+    };
     InstallInspector (s);
 
     // The inspector's frame takes its three pages from here.

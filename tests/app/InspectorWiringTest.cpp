@@ -27,6 +27,9 @@ TEST (InspectorWiring, TheInspectorFrameHoldsThePagesAndTheTrackPageHidesIt)
             EXPECT_EQ (page->index, p);
         }
         EXPECT_NE (InspectorState().trackPanel, nullptr);
+        // The Font buttons and the clef boxes open the program's own choosers.
+        EXPECT_TRUE (InspectorState().services.chooseFont);
+        EXPECT_TRUE (InspectorState().services.chooseClef);
         view.inspector->setVisible (true);
         // The track page's "Hide Panel".
         InspectorState().services.hidePanel();
