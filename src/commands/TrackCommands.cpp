@@ -54,7 +54,8 @@ bool ChangeTrack (int track, const std::function<void (CTrack&)>& change)
     auto* full = Full();
     if (full != shown)
     {
-        if (auto* same = full->tracks.GetAt (t))
+        // A part's track n is the full score's track of the same identity, not its track n.
+        if (auto* same = shown->GetMainScoreTrack (t); same != nullptr && same != &shown->tracks[t])
             change (*same);
         MarkChanged (*full);
         DispatchCommand (kResolveSoloMuteCommand, -1);
@@ -79,7 +80,7 @@ void SetSoloOrMute (int track, int voice, bool value, bool allTracks, bool solo)
             return;
         apply (shown->tracks[t]);
         if (full != shown)
-            if (auto* same = full->tracks.GetAt (t))
+            if (auto* same = shown->GetMainScoreTrack (t); same != nullptr && same != &shown->tracks[t])
                 apply (*same);
     }
     MarkChanged (*full);
@@ -141,7 +142,9 @@ bool ChangeTrackInstrument (int track, const TInstrumentChoice& choice)
     auto* full = Full();
     if (shown == nullptr || full == nullptr || choice.voice < -1 || choice.voice >= CTrack::kNumVoices)
         return false;
-    const int t = ResolveTrack (*shown, track);
+    const int shownTrack = ResolveTrack (*shown, track);
+    // The full score's index of the shown track (a part's tracks are a subset of them).
+    const int t = shownTrack >= 0 ? shown->GetMainTrackIndex (shownTrack) : -1;
     if (t < 0 || full->tracks.GetAt (t) == nullptr)
         return false;
     auto task = std::make_unique<CTrackDeviceTask> (t, choice);
@@ -164,7 +167,7 @@ bool ChangeTrackInstrument (int track, const TInstrumentChoice& choice)
         // The part's own track takes the full score's outputs and the same instrument, so
         // that the part shows its new name and clef; the output is not assigned again (a
         // second plug-in instance would be made).
-        if (auto* own = shown->tracks.GetAt (t))
+        if (auto* own = shown->tracks.GetAt (shownTrack))
         {
             const auto& from = full->tracks[t];
             for (int v = 0; v < CTrack::kNumVoices; ++v)
@@ -192,7 +195,7 @@ bool ChooseTrackInstrument (juce::Component* owner, int track, int voice, juce::
     if (shown == nullptr || full == nullptr || ! pick || voice < -1 || voice >= CTrack::kNumVoices)
         return false;
     const int t = ResolveTrack (*shown, track);
-    const auto* tr = t >= 0 ? full->tracks.GetAt (t) : nullptr;
+    const auto* tr = t >= 0 ? shown->GetMainScoreTrack (t) : nullptr;
     if (tr == nullptr)
         return false;
     const auto& v = tr->voices[std::max (voice, 0)];

@@ -190,6 +190,9 @@ TEST_F (TrackCommandsTest, APartViewChangesTheSameTrackOfTheFullScore)
 {
     CScore part;
     part.BuildEmpty (3, 2, 4, 4);
+    // A part's tracks carry the identities of the full score's tracks they show.
+    for (int t = 0; t < 3; ++t)
+        score.tracks[t].uniqueId = part.tracks[t].uniqueId = 100 + t;
     part.fullScore = &score;
     part.MakeCurrent();
     ASSERT_EQ (Model().fullScore, &score);
@@ -205,6 +208,28 @@ TEST_F (TrackCommandsTest, APartViewChangesTheSameTrackOfTheFullScore)
     }
     EXPECT_TRUE (score.modified);
     EXPECT_EQ (int (score.tracks[2].voices[0].audible), 0); // resolved on the full score
+    part.ClearUndoList();
+}
+
+TEST_F (TrackCommandsTest, APartTrackIsFoundInTheFullScoreByIdentityNotByNumber)
+{
+    // The part shows the full score's third track, then its first.
+    for (int t = 0; t < 3; ++t)
+        score.tracks[t].uniqueId = 100 + t;
+    CScore part;
+    part.BuildEmpty (2, 2, 4, 4);
+    part.tracks[0].uniqueId = 102;
+    part.tracks[1].uniqueId = 100;
+    part.fullScore = &score;
+    part.MakeCurrent();
+
+    SetTrackMute (0, -1, true, false);
+    SetTrackName (1, 0, "Flute");
+    EXPECT_TRUE (part.tracks[0].IsMuted (-1));
+    EXPECT_TRUE (score.tracks[2].IsMuted (-1)) << "the part's first track is the full score's third";
+    EXPECT_FALSE (score.tracks[0].IsMuted (-1));
+    EXPECT_EQ (score.tracks[0].GetName (true), "Flute");
+    EXPECT_NE (score.tracks[1].GetName (true), "Flute");
     part.ClearUndoList();
 }
 
@@ -405,6 +430,8 @@ TEST_F (InstrumentCommandsTest, InAPartViewThePartsTrackShowsTheNewInstrumentToo
 {
     CScore part;
     part.BuildEmpty (3, 2, 4, 4);
+    for (int t = 0; t < 3; ++t)
+        score.tracks[t].uniqueId = part.tracks[t].uniqueId = 100 + t;
     part.fullScore = &score;
     part.MakeCurrent();
     TInstrumentChoice choice;
