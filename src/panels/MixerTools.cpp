@@ -56,6 +56,25 @@ CMuteBtn::CMuteBtn (bool soloKind) : juce::Button (soloKind ? "S" : "M"), solo (
     setTooltip (soloKind ? "Solo" : "Mute");
 }
 
+void CMuteBtn::SetContainer (juce::Component* c)
+{
+    container = c;
+    setTriggeredOnMouseDown (c != nullptr);
+}
+
+void CMuteBtn::mouseDrag (const juce::MouseEvent& e)
+{
+    juce::Button::mouseDrag (e);
+    if (container == nullptr)
+        return;
+    const auto at = container->getLocalPoint (this, e.getPosition());
+    auto* under = dynamic_cast<CMuteBtn*> (container->getComponentAt (at));
+    if (under == nullptr || under == this || under->solo != solo || under->getParentComponent() == getParentComponent())
+        return;
+    if (under->getToggleState() != getToggleState())
+        under->setToggleState (getToggleState(), juce::sendNotificationSync); // its listeners hear a click
+}
+
 void CMuteBtn::paintButton (juce::Graphics& g, bool over, bool)
 {
     const auto area = getLocalBounds().toFloat().reduced (0.5f);

@@ -11,13 +11,21 @@ namespace kantorel
 {
 class CTrack;
 
-// A small latching button that shows "M" (mute kind) or "S" (solo kind).
+// A small latching button that shows "M" (mute kind) or "S" (solo kind). With a container,
+// it acts on the press, and a drag from it over buttons of the same kind in the
+// container's other children clicks each one whose state differs, so one stroke sets a
+// column alike; without one a drag does nothing.
 class CMuteBtn : public juce::Button
 {
 public:
     explicit CMuteBtn (bool soloKind);
     void paintButton (juce::Graphics& g, bool over, bool down) override;
+    void SetContainer (juce::Component* c);
+    void mouseDrag (const juce::MouseEvent& e) override;
     const bool solo;
+
+private:
+    juce::Component* container = nullptr;
 };
 
 // What the mixer palette asks of the command floor, installed at start-up.

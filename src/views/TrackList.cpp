@@ -61,6 +61,9 @@ CTrackListCell::CTrackListCell (CTrackList& owner) : list (owner)
     }
     for (auto* b : {&output, &channel, &port})
         b->fontSize = 10;
+    // A stroke down the list's mute or solo column sets the rows alike.
+    mute.SetContainer (&list);
+    solo.SetContainer (&list);
     addAndMakeVisible (volume);
     addAndMakeVisible (pan);
 }

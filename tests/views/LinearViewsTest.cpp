@@ -169,6 +169,35 @@ TEST_F (ViewsTest, InstrumentsDropOnTheMiddleThirdOrBetweenRows)
     EXPECT_EQ (calls, want);
 }
 
+TEST_F (ViewsTest, AStrokeDownTheMuteColumnSetsTheRowsAlike)
+{
+    Build (3, 2);
+    std::vector<std::pair<int, bool>> mutes;
+    LinearViews().services.setMute = [&] (int t, bool on, bool)
+    {
+        score.tracks[t].SetMute (-1, on);
+        mutes.push_back ({t, on});
+    };
+    LinearViews().services.setSolo = [&] (int t, bool, bool) { mutes.push_back ({100 + t, true}); };
+    CTrackList list;
+    list.setSize (280, 400);
+    list.setVisible (true);
+    list.Refresh();
+    auto& pressed = list.rows[0]->mute;
+    pressed.setToggleState (true, juce::sendNotificationSync);
+    mutes.clear();
+    // The stroke passes the solo of row 1, the mutes of rows 1 and 2, then row 1's again.
+    const auto over = [&] (juce::Component& c) { return pressed.getLocalPoint (&c, c.getLocalBounds().getCentre()); };
+    const auto from = pressed.getLocalBounds().getCentre();
+    for (juce::Component* c : {(juce::Component*) &list.rows[1]->solo, (juce::Component*) &list.rows[1]->mute,
+                               (juce::Component*) &list.rows[2]->mute, (juce::Component*) &list.rows[1]->mute})
+        pressed.mouseDrag (MouseAt (pressed, over (*c), {}, 1, from));
+    const std::vector<std::pair<int, bool>> want {{1, true}, {2, true}};
+    EXPECT_EQ (mutes, want);
+    EXPECT_TRUE (list.rows[2]->mute.getToggleState());
+    EXPECT_FALSE (list.rows[1]->solo.getToggleState());
+}
+
 TEST_F (ViewsTest, ABandSelectsOnlyCellsWithContent)
 {
     Build (2, 4);
