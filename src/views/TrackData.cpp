@@ -253,6 +253,8 @@ void CTrackData::CollectSelectedCellRects()
 
 void CTrackData::mouseDown (const juce::MouseEvent& e)
 {
+    if (GestureMouseDown (e, *this))
+        return; // a touch gesture
     auto* score = LinearScore();
     if (score == nullptr || score->IsEmpty())
         return;
@@ -314,7 +316,10 @@ void CTrackData::mouseDrag (const juce::MouseEvent& e)
     if (cell != nullptr && cell->IsAnyStaffSelected())
     {
         if (selectedCells.empty())
+        {
+            GestureMouseDrag (e, *this);
             return;
+        }
         CopySelection (*score);
         dragRect = movedBlock();
         movingMeasures = true;
@@ -326,6 +331,7 @@ void CTrackData::mouseDrag (const juce::MouseEvent& e)
                    .getIntersection ({std::numeric_limits<int>::min() / 2, 0, std::numeric_limits<int>::max(),
                                       std::max (0, getHeight())});
     repaint();
+    GestureMouseDrag (e, *this);
 }
 
 void CTrackData::ReleaseMovedBlock (CScore& score, bool ctrl)
@@ -411,14 +417,18 @@ void CTrackData::mouseUp (const juce::MouseEvent& e)
         ReleaseMovedBlock (*score, ctrl);
     else if (! dragRect.isEmpty())
         ReleaseBand (*score, ctrl, shift);
-    else if (! IsPlaying())
+    else
     {
-        auto& sel = score->selection;
-        if (clicks == 1 && ! ctrl && ! shift)
-            sel.DeselectAll();
-        else if (clicks == 2 && shift)
-            sel.SelectCell (score->current.track, score->current.bar);
-        sel.CountItems();
+        GestureMouseUp (e, *this);
+        if (! IsPlaying())
+        {
+            auto& sel = score->selection;
+            if (clicks == 1 && ! ctrl && ! shift)
+                sel.DeselectAll();
+            else if (clicks == 2 && shift)
+                sel.SelectCell (score->current.track, score->current.bar);
+            sel.CountItems();
+        }
     }
     repaint();
     if (viewport != nullptr && viewport->header != nullptr)
@@ -604,6 +614,27 @@ void CTrackViewPort::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
         getHorizontalScrollBar().moveScrollbarInSteps (up ? -1 : 1);
     else
         juce::Viewport::mouseWheelMove (e, wheel);
+}
+
+bool CTrackViewPort::PinchGesture (juce::Point<int>, float scale, bool horizontal)
+{
+    if (scale == 1.0f || LinearScore() == nullptr)
+        return true;
+    const int step = scale > 1.0f ? 1 : -1;
+    if (horizontal)
+        SetHorizontalZoom (LinearViews().zoom + step);
+    else
+        SetTrackHeight (LinearViews().trackHeight + step);
+    return true;
+}
+
+bool CTrackViewPort::PanGesture (float dx, float dy)
+{
+    if (std::abs (dx) > std::abs (dy))
+        setViewPosition (getViewPositionX() - (int) dx, getViewPositionY());
+    else
+        setViewPosition (getViewPositionX(), getViewPositionY() - (int) dy);
+    return true;
 }
 
 void CTrackViewPort::visibleAreaChanged (const juce::Rectangle<int>&)

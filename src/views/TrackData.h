@@ -3,6 +3,7 @@
 // a miniature of its notes and MIDI data, inside the viewport that adds the two zoom
 // sliders (CTrackViewPort).
 
+#include "widgets/Gestures.h"
 #include "widgets/Pane.h"
 #include "widgets/Slider.h"
 
@@ -25,7 +26,8 @@ public:
     void paint (juce::Graphics& g) override { g.fillAll (colour); }
 };
 
-class CTrackData : public CPane
+// Touch pinches and quick pans on the grid go to the viewport around it.
+class CTrackData : public CPane, public TGestureForwarder
 {
 public:
     CTrackData();
@@ -57,9 +59,13 @@ private:
     bool IsPlaying() const;
 };
 
-class CTrackViewPort : public juce::Viewport, public juce::Slider::Listener
+class CTrackViewPort : public juce::Viewport, public juce::Slider::Listener, public CGestureTarget
 {
 public:
+    // A pinch zooms by one step: across, the horizontal zoom, else the track height; a
+    // pan scrolls along its larger direction.
+    bool PinchGesture (juce::Point<int> centre, float scale, bool horizontal) override;
+    bool PanGesture (float dx, float dy) override;
     CTrackViewPort();
     ~CTrackViewPort() override;
     void ScrollToBar (int bar);

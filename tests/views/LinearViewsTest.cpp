@@ -238,6 +238,30 @@ TEST_F (ViewsTest, MovingMeasuresIsOneUndoableStep)
     EXPECT_EQ (test::ScoreXml (score), before);
 }
 
+TEST_F (ViewsTest, PinchesZoomByOneStepAndPansScrollAlongTheirLargerDirection)
+{
+    Build (16, 48);
+    CTrackView container;
+    container.setSize (600, 300);
+    container.Refresh();
+    auto& port = container.viewport;
+    const int zoom = LinearViews().zoom, height = LinearViews().trackHeight;
+    // Handed over from the grid, as the gesture tracker does with two touches.
+    EXPECT_TRUE (static_cast<CGestureTarget&> (container.data).PinchGesture ({10, 10}, 1.3f, true));
+    EXPECT_EQ (LinearViews().zoom, zoom + 1);
+    port.PinchGesture ({}, 0.7f, false);
+    EXPECT_EQ (LinearViews().trackHeight, height - 1 < LinearViewState::kMinTrackHeight ? height : height - 1);
+    port.PinchGesture ({}, 1.0f, true);
+    EXPECT_EQ (LinearViews().zoom, zoom + 1) << "a scale of 1 changes nothing";
+    port.setViewPosition (200, 40);
+    port.PanGesture (-50.0f, 10.0f);
+    EXPECT_EQ (port.getViewPositionX(), 250);
+    EXPECT_EQ (port.getViewPositionY(), 40);
+    port.PanGesture (5.0f, 20.0f);
+    EXPECT_EQ (port.getViewPositionX(), 250);
+    EXPECT_EQ (port.getViewPositionY(), 20);
+}
+
 TEST_F (ViewsTest, TheViewShowsLanesMiniaturesPlayLineAndRowLayouts)
 {
     Build (4, 24);
