@@ -4,6 +4,7 @@
 #include "app/LinearViewWiring.h"
 #include "app/MainView.h"
 #include "app/MainViewParts.h"
+#include "edit/EditState.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/SelectionState.h"
@@ -41,6 +42,14 @@ void InstallGraphicEditor()
     };
     s.repaintViews = RepaintViews;
     s.mixerShown = IsMixerViewShown;
+    // A double click on a data item opens the editor its kind has on the page (dynamics,
+    // hairpins, expressions); kinds without one do nothing.
+    s.editItem = [] (CBarItem& item, juce::Point<int>)
+    {
+        auto* score = Model().shownScore;
+        if (auto& open = EditState().openItemEditor; score != nullptr && open)
+            open (*score, item);
+    };
     // The two linear views share one zoom and scroll position.
     s.linearZoomAndScroll = [] (int zoom, int viewX)
     {

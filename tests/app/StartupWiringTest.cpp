@@ -29,6 +29,7 @@
 #include "panels/PaletteCommands.h"
 #include "playback/Transport.h"
 #include "support/TestData.h"
+#include "views/GraphicEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,10 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"what find selected", (bool) SelectionState().onFound},
         {"the linear views' commands", LinearViews().services.moveCursorTo && LinearViews().services.setController
                                            && LinearViews().services.dispatch},
+        {"the track list's instrument drops",
+         LinearViews().services.replaceInstrument && LinearViews().services.insertInstrumentTrack},
+        {"the page's mark dialogs", (bool) EditState().editNoteMark},
+        {"the graphic editor's item editors", (bool) GraphicEditors().services.editItem},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;
