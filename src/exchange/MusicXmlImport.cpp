@@ -544,6 +544,13 @@ void CMusicXmlReader::DecideSlurSide (CTrkBar& cell, CSlur& slur)
     const auto* end = static_cast<const CRawNote*> (cell.FindEndNote (slur, &endCell));
     if (end == nullptr || (start != nullptr && start->GetType() != ItemType::kNote) || end->GetType() != ItemType::kNote)
         return;
+    // A slur from a grace note to its main note lies opposite the grace note's stem, by
+    // its head.
+    if (start != nullptr && start->IsGrace() && ! end->IsGrace())
+    {
+        slur.SetAbove (! start->IsStemUp());
+        return;
+    }
     uint8_t voices = 0;
     auto& items = (endCell != nullptr ? endCell : &cell)->Items();
     for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))

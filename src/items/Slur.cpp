@@ -281,11 +281,15 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
     // The ends sit just outside their notes, marks included.
     int startPos = start.GetEdgeSPosWithMarks (above, false, ctx);
     int endPos = end.GetEdgeSPosWithMarks (above, false, ctx);
+    // From a grace note the slur runs to its main note's head, whatever side its stem is on.
+    const bool toMain = start.IsGrace() && !end.IsGrace();
+    if (toMain)
+        endPos = above ? end.GetTopSPos() + 1 : end.GetBottomSPos() - 1;
     if (!above)
     {
         if (!start.IsStemUp() && start.GetIndex() <= 3)
             ++startPos;
-        if (!end.IsStemUp() && !end.HasBeam())
+        if (!end.IsStemUp() && !end.HasBeam() && !toMain)
             ++endPos;
     }
     const int span = endBar * 1024 - slot + endSlot;

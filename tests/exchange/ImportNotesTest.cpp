@@ -453,6 +453,26 @@ TEST_F (ImportTest, ASlurFromOneVoiceToAnotherIsKept)
     EXPECT_GT (slurs[0]->Ops().GetEndSlot (*slurs[0]), slurs[0]->slot) << "it ends at the third beat's note";
 }
 
+TEST_F (ImportTest, ASlurFromAGraceNoteRunsUnderItsHeadToTheMainNotesHead)
+{
+    // After a half note, a grace note with its stem up before a main note with its stem down.
+    const std::string notes = Note ("E", 5, 2, "half") + "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice>"
+                              "<type>eighth</type><stem>up</stem><notations><slur type=\"start\"/></notations></note>"
+                              + Note ("B", 4, 2, "half", "<stem>down</stem><notations><slur type=\"stop\"/></notations>");
+    ASSERT_EQ (Import (One (notes)), kImportOk);
+    const auto slurs = Items (0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    const auto& slur = *static_cast<CSlur*> (slurs[0]);
+    EXPECT_FALSE (slur.IsAbove()) << "opposite the grace note's stem";
+    const auto mains = Items (0, 0, ItemType::kNote);
+    const CRawHead* main = nullptr;
+    for (auto* n : mains)
+        if (! static_cast<CRawHead*> (n)->IsGrace() && n->clock > 0)
+            main = static_cast<CRawHead*> (n);
+    ASSERT_NE (main, nullptr);
+    EXPECT_EQ (slur.endSPos, main->GetBottomSPos() - 1) << "by the main note's head, not its stem end";
+}
+
 TEST_F (ImportTest, SlursWithoutAGivenSideGoOppositeTheStems)
 {
     const auto slurred = [] (const char* placement) {
