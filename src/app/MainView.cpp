@@ -1,4 +1,5 @@
 #include "app/MainView.h"
+#include "app/AutoSave.h"
 #include "playback/Transport.h"
 
 #include "platform/AppFolders.h"
@@ -335,6 +336,7 @@ void CMainView::timerCallback()
         startTimer (100);
         return;
     }
+    AutoSaveTick();
     if (slideSteps != 0)
         SlideTick();
     FollowPlayCursor();

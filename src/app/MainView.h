@@ -127,7 +127,6 @@ public:
     bool stashed[5] = {};
     CPane* slidingPanel = nullptr;
     int slideSteps = 0, slideStep = 0;
-    bool autoSavePending = false;
 
     TShownScore* attachedScore = nullptr;
     int viewZoom = 75;

@@ -1,4 +1,5 @@
 #include "app/ResetAll.h"
+#include "app/AutoSave.h"
 #include "panels/InspectorEdit.h"
 
 #include "app/Commands.h"
@@ -99,6 +100,7 @@ void ResetAll()
     platform::PrintSpooler().Reset();
     platform::VideoSources().Reset();
     MainViews().Reset();
+    AutoSaves().Reset();
     ScoreViews().Reset();
     PluginWindows().Reset();
     AppShell().Reset();
