@@ -264,6 +264,35 @@ TEST_F (SidePanelsFixture, FitZoomOfTinyPagesKeepsTheZoom)
     EXPECT_EQ (score.pageZoom, juce::jlimit (25, 800, vw * 100 / (9600 / 16 + 11) - 25));
 }
 
+TEST_F (SidePanelsFixture, TheZoomToolsBandFillsTheViewAndAClickZoomsInAStep)
+{
+    view->AttachScore (&score);
+    InstallMainViewHooks(); // the zoom tool's band reaches the main view through its hook
+    ASSERT_TRUE (ScoreViews().zoomToRect);
+    const int vw = view->pageViewport->getWidth(), vh = view->pageViewport->getHeight();
+    struct Case
+    {
+        int zoom, w, h;
+    };
+    for (const auto& c : {Case {100, 200, 100}, Case {100, (vw - 32) / 2, vh - 32}, Case {75, 50, 1}, Case {400, vw * 4, vh * 4}})
+    {
+        SCOPED_TRACE (juce::String (c.zoom) + " " + juce::String (c.w) + "x" + juce::String (c.h));
+        score.pageZoom = (int16_t) c.zoom;
+        ScoreViews().zoomToRect ({10, 10, c.w, c.h});
+        const int rv = ((vh - 32) * 100 + c.h / 2 - 1) / c.h, rh = ((vw - 32) * 100 + c.w / 2 - 1) / c.w;
+        const int r = std::min (rv, rh) / 10 * 10 - 5;
+        EXPECT_EQ (score.pageZoom, juce::jlimit (25, 800, (c.zoom * r + 49) / 100));
+    }
+    score.pageZoom = 50;
+    ScoreViews().zoomToRect ({10, 10, 50, 1});
+    EXPECT_EQ (score.pageZoom, 800) << "a band one pixel high zooms as far as allowed";
+    score.pageZoom = 103;
+    score.zoomMode = 2;
+    ScoreViews().zoomToRect ({40, 40, 0, 0});
+    EXPECT_EQ (score.pageZoom, 105);
+    EXPECT_EQ (score.zoomMode, 0) << "a click ends the fitting zoom";
+}
+
 TEST_F (SidePanelsFixture, DropsOpenOnlyTheFirstFile)
 {
     auto dir = juce::File::createTempFile ("kantorel-drop");
