@@ -203,6 +203,7 @@ CMainView::CMainView()
     browserPanel->onSwipeClose = [this] { ToggleClicked (TViewToggle::browser); };
     inspector->onSwipeClose = [this] { ToggleClicked (TViewToggle::inspector); };
     toolPanel->onSwipeClose = [this] { ToggleClicked (TViewToggle::tools); };
+    toolPanel->onHidden = content.toolPanelHidden;
 
     // The split between the upper view and the lower container.
     splitLayout.setItemLayout (0, 1.0, -1.0, -0.5);

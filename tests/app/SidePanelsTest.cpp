@@ -5,6 +5,9 @@
 #include "app/MainView.h"
 #include "app/ResetAll.h"
 #include "app/SidePanels.h"
+#include "app/ToolPanelWiring.h"
+#include "panels/PaletteCommands.h"
+#include "widgets/PanelContainer.h"
 #include "edit/ScoreView.h"
 #include "files/OpenResult.h"
 #include "edit/ScoreViewPort.h"
@@ -679,4 +682,57 @@ TEST_F (SidePanelsFixture, TheSwallowFlagTakesOneRelease)
     EXPECT_FALSE (view->keyStateChanged (true));
     EXPECT_TRUE (view->keyStateChanged (false));
     EXPECT_FALSE (view->keyStateChanged (false));
+}
+
+TEST (SidePanelShell, TheToolPanelHearsEachTimeItsContainerHides)
+{
+    int hidden = 0;
+    juce::Component* told = nullptr;
+    PanelContent().toolPanel = [] { return std::make_unique<juce::Component>(); };
+    PanelContent().toolPanelHidden = [&] (juce::Component& c)
+    {
+        ++hidden;
+        told = &c;
+    };
+    TShownScore score;
+    score.pages.assign (1, TShownPage {});
+    {
+        CMainView view;
+        view.setBounds (0, 0, 1600, 1000);
+        view.AttachScore (&score);
+        view.ShowView (0);
+        const auto finish = [&view]
+        {
+            for (int i = 0; i < 10 && view.IsSliding(); ++i)
+                view.SlideTick();
+        };
+        view.ShowPanel (2, true);
+        finish();
+        ASSERT_TRUE (view.toolPanel->isVisible());
+        EXPECT_EQ (hidden, 0) << "opening hides nothing";
+        view.ShowPanel (2, false);
+        finish();
+        EXPECT_FALSE (view.toolPanel->isVisible());
+        EXPECT_GE (hidden, 1);
+        EXPECT_EQ (told, view.toolPanel->GetContent());
+        const int afterClose = hidden;
+        view.ShowPanel (2, true);
+        finish();
+        view.ShowPanel (3, true); // the library panel takes the left side at once
+        EXPECT_FALSE (view.toolPanel->isVisible());
+        EXPECT_EQ (hidden, afterClose + 1);
+        view.AttachScore (nullptr);
+    }
+    ResetAll();
+
+    // The real tool panel repaints the main view when its container closes.
+    InstallToolPanelPages();
+    int repaints = 0;
+    Panels().services.repaintMainView = [&] { ++repaints; };
+    auto content = PanelContent().toolPanel();
+    ASSERT_TRUE (PanelContent().toolPanelHidden);
+    PanelContent().toolPanelHidden (*content);
+    EXPECT_EQ (repaints, 1);
+    content.reset();
+    ResetAll();
 }
