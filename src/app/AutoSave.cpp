@@ -1,5 +1,6 @@
 #include "app/AutoSave.h"
 
+#include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "edit/ScoreView.h"
 #include "files/ScoreFile.h"
@@ -43,7 +44,7 @@ bool AutoSaveDue (const TShownScore* doc, int64_t now)
     const auto& p = Prefs();
     if (! p.Save || doc == nullptr || doc->document == nullptr || AutoSaves().pending)
         return false;
-    if (ScoreViews().previewMode || ThePlayer().IsRunning())
+    if (ScoreViews().previewMode || Commands().newScorePreview != nullptr || ThePlayer().IsRunning())
         return false;
     if (! doc->document->modifiedSinceSave)
         return false;

@@ -1,5 +1,6 @@
 #include "app/ResetAll.h"
 #include "app/AutoSave.h"
+#include "app/PreviewPane.h"
 #include "panels/InspectorEdit.h"
 
 #include "app/Commands.h"
@@ -101,6 +102,7 @@ void ResetAll()
     platform::VideoSources().Reset();
     MainViews().Reset();
     AutoSaves().Reset();
+    ResetPreviewPane();
     ScoreViews().Reset();
     PluginWindows().Reset();
     AppShell().Reset();
