@@ -1,5 +1,6 @@
 #include "app/MainView.h"
 #include "app/AutoSave.h"
+#include "app/LinearStrips.h"
 #include "playback/Transport.h"
 
 #include "platform/AppFolders.h"
@@ -161,7 +162,12 @@ CMainView::CMainView()
     scoreView = std::make_unique<CScoreView>();
     ScoreViews().scoreView = scoreView.get();
     ScoreViews().onScoreSet = [this] (TShownScore* s) { attachedScore = s; };
-    ScoreViews().onLayout = [this] (bool sliderVisible, bool) { barSlider->setVisible (sliderVisible); };
+    ScoreViews().onLayout = [this] (bool sliderVisible, bool)
+    {
+        barSlider->setVisible (sliderVisible);
+        if (linearStrips != nullptr)
+            linearStrips->Place (attachedScore, viewZoom, ScoreViews().fullScreen);
+    };
     ScoreViews().setZoom = [this] (int z) { SetZoom (z); };
     ScoreViews().pageDrawer = DrawShownPage;
     barSlider = MakeMainBarSlider();
@@ -174,6 +180,7 @@ CMainView::CMainView()
     closeBox.setAlwaysOnTop (true);
     scorePane->addAndMakeVisible (*barSlider);
     scorePane->addAndMakeVisible (*pageViewport);
+    linearStrips = std::make_unique<CLinearStrips> (*scorePane, *pageViewport);
     scorePane->addAndMakeVisible (insertBox);
     scorePane->addAndMakeVisible (deleteBox);
     scorePane->addAndMakeVisible (horizontalRuler);
@@ -230,6 +237,7 @@ CMainView::CMainView()
 CMainView::~CMainView()
 {
     stopTimer();
+    linearStrips.reset();
     Settings().listeners.remove (this);
     auto& state = MainViews();
     state.sliderThumb = {};
@@ -263,6 +271,8 @@ void CMainView::AttachScore (TShownScore* score)
         scoreViewOpen = false;
         scoreView->setBounds (0, 0, 0, 0);
         barSlider->setVisible (false);
+        if (linearStrips != nullptr)
+            linearStrips->Place (nullptr, viewZoom, false);
         if (scoreViewOpen || dataViewOpen || scorePane->isVisible())
             ShowView (-1);
     }

@@ -27,6 +27,7 @@ class CToolPanel;
 class CMainView;
 class CInfoPanel;
 class CBrowserView;
+class CLinearStrips;
 
 // The frame of the middle area; draws the background image behind the views and turns
 // ctrl+wheel over the score view into zoom steps of 5.
@@ -153,6 +154,8 @@ public:
     std::unique_ptr<juce::Slider> barSlider;
     CInsDelBox insertBox { true }, deleteBox { false };
     CCloseBox closeBox;
+    // The scroll view's measure-number header and left edge (over the page viewport).
+    std::unique_ptr<CLinearStrips> linearStrips;
 
 private:
     void ThemeChanged() override;
