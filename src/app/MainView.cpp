@@ -1,6 +1,7 @@
 #include "app/MainView.h"
 #include "app/AutoSave.h"
 #include "app/LinearStrips.h"
+#include "app/ViewGlue.h"
 #include "playback/Transport.h"
 
 #include "platform/AppFolders.h"
@@ -348,6 +349,7 @@ void CMainView::timerCallback()
         return;
     }
     AutoSaveTick();
+    FollowCurrentTrack();
     if (slideSteps != 0)
         SlideTick();
     FollowPlayCursor();

@@ -1,6 +1,7 @@
 #include "app/ResetAll.h"
 #include "app/AutoSave.h"
 #include "app/PreviewPane.h"
+#include "app/ViewGlue.h"
 #include "panels/InspectorEdit.h"
 
 #include "app/Commands.h"
@@ -103,6 +104,7 @@ void ResetAll()
     MainViews().Reset();
     AutoSaves().Reset();
     ResetPreviewPane();
+    ViewGlue().Reset();
     ScoreViews().Reset();
     PluginWindows().Reset();
     AppShell().Reset();
