@@ -185,6 +185,15 @@ void TieNotes (CScore& score, int track, const TTargets& targets)
 }
 } // namespace
 
+int CRebarTask::TargetLength (CScore& score, int bar, int content)
+{
+    auto* b = score.GetBar (bar);
+    if (b == nullptr)
+        return 1;
+    // A pickup keeps the length it has.
+    return b->GetFlag (CBar::kPickup) ? std::max (1, content) : std::max<int> (1, b->meter.barClocks);
+}
+
 int CRebarTask::ContentLength (CScore& score, int bar)
 {
     auto* b = score.GetBar (bar);
@@ -213,8 +222,8 @@ bool CRebarTask::FindRun (CScore& score, int first, TRun& run)
     int64_t difference = 0;
     for (int b = first; b < count; ++b)
     {
-        const int meter = std::max<int> (1, score.GetBar (b)->meter.barClocks);
         const int content = ContentLength (score, b);
+        const int meter = TargetLength (score, b, content);
         if (b == first && meter == content)
             return false;
         difference += meter - content;
@@ -240,11 +249,14 @@ void CRebarTask::Execute()
 
     // Where each measure's content began before: the sum of the content before it.
     std::vector<int64_t> sourceStarts;
+    std::vector<int> targetLengths;
     int64_t start = 0;
     for (int b = run.first; b <= run.last; ++b)
     {
+        const int content = ContentLength (*score, b);
         sourceStarts.push_back (start);
-        start += ContentLength (*score, b);
+        targetLengths.push_back (TargetLength (*score, b, content));
+        start += content;
     }
 
     // The content of the run, per track, with each item's time from the run's start.
@@ -279,10 +291,10 @@ void CRebarTask::Execute()
     TTargets targets;
     targets.first = run.first;
     int64_t end = 0;
-    for (int b = run.first; b <= run.last; ++b)
+    for (int length : targetLengths)
     {
         targets.starts.push_back (end);
-        end += std::max<int> (1, score->GetBar (b)->meter.barClocks);
+        end += length;
     }
     int appended = 0;
     if (run.last == score->bars.Count() - 1)

@@ -21,6 +21,8 @@ public:
     // The clocks the measure's notes and rests really fill (the longest voice of any
     // track), its meter length when it holds none.
     static int ContentLength (CScore& score, int bar);
+    // The clocks the measure holds after rebarring: its meter's, a pickup's its content's.
+    static int TargetLength (CScore& score, int bar, int content);
     // The run that Execute rebars from a measure: from `first` to the first measure where
     // meters and content come out even again, or the score's last measure; its meter and
     // content totals. False when the first measure is already complete.

@@ -7,6 +7,10 @@
 
 #include "edit/RebarTask.h"
 #include "edit/UndoList.h"
+#include "exchange/MusicXmlReader.h"
+#include "files/OpenResult.h"
+#include "files/ScoreFile.h"
+#include "support/TestData.h"
 #include "items/Tie.h"
 #include "model/Bar.h"
 
@@ -168,4 +172,59 @@ TEST_F (RebarTaskTest, TheRunEndsWhereMetersAndContentComeOutEven)
     EXPECT_EQ (score.bars.Count(), 3) << "no measure appended";
     EXPECT_EQ (Notes(), before);
     EXPECT_EQ (Count (1, ItemType::kNote), 5);
+}
+
+TEST_F (RebarTaskTest, APickupKeepsItsLength)
+{
+    Build ({{{60, 3}}, {{62, 3}, {64, 3}, {65, 3}, {67, 3}}});
+    score.GetBar (0)->SetFlag (CBar::kPickup, true);
+    CRebarTask::TRun run;
+    EXPECT_FALSE (CRebarTask::FindRun (score, 0, run)) << "a one-beat pickup is complete";
+    EXPECT_FALSE (Rebar (0));
+    EXPECT_EQ (Count (0, ItemType::kNote), 1);
+}
+
+
+namespace
+{
+// The clocks each track's notes last in all (tied pieces count as one note's parts).
+std::vector<int64_t> NoteClocks (CScore& s)
+{
+    std::vector<int64_t> out;
+    for (int t = 0; t < s.tracks.Count(); ++t)
+    {
+        int64_t sum = 0;
+        for (int b = 0; b < s.bars.Count(); ++b)
+            for (auto* i : Items (s, t, b, ItemType::kNote))
+                if (! static_cast<CRawNote*> (i)->IsGrace())
+                    sum += (int64_t) static_cast<CRawNote*> (i)->GetDuration();
+        out.push_back (sum);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F (RebarTaskTest, CorpusScoresRebarredToThreeFourKeepTheirNotes)
+{
+    InstallMusicXmlImport();
+    const auto corpus = test::corpusDir().getChildFile ("musicxml-testsuite");
+    ASSERT_TRUE (corpus.isDirectory());
+    int rebarred = 0;
+    for (const char* name : {"01a-Pitches-Pitches.xml", "02a-Rests-Durations.xml", "33b-Spanners-Tie.xml", "32a-Notations.xml",
+                             "41a-MultiParts-Partorder.xml", "45a-SimpleRepeat.xml", "46a-Barlines.xml"})
+    {
+        SCOPED_TRACE (name);
+        score.ClearUndoList();
+        ASSERT_EQ (CScoreFile::Open (score, corpus.getChildFile (name)), kOpenOk);
+        const auto before = NoteClocks (score);
+        SetMeters (3);
+        if (! Rebar (0))
+            continue; // every measure was full already
+        ++rebarred;
+        EXPECT_EQ (NoteClocks (score), before);
+        for (int b = 0; b < score.bars.Count(); ++b)
+            for (int t = 0; t < score.tracks.Count(); ++t)
+                EXPECT_EQ (score.GetTrkBar (t, b)->CheckRhythm(), 0) << "track " << t << " measure " << b;
+    }
+    EXPECT_GE (rebarred, 5);
 }
