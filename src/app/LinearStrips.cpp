@@ -3,6 +3,7 @@
 #include "app/DocumentServices.h"
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
+#include "model/Score.h"
 #include "render/ShownScore.h"
 
 namespace kantorel
@@ -78,6 +79,33 @@ void CLinearEdge::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xffe0e0e0));
         g.fillRect (w - 1, 1, 1, b - 12);
     }
+}
+
+int CLinearEdge::TrackAt (int y) const
+{
+    if (score == nullptr)
+        return -1;
+    for (int t = 0; t < score->numTracks; ++t)
+    {
+        juce::Rectangle<int> cell;
+        if (CellRect (*score, t, 0, cell) && y >= page.getY() + cell.getY() && y < page.getY() + cell.getBottom())
+            return t;
+    }
+    return -1;
+}
+
+void CLinearEdge::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    auto* document = score != nullptr ? score->document.get() : nullptr;
+    const int track = TrackAt (e.y);
+    if (document == nullptr || track < 0)
+        return;
+    const bool extend = e.mods.isShiftDown();
+    if (! extend)
+        document->selection.DeselectAll();
+    document->selection.SelectTrackRange (track, 0, track, 0, extend);
+    if (auto* view = ScoreViews().scoreView)
+        view->repaint();
 }
 
 int LinearEdgeWidth (int viewX, int systemLeft, int viewZoom)

@@ -27,6 +27,11 @@ class CLinearEdge : public CPane
 public:
     CLinearEdge();
     void paint (juce::Graphics& g) override;
+    // A double click selects the whole track whose staff lies under the pointer (shift
+    // adds it to the selection).
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    // The track whose staff rectangle holds the strip's y, -1 for none.
+    int TrackAt (int y) const;
     const TShownScore* score = nullptr;
     juce::Rectangle<int> page; // the page in the strip's coordinates (the viewport's content)
     int contentBottom = 0;     // the height of the viewed score view
