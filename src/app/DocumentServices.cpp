@@ -365,6 +365,7 @@ bool SaveDocument (TShownScore& doc)
     doc.file = target;
     doc.document->SetFile (target);
     doc.modified = false;
+    doc.saveTime = juce::Time::currentTimeMillis() / 1000;
     return true;
 }
 

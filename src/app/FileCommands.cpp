@@ -6,6 +6,7 @@
 
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
+#include "app/PreviewPane.h"
 #include "commands/CommandTable.h"
 #include "commands/Dispatcher.h"
 #include "dialogs/YesNoWithArrow.h"
@@ -256,6 +257,7 @@ void RefreshPreview (TShownScore& doc)
     if (auto* mainView = MainViews().mainView)
     {
         mainView->AttachScore (&doc);
+        ShowPreviewPane (*mainView, &doc);
         mainView->repaint();
     }
 }
@@ -264,6 +266,8 @@ void ClosePreviewDocument()
 {
     auto* doc = PreviewDocument();
     Commands().newScorePreview = nullptr;
+    if (auto* mainView = MainViews().mainView)
+        ShowPreviewPane (*mainView, nullptr);
     if (doc == nullptr)
         return;
     auto& docs = Documents();
@@ -294,6 +298,8 @@ bool OpenPreviewDocument (const juce::File& file)
     {
         Commands().newScorePreview = Documents().documents.back().get();
         ActivateScore (OpenDocumentCount() - 1);
+        if (auto* mainView = MainViews().mainView)
+            ShowPreviewPane (*mainView, Documents().documents.back().get());
     }
     Commands().temporaryDocument = false;
     return opened;

@@ -1,4 +1,7 @@
 #include "app/MainView.h"
+#include "app/AutoSave.h"
+#include "app/LinearStrips.h"
+#include "app/ViewGlue.h"
 #include "playback/Transport.h"
 
 #include "platform/AppFolders.h"
@@ -160,7 +163,12 @@ CMainView::CMainView()
     scoreView = std::make_unique<CScoreView>();
     ScoreViews().scoreView = scoreView.get();
     ScoreViews().onScoreSet = [this] (TShownScore* s) { attachedScore = s; };
-    ScoreViews().onLayout = [this] (bool sliderVisible, bool) { barSlider->setVisible (sliderVisible); };
+    ScoreViews().onLayout = [this] (bool sliderVisible, bool)
+    {
+        barSlider->setVisible (sliderVisible);
+        if (linearStrips != nullptr)
+            linearStrips->Place (attachedScore, viewZoom, ScoreViews().fullScreen);
+    };
     ScoreViews().setZoom = [this] (int z) { SetZoom (z); };
     ScoreViews().pageDrawer = DrawShownPage;
     barSlider = MakeMainBarSlider();
@@ -173,6 +181,7 @@ CMainView::CMainView()
     closeBox.setAlwaysOnTop (true);
     scorePane->addAndMakeVisible (*barSlider);
     scorePane->addAndMakeVisible (*pageViewport);
+    linearStrips = std::make_unique<CLinearStrips> (*scorePane, *pageViewport);
     scorePane->addAndMakeVisible (insertBox);
     scorePane->addAndMakeVisible (deleteBox);
     scorePane->addAndMakeVisible (horizontalRuler);
@@ -202,6 +211,7 @@ CMainView::CMainView()
     browserPanel->onSwipeClose = [this] { ToggleClicked (TViewToggle::browser); };
     inspector->onSwipeClose = [this] { ToggleClicked (TViewToggle::inspector); };
     toolPanel->onSwipeClose = [this] { ToggleClicked (TViewToggle::tools); };
+    toolPanel->onHidden = content.toolPanelHidden;
 
     // The split between the upper view and the lower container.
     splitLayout.setItemLayout (0, 1.0, -1.0, -0.5);
@@ -228,6 +238,7 @@ CMainView::CMainView()
 CMainView::~CMainView()
 {
     stopTimer();
+    linearStrips.reset();
     Settings().listeners.remove (this);
     auto& state = MainViews();
     state.sliderThumb = {};
@@ -261,6 +272,8 @@ void CMainView::AttachScore (TShownScore* score)
         scoreViewOpen = false;
         scoreView->setBounds (0, 0, 0, 0);
         barSlider->setVisible (false);
+        if (linearStrips != nullptr)
+            linearStrips->Place (nullptr, viewZoom, false);
         if (scoreViewOpen || dataViewOpen || scorePane->isVisible())
             ShowView (-1);
     }
@@ -335,6 +348,8 @@ void CMainView::timerCallback()
         startTimer (100);
         return;
     }
+    AutoSaveTick();
+    FollowCurrentTrack();
     if (slideSteps != 0)
         SlideTick();
     FollowPlayCursor();

@@ -27,6 +27,7 @@ class CToolPanel;
 class CMainView;
 class CInfoPanel;
 class CBrowserView;
+class CLinearStrips;
 
 // The frame of the middle area; draws the background image behind the views and turns
 // ctrl+wheel over the score view into zoom steps of 5.
@@ -127,7 +128,6 @@ public:
     bool stashed[5] = {};
     CPane* slidingPanel = nullptr;
     int slideSteps = 0, slideStep = 0;
-    bool autoSavePending = false;
 
     TShownScore* attachedScore = nullptr;
     int viewZoom = 75;
@@ -154,6 +154,8 @@ public:
     std::unique_ptr<juce::Slider> barSlider;
     CInsDelBox insertBox { true }, deleteBox { false };
     CCloseBox closeBox;
+    // The scroll view's measure-number header and left edge (over the page viewport).
+    std::unique_ptr<CLinearStrips> linearStrips;
 
 private:
     void ThemeChanged() override;

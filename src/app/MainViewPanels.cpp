@@ -483,8 +483,17 @@ void CMainView::ZoomToRect (juce::Rectangle<int> area)
         const int rv = ((vh - 32) * 100 + h / 2 - 1) / h;
         const int rh = ((vw - 32) * 100 + w / 2 - 1) / w;
         const int r = juce::jmin (rv, rh) / 10 * 10 - 5;
-        const int zoom = juce::jlimit (25, 800, (attachedScore->Zoom() * r + 49) / 100);
+        const int before = attachedScore->Zoom();
+        const int zoom = juce::jlimit (25, 800, (before * r + 49) / 100);
         SetZoom (zoom);
+        // The band, grown with the pages, is brought into view.
+        if (scoreView != nullptr)
+        {
+            const double grow = (zoom + 25.0) / (before + 25.0);
+            scoreView->ScrollToBand ({(int) (area.getX() * grow), (int) (area.getY() * grow),
+                                      (int) (area.getWidth() * grow), (int) (area.getHeight() * grow)},
+                                     false);
+        }
     }
     else
     {

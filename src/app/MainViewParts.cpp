@@ -302,6 +302,12 @@ void InstallMainViewHooks()
             default: return GestureMouseUp (e, scoreViewGestures);
         }
     };
+    // The zoom tool's band zooms the main view.
+    ScoreViews().zoomToRect = [] (juce::Rectangle<int> band)
+    {
+        if (auto* view = MainViews().mainView)
+            view->ZoomToRect (band);
+    };
     // The New Score dialog hides the side panels while it runs and brings them back after.
     NewScoreHooks().sidePanels = [] (bool show)
     {

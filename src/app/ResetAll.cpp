@@ -1,4 +1,7 @@
 #include "app/ResetAll.h"
+#include "app/AutoSave.h"
+#include "app/PreviewPane.h"
+#include "app/ViewGlue.h"
 #include "panels/InspectorEdit.h"
 
 #include "app/Commands.h"
@@ -99,6 +102,9 @@ void ResetAll()
     platform::PrintSpooler().Reset();
     platform::VideoSources().Reset();
     MainViews().Reset();
+    AutoSaves().Reset();
+    ResetPreviewPane();
+    ViewGlue().Reset();
     ScoreViews().Reset();
     PluginWindows().Reset();
     AppShell().Reset();

@@ -42,6 +42,7 @@
 #include "edit/KeySigTask.h"
 #include "edit/NoteTaskOptions.h"
 #include "edit/NudgeTask.h"
+#include "edit/RebarTask.h"
 #include "edit/RemapPlayback.h"
 #include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
@@ -149,6 +150,7 @@ void WireStartup()
     InstallGraphicEditor();
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
+    InstallRebarTask (SetTaskMaker);
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});
     // A held arrow key steps the open nudge task again instead of making new ones.
     CommandDispatch().nudge = {IsOpenNudge, StepNudge};

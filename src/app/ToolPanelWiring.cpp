@@ -61,6 +61,12 @@ void InstallToolPanelPages()
         panel->text.editExpression = EditLibraryExpression;
         return panel;
     };
+    // The tool panel hears when its container closes.
+    PanelContent().toolPanelHidden = [] (juce::Component& content)
+    {
+        if (auto* panel = dynamic_cast<CToolPanel*> (&content))
+            panel->PanelHidden();
+    };
     // Set Time Signature: the meter task asks the "Set Meter" dialog.
     InstallMeterTask (SetTaskMaker);
     MeterTaskHook().runDialog = RunMeterDialog;

@@ -1219,29 +1219,14 @@ void CPagePane::ZoomAtRelease (juce::Rectangle<int> band, bool ctrl)
     if (s == nullptr)
         return;
     s->selection.DeselectAll();
-    if (! views.setZoom)
-        return;
     if (ctrl)
     {
-        views.setZoom (100);
+        if (views.setZoom)
+            views.setZoom (100);
         return;
     }
-    auto* viewport = views.viewport;
-    if (band.getWidth() < 4 || band.getHeight() < 4 || viewport == nullptr)
-        return;
-    const int zoom = std::max (s->GetZoomInUse(), 1);
-    const double fit = std::min ((double) viewport->getViewWidth() / band.getWidth(),
-                                 (double) viewport->getViewHeight() / band.getHeight());
-    const int wanted = std::clamp ((int) (zoom * fit), 25, 800);
-    const auto inView = views.scoreView != nullptr ? views.scoreView->getLocalArea (this, band) : band;
-    views.setZoom (wanted);
-    if (views.scoreView != nullptr)
-    {
-        const double ratio = (double) wanted / zoom;
-        views.scoreView->ScrollToBand ({ (int) (inView.getX() * ratio), (int) (inView.getY() * ratio),
-                                         (int) (inView.getWidth() * ratio), (int) (inView.getHeight() * ratio) },
-                                       false);
-    }
+    if (views.zoomToRect)
+        views.zoomToRect (views.scoreView != nullptr ? views.scoreView->getLocalArea (this, band) : band);
 }
 
 void CPagePane::StartGesture (juce::Point<int> point)

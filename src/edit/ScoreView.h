@@ -40,6 +40,9 @@ struct ScoreViewState
     std::function<void (bool barSliderVisible, bool scrollViewStrips)> onLayout;
     // Sets the zoom (25 to 800), keeping the current position in view.
     std::function<void (int zoom)> setZoom;
+    // The zoom tool's release: the band it drew, in the score view's pixels (empty for a
+    // click); the main view zooms so that the band fills the view.
+    std::function<void (juce::Rectangle<int> band)> zoomToRect;
     // Draws a page's contents inside its pane (CPagePane::PageDrawer).
     std::function<void (juce::Graphics&, const TShownScore&, int pageIndex, juce::Rectangle<int> page)> pageDrawer;
     void Reset();

@@ -50,6 +50,9 @@ struct TShownScore
     int32_t numTracks = 0, numBars = 0;
     std::vector<TShownPage> pages;
     bool modified = false;
+    // When the document was last saved, opened or made (seconds since the epoch); every
+    // save renews it, and the automatic save counts its interval from it.
+    int64_t saveTime = juce::Time::currentTimeMillis() / 1000;
     int32_t currentTrack = 0, currentBar = 0, currentClock = 0; // the current position
     // The rectangle of a cell (track, measure) on its page in pixels, with its page index;
     // false when the layout cannot tell. Filled when a score becomes an open document,

@@ -3,6 +3,7 @@
 #include "render/MusicDigits.h"
 
 #include "widgets/Resources.h"
+#include "widgets/Theme.h"
 
 namespace kantorel
 {
@@ -127,12 +128,18 @@ void ReleaseCursorTable()
     }
 }
 
-CArrowBtn::CArrowBtn() : juce::Button ("up") {}
+CArrowBtn::CArrowBtn() : juce::Button ({}) {}
 
-void CArrowBtn::paintButton (juce::Graphics& g, bool over, bool down)
+void CArrowBtn::paintButton (juce::Graphics& g, bool, bool)
 {
-    auto b = getLocalBounds().toFloat();
-    g.setColour (down ? juce::Colour (0xff555555) : over ? juce::Colour (0xffe0e0e0) : juce::Colour (0xffc0c0c0));
-    DrawTriangleArrow (g, (int) b.getCentreX(), (int) b.getCentreY() + 4, 12, -8, false);
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    g.setGradientFill ({ThemeColour (ThemeRole::FaceTop), 0.0f, 0.0f, ThemeColour (ThemeRole::FaceBottom), 0.0f, h, false});
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
+    g.setColour (juce::Colours::black);
+    g.drawRoundedRectangle (0.0f, 0.0f, w, h, 3.0f, 1.0f);
+    juce::Path arrow;
+    arrow.addArrow ({w / 2, h - 3, w / 2, 2}, 6.0f, 14.0f, 12.0f);
+    g.setColour (ThemeColour (ThemeRole::Arrow).darker (0.25f));
+    g.fillPath (arrow);
 }
 } // namespace kantorel

@@ -187,6 +187,12 @@ void CPanelShell::SetActive (bool active)
         pane->SetActive (active);
 }
 
+void CPanelShell::visibilityChanged()
+{
+    if (! isVisible() && content != nullptr && onHidden)
+        onHidden (*content);
+}
+
 PanelContentMakers& PanelContent()
 {
     static PanelContentMakers makers;

@@ -70,6 +70,10 @@ public:
     void ShowPane (bool show) override;
     void PanelToggled (bool opening) override;
     void SetActive (bool active) override;
+    // Each time the shell is hidden (a closed slide, a panel hidden for another one, full
+    // screen, no document), its content is told.
+    void visibilityChanged() override;
+    std::function<void (juce::Component& content)> onHidden;
 
 private:
     std::unique_ptr<juce::Component> content;
@@ -80,6 +84,8 @@ private:
 struct PanelContentMakers
 {
     std::function<std::unique_ptr<juce::Component>()> toolPanel, libraryPanel, layoutPanel;
+    // What the tool panel's content does when its container hides.
+    std::function<void (juce::Component& content)> toolPanelHidden;
     // The inspector's pages: 0 track, 1 articulations, 2 expressions.
     std::function<std::unique_ptr<juce::Component> (int page)> inspectorPage;
     // Brings an inspector page up to date when the inspector opens.

@@ -10,6 +10,7 @@
 #include "app/MainView.h"
 #include "app/MainWindow.h"
 #include "app/ResetAll.h"
+#include "app/ViewGlue.h"
 #include "commands/Dispatcher.h"
 #include "files/OpenResult.h"
 #include "model/ModelState.h"
@@ -124,4 +125,28 @@ TEST_F (LinearViewCommands, TheirKeysShowAndHideTheViews)
     EXPECT_TRUE (View().scorePane->isVisible());
     for (const auto& entry : CommandDispatch().notDone)
         EXPECT_FALSE (entry.contains ("2923") || entry.contains ("2924")) << entry;
+}
+
+TEST_F (LinearViewCommands, TheDataViewFollowsTheCurrentTrack)
+{
+    // Without a document nothing is told and nothing breaks.
+    FollowCurrentTrack();
+    auto score = std::make_unique<CScore>();
+    ASSERT_TRUE (score->InitNew (40, 4, false));
+    ASSERT_NE (AddOpenDocument (std::move (score), {}), nullptr);
+    ActivateScore (OpenDocumentCount() - 1);
+    auto& window = Window();
+    window.setSize (1400, 700);
+    View().ShowView (1);
+    auto* trackView = ViewContainers().trackView;
+    ASSERT_NE (trackView, nullptr);
+    FollowCurrentTrack();
+    const int top = trackView->viewport.getViewPositionY();
+    ShownScore()->document->current.track = 30;
+    FollowCurrentTrack();
+    EXPECT_GT (trackView->viewport.getViewPositionY(), top) << "the list scrolled to the new current track";
+    // An unchanged track scrolls nothing more (the user may scroll away).
+    trackView->viewport.setViewPosition (0, top);
+    FollowCurrentTrack();
+    EXPECT_EQ (trackView->viewport.getViewPositionY(), top);
 }

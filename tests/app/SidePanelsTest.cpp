@@ -5,6 +5,9 @@
 #include "app/MainView.h"
 #include "app/ResetAll.h"
 #include "app/SidePanels.h"
+#include "app/ToolPanelWiring.h"
+#include "panels/PaletteCommands.h"
+#include "widgets/PanelContainer.h"
 #include "edit/ScoreView.h"
 #include "files/OpenResult.h"
 #include "edit/ScoreViewPort.h"
@@ -262,6 +265,35 @@ TEST_F (SidePanelsFixture, FitZoomOfTinyPagesKeepsTheZoom)
     view->FitZoom (1);
     const int vw = view->pageViewport->getWidth();
     EXPECT_EQ (score.pageZoom, juce::jlimit (25, 800, vw * 100 / (9600 / 16 + 11) - 25));
+}
+
+TEST_F (SidePanelsFixture, TheZoomToolsBandFillsTheViewAndAClickZoomsInAStep)
+{
+    view->AttachScore (&score);
+    InstallMainViewHooks(); // the zoom tool's band reaches the main view through its hook
+    ASSERT_TRUE (ScoreViews().zoomToRect);
+    const int vw = view->pageViewport->getWidth(), vh = view->pageViewport->getHeight();
+    struct Case
+    {
+        int zoom, w, h;
+    };
+    for (const auto& c : {Case {100, 200, 100}, Case {100, (vw - 32) / 2, vh - 32}, Case {75, 50, 1}, Case {400, vw * 4, vh * 4}})
+    {
+        SCOPED_TRACE (juce::String (c.zoom) + " " + juce::String (c.w) + "x" + juce::String (c.h));
+        score.pageZoom = (int16_t) c.zoom;
+        ScoreViews().zoomToRect ({10, 10, c.w, c.h});
+        const int rv = ((vh - 32) * 100 + c.h / 2 - 1) / c.h, rh = ((vw - 32) * 100 + c.w / 2 - 1) / c.w;
+        const int r = std::min (rv, rh) / 10 * 10 - 5;
+        EXPECT_EQ (score.pageZoom, juce::jlimit (25, 800, (c.zoom * r + 49) / 100));
+    }
+    score.pageZoom = 50;
+    ScoreViews().zoomToRect ({10, 10, 50, 1});
+    EXPECT_EQ (score.pageZoom, 800) << "a band one pixel high zooms as far as allowed";
+    score.pageZoom = 103;
+    score.zoomMode = 2;
+    ScoreViews().zoomToRect ({40, 40, 0, 0});
+    EXPECT_EQ (score.pageZoom, 105);
+    EXPECT_EQ (score.zoomMode, 0) << "a click ends the fitting zoom";
 }
 
 TEST_F (SidePanelsFixture, DropsOpenOnlyTheFirstFile)
@@ -650,4 +682,57 @@ TEST_F (SidePanelsFixture, TheSwallowFlagTakesOneRelease)
     EXPECT_FALSE (view->keyStateChanged (true));
     EXPECT_TRUE (view->keyStateChanged (false));
     EXPECT_FALSE (view->keyStateChanged (false));
+}
+
+TEST (SidePanelShell, TheToolPanelHearsEachTimeItsContainerHides)
+{
+    int hidden = 0;
+    juce::Component* told = nullptr;
+    PanelContent().toolPanel = [] { return std::make_unique<juce::Component>(); };
+    PanelContent().toolPanelHidden = [&] (juce::Component& c)
+    {
+        ++hidden;
+        told = &c;
+    };
+    TShownScore score;
+    score.pages.assign (1, TShownPage {});
+    {
+        CMainView view;
+        view.setBounds (0, 0, 1600, 1000);
+        view.AttachScore (&score);
+        view.ShowView (0);
+        const auto finish = [&view]
+        {
+            for (int i = 0; i < 10 && view.IsSliding(); ++i)
+                view.SlideTick();
+        };
+        view.ShowPanel (2, true);
+        finish();
+        ASSERT_TRUE (view.toolPanel->isVisible());
+        EXPECT_EQ (hidden, 0) << "opening hides nothing";
+        view.ShowPanel (2, false);
+        finish();
+        EXPECT_FALSE (view.toolPanel->isVisible());
+        EXPECT_GE (hidden, 1);
+        EXPECT_EQ (told, view.toolPanel->GetContent());
+        const int afterClose = hidden;
+        view.ShowPanel (2, true);
+        finish();
+        view.ShowPanel (3, true); // the library panel takes the left side at once
+        EXPECT_FALSE (view.toolPanel->isVisible());
+        EXPECT_EQ (hidden, afterClose + 1);
+        view.AttachScore (nullptr);
+    }
+    ResetAll();
+
+    // The real tool panel repaints the main view when its container closes.
+    InstallToolPanelPages();
+    int repaints = 0;
+    Panels().services.repaintMainView = [&] { ++repaints; };
+    auto content = PanelContent().toolPanel();
+    ASSERT_TRUE (PanelContent().toolPanelHidden);
+    PanelContent().toolPanelHidden (*content);
+    EXPECT_EQ (repaints, 1);
+    content.reset();
+    ResetAll();
 }

@@ -24,6 +24,7 @@
 #include "model/Score.h"
 #include "model/SelectionState.h"
 #include "model/ScoreViewer.h"
+#include "edit/ScoreView.h"
 #include "model/StructureViews.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteCommands.h"
@@ -121,6 +122,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the mixer's strip repaints", (bool) MixerStrips().repaintStrip},
         {"the strips' output menus", (bool) OutputMenus().show},
         {"what find selected", (bool) SelectionState().onFound},
+        {"the zoom tool's band", (bool) ScoreViews().zoomToRect},
         {"the linear views' commands", LinearViews().services.moveCursorTo && LinearViews().services.setController
                                            && LinearViews().services.dispatch},
         {"the track list's instrument drops",

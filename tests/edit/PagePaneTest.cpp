@@ -559,9 +559,11 @@ protected:
     CScoreViewPort viewport;
     juce::Component content;
     std::vector<int> zooms;
+    std::vector<juce::Rectangle<int>> bands;
     void SetUp() override
     {
         PagePaneTest::SetUp();
+        ScoreViews().zoomToRect = [this] (juce::Rectangle<int> band) { bands.push_back (band); };
         content.setSize (4000, 4000);
         content.addAndMakeVisible (pane);
         viewport.setViewedComponent (&content, false);
@@ -573,6 +575,7 @@ protected:
     {
         ScoreViews().viewport = nullptr;
         ScoreViews().setZoom = {};
+        ScoreViews().zoomToRect = {};
         viewport.setViewedComponent (nullptr, false);
         PagePaneTest::TearDown();
     }
@@ -592,23 +595,27 @@ TEST_F (PaneReleaseTest, ADragNearTheViewportEdgeScrollsIt)
     pane.mouseUp (At (pane, { viewport.getViewWidth() - 1, p.y }, juce::ModifierKeys(), p));
 }
 
-TEST_F (PaneReleaseTest, ZoomReleaseFitsTheBandOrResetsWithCtrl)
+TEST_F (PaneReleaseTest, ZoomReleaseHandsTheBandToTheMainViewOrResetsWithCtrl)
 {
     ToolState().mode = kModeZoom;
     Select (0, 0, 0, 0, ItemType::kNote);
     const auto from = Empty() + juce::Point<int> (30, 150);
     Gesture (from, from + juce::Point<int> (100, 75), juce::ModifierKeys::leftButtonModifier);
-    ASSERT_EQ (zooms.size(), 1u);
-    EXPECT_GT (zooms[0], score.GetZoomInUse()) << "a band smaller than the view zooms in";
-    EXPECT_LE (zooms[0], 800);
+    ASSERT_EQ (bands.size(), 1u);
+    EXPECT_EQ (bands[0].getWidth(), 100);
+    EXPECT_EQ (bands[0].getHeight(), 75);
+    EXPECT_EQ (bands[0].getPosition(), from) << "without a score view, in the pane's own pixels";
+    EXPECT_TRUE (zooms.empty());
     EXPECT_EQ (score.selection.itemCount, 0);
     Gesture (from, from + juce::Point<int> (100, 75), juce::ModifierKeys::leftButtonModifier,
              juce::ModifierKeys::ctrlModifier);
-    ASSERT_EQ (zooms.size(), 2u);
-    EXPECT_EQ (zooms[1], 100);
-    // A click without a band changes no zoom.
+    ASSERT_EQ (zooms.size(), 1u);
+    EXPECT_EQ (zooms[0], 100);
+    EXPECT_EQ (bands.size(), 1u);
+    // A click hands an empty band (the main view zooms in one step).
     Gesture (from, from, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_EQ (zooms.size(), 2u);
+    ASSERT_EQ (bands.size(), 2u);
+    EXPECT_TRUE (bands[1].isEmpty());
     EXPECT_EQ (score.GetUndoCount(), 0);
 }
 

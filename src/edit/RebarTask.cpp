@@ -1,0 +1,380 @@
+#include "edit/RebarTask.h"
+
+#include "items/ItemTypes.h"
+#include "items/RawNote.h"
+#include "items/Tie.h"
+#include "model/Bar.h"
+#include "items/ItemBuffer.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <set>
+#include <vector>
+
+namespace kantorel
+{
+namespace
+{
+// A live item of the run, copied out with its time from the run's start.
+struct TMoved
+{
+    int64_t clock = 0;
+    std::vector<uint8_t> bytes;
+    CBarItem& Item() { return *reinterpret_cast<CBarItem*> (bytes.data()); }
+};
+
+bool IsNoteOrRest (const CBarItem& i)
+{
+    return i.type == ItemType::kNote || i.type == ItemType::kRest;
+}
+
+bool IsMainNoteOrRest (const CBarItem& i)
+{
+    return IsNoteOrRest (i) && ! static_cast<const CRawHead&> (i).IsGrace();
+}
+
+[[noreturn]] void Abort()
+{
+    throw std::bad_alloc();
+}
+
+// The target measures of the run: where each starts, counted from the run's start.
+struct TTargets
+{
+    int first = 0;
+    std::vector<int64_t> starts; // one more than measures: the end of the last
+    int Count() const { return (int) starts.size() - 1; }
+    // The measure (index into the run) whose time holds the clock; -1 past the end.
+    int Find (int64_t clock) const
+    {
+        auto it = std::upper_bound (starts.begin(), starts.end(), clock);
+        const int k = (int) (it - starts.begin()) - 1;
+        return k >= 0 && k < Count() ? k : -1;
+    }
+};
+
+// The longest written value not above the clocks (with up to two dots), in clocks.
+int LongestValue (CRawHead& scratch, int clocks, int& index, int& dots)
+{
+    CTrkBar::WrittenDuration (clocks, index, dots);
+    scratch.SetIndex (index);
+    scratch.SetNumDots (dots);
+    return (int) scratch.GetDuration();
+}
+
+// A copy of the record at the clock in the cell, its slot from the clock.
+CBarItem* Store (CScore& score, CTrkBar& cell, CBarItem& record, int clock)
+{
+    record.SetClock (clock);
+    auto* bar = score.GetBar (cell.GetIndex());
+    record.SetSlot (bar != nullptr ? bar->ClockToSlot (clock, false) : 0);
+    record.SetSelected (false);
+    auto* stored = cell.AddItem (record);
+    if (stored == nullptr)
+        Abort();
+    return stored;
+}
+
+// Places a note: whole when it fits its measure (or carries a tuplet ratio or is a grace
+// note), else cut at the barlines into tied notes of written values.
+void PlaceNote (CScore& score, int track, const TTargets& targets, TMoved& moved)
+{
+    auto& note = static_cast<CRawNote&> (moved.Item());
+    int k = targets.Find (moved.clock);
+    if (k < 0)
+        Abort();
+    auto* cell = score.GetTrkBar (track, targets.first + k);
+    if (cell == nullptr)
+        Abort();
+    const int64_t length = std::max (1, (int) note.GetDuration());
+    if (note.IsGrace() || note.tupletTop != 0 || moved.clock + length <= targets.starts[(size_t) k + 1])
+    {
+        Store (score, *cell, note, (int) (moved.clock - targets.starts[(size_t) k]));
+        return;
+    }
+    // The pieces: each barline cuts, and a piece that no written value fills is made of
+    // several tied values.
+    std::vector<bool> tieIn, tieOut;
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+    {
+        tieIn.push_back (note.Head (h).TieIn());
+        tieOut.push_back (note.Head (h).TieOut());
+    }
+    int64_t at = moved.clock, left = length;
+    bool first = true;
+    while (left > 0)
+    {
+        k = targets.Find (at);
+        if (k < 0)
+            Abort();
+        cell = score.GetTrkBar (track, targets.first + k);
+        if (cell == nullptr)
+            Abort();
+        const int room = (int) std::min<int64_t> (left, targets.starts[(size_t) k + 1] - at);
+        int index = 0, dots = 0;
+        const int value = LongestValue (note, room, index, dots);
+        if (value <= 0)
+            Abort();
+        const bool more = left > value;
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+        {
+            auto& head = note.Head (h);
+            head.clocks = (int16_t) std::min (value, 32767);
+            head.SetTieIn (first ? (bool) tieIn[(size_t) h] : ! head.IsHidden());
+            head.SetTieOut (more ? ! head.IsHidden() : (bool) tieOut[(size_t) h]);
+            if (! first)
+                head.SetShowAcc (false);
+        }
+        Store (score, *cell, note, (int) (at - targets.starts[(size_t) k]));
+        at += value;
+        left -= value;
+        first = false;
+    }
+}
+
+// Ties from every head marked as tied on to the next note of its staff and voice.
+void TieNotes (CScore& score, int track, const TTargets& targets)
+{
+    for (int k = 0; k < targets.Count(); ++k)
+    {
+        auto* cell = score.GetTrkBar (track, targets.first + k);
+        if (cell == nullptr)
+            continue;
+        std::vector<std::vector<uint8_t>> ties;
+        for (CBarItem* i = nullptr; cell->NextNoteAnyVoice (i);)
+        {
+            auto& note = static_cast<CRawNote&> (*i);
+            bool wanted = false;
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                wanted = wanted || (note.Head (h).TieOut() && cell->FindTieFrom (note, h) == nullptr);
+            if (! wanted)
+                continue;
+            int nextCell = cell->GetIndex();
+            auto* next = cell->FindNextNoteAfter (note.GetStaffVoice(), note.slot, &nextCell);
+            if (next == nullptr)
+                continue;
+            const bool sameMeasure = nextCell == cell->GetIndex();
+            CItemArray made;
+            CreateTies (note, sameMeasure, next->slot, 1, made, false);
+            for (int t = 0; t < made.CountItems(); ++t)
+            {
+                auto* r = static_cast<CBarItem*> (made.ItemAt (t));
+                if (r == nullptr)
+                    break;
+                auto& tie = static_cast<CTie&> (*r);
+                bool fromTiedHead = false;
+                for (int h = 0; h < note.GetHeadCount(); ++h)
+                    fromTiedHead = fromTiedHead || (note.Head (h).TieOut() && note.Head (h).sPos == tie.startSPos
+                                                    && cell->FindTieFrom (note, h) == nullptr);
+                if (! fromTiedHead)
+                    continue;
+                tie.SetTransient (false);
+                tie.SetEndPos (std::max (0, nextCell - cell->GetIndex()), next->slot);
+                const auto* b = reinterpret_cast<const uint8_t*> (r);
+                ties.emplace_back (b, b + r->size);
+            }
+        }
+        for (auto& t : ties)
+            if (cell->AddItem (*reinterpret_cast<CBarItem*> (t.data())) == nullptr)
+                Abort();
+    }
+}
+} // namespace
+
+int CRebarTask::TargetLength (CScore& score, int bar, int content)
+{
+    auto* b = score.GetBar (bar);
+    if (b == nullptr)
+        return 1;
+    // A pickup keeps the length it has.
+    return b->GetFlag (CBar::kPickup) ? std::max (1, content) : std::max<int> (1, b->meter.barClocks);
+}
+
+int CRebarTask::ContentLength (CScore& score, int bar)
+{
+    auto* b = score.GetBar (bar);
+    if (b == nullptr)
+        return 0;
+    int longest = 0;
+    for (auto& track : score.tracks)
+    {
+        auto* cell = track.GetTrkBar (bar);
+        if (cell == nullptr || ! cell->HasBuffer())
+            continue;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (IsMainNoteOrRest (*i))
+                longest = std::max (longest, i->clock + (int) static_cast<const CRawHead&> (*i).GetDuration());
+    }
+    return longest > 0 ? longest : (int) b->meter.barClocks;
+}
+
+bool CRebarTask::FindRun (CScore& score, int first, TRun& run)
+{
+    const int count = score.bars.Count();
+    if (first < 0 || first >= count)
+        return false;
+    run = {};
+    run.first = run.last = first;
+    int64_t difference = 0;
+    for (int b = first; b < count; ++b)
+    {
+        const int content = ContentLength (score, b);
+        const int meter = TargetLength (score, b, content);
+        if (b == first && meter == content)
+            return false;
+        difference += meter - content;
+        run.meterClocks += meter;
+        run.contentClocks += content;
+        run.last = b;
+        if (difference == 0)
+            break;
+    }
+    return true;
+}
+
+void CRebarTask::Execute()
+{
+    if (score == nullptr || score->IsEmpty())
+        return;
+    const int first = std::clamp (score->GetCurrent().bar, 0, score->bars.Count() - 1);
+    TRun run;
+    if (! FindRun (*score, first, run))
+        return;
+    if (! SaveFrom (-1, first))
+        Abort();
+
+    // Where each measure's content began before: the sum of the content before it.
+    std::vector<int64_t> sourceStarts;
+    std::vector<int> targetLengths;
+    int64_t start = 0;
+    for (int b = run.first; b <= run.last; ++b)
+    {
+        const int content = ContentLength (*score, b);
+        sourceStarts.push_back (start);
+        targetLengths.push_back (TargetLength (*score, b, content));
+        start += content;
+    }
+
+    // The content of the run, per track, with each item's time from the run's start.
+    // Rests and beams are made again afterwards; ties again from the heads' tie marks.
+    const int tracks = score->tracks.Count();
+    std::vector<std::vector<TMoved>> moved ((size_t) tracks);
+    std::vector<std::set<std::pair<int, int>>> voices ((size_t) tracks);
+    for (int b = run.first; b <= run.last; ++b)
+        for (int t = 0; t < tracks; ++t)
+        {
+            auto* cell = score->GetTrkBar (t, b);
+            if (cell == nullptr || ! cell->HasBuffer())
+                continue;
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            {
+                if (IsNoteOrRest (*i))
+                    voices[(size_t) t].insert ({i->GetStaff(), i->GetVoice()});
+                if (i->type == ItemType::kRest || i->type == ItemType::kBeam || i->type == ItemType::kTie)
+                    continue;
+                TMoved m;
+                m.clock = sourceStarts[(size_t) (b - run.first)] + i->clock;
+                const auto* bytes = reinterpret_cast<const uint8_t*> (i);
+                m.bytes.assign (bytes, bytes + i->size);
+                moved[(size_t) t].push_back (std::move (m));
+            }
+            cell->MarkAllDeleted();
+            cell->Compact();
+        }
+
+    // Measures after the score's end for content that needs more room than the meters
+    // give; they take the meter of the measure before them.
+    TTargets targets;
+    targets.first = run.first;
+    int64_t end = 0;
+    for (int length : targetLengths)
+    {
+        targets.starts.push_back (end);
+        end += length;
+    }
+    int appended = 0;
+    if (run.last == score->bars.Count() - 1)
+    {
+        const int meter = std::max<int> (1, score->GetBar (run.last)->meter.barClocks);
+        while (end < run.contentClocks)
+        {
+            targets.starts.push_back (end);
+            end += meter;
+            ++appended;
+        }
+        if (appended > 0 && score->InsertBars (score->bars.Count(), appended) == nullptr)
+            Abort();
+    }
+    targets.starts.push_back (end);
+
+    for (int t = 0; t < tracks; ++t)
+    {
+        auto& list = moved[(size_t) t];
+        std::stable_sort (list.begin(), list.end(), [] (const TMoved& a, const TMoved& b) { return a.clock < b.clock; });
+        for (auto& m : list)
+        {
+            if (m.Item().type == ItemType::kNote)
+            {
+                PlaceNote (*score, t, targets, m);
+                continue;
+            }
+            const int k = targets.Find (m.clock);
+            auto* cell = k >= 0 ? score->GetTrkBar (t, targets.first + k) : nullptr;
+            if (cell == nullptr)
+                Abort();
+            Store (*score, *cell, m.Item(), (int) (m.clock - targets.starts[(size_t) k]));
+        }
+        TieNotes (*score, t, targets);
+        voices[(size_t) t].insert ({0, 0});
+        for (int k = 0; k < targets.Count(); ++k)
+        {
+            auto* cell = score->GetTrkBar (t, targets.first + k);
+            if (cell == nullptr)
+                continue;
+            for (const auto& [s, v] : voices[(size_t) t])
+                if (! cell->FillWithRests ({s, v}, 0, false, true))
+                    Abort();
+            for (const auto& [s, v] : voices[(size_t) t])
+                cell->Rebeam ({s, v}, v);
+            cell->RecalcClocks();
+            cell->RecalcAccidentals();
+            cell->CountUsedVoices();
+        }
+    }
+
+    score->Renumber();
+    score->UpdateBarStates();
+    for (int k = 0; k < targets.Count(); ++k)
+        if (auto* bar = score->GetBar (targets.first + k))
+        {
+            bar->CalcActualLength();
+            bar->CalcSpacing (true);
+            for (int t = 0; t < tracks; ++t)
+                if (auto* cell = score->GetTrkBar (t, targets.first + k))
+                    cell->AssignSlots (0, 32767);
+        }
+    for (int k = 0; k < targets.Count(); ++k)
+        score->RelayoutBarSystem (targets.first + k);
+    SetRepaintAll();
+    SetRepaintLinearViews();
+    SetChanged();
+}
+
+void InstallRebarTask (const TTaskMakerSetter& setTaskMaker)
+{
+    if (! setTaskMaker)
+        return;
+    setTaskMaker ("CRebarTask",
+                  [] (CScore& score, const juce::String& name, int, int) -> std::unique_ptr<CScoreTask>
+                  {
+                      auto task = std::make_unique<CRebarTask>();
+                      if (! task->Begin (&score, name))
+                          return nullptr;
+                      return task;
+                  });
+}
+} // namespace kantorel
