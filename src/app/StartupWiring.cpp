@@ -1,6 +1,7 @@
 #include "app/StartupWiring.h"
 #include "widgets/PanelContainer.h"
 
+#include "app/BarSlider.h"
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/EventListWiring.h"
@@ -145,6 +146,7 @@ void WireStartup()
     WireInspector();
     // The linear track view, the track list and the mixer: their services and hooks.
     InstallLinearViews();
+    InstallBarNavigation();
     // The graphic editor below the score: its services and the hooks it fills.
     InstallGraphicEditor();
     // The task slots of the edit floor.
