@@ -2,6 +2,7 @@
 #include "widgets/PanelContainer.h"
 
 #include "app/BarSlider.h"
+#include "dialogs/FindDataDlg.h"
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/EventListWiring.h"
@@ -225,19 +226,8 @@ void WireStartup()
         const bool known = MatchesPatterns (file, "*.knt; *.kntx; *.twb; *.twbx") || IsImportFile (file);
         return known && file.existsAsFile() && OpenScoreFileCommand (file) == kOpenOk;
     };
-    // The note filter, data filter and find dialogs are not built yet. Rather than act on
-    // settings the user never saw, a filter request is logged and counts as cancelled;
-    // find goes on with the stored settings (find next uses them without a dialog too).
-    SelectionState().runDialog = [] (TFilterDialog kind, TNoteFilterSettings&, TFindSettings&)
-    {
-        const bool find = kind == TFilterDialog::find;
-        const juce::String name = kind == TFilterDialog::noteFilter   ? "Note Filter"
-                                  : kind == TFilterDialog::dataFilter ? "Data Filter"
-                                                                      : "Find Item";
-        juce::Logger::writeToLog ("kantorel: the " + name + " dialog is not available yet; "
-                                  + (find ? "searching with the stored settings" : "nothing was filtered"));
-        return find;
-    };
+    // The note filter, data filter and find dialogs.
+    InstallFilterDialogs();
     EditState().reportMemoryError = []
     {
         if (Files().showMessage)
