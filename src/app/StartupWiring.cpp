@@ -3,6 +3,7 @@
 
 #include "app/BarSlider.h"
 #include "dialogs/FindDataDlg.h"
+#include "dialogs/KeyBindingslDlg.h"
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/EventListWiring.h"
@@ -228,6 +229,23 @@ void WireStartup()
     };
     // The note filter, data filter and find dialogs.
     InstallFilterDialogs();
+    // Edit Key Commands: the window's mappings; the tooltips that name keys follow them.
+    InstallKeyBindingsDialog (
+        SetHandler,
+        []
+        {
+            auto* window = App().mainWindow.get();
+            return window != nullptr ? window->commandManager.getKeyMappings() : nullptr;
+        },
+        []
+        {
+            if (auto* view = MainViews().mainView)
+            {
+                view->UpdateToggleTooltips();
+                if (view->transport != nullptr)
+                    view->transport->resized();
+            }
+        });
     EditState().reportMemoryError = []
     {
         if (Files().showMessage)
