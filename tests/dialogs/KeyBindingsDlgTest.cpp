@@ -5,6 +5,8 @@
 #include "support/Screenshots.h"
 
 #include "dialogs/KeyBindingslDlg.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -88,4 +90,46 @@ TEST_F (KeyBindings, DoneKeepsTheEditsAndTellsTheCaller)
     EXPECT_EQ (RunKeyBindingsDialog (keys, [&] { ++changed; }), 1);
     EXPECT_EQ (changed, 1);
     EXPECT_EQ (keys.findCommandForKeyPress (Key ("ctrl + M")), 0x2001);
+}
+
+TEST_F (KeyBindings, TheCommandSlotsHandlerStoresTheMappingsWithThePreferencesOnDone)
+{
+    const auto folder = juce::File::createTempFile ("kantorel-keybindings");
+    folder.createDirectory();
+    auto start = [&folder]
+    {
+        Settings().Reset();
+        Settings().prefsFolder = folder;
+        SetDefaultPreferences();
+        LoadPreferences();
+    };
+    start();
+    std::function<void (int, int)> handler;
+    int changed = 0;
+    InstallKeyBindingsDialog (
+        [&] (const juce::String& slot, std::function<void (int, int)> h)
+        {
+            EXPECT_EQ (slot, "key bindings dialog");
+            handler = std::move (h);
+            return true;
+        },
+        [this] { return &keys; }, [&] { ++changed; });
+    ASSERT_TRUE (handler);
+    juce::MessageManager::callAsync ([this] {
+        auto* d = Dialog();
+        ASSERT_NE (d, nullptr);
+        keys.addKeyPress (0x2001, Key ("ctrl + M"));
+        d->doneButton.triggerClick();
+    });
+    handler (0x2670, 0);
+    EXPECT_EQ (changed, 1);
+    // The next start reads the key back.
+    start();
+    juce::ApplicationCommandManager next;
+    next.registerAllCommandsForTarget (&target);
+    next.getKeyMappings()->resetToDefaultMappings();
+    ASSERT_TRUE (LoadKeyMappings (*next.getKeyMappings()));
+    EXPECT_EQ (next.getKeyMappings()->findCommandForKeyPress (Key ("ctrl + M")), 0x2001);
+    Settings().Reset();
+    folder.deleteRecursively();
 }
