@@ -265,3 +265,26 @@ TEST (FilterDialogs, TheSelectionsNoteFilterRunsTheDialogAndNarrowsBySettingsCon
     Model().shownScore = nullptr;
     SelectionState().Reset();
 }
+
+TEST (TickSlider, DrawsATickAtEachOfTheSixteenPositions)
+{
+    CTickSlider slider;
+    slider.setBounds (0, 0, 240, 30);
+    slider.setColour (juce::Slider::trackColourId, juce::Colours::red);
+    slider.setColour (juce::Slider::backgroundColourId, juce::Colours::black);
+    EXPECT_EQ (slider.getMinimum(), 0.0);
+    EXPECT_EQ (slider.getMaximum(), 15.0);
+    const auto image = slider.createComponentSnapshot (slider.getLocalBounds(), false);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int ticks = 0, lastX = -10;
+    for (int x = 0; x < 240; ++x)
+        if (pixels.getPixelColour (x, 2) == juce::Colours::red && x > lastX + 1)
+        {
+            ++ticks;
+            lastX = x;
+        }
+    EXPECT_EQ (ticks, 16);
+    EXPECT_EQ (pixels.getPixelColour ((int) slider.getPositionOfValue (7), 3), juce::Colours::red);
+    const int between = (int) (slider.getPositionOfValue (7) + slider.getPositionOfValue (8)) / 2;
+    EXPECT_NE (pixels.getPixelColour (between, 2), juce::Colours::red);
+}
