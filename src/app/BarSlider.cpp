@@ -1,6 +1,8 @@
 #include "app/BarSlider.h"
 
 #include "edit/ScoreView.h"
+#include "app/MainView.h"
+#include "items/BarNumber.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/KeySig.h"
@@ -12,6 +14,8 @@
 #include "model/TrkBar.h"
 #include "playback/Midi.h"
 #include "views/GraphicEditor.h"
+#include "views/LinearLayout.h"
+#include "widgets/Theme.h"
 #include "views/ViewContainers.h"
 #include "playback/Transport.h"
 
@@ -63,6 +67,8 @@ std::vector<THitPlace> PlaceHitPoints (CScore& score)
 std::vector<TBarEntry> Describe (CScore& score, int barIndex, int noteStyle, const std::vector<THitPlace>& hits);
 
 bool IsEndRepeatLine (int type) { return type == 3 || type == 10; }
+// Barline kinds: left 1 thin double, 7 double; right 4 double.
+constexpr int kThinDoubleLine = 1, kLeftDoubleLine = 7, kRightDoubleLine = 4;
 bool IsBeginRepeatLine (int type) { return type == 2 || type == 9; }
 } // namespace
 
@@ -106,7 +112,9 @@ std::vector<TBarEntry> Describe (CScore& score, int barIndex, int noteStyle, con
         kind = 3;
         add ("Begin Repeat");
     }
-    else if (bar->GetLeftType() == 1)
+    else if (bar->GetLeftType() == kThinDoubleLine)
+        add ("Left Thin Double Bar");
+    else if (bar->GetLeftType() == kLeftDoubleLine)
         add ("Left Double Bar");
     auto* marker = bar->GetJumper (0);
     if (marker != nullptr && CBar::JumpKind (*marker) == CBar::kEndRepeat && IsEndRepeatLine (bar->GetRightType()))
@@ -155,7 +163,7 @@ std::vector<TBarEntry> Describe (CScore& score, int barIndex, int noteStyle, con
         position = TBarEntry::kBarEnd;
         add ("End Repeat");
     }
-    else if (bar->GetRightType() == 1)
+    else if (bar->GetRightType() == kRightDoubleLine)
     {
         position = TBarEntry::kBarEnd;
         add ("Right Double Bar");
@@ -164,6 +172,21 @@ std::vector<TBarEntry> Describe (CScore& score, int barIndex, int noteStyle, con
 }
 } // namespace
 
+int DisplayedBarNumber (CScore& score, int index)
+{
+    auto* bar = BarAt (score, index);
+    if (bar == nullptr)
+        return index + 1;
+    CBarItem* number = bar->GetBarNumber();
+    if (number == nullptr && bar->bar >= 0 && bar->bar != index)
+        if (auto* other = BarAt (score, bar->bar))
+            number = other->GetBarNumber();
+    const int offset = number != nullptr && number->GetType() == ItemType::kBarNumber
+                           ? static_cast<const CBarNumber&> (*number).numberOffset
+                           : 0;
+    return index + offset + 1;
+}
+
 std::vector<TBarMenuItem> BarMenuItems (CScore& score, int noteStyle)
 {
     std::vector<TBarMenuItem> items;
@@ -171,7 +194,9 @@ std::vector<TBarMenuItem> BarMenuItems (CScore& score, int noteStyle)
     for (int i = 0; i < score.bars.Count(); ++i)
     {
         const auto entries = Describe (score, i, noteStyle, hits);
-        const int shown = i + 1;
+        if (entries.empty())
+            continue;
+        const int shown = DisplayedBarNumber (score, i);
         for (size_t e = 0; e < entries.size(); ++e)
         {
             juce::String text;
@@ -202,6 +227,21 @@ CBarSlider::CBarSlider() : juce::Slider (juce::Slider::LinearHorizontal, juce::S
     setPopupDisplayEnabled (true, false, nullptr);
     setRange (0, 1, 1);
     startTimer (200);
+    AddColorListener (this);
+}
+
+CBarSlider::~CBarSlider() { RemoveColorListener (this); }
+
+void CBarSlider::ColorsChanged()
+{
+    const auto fill = ThemeColour (ThemeRole::SliderFill);
+    setColour (juce::Slider::backgroundColourId, ThemeColour (ThemeRole::FieldBack));
+    setColour (juce::Slider::trackColourId, fill.darker (0.4f));
+    setColour (juce::Slider::thumbColourId, ThemeColour (ThemeRole::FaceTop));
+    setColour (juce::Slider::textBoxBackgroundColourId, ThemeColour (ThemeRole::FieldBack));
+    setColour (juce::Slider::textBoxTextColourId, ThemeColour (ThemeRole::FieldText));
+    setColour (juce::Label::textColourId, ThemeColour (ThemeRole::Text));
+    repaint();
 }
 
 void CBarSlider::Follow()
@@ -239,9 +279,9 @@ juce::String CBarSlider::getTextFromValue (double value)
     {
         if (IsBeginRepeatLine (bar->GetLeftType()))
             text << "\n Repeat";
-        if (bar->GetLeftType() == 1)
+        if (bar->GetLeftType() == kLeftDoubleLine)
             text << "\n Left Double Bar";
-        if (bar->GetRightType() == 1)
+        if (bar->GetRightType() == kRightDoubleLine)
             text << "\n Right Double Bar";
         for (int n = 0; n < 2; ++n)
             if (auto* marker = bar->GetJumper (n))
@@ -366,5 +406,23 @@ std::unique_ptr<CBarSlider> MakeMainBarSlider()
             editor->viewport.ScrollToBar (bar);
     };
     return slider;
+}
+
+void InstallBarNavigation()
+{
+    auto& services = LinearViews().services;
+    services.describeBar = [] (CScore& score, int bar)
+    {
+        std::vector<LinearViewServices::TBarEntry> out;
+        for (const auto& e : DescribeBar (score, bar))
+            out.push_back ({e.text, e.kind, e.position});
+        return out;
+    };
+    services.showBarMenu = []
+    {
+        if (auto* view = MainViews().mainView)
+            if (auto* slider = dynamic_cast<CBarSlider*> (view->barSlider.get()))
+                slider->ShowBarMenu();
+    };
 }
 } // namespace kantorel

@@ -4,6 +4,8 @@
 // page, repeat signs and markers; the right button opens the bar menu, every bar with
 // something worth navigating to.
 
+#include "widgets/ColorListener.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -34,6 +36,9 @@ struct TBarMenuItem
     int id = 0; // bar index + 1
     juce::String text;
 };
+// The number a bar shows: its index plus the offset of the measure number that governs it
+// (its own, or that of the measure it names), plus 1.
+int DisplayedBarNumber (CScore& score, int bar);
 // The bar menu's items, every described bar's entries in bar order.
 std::vector<TBarMenuItem> BarMenuItems (CScore& score, int noteStyle = 0);
 // Moves the current position to bar r - 1 of the current track and shows it (r > 0).
@@ -41,10 +46,11 @@ void GoToBarFromMenu (CScore& score, int result);
 // The bar-number label step: 4 up to 64 bars, 8 up to 256, 16 up to 512, else 32.
 int BarLabelStep (int bars);
 
-class CBarSlider : public juce::Slider, private juce::Timer
+class CBarSlider : public juce::Slider, public CColorListener, private juce::Timer
 {
 public:
     CBarSlider();
+    ~CBarSlider() override;
     // The score it stands for; null: presses do nothing.
     std::function<CScore*()> score;
     // Runs the bar menu; empty: shown at the mouse. Gives the chosen id.
@@ -60,6 +66,8 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void stoppedDragging() override {}
+    // Track, thumb, fill, background and label colours from the current theme.
+    void ColorsChanged() override;
     void valueChanged() override { currentBarPending = false; }
     // Takes the score's bar count as its range and its current bar as its value, unless the
     // mouse is on it (a timer runs it while the slider shows).
@@ -78,6 +86,9 @@ private:
 // The main view's slider: the shown score, shown through the page view (scroll view:
 // ScrollViewToBar).
 std::unique_ptr<CBarSlider> MakeMainBarSlider();
+// The linear view's header lanes take their entries from DescribeBar, and its right-button
+// press opens the main slider's bar menu.
+void InstallBarNavigation();
 // The last press on the slider was a right-button press (its drag and release do nothing).
 bool& BarSliderRightPress();
 } // namespace kantorel

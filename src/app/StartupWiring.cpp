@@ -1,6 +1,9 @@
 #include "app/StartupWiring.h"
 #include "widgets/PanelContainer.h"
 
+#include "app/BarSlider.h"
+#include "dialogs/FindDataDlg.h"
+#include "dialogs/KeyBindingslDlg.h"
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/EventListWiring.h"
@@ -146,6 +149,7 @@ void WireStartup()
     WireInspector();
     // The linear track view, the track list and the mixer: their services and hooks.
     InstallLinearViews();
+    InstallBarNavigation();
     // The graphic editor below the score: its services and the hooks it fills.
     InstallGraphicEditor();
     // The task slots of the edit floor.
@@ -225,19 +229,25 @@ void WireStartup()
         const bool known = MatchesPatterns (file, "*.knt; *.kntx; *.twb; *.twbx") || IsImportFile (file);
         return known && file.existsAsFile() && OpenScoreFileCommand (file) == kOpenOk;
     };
-    // The note filter, data filter and find dialogs are not built yet. Rather than act on
-    // settings the user never saw, a filter request is logged and counts as cancelled;
-    // find goes on with the stored settings (find next uses them without a dialog too).
-    SelectionState().runDialog = [] (TFilterDialog kind, TNoteFilterSettings&, TFindSettings&)
-    {
-        const bool find = kind == TFilterDialog::find;
-        const juce::String name = kind == TFilterDialog::noteFilter   ? "Note Filter"
-                                  : kind == TFilterDialog::dataFilter ? "Data Filter"
-                                                                      : "Find Item";
-        juce::Logger::writeToLog ("kantorel: the " + name + " dialog is not available yet; "
-                                  + (find ? "searching with the stored settings" : "nothing was filtered"));
-        return find;
-    };
+    // The note filter, data filter and find dialogs.
+    InstallFilterDialogs();
+    // Edit Key Commands: the window's mappings; the tooltips that name keys follow them.
+    InstallKeyBindingsDialog (
+        SetHandler,
+        []
+        {
+            auto* window = App().mainWindow.get();
+            return window != nullptr ? window->commandManager.getKeyMappings() : nullptr;
+        },
+        []
+        {
+            if (auto* view = MainViews().mainView)
+            {
+                view->UpdateToggleTooltips();
+                if (view->transport != nullptr)
+                    view->transport->resized();
+            }
+        });
     EditState().reportMemoryError = []
     {
         if (Files().showMessage)

@@ -1,5 +1,7 @@
 #include "settings/Preferences.h"
 
+#include "settings/KeyMappingsXml.h"
+
 #include "platform/AppFolders.h"
 #include "settings/StepInputState.h"
 #include "platform/Folders.h"
@@ -712,7 +714,7 @@ bool LoadKeyMappings (juce::KeyPressMappingSet& mappings)
     if (keys == nullptr)
         return false;
     keys->setTagName ("KEYMAPPINGS"); // the framework matches the tag exactly
-    return mappings.restoreFromXml (*keys);
+    return RestoreKeyMappings (mappings, *keys);
 }
 
 void SaveToolPanelState (const std::function<void (XmlNode&)>& writeState)

@@ -62,6 +62,8 @@ struct LinearViewServices
         int clock = 0;
     };
     std::function<std::vector<TBarEntry> (CScore& score, int bar)> describeBar;
+    // The bar menu: every bar worth navigating to; a choice moves there.
+    std::function<void()> showBarMenu;
 };
 
 // The process-wide values of the linear views.

@@ -241,6 +241,12 @@ void CTrackDataHeader::mouseDown (const juce::MouseEvent& e)
     auto* score = LinearScore();
     if (score == nullptr || score->bars.Count() == 0)
         return;
+    if (e.mods.isPopupMenu())
+    {
+        if (GetTransportState() == 0 && LinearViews().services.showBarMenu)
+            LinearViews().services.showBarMenu();
+        return;
+    }
     if (e.y >= 21 && e.y <= 39 && LoopShown())
     {
         const auto at = XToBarPosition (*score, e.x - originX);

@@ -8,7 +8,16 @@
 #include "items/Pitch.h"
 #include "model/Bar.h"
 #include "model/Score.h"
+#include "model/ModelState.h"
 #include "model/TrkBar.h"
+#include "items/BarNumber.h"
+#include "items/ItemTypes.h"
+#include "playback/Transport.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/ThemeColours.h"
+#include "views/LinearLayout.h"
+#include "views/TrackDataHeader.h"
+#include "widgets/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +40,12 @@ struct BarSliderTest : ::testing::Test
     {
         score.BuildEmpty (1, bars, 4, 4);
         score.SetCurrent (0, 0, 0);
+    }
+    // Only bar 0 shows its meter.
+    void PlainBars()
+    {
+        for (int b = 1; b < score.bars.Count(); ++b)
+            score.GetBar (b)->SetFlag (CBar::kShowMeter, false);
     }
     ~BarSliderTest() override { ResetAll(); }
 };
@@ -175,7 +190,7 @@ TEST_F (BarSliderTest, TheBubbleNamesPageBarRepeatAndMarkers)
 {
     Build (8);
     score.GetBar (2)->SetLeftType (2);
-    score.GetBar (2)->SetRightType (1);
+    score.GetBar (2)->SetRightType (4);
     CBarSlider slider;
     slider.score = [&] { return &score; };
     const auto text = slider.getTextFromValue (2);
@@ -224,4 +239,108 @@ TEST_F (BarSliderTest, TheSliderFollowsTheBarCountAndTheCurrentBar)
     slider.Follow(); // one bar: a range JUCE accepts, the value on bar 0
     EXPECT_EQ ((int) slider.getValue(), 0);
     EXPECT_GT (slider.getMaximum(), slider.getMinimum());
+}
+
+TEST_F (BarSliderTest, BarlineKindsNameTheirOwnEntries)
+{
+    // Left 1 thin double, 7 double, 2 begin repeat; right 4 double, 3 end repeat; plain
+    // kinds describe nothing.
+    struct Case
+    {
+        int left, right;
+        const char* texts;
+    } cases[] = {
+        {1, 0, "Left Thin Double Bar"},         {7, 0, "Left Double Bar"},
+        {2, 0, "Begin Repeat"},                 {0, 4, "Right Double Bar"},
+        {0, 3, "End Repeat"},                   {7, 4, "Left Double Bar|Right Double Bar"},
+        {5, 1, ""},                             {6, 7, ""},
+    };
+    Build (3);
+    PlainBars();
+    for (const auto& c : cases)
+    {
+        score.GetBar (1)->SetLeftType (c.left);
+        score.GetBar (1)->SetRightType (c.right);
+        juce::StringArray texts;
+        for (const auto& e : DescribeBar (score, 1))
+            texts.add (e.text);
+        EXPECT_EQ (texts.joinIntoString ("|"), c.texts) << c.left << "/" << c.right;
+    }
+    score.GetBar (1)->SetLeftType (7);
+    score.GetBar (1)->SetRightType (4);
+    CBarSlider slider;
+    slider.score = [&] { return &score; };
+    const auto bubble = slider.getTextFromValue (1);
+    EXPECT_TRUE (bubble.contains ("\n Left Double Bar") && bubble.contains ("\n Right Double Bar")) << bubble;
+    score.GetBar (1)->SetLeftType (1);
+    score.GetBar (1)->SetRightType (1);
+    EXPECT_FALSE (slider.getTextFromValue (1).contains ("Double")) << "thin double is no double bar in the bubble";
+}
+
+TEST_F (BarSliderTest, TheMenuNumbersBarsWithTheMeasureNumberOffsetInForce)
+{
+    Build (14);
+    PlainBars();
+    // A measure number on bar 4 that counts from 100, governing the bars after it.
+    CBarNumber number {};
+    ConstructItemByType (ItemType::kBarNumber, &number, CBarNumber::kSize);
+    number.numberOffset = 96;
+    ASSERT_NE (score.GetBar (4)->AddItem (number), nullptr);
+    score.GetBar (4)->UpdateItemCache();
+    for (int b = 5; b < 14; ++b)
+        score.GetBar (b)->bar = 4;
+    score.GetBar (12)->bar = -1; // names no measure number: plain index
+    EXPECT_EQ (DisplayedBarNumber (score, 3), 4);
+    EXPECT_EQ (DisplayedBarNumber (score, 4), 101);
+    EXPECT_EQ (DisplayedBarNumber (score, 6), 103);
+    EXPECT_EQ (DisplayedBarNumber (score, 12), 13);
+    for (int b : {3, 6, 12})
+        score.GetBar (b)->SetLeftType (2);
+    score.GetBar (6)->SetRightType (3);
+    juce::StringArray texts;
+    for (const auto& item : BarMenuItems (score))
+        texts.add (juce::String (item.id) + ":" + item.text);
+    // Displayed numbers above 100 take no dots.
+    EXPECT_EQ (texts.joinIntoString ("|"),
+               "1:Bar 1 4/4|4:Bar 4 Begin Repeat|7:Bar 103 Begin Repeat|7:End Repeat|13:Bar 13 Begin Repeat");
+}
+
+TEST_F (BarSliderTest, TheSliderTakesItsColoursFromTheThemeAndFollowsAChange)
+{
+    CBarSlider slider;
+    EXPECT_EQ (slider.findColour (juce::Slider::thumbColourId), ThemeColour (ThemeRole::FaceTop));
+    EXPECT_EQ (slider.findColour (juce::Slider::trackColourId), ThemeColour (ThemeRole::SliderFill).darker (0.4f));
+    const int theme = Prefs().Theme;
+    Prefs().Theme = theme == 0 ? 2 : 0;
+    ApplyThemeColours();
+    EXPECT_EQ (slider.findColour (juce::Slider::thumbColourId), ThemeColour (ThemeRole::FaceTop));
+    EXPECT_EQ (slider.findColour (juce::Label::textColourId), ThemeColour (ThemeRole::Text));
+    Prefs().Theme = theme;
+    ApplyThemeColours();
+}
+
+TEST_F (BarSliderTest, TheLinearHeaderDescribesBarsAndOpensTheBarMenuOnARightPress)
+{
+    Build (8);
+    PlainBars();
+    score.GetBar (5)->SetLeftType (2);
+    Model().shownScore = &score;
+    InstallBarNavigation();
+    auto& services = LinearViews().services;
+    ASSERT_TRUE (services.describeBar && services.showBarMenu);
+    const auto entries = services.describeBar (score, 5);
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].text, "Begin Repeat");
+    EXPECT_EQ (entries[0].kind, 3);
+
+    int menus = 0;
+    services.showBarMenu = [&] { ++menus; };
+    CTrackDataHeader header;
+    header.setBounds (0, 0, 600, 58);
+    const juce::Point<int> at (40, 10);
+    header.mouseDown (Mouse (header, at, juce::ModifierKeys::rightButtonModifier, at));
+    EXPECT_EQ (menus, 1);
+    header.mouseDown (Mouse (header, at, juce::ModifierKeys::leftButtonModifier, at));
+    EXPECT_EQ (menus, 1) << "a left press opens no menu";
+    Model().shownScore = nullptr;
 }

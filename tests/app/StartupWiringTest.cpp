@@ -31,6 +31,7 @@
 #include "playback/Transport.h"
 #include "support/TestData.h"
 #include "views/GraphicEditor.h"
+#include "widgets/Dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -152,15 +153,9 @@ TEST_F (WiringFixture, PasteIsOfferedOnceTheClipboardHoldsACopy)
     Model().Reset();
 }
 
-TEST_F (WiringFixture, TheFilterCommandsAskBeforeFilteringAndSayWhenNoDialogCanAsk)
+TEST_F (WiringFixture, TheFilterCommandsAskTheirDialogsBeforeFiltering)
 {
     WireStartup();
-    struct Capture : juce::Logger
-    {
-        juce::StringArray lines;
-        void logMessage (const juce::String& m) override { lines.add (m); }
-    } log;
-    juce::Logger::setCurrentLogger (&log);
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("scores/small-score.kntx")), kOpenOk);
     score.MakeCurrent();
@@ -170,15 +165,21 @@ TEST_F (WiringFixture, TheFilterCommandsAskBeforeFilteringAndSayWhenNoDialogCanA
     // A pitch test that no note passes: filtering without asking would empty the selection.
     SelectionState().noteFilter.pitchOn = true;
     SelectionState().noteFilter.pitchMin = SelectionState().noteFilter.pitchMax = 0;
-    SelectionState().find.pitchOn = true;
-    SelectionState().find.pitchMin = SelectionState().find.pitchMax = 0;
+    juce::StringArray titles;
+    auto cancel = [&titles]
+    {
+        auto* frame = juce::Component::getCurrentlyModalComponent();
+        auto* dialog = frame != nullptr ? dynamic_cast<CDialog*> (frame->getChildComponent (0)) : nullptr;
+        ASSERT_NE (dialog, nullptr);
+        titles.add (dialog->frame.getName());
+        dialog->cancelButton.triggerClick();
+    };
+    juce::MessageManager::callAsync (cancel);
     score.selection.ApplyFilter (cmd::NoteFilter);
+    juce::MessageManager::callAsync (cancel);
     score.selection.ApplyFilter (cmd::DataFilter);
-    juce::Logger::setCurrentLogger (nullptr);
-    EXPECT_EQ (score.selection.itemCount, before) << "nothing is filtered without a dialog";
-    ASSERT_EQ (log.lines.size(), 2);
-    EXPECT_TRUE (log.lines[0].contains ("Note Filter dialog is not available")) << log.lines[0];
-    EXPECT_TRUE (log.lines[1].contains ("Data Filter dialog is not available")) << log.lines[1];
+    EXPECT_EQ (score.selection.itemCount, before) << "a cancelled dialog filters nothing";
+    EXPECT_EQ (titles.joinIntoString ("|"), "Note Filter|Include");
     Model().Reset();
 }
 
