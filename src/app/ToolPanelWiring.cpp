@@ -122,14 +122,6 @@ void InstallToolPanelPages()
         return previous ? previous (what, score, item) : nullptr;
     };
 
-    // The main key handler: the tool panel's entry keys first, then what was there.
-    Commands().mainKey = [previous = Commands().mainKey] (const juce::KeyPress& key)
-    {
-        if (auto* panel = ToolPanel(); panel != nullptr && panel->HandleKey (key))
-            return true;
-        return previous ? previous (key) : false;
-    };
-
     auto& services = Panels().services;
     services.chooseFont = [] (TFontDesc& font, juce::Component* beside) { return RunChooseFontDialog (beside, font); };
     services.beginUndoStep = [] (const juce::String& name) { return NewUndoStep (name); };
