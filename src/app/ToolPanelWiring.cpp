@@ -6,6 +6,8 @@
 #include "commands/Dispatcher.h"
 #include "commands/ViewServices.h"
 #include "dialogs/FontChooserDlg.h"
+#include "dialogs/KeyStrokeDlg.h"
+#include "app/MainViewParts.h"
 #include "dialogs/MeterDlg.h"
 #include "edit/MeterTask.h"
 #include "edit/EditState.h"
@@ -50,6 +52,33 @@ bool EntryRecord (TItemScratch& scratch, CBarItem*& record, juce::String& name)
     return record != nullptr;
 }
 } // namespace
+
+void EnterKeyStrokeSymbol (const TKeyStrokeAction& action)
+{
+    auto* score = Model().shownScore;
+    if (score == nullptr || score->IsEmpty())
+        return;
+    // The symbol goes in at the current position, which is put back afterwards.
+    const TScorePos saved = score->CopyCurrent();
+    if (action.command != 0)
+        ExecuteCommand (action.command, -1);
+    else if (TExprDefinition def; action.expression >= 0 && LibraryExpressionAt (action.expression, def))
+    {
+        TItemScratch scratch;
+        if (auto* record = MakeExpressionRecord (def, scratch))
+        {
+            TScorePos at = saved;
+            at.track = std::clamp (at.track, 0, score->tracks.Count() - 1);
+            at.bar = std::clamp (at.bar, 0, score->bars.Count() - 1);
+            InsertRecordAt (*score, "Insert Expression", at, *record);
+        }
+    }
+    score->SetCurrent (saved.track, saved.bar, -1);
+    score->current.clock = saved.clock;
+    score->current.voice = saved.voice;
+    if (auto& after = CommandDispatch().afterTask)
+        after();
+}
 
 void InstallToolPanelPages()
 {
@@ -120,6 +149,15 @@ void InstallToolPanelPages()
             return task;
         }
         return previous ? previous (what, score, item) : nullptr;
+    };
+
+    // "x" and "X": a key stroke enters a dynamic or expression, or an articulation or
+    // ornament, at the current position.
+    MainKeyRoutes().paletteKeyDialog = [] (bool articulations)
+    {
+        const int palette = articulations ? kKeysArticulations : kKeysDynamics;
+        const auto action = KeyStrokeAction (palette, RunKeyStrokeDialog (palette));
+        EnterKeyStrokeSymbol (action);
     };
 
     auto& services = Panels().services;
