@@ -10,12 +10,15 @@
 #include "app/MainViewParts.h"
 #include "dialogs/MeterDlg.h"
 #include "edit/MeterTask.h"
+#include "edit/DragSelect.h"
 #include "edit/EditState.h"
 #include "edit/UndoList.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "panels/InsertItemTask.h"
 #include "panels/PaletteCommands.h"
+#include "panels/PaletteInsertion.h"
+#include "dialogs/SymbolChooserDlg.h"
 #include "panels/TextPanel.h"
 #include "dialogs/ExpressionDlg.h"
 #include "dialogs/TextItemEditor.h"
@@ -147,6 +150,33 @@ void InstallToolPanelPages()
                 return nullptr;
             }
             return task;
+        }
+        if (what.what == TLaterTask::kInsertTool && what.panelTab == 0)
+        {
+            const auto& tools = ToolState();
+            const auto& at = EditState().pressPos;
+            // Symbol Text: the chosen symbol goes on the note pressed.
+            if (IsSymbolTextTool (what.palette, what.symbol))
+            {
+                if (InsertSymbolText (score, at, item, [] (TFontDesc& f, int& c) { return ChooseSymbol (f, c, true); }))
+                    if (auto& after = CommandDispatch().afterTask)
+                        after();
+                return nullptr;
+            }
+            // The tools that act on a note run their command over the note pressed; a
+            // press beside the notes draws a band.
+            if (const auto click = PaletteClickCommand (what.palette, tools.tool, tools.variant); click.command != 0)
+            {
+                if (SelectPressedNote (score, at, item))
+                {
+                    ExecuteCommand (click.command, click.param);
+                    return nullptr;
+                }
+                auto band = std::make_unique<CDragSelect>();
+                if (! band->BeginGesture (&score, "Drag", nullptr, false))
+                    return nullptr;
+                return band;
+            }
         }
         return previous ? previous (what, score, item) : nullptr;
     };
