@@ -492,6 +492,20 @@ TEST (HollywoodLines, FieldsHoldTheirRanges)
     EXPECT_EQ (HollywoodFieldValue (1, 12), 12);
 }
 
+TEST (HollywoodLines, TheOnlyTickedTrackStaysTicked)
+{
+    std::vector<uint8_t> flags { 1, 0, 0 };
+    EXPECT_FALSE (ToggleHollywoodTrack (flags, 0));
+    EXPECT_EQ (flags, (std::vector<uint8_t> { 1, 0, 0 }));
+    EXPECT_TRUE (ToggleHollywoodTrack (flags, 2));
+    EXPECT_TRUE (ToggleHollywoodTrack (flags, 0));
+    EXPECT_EQ (flags, (std::vector<uint8_t> { 0, 0, 1 }));
+    EXPECT_FALSE (ToggleHollywoodTrack (flags, 3));
+    EXPECT_FALSE (ToggleHollywoodTrack (flags, -1));
+    std::vector<uint8_t> none;
+    EXPECT_FALSE (ToggleHollywoodTrack (none, 0));
+}
+
 TEST (QuickSymbols, PKeyOpensThemAndTheyCopyChoicesWithoutChangingTheTool)
 {
     ToolState().Reset();
