@@ -292,6 +292,7 @@ CChordPanel::CChordPanel()
         if (auto& repaintView = Panels().services.repaintMainView)
             repaintView();
     };
+    fonts.chordName = [this] { return BuildChordName (chord.root, chord.suffix, chord.bass, chord.flatRoot, chord.flatBass); };
     tabs[0].setToggleState (true, juce::dontSendNotification);
     setSize (248, 700);
     ShowChord();

@@ -284,6 +284,7 @@ void CChordFonts::Store (int row)
     // Typed sizes are held to 6 to 72; an empty field keeps the size.
     if (const auto text = size[row].getText(); text.isNotEmpty())
         f.size = (int16_t) std::clamp (text.getIntValue(), 6, 72);
+    repaint();
     if (changed)
         changed();
 }
@@ -292,7 +293,7 @@ void CChordFonts::resized()
 {
     for (int r = 0; r < 2; ++r)
     {
-        const int y = 50 + r * 110;
+        const int y = 50 + r * 140;
         family[r].setBounds (60, y, 158, 20);
         size[r].setBounds (60, y + 26, 30, 19);
         style[r].setBounds (60, y + 52, 120, 20);
@@ -306,13 +307,25 @@ void CChordFonts::paint (juce::Graphics& g)
     g.drawText ("Font", 8, 6, 200, 20, juce::Justification::centredLeft);
     for (int r = 0; r < 2; ++r)
     {
-        const int y = 50 + r * 110;
+        const int y = 50 + r * 140;
         g.setFont (juce::Font (13.0f, juce::Font::bold));
         g.drawText (r == 0 ? "Default Font" : "Fret Number Font", 8, y - 22, 200, 20, juce::Justification::centredLeft);
         g.setFont (13.0f);
         g.drawText ("Font:", 4, y, 52, 20, juce::Justification::centredRight);
         g.drawText ("Size:", 4, y + 26, 52, 20, juce::Justification::centredRight);
         g.drawText ("Style:", 4, y + 52, 52, 20, juce::Justification::centredRight);
+        // A preview of the current chord in the row's font at 140 percent.
+        if (chordName)
+        {
+            const auto& families = FontTable().families;
+            const auto& f = fonts[r];
+            const auto name = f.family >= 0 && f.family < families.size() ? families[f.family] : juce::String();
+            juce::Font font (name, std::min (30.0f, (float) std::clamp ((int) f.size, 6, 72) * 1.4f),
+                             ((f.style & TFontDesc::kBold) ? juce::Font::bold : 0) | ((f.style & TFontDesc::kItalic) ? juce::Font::italic : 0));
+            g.setFont (font);
+            g.drawFittedText (chordName(), 8, y + 78, getWidth() - 16, 34, juce::Justification::centred, 1);
+            g.setFont (13.0f);
+        }
     }
 }
 } // namespace kantorel

@@ -68,6 +68,8 @@ class CChordFonts : public juce::Component
 {
 public:
     CChordFonts();
+    // The name of the chord the previews show under each row, in that row's font.
+    std::function<juce::String()> chordName;
     void Load (const TFontDesc& chordFont, const TFontDesc& fretFont);
     TFontDesc fonts[2] {};
     std::function<void()> changed;
