@@ -6,14 +6,19 @@
 #include "commands/Dispatcher.h"
 #include "commands/ViewServices.h"
 #include "dialogs/FontChooserDlg.h"
+#include "dialogs/KeyStrokeDlg.h"
+#include "app/MainViewParts.h"
 #include "dialogs/MeterDlg.h"
 #include "edit/MeterTask.h"
+#include "edit/DragSelect.h"
 #include "edit/EditState.h"
 #include "edit/UndoList.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "panels/InsertItemTask.h"
 #include "panels/PaletteCommands.h"
+#include "panels/PaletteInsertion.h"
+#include "dialogs/SymbolChooserDlg.h"
 #include "panels/TextPanel.h"
 #include "dialogs/ExpressionDlg.h"
 #include "dialogs/TextItemEditor.h"
@@ -50,6 +55,33 @@ bool EntryRecord (TItemScratch& scratch, CBarItem*& record, juce::String& name)
     return record != nullptr;
 }
 } // namespace
+
+void EnterKeyStrokeSymbol (const TKeyStrokeAction& action)
+{
+    auto* score = Model().shownScore;
+    if (score == nullptr || score->IsEmpty())
+        return;
+    // The symbol goes in at the current position, which is put back afterwards.
+    const TScorePos saved = score->CopyCurrent();
+    if (action.command != 0)
+        ExecuteCommand (action.command, -1);
+    else if (TExprDefinition def; action.expression >= 0 && LibraryExpressionAt (action.expression, def))
+    {
+        TItemScratch scratch;
+        if (auto* record = MakeExpressionRecord (def, scratch))
+        {
+            TScorePos at = saved;
+            at.track = std::clamp (at.track, 0, score->tracks.Count() - 1);
+            at.bar = std::clamp (at.bar, 0, score->bars.Count() - 1);
+            InsertRecordAt (*score, "Insert Expression", at, *record);
+        }
+    }
+    score->SetCurrent (saved.track, saved.bar, -1);
+    score->current.clock = saved.clock;
+    score->current.voice = saved.voice;
+    if (auto& after = CommandDispatch().afterTask)
+        after();
+}
 
 void InstallToolPanelPages()
 {
@@ -125,15 +157,43 @@ void InstallToolPanelPages()
             }
             return task;
         }
+        if (what.what == TLaterTask::kInsertTool && what.panelTab == 0)
+        {
+            const auto& tools = ToolState();
+            const auto& at = EditState().pressPos;
+            // Symbol Text: the chosen symbol goes on the note pressed.
+            if (IsSymbolTextTool (what.palette, what.symbol))
+            {
+                if (InsertSymbolText (score, at, item, [] (TFontDesc& f, int& c) { return ChooseSymbol (f, c, true); }))
+                    if (auto& after = CommandDispatch().afterTask)
+                        after();
+                return nullptr;
+            }
+            // The tools that act on a note run their command over the note pressed; a
+            // press beside the notes draws a band.
+            if (const auto click = PaletteClickCommand (what.palette, tools.tool, tools.variant); click.command != 0)
+            {
+                if (SelectPressedNote (score, at, item))
+                {
+                    ExecuteCommand (click.command, click.param);
+                    return nullptr;
+                }
+                auto band = std::make_unique<CDragSelect>();
+                if (! band->BeginGesture (&score, "Drag", nullptr, false))
+                    return nullptr;
+                return band;
+            }
+        }
         return previous ? previous (what, score, item) : nullptr;
     };
 
-    // The main key handler: the tool panel's entry keys first, then what was there.
-    Commands().mainKey = [previous = Commands().mainKey] (const juce::KeyPress& key)
+    // "x" and "X": a key stroke enters a dynamic or expression, or an articulation or
+    // ornament, at the current position.
+    MainKeyRoutes().paletteKeyDialog = [] (bool articulations)
     {
-        if (auto* panel = ToolPanel(); panel != nullptr && panel->HandleKey (key))
-            return true;
-        return previous ? previous (key) : false;
+        const int palette = articulations ? kKeysArticulations : kKeysDynamics;
+        const auto action = KeyStrokeAction (palette, RunKeyStrokeDialog (palette));
+        EnterKeyStrokeSymbol (action);
     };
 
     auto& services = Panels().services;

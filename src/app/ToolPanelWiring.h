@@ -5,5 +5,11 @@
 
 namespace kantorel
 {
+struct TKeyStrokeAction;
+
 void InstallToolPanelPages();
+// Enters what a key stroke of the palette key-stroke dialog names at the shown score's
+// current position: a palette command, or a library expression as one "Insert
+// Expression" step (an index past the library enters nothing).
+void EnterKeyStrokeSymbol (const TKeyStrokeAction& action);
 } // namespace kantorel

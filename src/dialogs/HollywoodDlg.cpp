@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+
 namespace kantorel
 {
 int HollywoodFieldValue (int field, int typed)
@@ -9,16 +11,83 @@ int HollywoodFieldValue (int field, int typed)
     return juce::jlimit (field == 0 ? 0 : -400, 400, typed);
 }
 
+bool ToggleHollywoodTrack (std::vector<uint8_t>& showMeter, int row)
+{
+    if (row < 0 || row >= (int) showMeter.size())
+        return false;
+    auto& flag = showMeter[(size_t) row];
+    if (flag != 0 && std::count_if (showMeter.begin(), showMeter.end(), [] (uint8_t f) { return f != 0; }) <= 1)
+        return false;
+    flag = flag != 0 ? 0 : 1;
+    return true;
+}
+
 namespace
 {
+// The table of the tracks: number, name and the "Show Meter" tick.
+class CTrackTable : public juce::TableListBoxModel
+{
+public:
+    std::vector<uint8_t>* flags = nullptr;
+    const std::vector<juce::String>* names = nullptr;
+    juce::TableListBox* table = nullptr;
+    int getNumRows() override { return flags != nullptr ? (int) flags->size() : 0; }
+    void paintRowBackground (juce::Graphics& g, int, int, int, bool selected) override
+    {
+        if (selected)
+            g.fillAll (juce::Colours::lightblue.withAlpha (0.3f));
+    }
+    void paintCell (juce::Graphics& g, int row, int column, int width, int height, bool) override
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (13.0f);
+        if (column == 1)
+            g.drawText (juce::String (row + 1), 2, 0, width - 4, height, juce::Justification::centredLeft);
+        else if (column == 2 && names != nullptr && row < (int) names->size())
+            g.drawText ((*names)[(size_t) row], 2, 0, width - 4, height, juce::Justification::centredLeft);
+        else if (column == 3 && flags != nullptr && row < (int) flags->size() && (*flags)[(size_t) row] != 0)
+        {
+            // A tick of two lines.
+            const float cx = (float) width / 2.0f, cy = (float) height / 2.0f;
+            g.drawLine (cx - 5.0f, cy, cx - 1.0f, cy + 4.0f, 1.5f);
+            g.drawLine (cx - 1.0f, cy + 4.0f, cx + 6.0f, cy - 5.0f, 1.5f);
+        }
+    }
+    void cellClicked (int row, int column, const juce::MouseEvent&) override
+    {
+        if (column != 3 || flags == nullptr)
+            return;
+        if (! ToggleHollywoodTrack (*flags, row))
+            juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+        if (table != nullptr)
+            table->repaintRow (row);
+    }
+};
+
 class CHollywoodDlg : public juce::Component
 {
 public:
-    explicit CHollywoodDlg (const THollywoodLines& l) : lines (l)
+    CHollywoodDlg (const THollywoodLines& l, std::vector<uint8_t>* showMeter, const std::vector<juce::String>* names)
+        : lines (l)
     {
+        const int top = showMeter != nullptr ? 404 : 0;
+        if (showMeter != nullptr)
+        {
+            model.flags = showMeter;
+            model.names = names;
+            model.table = &table;
+            auto& header = table.getHeader();
+            header.addColumn ("Track", 1, 50, 30, -1, juce::TableHeaderComponent::notSortable);
+            header.addColumn ("Name", 2, 150, 30, -1, juce::TableHeaderComponent::notSortable);
+            header.addColumn ("Show Meter", 3, 80, 30, -1, juce::TableHeaderComponent::notSortable);
+            table.setModel (&model);
+            table.setRowHeight (18);
+            table.setBounds (8, 10, showMeter->size() >= 21 ? 296 : 284, 384);
+            addAndMakeVisible (table);
+        }
         const int16_t values[5] = { lines.lineWidth, lines.lineXOffset, lines.lineYOffset, lines.topGap, lines.bottomGap };
         const int xs[5] = { 170, 170, 216, 170, 216 };
-        const int ys[5] = { 40, 66, 66, 92, 92 };
+        const int ys[5] = { top + 40, top + 66, top + 66, top + 92, top + 92 };
         for (int i = 0; i < 5; ++i)
         {
             auto& f = fields[i];
@@ -29,11 +98,12 @@ public:
         }
         done.onClick = [this] { Finish (1); };
         cancel.onClick = [this] { Finish (0); };
-        done.setBounds (200, 130, 70, 24);
-        cancel.setBounds (120, 130, 70, 24);
+        done.setBounds (200, top + 130, 70, 24);
+        cancel.setBounds (120, top + 130, 70, 24);
         addAndMakeVisible (done);
         addAndMakeVisible (cancel);
-        setSize (290, 168);
+        setSize (showMeter != nullptr ? 312 : 290, top + 168);
+        textTop = top;
     }
     THollywoodLines Read() const
     {
@@ -53,10 +123,10 @@ public:
         g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
         g.setColour (findColour (juce::Label::textColourId));
         g.setFont (13.0f);
-        g.drawText ("(All values are in 1/4 points)", 16, 12, 260, 20, juce::Justification::centredLeft);
-        g.drawText ("Line thickness", 16, 40, 150, 20, juce::Justification::centredLeft);
-        g.drawText ("X and Y Offsets", 16, 66, 150, 20, juce::Justification::centredLeft);
-        g.drawText ("Meter Character Gaps", 16, 92, 150, 20, juce::Justification::centredLeft);
+        g.drawText ("(All values are in 1/4 points)", 16, textTop + 12, 260, 20, juce::Justification::centredLeft);
+        g.drawText ("Line thickness", 16, textTop + 40, 150, 20, juce::Justification::centredLeft);
+        g.drawText ("X and Y Offsets", 16, textTop + 66, 150, 20, juce::Justification::centredLeft);
+        g.drawText ("Meter Character Gaps", 16, textTop + 92, 150, 20, juce::Justification::centredLeft);
     }
     void Finish (int r)
     {
@@ -64,14 +134,17 @@ public:
             dw->exitModalState (r);
     }
     THollywoodLines lines;
+    CTrackTable model;
+    juce::TableListBox table;
+    int textTop = 0;
     juce::TextEditor fields[5];
     juce::TextButton done { "Done" }, cancel { "Cancel" };
 };
 } // namespace
 
-bool RunHollywoodDialog (THollywoodLines& lines)
+bool RunHollywoodDialog (THollywoodLines& lines, std::vector<uint8_t>* showMeter, const std::vector<juce::String>* trackNames)
 {
-    CHollywoodDlg dlg (lines);
+    CHollywoodDlg dlg (lines, showMeter, trackNames);
     juce::DialogWindow::LaunchOptions o;
     o.dialogTitle = "Hollywood Lines";
     o.content.setNonOwned (&dlg);

@@ -2,6 +2,8 @@
 
 #include "dialogs/HollywoodDlg.h"
 #include "dialogs/MeterBtns.h"
+#include "dialogs/FontChooserDlg.h"
+#include "widgets/ColorPicker.h"
 
 namespace kantorel
 {
@@ -48,12 +50,43 @@ public:
         pickup.setBounds (90, 40, 220, 20);
         show.setBounds (300, 80, 70, 20);
         paren.setBounds (370, 80, 110, 20);
-        hollywood.setBounds (300, 110, 130, 20);
-        hollywoodSettings.setBounds (432, 110, 32, 20);
-        hollywoodSettings.onClick = [this] { RunHollywoodDialog (choice.hollywood); };
+        hollywood.setBounds (260, 110, 130, 20);
+        hollywoodSettings.setBounds (392, 110, 72, 20);
+        hollywoodSettings.onClick = [this] { RunHollywoodDialog (choice.hollywood, &choice.showMeter, &choice.trackNames); };
         addAndMakeVisible (hollywoodSettings);
         for (auto* b : { &pickup, &show, &paren, &hollywood })
             addAndMakeVisible (*b);
+        // Composite parts: three numerator / denominator pairs.
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j)
+            {
+                auto& f = composite[i][j];
+                f.setInputRestrictions (2, "0123456789");
+                f.setBounds (90 + i * 96 + j * 40, 206, 30, 20);
+                addAndMakeVisible (f);
+            }
+        compShow.setBounds (90, 232, 70, 20);
+        compParen.setBounds (160, 232, 110, 20);
+        field (secondaries, 1, 64, juce::jmax (1, (int) choice.meter.secondaryPat), 200, 262);
+        field (thirtySeconds, 1, 64, juce::jmax (1, (int) choice.meter.secondaryPat32), 380, 262);
+        secondaryOn.setBounds (90, 262, 108, 20);
+        thirtySecondOn.setBounds (300, 262, 78, 20);
+        colour.colourIndex = juce::jmax (0, (int) choice.meter.color - 1);
+        colour.setBounds (90, 292, 24, 24);
+        addAndMakeVisible (colour);
+        atBreaks.setBounds (124, 294, 180, 20);
+        altFont.setBounds (304, 294, 110, 20);
+        fontButton.setBounds (414, 294, 48, 20);
+        fontButton.onClick = [this]
+        {
+            // A confirmed font also switches the alternate font on.
+            if (RunChooseFontDialog (this, choice.meterFont))
+                altFont.setToggleState (true, juce::dontSendNotification);
+        };
+        addAndMakeVisible (fontButton);
+        for (auto* b : { &compShow, &compParen, &secondaryOn, &thirtySecondOn, &atBreaks, &altFont })
+            addAndMakeVisible (*b);
+        ShowComposite (choice.meter);
         presets.selected = CMeterBtns::PresetOf (choice.meter);
         presets.setBounds (16, 140, 440, 30);
         presets.chosen = [this] (int p)
@@ -68,13 +101,13 @@ public:
         eos.setBounds (316, 12, 40, 20);
         eos.onClick = [this] { through.setValue (choice.barCount, juce::dontSendNotification); };
         addAndMakeVisible (eos);
-        done.setBounds (380, 220, 70, 24);
-        cancel.setBounds (300, 220, 70, 24);
+        done.setBounds (380, 330, 70, 24);
+        cancel.setBounds (300, 330, 70, 24);
         done.onClick = [this] { Done(); };
         cancel.onClick = [this] { Finish (0); };
         addAndMakeVisible (done);
         addAndMakeVisible (cancel);
-        setSize (470, 256);
+        setSize (470, 366);
     }
     TMeter Read() const
     {
@@ -87,7 +120,37 @@ public:
         m.setShowFlag (TMeter::kShowMain, show.getToggleState());
         m.setShowFlag (TMeter::kMainParen, paren.getToggleState());
         m.setShowFlag (TMeter::kHollywood, hollywood.getToggleState());
+        for (int i = 0; i < 3; ++i)
+        {
+            m.compTop[i] = (uint8_t) juce::jlimit (0, 99, composite[i][0].getText().getIntValue());
+            m.compBot[i] = (uint8_t) juce::jlimit (0, 99, composite[i][1].getText().getIntValue());
+        }
+        m.setShowFlag (TMeter::kShowComp, compShow.getToggleState());
+        m.setShowFlag (TMeter::kCompParen, compParen.getToggleState());
+        m.setShowFlag (TMeter::kBreakSecondary, secondaryOn.getToggleState());
+        m.setShowFlag (TMeter::kBreakSecondary32, thirtySecondOn.getToggleState());
+        m.secondaryPat = (uint8_t) juce::jmax (1.0, secondaries.getValue());
+        m.secondaryPat32 = (uint8_t) juce::jmax (1.0, thirtySeconds.getValue());
+        m.setShowFlag (TMeter::kShowAtBreaks, atBreaks.getToggleState());
+        m.setFlag (TMeter::kAlternateFont, altFont.getToggleState());
+        m.color = (uint8_t) juce::jlimit (1, 255, colour.colourIndex + 1);
         return m;
+    }
+    void ShowComposite (const TMeter& m)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            composite[i][0].setText (m.compTop[i] != 0 ? juce::String (m.compTop[i]) : juce::String(), false);
+            composite[i][1].setText (m.compBot[i] != 0 ? juce::String (m.compBot[i]) : juce::String(), false);
+        }
+        compShow.setToggleState (m.showComp(), juce::dontSendNotification);
+        compParen.setToggleState (m.compParen(), juce::dontSendNotification);
+        secondaryOn.setToggleState (m.breakSecondary(), juce::dontSendNotification);
+        thirtySecondOn.setToggleState (m.breakSecondary32(), juce::dontSendNotification);
+        secondaries.setValue (juce::jmax (1, (int) m.secondaryPat), juce::dontSendNotification);
+        thirtySeconds.setValue (juce::jmax (1, (int) m.secondaryPat32), juce::dontSendNotification);
+        atBreaks.setToggleState (m.showAtBreaks(), juce::dontSendNotification);
+        altFont.setToggleState (m.alternateFont(), juce::dontSendNotification);
     }
     void Show (const TMeter& m)
     {
@@ -99,6 +162,7 @@ public:
         for (int i = 0; i < 4; ++i)
             beam[i].setValue (m.beamPat[i], juce::dontSendNotification);
         show.setToggleState ((m.showFlags & TMeter::kShowMain) != 0, juce::dontSendNotification);
+        ShowComposite (m);
         presets.selected = CMeterBtns::PresetOf (m);
         presets.repaint();
     }
@@ -114,8 +178,11 @@ public:
         {
             juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
             through.setValue (from.getValue(), juce::dontSendNotification);
-            (field == EMeterField::kDenominator ? bottom : field == EMeterField::kPulses ? pulses : through)
-                .grabKeyboardFocus();
+            if (field == EMeterField::kComposite)
+                composite[0][1].grabKeyboardFocus();
+            else
+                (field == EMeterField::kDenominator ? bottom : field == EMeterField::kPulses ? pulses : through)
+                    .grabKeyboardFocus();
             return;
         }
         choice = asked;
@@ -138,13 +205,27 @@ public:
         g.drawText ("/", 172, 80, 24, 20, juce::Justification::centred);
         g.drawText ("Pulses:", 10, 110, 76, 20, juce::Justification::centredRight);
         g.drawText ("Primary:", 10, 176, 76, 20, juce::Justification::centredRight);
+        g.drawText ("Composite:", 10, 206, 76, 20, juce::Justification::centredRight);
+        for (int i = 0; i < 3; ++i)
+        {
+            g.drawText ("/", 90 + i * 96 + 30, 206, 10, 20, juce::Justification::centred);
+            if (i < 2)
+                g.drawText ("+", 90 + i * 96 + 70, 206, 26, 20, juce::Justification::centred);
+        }
+        g.drawText ("Beaming:", 10, 262, 76, 20, juce::Justification::centredRight);
+        g.drawText ("Color:", 10, 294, 76, 20, juce::Justification::centredRight);
     }
     TMeterChoice choice;
-    juce::Slider from, through, top, bottom, pulses, beam[4];
+    juce::Slider from, through, top, bottom, pulses, beam[4], secondaries, thirtySeconds;
+    juce::TextEditor composite[3][2];
+    juce::ToggleButton compShow { "Show" }, compParen { "Parentheses" }, secondaryOn { "Secondaries" },
+        thirtySecondOn { "32nds" }, atBreaks { "Show before system breaks" }, altFont { "Alternate font" };
+    CPickColor colour;
+    juce::TextButton fontButton { "Font..." };
     juce::ToggleButton pickup { "This is a pickup measure" }, show { "Show" }, paren { "Parentheses" },
         hollywood { "Hollywood lines" };
     CPresetRow presets;
-    juce::TextButton eos { "End" }, done { "Done" }, cancel { "Cancel" }, hollywoodSettings { "..." };
+    juce::TextButton eos { "End" }, done { "Done" }, cancel { "Cancel" }, hollywoodSettings { "Settings..." };
 };
 } // namespace
 

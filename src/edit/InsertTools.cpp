@@ -7,6 +7,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
+#include "widgets/ToolState.h"
 
 #include <cstdlib>
 
@@ -28,6 +29,40 @@ TSpannerToolCommand SpannerToolCommand (int tool)
         case 16: return { cmd::AddParentheses, 2 };
         default: return {};
     }
+}
+
+TPaletteClick PaletteClickCommand (int palette, int tool, int variant)
+{
+    switch (palette)
+    {
+        case kPaletteGroups:
+            if (variant == 0)
+                return { 0x2572, -1 }; // dotted tie
+            if (variant == 4)
+                return { cmd::Glissando, -1 };
+            if (variant == 5)
+                return { cmd::GlissandoWavy, -1 };
+            return {};
+        case kPaletteDrums:
+            // Grace note, then ghost note and the six attachments.
+            if (variant == 0)
+                return { cmd::DrumMark, 0 };
+            if (variant >= 1 && variant <= 7)
+                return { cmd::FirstDrumMark + variant - 1, 0 };
+            return {};
+        case kPaletteGuitar:
+            // Barre at fret number and continue until: applied as the palette applies them
+            // to a selection.
+            if (tool == 25 || tool == 26)
+                return { cmd::AddMark, -1 };
+            return {};
+        default: return {};
+    }
+}
+
+bool IsSymbolTextTool (int palette, int code)
+{
+    return palette == kPaletteGraphics && code == 250;
 }
 
 CSpannerTool::CSpannerTool (TSpannerToolCommand command, CBarItem* pressedNote) : note (pressedNote)

@@ -101,7 +101,39 @@ bool CMeterTask::Start (CScore* document, const juce::String& taskName, int, int
     choice.meter = choice.before = bar != nullptr ? bar->meter : TMeter {};
     choice.pickup = bar != nullptr && bar->GetFlag (CBar::kPickup);
     choice.hollywood = savedHollywood = document->hollywoodLines;
+    choice.trackNames.clear();
+    choice.showMeter.clear();
+    for (int t = 0; t < document->tracks.Count(); ++t)
+    {
+        const auto* track = document->GetTrack (t);
+        choice.trackNames.push_back (track != nullptr ? track->GetName() : juce::String());
+        choice.showMeter.push_back (track != nullptr && (track->drawFlags & CTrack::kDrawMeters) != 0 ? 1 : 0);
+    }
+    savedShowMeter = choice.showMeter;
+    choice.meterFont = savedMeterFont = document->GetScoreFont (CScore::kAltMeterFont);
     return true;
+}
+
+namespace
+{
+TFontDesc& MeterFontOf (CScore& score)
+{
+    return score.fontSets[std::clamp ((int) score.fontType, 0, 2)][CScore::kAltMeterFont];
+}
+} // namespace
+
+void CMeterTask::SwapTrackFlags()
+{
+    if (score == nullptr)
+        return;
+    for (int t = 0; t < score->tracks.Count() && t < (int) savedShowMeter.size(); ++t)
+        if (auto* track = score->GetTrack (t))
+        {
+            const uint8_t now = (track->drawFlags & CTrack::kDrawMeters) != 0 ? 1 : 0;
+            track->drawFlags = (uint8_t) (savedShowMeter[(size_t) t] != 0 ? track->drawFlags | CTrack::kDrawMeters
+                                                                         : track->drawFlags & ~CTrack::kDrawMeters);
+            savedShowMeter[(size_t) t] = now;
+        }
 }
 
 bool CMeterTask::RunDialog()
@@ -158,6 +190,15 @@ void CMeterTask::Execute()
     const TScrollViewScope pageLayout (*score);
     savedHollywood = score->hollywoodLines;
     score->hollywoodLines = choice.hollywood;
+    savedMeterFont = MeterFontOf (*score);
+    MeterFontOf (*score) = choice.meterFont;
+    // With Hollywood lines the tracks show the meter as the dialog ticked them.
+    savedShowMeter.clear();
+    if (meter.isHollywood() && choice.showMeter.size() == (size_t) score->tracks.Count())
+    {
+        savedShowMeter = choice.showMeter;
+        SwapTrackFlags();
+    }
     for (int b = first; b <= last; ++b)
     {
         auto* bar = score->GetBar (b);
@@ -215,7 +256,11 @@ void CMeterTask::Execute()
 void CMeterTask::Exchange()
 {
     if (score != nullptr)
+    {
         std::swap (score->hollywoodLines, savedHollywood);
+        std::swap (MeterFontOf (*score), savedMeterFont);
+    }
+    SwapTrackFlags();
     CScoreTask::Exchange();
 }
 

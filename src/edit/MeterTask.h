@@ -8,8 +8,10 @@
 #include "edit/ScoreTask.h"
 #include "items/Meter.h"
 #include "model/ScoreOptions.h"
+#include "settings/FontDesc.h"
 
 #include <functional>
+#include <vector>
 
 namespace kantorel
 {
@@ -22,6 +24,10 @@ struct TMeterChoice
     TMeter meter {};
     TMeter before {}; // the current measure's meter when the dialog opened
     THollywoodLines hollywood {}; // the document's drawing values of the lines
+    // Per track: its name, and whether it shows the meter (its Hollywood line).
+    std::vector<juce::String> trackNames;
+    std::vector<uint8_t> showMeter;
+    TFontDesc meterFont {}; // the document's font of meters in the alternate font
 };
 
 // Which field of the dialog refuses a choice (kNone: it is accepted).
@@ -62,6 +68,10 @@ public:
 private:
     TMeterChoice choice;
     THollywoodLines savedHollywood {};
+    std::vector<uint8_t> savedShowMeter; // the tracks' flags the undo puts back
+    TFontDesc savedMeterFont {};
+    // Swaps the tracks' shows-meter flags with the saved ones.
+    void SwapTrackFlags();
 };
 
 void InstallMeterTask (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker);

@@ -117,6 +117,18 @@ bool IsSpannerTool()
            && SpannerToolCommand (tools.variant).id != 0;
 }
 
+// Insert mode with a tool that acts on the note pressed, or puts a chosen symbol on it.
+bool IsNoteClickTool()
+{
+    const auto& tools = ToolState();
+    if (tools.mode != kModeInsert || tools.panelTab != 0)
+        return false;
+    int code = 0, variant = 0;
+    GetInsertSymbol (code, variant);
+    return PaletteClickCommand (tools.palette, tools.tool, tools.variant).command != 0
+           || IsSymbolTextTool (tools.palette, code);
+}
+
 // Whether a drawing-unit point lies within the page's margins.
 bool InsideMargins (CScore& s, int page, juce::Point<int> p)
 {
@@ -581,7 +593,8 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         // A head tool sets the head of the note it is pressed on, the tie tool ties it.
         const bool marks = (IsMarkTool() && (edit.pressBarItem->type == ItemType::kNote
                                              || edit.pressBarItem->type == ItemType::kRest))
-                           || ((IsHeadTool() || IsTieTool() || IsSpannerTool() || IsLineTool()) && edit.pressBarItem->type == ItemType::kNote);
+                           || ((IsHeadTool() || IsTieTool() || IsSpannerTool() || IsLineTool() || IsNoteClickTool())
+                               && edit.pressBarItem->type == ItemType::kNote);
         hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
                     || (tools.mode == kModeInsert && ! marks && (! IsNoteTool() || PressedOnOwnHead()));
     }
@@ -1015,7 +1028,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int> point)
         RunEditCommand (cmd::SetNoteHead, tools.variant);
         return nullptr;
     }
-    if (tools.panelTab == 0 && tools.palette == 9)
+    if (tools.panelTab == 0 && tools.palette == 9 && ! IsNoteClickTool())
     {
         auto band = std::make_unique<CDragSelect>();
         band->BeginGesture (s, "Drag", nullptr, false);

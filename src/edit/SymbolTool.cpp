@@ -23,13 +23,13 @@ TMarkPalette PaletteChoices()
 }
 
 // The mark as it would be put on the item.
-TNoteMark MakeMark (CBarItem& item, int code, int variant, const CItemContext& ctx)
+TNoteMark MakeMark (CBarItem& item, int code, int variant, const CItemContext& ctx, const TMarkPalette& choices)
 {
     TNoteMark mark {};
     if (item.type == ItemType::kNote)
-        static_cast<CNote&> (item).InitMark (mark, code, variant, 0, false, ctx, PaletteChoices());
+        static_cast<CNote&> (item).InitMark (mark, code, variant, 0, false, ctx, choices);
     else
-        CRawHead::InitMark (mark, code, variant, PaletteChoices());
+        CRawHead::InitMark (mark, code, variant, choices);
     return mark;
 }
 } // namespace
@@ -80,26 +80,32 @@ bool CSymbolTool::BeginInsert (CScore* document, const juce::String& taskName, c
     if (cell == nullptr)
         return false;
     const CCellItemContext context (*cell);
+    auto choices = PaletteChoices();
+    if (symbolChoice)
+    {
+        choices.symbol = symbolChoice->first;
+        choices.font = symbolChoice->second;
+    }
     // Which item takes the mark is decided before anything is saved.
     CBarItem* target = nullptr;
     TNoteMark mark {};
     if (pressed != nullptr && (pressed->type == ItemType::kNote || pressed->type == ItemType::kRest)
         && cell->Items().Contains (pressed))
     {
-        mark = MakeMark (*pressed, code, variant, context);
+        mark = MakeMark (*pressed, code, variant, context, choices);
         if (static_cast<CRawHead&> (*pressed).CanTakeMark (mark.kind))
             target = pressed;
     }
     for (auto* i = cell->Items().FirstLive(); i != nullptr && target == nullptr; i = cell->Items().NextLive (i))
         if (i->type == ItemType::kNote || i->type == ItemType::kRest)
         {
-            mark = MakeMark (*i, code, variant, context);
+            mark = MakeMark (*i, code, variant, context, choices);
             target = FindTarget (*cell, at, mark, std::clamp (document->current.voice, 0, 7));
         }
     if (target == nullptr)
         return false;
     // The kind a note takes may differ from a rest's: make the mark for the target.
-    mark = MakeMark (*target, code, variant, context);
+    mark = MakeMark (*target, code, variant, context, choices);
     const int slot = target->GetSlot(), clock = target->clock, type = target->type;
     const int staffVoice = target->GetStaffVoiceIndex();
     target = nullptr;
@@ -127,6 +133,11 @@ bool CSymbolTool::BeginInsert (CScore* document, const juce::String& taskName, c
     AddCellUpdate (*cell);
     SetChanged();
     return true;
+}
+
+void CSymbolTool::SetSymbol (uint16_t symbol, const TFontDesc& font)
+{
+    symbolChoice = { symbol, font };
 }
 
 void CSymbolTool::MouseDown (juce::Point<int> point, CBarItem*)

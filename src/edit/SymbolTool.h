@@ -4,6 +4,10 @@
 // pressed cell nearest the click, as one "Insert Symbol" step.
 
 #include "edit/DragTask.h"
+#include "settings/FontDesc.h"
+
+#include <optional>
+#include <utility>
 
 namespace kantorel
 {
@@ -31,5 +35,10 @@ public:
     void OnDrag (TGesture&) override {}
     void OnRelease (TGesture&) override { Refresh(); }
     void MouseUp (juce::Point<int> point) override;
+    // The symbol and font a free-symbol mark (code 250) takes, in place of the default.
+    void SetSymbol (uint16_t symbol, const TFontDesc& font);
+
+private:
+    std::optional<std::pair<uint16_t, TFontDesc>> symbolChoice;
 };
 } // namespace kantorel

@@ -3,6 +3,7 @@
 #include "dialogs/ChordFrameDlg.h"
 #include "edit/ScoreContextCommands.h"
 #include "model/ModelState.h"
+#include "model/Score.h"
 
 #include "items/ChordSuffixTable.h"
 #include "items/GuitarLib.h"
@@ -243,9 +244,99 @@ CChordPanel::CChordPanel()
     nameField.onReturnKey = [this] { EnterChordName (nameField.getText()); };
     addAndMakeVisible (nameField);
     addAndMakeVisible (frames);
-    setSize (248, 620);
+    // The keyboard shows the notes of the current chord's frame.
+    keyboard.source = []
+    {
+        const auto& frame = Panels().currentChord;
+        return FrameSoundingNotes (frame, GuitarLib().tunings[std::clamp ((int) frame.tuning, 0, kMaxTunings - 1)]);
+    };
+    addAndMakeVisible (keyboard);
+    for (int t = 0; t < 3; ++t)
+    {
+        tabs[t].setRadioGroupId (72);
+        tabs[t].setClickingTogglesState (true);
+        tabs[t].onClick = [this, t] { ShowTab (t); };
+        addAndMakeVisible (tabs[t]);
+    }
+    addChildComponent (settings);
+    addChildComponent (fonts);
+    settings.changed = [this] (bool relayout)
+    {
+        if (auto* score = PanelScore())
+        {
+            score->chords = settings.options;
+            score->modified = true;
+            if (relayout)
+                score->Relayout();
+        }
+        else
+            DefaultChordOptions() = settings.options;
+        if (auto& repaintView = Panels().services.repaintMainView)
+            repaintView();
+        repaint();
+    };
+    fonts.changed = [this]
+    {
+        if (auto* score = PanelScore())
+        {
+            auto& set = score->fontSets[std::clamp ((int) score->fontType, 0, 2)];
+            set[CScore::kGuitarFont] = fonts.fonts[0];
+            set[CScore::kGuitarFretFont] = fonts.fonts[1];
+            score->modified = true;
+        }
+        else
+        {
+            DefaultChordFonts()[0] = fonts.fonts[0];
+            DefaultChordFonts()[1] = fonts.fonts[1];
+        }
+        if (auto& repaintView = Panels().services.repaintMainView)
+            repaintView();
+    };
+    fonts.chordName = [this] { return BuildChordName (chord.root, chord.suffix, chord.bass, chord.flatRoot, chord.flatBass); };
+    tabs[0].setToggleState (true, juce::dontSendNotification);
+    setSize (248, 700);
     ShowChord();
     frames.RebuildList (false);
+    Refresh();
+}
+
+TChordOptions& DefaultChordOptions()
+{
+    static TChordOptions options;
+    return options;
+}
+
+TFontDesc* DefaultChordFonts()
+{
+    static TFontDesc fonts[2] = { [] { TFontDesc f {}; f.size = 14; return f; }(), [] { TFontDesc f {}; f.size = 9; return f; }() };
+    return fonts;
+}
+
+void CChordPanel::Refresh()
+{
+    if (auto* score = PanelScore())
+    {
+        settings.Load (score->chords);
+        fonts.Load (score->GetScoreFont (CScore::kGuitarFont), score->GetScoreFont (CScore::kGuitarFretFont));
+    }
+    else
+    {
+        settings.Load (DefaultChordOptions());
+        fonts.Load (DefaultChordFonts()[0], DefaultChordFonts()[1]);
+    }
+}
+
+void CChordPanel::ShowTab (int tab)
+{
+    shownTab = std::clamp (tab, 0, 2);
+    tabs[shownTab].setToggleState (true, juce::dontSendNotification);
+    for (auto* c : std::initializer_list<juce::Component*> { &rootBox, &bassBox, &suffixBox, &tuningBox, &nameField, &frames, &keyboard })
+        c->setVisible (shownTab == 0);
+    settings.setVisible (shownTab == 1);
+    fonts.setVisible (shownTab == 2);
+    if (shownTab != 0)
+        Refresh();
+    repaint();
 }
 
 CChordPanel::~CChordPanel() = default;
@@ -331,6 +422,7 @@ void CChordPanel::SetActive (bool active)
     if (! active)
         return;
     StartEntryPage (kEntryChords, 0, 0);
+    Refresh();
     repaint();
 }
 
@@ -361,30 +453,41 @@ void CChordPanel::comboBoxChanged (juce::ComboBox* box)
 void CChordPanel::resized()
 {
     const int w = getWidth();
-    nameField.setBounds (18, 30, w - 36, 22);
-    rootBox.setBounds (60, 62, 70, 20);
-    bassBox.setBounds (w - 88, 62, 70, 20);
-    suffixBox.setBounds (60, 86, w - 78, 20);
-    tuningBox.setBounds (60, 110, w - 78, 20);
+    for (int t = 0; t < 3; ++t)
+        tabs[t].setBounds (8 + t * (w - 16) / 3, 4, (w - 16) / 3, 20);
+    const int top = kTabStrip;
+    nameField.setBounds (18, top + 30, w - 36, 22);
+    rootBox.setBounds (60, top + 62, 70, 20);
+    bassBox.setBounds (w - 88, top + 62, 70, 20);
+    suffixBox.setBounds (60, top + 86, w - 78, 20);
+    tuningBox.setBounds (60, top + 110, w - 78, 20);
     frames.cellSize = juce::jmax (30, w / 4 - 10);
-    frames.setBounds ((w - (4 * frames.cellSize + 4)) / 2, 142, 4 * frames.cellSize + 4, 5 * frames.cellSize + 4);
+    frames.setBounds ((w - (4 * frames.cellSize + 4)) / 2, top + 142, 4 * frames.cellSize + 4, 5 * frames.cellSize + 4);
+    const int keysWidth = CChordKeyboard::kOctaves * 7 * CChordKeyboard::kWhiteWidth + 1;
+    keyboard.setBounds ((w - keysWidth) / 2, frames.getBottom() + 52, keysWidth, 56);
+    settings.setBounds (0, top, w, 558);
+    fonts.setBounds (0, top, w, 290);
 }
 
 void CChordPanel::paint (juce::Graphics& g)
 {
     const auto base = findColour (juce::ResizableWindow::backgroundColourId);
     g.fillAll (base);
+    if (shownTab != 0)
+        return;
+
     const auto ink = base.contrasting (0.8f);
     g.setColour (ink.withAlpha (0.4f));
-    g.drawRoundedRectangle (juce::Rectangle<float> (8, 8, (float) getWidth() - 16, (float) frames.getBottom() + 10 - 8), 4, 1);
+    const int top = kTabStrip;
+    g.drawRoundedRectangle (juce::Rectangle<float> (8, (float) top + 8, (float) getWidth() - 16, (float) frames.getBottom() + 10 - 8 - top), 4, 1);
     g.setColour (ink);
     g.setFont (juce::Font (13.0f, juce::Font::bold));
-    g.drawText ("Enter Chords", 16, 8, 200, 20, juce::Justification::centredLeft);
+    g.drawText ("Enter Chords", 16, top + 8, 200, 20, juce::Justification::centredLeft);
     g.setFont (13.0f);
-    g.drawText ("Root:", 14, 62, 44, 20, juce::Justification::centredRight);
-    g.drawText ("Bass:", getWidth() - 140, 62, 48, 20, juce::Justification::centredRight);
-    g.drawText ("Suffix:", 8, 86, 50, 20, juce::Justification::centredRight);
-    g.drawText ("Tuning:", 8, 110, 50, 20, juce::Justification::centredRight);
+    g.drawText ("Root:", 14, top + 62, 44, 20, juce::Justification::centredRight);
+    g.drawText ("Bass:", getWidth() - 140, top + 62, 48, 20, juce::Justification::centredRight);
+    g.drawText ("Suffix:", 8, top + 86, 50, 20, juce::Justification::centredRight);
+    g.drawText ("Tuning:", 8, top + 110, 50, 20, juce::Justification::centredRight);
     g.setFont (juce::Font (20.0f, juce::Font::bold));
     g.drawText (BuildChordName (chord.root, chord.suffix, chord.bass, chord.flatRoot, chord.flatBass),
                 8, frames.getBottom() + 14, getWidth() - 16, 28, juce::Justification::centred);

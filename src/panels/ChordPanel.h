@@ -5,6 +5,7 @@
 // to a page ("FrameDrop").
 
 #include "panels/ChordEntry.h"
+#include "panels/ChordPanelTabs.h"
 #include "widgets/Pane.h"
 
 namespace kantorel
@@ -38,9 +39,14 @@ private:
     bool dragging = false;
 };
 
+// The chord settings and the two chord fonts used while no score is shown.
+TChordOptions& DefaultChordOptions();
+TFontDesc* DefaultChordFonts();
+
 class CChordPanel : public CPane, private juce::Timer
 {
 public:
+    static constexpr int kTabStrip = 26;
     CChordPanel();
     ~CChordPanel() override;
     // Takes a chord into the combos and the current chord.
@@ -57,6 +63,15 @@ public:
     juce::ComboBox rootBox, bassBox, suffixBox, tuningBox;
     juce::TextEditor nameField;
     CChordView frames { *this };
+    // The tabs "Chords", "Settings" and "Font"; the keyboard of the current chord.
+    juce::TextButton tabs[3] { juce::TextButton ("Chords"), juce::TextButton ("Settings"), juce::TextButton ("Font") };
+    int shownTab = 0;
+    void ShowTab (int tab);
+    CChordKeyboard keyboard;
+    CChordSettings settings;
+    CChordFonts fonts;
+    // Reloads the Settings and Font tabs from the shown score (the run's defaults without one).
+    void Refresh();
 
     void resized() override;
     void paint (juce::Graphics& g) override;

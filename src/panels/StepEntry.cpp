@@ -14,6 +14,7 @@
 #include "model/TrkBar.h"
 #include "panels/PaletteCommands.h"
 #include "panels/ToolBox.h"
+#include "panels/ToolPanel.h"
 #include "playback/MidiQueue.h"
 #include "playback/Transport.h"
 #include "util/CommandIds.h"
@@ -347,6 +348,9 @@ void ToolPanelCommand (int id)
 
 bool HandleToolPanelKey (const juce::KeyPress& key)
 {
+    if (auto* panel = ToolPanel())
+        if (const int page = panel->HandlePageKey (key); page != 0)
+            return page > 0;
     auto* score = PanelScore();
     const int code = key.getKeyCode();
     if (code == juce::KeyPress::escapeKey && Plain (key))
@@ -358,6 +362,14 @@ bool HandleToolPanelKey (const juce::KeyPress& key)
             score->selection.DeselectAll();
         }
         Refresh();
+        return true;
+    }
+    // "P": the quick symbols at the mouse.
+    if (const auto c = key.getTextCharacter(); (c == 'p' || c == 'P') && !key.getModifiers().isCtrlDown()
+                                                && !key.getModifiers().isAltDown())
+    {
+        if (auto& quick = Panels().services.quickSymbols)
+            quick();
         return true;
     }
     const bool stepEntry = StepEntryActive();

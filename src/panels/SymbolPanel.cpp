@@ -416,8 +416,10 @@ CQuickSymbols::CQuickSymbols (CSymbolPanel* source) : CSymbolPanel (false)
                 continue;
             for (int b = 0; b < from->ButtonCount(); ++b)
                 to->SetButtonMark (b, from->ButtonMark (b));
-            to->SelectTool (from->ChosenIndex());
+            to->CopyChoice (*from);
         }
+        if (auto* notes = GetPalette (kPaletteNotes))
+            notes->UpdateButtons();
         for (int i = 0; i < kPaletteSlots; ++i)
             slots.open[(size_t) i] = source->containers[(size_t) i]->open;
     }

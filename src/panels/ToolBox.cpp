@@ -153,6 +153,15 @@ void CToolBox::ChooseButton (int index)
     Repaint (*this);
 }
 
+void CToolBox::CopyChoice (const CToolBox& from)
+{
+    if (from.chosenIndex < 0 || from.chosenIndex >= buttonCount)
+        return;
+    chosenIndex = from.chosenIndex;
+    chosenVariant = from.chosenVariant;
+    Repaint (*this);
+}
+
 void CToolBox::SelectTool (int index)
 {
     if (index < 0 || index >= buttonCount)

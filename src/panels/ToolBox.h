@@ -32,6 +32,9 @@ public:
     int ChosenIndex() const { return chosenIndex; }
     int ChosenVariant() const { return chosenVariant; }
     int ButtonCount() const { return buttonCount; }
+    // Takes another palette's chosen button as this one's, without its menus and without
+    // writing the tool state (the quick symbols show the tool panel's choices).
+    void CopyChoice (const CToolBox& from);
     int Columns() const { return columns; }
 
     virtual void PaintCell (juce::Graphics& g, int index);

@@ -2,6 +2,7 @@
 
 #include "model/Score.h"
 #include "panels/PaletteColumn.h"
+#include "panels/StepEntry.h"
 #include "panels/StepInput.h"
 #include "settings/Preferences.h"
 #include "settings/AppearancePrefs.h"
@@ -176,54 +177,20 @@ void CToolPanel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheel
             open();
 }
 
-bool CToolPanel::HandleKey (const juce::KeyPress& key)
+int CToolPanel::HandlePageKey (const juce::KeyPress& key)
 {
-    auto& tools = ToolState();
-    const auto mods = key.getModifiers();
+    const auto& tools = ToolState();
     // The chord page and the lyric editor get their keys first.
     if (tools.mode == kModeInsert && tools.panelTab == 2 && chords.isShowing() && chords.HandleChordKey (key))
-        return true;
+        return 1;
     if (tools.mode == kModeInsert && tools.panelTab == 3 && lyrics.editor.hasKeyboardFocus (true))
-        return false;
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
-    {
-        SetEditTool (0, -1);
-        if (auto* score = PanelScore())
-            score->selection.DeselectAll();
-        if (auto& r = Panels().services.repaintMainView)
-            r();
-        return true;
-    }
-    const auto c = key.getTextCharacter();
-    if ((c == 'p' || c == 'P') && ! mods.isCtrlDown() && ! mods.isAltDown())
-    {
-        if (auto& quick = Panels().services.quickSymbols)
-            quick();
-        return true;
-    }
-    const bool stepEntry = StepEntryActive();
-    if (ScoreHasSelection() && ! stepEntry)
-    {
-        const auto upper = juce::CharacterFunctions::toUpperCase (c);
-        if (tools.mode != kModeInsert || (tools.palette == kPaletteNotes && (upper == 'F' || upper == 'N' || upper == 'S')))
-            return false;
-        const int code = key.getKeyCode();
-        if (! mods.isAnyModifierKeyDown()
-            && (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey || code == juce::KeyPress::leftKey
-                || code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey || code == juce::KeyPress::downKey))
-            return false;
-    }
-    if (stepEntry && HandleStepInputKey (key))
-        return true;
-    if (HandleNoteShortcutKey (key))
-    {
-        if (shownTab != 0)
-            SelectTab (0);
-        symbols.repaint();
-        SetEditTool (kModeInsert, -1);
-        return true;
-    }
-    return false;
+        return -1;
+    return 0;
+}
+
+bool CToolPanel::HandleKey (const juce::KeyPress& key)
+{
+    return HandleToolPanelKey (key);
 }
 
 void CToolPanel::PanelHidden()

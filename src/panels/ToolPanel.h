@@ -26,6 +26,10 @@ public:
     int TabAt (int x) const;
     // The key handling of the entry pages: true when the key was used.
     bool HandleKey (const juce::KeyPress& key);
+    // The keys the pages take before the shared tool keys: the chord page's and the lyric
+    // editor's keys. 1: used; -1: left to the focused
+    // editor (not used, and no other tool key handling); 0: not a page key.
+    int HandlePageKey (const juce::KeyPress& key);
     void PanelHidden();
 
     // The palette state: written into an element, and the saved application-wide state.

@@ -7,6 +7,7 @@
 #include "edit/MeterTask.h"
 #include "edit/UndoList.h"
 #include "model/Bar.h"
+#include "model/Track.h"
 #include "model/PlaybackLink.h"
 #include "support/CountingPrompt.h"
 #include "util/CommandIds.h"
@@ -128,4 +129,37 @@ TEST_F (MeterTaskTest, ARefusedChoiceSoundsTheAlertAndAsksAgainCancelChangesNoth
     EXPECT_EQ (asked, 2);
     EXPECT_EQ (prompt.alerts, 1);
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (MeterTaskTest, HollywoodLinesSetTheTracksThatShowTheMeterInTheStep)
+{
+    for (int t = 0; t < 2; ++t)
+        score.GetTrack (t)->drawFlags |= CTrack::kDrawMeters;
+    score.SetCurrent (0, 0, 0);
+    MeterTaskHook().runDialog = [this] (TMeterChoice& c)
+    {
+        shown = c;
+        c.meter.setShowFlag (TMeter::kHollywood, true);
+        c.showMeter = { 0, 1 };
+        return true;
+    };
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (shown.showMeter, (std::vector<uint8_t> { 1, 1 }));
+    EXPECT_EQ (shown.trackNames.size(), 2u);
+    EXPECT_EQ (score.GetTrack (0)->drawFlags & CTrack::kDrawMeters, 0);
+    EXPECT_NE (score.GetTrack (1)->drawFlags & CTrack::kDrawMeters, 0);
+    CUndoList (score).Undo();
+    EXPECT_NE (score.GetTrack (0)->drawFlags & CTrack::kDrawMeters, 0);
+    CUndoList (score).Redo();
+    EXPECT_EQ (score.GetTrack (0)->drawFlags & CTrack::kDrawMeters, 0);
+    // Without Hollywood lines the tracks keep their flags.
+    MeterTaskHook().runDialog = [] (TMeterChoice& c)
+    {
+        c.meter.setShowFlag (TMeter::kHollywood, false);
+        c.showMeter = { 1, 0 };
+        return true;
+    };
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (score.GetTrack (0)->drawFlags & CTrack::kDrawMeters, 0);
+    EXPECT_NE (score.GetTrack (1)->drawFlags & CTrack::kDrawMeters, 0);
 }

@@ -26,6 +26,7 @@
 #include "panels/InsertItemTask.h"
 #include "panels/LyricEntry.h"
 #include "panels/PaletteState.h"
+#include "panels/StepEntry.h"
 #include "panels/TextPanel.h"
 #include "panels/ToolPanel.h"
 #include "settings/FontTable.h"
@@ -489,4 +490,53 @@ TEST (HollywoodLines, FieldsHoldTheirRanges)
     EXPECT_EQ (HollywoodFieldValue (4, -900), -400);
     EXPECT_EQ (HollywoodFieldValue (0, -3), 0);
     EXPECT_EQ (HollywoodFieldValue (1, 12), 12);
+}
+
+TEST (HollywoodLines, TheOnlyTickedTrackStaysTicked)
+{
+    std::vector<uint8_t> flags { 1, 0, 0 };
+    EXPECT_FALSE (ToggleHollywoodTrack (flags, 0));
+    EXPECT_EQ (flags, (std::vector<uint8_t> { 1, 0, 0 }));
+    EXPECT_TRUE (ToggleHollywoodTrack (flags, 2));
+    EXPECT_TRUE (ToggleHollywoodTrack (flags, 0));
+    EXPECT_EQ (flags, (std::vector<uint8_t> { 0, 0, 1 }));
+    EXPECT_FALSE (ToggleHollywoodTrack (flags, 3));
+    EXPECT_FALSE (ToggleHollywoodTrack (flags, -1));
+    std::vector<uint8_t> none;
+    EXPECT_FALSE (ToggleHollywoodTrack (none, 0));
+}
+
+TEST (QuickSymbols, PKeyOpensThemAndTheyCopyChoicesWithoutChangingTheTool)
+{
+    ToolState().Reset();
+    Panels().Reset();
+    CToolPanel panel;
+    panel.setSize (260, 760);
+    int opened = 0;
+    Panels().services.quickSymbols = [&] { ++opened; };
+    // "P" in either case reaches the quick symbols through the tool keys the main
+    // window hands on; with Ctrl it does not.
+    EXPECT_TRUE (HandleToolPanelKey (juce::KeyPress ('p', 0, 'p')));
+    EXPECT_TRUE (HandleToolPanelKey (juce::KeyPress ('P', juce::ModifierKeys::shiftModifier, 'P')));
+    EXPECT_FALSE (HandleToolPanelKey (juce::KeyPress ('p', juce::ModifierKeys::ctrlModifier, 'p')));
+    EXPECT_EQ (opened, 2);
+    // The drum palette's first tool opens the grace-note menu when chosen; copying the
+    // choices must open no menu and leave the current tool as it was.
+    auto* drums = panel.symbols.GetPalette (kPaletteDrums);
+    auto* jazz = panel.symbols.GetPalette (kPaletteJazz);
+    ASSERT_NE (drums, nullptr);
+    ASSERT_NE (jazz, nullptr);
+    ASSERT_EQ (drums->ChosenIndex(), 0);
+    panel.symbols.GetPalette (kPaletteNotes)->SelectTool (4);
+    const auto before = ToolState().Copy();
+    const int modal = juce::ModalComponentManager::getInstance()->getNumModalComponents();
+    CQuickSymbols quick (&panel.symbols);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), modal);
+    EXPECT_EQ (ToolState().palette, before.palette);
+    EXPECT_EQ (ToolState().tool, before.tool);
+    EXPECT_EQ (ToolState().variant, before.variant);
+    EXPECT_EQ (quick.GetPalette (kPaletteNotes)->ChosenIndex(), 4);
+    EXPECT_EQ (quick.GetPalette (kPaletteJazz)->ChosenIndex(), jazz->ChosenIndex());
+    ToolState().Reset();
+    Panels().Reset();
 }

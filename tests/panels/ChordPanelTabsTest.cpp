@@ -1,0 +1,90 @@
+// The chord page's keyboard notes, its Settings tab writing the score's chord options
+// (a bass style turns the bass on the bottom on) and its Font tab holding typed sizes.
+
+#include "items/GuitarLib.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "panels/ChordPanel.h"
+#include "panels/ChordPanelTabs.h"
+#include "support/Screenshots.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+TEST (ChordKeyboard, AFrameSoundsItsOpenAndFrettedStringsAboveTheCapo)
+{
+    TGuitarTuning tuning {};
+    tuning.numStrings = 6;
+    const uint8_t open[6] = { 64, 59, 55, 50, 45, 40 }; // highest first
+    std::copy (open, open + 6, tuning.pitches);
+    CGuitarFrame frame {};
+    frame.numStrings = 6;
+    const int8_t c[6] = { 0, 1, 0, 2, 3, -1 }; // C major, low string muted
+    std::copy (c, c + 6, frame.fretPos);
+    EXPECT_EQ (FrameSoundingNotes (frame, tuning), (std::vector<int> { 48, 52, 55, 60, 64 }));
+    // The same shape from the fifth fret: rows count from the first fret shown.
+    frame.startFret = 5;
+    EXPECT_EQ (FrameSoundingNotes (frame, tuning), (std::vector<int> { 52, 55, 56, 64, 64 }));
+    frame.startFret = 0;
+    frame.capo = 2;
+    EXPECT_EQ (FrameSoundingNotes (frame, tuning).front(), 50);
+    // A frame with more strings than its tuning sounds only the tuning's.
+    frame.numStrings = 16;
+    EXPECT_EQ (FrameSoundingNotes (frame, tuning).size(), 5u);
+    TGuitarTuning none {};
+    EXPECT_TRUE (FrameSoundingNotes (frame, none).empty());
+}
+
+TEST (ChordTabs, SizesAndSpellingsByType)
+{
+    EXPECT_EQ (ChordSizeOfItem (0), 50);
+    EXPECT_EQ (ChordSizeOfItem (10), 100);
+    EXPECT_EQ (ChordSizeOfItem (99), 100);
+    EXPECT_EQ (ChordItemOfSize (80), 6);
+    EXPECT_EQ (ChordItemOfSize (90), 8);
+    EXPECT_EQ (ChordItemOfSize (7), 0);
+    EXPECT_EQ (ChordTypeSpellings (0).size(), 7);
+    EXPECT_EQ (ChordTypeSpellings (1)[3], "C-");
+    EXPECT_EQ (ChordTypeSpellings (4)[1], "+, o, 0");
+    EXPECT_TRUE (ChordTypeSpellings (5).isEmpty());
+}
+
+TEST (ChordTabs, SettingsAndFontsWriteTheShownScore)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    Model().shownScore = &score;
+    {
+        CChordPanel page;
+        page.setSize (248, 700);
+        page.ShowTab (1);
+        EXPECT_TRUE (page.settings.isVisible());
+        EXPECT_FALSE (page.frames.isVisible());
+        // A bass style turns the bass on the bottom on.
+        ASSERT_FALSE (score.chords.bassBelow);
+        page.settings.jazz2.setToggleState (true, juce::dontSendNotification);
+        page.settings.jazz2.onClick();
+        EXPECT_TRUE (score.chords.bassBelow);
+        EXPECT_EQ (score.chords.belowStyle, 2);
+        // The Size of type "Minor".
+        page.settings.type.setSelectedId (2, juce::sendNotificationSync);
+        page.settings.size.setSelectedId (11, juce::sendNotificationSync);
+        EXPECT_EQ (score.chords.kinds[1].scale, 100);
+        EXPECT_EQ (score.chords.kinds[0].scale, TChordKindOptions {}.scale);
+        SaveScreenshot (page.createComponentSnapshot (page.getLocalBounds()), "chord-page-settings");
+        page.ShowTab (2);
+        page.fonts.size[0].setText ("99", false);
+        page.fonts.size[0].onTextChange();
+        EXPECT_EQ (score.GetScoreFont (CScore::kGuitarFont).size, 72);
+        const int kept = score.GetScoreFont (CScore::kGuitarFretFont).size;
+        page.fonts.size[1].setText ("", false);
+        page.fonts.size[1].onTextChange();
+        EXPECT_EQ (score.GetScoreFont (CScore::kGuitarFretFont).size, kept);
+        SaveScreenshot (page.createComponentSnapshot (page.getLocalBounds()), "chord-page-font");
+        page.ShowTab (0);
+        SaveScreenshot (page.createComponentSnapshot (page.getLocalBounds()), "chord-page-chords");
+    }
+    Model().shownScore = nullptr;
+}
