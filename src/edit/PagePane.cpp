@@ -5,6 +5,8 @@
 #include "settings/AppearancePrefs.h"
 #include "items/Pedal.h"
 #include "edit/ItemDragTasks.h"
+#include "edit/LayoutDragTasks.h"
+#include "items/Note.h"
 #include "edit/PageItemDrags.h"
 
 #include "edit/DataCurve.h"
@@ -542,6 +544,18 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
             edit.pressBarItem = probe.item;
         edit.pressPos.hitIndex = probe.hitIndex;
     }
+    else if (s->FindBaselineAt (p, probe) == CScore::kHitBaseline)
+    {
+        hitKind = kHitIndicator;
+        edit.pressPos = probe;
+    }
+    else if (int groupLine = -1; (probe.hitIndex = FindGroupNameAt (*s, pageIndex, p, groupLine)) >= 0)
+    {
+        hitKind = kHitGroupName;
+        edit.pressPos.hitIndex = probe.hitIndex;
+        edit.pressPos.line = groupLine;
+        edit.pressPos.track = std::clamp (s->groupNames[(size_t) probe.hitIndex].topTrack, 0, s->tracks.Count() - 1);
+    }
     else if (const int part = s->FindStaffPartAt (p, probe); part != 0)
     {
         hitKind = part == CScore::kHitTrackName ? kHitTrackName
@@ -740,7 +754,12 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
                 if (const auto& note = static_cast<const CRawNote&> (*pressedItem); note.GetHeadCount() > 0)
                     edit.drumNoteClicked (note.Head (0).pitch);
             // The stem and the marks of a note have drags of their own.
-            if (pressedItem->type == ItemType::kNote && hitNotePart.kind == 3)
+            if (pressedItem->type == ItemType::kNote && hitNotePart.kind == CNote::kAccidentalHit)
+            {
+                task = std::make_unique<CDragAccTask> (hitNotePart.index);
+                name = "Drag Accidental";
+            }
+            else if (pressedItem->type == ItemType::kNote && hitNotePart.kind == 3)
             {
                 task = std::make_unique<CDragMarkTask> (hitNotePart.index);
                 name = "Drag Mark";
@@ -839,6 +858,9 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         }
         return block;
     }
+    if (ToolState().mode == kModeSelect)
+        if (auto layout = MakeLayoutDrag (*s, hitKind, edit.pressPos))
+            return layout;
     const TLaterTask later = hitKind == kHitStaffArea ? L::kDragStaff
                              : hitKind >= 0 && hitKind < (int) std::size (byKind) ? byKind[hitKind]
                                                                                    : L::kNone;
@@ -1273,8 +1295,9 @@ void CPagePane::StartGesture (juce::Point<int> point)
                 StartErase (point);
                 return;
             case kModeScale:
-                if (edit.laterTask)
-                    task = edit.laterTask ({ TLaterTask::kDragScale }, *s, pressedItem);
+                task = std::make_unique<CDragScaleTask>();
+                if (! task->BeginGesture (s, "Scale Items", nullptr, false))
+                    task.reset();
                 break;
             case kModeHand:
                 // The staff itself and the band left of it both drag the track to the
