@@ -994,6 +994,8 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int> point)
         }
         else if (tools.panelTab == 0 && tools.palette == kPaletteGuitar && CBendTool::BendKindOfTool (tools.tool) >= 0)
             line = std::make_unique<CBendTool>(), name = "Insert Guitar Bend";
+        else if (tools.panelTab == 0 && tools.palette == kPaletteGuitar && (tools.tool == 25 || tools.tool == 26))
+            line = std::make_unique<CBarreTool>(), name = "Insert Barre";
         if (line != nullptr)
         {
             const int tool = tools.palette == kPaletteGuitar ? tools.tool : tools.variant;
