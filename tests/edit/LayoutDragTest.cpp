@@ -10,6 +10,7 @@
 #include "edit/UndoList.h"
 #include "items/DrawContext.h"
 #include "items/Note.h"
+#include "items/Symbol.h"
 #include "model/Line.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
@@ -296,5 +297,50 @@ TEST_F (LayoutDragTest, TheScaleToolsBandSelectsAndScalesWhatItCovers)
     EXPECT_EQ (score.GetUndoCount(), 0) << "the band itself is no step";
     ASSERT_FALSE (commands.empty());
     EXPECT_EQ (commands.back().first, EditCommand::kScaleItem);
+}
+} // namespace
+
+namespace
+{
+class PartOffsetDragTest : public EditTest
+{
+};
+
+TEST_F (PartOffsetDragTest, AMoveInAPartViewGivesTheFullScoresItemItsPartOffsets)
+{
+    // The full score's second track shows as the part's only track.
+    for (int t = 0; t < 2; ++t)
+        score.tracks[t].uniqueId = 7 + t;
+    score.GetTrkBar (1, 0)->AddItem (*TRecord (ItemType::kSymbol, 480));
+    score.GetTrkBar (1, 0)->AddItem (*TRecord (ItemType::kSymbol, 960));
+    CScore part;
+    part.BuildEmpty (1, 4, 2, 2);
+    part.tracks[0].uniqueId = 8;
+    part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kSymbol, 480));
+    part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kSymbol, 960));
+    part.fullScore = &score;
+    part.MakeCurrent();
+    part.Relayout();
+    part.SetCurrent (0, 0, 0);
+    const auto symbols = [] (CScore& s, int t) { return Items (s, t, 0, ItemType::kSymbol); };
+    auto* pressed = symbols (part, 0)[1];
+    CDragTask task;
+    ASSERT_TRUE (task.BeginGesture (&part, "Drag", pressed, true));
+    task.MouseDown ({ 100, 100 }, pressed);
+    task.MouseDrag ({ 140, 100 });
+    task.MouseDrag ({ 160, 120 });
+    task.MouseUp ({ 160, 120 });
+    const auto& moved = static_cast<const CSymbol&> (*symbols (part, 0)[1]);
+    ASSERT_NE (moved.partHOffset, 0) << "the part view moves the part offsets";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    const auto& full = static_cast<const CSymbol&> (*symbols (score, 1)[1]);
+    EXPECT_EQ (full.partHOffset, moved.partHOffset);
+    EXPECT_EQ (full.partVOffset, moved.partVOffset);
+    EXPECT_EQ (full.hOffset, 0) << "the full score's own place stays";
+    EXPECT_EQ (static_cast<const CSymbol&> (*symbols (score, 1)[0]).partHOffset, 0) << "only the dragged one";
+    CUndoList (score).Undo();
+    EXPECT_EQ (static_cast<const CSymbol&> (*symbols (score, 1)[1]).partHOffset, 0);
+    score.ClearUndoList();
+    score.MakeCurrent();
 }
 } // namespace
