@@ -578,7 +578,10 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
     }
     else if (const int k = s->FindPageItemAt (p, probe); k != 0)
     {
-        hitKind = k == CScore::kHitTitleBlock ? kHitTitle : k == CScore::kHitHeader ? kHitHeader : kHitItem;
+        hitKind = k == CScore::kHitTitleBlock  ? kHitTitle
+                  : k == CScore::kHitHeader    ? kHitHeader
+                  : k == CScore::kHitPartTitle ? kHitInstrumentName
+                                               : kHitItem;
         if (k == CScore::kHitPageItem)
             edit.pressBarItem = probe.item;
         edit.pressPos.hitIndex = probe.hitIndex;
@@ -840,11 +843,17 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         }
         return task;
     }
-    if (hitKind == kHitTitle || hitKind == kHitHeader)
+    if (hitKind == kHitTitle || hitKind == kHitHeader || hitKind == kHitInstrumentName)
     {
-        // A title block or a header or footer entry moves by its offsets.
+        // A title block, a header or footer entry or the part name moves by its offsets.
         std::unique_ptr<CDragTask> block;
-        if (hitKind == kHitTitle)
+        if (hitKind == kHitInstrumentName)
+        {
+            auto name = std::make_unique<CDragInstrumentNameTask>();
+            if (name->BeginBlockDrag (s))
+                block = std::move (name);
+        }
+        else if (hitKind == kHitTitle)
         {
             auto title = std::make_unique<CDragTitleTask>();
             if (title->BeginBlockDrag (s, edit.pressPos.hitIndex))
