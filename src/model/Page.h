@@ -113,7 +113,6 @@ public:
     uint8_t isBlank = 0;
     uint8_t spare = 0;
     int16_t reserved2 = 0;
-    TRect partTitleRect;
     CScore* score = nullptr;          // not owned
     const void* pageObject = nullptr; // drawn last on the page; not owned
 };
