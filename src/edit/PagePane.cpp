@@ -126,7 +126,7 @@ bool InsideMargins (CScore& s, int page, juce::Point<int> p)
            && p.y < s.GetPageHeightView() - s.GetBottomMargin();
 }
 
-// The line palette's ottava, pedal and harp tools and the guitar palette's bends: they
+// The line palette's ottava, pedal and harp tools and the guitar palette's bends and barres: they
 // put their item at a note pressed on, too.
 bool IsLineTool()
 {
@@ -134,7 +134,7 @@ bool IsLineTool()
     if (tools.mode != kModeInsert || tools.panelTab != 0)
         return false;
     if (tools.palette == kPaletteGuitar)
-        return CBendTool::BendKindOfTool (tools.tool) >= 0;
+        return CBendTool::BendKindOfTool (tools.tool) >= 0 || tools.tool == 25 || tools.tool == 26;
     return tools.palette == kPaletteGroups && (tools.variant == 8 || tools.variant == 9 || tools.variant == 14);
 }
 

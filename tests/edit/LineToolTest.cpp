@@ -229,13 +229,23 @@ TEST_F (LineToolTest, TheOttavaDragCarriesItsEndIntoTheNextMeasure)
     EXPECT_TRUE (Items (score, 0, 0, ItemType::kOttava).empty());
 }
 
-TEST_F (LineToolTest, AnOttavaToolPressedOnANotePutsTheSignThere)
+TEST_F (LineToolTest, AnOttavaOrABarreToolPressedOnANotePutsItsItemThere)
 {
-    Use (kPaletteGroups, 8);
-    auto& note = *static_cast<CRawNote*> (Items (score, 0, 2, ItemType::kNote)[0]);
-    Click (PointAt (0, 2, note.GetSlot(), note.Head (0).sPos));
-    EXPECT_EQ (Items (score, 0, 2, ItemType::kOttava).size(), 1u);
-    EXPECT_EQ (UndoText(), "Undo Insert Ottava");
+    struct Case
+    {
+        int palette, tool, type;
+        const char* undo;
+    };
+    for (const auto c : { Case { kPaletteGroups, 8, ItemType::kOttava, "Undo Insert Ottava" },
+                          Case { kPaletteGuitar, 25, ItemType::kBarre, "Undo Insert Barre" } })
+    {
+        SCOPED_TRACE (c.tool);
+        Use (c.palette, c.tool);
+        auto& note = *static_cast<CRawNote*> (Items (score, 0, 2, ItemType::kNote)[0]);
+        Click (PointAt (0, 2, note.GetSlot(), note.Head (0).sPos));
+        EXPECT_EQ (Items (score, 0, 2, c.type).size(), 1u);
+        EXPECT_EQ (UndoText(), c.undo);
+    }
 }
 
 TEST_F (LineToolTest, AHarpPedalTakesTheSettingsBeforeIt)
