@@ -99,9 +99,10 @@ bool CDragTask::BeginGesture (CScore* document, const juce::String& taskName, CB
     if (s.fullScore != nullptr && s.fullScore != &s && pressed != nullptr && ! IsNoteLike (pressed->type))
     {
         twin = std::make_unique<CScoreTask>();
+        // The full score's cell of the pressed one: its track by the part track's id.
+        const int t = std::max (s.GetMainTrackIndex (std::max (s.current.track, 0)), 0);
         if (twin->Begin (s.fullScore, taskName))
-            twin->SaveRange (std::max (s.current.track, 0), std::max (s.current.bar, 0), std::max (s.current.track, 0),
-                             std::max (s.current.bar, 0));
+            twin->SaveRange (t, std::max (s.current.bar, 0), t, std::max (s.current.bar, 0));
         s.currentTask = this;
     }
     axisLockAllowed = firstMovePending = autoScroll = true;
@@ -277,12 +278,17 @@ void CDragTask::MouseUp (juce::Point<int> point)
     undoable = gesture.moved;
     if (gesture.item != nullptr && gesture.item->type == ItemType::kTempo)
         structural = true;
-    // In a part view only the twin reaches the full score's list.
     const bool partView = score != nullptr && score->fullScore != nullptr && score->fullScore != score;
+    const bool repel =
+        cellItem && gesture.moved && gesture.item != nullptr && CTrkBar::RepelsAfterMoving (gesture.item->type);
+    OnRelease (gesture);
+    // In a part view only the twin reaches the full score's list; it carries the part
+    // offsets the drag gave the item over to the full score's item.
     if (partView)
     {
         if (undoable && twin != nullptr)
         {
+            CopyPartOffsetsToFullScore (gesture);
             twin->SetChanged();
             CUndoList (*score->fullScore).AddTask (std::move (twin));
             score->currentTask = this;
@@ -290,9 +296,6 @@ void CDragTask::MouseUp (juce::Point<int> point)
         twin.reset();
         undoable = false;
     }
-    const bool repel =
-        cellItem && gesture.moved && gesture.item != nullptr && CTrkBar::RepelsAfterMoving (gesture.item->type);
-    OnRelease (gesture);
     if (cellItem && score != nullptr && lastHit.track >= 0 && lastHit.bar >= 0)
         score->SetCurrent (lastHit.track, lastHit.bar, lastHit.clock);
     if (repel && gesture.cell != nullptr && score != nullptr && score->GetTrkBar (startTrack, startBar) == gesture.cell)
@@ -416,6 +419,34 @@ void CDragTask::OnRelease (TGesture& g)
         && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
         MoveToDropCell (g);
     Refresh();
+}
+
+void CDragTask::CopyPartOffsetsToFullScore (TGesture& g)
+{
+    if (twin == nullptr || score == nullptr || score->fullScore == nullptr || g.item == nullptr || g.cell == nullptr
+        || ! g.cell->Items().Contains (g.item))
+        return;
+    auto& full = *score->fullScore;
+    const int t = score->GetMainTrackIndex (g.cell->track), b = g.cell->GetIndex();
+    auto* cell = full.GetTrkBar (t, b);
+    if (t < 0 || cell == nullptr || ! cell->HasBuffer())
+        return;
+    // The full score's item is the one at the same place among the cell's items of the
+    // dragged item's type, clock and voice.
+    const auto* dragged = g.item;
+    const auto same = [dragged] (const CBarItem& i)
+    { return i.type == dragged->type && i.clock == dragged->clock && i.GetVoice() == dragged->GetVoice(); };
+    int nth = 0;
+    for (auto* i = g.cell->Items().FirstLive(); i != nullptr && i != dragged; i = g.cell->Items().NextLive (i))
+        nth += same (*i) ? 1 : 0;
+    if (! twin->SaveTrackBar (t, b))
+        ThrowTaskMemoryError();
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (same (*i) && nth-- == 0)
+        {
+            i->Ops().CopyPartOffsets (*i, dragged);
+            return;
+        }
 }
 
 void CDragTask::MoveToDropCell (TGesture& g)

@@ -91,6 +91,9 @@ protected:
     // A dropped cell item whose drop lies in another track or measure moves into that
     // cell (saved first), at the drop's clock and slot.
     void MoveToDropCell (TGesture& g);
+    // In a part view: the full score's item that the dragged one stands for takes its part
+    // offsets (the twin saves that cell first).
+    void CopyPartOffsetsToFullScore (TGesture& g);
 
     THit hit;
     TGesture gesture;

@@ -5,7 +5,10 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/NoteMark.h"
+#include "model/Bar.h"
 #include "model/CellItemContext.h"
+#include "model/Line.h"
+#include "settings/AppearancePrefs.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 
@@ -70,6 +73,54 @@ void CDragStemTask::OnRelease (TGesture& g)
         g.cell->UpdateChangedItems();
         AddCellUpdate (*g.cell);
     }
+    Refresh();
+}
+
+void CDragAccTask::OnPress (TGesture& g)
+{
+    if (g.cell != nullptr)
+        AddCellUpdate (*g.cell);
+}
+
+void CDragAccTask::OnDrag (TGesture& g)
+{
+    auto* note = PressedNote (g);
+    if (note == nullptr || head < 0 || head >= note->GetHeadCount())
+        return;
+    g.cell->SetDrawContext();
+    const CCellItemContext ctx (*g.cell);
+    // Pixels to offset units of 4 hundredths of a space, the remainder carried.
+    const int unit = std::max (ctx.GetSpaceSize(), 1) * 4;
+    pending += g.step.x * 100;
+    const int units = pending / unit;
+    pending -= units * unit;
+    if (units == 0)
+        return;
+    auto& h = note->Head (head);
+    h.accOffset = (uint8_t) OffsetAfter (h.accOffset, units * 4);
+    SetChanged();
+    AddCellUpdate (*g.cell);
+    Refresh();
+}
+
+void CDragAccTask::OnRelease (TGesture& g)
+{
+    if (g.moved && score != nullptr && g.cell != nullptr && Prefs().Space)
+    {
+        // The measure's spacing follows the accidental's new room; its system takes the
+        // measures' new widths and is justified again.
+        const int b = g.cell->GetIndex();
+        if (const auto* line = score->bars[b].GetLine())
+        {
+            const int first = line->firstBar, last = std::min (line->firstBar + line->numBars, score->bars.Count()) - 1;
+            if (! SaveBars (first, std::max (first, last)))
+                ThrowTaskMemoryError();
+        }
+        score->RelayoutBarSystem (b);
+        SetRepaintAll();
+    }
+    if (g.cell != nullptr)
+        AddCellUpdate (*g.cell);
     Refresh();
 }
 

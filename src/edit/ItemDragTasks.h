@@ -4,6 +4,8 @@
 
 #include "edit/DragTask.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 struct CNote;
@@ -24,6 +26,24 @@ public:
     void OnPress (TGesture& g) override;
     void OnDrag (TGesture& g) override;
     void OnRelease (TGesture& g) override;
+};
+
+// The accidental of one head of a note, dragged sideways: its offset (4 hundredths of a
+// space a unit, left of the head) follows the pointer within 0..255. With automatic
+// spacing on, the release respaces the measure and justifies its system.
+class CDragAccTask : public CDragTask
+{
+public:
+    explicit CDragAccTask (int headIndex) : head (headIndex) {}
+    // The offset after a horizontal move of dx hundredths of a space (right positive).
+    static int OffsetAfter (int offset, int dx) { return std::clamp (offset - dx / 4, 0, 255); }
+    void OnPress (TGesture& g) override;
+    void OnDrag (TGesture& g) override;
+    void OnRelease (TGesture& g) override;
+
+private:
+    int head = 0;
+    int pending = 0; // pixels x 100 not yet a whole offset unit
 };
 
 class CDragMarkTask : public CDragTask

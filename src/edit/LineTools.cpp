@@ -1,5 +1,7 @@
 #include "edit/LineTools.h"
 
+#include "items/Barre.h"
+
 #include "edit/EditState.h"
 #include "edit/PagePane.h"
 #include "items/Bend.h"
@@ -241,6 +243,25 @@ bool CBendTool::Build (CBarItem& record, CTrkBar&)
     bend.InitAtCursor (p);
     bend.startSPos = (int16_t) p.pitch;
     bend.SetStartStaff (p.staff);
+    return true;
+}
+
+// ---- CBarreTool
+
+bool CBarreTool::Build (CBarItem& record, CTrkBar&)
+{
+    ConstructItemByType (ItemType::kBarre, &record, kMaxItemSize);
+    TScorePos p;
+    p.voice = 0;
+    p.clock = Clock();
+    p.slot = Slot();
+    p.staff = Staff();
+    p.subtype = toolCode == 25 ? 0 : 1;
+    p.pitch = std::clamp (at.staffPos, -60, 60);
+    auto& barre = static_cast<CBarre&> (record);
+    barre.InitAtCursor (p);
+    barre.startSPos = (int16_t) p.pitch;
+    barre.SetStartStaff (p.staff);
     return true;
 }
 

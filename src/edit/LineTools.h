@@ -92,6 +92,18 @@ protected:
     bool Build (CBarItem& record, CTrkBar& cell) override;
 };
 
+// The guitar palette's barre tools: 25 "Barre at Fret Number" (a level barre with its
+// fret text, which the barre dialog edits), 26 "Continue Until" (the line alone, from its
+// start height to its end height). The barre reaches a quarter of the measure.
+class CBarreTool : public CLineTool
+{
+public:
+    bool MakesTool (int tool) const override { return tool == 25 || tool == 26; }
+
+protected:
+    bool Build (CBarItem& record, CTrkBar& cell) override;
+};
+
 // The line palette's harp pedal tool (14): a pedal diagram under the staff that takes the
 // settings of the last harp pedal item before it in the track (all natural without one).
 class CHarpTool : public CLineTool

@@ -1,6 +1,7 @@
 #include "edit/PageItemDrags.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kantorel
 {
@@ -107,6 +108,51 @@ void CDragHeaderTask::Exchange()
         score->SetHeaderItem (index, saved);
         saved = live;
     }
+    CDragTask::Exchange();
+}
+
+// ---- CDragInstrumentNameTask
+
+bool CDragInstrumentNameTask::BeginBlockDrag (CScore* s)
+{
+    if (s == nullptr || ! BeginGesture (s, "Drag Header Item", nullptr, false))
+        return false;
+    saved = s->partTitle;
+    AddKindUpdate (7, s->current.page);
+    return true;
+}
+
+void CDragInstrumentNameTask::OnDrag (TGesture& g)
+{
+    if (score == nullptr)
+        return;
+    const auto d = StepInPageUnits (score, g.step, pending);
+    if (d.isOrigin())
+        return;
+    score->partTitle.xOffset += d.x;
+    score->partTitle.yOffset += d.y;
+    moved += d;
+    SetChanged();
+    SetRepaintPage();
+    Refresh();
+}
+
+void CDragInstrumentNameTask::OnRelease (TGesture&)
+{
+    if (score != nullptr && ! moved.isOrigin())
+        if (auto* part = score->GetPartRecord())
+        {
+            part->instrumentItems[0].x += moved.x;
+            part->instrumentItems[0].y += moved.y;
+        }
+    SetRepaintAll();
+    Refresh();
+}
+
+void CDragInstrumentNameTask::Exchange()
+{
+    if (ok && score != nullptr)
+        std::swap (score->partTitle, saved);
     CDragTask::Exchange();
 }
 } // namespace kantorel

@@ -43,6 +43,23 @@ private:
     juce::Point<float> pending;
 };
 
+// The part name of a part document (the instrument-name block) moves by its offsets; in
+// a part view the part's record keeps the offsets, so that the part shows it there again.
+class CDragInstrumentNameTask : public CDragTask
+{
+public:
+    bool BeginBlockDrag (CScore* score);
+    void OnPress (TGesture&) override {}
+    void OnDrag (TGesture& g) override;
+    void OnRelease (TGesture& g) override;
+    void Exchange() override;
+
+private:
+    TPartTitleItem saved;
+    juce::Point<int> moved;
+    juce::Point<float> pending;
+};
+
 // The movement of a gesture step in page units: pane pixels through the view scale,
 // fractions carried in `pending`.
 juce::Point<int> StepInPageUnits (const CScore* score, juce::Point<int> step, juce::Point<float>& pending);

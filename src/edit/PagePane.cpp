@@ -5,6 +5,8 @@
 #include "settings/AppearancePrefs.h"
 #include "items/Pedal.h"
 #include "edit/ItemDragTasks.h"
+#include "edit/LayoutDragTasks.h"
+#include "items/Note.h"
 #include "edit/PageItemDrags.h"
 
 #include "edit/DataCurve.h"
@@ -136,7 +138,7 @@ bool InsideMargins (CScore& s, int page, juce::Point<int> p)
            && p.y < s.GetPageHeightView() - s.GetBottomMargin();
 }
 
-// The line palette's ottava, pedal and harp tools and the guitar palette's bends: they
+// The line palette's ottava, pedal and harp tools and the guitar palette's bends and barres: they
 // put their item at a note pressed on, too.
 bool IsLineTool()
 {
@@ -144,7 +146,7 @@ bool IsLineTool()
     if (tools.mode != kModeInsert || tools.panelTab != 0)
         return false;
     if (tools.palette == kPaletteGuitar)
-        return CBendTool::BendKindOfTool (tools.tool) >= 0;
+        return CBendTool::BendKindOfTool (tools.tool) >= 0 || tools.tool == 25 || tools.tool == 26;
     return tools.palette == kPaletteGroups && (tools.variant == 8 || tools.variant == 9 || tools.variant == 14);
 }
 
@@ -554,6 +556,18 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
             edit.pressBarItem = probe.item;
         edit.pressPos.hitIndex = probe.hitIndex;
     }
+    else if (s->FindBaselineAt (p, probe) == CScore::kHitBaseline)
+    {
+        hitKind = kHitIndicator;
+        edit.pressPos = probe;
+    }
+    else if (int groupLine = -1; (probe.hitIndex = FindGroupNameAt (*s, pageIndex, p, groupLine)) >= 0)
+    {
+        hitKind = kHitGroupName;
+        edit.pressPos.hitIndex = probe.hitIndex;
+        edit.pressPos.line = groupLine;
+        edit.pressPos.track = std::clamp (s->groupNames[(size_t) probe.hitIndex].topTrack, 0, s->tracks.Count() - 1);
+    }
     else if (const int part = s->FindStaffPartAt (p, probe); part != 0)
     {
         hitKind = part == CScore::kHitTrackName ? kHitTrackName
@@ -576,7 +590,10 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
     }
     else if (const int k = s->FindPageItemAt (p, probe); k != 0)
     {
-        hitKind = k == CScore::kHitTitleBlock ? kHitTitle : k == CScore::kHitHeader ? kHitHeader : kHitItem;
+        hitKind = k == CScore::kHitTitleBlock  ? kHitTitle
+                  : k == CScore::kHitHeader    ? kHitHeader
+                  : k == CScore::kHitPartTitle ? kHitInstrumentName
+                                               : kHitItem;
         if (k == CScore::kHitPageItem)
             edit.pressBarItem = probe.item;
         edit.pressPos.hitIndex = probe.hitIndex;
@@ -753,7 +770,12 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
                 if (const auto& note = static_cast<const CRawNote&> (*pressedItem); note.GetHeadCount() > 0)
                     edit.drumNoteClicked (note.Head (0).pitch);
             // The stem and the marks of a note have drags of their own.
-            if (pressedItem->type == ItemType::kNote && hitNotePart.kind == 3)
+            if (pressedItem->type == ItemType::kNote && hitNotePart.kind == CNote::kAccidentalHit)
+            {
+                task = std::make_unique<CDragAccTask> (hitNotePart.index);
+                name = "Drag Accidental";
+            }
+            else if (pressedItem->type == ItemType::kNote && hitNotePart.kind == 3)
             {
                 task = std::make_unique<CDragMarkTask> (hitNotePart.index);
                 name = "Drag Mark";
@@ -834,11 +856,17 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         }
         return task;
     }
-    if (hitKind == kHitTitle || hitKind == kHitHeader)
+    if (hitKind == kHitTitle || hitKind == kHitHeader || hitKind == kHitInstrumentName)
     {
-        // A title block or a header or footer entry moves by its offsets.
+        // A title block, a header or footer entry or the part name moves by its offsets.
         std::unique_ptr<CDragTask> block;
-        if (hitKind == kHitTitle)
+        if (hitKind == kHitInstrumentName)
+        {
+            auto name = std::make_unique<CDragInstrumentNameTask>();
+            if (name->BeginBlockDrag (s))
+                block = std::move (name);
+        }
+        else if (hitKind == kHitTitle)
         {
             auto title = std::make_unique<CDragTitleTask>();
             if (title->BeginBlockDrag (s, edit.pressPos.hitIndex))
@@ -852,6 +880,9 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         }
         return block;
     }
+    if (ToolState().mode == kModeSelect)
+        if (auto layout = MakeLayoutDrag (*s, hitKind, edit.pressPos))
+            return layout;
     const TLaterTask later = hitKind == kHitStaffArea ? L::kDragStaff
                              : hitKind >= 0 && hitKind < (int) std::size (byKind) ? byKind[hitKind]
                                                                                    : L::kNone;
@@ -985,6 +1016,8 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int> point)
         }
         else if (tools.panelTab == 0 && tools.palette == kPaletteGuitar && CBendTool::BendKindOfTool (tools.tool) >= 0)
             line = std::make_unique<CBendTool>(), name = "Insert Guitar Bend";
+        else if (tools.panelTab == 0 && tools.palette == kPaletteGuitar && (tools.tool == 25 || tools.tool == 26))
+            line = std::make_unique<CBarreTool>(), name = "Insert Barre";
         if (line != nullptr)
         {
             const int tool = tools.palette == kPaletteGuitar ? tools.tool : tools.variant;
@@ -1271,8 +1304,9 @@ void CPagePane::StartGesture (juce::Point<int> point)
                 StartErase (point);
                 return;
             case kModeScale:
-                if (edit.laterTask)
-                    task = edit.laterTask ({ TLaterTask::kDragScale }, *s, pressedItem);
+                task = std::make_unique<CDragScaleTask>();
+                if (! task->BeginGesture (s, "Scale Items", nullptr, false))
+                    task.reset();
                 break;
             case kModeHand:
                 // The staff itself and the band left of it both drag the track to the

@@ -795,6 +795,12 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
             header.xOffset += part.headerItems[b].x;
             header.yOffset += part.headerItems[b].y;
         }
+        // The part's name at the top of its first page, where the part's own offsets put it;
+        // a part of one track shows its name through that track's label instead.
+        doc->partTitle = full.partTitle;
+        doc->partTitle.SetText (rows.size() > 1 ? part.name : juce::String());
+        doc->partTitle.xOffset += part.instrumentItems[0].x;
+        doc->partTitle.yOffset += part.instrumentItems[0].y;
 
         // Tracks: copies of their sources, named from the part's name.
         const auto names = PartTrackNames (part.name, (int) rows.size());

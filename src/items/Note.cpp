@@ -630,6 +630,18 @@ bool CNote::HitTest (TPoint p, const CItemContext& ctx) const
             return true;
         }
     }
+    const int w = HeadWidth (artist);
+    for (int i = 0; i < headCount; ++i)
+    {
+        const auto& h = Head (i);
+        if (h.GetAccidental() == 0 || !h.ShowAcc() || h.IsHidden())
+            continue;
+        if (GetAccidentalRect (i, w, ctx).contains (p))
+        {
+            ctx.ReportHit ({0, i, kAccidentalHit});
+            return true;
+        }
+    }
     if (const_cast<CNote*> (this)->HitTestMarks (p, ctx))
         return true;
     if (HasStem() && !(HasBeam() && GetIndex() >= 4))

@@ -50,6 +50,9 @@ struct CNote : CRawNote
     void Draw (CArtist& artist, const CItemContext& ctx);
     void GetPartBounds (TRect& out, int part, const CItemContext& ctx) const;
     void GetBounds (TRect& out, const CItemContext& ctx) const { GetPartBounds (out, kWholeItem, ctx); }
+    // Reports what was hit: a head {0, head, 0}, a shown accidental {0, head,
+    // kAccidentalHit}, a mark {0, mark, 3} or the stem handle {-2, 0, 0}.
+    static constexpr int kAccidentalHit = 4;
     bool HitTest (TPoint p, const CItemContext& ctx) const;
     bool CanCopy() const { return false; }
     void CycleDots();

@@ -672,7 +672,10 @@ int CPage::HitTestHeaderFooter (juce::Point<int> p) const
 
 bool CPage::HitTestPartTitle (juce::Point<int> p) const
 {
-    return score != nullptr && !score->scrollView && !partTitleRect.isEmpty() && partTitleRect.contains (p);
+    if (score == nullptr || score->scrollView)
+        return false;
+    const TRect r = GetPartTitleRect();
+    return !r.isEmpty() && r.contains (p);
 }
 
 int CScore::FindPageItemAt (juce::Point<int> point, TScorePos& pos)

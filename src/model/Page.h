@@ -52,6 +52,9 @@ public:
     // tests and the staff layout agree whatever was drawn before (PageDrawing.cpp).
     TRect GetHeaderRect (int entry) const;
     TRect GetTitleBlockRect (int block) const;
+    // The part name of a part document on this page (empty in a full score, on a later
+    // page unless it shows on all pages, and without text).
+    TRect GetPartTitleRect() const;
 
     // Hit tests on the texts (never in the scroll view): the index of the title-page
     // block (0..3) or of the header or footer (0..3) under the point, or -1.
@@ -98,6 +101,8 @@ private:
                            bool stack = true) const;
     // True when the Instructions and Composer blocks, each placed on its own, meet.
     bool TitleBlocksMeet (CArtist& artist, const TRect& title) const;
+    // Lays out the part name (and with draw, draws it); returns its rectangle.
+    TRect PlacePartTitle (CArtist& artist, bool draw) const;
 
 public:
     int16_t topLine = 0;
@@ -108,7 +113,6 @@ public:
     uint8_t isBlank = 0;
     uint8_t spare = 0;
     int16_t reserved2 = 0;
-    TRect partTitleRect;
     CScore* score = nullptr;          // not owned
     const void* pageObject = nullptr; // drawn last on the page; not owned
 };

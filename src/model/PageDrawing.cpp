@@ -418,6 +418,47 @@ TRect CPage::GetTitleBlockRect (int block) const
     return PlaceTitleBlock (artist, block, false, title, block == 3 ? FooterTextHeight (artist) : 0.0f);
 }
 
+TRect CPage::GetPartTitleRect() const
+{
+    if (score == nullptr || score->scrollView)
+        return {};
+    return PlacePartTitle (CurrentArtist(), false);
+}
+
+TRect CPage::PlacePartTitle (CArtist& artist, bool draw) const
+{
+    if (score == nullptr || score->fullScore == nullptr || isBlank || score->scrollView)
+        return {};
+    const auto& item = score->partTitle;
+    if (GetIndex() > 0 && !item.OnAllPages())
+        return {};
+    juce::StringArray lines;
+    lines.addTokens (item.GetText(), "\\", "");
+    lines.removeEmptyStrings (false);
+    if (lines.isEmpty())
+        return {};
+    const auto content = GetContentRect();
+    TFontScope fonts (artist);
+    const int set = std::clamp<int> (score->fontType, 0, 2);
+    const float size = SetTextFont (artist, *score, score->fontSets[set][CScore::kInstrumentFont]);
+    TFontMetrics m{};
+    artist.GetFontMetrics (m);
+    const float ascent = std::max (1.0f, (float) m.ascent - 2.0f);
+    const float x = (float) content.getX() + PaperToView (*score, (float) item.xOffset);
+    float y = (float) content.getY() + PaperToView (*score, (float) item.yOffset) + size;
+    juce::Rectangle<float> drawn;
+    const TDrawTagScope tag (artist, {EDrawKind::pageText, EDrawKind::other, draw ? ++artist.drawnItems : 0, -1});
+    for (const auto& line : lines)
+    {
+        if (draw)
+            artist.DrawText (x, y, line);
+        const juce::Rectangle<float> r (x, y - ascent, (float) artist.GetTextWidth (line), size);
+        drawn = drawn.isEmpty() ? r : drawn.getUnion (r);
+        y += size;
+    }
+    return drawn.toNearestInt();
+}
+
 void CPage::DrawPageTexts (CArtist& artist)
 {
     if (score == nullptr || isBlank)
@@ -435,6 +476,7 @@ void CPage::DrawPageTexts (CArtist& artist)
         const TRect title = PlaceTitleBlock (artist, 0, true, {}, footerHeight);
         for (int k = 1; k < 4; ++k)
             PlaceTitleBlock (artist, k, true, title, footerHeight);
+        PlacePartTitle (artist, true);
     }
     const CPageItemContext pageContext (score, GetIndex());
     auto& items = score->pageItems;

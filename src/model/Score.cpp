@@ -300,3 +300,12 @@ int CScore::AddImage (const juce::Image& image)
     return -1;
 }
 } // namespace kantorel
+
+#include "items/Utf8Field.h"
+
+namespace kantorel
+{
+juce::String TPartTitleItem::GetText() const { return ReadUtf8Field (text, (int) sizeof (text)); }
+
+void TPartTitleItem::SetText (const juce::String& t) { CopyUtf8Field (t, text, (int) sizeof (text)); }
+} // namespace kantorel

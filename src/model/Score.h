@@ -92,6 +92,25 @@ struct THeaderItem
     bool allPages = false;
 };
 
+// The part name printed on the pages of a part document (140 bytes, copied by value): on
+// the first page, or on every page with the all-pages flag; its place is the top-left of
+// the page's content plus the offsets (page units).
+struct TPartTitleItem
+{
+    static constexpr uint8_t kAllPages = 0x01;
+    uint8_t flags = 0;
+    uint8_t spare[3] {};
+    int32_t xOffset = 0;
+    int32_t yOffset = 0;
+    char text[128] {}; // UTF-8, ended by a zero byte; a backslash breaks a line
+
+    juce::String GetText() const;
+    // Stores at most 127 bytes, never splitting a character.
+    void SetText (const juce::String& t);
+    bool OnAllPages() const { return (flags & kAllPages) != 0; }
+};
+static_assert (sizeof (TPartTitleItem) == 140);
+
 class CScore
 {
 public:
@@ -523,6 +542,7 @@ public:
     THollywoodLines hollywoodLines;
     TTitleBlock titleBlocks[4];
     THeaderItem headerItems[4];
+    TPartTitleItem partTitle; // shown in a part view only
     juce::String extractPath, extractNames, printName;
     std::vector<TGroupName> groupNames; // staff-group names, by track range
     XmlTreePtr toolPanelState;

@@ -4,6 +4,7 @@
 #include "PagePaneFixture.h"
 
 #include "edit/LineTools.h"
+#include "items/Barre.h"
 #include "edit/PagePane.h"
 #include "edit/UndoList.h"
 #include "items/Bend.h"
@@ -89,6 +90,8 @@ TEST_F (LineToolTest, AClickWithEachToolInsertsItsItemAsOneStep)
         { kPaletteGuitar, 22, ItemType::kBend, "Undo Insert Guitar Bend", 6 },
         { kPaletteGuitar, 23, ItemType::kBend, "Undo Insert Guitar Bend", CBend::kSlide },
         { kPaletteGuitar, 24, ItemType::kBend, "Undo Insert Guitar Bend", 7 },
+        { kPaletteGuitar, 25, ItemType::kBarre, "Undo Insert Barre", 0 },
+        { kPaletteGuitar, 26, ItemType::kBarre, "Undo Insert Barre", 1 },
     };
     Prefs().ManualSlurs = true;
     const auto before = ScoreXml (score);
@@ -114,6 +117,14 @@ TEST_F (LineToolTest, AClickWithEachToolInsertsItsItemAsOneStep)
         }
         else if (c.type == ItemType::kPedal || c.type == ItemType::kBend)
             EXPECT_EQ (static_cast<const CBend&> (item).bendKind, c.kind);
+        else if (c.type == ItemType::kBarre)
+        {
+            // The fret barre shows its text; the continuation line does not.
+            const auto& barre = static_cast<const CBarre&> (item);
+            EXPECT_EQ (barre.GetSubtype(), c.kind);
+            EXPECT_EQ (barre.ShowsText(), c.kind == 0);
+            EXPECT_GT (barre.endSlot, barre.slot);
+        }
         else if (c.type == ItemType::kSlur)
         {
             EXPECT_EQ (static_cast<const CSlur&> (item).style, c.kind);
@@ -218,13 +229,23 @@ TEST_F (LineToolTest, TheOttavaDragCarriesItsEndIntoTheNextMeasure)
     EXPECT_TRUE (Items (score, 0, 0, ItemType::kOttava).empty());
 }
 
-TEST_F (LineToolTest, AnOttavaToolPressedOnANotePutsTheSignThere)
+TEST_F (LineToolTest, AnOttavaOrABarreToolPressedOnANotePutsItsItemThere)
 {
-    Use (kPaletteGroups, 8);
-    auto& note = *static_cast<CRawNote*> (Items (score, 0, 2, ItemType::kNote)[0]);
-    Click (PointAt (0, 2, note.GetSlot(), note.Head (0).sPos));
-    EXPECT_EQ (Items (score, 0, 2, ItemType::kOttava).size(), 1u);
-    EXPECT_EQ (UndoText(), "Undo Insert Ottava");
+    struct Case
+    {
+        int palette, tool, type;
+        const char* undo;
+    };
+    for (const auto c : { Case { kPaletteGroups, 8, ItemType::kOttava, "Undo Insert Ottava" },
+                          Case { kPaletteGuitar, 25, ItemType::kBarre, "Undo Insert Barre" } })
+    {
+        SCOPED_TRACE (c.tool);
+        Use (c.palette, c.tool);
+        auto& note = *static_cast<CRawNote*> (Items (score, 0, 2, ItemType::kNote)[0]);
+        Click (PointAt (0, 2, note.GetSlot(), note.Head (0).sPos));
+        EXPECT_EQ (Items (score, 0, 2, c.type).size(), 1u);
+        EXPECT_EQ (UndoText(), c.undo);
+    }
 }
 
 TEST_F (LineToolTest, AHarpPedalTakesTheSettingsBeforeIt)

@@ -6,6 +6,8 @@
 
 #include "edit/PageItemDrags.h"
 #include "edit/UndoList.h"
+#include "model/Page.h"
+#include "model/PartInfo.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -85,5 +87,65 @@ TEST_F (PageItemDragTest, BlockIndicesOutsideTheFourAreRefused)
         EXPECT_FALSE (title.BeginBlockDrag (&score, index)) << index;
         EXPECT_FALSE (header.BeginBlockDrag (&score, index)) << index;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F (PageItemDragTest, ThePartNameOfAPartViewIsHitOnItsPageAndDragsByItsOffsets)
+{
+    score.parts = std::make_unique<std::vector<TPartInfo>> (1);
+    score.shownPart = 0;
+    CScore part;
+    part.BuildEmpty (1, 2, 2, 1);
+    part.fullScore = &score;
+    part.partTitle.SetText ("Horns 1\\2");
+    part.partTitle.xOffset = 30;
+    part.MakeCurrent();
+    part.Relayout();
+    const auto rect = part.pages[0].GetPartTitleRect();
+    ASSERT_FALSE (rect.isEmpty()) << "two lines at the top of the part's first page";
+    TScorePos pos;
+    pos.page = 0;
+    EXPECT_EQ (part.FindPageItemAt (rect.getCentre(), pos), CScore::kHitPartTitle);
+    score.partTitle = part.partTitle;
+    EXPECT_TRUE (score.pages[0].GetPartTitleRect().isEmpty()) << "a full score prints no part name";
+
+    // In the part view the name moves, and the part's record keeps the offsets for the
+    // next time the part is shown.
+    auto task = std::make_unique<CDragInstrumentNameTask>();
+    ASSERT_TRUE (task->BeginBlockDrag (&part));
+    task->MouseDown ({ 100, 100 }, nullptr);
+    for (int k = 1; k <= 4; ++k)
+        task->MouseDrag (juce::Point<int> (100, 100 + 10 * k));
+    task->MouseUp ({ 100, 140 });
+    EXPECT_EQ (part.partTitle.xOffset, 30);
+    EXPECT_GT (part.partTitle.yOffset, 0);
+    EXPECT_EQ ((*score.parts)[0].instrumentItems[0].y, part.partTitle.yOffset);
+    EXPECT_EQ (part.partTitle.GetText(), "Horns 1\\2");
+    score.MakeCurrent();
+}
+
+TEST_F (PageItemDragTest, ThePartNameDragIsOneStepThatUndoesExactly)
+{
+    score.partTitle.SetText ("Violin I");
+    score.partTitle.yOffset = 5;
+    auto task = std::make_unique<CDragInstrumentNameTask>();
+    ASSERT_TRUE (task->BeginBlockDrag (&score));
+    task->MouseDown ({ 100, 100 }, nullptr);
+    task->MouseDrag ({ 120, 100 });
+    task->MouseDrag ({ 160, 100 });
+    task->MouseUp ({ 160, 100 });
+    ASSERT_TRUE (task->IsUndoable());
+    EXPECT_EQ (task->GetName(), "Drag Header Item");
+    CUndoList (score).AddTask (std::move (task));
+    const int x = score.partTitle.xOffset;
+    EXPECT_GT (x, 0);
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.partTitle.xOffset, 0);
+    EXPECT_EQ (score.partTitle.yOffset, 5);
+    EXPECT_EQ (score.partTitle.GetText(), "Violin I");
+    CUndoList (score).Redo();
+    EXPECT_EQ (score.partTitle.xOffset, x);
 }
 } // namespace

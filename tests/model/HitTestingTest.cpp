@@ -245,7 +245,13 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     score.titleBlocks[2].SetLine (0, "Composer");
     score.headerItems[1].text = "Header";
     score.headerItems[1].justification = 1;
-    page.partTitleRect = {400, 200, 100, 30};
+    // Shown as a part, the document prints its part name at the top of the page.
+    CScore full;
+    score.fullScore = &full;
+    score.partTitle.SetText ("Flute");
+    score.partTitle.xOffset = 3000;
+    const TRect partTitle = page.GetPartTitleRect();
+    ASSERT_FALSE (partTitle.isEmpty());
     const TRect composer = page.GetTitleBlockRect (2);
     const TRect header = page.GetHeaderRect (1);
     ASSERT_FALSE (composer.isEmpty());
@@ -285,7 +291,7 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
         {bounds.getCentre(), CScore::kHitPageItem, -1},
         {composer.getCentre(), CScore::kHitTitleBlock, 2},
         {header.getCentre(), CScore::kHitHeader, 1},
-        {{450, 210}, CScore::kHitPartTitle, -1},
+        {partTitle.getCentre(), CScore::kHitPartTitle, -1},
         {{5, 5}, 0, -1},
     };
     DrawContext().page = nullptr;
@@ -324,6 +330,9 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     TScorePos pos;
     EXPECT_EQ (score.FindPageItemAt (composer.getCentre(), pos), 0);
     EXPECT_EQ (score.pages[0].HitTestTitleBlock (composer.getCentre()), -1);
+    EXPECT_FALSE (score.pages[0].HitTestPartTitle (partTitle.getCentre()));
+    score.scrollView = false;
+    score.fullScore = nullptr;
 }
 
 TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaff)

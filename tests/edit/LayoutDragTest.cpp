@@ -1,0 +1,346 @@
+// Drags on the page that move layout values rather than items: an accidental's offset, a
+// staff's row indicators, an ossia's margin, a bracket, the track and group names, and the
+// scale tool's band. Each is pressed, moved and released on the page pane, is one undo
+// step under its name (none when it did not move), and undo puts everything back.
+
+#include "PagePaneFixture.h"
+
+#include "edit/ItemDragTasks.h"
+#include "edit/LayoutDragTasks.h"
+#include "edit/UndoList.h"
+#include "items/DrawContext.h"
+#include "items/Note.h"
+#include "items/Symbol.h"
+#include "model/Line.h"
+#include "model/ScoreDrawing.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "settings/AppearancePrefs.h"
+#include "widgets/ToolState.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class LayoutDragTest : public PagePaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PagePaneFixture::SetUp();
+        score.SetSystemBreaks (true, { 2, 2 });
+        ASSERT_EQ (score.lines.Count(), 2);
+        pane.SetPage (0, false);
+        ToolState().mode = kModeSelect;
+    }
+    void TearDown() override
+    {
+        PageDrawState().Reset();
+        PagePaneFixture::TearDown();
+    }
+    CNote& Note (int b) { return *static_cast<CNote*> (Items (score, 0, b, ItemType::kNote)[0]); }
+    CStaff& StaffOf (int line, int track)
+    {
+        auto* l = score.GetLine (line);
+        l->SetDrawContext();
+        auto* s = l->GetStaff (track);
+        DrawContext().staff = s;
+        return *s;
+    }
+    // The first pane point in a box around `around` that the pane classifies as `kind`
+    // (and, when given, whose note part passes `part`).
+    template <class Accept> juce::Point<int> Find (juce::Point<int> around, int reach, Accept accept)
+    {
+        for (int dy = 0; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                for (int sign : { 1, -1 })
+                {
+                    const juce::Point<int> p (around.x + dx, around.y + sign * dy);
+                    pane.ClassifyHit (p);
+                    if (accept())
+                        return p;
+                }
+        return { -1, -1 };
+    }
+    void Drag (juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys extra = {})
+    {
+        const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier | extra.getRawFlags());
+        pane.mouseDown (At (pane, from, mods, from));
+        for (int k = 1; k <= 4; ++k)
+            pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+        pane.mouseUp (At (pane, to, extra, from));
+    }
+    juce::String LastName() { return CUndoList (score).GetTaskAt (score.GetUndoCount() - 1)->GetName(); }
+};
+
+TEST_F (LayoutDragTest, AnAccidentalMovesSidewaysWithinItsRangeAndUndoes)
+{
+    auto& head = Note (1).Head (0);
+    head.SetAccidental (1);
+    head.SetShowAcc (true);
+    head.accOffset = 10;
+    score.Relayout();
+    auto* cell = score.GetTrkBar (0, 1);
+    cell->SetDrawContext();
+    const auto* staff = score.bars[1].GetLine()->GetStaff (0);
+    const juce::Point<int> at (BarSlotToX (score.bars[1], Note (1).slot) + 1,
+                               staff->StaffPosToY (head.sPos, 0, 0) + 1);
+    const auto p = Find (at, 30, [&] { return pane.GetHitKind() == CPagePane::kHitItem
+                                          && pane.GetHitNotePart().kind == CNote::kAccidentalHit; });
+    ASSERT_NE (p, juce::Point<int> (-1, -1)) << "the accidental is a part of the note's hit test";
+    const auto before = ScoreXml (score);
+    struct Case
+    {
+        int dx, offset;
+    };
+    // Left moves it away from the head (up to 255), right towards it (down to 0).
+    for (const auto c : { Case { -5000, 255 }, Case { 5000, 0 } })
+    {
+        SCOPED_TRACE (c.dx);
+        Drag (p, p + juce::Point<int> (c.dx, 0));
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        EXPECT_EQ (LastName(), "Drag Accidental");
+        EXPECT_EQ (Note (1).Head (0).accOffset, c.offset);
+        CUndoList (score).Undo();
+        score.selection.DeselectAll();
+        EXPECT_EQ (Note (1).Head (0).accOffset, 10);
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
+    }
+    // A small move goes by whole offset units; a press that does not move is no step.
+    const int space = StaffOf (0, 0).GetSpaceSize (0);
+    Drag (p, p + juce::Point<int> (-space, 0));
+    EXPECT_EQ (Note (1).Head (0).accOffset, 10 + 25) << "a space is 25 units";
+    score.ClearUndoList();
+    Drag (p, p);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+}
+
+TEST_F (LayoutDragTest, TheAccidentalOffsetRule)
+{
+    EXPECT_EQ (CDragAccTask::OffsetAfter (10, -8), 12);
+    EXPECT_EQ (CDragAccTask::OffsetAfter (10, 7), 9) << "integer division";
+    EXPECT_EQ (CDragAccTask::OffsetAfter (250, -100), 255);
+    EXPECT_EQ (CDragAccTask::OffsetAfter (3, 100), 0);
+}
+
+TEST_F (LayoutDragTest, IndicatorRowsKeepTheirLimits)
+{
+    CStaff staff;
+    struct Case
+    {
+        int row, start, dy, expected;
+    };
+    for (const auto c : { Case { 0, -500, 300, -400 }, Case { 2, -900, 200, -800 }, Case { 1, -700, -50, -750 },
+                          Case { 5, 100, -250, -150 }, Case { 8, 3, 40, 2 }, Case { 8, 32, -40, 32 },
+                          Case { 9, 0, 70, 70 } })
+    {
+        SCOPED_TRACE (c.row);
+        CDragIndicatorTask::SetValue (staff, c.row, c.start);
+        CDragIndicatorTask::MoveRow (staff, c.row, c.dy);
+        EXPECT_EQ (CDragIndicatorTask::ValueOf (staff, c.row), c.expected);
+    }
+    // A lyric line dragged up stops 150 below the line above; the lines under it follow.
+    for (int k = 0; k < 8; ++k)
+        staff.lyricOffsets[k] = (int16_t) (600 + 300 * k);
+    CDragIndicatorTask::MoveRow (staff, 12, -1000);
+    EXPECT_EQ (staff.lyricOffsets[1], 900);
+    EXPECT_EQ (staff.lyricOffsets[2], 1050);
+    EXPECT_EQ (staff.lyricOffsets[3], 1350);
+    EXPECT_EQ (staff.lyricOffsets[7], 2550);
+}
+
+TEST_F (LayoutDragTest, ARowIndicatorDragMovesItsOffsetOnTheReachedSystems)
+{
+    PageDrawState().dynamicsRows = true;
+    const int start0 = StaffOf (0, 1).dynamicOffsets[0], start1 = StaffOf (1, 1).dynamicOffsets[0];
+    const auto marker = StaffOf (0, 1).GetIndicatorRect (4).getCentre() + juce::Point<int> (1, 1);
+    pane.ClassifyHit (marker);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitIndicator);
+    const int space = StaffOf (0, 1).GetSpaceSize (0);
+    struct Case
+    {
+        juce::ModifierKeys mods;
+        bool secondMoves;
+    };
+    for (const auto c : { Case { {}, false }, Case { juce::ModifierKeys::ctrlModifier, true } })
+    {
+        Drag (marker, marker + juce::Point<int> (0, 2 * space), c.mods);
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        EXPECT_EQ (LastName(), "Drag Indicator");
+        EXPECT_NEAR (StaffOf (0, 1).dynamicOffsets[0], start0 + 200, 2);
+        EXPECT_EQ (StaffOf (1, 1).dynamicOffsets[0] != start1, c.secondMoves);
+        EXPECT_FALSE (StaffOf (0, 1).GetIndicatorFlag (4)) << "the highlight ends with the drag";
+        CUndoList (score).Undo();
+        EXPECT_EQ (StaffOf (0, 1).dynamicOffsets[0], start0);
+        EXPECT_EQ (StaffOf (1, 1).dynamicOffsets[0], start1);
+        CUndoList (score).Redo();
+        EXPECT_NEAR (StaffOf (0, 1).dynamicOffsets[0], start0 + 200, 2);
+        CUndoList (score).Undo();
+        score.ClearUndoList();
+    }
+    Drag (marker, marker);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+}
+
+TEST_F (LayoutDragTest, AnOssiaMarginGrowsAwayFromTheStaffAndNeverBelowZero)
+{
+    EXPECT_EQ (CDragOssiaTask::MarginAfter (3, 200, -50), 250) << "up widens the gap above";
+    EXPECT_EQ (CDragOssiaTask::MarginAfter (5, 200, 50), 250) << "down widens the gap below";
+    EXPECT_EQ (CDragOssiaTask::MarginAfter (3, 100, 500), 0);
+    EXPECT_EQ (CDragOssiaTask::MarginAfter (5, 100, -500), 0);
+    EXPECT_EQ (CDragOssiaTask::MarginAfter (9, 100, 50), 100) << "an unknown part changes nothing";
+
+    score.GetTrkBar (0, 1)->ossiaAbove = 1;
+    score.Relayout();
+    auto& staff = StaffOf (0, 0);
+    const int margin = staff.GetDistanceAt (3);
+    const juce::Point<int> at (BarSlotToX (score.bars[1], 500) + 1, staff.GetBaseY (3) + 1);
+    pane.ClassifyHit (at);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitOssia);
+    const int space = staff.GetSpaceSize (0);
+    Drag (at, at + juce::Point<int> (0, -space));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (LastName(), "Drag Ossia");
+    EXPECT_NEAR (StaffOf (0, 0).GetDistanceAt (3), margin + 100, 2);
+    CUndoList (score).Undo();
+    EXPECT_EQ (StaffOf (0, 0).GetDistanceAt (3), margin);
+}
+
+TEST_F (LayoutDragTest, ABracketLengthensDownwardsOnThisOrEveryLaterSystem)
+{
+    for (int l = 0; l < 2; ++l)
+    {
+        auto& b = StaffOf (l, 0).brackets[0];
+        b.type = 2;
+        b.staffSpan = 2;
+    }
+    const auto p = Find (StaffOf (0, 0).GetIndicatorRect (4).getCentre(), 40, [&]
+                         { return pane.GetHitKind() == CPagePane::kHitBracket; });
+    ASSERT_NE (p, juce::Point<int> (-1, -1));
+    const int space = StaffOf (0, 0).GetSpaceSize (0);
+    for (const bool ctrl : { false, true })
+    {
+        SCOPED_TRACE (ctrl);
+        Drag (p, p + juce::Point<int> (0, 3 * space), ctrl ? juce::ModifierKeys::ctrlModifier : juce::ModifierKeys());
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        EXPECT_EQ (LastName(), "Drag Bracket");
+        EXPECT_NEAR (StaffOf (0, 0).brackets[0].botVOffset, 300, 2);
+        EXPECT_EQ (StaffOf (1, 0).brackets[0].botVOffset != 0, ctrl);
+        CUndoList (score).Undo();
+        EXPECT_EQ (StaffOf (0, 0).brackets[0].botVOffset, 0);
+        EXPECT_EQ (StaffOf (1, 0).brackets[0].botVOffset, 0);
+        score.ClearUndoList();
+    }
+    // Pulled up it stops where its top offset allows; a brace names its step so.
+    StaffOf (0, 0).brackets[0].type = 1;
+    Drag (p, p + juce::Point<int> (0, -40 * space));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (LastName(), "Drag Brace");
+    EXPECT_EQ (StaffOf (0, 0).brackets[0].botVOffset, -StaffOf (0, 0).brackets[0].topVOffset);
+}
+
+TEST_F (LayoutDragTest, TheTrackNameMovesItsLabelAndUndoes)
+{
+    score.tracks[1].SetName ("Cello");
+    score.Relayout();
+    const auto rect = score.tracks[1].GetLabelRect (0);
+    ASSERT_FALSE (rect.isEmpty());
+    const auto p = rect.getCentre() + juce::Point<int> (1, 1);
+    pane.ClassifyHit (p);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitTrackName);
+    Drag (p, p + juce::Point<int> (-20, 10));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (LastName(), "Drag Track Name");
+    EXPECT_LT (score.tracks[1].nameHOffset, 0);
+    EXPECT_GT (score.tracks[1].nameVOffset, 0);
+    EXPECT_EQ (score.tracks[0].nameHOffset, 0) << "without Ctrl only the pressed track";
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.tracks[1].nameHOffset, 0);
+    EXPECT_EQ (score.tracks[1].nameVOffset, 0);
+}
+
+TEST_F (LayoutDragTest, AGroupNameMovesAndUndoes)
+{
+    score.showGroupNames = true;
+    TGroupName g;
+    g.topTrack = 0;
+    g.bottomTrack = 1;
+    g.name = "Strings";
+    score.groupNames.push_back (g);
+    score.Relayout();
+    StaffOf (0, 0);
+    const auto r = score.GetLine (0)->GetGroupNameRect (0);
+    ASSERT_FALSE (r.isEmpty());
+    const auto p = r.getCentre() + juce::Point<int> (1, 1);
+    pane.ClassifyHit (p);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitGroupName);
+    Drag (p, p + juce::Point<int> (0, 30));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (LastName(), "Drag Group Name");
+    EXPECT_GT (score.groupNames[0].nameVOffset, 0);
+    EXPECT_EQ (score.groupNames[0].abbrVOffset, 0);
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.groupNames[0].nameVOffset, 0);
+}
+
+TEST_F (LayoutDragTest, TheScaleToolsBandSelectsAndScalesWhatItCovers)
+{
+    ToolState().mode = kModeScale;
+    auto& bar = score.bars[0];
+    const auto* staff = &StaffOf (0, 0);
+    const juce::Point<int> a (BarSlotToX (bar, 0) - 10 + 1, staff->GetTopY (0) - 30 + 1);
+    const juce::Point<int> b (BarSlotToX (bar, 1000) + 1, staff->GetBottomY (0) + 30 + 1);
+    Drag (a, b);
+    EXPECT_EQ (score.GetUndoCount(), 0) << "the band itself is no step";
+    ASSERT_FALSE (commands.empty());
+    EXPECT_EQ (commands.back().first, EditCommand::kScaleItem);
+}
+} // namespace
+
+namespace
+{
+class PartOffsetDragTest : public EditTest
+{
+};
+
+TEST_F (PartOffsetDragTest, AMoveInAPartViewGivesTheFullScoresItemItsPartOffsets)
+{
+    // The full score's second track shows as the part's only track.
+    for (int t = 0; t < 2; ++t)
+        score.tracks[t].uniqueId = 7 + t;
+    score.GetTrkBar (1, 0)->AddItem (*TRecord (ItemType::kSymbol, 480));
+    score.GetTrkBar (1, 0)->AddItem (*TRecord (ItemType::kSymbol, 960));
+    CScore part;
+    part.BuildEmpty (1, 4, 2, 2);
+    part.tracks[0].uniqueId = 8;
+    part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kSymbol, 480));
+    part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kSymbol, 960));
+    part.fullScore = &score;
+    part.MakeCurrent();
+    part.Relayout();
+    part.SetCurrent (0, 0, 0);
+    const auto symbols = [] (CScore& s, int t) { return Items (s, t, 0, ItemType::kSymbol); };
+    auto* pressed = symbols (part, 0)[1];
+    CDragTask task;
+    ASSERT_TRUE (task.BeginGesture (&part, "Drag", pressed, true));
+    task.MouseDown ({ 100, 100 }, pressed);
+    task.MouseDrag ({ 140, 100 });
+    task.MouseDrag ({ 160, 120 });
+    task.MouseUp ({ 160, 120 });
+    const auto& moved = static_cast<const CSymbol&> (*symbols (part, 0)[1]);
+    ASSERT_NE (moved.partHOffset, 0) << "the part view moves the part offsets";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    const auto& full = static_cast<const CSymbol&> (*symbols (score, 1)[1]);
+    EXPECT_EQ (full.partHOffset, moved.partHOffset);
+    EXPECT_EQ (full.partVOffset, moved.partVOffset);
+    EXPECT_EQ (full.hOffset, 0) << "the full score's own place stays";
+    EXPECT_EQ (static_cast<const CSymbol&> (*symbols (score, 1)[0]).partHOffset, 0) << "only the dragged one";
+    CUndoList (score).Undo();
+    EXPECT_EQ (static_cast<const CSymbol&> (*symbols (score, 1)[1]).partHOffset, 0);
+    score.ClearUndoList();
+    score.MakeCurrent();
+}
+} // namespace
