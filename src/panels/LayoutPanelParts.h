@@ -4,12 +4,15 @@
 // master score; each part then has one row per instrument, the first standing for the
 // part itself.
 
+#include "panels/LayoutPanelTexts.h"
 #include "widgets/Button.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Label.h"
+#include "widgets/Pane.h"
+#include "widgets/TabbedComponent.h"
 
 #include <cstdint>
 #include <functional>
-#include "widgets/Label.h"
-#include "widgets/Pane.h"
 
 namespace kantorel
 {
@@ -38,13 +41,52 @@ public:
     CLabel pageTitle, lengthLabels[6];
     CEditBox lengths[6]; // width, height, top, bottom, left, right
     CRadioBtn inches { "Inches" }, centimeters { "Centimeters" };
-    CCheckBox landscape { "Landscape" };
+    CRadioBtn portrait { "Portrait" }, landscape { "Landscape" };
+    CRadioBtn sameMargins { "Same" }, mirroredMargins { "Mirrored" };
+    CComboBox paperSize;
+    CLabel marginsLabel;
+    // Below the list: "Page", "Layout", then "Title Page", "Header", "Footer" (score
+    // mode) or "Text" (part mode).
+    CTabbedComponent settingsTabs { juce::TabbedButtonBar::TabsAtTop, false };
+    CPane pageTab, layoutTab;
+    CTitlePageTab titleTab;
+    CHeaderFooterTab headerTab { false }, footerTab { true };
+    CPartFontsTab textTab;
+    bool partTabs = false;
+    // The layout tab.
+    CCheckBox trackChords { "Include chord symbols from other track" }, leftEdge { "Left edge barline" },
+        clefs { "Staff clefs" }, clefsTop { "Top of page only" }, keys { "Staff key signatures" },
+        keysTop { "Top of page only" };
+    CLabel pointSizeLabel, minLabel, maxLabel;
+    CNumeric pointSize;
+    CCheckBox systemsRow { "Systems per page" }, barsRow { "Measures per system" }, spread { "Spread evenly" },
+        multiRow { "Multi-measure rests" }, showRange { "Show range" }, belowStaff { "Below staff" };
+    CNumeric minSystems, maxSystems, minBars, maxBars, minMulti, maxMulti;
+
     void labelTextChanged (juce::Label* label) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
     void ShowPageSettings();
+    void ShowLayoutSettings();
+    // Page tab: a paper row (score or part; "Custom" changes nothing), the orientation,
+    // the margin type.
+    void ChoosePaper (int row);
+    void SetOrientation (bool landscapeOn);
+    void SetMarginType (bool mirrored);
+    // Layout tab: a number field or a check box changed; in part mode allParts (Ctrl
+    // held) copies the changed setting to every other part. One "Change Layout" step
+    // when something changed.
+    void LayoutEdited (juce::Component* control, bool allParts);
     // Told after the page settings changed the shown score (the views repaint).
     std::function<void()> changed;
 
     void Refresh();
+    // A row chosen by the user: the page takes it (score mode for row 0, else part mode)
+    // and the views show the full score (row 0) or the row's part.
+    void SelectRow (int row);
+    // Selects part `part` (its first row; -1 the master score row).
+    void ShowPart (int part);
+    // The part of the selected row, or null in score mode.
+    TPartInfo* GetActivePart() const;
     // The part and instrument entry of a row above 0; false for row 0 and rows past the end.
     bool RowToEntry (int row, int& part, int& entry) const;
     int EntryToRow (int part, int entry) const;
@@ -59,6 +101,10 @@ public:
     void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override;
     void paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
     void selectedRowsChanged (int lastRowSelected) override;
+    // Column 1 renames the part, column 2 picks the voice to extract, column 3 the
+    // divisi settings (rows above 0).
+    void cellDoubleClicked (int row, int columnId, const juce::MouseEvent& e) override;
+    void DoubleClickCell (int row, int columnId);
     void buttonClicked (juce::Button* button) override;
     void resized() override;
     void paint (juce::Graphics& g) override;
@@ -66,6 +112,13 @@ public:
 private:
     CScore* Full() const;
     void Select (int row);
+    void BuildSettingsTabs();
+    void UpdateSettingsTabs();
+    // Shows the selected row's part again (or the full score) after its record changed.
+    void ShowRowView (bool rebuild);
+    // The full score is shown and the part documents go before the list changes shape.
+    void ShowFullFirst();
+    bool selecting = false;
     void RebuildName (TPartInfo& part) const;
     int ChooseTrack();
     void UpdateButtons();
