@@ -303,8 +303,9 @@ void CPartsPanel::LayoutEdited (juce::Component* control, bool allParts)
         auto& parts = *full->parts;
         const auto apply = [&] (TPartInfo& p, bool all)
         {
+            // With all, only the setting that was clicked is copied.
             const auto is = [&] (std::initializer_list<juce::Component*> cs)
-            { return all || std::find (cs.begin(), cs.end(), control) != cs.end(); };
+            { return std::find (cs.begin(), cs.end(), control) != cs.end(); };
             if (! all)
             {
                 p.multiRests = r.multiRests;
