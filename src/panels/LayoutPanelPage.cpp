@@ -452,6 +452,76 @@ void CPartsPanel::SetMarginType (bool mirrored)
         changed();
 }
 
+void CPartsPanel::CopySettingsToParts (bool layout)
+{
+    auto* full = Full();
+    if (full == nullptr || full->GetPartCount() == 0)
+        return;
+    // The source: the selected part's record, else the full score.
+    TPartInfo source;
+    int part = -1, entry = 0;
+    if (RowToEntry (selectedRow, part, entry))
+        source = (*full->parts)[(size_t) part];
+    else
+    {
+        part = -1;
+        const auto& paper = full->paper;
+        source.landScape = paper.landScape;
+        source.marginType = paper.marginType;
+        source.width = paper.width;
+        source.height = paper.height;
+        source.topMargin = paper.topMargin;
+        source.bottomMargin = paper.bottomMargin;
+        source.leftMargin = paper.leftMargin;
+        source.rightMargin = paper.rightMargin;
+        source.scoreSize = full->printPct;
+        const auto r = GetLayoutRecord (*full);
+        source.multiRests = r.multiRests;
+        source.minMulti = r.minMulti;
+        source.maxMulti = r.maxMulti;
+        source.barsPerSystem = r.barsPerSystem;
+        source.barsEvenly = r.barsEvenly;
+        source.minBarsPerSystem = r.minBars;
+        source.maxBarsPerSystem = r.maxBars;
+        source.systemsPerPage = r.systemsPerPage;
+        source.minSystemsPerPage = r.minSystems;
+        source.maxSystemsPerPage = r.maxSystems;
+        source.fontType = full->fontType;
+    }
+    for (auto& p : *full->parts)
+    {
+        if (! layout)
+        {
+            p.landScape = source.landScape;
+            p.marginType = source.marginType;
+            p.width = source.width;
+            p.height = source.height;
+            p.topMargin = source.topMargin;
+            p.bottomMargin = source.bottomMargin;
+            p.leftMargin = source.leftMargin;
+            p.rightMargin = source.rightMargin;
+            p.scoreSize = source.scoreSize;
+            continue;
+        }
+        p.multiRests = source.multiRests;
+        p.minMulti = source.minMulti;
+        p.maxMulti = std::max (source.minMulti, source.maxMulti);
+        p.barsPerSystem = source.barsPerSystem;
+        p.barsEvenly = source.barsEvenly;
+        p.minBarsPerSystem = source.minBarsPerSystem;
+        p.maxBarsPerSystem = std::max (source.minBarsPerSystem, source.maxBarsPerSystem);
+        p.systemsPerPage = source.systemsPerPage;
+        p.minSystemsPerPage = source.minSystemsPerPage;
+        p.maxSystemsPerPage = std::max (source.minSystemsPerPage, source.maxSystemsPerPage);
+        p.fontType = source.fontType;
+    }
+    full->modified = true;
+    if (part >= 0)
+        ShowRowView (true);
+    if (changed)
+        changed();
+}
+
 void CPartsPanel::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &paperSize)

@@ -79,6 +79,7 @@ CPartsPanel::CPartsPanel()
     deleteButton.setTooltip ("Delete part or instrument");
     upButton.setTooltip ("Move part or instrument up");
     downButton.setTooltip ("Move part or instrument down");
+    AddButton (&copyButton, this, {226, 2, 60, 20}, false, "Copy");
     BuildSettingsTabs();
     pageTab.addAndMakeVisible (marginsLabel);
     pageTitle.setVisible (false);
@@ -430,6 +431,7 @@ void CPartsPanel::UpdateButtons()
     createButton.setEnabled (full != nullptr && full->tracks.Count() > 1);
     addButton.setEnabled (onPart && (*full->parts)[(size_t) part].trackCount < 7);
     deleteButton.setEnabled (onPart);
+    copyButton.setEnabled (parts > 0);
     upButton.setEnabled (onPart && parts > 0);
     downButton.setEnabled (onPart && parts > 0);
 }
@@ -593,6 +595,14 @@ void CPartsPanel::buttonClicked (juce::Button* button)
     {
         Full()->paper.numberSystem = button == &centimeters ? 1 : 0;
         ShowPageSettings();
+    }
+    else if (button == &copyButton)
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "Page Settings to parts");
+        menu.addItem (2, "Layout Settings to parts");
+        if (const int chosen = RunChooserMenu (menu, copyButton.getScreenBounds()); chosen == 1 || chosen == 2)
+            CopySettingsToParts (chosen == 2);
     }
     else if (button == &landscape || button == &portrait)
         SetOrientation (button == &landscape);

@@ -43,6 +43,10 @@ public:
     CRadioBtn inches { "Inches" }, centimeters { "Centimeters" };
     CRadioBtn portrait { "Portrait" }, landscape { "Landscape" };
     CRadioBtn sameMargins { "Same" }, mirroredMargins { "Mirrored" };
+    CButton copyButton { "Copy" };
+    // The "Copy" menu: the page settings (layout false) or the layout settings of the
+    // shown part, or of the full score, into every part record. No undo step.
+    void CopySettingsToParts (bool layout);
     CComboBox paperSize;
     CLabel marginsLabel;
     // Below the list: "Page", "Layout", then "Title Page", "Header", "Footer" (score

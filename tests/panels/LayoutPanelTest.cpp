@@ -749,3 +749,35 @@ TEST (PageTexts, HeadersFootersAndTitleBlocksLandInTheFullScore)
     EXPECT_FALSE (title.locked.isVisible());
     EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
+
+TEST (PageSettings, TheCopyMenuCopiesPageOrLayoutSettingsToEveryPart)
+{
+    PartsFixture f (3);
+    auto& page = f.page;
+    ASSERT_TRUE (page.CreatePart (0));
+    ASSERT_TRUE (page.CreatePart (1));
+    page.SelectRow (0);
+    f.score.paper.width = 14027;
+    f.score.paper.landScape = true;
+    f.score.paper.leftMargin = 900;
+    f.score.minBarsPerSystem = 5;
+    f.score.maxBarsPerSystem = 2;
+    Choosers().menuRunner = [] (juce::PopupMenu&) { return 1; };
+    page.buttonClicked (&page.copyButton);
+    for (const auto& p : *f.score.parts)
+    {
+        EXPECT_EQ (p.width, 14027);
+        EXPECT_TRUE (p.landScape);
+        EXPECT_EQ (p.leftMargin, 900);
+        EXPECT_EQ (p.minBarsPerSystem, 2) << "page settings leave the layout";
+    }
+    Choosers().menuRunner = [] (juce::PopupMenu&) { return 2; };
+    page.buttonClicked (&page.copyButton);
+    Choosers().menuRunner = nullptr;
+    for (const auto& p : *f.score.parts)
+    {
+        EXPECT_EQ (p.minBarsPerSystem, 5);
+        EXPECT_EQ (p.maxBarsPerSystem, 5) << "a maximum at least the minimum";
+    }
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+}
