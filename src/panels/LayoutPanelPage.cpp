@@ -51,7 +51,7 @@ int DefaultPaperRow()
 TLayoutRecord GetLayoutRecord (const CScore& s)
 {
     return {s.multiRests, s.minMulti, s.maxMulti, s.barsPerSystem, s.barsEvenly, s.minBarsPerSystem, s.maxBarsPerSystem,
-            s.systemsPerPage, s.minSystemsPerPage, s.maxSystemsPerPage, s.leftEdge};
+            s.systemsPerPage, s.minSystemsPerPage, s.maxSystemsPerPage, s.leftEdge, s.printPct};
 }
 
 void SetLayoutRecord (CScore& s, const TLayoutRecord& r)
@@ -67,6 +67,7 @@ void SetLayoutRecord (CScore& s, const TLayoutRecord& r)
     s.minSystemsPerPage = r.minSystems;
     s.maxSystemsPerPage = r.maxSystems;
     s.leftEdge = r.leftEdge;
+    s.printPct = r.printPct;
 }
 
 bool CLayoutTask::Start (CScore& full, const juce::String& name)
@@ -133,7 +134,108 @@ void CPartTask::FreeSnapshots()
     CScoreTask::FreeSnapshots();
 }
 
+CSizeSlider::CSizeSlider() : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow)
+{
+    setName ("Score Size");
+    setRange (25, 400, 1);
+    setTextBoxStyle (juce::Slider::TextBoxBelow, true, 150, 13);
+}
+
+juce::String CSizeSlider::getTextFromValue (double value) { return "Score Size = " + juce::String ((int) value) + "%"; }
+
+juce::Array<int> CSizeSlider::LabelValues() const
+{
+    juce::Array<int> values;
+    const auto step = 25.0 * juce::jmax (1.0, getInterval());
+    for (double v = getMinimum(); v <= getMaximum() + 1.0e-9; v += step)
+        values.add ((int) v);
+    return values;
+}
+
+void CSizeSlider::paint (juce::Graphics& g)
+{
+    juce::Slider::paint (g);
+    g.setFont (10.0f);
+    g.setColour (findColour (juce::Slider::textBoxTextColourId));
+    for (const int v : LabelValues())
+    {
+        const int x = (int) getPositionOfValue (v);
+        g.drawText (juce::String (v), x - 15, 34, 30, 12, juce::Justification::centred, false);
+    }
+}
+
+void CSizeSlider::valueChanged()
+{
+    if (onSize)
+        onSize ((int) getValue());
+}
+
+void CSizeSlider::startedDragging()
+{
+    if (onDrag)
+        onDrag (true);
+}
+
+void CSizeSlider::stoppedDragging()
+{
+    if (onDrag)
+        onDrag (false);
+}
+
 // ---- The parts page's page and layout tabs
+
+void CPartsPanel::SetScoreSize (int value)
+{
+    auto* full = Full();
+    if (full == nullptr)
+        return;
+    // One step per drag: the first change of a drag makes it, the others join it.
+    const bool needStep = ! (sizeDragging && sizeStepMade);
+    int part = 0, entry = 0;
+    if (RowToEntry (selectedRow, part, entry))
+    {
+        auto& p = (*full->parts)[(size_t) part];
+        if (p.scoreSize == value)
+            return;
+        if (needStep)
+        {
+            auto task = std::make_unique<CPartTask>();
+            if (! task->Start (*full, "Change Size"))
+                return;
+            task->exchanged = [this]
+            {
+                ShowPageSettings();
+                ShowRowView (true);
+            };
+            task->SetChanged();
+            CUndoList (*full).AddTask (std::move (task));
+            sizeStepMade = sizeDragging;
+        }
+        (*full->parts)[(size_t) part].scoreSize = value;
+        ShowRowView (true);
+    }
+    else
+    {
+        auto& shown = *Model().shownScore;
+        if (&shown != full || full->printPct == std::clamp (value, (int) CScore::kMinPrintPct, (int) CScore::kMaxPrintPct))
+            return;
+        if (needStep)
+        {
+            auto task = std::make_unique<CLayoutTask>();
+            if (! task->Start (*full, "Change Layout"))
+                return;
+            task->exchanged = [this] { ShowPageSettings(); };
+            task->SetChanged();
+            CUndoList (*full).AddTask (std::move (task));
+            sizeStepMade = sizeDragging;
+        }
+        full->SetPrintPct (value, true);
+        full->BreakSystems (true);
+    }
+    full->modified = true;
+    if (changed)
+        changed();
+}
 
 void CPartsPanel::BuildSettingsTabs()
 {
@@ -154,7 +256,15 @@ void CPartsPanel::BuildSettingsTabs()
     }
     pt.AddButton (&sameMargins, this, {12, 140, 100, 16}, false, "Same");
     pt.AddButton (&mirroredMargins, this, {120, 140, 100, 16}, false, "Mirrored");
-    pt.setSize (284, 260);
+    pt.addAndMakeVisible (sizeSlider);
+    sizeSlider.setBounds (12, 226, 260, 64);
+    sizeSlider.onSize = [this] (int value) { SetScoreSize (value); };
+    sizeSlider.onDrag = [this] (bool started)
+    {
+        sizeDragging = started;
+        sizeStepMade = false;
+    };
+    pt.setSize (284, 300);
 
     auto& lt = layoutTab;
     lt.setName ("Layout");
@@ -243,7 +353,7 @@ void CPartsPanel::ShowLayoutSettings()
         const auto& p = (*full->parts)[(size_t) part];
         r = {p.multiRests,     (int16_t) p.minMulti,         (int16_t) p.maxMulti,        p.barsPerSystem,
              p.barsEvenly,     (int16_t) p.minBarsPerSystem, (int16_t) p.maxBarsPerSystem, p.systemsPerPage,
-             (int16_t) p.minSystemsPerPage, (int16_t) p.maxSystemsPerPage, p.leftEdge};
+             (int16_t) p.minSystemsPerPage, (int16_t) p.maxSystemsPerPage, p.leftEdge, full->printPct};
         trackChords.setToggleState (p.trackChords, juce::dontSendNotification);
         clefs.setToggleState (p.showClefs != 0, juce::dontSendNotification);
         clefsTop.setToggleState (p.showClefs == 2, juce::dontSendNotification);
@@ -291,6 +401,7 @@ void CPartsPanel::LayoutEdited (juce::Component* control, bool allParts)
     r.barsEvenly = spread.getToggleState();
     r.multiRests = multiRow.getToggleState();
     r.leftEdge = leftEdge.getToggleState();
+    r.printPct = full->printPct;
     r.minSystems = (int16_t) minSystems.GetValue();
     r.maxSystems = (int16_t) juce::jmax (minSystems.GetValue(), maxSystems.GetValue());
     r.minBars = (int16_t) minBars.GetValue();

@@ -6,7 +6,7 @@
 #include "edit/ScoreTask.h"
 #include "model/PartInfo.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +42,7 @@ struct TLayoutRecord
     bool systemsPerPage = false;
     int16_t minSystems = 2, maxSystems = 9;
     bool leftEdge = true;
+    int16_t printPct = 85; // the score size the size slider sets
     bool operator== (const TLayoutRecord&) const = default;
 };
 TLayoutRecord GetLayoutRecord (const CScore& score);
@@ -73,5 +74,22 @@ public:
 
 private:
     std::unique_ptr<std::vector<TPartInfo>> saved;
+};
+// The score-size slider of the page tab: "Score Size = n%" in a read-only box below it
+// (set once, at construction), the values every 25 steps under its track, and one
+// size change per value; a drag tells its start and end so that it makes one step.
+class CSizeSlider : public juce::Slider
+{
+public:
+    CSizeSlider();
+    juce::String getTextFromValue (double value) override;
+    void paint (juce::Graphics& g) override;
+    void valueChanged() override;
+    void startedDragging() override;
+    void stoppedDragging() override;
+    std::function<void (int value)> onSize;
+    std::function<void (bool started)> onDrag;
+    // The values labelled under the track.
+    juce::Array<int> LabelValues() const;
 };
 } // namespace kantorel

@@ -157,6 +157,8 @@ void CPartsPanel::ShowPageSettings()
     }
     for (int i = 0; i < 6; ++i)
         lengths[i].setText (PageLengthText (values[i], cm), juce::dontSendNotification);
+    sizeSlider.setValue (partMode ? (*full->parts)[(size_t) part].scoreSize : Model().shownScore->printPct,
+                         juce::dontSendNotification);
     inches.setToggleState (! cm, juce::dontSendNotification);
     centimeters.setToggleState (cm, juce::dontSendNotification);
     landscape.setToggleState (land, juce::dontSendNotification);

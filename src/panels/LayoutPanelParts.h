@@ -4,6 +4,7 @@
 // master score; each part then has one row per instrument, the first standing for the
 // part itself.
 
+#include "panels/LayoutPanelPage.h"
 #include "panels/LayoutPanelTexts.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"
@@ -44,6 +45,11 @@ public:
     CRadioBtn portrait { "Portrait" }, landscape { "Landscape" };
     CRadioBtn sameMargins { "Same" }, mirroredMargins { "Mirrored" };
     CButton copyButton { "Copy" };
+    CSizeSlider sizeSlider;
+    // The slider's handler: the score size of the part (one "Change Size" step) or of
+    // the full score (one "Change Layout" step); a drag makes one step in all.
+    void SetScoreSize (int value);
+    bool sizeDragging = false, sizeStepMade = false;
     // The "Copy" menu: the page settings (layout false) or the layout settings of the
     // shown part, or of the full score, into every part record. No undo step.
     void CopySettingsToParts (bool layout);

@@ -781,3 +781,41 @@ TEST (PageSettings, TheCopyMenuCopiesPageOrLayoutSettingsToEveryPart)
     }
     EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
+
+TEST (PageSettings, TheSizeSliderMakesOneStepPerDragAndNoneForAClick)
+{
+    PartsFixture f (2);
+    auto& slider = f.page.sizeSlider;
+    EXPECT_EQ (slider.getTextFromValue (100), "Score Size = 100%");
+    const auto labels = slider.LabelValues();
+    ASSERT_EQ (labels.size(), 16);
+    EXPECT_EQ (labels.getFirst(), 25);
+    EXPECT_EQ (labels.getLast(), 400);
+    EXPECT_EQ ((int) slider.getValue(), f.score.printPct) << "loaded without a change";
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+    const int before = f.score.printPct;
+    // A press and release without a move.
+    slider.startedDragging();
+    slider.stoppedDragging();
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+    slider.startedDragging();
+    for (int v : {90, 95, 100})
+        slider.setValue (v, juce::sendNotificationSync);
+    slider.stoppedDragging();
+    EXPECT_EQ (f.score.printPct, 100);
+    EXPECT_EQ (f.score.GetUndoCount(), 1);
+    EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Change Layout");
+    CUndoList (f.score).Undo();
+    EXPECT_EQ (f.score.printPct, before);
+    // In part mode a drag is one "Change Size" step on the part's record.
+    ASSERT_TRUE (f.page.CreatePart (0));
+    slider.startedDragging();
+    for (int v : {60, 70})
+        slider.setValue (v, juce::sendNotificationSync);
+    slider.stoppedDragging();
+    EXPECT_EQ ((*f.score.parts)[0].scoreSize, 70);
+    EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Change Size");
+    CUndoList (f.score).Undo();
+    EXPECT_EQ ((*f.score.parts)[0].scoreSize, 80);
+    f.score.ClearUndoList();
+}
