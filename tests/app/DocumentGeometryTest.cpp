@@ -4,6 +4,9 @@
 #include "app/ResetAll.h"
 #include "app/DocumentServices.h"
 #include "app/PartViews.h"
+#include "app/TransportBar.h"
+#include "panels/LayoutPanel.h"
+#include "../widgets/WidgetTestSupport.h"
 #include "edit/PagePane.h"
 #include "files/OpenResult.h"
 #include "model/Bar.h"
@@ -233,4 +236,39 @@ TEST_F (DocumentGeometry, ThePartShownIsWhatTheViewsDraw)
     ASSERT_TRUE (ShowPartView (full, 0, false));
     Documents().Reset();
     EXPECT_EQ (Model().shownScore, nullptr);
+}
+
+// The user's way there: a click on a part's row of the layout panel's parts list, and the
+// transport bar's parts menu back to the master score.
+TEST_F (DocumentGeometry, AClickOnAPartsRowShowsThePart)
+{
+    auto* shown = Open();
+    ASSERT_NE (shown, nullptr);
+    auto& full = *shown->document;
+    full.InitParts();
+    ASSERT_GE (full.GetPartCount(), 2);
+    InstallPartViews();
+    CLayoutPanel panel;
+    panel.setSize (300, 700);
+    panel.ShowPage (1);
+    panel.Refresh();
+    auto& table = panel.partsPage.table;
+    const int row = panel.partsPage.EntryToRow (1, 0);
+    auto* cell = table.getComponentForRowNumber (row);
+    ASSERT_NE (cell, nullptr);
+    cell->mouseDown (test::mouseAt (*cell, {20, 8}));
+    cell->mouseUp (test::mouseAt (*cell, {20, 8}));
+    EXPECT_EQ (panel.partsPage.selectedRow, row);
+    ASSERT_NE (shown->Viewed(), &full) << "the views show the part";
+    EXPECT_EQ (full.shownPart, 1);
+    ASSERT_TRUE ((bool) TransportBar().showPartRow);
+    // The menu hands its item less one: 0 "Master Score", 1 + k part k.
+    TransportBar().showPartRow (1);
+    EXPECT_EQ (full.shownPart, 0);
+    EXPECT_EQ (panel.partsPage.selectedRow, 1);
+    TransportBar().showPartRow (0);
+    EXPECT_EQ (shown->Viewed(), &full);
+    EXPECT_EQ (panel.partsPage.selectedRow, 0);
+    LayoutPanels().Reset();
+    TransportBar().showPartRow = nullptr;
 }

@@ -25,6 +25,8 @@
 #include "model/SelectionState.h"
 #include "model/ScoreViewer.h"
 #include "model/StructureViews.h"
+#include "app/TransportBar.h"
+#include "panels/LayoutPanel.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteCommands.h"
 #include "playback/Transport.h"
@@ -122,6 +124,8 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"what find selected", (bool) SelectionState().onFound},
         {"the linear views' commands", LinearViews().services.moveCursorTo && LinearViews().services.setController
                                            && LinearViews().services.dispatch},
+        {"the parts list's part views", LayoutPanels().showPart && LayoutPanels().partDocuments},
+        {"the parts menu's part views", (bool) TransportBar().showPartRow},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;
