@@ -748,6 +748,28 @@ TEST (PageTexts, HeadersFootersAndTitleBlocksLandInTheFullScore)
     title.buttonClicked (&title.types[0]);
     EXPECT_FALSE (title.locked.isVisible());
     EXPECT_EQ (f.score.GetUndoCount(), 0);
+    // Each tab of the settings in score mode, then in part mode.
+    f.panel.ShowPage (1);
+    const auto shoot = [&] (const juce::String& mode)
+    {
+        auto& tabs = f.page.settingsTabs;
+        for (int i = 0; i < tabs.getNumTabs(); ++i)
+        {
+            tabs.setCurrentTabIndex (i);
+            SaveScreenshot (f.panel.createComponentSnapshot (f.panel.getLocalBounds()),
+                            "layout-parts-" + mode + "-" + tabs.getTabNames()[i].replaceCharacter (' ', '-').toLowerCase()
+                                + ".png");
+        }
+    };
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
+    ApplyThemeColours();
+    shoot ("score");
+    ASSERT_TRUE (f.page.CreatePart (0));
+    shoot ("part");
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
+    f.score.ClearUndoList();
 }
 
 TEST (PageSettings, TheCopyMenuCopiesPageOrLayoutSettingsToEveryPart)
