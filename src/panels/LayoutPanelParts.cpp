@@ -88,6 +88,7 @@ CPartsPanel::CPartsPanel()
 
 CPartsPanel::~CPartsPanel()
 {
+    stopTimer();
     settingsTabs.clearTabs();
     table.setModel (nullptr);
 }
@@ -415,6 +416,9 @@ void CPartsPanel::DoubleClickCell (int row, int columnId)
 
 void CPartsPanel::Refresh()
 {
+    // What the page shows now is the shown document's.
+    seenDocument = Model().shownScore;
+    seenFull = seenDocument != nullptr ? &Model().shownScore->GetFullScore() : nullptr;
     table.updateContent();
     resized();
     Select (selectedRow);
@@ -422,6 +426,33 @@ void CPartsPanel::Refresh()
     titleTab.Refresh();
     headerTab.Refresh();
     footerTab.Refresh();
+}
+
+void CPartsPanel::visibilityChanged()
+{
+    if (isVisible())
+        startTimer (250);
+    else
+        stopTimer();
+}
+
+void CPartsPanel::Tick()
+{
+    UpdateButtons();
+    auto* shown = Model().shownScore;
+    if (shown == seenDocument)
+        return;
+    const CScore* full = shown != nullptr ? &shown->GetFullScore() : nullptr;
+    const bool otherScore = full != seenFull;
+    seenDocument = shown;
+    seenFull = full;
+    // Another document's parts: its own rows, from the master score.
+    if (otherScore)
+        selectedRow = 0;
+    table.updateContent();
+    resized();
+    Select (selectedRow);
+    ShowPageSettings();
 }
 
 void CPartsPanel::UpdateButtons()

@@ -27,7 +27,7 @@ int32_t PageLengthFromText (const juce::String& text, bool centimeters, bool sid
 // The length as text in inches or centimetres, two decimals.
 juce::String PageLengthText (int32_t units, bool centimeters);
 
-class CPartsPanel : public CPane, public juce::TableListBoxModel
+class CPartsPanel : public CPane, public juce::TableListBoxModel, private juce::Timer
 {
 public:
     CPartsPanel();
@@ -118,6 +118,10 @@ public:
     void buttonClicked (juce::Button* button) override;
     void resized() override;
     void paint (juce::Graphics& g) override;
+    // While the page is visible a 250 ms tick enables the list buttons and lays the list
+    // out again when another document is shown.
+    void visibilityChanged() override;
+    void Tick();
 
 private:
     CScore* Full() const;
@@ -129,6 +133,10 @@ private:
     // The full score is shown and the part documents go before the list changes shape.
     void ShowFullFirst();
     bool selecting = false;
+    // The shown document and its full score at the last tick (compared, never followed).
+    const CScore* seenDocument = nullptr;
+    const CScore* seenFull = nullptr;
+    void timerCallback() override { Tick(); }
     void RebuildName (TPartInfo& part) const;
     int ChooseTrack();
     void UpdateButtons();

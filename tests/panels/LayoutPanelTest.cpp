@@ -841,3 +841,24 @@ TEST (PageSettings, TheSizeSliderMakesOneStepPerDragAndNoneForAClick)
     EXPECT_EQ ((*f.score.parts)[0].scoreSize, 80);
     f.score.ClearUndoList();
 }
+
+TEST (PartsPage, TheTickFollowsTheShownDocument)
+{
+    PartsFixture f (3);
+    ASSERT_TRUE (f.page.CreatePart (2));
+    f.page.Tick();
+    EXPECT_EQ (f.page.selectedRow, 1) << "the same score keeps its row";
+    {
+        CScore other;
+        ASSERT_TRUE (other.InitNew (1, 2, false));
+        Model().shownScore = Model().fullScore = &other;
+        f.page.Tick();
+        EXPECT_EQ (f.page.selectedRow, 0) << "another score starts on its master row";
+        EXPECT_EQ (f.page.getNumRows(), 1);
+        EXPECT_FALSE (f.page.createButton.isEnabled()) << "one track";
+    }
+    Model().shownScore = Model().fullScore = &f.score;
+    f.page.Tick();
+    EXPECT_EQ (f.page.getNumRows(), 2);
+    EXPECT_TRUE (f.page.createButton.isEnabled());
+}
