@@ -20,6 +20,7 @@
 #include "model/TrkBar.h"
 #include "render/Artist.h"
 #include "edit/ScoreView.h"
+#include "exchange/PartExtraction.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/WidgetState.h"
 #include "widgets/YesNoCancel.h"
@@ -31,6 +32,15 @@ namespace kantorel
 {
 TShownScore::TShownScore() = default;
 TShownScore::~TShownScore() = default;
+
+CScore* TShownScore::Viewed() const
+{
+    auto* full = document.get();
+    if (full != nullptr && partDocuments != nullptr && full->shownPart >= 0)
+        if (auto* part = partDocuments->Get (full->shownPart); part != nullptr && Model().shownScore == part)
+            return part;
+    return full;
+}
 
 int TShownScore::ScaleToPixels (int64_t pageUnits) const
 {
@@ -126,7 +136,7 @@ void InstallGeometry (TShownScore& shown)
     TShownScore* doc = &shown;
     shown.cellRect = [doc] (int track, int bar, int& page, juce::Rectangle<int>& rect)
     {
-        auto* score = doc->document.get();
+        auto* score = doc->Viewed();
         CTrkBar* cell = nullptr;
         CBar* measure = nullptr;
         int p = 0;
@@ -143,7 +153,7 @@ void InstallGeometry (TShownScore& shown)
     };
     shown.barLeftX = [doc] (int bar)
     {
-        auto* score = doc->document.get();
+        auto* score = doc->Viewed();
         CTrkBar* cell = nullptr;
         CBar* measure = nullptr;
         int p = 0;
@@ -155,7 +165,7 @@ void InstallGeometry (TShownScore& shown)
     };
     shown.playLineRect = [doc] (int bar, int clock, int& page, juce::Rectangle<int>& rect)
     {
-        auto* score = doc->document.get();
+        auto* score = doc->Viewed();
         CTrkBar* cell = nullptr;
         CBar* measure = nullptr;
         int p = 0;
@@ -202,10 +212,10 @@ DocumentServicesState& Documents()
 
 void FillShownScore (TShownScore& shown)
 {
-    auto* score = shown.document.get();
+    auto* score = shown.Viewed();
     if (score == nullptr)
         return;
-    shown.name = score->GetDocName (shown.file.getFileNameWithoutExtension(), -1);
+    shown.name = shown.document->GetDocName (shown.file.getFileNameWithoutExtension(), -1);
     shown.scrollView = score->scrollView;
     shown.showRulers = score->showRulers;
     shown.pageWidth = score->paper.width;
@@ -229,7 +239,7 @@ void FillShownScore (TShownScore& shown)
         if (page.numLines > 0 && page.topLine >= 0 && page.topLine < score->lines.Count())
             shownPage.firstBar = score->lines[page.topLine].firstBar;
     }
-    shown.modified = score->modified;
+    shown.modified = shown.document->modified;
     const auto& current = score->current;
     shown.currentTrack = std::max (0, (int) current.track);
     shown.currentBar = std::max (0, (int) current.bar);
@@ -240,7 +250,7 @@ void FillShownScore (TShownScore& shown)
 
 void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, juce::Rectangle<int> pageArea)
 {
-    auto* score = shown.document.get();
+    auto* score = shown.Viewed();
     if (score == nullptr)
         return;
     CPage* page = score->scrollView ? &score->scrollPage : score->GetPage (pageIndex);

@@ -1,4 +1,5 @@
 #include "app/StartupWiring.h"
+#include "app/PartViews.h"
 #include "widgets/PanelContainer.h"
 
 #include "app/BarSlider.h"
@@ -183,6 +184,8 @@ void WireStartup()
     // The part records changed (a part deleted, or that undone): the layout panel shows them.
     ScoreServices().partsChanged = [] { RefreshLayoutPanels(); };
     LayoutPanels().repaintViews = [] { RefreshShownScore(); };
+    // The parts list and the parts menu show a part in the views.
+    InstallPartViews();
     // Score styles, part extraction and the MIDI import's options dialog.
     InstallLayoutDialogs ({SetHandler,
                            [] (CScore&)

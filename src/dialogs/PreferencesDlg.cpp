@@ -134,14 +134,6 @@ CPrefDlg::~CPrefDlg()
 
 int CPrefDlg::CurrentPage() const { return tabs != nullptr ? tabs->getCurrentTabIndex() : 0; }
 
-CCheckBox* CPrefDlg::CheckFor (const bool* option) const
-{
-    for (const auto& c : checks)
-        if (c.second == option)
-            return c.first.get();
-    return nullptr;
-}
-
 CCheckBox& CPrefDlg::AddCheck (CPane& page, const juce::String& text, juce::Rectangle<int> bounds, bool fitted, bool* option)
 {
     auto box = std::make_unique<CCheckBox> (text);

@@ -98,7 +98,6 @@ public:
     CColorPane colorPane { *this };
 
     int CurrentPage() const;
-    CCheckBox* CheckFor (const bool* option) const;
 
 private:
     CCheckBox& AddCheck (CPane& page, const juce::String& text, juce::Rectangle<int> bounds, bool fitted, bool* option);

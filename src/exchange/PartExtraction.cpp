@@ -44,6 +44,7 @@ struct TExtractRow
     int divisiType = 0;      // 0 every head, 1 the top head, 2 the bottom head, 3 chosen heads
     uint16_t counts = 0;     // bit c - 1: a passage marked with divisi count c is played
     uint8_t positions = 0;   // bit p: the head p from the top is played (divisi type 3)
+    int entry = 0;           // the part's instrument entry
 };
 
 // Marks a part document as being built, so that items lay out without their part
@@ -721,6 +722,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 row.source = t;
         if (row.source < 0)
             continue;
+        row.entry = e;
         row.voice = entry.splitVoices >= 1 && entry.splitVoices <= 8 ? entry.splitVoices - 1 : -1;
         row.divisiType = entry.divisiType;
         for (int c = 0; c < 10; ++c)
@@ -802,8 +804,12 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->partTitle.xOffset += part.instrumentItems[0].x;
         doc->partTitle.yOffset += part.instrumentItems[0].y;
 
-        // Tracks: copies of their sources, named from the part's name.
-        const auto names = PartTrackNames (part.name, (int) rows.size());
+        // Tracks: copies of their sources, named as the part names its instruments, else
+        // from the part's name.
+        auto names = PartTrackNames (part.name, (int) rows.size());
+        for (size_t i = 0; i < rows.size() && i < names.size(); ++i)
+            if (const auto& own = part.trackNames[rows[i].entry]; own.isNotEmpty())
+                names[i] = own;
         for (int i = 0; i < (int) rows.size(); ++i)
         {
             auto& track = doc->tracks[i];

@@ -35,6 +35,9 @@ struct TPartInfo
     static constexpr int kMaxTracks = 8;
 
     juce::String name; // at most 63 bytes of UTF-8
+    // The names shown for the part's instruments, by entry (at most 63 bytes of UTF-8
+    // each; empty: the track's own name). Not stored in the score file.
+    juce::String trackNames[kMaxTracks];
     TPartTextPos titleItems[4];
     TPartTextPos headerItems[4]; // headers 0 and 1, footers 0 and 1
     TPartTextPos instrumentItems[2];

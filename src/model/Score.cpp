@@ -153,10 +153,10 @@ int64_t CScore::EstimateMemorySize() const
     return total;
 }
 
-const TFontMapEntry* CScore::FindFontMapEntry (int id) const
+const TFontMapEntry* CScore::FindFontMapEntry (int code) const
 {
     for (const auto& entry : fontMap)
-        if (entry.family == id)
+        if (entry.symbol == code && entry.symbol != 0)
             return &entry;
     return nullptr;
 }

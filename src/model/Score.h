@@ -141,8 +141,9 @@ public:
     int64_t EstimateMemorySize() const;
     int GetFirstShownLine() const;
     void CopyFontSets (CScore& target) const;
-    // The font-map entry whose family id is the id; null when none is.
-    const TFontMapEntry* FindFontMapEntry (int id) const;
+    // The font-map entry that maps the music-symbol code (the code the renderer draws
+    // through the map); null when the code is not mapped.
+    const TFontMapEntry* FindFontMapEntry (int code) const;
 
     // Builds a document structure of trackCount tracks and barCount measures, each
     // system holding barsPerLine measures and each page linesPerPage systems.

@@ -40,10 +40,18 @@ public:
 
 // Process-wide state of the layout panel: the panel made at start-up, and the repaint of
 // the views after a page changed the score (filled at start-up).
+class CScore;
+class CPartDocuments;
 struct LayoutPanelState
 {
     CLayoutPanel* panel = nullptr;
     std::function<void()> repaintViews;
+    // Shows part `part` of the full score in the views (-1: the full score, and the part
+    // documents go); rebuild makes the part's document anew from its record. False when
+    // the part could not be shown (the full score is then shown).
+    std::function<bool (CScore& full, int part, bool rebuild)> showPart;
+    // The documents of the full score's parts; null when it has none.
+    std::function<CPartDocuments*(CScore& full)> partDocuments;
     void Reset() { *this = LayoutPanelState(); }
 };
 LayoutPanelState& LayoutPanels();

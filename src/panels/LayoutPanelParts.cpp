@@ -1,6 +1,9 @@
 #include "panels/LayoutPanelParts.h"
 
+#include "dialogs/PartDialogs.h"
 #include "edit/StructureTasks.h"
+#include "panels/LayoutPanel.h"
+#include "panels/LayoutPanelPage.h"
 #include "model/ModelState.h"
 #include "model/PartInfo.h"
 #include "model/Score.h"
@@ -70,16 +73,25 @@ CPartsPanel::CPartsPanel()
     }
     AddButton (&inches, this, {160, 0, 110, 16}, false, "Inches");
     AddButton (&centimeters, this, {160, 0, 110, 16}, false, "Centimeters");
-    AddButton (&landscape, this, {160, 0, 110, 16}, false, "Landscape");
+    AddStaticText (&marginsLabel, {8, 0, 60, 19}, false, "Margins:", juce::Justification::centredLeft);
     createButton.setTooltip ("Create new part");
     addButton.setTooltip ("Add Instrument to part");
     deleteButton.setTooltip ("Delete part or instrument");
     upButton.setTooltip ("Move part or instrument up");
     downButton.setTooltip ("Move part or instrument down");
+    AddButton (&copyButton, this, {226, 2, 60, 20}, false, "Copy");
+    BuildSettingsTabs();
+    pageTab.addAndMakeVisible (marginsLabel);
+    pageTitle.setVisible (false);
     setSize (300, 560);
 }
 
-CPartsPanel::~CPartsPanel() { table.setModel (nullptr); }
+CPartsPanel::~CPartsPanel()
+{
+    stopTimer();
+    settingsTabs.clearTabs();
+    table.setModel (nullptr);
+}
 
 CScore* CPartsPanel::Full() const
 {
@@ -100,20 +112,23 @@ void CPartsPanel::resized()
         b->setTopLeftPosition (x, table.getBottom() + 6);
         x += 55;
     }
-    int y = table.getBottom() + 40;
-    pageTitle.setTopLeftPosition (8, y);
-    y += 22;
-    for (int i = 0; i < 6; ++i)
+    const int tabsTop = table.getBottom() + 36;
+    settingsTabs.setBounds (8, tabsTop, juce::jmin (284, getWidth() - 16), juce::jmax (120, getHeight() - tabsTop - 4));
+    // The page tab: units, paper, width and height, then the margins.
+    inches.setBounds (12, 8, 100, 16);
+    centimeters.setBounds (120, 8, 120, 16);
+    for (int i = 0; i < 2; ++i)
     {
-        lengthLabels[i].setTopLeftPosition (8 + (i % 2) * 140, y + 24 * (i / 2));
-        lengths[i].setSize (60, 19);
-        lengthLabels[i].setSize (60, 19);
-        lengths[i].setTopLeftPosition (62 + (i % 2) * 140, y + 24 * (i / 2));
+        lengthLabels[i].setBounds (12 + 132 * i, 64, 56, 19);
+        lengths[i].setBounds (68 + 132 * i, 64, 60, 19);
     }
-    y += 76;
-    inches.setTopLeftPosition (8, y);
-    centimeters.setTopLeftPosition (120, y);
-    landscape.setTopLeftPosition (8, y + 22);
+    marginsLabel.setBounds (12, 100, 60, 19);
+    for (int i = 2; i < 6; ++i)
+    {
+        const int k = i - 2;
+        lengthLabels[i].setBounds (12 + 132 * (k % 2), 164 + 24 * (k / 2), 56, 19);
+        lengths[i].setBounds (68 + 132 * (k % 2), 164 + 24 * (k / 2), 60, 19);
+    }
 }
 
 void CPartsPanel::ShowPageSettings()
@@ -143,9 +158,15 @@ void CPartsPanel::ShowPageSettings()
     }
     for (int i = 0; i < 6; ++i)
         lengths[i].setText (PageLengthText (values[i], cm), juce::dontSendNotification);
+    sizeSlider.setValue (partMode ? (*full->parts)[(size_t) part].scoreSize : Model().shownScore->printPct,
+                         juce::dontSendNotification);
     inches.setToggleState (! cm, juce::dontSendNotification);
     centimeters.setToggleState (cm, juce::dontSendNotification);
     landscape.setToggleState (land, juce::dontSendNotification);
+    portrait.setToggleState (! land, juce::dontSendNotification);
+    const int32_t marginType = partMode ? (*full->parts)[(size_t) part].marginType : Model().shownScore->paper.marginType;
+    mirroredMargins.setToggleState (marginType == 1, juce::dontSendNotification);
+    sameMargins.setToggleState (marginType != 1, juce::dontSendNotification);
 }
 
 void CPartsPanel::labelTextChanged (juce::Label* label)
@@ -153,6 +174,12 @@ void CPartsPanel::labelTextChanged (juce::Label* label)
     auto* full = Full();
     if (full == nullptr)
         return;
+    for (auto* field : {&pointSize, &minSystems, &maxSystems, &minBars, &maxBars, &minMulti, &maxMulti})
+        if (label == field)
+        {
+            LayoutEdited (field, juce::ModifierKeys::currentModifiers.isCtrlDown());
+            return;
+        }
     int which = -1;
     for (int i = 0; i < 6; ++i)
         if (label == &lengths[i])
@@ -168,6 +195,7 @@ void CPartsPanel::labelTextChanged (juce::Label* label)
         int32_t* fields[6] = {p.landScape ? &p.height : &p.width, p.landScape ? &p.width : &p.height, &p.topMargin,
                               &p.bottomMargin, &p.leftMargin, &p.rightMargin};
         *fields[which] = value;
+        ShowRowView (true);
     }
     else
     {
@@ -180,6 +208,13 @@ void CPartsPanel::labelTextChanged (juce::Label* label)
     }
     full->modified = true;
     ShowPageSettings();
+    // The paper list follows the page's width and height.
+    if (which < 2)
+    {
+        const int32_t w = PageLengthFromText (lengths[0].getText(), cm, true);
+        const int32_t h = PageLengthFromText (lengths[1].getText(), cm, true);
+        paperSize.setSelectedId (FindPaperRow (w, h) + 1, juce::dontSendNotification);
+    }
     if (changed)
         changed();
 }
@@ -255,7 +290,8 @@ void CPartsPanel::paintCell (juce::Graphics& g, int row, int columnId, int width
         if (entry == 0)
             g.drawText (p.name, 2, 0, width - 4, height, juce::Justification::centredLeft, true);
         else
-            g.drawText (TrackNameById (*full, e.trackId), 12, 0, width - 14, height, juce::Justification::centredLeft, true);
+            g.drawText (p.trackNames[entry].isNotEmpty() ? p.trackNames[entry] : TrackNameById (*full, e.trackId), 12, 0,
+                        width - 14, height, juce::Justification::centredLeft, true);
     }
     else if (columnId == 2)
         g.drawText (e.splitVoices == 0 ? juce::String ("All") : juce::String (e.splitVoices), 0, 0, width, height,
@@ -272,23 +308,147 @@ void CPartsPanel::paintCell (juce::Graphics& g, int row, int columnId, int width
 void CPartsPanel::Select (int row)
 {
     selectedRow = juce::jlimit (0, juce::jmax (0, getNumRows() - 1), row);
+    const juce::ScopedValueSetter<bool> guard (selecting, true);
     table.updateContent();
     table.selectRow (selectedRow, false, true);
     UpdateButtons();
+    UpdateSettingsTabs();
+    ShowLayoutSettings();
     repaint();
+}
+
+void CPartsPanel::ShowRowView (bool rebuild)
+{
+    auto* full = Full();
+    auto& show = LayoutPanels().showPart;
+    if (full == nullptr || ! show)
+        return;
+    int part = -1, entry = 0;
+    if (! RowToEntry (selectedRow, part, entry))
+        part = -1;
+    // Nothing to do when the views already show it.
+    if (! rebuild && full->shownPart == part && (part < 0 || Model().shownScore != full))
+        return;
+    show (*full, part, rebuild);
+}
+
+void CPartsPanel::ShowFullFirst()
+{
+    auto* full = Full();
+    if (full != nullptr && LayoutPanels().showPart)
+        LayoutPanels().showPart (*full, -1, false);
+}
+
+void CPartsPanel::SelectRow (int row)
+{
+    if (row < 0 || Full() == nullptr)
+        return;
+    Select (row);
+    ShowRowView (false);
+    ShowPageSettings();
+    if (changed)
+        changed();
+}
+
+void CPartsPanel::ShowPart (int part)
+{
+    SelectRow (part < 0 ? 0 : EntryToRow (part, 0));
+}
+
+TPartInfo* CPartsPanel::GetActivePart() const
+{
+    int part = 0, entry = 0;
+    auto* full = Full();
+    return full != nullptr && RowToEntry (selectedRow, part, entry) ? &(*full->parts)[(size_t) part] : nullptr;
 }
 
 void CPartsPanel::selectedRowsChanged (int lastRowSelected)
 {
-    if (lastRowSelected < 0)
+    if (lastRowSelected < 0 || selecting)
         return;
-    selectedRow = lastRowSelected;
-    UpdateButtons();
-    ShowPageSettings();
+    SelectRow (lastRowSelected);
+}
+
+void CPartsPanel::cellDoubleClicked (int row, int columnId, const juce::MouseEvent&) { DoubleClickCell (row, columnId); }
+
+void CPartsPanel::DoubleClickCell (int row, int columnId)
+{
+    auto* full = Full();
+    int part = 0, entry = 0;
+    if (full == nullptr || ! RowToEntry (row, part, entry))
+        return;
+    auto& p = (*full->parts)[(size_t) part];
+    if (columnId == 1)
+    {
+        if (EditPartName (*full, p))
+            full->modified = true;
+        Select (row);
+    }
+    else if (columnId == 2)
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "All", true, p.tracks[entry].splitVoices == 0);
+        for (int v = 1; v <= 8; ++v)
+            menu.addItem (v + 1, juce::String (v), true, p.tracks[entry].splitVoices == v);
+        const int chosen = RunChooserMenu (menu, getScreenBounds());
+        if (chosen < 1 || chosen > 9)
+            return;
+        p.tracks[entry].splitVoices = chosen - 1;
+        full->modified = true;
+        Select (row);
+        ShowRowView (true);
+    }
+    else if (columnId == 3)
+    {
+        if (EditPartVoicing (*full, p, entry))
+        {
+            full->modified = true;
+            Select (row);
+            ShowRowView (true);
+        }
+        else
+            Select (row);
+    }
+    table.repaint();
+    if (changed)
+        changed();
 }
 
 void CPartsPanel::Refresh()
 {
+    // What the page shows now is the shown document's.
+    seenDocument = Model().shownScore;
+    seenFull = seenDocument != nullptr ? &Model().shownScore->GetFullScore() : nullptr;
+    table.updateContent();
+    resized();
+    Select (selectedRow);
+    ShowPageSettings();
+    titleTab.Refresh();
+    headerTab.Refresh();
+    footerTab.Refresh();
+}
+
+void CPartsPanel::visibilityChanged()
+{
+    if (isVisible())
+        startTimer (250);
+    else
+        stopTimer();
+}
+
+void CPartsPanel::Tick()
+{
+    UpdateButtons();
+    auto* shown = Model().shownScore;
+    if (shown == seenDocument)
+        return;
+    const CScore* full = shown != nullptr ? &shown->GetFullScore() : nullptr;
+    const bool otherScore = full != seenFull;
+    seenDocument = shown;
+    seenFull = full;
+    // Another document's parts: its own rows, from the master score.
+    if (otherScore)
+        selectedRow = 0;
     table.updateContent();
     resized();
     Select (selectedRow);
@@ -304,6 +464,7 @@ void CPartsPanel::UpdateButtons()
     createButton.setEnabled (full != nullptr && full->tracks.Count() > 1);
     addButton.setEnabled (onPart && (*full->parts)[(size_t) part].trackCount < 7);
     deleteButton.setEnabled (onPart);
+    copyButton.setEnabled (parts > 0);
     upButton.setEnabled (onPart && parts > 0);
     downButton.setEnabled (onPart && parts > 0);
 }
@@ -313,7 +474,7 @@ void CPartsPanel::RebuildName (TPartInfo& p) const
     auto* full = Full();
     juce::StringArray names;
     for (int i = 0; i < juce::jlimit (1, TPartInfo::kMaxTracks, p.trackCount); ++i)
-        names.add (TrackNameById (*full, p.tracks[i].trackId));
+        names.add (p.trackNames[i].isNotEmpty() ? p.trackNames[i] : TrackNameById (*full, p.tracks[i].trackId));
     // Cut at 63 bytes on a whole character.
     p.SetName (names.joinIntoString (", "));
 }
@@ -336,11 +497,15 @@ bool CPartsPanel::CreatePart (int track)
     p.tracks[0].trackId = full->tracks[track].uniqueId;
     p.tracks[0].unisonType[0] = 1;
     p.SetName (full->tracks[track].GetName());
+    for (auto& name : p.trackNames)
+        name = {};
     int part = 0, entry = 0;
     const int at = selectedRow == 0 ? 0 : RowToEntry (selectedRow, part, entry) ? part + 1 : (int) full->parts->size();
+    // The part documents are indexed by part: they go before the list changes.
+    ShowFullFirst();
     full->parts->insert (full->parts->begin() + juce::jlimit (0, (int) full->parts->size(), at), p);
     full->modified = true;
-    Select (EntryToRow (at, 0));
+    SelectRow (EntryToRow (at, 0));
     return true;
 }
 
@@ -357,10 +522,12 @@ bool CPartsPanel::AddInstrument (int track)
     e = TPartTrack {};
     e.unisonType[0] = 1;
     e.trackId = full->tracks[track].uniqueId;
+    p.trackNames[p.trackCount] = {};
     ++p.trackCount;
     RebuildName (p);
     full->modified = true;
     Select (selectedRow);
+    ShowRowView (true);
     return true;
 }
 
@@ -373,21 +540,26 @@ bool CPartsPanel::DeleteSelected()
     auto& p = (*full->parts)[(size_t) part];
     if (p.trackCount <= 1)
     {
-        // A part shown in the views is not deleted from under them.
-        if (full->shownPart == part)
+        // The views show the full score before any part document goes.
+        ShowFullFirst();
+        auto* documents = LayoutPanels().partDocuments ? LayoutPanels().partDocuments (*full) : nullptr;
+        if (! DeletePart (*full, part, documents))
             return false;
-        if (! DeletePart (*full, part, nullptr))
-            return false;
-        Select (selectedRow - 1);
+        SelectRow (selectedRow - 1);
         return true;
     }
     for (int i = entry; i < p.trackCount - 1; ++i)
+    {
         p.tracks[i] = p.tracks[i + 1];
+        p.trackNames[i] = p.trackNames[i + 1];
+    }
     p.tracks[p.trackCount - 1] = TPartTrack {};
+    p.trackNames[p.trackCount - 1] = {};
     --p.trackCount;
     RebuildName (p);
     full->modified = true;
     Select (entry > 0 ? selectedRow - 1 : selectedRow);
+    ShowRowView (true);
     return true;
 }
 
@@ -405,17 +577,20 @@ bool CPartsPanel::MoveSelected (bool up)
         if (other < 0 || other >= p.trackCount)
             return false;
         std::swap (p.tracks[entry], p.tracks[other]);
+        std::swap (p.trackNames[entry], p.trackNames[other]);
         RebuildName (p);
         full->modified = true;
         Select (EntryToRow (part, other));
+        ShowRowView (true);
         return true;
     }
     const int other = up ? part - 1 : part + 1;
-    if (other < 0 || other >= (int) parts.size() || full->shownPart == part || full->shownPart == other)
+    if (other < 0 || other >= (int) parts.size())
         return false;
+    ShowFullFirst();
     std::swap (parts[(size_t) part], parts[(size_t) other]);
     full->modified = true;
-    Select (EntryToRow (other, 0));
+    SelectRow (EntryToRow (other, 0));
     return true;
 }
 
@@ -454,17 +629,22 @@ void CPartsPanel::buttonClicked (juce::Button* button)
         Full()->paper.numberSystem = button == &centimeters ? 1 : 0;
         ShowPageSettings();
     }
-    else if (button == &landscape)
+    else if (button == &copyButton)
     {
-        int part = 0, entry = 0;
-        if (RowToEntry (selectedRow, part, entry))
-            (*Full()->parts)[(size_t) part].landScape = landscape.getToggleState();
-        else
-            Model().shownScore->SetLandscape (landscape.getToggleState(), true);
-        Full()->modified = true;
-        ShowPageSettings();
-        if (changed)
-            changed();
+        juce::PopupMenu menu;
+        menu.addItem (1, "Page Settings to parts");
+        menu.addItem (2, "Layout Settings to parts");
+        if (const int chosen = RunChooserMenu (menu, copyButton.getScreenBounds()); chosen == 1 || chosen == 2)
+            CopySettingsToParts (chosen == 2);
     }
+    else if (button == &landscape || button == &portrait)
+        SetOrientation (button == &landscape);
+    else if (button == &sameMargins || button == &mirroredMargins)
+        SetMarginType (button == &mirroredMargins);
+    else
+        for (auto* box : {&trackChords, &leftEdge, &clefs, &clefsTop, &keys, &keysTop, &systemsRow, &barsRow, &spread,
+                          &multiRow})
+            if (button == box)
+                LayoutEdited (box, juce::ModifierKeys::currentModifiers.isCtrlDown());
 }
 } // namespace kantorel

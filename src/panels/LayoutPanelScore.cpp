@@ -338,9 +338,9 @@ void CFontMapView::Refresh()
     for (auto& e : table)
         e = TFontMapEntry {};
     if (auto* score = Model().shownScore)
-        for (const auto& e : score->GetFullScore().fontMap)
-            if (e.symbol >= kFirstCode && e.symbol <= kLastCode && e.fontChar != 0)
-                table[e.symbol] = e;
+        for (int code = kFirstCode; code <= kLastCode; ++code)
+            if (const auto* e = score->GetFullScore().FindFontMapEntry (code); e != nullptr && e->fontChar != 0)
+                table[code] = *e;
     Select (33);
 }
 

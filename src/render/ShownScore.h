@@ -15,6 +15,7 @@
 namespace kantorel
 {
 class CScore;
+class CPartDocuments;
 
 struct TShownPage
 {
@@ -32,6 +33,12 @@ struct TShownScore
 
     // The score of the document (owned); null in a view-only record.
     std::unique_ptr<CScore> document;
+    // The documents of the score's extracted parts (owned; made when a part is first
+    // shown). Declared after the score, so they go before it.
+    std::unique_ptr<CPartDocuments> partDocuments;
+    // What the views show: the shown part's document while the model shows it, else the
+    // score (app/DocumentServices).
+    CScore* Viewed() const;
     juce::File file;
     juce::String name;
     bool scrollView = false;       // laid out as one endless system: exactly one page

@@ -3,6 +3,10 @@
 
 #include "app/ResetAll.h"
 #include "app/DocumentServices.h"
+#include "app/PartViews.h"
+#include "app/TransportBar.h"
+#include "panels/LayoutPanel.h"
+#include "../widgets/WidgetTestSupport.h"
 #include "edit/PagePane.h"
 #include "files/OpenResult.h"
 #include "model/Bar.h"
@@ -193,4 +197,78 @@ TEST_F (DocumentGeometry, PaintingAnotherDocumentsPageKeepsTheShownDocument)
     // The shown document's own pages draw as before, and it stays shown.
     EXPECT_GT (InkPixels (DrawPage (*second, 1)), 1000);
     EXPECT_EQ (Model().shownScore, second->document.get());
+}
+
+// A part shown from the parts list: the views draw the part's document, the full score
+// comes back with row 0, and closing the document with a part shown leaves nothing behind.
+TEST_F (DocumentGeometry, ThePartShownIsWhatTheViewsDraw)
+{
+    auto* shown = Open();
+    ASSERT_NE (shown, nullptr);
+    auto& full = *shown->document;
+    if (full.tracks.Count() < 2)
+        GTEST_SKIP() << "the fixture has one track";
+    full.InitParts();
+    ASSERT_GE (full.GetPartCount(), 2);
+    EXPECT_EQ (shown->Viewed(), &full);
+    ASSERT_TRUE (ShowPartView (full, 1, false));
+    auto* part = shown->Viewed();
+    ASSERT_NE (part, &full);
+    EXPECT_EQ (part, Model().shownScore);
+    EXPECT_EQ (part->fullScore, &full);
+    EXPECT_EQ (shown->numTracks, part->tracks.Count()) << "the views read the part";
+    EXPECT_EQ (shown->pageWidth, part->paper.width);
+    juce::Image image (juce::Image::ARGB, shown->PageWidthPixels(), shown->PageHeightPixels(), true);
+    {
+        juce::Graphics g (image);
+        DrawShownPage (g, *shown, 0, image.getBounds());
+    }
+    EXPECT_GT (InkPixels (image), 0);
+    // Made again from its record: still shown.
+    ASSERT_TRUE (ShowPartView (full, 1, true));
+    EXPECT_NE (shown->Viewed(), &full);
+    ASSERT_TRUE (ShowPartView (full, -1, false));
+    EXPECT_EQ (shown->Viewed(), &full);
+    EXPECT_EQ (Model().shownScore, &full);
+    EXPECT_EQ (full.shownPart, -1);
+    EXPECT_EQ (shown->numTracks, full.tracks.Count());
+    // Closing with a part shown.
+    ASSERT_TRUE (ShowPartView (full, 0, false));
+    Documents().Reset();
+    EXPECT_EQ (Model().shownScore, nullptr);
+}
+
+// The user's way there: a click on a part's row of the layout panel's parts list, and the
+// transport bar's parts menu back to the master score.
+TEST_F (DocumentGeometry, AClickOnAPartsRowShowsThePart)
+{
+    auto* shown = Open();
+    ASSERT_NE (shown, nullptr);
+    auto& full = *shown->document;
+    full.InitParts();
+    ASSERT_GE (full.GetPartCount(), 2);
+    InstallPartViews();
+    CLayoutPanel panel;
+    panel.setSize (300, 700);
+    panel.ShowPage (1);
+    panel.Refresh();
+    auto& table = panel.partsPage.table;
+    const int row = panel.partsPage.EntryToRow (1, 0);
+    auto* cell = table.getComponentForRowNumber (row);
+    ASSERT_NE (cell, nullptr);
+    cell->mouseDown (test::mouseAt (*cell, {20, 8}));
+    cell->mouseUp (test::mouseAt (*cell, {20, 8}));
+    EXPECT_EQ (panel.partsPage.selectedRow, row);
+    ASSERT_NE (shown->Viewed(), &full) << "the views show the part";
+    EXPECT_EQ (full.shownPart, 1);
+    ASSERT_TRUE ((bool) TransportBar().showPartRow);
+    // The menu hands its item less one: 0 "Master Score", 1 + k part k.
+    TransportBar().showPartRow (1);
+    EXPECT_EQ (full.shownPart, 0);
+    EXPECT_EQ (panel.partsPage.selectedRow, 1);
+    TransportBar().showPartRow (0);
+    EXPECT_EQ (shown->Viewed(), &full);
+    EXPECT_EQ (panel.partsPage.selectedRow, 0);
+    LayoutPanels().Reset();
+    TransportBar().showPartRow = nullptr;
 }

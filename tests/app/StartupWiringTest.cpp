@@ -26,6 +26,8 @@
 #include "model/ScoreViewer.h"
 #include "edit/ScoreView.h"
 #include "model/StructureViews.h"
+#include "app/TransportBar.h"
+#include "panels/LayoutPanel.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteCommands.h"
 #include "playback/Transport.h"
@@ -130,6 +132,8 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
          LinearViews().services.replaceInstrument && LinearViews().services.insertInstrumentTrack},
         {"the page's mark dialogs", (bool) EditState().editNoteMark},
         {"the graphic editor's item editors", (bool) GraphicEditors().services.editItem},
+        {"the parts list's part views", LayoutPanels().showPart && LayoutPanels().partDocuments},
+        {"the parts menu's part views", (bool) TransportBar().showPartRow},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;

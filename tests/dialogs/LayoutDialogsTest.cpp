@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 
 using namespace kantorel;
@@ -475,8 +476,17 @@ TEST (Preferences, EachControlWritesAtOnceAndCancelRestoresEverything)
     PrefsGuard guard;
     const auto before = Prefs();
     CPrefDlg dialog (guard.languages.root);
-    ASSERT_NE (dialog.CheckFor (&Prefs().DragChromatic), nullptr);
-    auto* drag = dialog.CheckFor (&Prefs().DragChromatic);
+    // The box a user sees under its text.
+    CCheckBox* drag = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        if (auto* box = dynamic_cast<CCheckBox*> (&c); box != nullptr && box->getButtonText() == "Drag notes chromatically")
+            drag = box;
+        for (auto* child : c.getChildren())
+            find (*child);
+    };
+    find (dialog.general);
+    ASSERT_NE (drag, nullptr);
     drag->setToggleState (! before.DragChromatic, juce::dontSendNotification);
     dialog.buttonClicked (drag);
     EXPECT_EQ (Prefs().DragChromatic, ! before.DragChromatic) << "written at once";

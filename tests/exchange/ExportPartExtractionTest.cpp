@@ -124,6 +124,17 @@ TEST_F (PartExtraction, APartOfOneVoiceKeepsThatVoiceAndItsSettings)
     EXPECT_EQ (Prefs().Engraver, saved) << "the program's engraver settings are back";
 }
 
+TEST_F (PartExtraction, TracksTakeTheNamesThePartGivesItsInstruments)
+{
+    auto& part = AddPart ("Flute, Oboe", {{999, 0}, {score->tracks[0].uniqueId, 0}, {score->tracks[1].uniqueId, 0}});
+    part.trackNames[2] = "Hautbois";
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto* doc = documents.Get (0);
+    ASSERT_EQ (doc->tracks.Count(), 2);
+    EXPECT_EQ (doc->tracks[0].GetName(), "Flute") << "from the part's name";
+    EXPECT_EQ (doc->tracks[1].GetName(), "Hautbois") << "the entry's own name, past the one left out";
+}
+
 TEST_F (PartExtraction, EntriesThatNameNoTrackAreLeftOut)
 {
     AddPart ("Strings", {{999, 0}, {score->tracks[1].uniqueId, 0}});

@@ -256,15 +256,17 @@ TEST_F (Score, AppendingAMeasureForgetsTheDrawingContextsPlacesInTheScore)
     EXPECT_EQ (DrawContext().cell, score.tracks[0].GetTrkBar (3));
 }
 
-TEST_F (Score, FontMapEntriesAreFoundByTheirFamily)
+TEST_F (Score, FontMapEntriesAreFoundByTheSymbolCodeTheyMap)
 {
     CScore s;
     s.fontMap.push_back (TFontMapEntry{10, 3, 24, 65, 0, 0});
     s.fontMap.push_back (TFontMapEntry{11, 7, 20, 66, 0, 0});
-    ASSERT_NE (s.FindFontMapEntry (7), nullptr);
-    EXPECT_EQ (s.FindFontMapEntry (7)->symbol, 11);
-    EXPECT_EQ (s.FindFontMapEntry (3), &s.fontMap[0]);
-    EXPECT_EQ (s.FindFontMapEntry (10), nullptr);
+    s.fontMap.push_back (TFontMapEntry{0, 5, 20, 67, 0, 0}); // cleared by the renderer
+    ASSERT_NE (s.FindFontMapEntry (11), nullptr);
+    EXPECT_EQ (s.FindFontMapEntry (11)->fontChar, 66);
+    EXPECT_EQ (s.FindFontMapEntry (10), &s.fontMap[0]);
+    EXPECT_EQ (s.FindFontMapEntry (7), nullptr) << "a family index is no symbol code";
+    EXPECT_EQ (s.FindFontMapEntry (0), nullptr);
 }
 
 TEST_F (Score, FreeHorizontalViewsAndACopyOfTheCurrentPosition)

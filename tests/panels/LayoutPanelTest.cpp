@@ -13,7 +13,11 @@
 #include "model/PartInfo.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "exchange/PartExtraction.h"
 #include "panels/LayoutPanel.h"
+#include "panels/LayoutPanelPage.h"
+#include "platform/PrintSpooler.h"
+#include "widgets/ChooserState.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
 
@@ -506,4 +510,355 @@ TEST (PageSettings, EditsLandInTheScoreOrTheSelectedPart)
     page.buttonClicked (&page.centimeters);
     EXPECT_EQ (f.score.paper.numberSystem, 1);
     EXPECT_EQ (page.lengths[1].getText(), "27.94");
+}
+
+namespace
+{
+// The views' side of part switching as the program does it: one set of part documents.
+struct PartViews
+{
+    CPartDocuments documents;
+    int shows = 0;
+    PartViews()
+    {
+        LayoutPanels().showPart = [this] (CScore& full, int part, bool rebuild)
+        {
+            ++shows;
+            if (part < 0)
+            {
+                full.MakeCurrent();
+                full.shownPart = -1;
+                documents.Free();
+                return true;
+            }
+            if (rebuild)
+                documents.Remove (part);
+            return ShowPart (full, documents, part);
+        };
+        LayoutPanels().partDocuments = [this] (CScore&) { return &documents; };
+    }
+    ~PartViews()
+    {
+        LayoutPanels().showPart = nullptr;
+        LayoutPanels().partDocuments = nullptr;
+    }
+};
+} // namespace
+
+TEST (PartsPage, ARowShowsItsPartAndRowZeroTheFullScore)
+{
+    PartsFixture f (3);
+    PartViews views;
+    ASSERT_TRUE (f.page.CreatePart (1));
+    ASSERT_NE (Model().shownScore, &f.score) << "the new part's row shows the part";
+    EXPECT_EQ (Model().shownScore->fullScore, &f.score);
+    EXPECT_EQ (f.score.shownPart, 0);
+    EXPECT_EQ (f.page.settingsTabs.getNumTabs(), 3) << "Page, Layout, Text";
+    f.page.SelectRow (0);
+    EXPECT_EQ (Model().shownScore, &f.score);
+    EXPECT_EQ (views.documents.Get (0), nullptr) << "the part documents go with row 0";
+    EXPECT_EQ (f.page.settingsTabs.getNumTabs(), 5);
+    // The transport bar's parts menu picks a part by its index.
+    f.page.ShowPart (0);
+    EXPECT_EQ (f.page.selectedRow, 1);
+    EXPECT_EQ (Model().shownScore, views.documents.Get (0));
+    // A voice chosen in column 2 makes the shown part again.
+    Choosers().menuRunner = [] (juce::PopupMenu&) { return 2; };
+    const int before = views.shows;
+    f.page.DoubleClickCell (1, 2);
+    Choosers().menuRunner = nullptr;
+    EXPECT_EQ ((*f.score.parts)[0].tracks[0].splitVoices, 1);
+    EXPECT_GT (views.shows, before);
+    EXPECT_EQ (Model().shownScore, views.documents.Get (0));
+    // Deleting the shown part shows the full score before its document goes.
+    ASSERT_TRUE (f.page.DeleteSelected());
+    EXPECT_EQ (Model().shownScore, &f.score);
+    EXPECT_EQ (f.score.GetPartCount(), 0);
+    EXPECT_EQ (f.page.selectedRow, 0);
+    f.score.ClearUndoList();
+}
+
+TEST (PageSettings, PaperRowsAndThePrintersPaper)
+{
+    const struct
+    {
+        int32_t w, h;
+        int tolerance, row;
+    } cases[] = {
+        {10200, 13200, 0, 0}, {13200, 10200, 0, 0}, {9924, 14027, 0, 4}, {9921, 14031, 0, kCustomPaper},
+        {9921, 14031, 6, 4},  {6000, 8400, 0, 9},    {12345, 6789, 6, kCustomPaper},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (FindPaperRow (c.w, c.h, c.tolerance), c.row) << c.w << " x " << c.h;
+    auto& spooler = platform::PrintSpooler();
+    spooler.destinations = []
+    {
+        juce::Array<platform::TPrintDestination> d;
+        d.add ({"office", true, "iso_a4_210x297mm"});
+        return d;
+    };
+    EXPECT_EQ (DefaultPaperRow(), 4) << "A4 from the spooler's media, within 6 units";
+    spooler.destinations = []
+    {
+        juce::Array<platform::TPrintDestination> d;
+        d.add ({"office", true, "na_legal_8.5x14in"});
+        return d;
+    };
+    EXPECT_EQ (DefaultPaperRow(), 2);
+    spooler.Reset();
+}
+
+TEST (PageSettings, PaperOrientationAndMarginsLandInTheScoreOrThePart)
+{
+    PartsFixture f (2);
+    auto& page = f.page;
+    page.ChoosePaper (3);
+    EXPECT_EQ (f.score.paper.width, 14027);
+    EXPECT_EQ (f.score.paper.height, 19848);
+    const auto paper = f.score.paper;
+    page.ChoosePaper (kCustomPaper);
+    EXPECT_EQ (f.score.paper, paper) << "Custom changes nothing";
+    page.buttonClicked (&page.landscape);
+    EXPECT_TRUE (f.score.paper.landScape);
+    EXPECT_EQ (page.lengths[0].getText(), "16.54") << "the long side shows as width";
+    EXPECT_FALSE (page.portrait.getToggleState());
+    page.buttonClicked (&page.mirroredMargins);
+    EXPECT_EQ (f.score.paper.marginType, 1);
+    ASSERT_TRUE (page.CreatePart (0));
+    page.ChoosePaper (9);
+    page.buttonClicked (&page.landscape);
+    const auto& part = (*f.score.parts)[0];
+    EXPECT_EQ (part.width, 6000);
+    EXPECT_TRUE (part.landScape);
+    EXPECT_EQ (f.score.paper.width, 14027) << "part mode leaves the score";
+    // Typed width and height pick the list row, else "Custom".
+    page.SelectRow (0);
+    page.buttonClicked (&page.portrait);
+    page.lengths[0].setText ("8.5", juce::dontSendNotification);
+    page.labelTextChanged (&page.lengths[0]);
+    page.lengths[1].setText ("11", juce::dontSendNotification);
+    page.labelTextChanged (&page.lengths[1]);
+    EXPECT_EQ (page.paperSize.getSelectedId(), 1);
+    page.lengths[1].setText ("12", juce::dontSendNotification);
+    page.labelTextChanged (&page.lengths[1]);
+    EXPECT_EQ (page.paperSize.getSelectedId(), kCustomPaper + 1);
+    f.score.ClearUndoList();
+}
+
+TEST (LayoutTab, ScoreEditsAreOneStepAndPartEditsCopyWithCtrl)
+{
+    PartsFixture f (3);
+    auto& page = f.page;
+    const auto before = GetLayoutRecord (f.score);
+    // Nothing changed: no step.
+    page.LayoutEdited (&page.minBars, false);
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+    page.barsRow.setToggleState (true, juce::dontSendNotification);
+    page.minBars.setText ("6", juce::dontSendNotification);
+    page.maxBars.setText ("3", juce::dontSendNotification);
+    page.labelTextChanged (&page.maxBars);
+    EXPECT_TRUE (f.score.barsPerSystem);
+    EXPECT_EQ (f.score.minBarsPerSystem, 6);
+    EXPECT_EQ (f.score.maxBarsPerSystem, 6) << "a maximum below its minimum is raised to it";
+    EXPECT_EQ (page.maxBars.GetValue(), 6);
+    EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Change Layout");
+    CUndoList (f.score).Undo();
+    EXPECT_EQ (GetLayoutRecord (f.score), before);
+    EXPECT_FALSE (page.barsRow.getToggleState()) << "the tab shows the record again";
+    CUndoList (f.score).Redo();
+    EXPECT_EQ (f.score.minBarsPerSystem, 6);
+    // Part mode: the part's record, and with Ctrl the clicked setting in every part.
+    ASSERT_TRUE (page.CreatePart (0));
+    ASSERT_TRUE (page.CreatePart (1));
+    page.SelectRow (1);
+    const int steps = f.score.GetUndoCount();
+    page.clefsTop.setToggleState (true, juce::dontSendNotification);
+    page.buttonClicked (&page.clefsTop);
+    EXPECT_TRUE (page.clefs.getToggleState()) << "top of page only turns its parent on";
+    EXPECT_EQ ((*f.score.parts)[0].showClefs, 2);
+    EXPECT_EQ ((*f.score.parts)[1].showClefs, 1);
+    page.keys.setToggleState (true, juce::dontSendNotification);
+    page.LayoutEdited (&page.keys, true);
+    EXPECT_EQ ((*f.score.parts)[0].showKeySigs, 1);
+    EXPECT_EQ ((*f.score.parts)[1].showKeySigs, 1) << "Ctrl: every part";
+    EXPECT_EQ ((*f.score.parts)[1].showClefs, 1) << "only the clicked setting is copied";
+    EXPECT_EQ (f.score.GetUndoCount(), steps + 2);
+    CUndoList (f.score).Undo();
+    EXPECT_EQ ((*f.score.parts)[1].showKeySigs, 0);
+    EXPECT_EQ ((*f.score.parts)[0].showClefs, 2);
+    f.score.ClearUndoList();
+}
+
+TEST (PageTexts, HeadersFootersAndTitleBlocksLandInTheFullScore)
+{
+    PartsFixture f (2);
+    auto& header = f.page.headerTab;
+    THeaderItem h;
+    h.text = "Page #P";
+    h.justification = 2;
+    f.score.SetHeaderItem (1, h);
+    header.Refresh();
+    EXPECT_EQ (header.startingPage.GetValue(), 1) << "a stored 0 shows as 1";
+    header.startingPage.setText ("5", juce::dontSendNotification);
+    header.labelTextChanged (&header.startingPage);
+    THeaderItem out;
+    f.score.GetHeaderItem (0, out);
+    EXPECT_EQ (out.startingPage, 4);
+    header.buttonClicked (&header.types[1]);
+    EXPECT_EQ (header.text.getText(), "Page #P");
+    EXPECT_TRUE (header.justify[2].getToggleState());
+    EXPECT_EQ (header.startingPage.GetValue(), 1);
+    // The footer tab edits entries 2 and 3.
+    auto& footer = f.page.footerTab;
+    footer.text.setText ("Footer text", juce::dontSendNotification);
+    footer.labelTextChanged (&footer.text);
+    f.score.GetHeaderItem (2, out);
+    EXPECT_EQ (out.text, "Footer text");
+    // A cancelled font chooser leaves the entry.
+    f.score.GetHeaderItem (1, out);
+    const auto font = out.font;
+    header.hooks.chooseFont = [] (juce::Component&, TFontDesc& d)
+    {
+        d.size = 40;
+        return false;
+    };
+    header.buttonClicked (&header.font);
+    f.score.GetHeaderItem (1, out);
+    EXPECT_EQ (out.font.size, font.size);
+    // Title lines are cut to 127 bytes on a whole character.
+    auto& title = f.page.titleTab;
+    title.buttonClicked (&title.types[2]);
+    EXPECT_TRUE (title.locked.isVisible());
+    juce::String longLine;
+    for (int i = 0; i < 70; ++i)
+        longLine += juce::String::fromUTF8 ("Ã©");
+    title.lines[1].setText (longLine, juce::dontSendNotification);
+    title.labelTextChanged (&title.lines[1]);
+    TTitleBlock b;
+    f.score.GetTitleBlock (2, b);
+    EXPECT_EQ (b.GetLine (1).getNumBytesAsUTF8(), 126u);
+    title.hooks.chooseFont = [] (juce::Component&, TFontDesc& d)
+    {
+        d.size = 30;
+        return true;
+    };
+    title.buttonClicked (&title.fonts[3]);
+    f.score.GetTitleBlock (2, b);
+    EXPECT_EQ (b.fonts[3].size, 30);
+    title.buttonClicked (&title.types[0]);
+    EXPECT_FALSE (title.locked.isVisible());
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+    // Each tab of the settings in score mode, then in part mode.
+    f.panel.ShowPage (1);
+    const auto shoot = [&] (const juce::String& mode)
+    {
+        auto& tabs = f.page.settingsTabs;
+        for (int i = 0; i < tabs.getNumTabs(); ++i)
+        {
+            tabs.setCurrentTabIndex (i);
+            SaveScreenshot (f.panel.createComponentSnapshot (f.panel.getLocalBounds()),
+                            "layout-parts-" + mode + "-" + tabs.getTabNames()[i].replaceCharacter (' ', '-').toLowerCase()
+                                + ".png");
+        }
+    };
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
+    ApplyThemeColours();
+    shoot ("score");
+    ASSERT_TRUE (f.page.CreatePart (0));
+    shoot ("part");
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
+    f.score.ClearUndoList();
+}
+
+TEST (PageSettings, TheCopyMenuCopiesPageOrLayoutSettingsToEveryPart)
+{
+    PartsFixture f (3);
+    auto& page = f.page;
+    ASSERT_TRUE (page.CreatePart (0));
+    ASSERT_TRUE (page.CreatePart (1));
+    page.SelectRow (0);
+    f.score.paper.width = 14027;
+    f.score.paper.landScape = true;
+    f.score.paper.leftMargin = 900;
+    f.score.minBarsPerSystem = 5;
+    f.score.maxBarsPerSystem = 2;
+    Choosers().menuRunner = [] (juce::PopupMenu&) { return 1; };
+    page.buttonClicked (&page.copyButton);
+    for (const auto& p : *f.score.parts)
+    {
+        EXPECT_EQ (p.width, 14027);
+        EXPECT_TRUE (p.landScape);
+        EXPECT_EQ (p.leftMargin, 900);
+        EXPECT_EQ (p.minBarsPerSystem, 2) << "page settings leave the layout";
+    }
+    Choosers().menuRunner = [] (juce::PopupMenu&) { return 2; };
+    page.buttonClicked (&page.copyButton);
+    Choosers().menuRunner = nullptr;
+    for (const auto& p : *f.score.parts)
+    {
+        EXPECT_EQ (p.minBarsPerSystem, 5);
+        EXPECT_EQ (p.maxBarsPerSystem, 5) << "a maximum at least the minimum";
+    }
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+}
+
+TEST (PageSettings, TheSizeSliderMakesOneStepPerDragAndNoneForAClick)
+{
+    PartsFixture f (2);
+    auto& slider = f.page.sizeSlider;
+    EXPECT_EQ (slider.getTextFromValue (100), "Score Size = 100%");
+    const auto labels = slider.LabelValues();
+    ASSERT_EQ (labels.size(), 16);
+    EXPECT_EQ (labels.getFirst(), 25);
+    EXPECT_EQ (labels.getLast(), 400);
+    EXPECT_EQ ((int) slider.getValue(), f.score.printPct) << "loaded without a change";
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+    const int before = f.score.printPct;
+    // A press and release without a move.
+    slider.startedDragging();
+    slider.stoppedDragging();
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+    slider.startedDragging();
+    for (int v : {90, 95, 100})
+        slider.setValue (v, juce::sendNotificationSync);
+    slider.stoppedDragging();
+    EXPECT_EQ (f.score.printPct, 100);
+    EXPECT_EQ (f.score.GetUndoCount(), 1);
+    EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Change Layout");
+    CUndoList (f.score).Undo();
+    EXPECT_EQ (f.score.printPct, before);
+    // In part mode a drag is one "Change Size" step on the part's record.
+    ASSERT_TRUE (f.page.CreatePart (0));
+    slider.startedDragging();
+    for (int v : {60, 70})
+        slider.setValue (v, juce::sendNotificationSync);
+    slider.stoppedDragging();
+    EXPECT_EQ ((*f.score.parts)[0].scoreSize, 70);
+    EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Change Size");
+    CUndoList (f.score).Undo();
+    EXPECT_EQ ((*f.score.parts)[0].scoreSize, 80);
+    f.score.ClearUndoList();
+}
+
+TEST (PartsPage, TheTickFollowsTheShownDocument)
+{
+    PartsFixture f (3);
+    ASSERT_TRUE (f.page.CreatePart (2));
+    f.page.Tick();
+    EXPECT_EQ (f.page.selectedRow, 1) << "the same score keeps its row";
+    {
+        CScore other;
+        ASSERT_TRUE (other.InitNew (1, 2, false));
+        Model().shownScore = Model().fullScore = &other;
+        f.page.Tick();
+        EXPECT_EQ (f.page.selectedRow, 0) << "another score starts on its master row";
+        EXPECT_EQ (f.page.getNumRows(), 1);
+        EXPECT_FALSE (f.page.createButton.isEnabled()) << "one track";
+    }
+    Model().shownScore = Model().fullScore = &f.score;
+    f.page.Tick();
+    EXPECT_EQ (f.page.getNumRows(), 2);
+    EXPECT_TRUE (f.page.createButton.isEnabled());
 }

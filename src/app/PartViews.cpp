@@ -1,0 +1,69 @@
+#include "app/PartViews.h"
+
+#include "app/DocumentServices.h"
+#include "app/MainView.h"
+#include "app/TransportBar.h"
+#include "exchange/PartExtraction.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "panels/LayoutPanel.h"
+
+namespace kantorel
+{
+namespace
+{
+TShownScore* OwnerOf (const CScore& full)
+{
+    for (auto& doc : Documents().documents)
+        if (doc != nullptr && doc->document.get() == &full)
+            return doc.get();
+    return nullptr;
+}
+} // namespace
+
+bool ShowPartView (CScore& full, int part, bool rebuild)
+{
+    auto* owner = OwnerOf (full);
+    if (owner == nullptr)
+        return false;
+    if (owner->partDocuments == nullptr)
+        owner->partDocuments = std::make_unique<CPartDocuments>();
+    auto& documents = *owner->partDocuments;
+    bool shown = true;
+    if (part < 0)
+    {
+        // The full score is shown first; then its part documents go.
+        full.MakeCurrent();
+        full.shownPart = -1;
+        documents.Free();
+    }
+    else
+    {
+        if (rebuild)
+            documents.Remove (part);
+        shown = ShowPart (full, documents, part);
+        if (auto* doc = Model().shownScore)
+            doc->MakeCurrent();
+    }
+    FillShownScore (*owner);
+    if (auto* view = MainViews().mainView; view != nullptr && Documents().documents.size() > 0 && ShownScore() == owner)
+        view->AttachScore (owner);
+    return shown;
+}
+
+void InstallPartViews()
+{
+    LayoutPanels().showPart = ShowPartView;
+    LayoutPanels().partDocuments = [] (CScore& full) -> CPartDocuments*
+    {
+        auto* owner = OwnerOf (full);
+        return owner != nullptr ? owner->partDocuments.get() : nullptr;
+    };
+    // The parts menu of the transport bar: 0 the full score, n part n - 1.
+    TransportBar().showPartRow = [] (int choice)
+    {
+        if (auto* panel = LayoutPanel())
+            panel->partsPage.ShowPart (choice - 1);
+    };
+}
+} // namespace kantorel
