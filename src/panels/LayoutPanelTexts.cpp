@@ -235,15 +235,38 @@ CPartFontsTab::CPartFontsTab()
     setName ("Text");
     AddStaticText (&partName, {16, 16, 90, 19}, false, "Part name:", juce::Justification::centredLeft);
     AddButton (&font, this, {110, 15, 66, 21}, false, "Font...");
+    AddButton (&allPages, this, {16, 44, 200, 16}, false, "Display on all pages");
     setSize (284, 80);
+    Refresh();
+}
+
+void CPartFontsTab::Refresh()
+{
+    const auto* shown = Model().shownScore;
+    const bool on = shown != nullptr && const_cast<CScore*> (shown)->GetFullScore().partTitle.OnAllPages();
+    allPages.setToggleState (on, juce::dontSendNotification);
 }
 
 void CPartFontsTab::buttonClicked (juce::Button* button)
 {
     auto* shown = Model().shownScore;
-    if (button != &font || shown == nullptr)
+    if (shown == nullptr)
         return;
     auto& full = shown->GetFullScore();
+    if (button == &allPages)
+    {
+        // The full score keeps the setting; a shown part takes it at once.
+        const bool on = allPages.getToggleState();
+        for (auto* s : {&full, shown})
+            s->partTitle.flags = (uint8_t) (on ? (s->partTitle.flags | TPartTitleItem::kAllPages)
+                                               : (s->partTitle.flags & ~TPartTitleItem::kAllPages));
+        full.modified = true;
+        if (hooks.changed)
+            hooks.changed (false);
+        return;
+    }
+    if (button != &font)
+        return;
     const int set = juce::jlimit (0, 2, (int) shown->fontType);
     TFontDesc descriptor = shown->fontSets[set][CScore::kInstrumentFont];
     if (! hooks.ChooseFont (font, descriptor))

@@ -77,6 +77,9 @@ public:
     TPageTextHooks hooks;
     CLabel partName;
     CButton font { "Font..." };
+    CCheckBox allPages { "Display on all pages" };
     void buttonClicked (juce::Button* button) override;
+    // Shows the full score's part-name setting.
+    void Refresh();
 };
 } // namespace kantorel

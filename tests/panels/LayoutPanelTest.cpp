@@ -747,6 +747,14 @@ TEST (PageTexts, HeadersFootersAndTitleBlocksLandInTheFullScore)
     EXPECT_EQ (b.fonts[3].size, 30);
     title.buttonClicked (&title.types[0]);
     EXPECT_FALSE (title.locked.isVisible());
+    // "Display on all pages" goes into the full score's part name item.
+    auto& text = f.page.textTab;
+    text.allPages.setToggleState (true, juce::dontSendNotification);
+    text.buttonClicked (&text.allPages);
+    EXPECT_TRUE (f.score.partTitle.OnAllPages());
+    text.allPages.setToggleState (false, juce::dontSendNotification);
+    text.buttonClicked (&text.allPages);
+    EXPECT_FALSE (f.score.partTitle.OnAllPages());
     EXPECT_EQ (f.score.GetUndoCount(), 0);
     // Each tab of the settings in score mode, then in part mode.
     f.panel.ShowPage (1);
