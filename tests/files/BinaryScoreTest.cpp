@@ -62,15 +62,14 @@ TBinaryScore TwoTracks()
     return s;
 }
 
-// An ottava record as the cells hold it.
+// An ottava record as the files store it: its kind in the low bits of the flag byte,
+// the offset in old units (72 becomes 300).
 TBytes StoredOttava (int type)
 {
-    alignas (8) uint8_t bytes[COttava::kSize] {};
-    auto* ottava = reinterpret_cast<COttava*> (bytes);
-    ottava->Init (COttava::kCode, COttava::kSize);
-    ottava->SetOttavaType (type);
-    ottava->vOffset = 300;
-    return test::StoredRecord (*ottava);
+    test::TStoredItem item;
+    item.type = COttava::kCode;
+    item.body.Byte (type).Byte (0).Short (72).Zeros (COttava::kSize - kBarItemHeaderSize - 4);
+    return test::StoredItem (item);
 }
 } // namespace
 
