@@ -210,11 +210,14 @@ void TMeter::ReadLegacy (CChunkReader& reader)
     for (int i = 0; i < 8; ++i)
         setShowFlag ((uint8_t) (1 << i), reader.ReadUByte() != 0);
     reader.ReadBytes (compTop, 12);
-    // The patterns steer beaming: held to the ranges the meter dialog gives.
+    // The values steer counting and beaming: held to what the score file's reader keeps.
+    if (numPulses > topNum)
+        numPulses = 0;
     for (auto& v : compTop)
         v = std::min<uint8_t> (v, 99);
     for (auto& v : compBot)
-        v = std::min<uint8_t> (v, 64);
+        if (v < 2 || v > 64 || (v & (v - 1)) != 0)
+            v = 0;
     for (auto& v : beamPat)
         v = std::min<uint8_t> (v, 32);
     secondaryPat = std::min<uint8_t> (secondaryPat, 64);

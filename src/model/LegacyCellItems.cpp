@@ -16,6 +16,7 @@
 #include "settings/ChunkReader.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -135,8 +136,19 @@ void CTrkBar::ReadLegacyItems (CScore* document, CChunkReader& reader)
 
     // The buffer: the kept records and one end marker.
     Init (document);
+    // In clock order, as the score file's reader keeps a cell (a record out of order is
+    // put in its place, the others keep the file's order).
+    int lastClock = INT32_MIN;
     for (auto& bytes : kept)
-        items.AppendItem (*reinterpret_cast<const CBarItem*> (bytes.data()));
+    {
+        const auto& item = *reinterpret_cast<const CBarItem*> (bytes.data());
+        const bool inOrder = item.clock >= lastClock;
+        lastClock = std::max (lastClock, (int) item.clock);
+        if (inOrder)
+            items.AppendItem (item);
+        else
+            items.InsertItemSorted (item);
+    }
     if (damaged && ! preview)
         ShowWarning ("Warning", "Track " + juce::String (track + 1) + " measure " + juce::String (GetIndex() + 1)
                                     + " was damaged and needed repair.");

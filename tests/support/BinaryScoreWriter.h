@@ -27,6 +27,7 @@ struct TBinaryTrack
     int drumHead0 = 0;
     int articulationCount = 0; // records of 32 bytes (version 1026 and later)
     int uniqueId = 0;          // version 1280 and later
+    int deviceId = 0;          // of every voice
 };
 
 struct TBinarySystem
@@ -160,7 +161,7 @@ inline TBytes BinaryTrack (const TBinaryScore& s, const TBinaryTrack& t)
     b.Byte (1).Byte (1).Byte (1).Byte (1).Byte (1).Byte (0).Byte (0).Byte (0);
     b.Byte (0).Byte (0).Short (1984).Zeros (8);
     for (int v = 0; v < 8; ++v)
-        b.Short (0).Short (0).Byte (0).Byte (v).Byte (v == 0 ? t.volume : 100).Byte (0).Byte (t.pan).Zeros (3).Long (0);
+        b.Short (0).Short (t.deviceId).Byte (0).Byte (v).Byte (v == 0 ? t.volume : 100).Byte (0).Byte (t.pan).Zeros (3).Long (0);
     b.Zeros (8);
     for (int row = 0; row < 4; ++row)
         for (int i = 0; i < 16; ++i)
