@@ -4,10 +4,14 @@
 
 #include "items/Dynamic.h"
 #include "items/Expression.h"
+#include "items/HarpPed.h"
+#include "items/Tie.h"
+#include "items/TieType.h"
 #include "items/ItemLegacy.h"
 #include "settings/ChunkReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -20,6 +24,9 @@ static_assert (offsetof (CExpression, startTempo) == 46 && offsetof (CExpression
 static_assert (offsetof (CExpression, enclosure) == 72 && CExpression::kFixedSize == 84);
 static_assert (sizeof (TExprPlayback) == 16);
 static_assert (offsetof (CDynamic, allVoices) == 20);
+static_assert (offsetof (CTieType, startSPos) == 22 && offsetof (CTieType, startHOffset) == 30);
+static_assert (offsetof (CTieType, style) == 38 && offsetof (CTie, height) == 40 && CTie::kSize == 52);
+static_assert (offsetof (CHarpPed, hOffset) == 20);
 
 namespace
 {
@@ -127,6 +134,35 @@ void CExpression::UpgradeLegacyData (int version)
     if (HasText())
         std::memcpy (TextBytes(), text, (size_t) length + 1);
     size = (int16_t) ((kFixedSize + (HasText() ? length : 0) + 1 + 1) & ~1);
+}
+
+void CTieType::UpgradeLegacy()
+{
+    dirStaves = ConvertStoredBits (dirStaves, { 1, 1, 3, 3 });
+    pitchRhythm = ConvertStoredBits (pitchRhythm, { 1, 7 });
+    for (auto* v : { &startSPos, &endSPos, &endBar, &endSlot })
+        *v = Swapped (*v);
+    for (auto* v : { &startHOffset, &startVOffset, &endHOffset, &endVOffset })
+        *v = OldCoordinate (*v);
+    // The old record had no line style: the fields behind move up by two bytes.
+    InsertBytes (*this, offsetof (CTieType, style), 2, kMaxItemSize);
+    const bool dashed = (dirStaves & 0x02) != 0;
+    dirStaves = (uint8_t) (dirStaves & ~0x02);
+    style = (uint8_t) (dashed ? 2 : 0);
+    penWidth = 0;
+}
+
+void CTie::UpgradeLegacy()
+{
+    CTieType::UpgradeLegacy();
+    height = Clamp16 ((int) std::lround (ConvertOldUnits (Swap16 (height)) * 1.15));
+    size = kSize;
+}
+
+void CHarpPed::UpgradeLegacy()
+{
+    hOffset = OldCoordinate (hOffset);
+    vOffset = OldCoordinate (vOffset);
 }
 
 void CDynamic::UpgradeLegacy()

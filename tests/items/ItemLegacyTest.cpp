@@ -4,6 +4,8 @@
 #include "items/Clef.h"
 #include "items/Dynamic.h"
 #include "items/Expression.h"
+#include "items/HarpPed.h"
+#include "items/Tie.h"
 #include "items/ItemLegacy.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
@@ -299,4 +301,26 @@ TEST_F (ItemLegacy, StoredExpressionFlagsAndDynamicsComeToThePresentFields)
     EXPECT_EQ (d.playType, 1);
     EXPECT_EQ (d.ctrl, 11);
     EXPECT_EQ (d.voiceNum, 2);
+}
+
+TEST_F (ItemLegacy, TiesAndHarpPedalsComeToThePresentLayout)
+{
+    Use ({ 1056 });
+    // The old tie: shape flags (above, dashed), the second byte, four numbers, four
+    // offsets and the height, all big-endian; no line style.
+    std::vector<uint8_t> body { StoreCurrentBits (0x03, { 1, 1, 3, 3 }), 0, 0, 3, 0, 4, 0, 1, 2, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 24 };
+    body.resize (50 - kBarItemHeaderSize);
+    auto& tie = static_cast<CTie&> (Read (Stored (ItemType::kTie, 0, 0, 0, 0, body)));
+    EXPECT_EQ (tie.size, CTie::kSize);
+    EXPECT_EQ (tie.dirStaves & 0x03, 0x01); // above kept, the dashed bit became the style
+    EXPECT_EQ (tie.style, 2);
+    EXPECT_EQ (tie.startSPos, 3);
+    EXPECT_EQ (tie.endBar, 1);
+    EXPECT_EQ (tie.endSlot, 512);
+    EXPECT_EQ (tie.startHOffset, 50);
+    EXPECT_EQ (tie.height, 115);
+
+    auto& pedal = static_cast<CHarpPed&> (Read (Stored (ItemType::kHarpPedal, 0, 0, 0, 0, { 0, 6, 0xff, 0xfa })));
+    EXPECT_EQ (pedal.hOffset, 25);
+    EXPECT_EQ (pedal.vOffset, -25);
 }
