@@ -5,6 +5,7 @@
 #include "items/Dynamic.h"
 #include "items/Expression.h"
 #include "items/HarpPed.h"
+#include "items/Tempo.h"
 #include "items/Tie.h"
 #include "items/TieType.h"
 #include "items/ItemLegacy.h"
@@ -157,6 +158,20 @@ void CTie::UpgradeLegacy()
     CTieType::UpgradeLegacy();
     height = Clamp16 ((int) std::lround (ConvertOldUnits (Swap16 (height)) * 1.15));
     size = kSize;
+}
+
+void CTempo::UpgradeLegacy()
+{
+    flags = ConvertStoredBits (flags, { 1, 1, 1, 1, 4 });
+    flags2 = ConvertStoredBits (flags2, { 1, 1, 1, 1, 4 });
+    displayedValue = (uint16_t) Swapped ((int16_t) displayedValue);
+    for (auto* v : { &hOffset, &vOffset, &metroHOffset, &metroVOffset })
+        *v = OldCoordinate (*v);
+    for (auto* f : { &font, &metroFont })
+    {
+        f->family = Swapped (f->family);
+        f->size = Swapped (f->size);
+    }
 }
 
 void CHarpPed::UpgradeLegacy()

@@ -5,6 +5,7 @@
 #include "items/Dynamic.h"
 #include "items/Expression.h"
 #include "items/HarpPed.h"
+#include "items/Tempo.h"
 #include "items/Tie.h"
 #include "items/ItemLegacy.h"
 #include "items/ItemOps.h"
@@ -323,4 +324,23 @@ TEST_F (ItemLegacy, TiesAndHarpPedalsComeToThePresentLayout)
     auto& pedal = static_cast<CHarpPed&> (Read (Stored (ItemType::kHarpPedal, 0, 0, 0, 0, { 0, 6, 0xff, 0xfa })));
     EXPECT_EQ (pedal.hOffset, 25);
     EXPECT_EQ (pedal.vOffset, -25);
+}
+
+TEST_F (ItemLegacy, TempoMarksComeToThePresentLayout)
+{
+    Use ({ 1056 });
+    std::vector<uint8_t> body (CTempo::kSize - kBarItemHeaderSize, 0);
+    body[0] = StoreCurrentBits ((uint8_t) (CTempo::kShowText | CTempo::kHasDot | (3 << 4)), { 1, 1, 1, 1, 4 });
+    body[4] = 0x2e, body[5] = 0xe0; // 12000
+    body[6] = 0, body[7] = 24;      // hOffset, old units
+    body[12] = 0, body[13] = 14;    // font size
+    auto& tempo = static_cast<CTempo&> (Read (Stored (ItemType::kTempo, 0, 0, 0, 0, body)));
+    EXPECT_TRUE (tempo.Has (CTempo::kShowText));
+    EXPECT_TRUE (tempo.Has (CTempo::kHasDot));
+    EXPECT_FALSE (tempo.Has (CTempo::kShowMetro));
+    EXPECT_EQ (tempo.flags >> 4, 3);
+    EXPECT_EQ (tempo.displayedValue, 12000);
+    EXPECT_EQ (tempo.hOffset, 100);
+    EXPECT_EQ (tempo.font.size, 14);
+    EXPECT_EQ (tempo.size, CTempo::kSize);
 }
