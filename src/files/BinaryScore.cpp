@@ -1,7 +1,11 @@
 #include "files/BinaryScore.h"
 
+#include "files/PlaybackServices.h"
+#include "files/ScoreMedia.h"
 #include "files/TitlePage.h"
+#include "items/Expression.h"
 #include "items/Ottava.h"
+#include "items/Tempo.h"
 #include "model/Score.h"
 #include "settings/ChunkReader.h"
 #include "settings/FontMap.h"
@@ -9,6 +13,8 @@
 #include "settings/NoteSpacing.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace kantorel
 {
@@ -54,8 +60,14 @@ void ReadPageSize (CScore& score, CChunkReader& reader, int fileVersion)
 }
 
 // Reads one optional chunk by its tag; the reader leaves the stream behind the chunk.
-void ReadOptionalChunk (CScore& score, CChunkReader& reader, const TChunkTag& tag, int32_t length)
+void ReadOptionalChunk (CScore& score, CChunkReader& reader, const TChunkTag& tag, int32_t length,
+                        std::vector<TStoredDevice>& devices)
 {
+    if (tag.Is ("ODEV"))
+    {
+        ReadOutputDevices (reader, devices, LegacyRead().fileVersion, LegacyRead().release);
+        return;
+    }
     if (tag.Is ("TITL"))
     {
         CTitleChunkReader (score).ReadTitleChunks (reader);
@@ -88,7 +100,7 @@ bool IsEndMarker (const TChunkTag& tag)
     return tag.bytes == std::array<char, 4> { '\xff', '\xff', '\xff', '\xff' };
 }
 
-void ReadOptionalChunks (CScore& score, CChunkReader& reader)
+void ReadOptionalChunks (CScore& score, CChunkReader& reader, std::vector<TStoredDevice>& devices)
 {
     // Up to the end marker of four 0xFF bytes; a file that ends without it ends the walk.
     while (! reader.AtEnd())
@@ -113,7 +125,7 @@ void ReadOptionalChunks (CScore& score, CChunkReader& reader)
             ThrowLegacyError (kErrorFormat);
         const int64_t end = start + kStoredChunkHeader + length;
         reader.MoveTo (start); // the chunk's reader finds its own header
-        ReadOptionalChunk (score, reader, tag, length);
+        ReadOptionalChunk (score, reader, tag, length, devices);
         // The walk goes on behind the chunk, or behind the further chunks its reader
         // took (the title reader takes eight in a row).
         if (reader.IsInChunk())
@@ -257,7 +269,8 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     for (auto& track : score.tracks)
         track.uniqueId = score.nextTrackId++;
 
-    ReadOptionalChunks (score, reader);
+    std::vector<TStoredDevice> devices;
+    ReadOptionalChunks (score, reader, devices);
     // The header's fonts name stored family numbers: they become families of the font
     // table by the file's stored-font list (read from "FNTS").
     for (int i = 0; i < CScore::kFontsPerSet; ++i)
@@ -269,8 +282,15 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
                 font.family = (int16_t) FontTable().defaultFontFamily; // a family the table lacks
         }
 
+    ConvertLegacyFonts (score, LegacyRead().fileVersion);
+    RemapStoredDevices (score, devices);
+
     score.Renumber();
     score.UpdateBarStates();
+    // The passes the score file's reader runs: tempo changes into their measures, hit
+    // points into the score's list, the measures' lengths.
+    CScoreMediaXml::RunReadPasses (score, 0);
+    score.UpdateBarStates(); // the times follow the tempo changes now in their measures
     return 0;
 }
 
@@ -317,6 +337,106 @@ void MergeOttavaRuns (CScore& score)
             }
         }
     }
+}
+
+void ReadOutputDevices (CChunkReader& reader, std::vector<TStoredDevice>& devices, int fileVersion, int release)
+{
+    devices.clear();
+    if (reader.ExpectChunk ("ODEV") <= 0)
+        return;
+    const int count = reader.ReadShort();
+    // Each entry holds its number and at least a count byte and a pad byte.
+    const int most = std::max (reader.BytesLeft(), 0) / 4;
+    for (int i = 0; i < std::min (count, most); ++i)
+    {
+        TStoredDevice d;
+        d.number = reader.ReadShort();
+        char name[129] {};
+        if (fileVersion < 1024)
+            reader.ReadBytes (name, 32);
+        else if (fileVersion < 1040 || (fileVersion == 1040 && release < 2))
+            reader.ReadBytes (name, 128);
+        else
+            reader.ReadPString (name, 128);
+        d.name = juce::String::fromUTF8 (name, (int) std::strlen (name));
+        devices.push_back (std::move (d));
+    }
+    reader.EndChunk();
+}
+
+void RemapStoredDevices (CScore& score, std::vector<TStoredDevice>& devices)
+{
+    const int tracks = score.tracks.Count();
+    std::vector<bool> moved ((size_t) tracks, false);
+    for (auto& d : devices)
+    {
+        if (d.number >= kFirstPluginDevice)
+            continue;
+        const int found = std::max (FindMidiOutputByName (d.name), 0);
+        for (int t = 0; t < tracks; ++t)
+        {
+            auto& track = *score.tracks.GetAt (t);
+            if (! moved[(size_t) t] && track.voices[0].deviceId == d.number)
+            {
+                track.SetOutputDevice (found);
+                moved[(size_t) t] = true;
+            }
+        }
+        d.number = found;
+    }
+    // A track on no listed device, on a port this computer lacks, or on a plug-in (whose
+    // set-up this reader does not take) plays on device 0.
+    for (int t = 0; t < tracks; ++t)
+    {
+        auto& track = *score.tracks.GetAt (t);
+        const int id = track.voices[0].deviceId;
+        if (! moved[(size_t) t] && (devices.empty() || id >= kFirstPluginDevice || (id >= 0 && GetPortName (id).isEmpty())))
+            track.SetOutputDevice (0);
+    }
+}
+
+namespace
+{
+// A stored family number becomes a family of the font table; one the table lacks becomes
+// the default family (as the score file's reader reads an unknown name).
+void ResolveLegacyFont (CScore& score, TFontDesc& font, bool scale)
+{
+    ResolveStoredFont (score.storedFonts, font);
+    if (GetFontFamilyName (font.family).isEmpty())
+        font.family = (int16_t) FontTable().defaultFontFamily;
+    if (scale)
+        font.ScaleOldSize();
+}
+
+void ConvertItemFonts (CScore& score, CBarItem& item, int fileVersion)
+{
+    const bool scale = fileVersion < 1280;
+    switch (item.type)
+    {
+        case ItemType::kExpression:
+            ResolveLegacyFont (score, static_cast<CExpression&> (item).font, scale);
+            break;
+        case ItemType::kTempo:
+        {
+            auto& tempo = static_cast<CTempo&> (item);
+            FixUpTempoFonts (tempo, score.storedFonts, fileVersion);
+            for (auto* f : { &tempo.font, &tempo.metroFont })
+                if (GetFontFamilyName (f->family).isEmpty())
+                    f->family = (int16_t) FontTable().defaultFontFamily;
+            break;
+        }
+        default: break;
+    }
+}
+} // namespace
+
+void ConvertLegacyFonts (CScore& score, int fileVersion)
+{
+    for (auto& bar : score.bars)
+        bar.Items().ForEachLive ([&] (CBarItem& item) { ConvertItemFonts (score, item, fileVersion); });
+    for (auto& track : score.tracks)
+        for (int b = 0; b < track.GetTrkBarCount(); ++b)
+            track.GetTrkBar (b)->Items().ForEachLive ([&] (CBarItem& item) { ConvertItemFonts (score, item, fileVersion); });
 }
 
 void ConvertLegacyDistances (CScore& score)

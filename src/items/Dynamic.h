@@ -45,6 +45,10 @@ struct CDynamic : CBarItem
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
+    // Older binary files (ItemLegacyClasses.cpp): the stored body of 6 bytes (8 from
+    // version 4.0) read into the present fields.
+    void UpgradeLegacy();
+    void UpgradeLegacyData (int) { size = kSize; }
     void SetTextFlags (int v) { parenthesised = (uint8_t) v; }
     int GetValue() const { return value; }
     void SetValue (int v) { value = (int16_t) (uint8_t) v; }

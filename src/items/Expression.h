@@ -147,6 +147,10 @@ struct CExpression : CBarItem
     void SetMidiController (int v);
     void SetMidiControllerValue (int v);
     void ResetLayout() { repelHOffset = repelVOffset = 0; }
+    // Older binary files (ItemLegacyClasses.cpp): the stored fields in machine order,
+    // then the old expression record turned into the present one.
+    void UpgradeLegacy();
+    void UpgradeLegacyData (int version);
     bool CanRepel() const { return true; }
     void ResetRepelOffset() { repelVOffset = 0; }
     void AddRepelOffset (int dy) { repelVOffset = (int16_t) std::clamp (repelVOffset + dy, -32768, 32767); }

@@ -33,6 +33,8 @@ struct CHarpPed : CBarItem
     void Edit (const CItemContext& ctx);
     void GetBounds (TRect& out, const CItemContext& ctx) const;
     void Drag (TDragContext&, const CItemContext& ctx);
+    // Older binary files: the two offsets in present units.
+    void UpgradeLegacy();
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;

@@ -14,6 +14,8 @@
 namespace kantorel
 {
 #pragma pack(push, 2)
+class CChunkReader;
+
 struct TMeter
 {
     // First flag byte.
@@ -74,6 +76,11 @@ struct TMeter
     // Recomputes the derived fields (numPulses and secondaryPat when 0, the clocks and
     // unitSpace).
     void GetWidth();
+    // Reads the stored meter at the start of an older file's measure contents (36 bytes:
+    // the numbers, width and pulses, four clock counts, the first flag byte's fields one
+    // byte each, the colour, the second flag byte's eight flags one byte each, the
+    // patterns), then GetWidth. Defined with the item readers (ItemLegacy.cpp).
+    void ReadLegacy (CChunkReader& reader);
     // Displayed width of one number in hundredths of a staff space.
     static int NumberWidth (int n);
 

@@ -109,6 +109,9 @@ struct CTempo : CBarItem
     void Drag (TDragContext&, const CItemContext& ctx);
     void GetPartBounds (TRect& out, int part, const CItemContext& ctx) const;
     THit HitTest (TPoint, const CItemContext& ctx) const;
+    // Older binary files (ItemLegacyClasses.cpp): flags in the present bit order, the
+    // value and fonts in machine order, offsets in present units.
+    void UpgradeLegacy();
     void UpgradeLegacyData (int fileVersion) { UpgradeSize (fileVersion, false); }
     void ApplyPartAlteration (const CBarItem* alteration);
     void UpgradeSize (int fileVersion, bool oldMacReader);

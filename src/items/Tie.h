@@ -41,6 +41,8 @@ struct CTie : CTieType
     void Delete (const CItemContext& ctx);
     // Takes the part offsets of another tie, or clears them without one.
     void CopyPartOffsets (const CBarItem* source);
+    // Older binary files: the shared upgrade, then the height in present units.
+    void UpgradeLegacy();
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 };

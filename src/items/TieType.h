@@ -47,6 +47,9 @@ struct CTieType : CBarItem
     };
 
     bool AboveBit() const { return (dirStaves & 1) != 0; }
+    // Older binary files (ItemLegacyClasses.cpp): flags in the present bit order, fields in
+    // machine order, offsets in present units, two bytes opened for the line style.
+    void UpgradeLegacy();
     void SetAboveBit (bool on) { dirStaves = (uint8_t) (on ? (dirStaves | 1) : (dirStaves & ~1)); }
     int GetStartStaff() const { return (dirStaves >> 2) & 7; }
     void SetStartStaff (int s) { dirStaves = (uint8_t) ((dirStaves & ~0x1c) | ((s & 7) << 2)); }

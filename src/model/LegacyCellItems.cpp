@@ -1,13 +1,14 @@
 // The items of one cell in an older binary score file: a "BDAT" chunk holding a signed
 // 16-bit record count (big-endian) and the records back to back. A stored record is the
-// in-memory record without its 8 reserved bytes: its size (big-endian, counting the
-// record in memory), type code and scale, then the rest of the record as it stands.
+// in-memory record without its 8 reserved bytes; each record reads itself and comes to
+// the current layout (items/ItemLegacy.h).
 //
 // Everything is checked against the body: a record that does not fit in what is left,
 // has a size below its header, a code outside the cell's kinds, or would overflow the
 // room the cell allows is damaged. The cell keeps the records before it, ends with one
 // end marker, and the user is told once which cell was repaired (one-based numbers).
 
+#include "items/ItemLegacy.h"
 #include "items/ItemTypes.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
@@ -15,6 +16,7 @@
 #include "settings/ChunkReader.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -95,39 +97,37 @@ void CTrkBar::ReadLegacyItems (CScore* document, CChunkReader& reader)
             break;
         }
         const uint8_t* p = body.data() + at;
-        const int size = BigEndian16 (p);
+        const int length = (int16_t) BigEndian16 (p);
         const int code = p[2];
-        const int stored = size - 8;
-        if (size < kBarItemHeaderSize || (size & 1) != 0 || (size_t) stored > body.size() - at || ! IsKeptCode (code))
+        const int stored = StoredBytesOfLength (length);
+        const int fields = kStoredHeader + 6 + (LegacyRead().pre40 ? 0 : 2); // header and bar-item fields
+        if ((code != kEndMarkerType && stored < fields) || stored < kStoredHeader || (length & 1) != 0 || (size_t) stored > body.size() - at || ! IsKeptCode (code))
         {
             damaged = true;
             break;
         }
-        const int fixed = std::max (ItemTypeInfo (code).fixedSize, kBarItemHeaderSize);
-        const int revivedSize = std::max (size, fixed);
-        if (revivedSize > kMaxItemSize || used + revivedSize + kBarItemHeaderSize > room)
-        {
-            damaged = true; // more than the cell's room
-            break;
-        }
-        std::fill (scratch.begin(), scratch.begin() + revivedSize, 0);
-        auto* record = reinterpret_cast<CBarItem*> (scratch.data());
-        // The rest of the record after its 12-byte header stands as stored.
-        std::memcpy (scratch.data() + kRecordHeaderSize, p + kStoredHeader, (size_t) (stored - kStoredHeader));
-        record->Init (code, size);
-        record->SetScale (p[3]);
-        at += (size_t) stored;
         if (code == kEndMarkerType)
         {
             ended = true;
             break;
         }
         if (code == kOlderPicture)
-            continue; // valid, but not kept
-        auto* revived = ConstructItemByType (code, record, revivedSize);
-        if (revived == nullptr || record->size <= 0 || record->IsDeleted())
         {
-            damaged = true;
+            at += (size_t) stored; // valid, but not kept
+            continue;
+        }
+        // The record reads itself and comes to the current layout; a record whose fields
+        // do not fit what it stores ends the load.
+        int consumed = 0;
+        bool frames = false;
+        auto& read = ReadLegacyBarItem (p, (int) (body.size() - at), scratch.data(), kMaxItemSize, consumed, &frames);
+        auto* record = &read;
+        at += (size_t) consumed;
+        if (frames && document != nullptr)
+            document->chords.showFrames = true;
+        if (record->size <= 0 || record->IsDeleted() || used + record->size + kBarItemHeaderSize > room)
+        {
+            damaged = true; // a kind the program lacks, or more than the cell's room
             break;
         }
         used += record->size;
@@ -136,8 +136,19 @@ void CTrkBar::ReadLegacyItems (CScore* document, CChunkReader& reader)
 
     // The buffer: the kept records and one end marker.
     Init (document);
+    // In clock order, as the score file's reader keeps a cell (a record out of order is
+    // put in its place, the others keep the file's order).
+    int lastClock = INT32_MIN;
     for (auto& bytes : kept)
-        items.AppendItem (*reinterpret_cast<const CBarItem*> (bytes.data()));
+    {
+        const auto& item = *reinterpret_cast<const CBarItem*> (bytes.data());
+        const bool inOrder = item.clock >= lastClock;
+        lastClock = std::max (lastClock, (int) item.clock);
+        if (inOrder)
+            items.AppendItem (item);
+        else
+            items.InsertItemSorted (item);
+    }
     if (damaged && ! preview)
         ShowWarning ("Warning", "Track " + juce::String (track + 1) + " measure " + juce::String (GetIndex() + 1)
                                     + " was damaged and needed repair.");

@@ -3,6 +3,9 @@
 #include "files/BinaryScore.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
+#include "items/Dynamic.h"
+#include "items/Expression.h"
+#include "items/ItemLegacy.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Ottava.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 using namespace kantorel;
@@ -62,17 +66,115 @@ TBinaryScore TwoTracks()
     return s;
 }
 
-// An ottava record as the cells hold it.
-TBytes StoredOttava (int type)
+// An ottava record as the files store it: its kind in the low bits of the flag byte,
+// the offset in old units (72 becomes 300).
+TBytes StoredOttava (int type, int version = 1056)
 {
-    alignas (8) uint8_t bytes[COttava::kSize] {};
-    auto* ottava = reinterpret_cast<COttava*> (bytes);
-    ottava->Init (COttava::kCode, COttava::kSize);
-    ottava->SetOttavaType (type);
-    ottava->vOffset = 300;
-    return test::StoredRecord (*ottava);
+    test::TStoredItem item;
+    item.type = COttava::kCode;
+    item.body.Byte (type).Byte (0).Short (72).Zeros (COttava::kSize - kBarItemHeaderSize - 4);
+    return test::StoredItem (item, version);
+}
+// An old expression record of kind k with the int32 at 36 stored big-endian, and text.
+TBytes StoredExpression (int kind, std::array<uint8_t, 4> value, const char* text = "", int version = 1056)
+{
+    test::TStoredItem item;
+    item.type = ItemType::kExpression;
+    item.clock = 480;
+    item.slot = 256;
+    auto& b = item.body;
+    b.Short (24).Short (-12).Short (0).Short (0).Short (0).Short (0); // offsets, end
+    b.Byte (kind | (text[0] != 0 ? 0x10 : 0)).Byte (0).Byte (0).Byte (0);
+    b.Byte (value[3]).Byte (value[2]).Byte (value[1]).Byte (value[0]);
+    b.Short (0).Short (12).Short (0);
+    for (const char* c = text; *c != 0; ++c)
+        b.Byte ((uint8_t) *c);
+    b.Zeros (84 + 40 - kBarItemHeaderSize - b.Size());
+    return test::StoredItem (item, version);
+}
+
+TBytes StoredDynamic (int index, int value, int version = 1056)
+{
+    test::TStoredItem item;
+    item.type = ItemType::kDynamic;
+    item.body.Short (0).Byte (StoreCurrentBits ((uint8_t) (index << 4), { 1, 1, 1, 1, 4 })).Byte (value).Short (6);
+    if (version >= 1024)
+        item.body.Byte (7).Byte (0);
+    return test::StoredItem (item, version);
+}
+
+// A score whose cells and measures hold records of the classes that convert themselves.
+TBinaryScore WithItems (int version = 1056)
+{
+    auto s = TwoTracks();
+    s.version = version;
+    s.minVersion = std::min (version, 1024);
+    s.cells[{ 0, 0 }] = { StoredOttava (0, version), StoredDynamic (5, 80, version), StoredExpression (2, { 6, 5, 4, 3 }, "cresc.", version) };
+    s.cells[{ 1, 2 }] = { StoredExpression (0, {}, "rit.", version) };
+    s.conductorItems[1] = { StoredExpression (1, { 0x40, 0x1f, 0x40, 0x1f }, "", version) };
+    return s;
 }
 } // namespace
+
+TEST_F (BinaryScore, ItemRecordsComeToThePresentLayoutAndSurviveASave)
+{
+    CScore score;
+    ASSERT_EQ (Open (score, WithItems()), kOpenOk) << Files().lastError;
+    std::vector<const CBarItem*> cell;
+    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) { cell.push_back (&i); });
+    ASSERT_EQ (cell.size(), 3u);
+    const auto& e = *reinterpret_cast<const CExpression*> (cell[2]);
+    ASSERT_EQ (e.type, ItemType::kExpression);
+    EXPECT_EQ (e.clock, 480);
+    EXPECT_EQ (e.slot, 256);
+    EXPECT_EQ (e.hOffset, 100);
+    EXPECT_EQ (e.vOffset, -50);
+    EXPECT_EQ (e.GetKind(), 2);
+    EXPECT_EQ (e.data.bank, 6);
+    EXPECT_EQ (e.data.ctrlNum, 4);
+    EXPECT_STREQ (e.TextBytes(), "cresc.");
+    const auto& d = *reinterpret_cast<const CDynamic*> (cell[1]);
+    EXPECT_EQ (d.index, 5);
+    EXPECT_EQ (d.value, 80);
+    EXPECT_EQ (d.hOffset, 25 + 75);
+    const auto* text = reinterpret_cast<const CExpression*> (score.tracks[1].GetTrkBar (2)->Items().FirstLive());
+    ASSERT_NE (text, nullptr);
+    EXPECT_STREQ (text->TextBytes(), "rit.");
+    const CExpression* tempo = nullptr;
+    score.bars[1].Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kExpression) tempo = reinterpret_cast<const CExpression*> (&i); });
+    ASSERT_NE (tempo, nullptr);
+    EXPECT_EQ (tempo->GetKind(), 1);
+    EXPECT_EQ (tempo->startTempo, 8000);
+
+    const auto first = dir.getChildFile ("items.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
+    CScore back;
+    ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
+    const auto second = dir.getChildFile ("items2.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
+    EXPECT_EQ (Inflated (first), Inflated (second));
+}
+
+TEST_F (BinaryScore, StoredDevicesMoveToTheOutputsOfThisComputer)
+{
+    auto s = TwoTracks();
+    s.tracks[0].deviceId = 5;
+    s.tracks[1].deviceId = 2001; // a plug-in, whose set-up the file does not give here
+    TBytes devices;
+    devices.Short (1).Short (5).Byte (7).Text ("Missing", 7);
+    s.optional.push_back ({ "ODEV", devices });
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    for (int t = 0; t < 2; ++t)
+        for (const auto& v : score.tracks[t].voices)
+            EXPECT_EQ ((int) v.deviceId, 0) << t;
+
+    // Without an "ODEV" chunk every track goes to device 0.
+    s.optional.clear();
+    CScore plain;
+    ASSERT_EQ (Open (plain, s), kOpenOk) << Files().lastError;
+    EXPECT_EQ ((int) plain.tracks[0].voices[0].deviceId, 0);
+}
 
 TEST_F (BinaryScore, OpensAndSavesAsTheNativeFormatThatReopensToTheSameXml)
 {
@@ -301,7 +403,9 @@ TEST_F (BinaryScore, DISABLED_WritesFuzzSeeds)
     extra.Zeros (6);
     newest.optional.push_back ({ "XTRA", extra });
     int k = 0;
-    for (const auto* s : { &plain, &items, &old, &newest })
+    auto classes = WithItems();
+    auto oldItems = WithItems (900);
+    for (const auto* s : { &plain, &items, &old, &newest, &classes, &oldItems })
     {
         const auto bytes = WriteBinaryScore (*s);
         out.getChildFile ("writer-" + juce::String (k++)).replaceWithData (bytes.block.getData(), bytes.block.getSize());

@@ -10,8 +10,9 @@ using namespace kantorel::test;
 
 namespace
 {
-// A stored record: size (the record in memory), code and scale big-endian, then the
-// rest of the record after its 12-byte header; `size` may lie about what follows.
+// A stored record: its length (the size in memory less 4), code and scale big-endian,
+// then the rest of the record after its 12-byte header; `size` may lie about what
+// follows.
 struct TStored
 {
     int size, code, bytesAfter;
@@ -22,8 +23,9 @@ std::vector<uint8_t> Chunk (int count, const std::vector<TStored>& records, int 
     std::vector<uint8_t> body { (uint8_t) ((count >> 8) & 0xff), (uint8_t) (count & 0xff) };
     for (const auto& r : records)
     {
-        body.push_back ((uint8_t) ((r.size >> 8) & 0xff));
-        body.push_back ((uint8_t) (r.size & 0xff));
+        const int length = r.size - 4;
+        body.push_back ((uint8_t) ((length >> 8) & 0xff));
+        body.push_back ((uint8_t) (length & 0xff));
         body.push_back ((uint8_t) r.code);
         body.push_back (0);
         body.insert (body.end(), (size_t) r.bytesAfter, 0);

@@ -2,6 +2,7 @@
 
 #include "ModelTestSupport.h"
 #include "files/ChunkBytes.h"
+#include "support/BinaryScoreWriter.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -192,10 +193,10 @@ TEST_F (LegacyChunks, ArraysCheckTagAndCount)
 TEST_F (LegacyChunks, ConductorChunkReadsMeterAndItems)
 {
     TBytes b;
-    b.Short (2).Byte (3).Byte (4).Short (3);
-    // Two stored records: a text at clock 240 and a clef at clock 0.
-    b.Short (76).Byte (29).Byte (0).Zeros (76 - 12);
-    b.Short (24).Byte (18).Byte (0).Zeros (24 - 12);
+    b.Short (2).Bytes (StoredMeter (3, 4));
+    // Two stored records (length = size - 4): a text and a clef at clock 240.
+    b.Short (76 - 4).Byte (29).Byte (0).Zeros (76 - 12);
+    b.Short (24 - 4).Byte (18).Byte (0).Zeros (2).Short (240).Zeros (24 - 16);
     TBytes file;
     file.Chunk ("COND", b);
     Reader r (file, 0x0500);
@@ -205,10 +206,14 @@ TEST_F (LegacyChunks, ConductorChunkReadsMeterAndItems)
     EXPECT_EQ (bar.meter.topNum, 3);
     EXPECT_EQ (bar.meter.botNum, 4);
     EXPECT_EQ (Codes (bar.Items()).size(), 2u);
+    int clefClock = -1;
+    bar.Items().ForEachLive ([&] (CBarItem& i) { if (i.type == 18) clefClock = i.clock; });
+    EXPECT_EQ (clefClock, 240); // big-endian in the file
 
     const TBytes damaged[] = {
-        TBytes{}.Chunk ("COND", TBytes{}.Short (1).Byte (3).Byte (4).Short (3).Short (9000).Byte (29).Byte (0)),
-        TBytes{}.Chunk ("COND", TBytes{}.Short (1).Byte (3).Byte (4).Short (24).Byte (4).Byte (0).Zeros (12)),
+        TBytes{}.Chunk ("COND", TBytes{}.Short (1).Bytes (StoredMeter (3, 4)).Short (9000).Byte (29).Byte (0)),
+        TBytes{}.Chunk ("COND", TBytes{}.Short (1).Bytes (StoredMeter (3, 4)).Short (20).Byte (4).Byte (0).Zeros (12)),
+        TBytes{}.Chunk ("COND", TBytes{}.Short (1).Bytes (StoredMeter (3, 4)).Short (-20).Byte (18).Byte (0)),
         TBytes{}.Chunk ("COND", TBytes{}.Short (-1)),
         TBytes{}.Chunk ("COND", TBytes{}.Short (500).Zeros (20)),
         TBytes{}.Chunk ("MEAS", TBytes{}.Short (0)),

@@ -6,6 +6,7 @@
 #include "support/ChunkBytes.h"
 
 #include "items/BarItem.h"
+#include "items/ItemLegacy.h"
 
 #include <map>
 #include <string>
@@ -26,6 +27,7 @@ struct TBinaryTrack
     int drumHead0 = 0;
     int articulationCount = 0; // records of 32 bytes (version 1026 and later)
     int uniqueId = 0;          // version 1280 and later
+    int deviceId = 0;          // of every voice
 };
 
 struct TBinarySystem
@@ -48,21 +50,72 @@ struct TBinaryScore
     int bars = 1;
     // Stored item records of a cell, by (track, bar).
     std::map<std::pair<int, int>, std::vector<TBytes>> cells;
+    // The meter every measure stores, and stored item records of measures, by bar.
+    int meterTop = 4, meterBot = 4;
+    std::map<int, std::vector<TBytes>> conductorItems;
     // Optional chunks, written in order after the cells.
     std::vector<std::pair<std::string, TBytes>> optional;
     bool endMarker = true;
 };
 
-// A stored item record: its size, type code and scale, then the in-memory record after
-// its 12-byte header as it stands.
-inline TBytes StoredRecord (const CBarItem& record)
+// A stored bar-item record: the big-endian length (record size less 4, without the
+// colour bytes before version 4.0), type code and scale, the flag bytes in their stored
+// bit order, clock and slot big-endian, the colour bytes (version 4.0 on), then the body
+// in the old layout (big-endian fields, old coordinates) as the test writes it.
+struct TStoredItem
 {
+    int type = 0;
+    int scale = 0;
+    uint8_t flagsA = 0, flagsB = 0; // in the current bit order
+    int clock = 0, slot = 0;
+    int colour = 0, offset = 0;
+    TBytes body;
+};
+
+inline TBytes StoredItem (const TStoredItem& item, int version = 1056)
+{
+    const bool colours = version >= 1024;
+    const int stored = 4 + 6 + (colours ? 2 : 0) + item.body.Size();
     TBytes b;
-    b.Short (record.size).Byte (record.type).Byte (record.GetScale());
-    const auto* bytes = reinterpret_cast<const uint8_t*> (&record);
-    for (int i = kRecordHeaderSize; i < record.size; ++i)
-        b.Byte (bytes[i]);
+    b.Short (stored + 4).Byte (item.type).Byte (item.scale);
+    b.Byte (StoreCurrentBits (item.flagsA, { 1, 1, 6 })).Byte (StoreCurrentBits (item.flagsB, { 1, 1, 1, 1, 1, 3 }));
+    b.Short (item.clock).Short (item.slot);
+    if (colours)
+        b.Byte (item.colour).Byte (item.offset);
+    b.Bytes (item.body);
     return b;
+}
+
+// The stored form of an in-memory record whose own fields need no conversion (their
+// bytes are written as they stand).
+inline TBytes StoredRecord (const CBarItem& record, int version = 1056)
+{
+    TStoredItem item;
+    item.type = record.type;
+    item.scale = record.GetScale();
+    item.flagsA = record.flags1;
+    item.flagsB = record.flags2;
+    item.clock = record.clock;
+    item.slot = record.slot;
+    item.colour = record.colour;
+    item.offset = record.playOffset;
+    const auto* bytes = reinterpret_cast<const uint8_t*> (&record);
+    for (int i = kBarItemHeaderSize; i < record.size; ++i)
+        item.body.Byte (bytes[i]);
+    return StoredItem (item, version);
+}
+
+// The stored meter of a measure (36 bytes).
+inline TBytes StoredMeter (int top, int bot)
+{
+    TBytes m;
+    const int beat = bot > 0 ? 1920 / bot : 480;
+    m.Byte (top).Byte (bot).Byte (5).Byte (top);
+    m.Short (beat).Short (beat * top).Short (beat * top).Short (beat);
+    m.Byte (0).Byte (0).Byte (0).Byte (0);                                 // flags, colour
+    m.Byte (1).Byte (0).Byte (0).Byte (0).Byte (0).Byte (0).Byte (0).Byte (0); // showMain
+    m.Zeros (6).Byte (4).Zeros (3).Byte (4).Byte (8);                      // patterns
+    return m;
 }
 
 inline TBytes Font (int family = 0, int size = 12)
@@ -108,7 +161,7 @@ inline TBytes BinaryTrack (const TBinaryScore& s, const TBinaryTrack& t)
     b.Byte (1).Byte (1).Byte (1).Byte (1).Byte (1).Byte (0).Byte (0).Byte (0);
     b.Byte (0).Byte (0).Short (1984).Zeros (8);
     for (int v = 0; v < 8; ++v)
-        b.Short (0).Short (0).Byte (0).Byte (v).Byte (v == 0 ? t.volume : 100).Byte (0).Byte (t.pan).Zeros (3).Long (0);
+        b.Short (0).Short (t.deviceId).Byte (0).Byte (v).Byte (v == 0 ? t.volume : 100).Byte (0).Byte (t.pan).Zeros (3).Long (0);
     b.Zeros (8);
     for (int row = 0; row < 4; ++row)
         for (int i = 0; i < 16; ++i)
@@ -177,7 +230,12 @@ inline TBytes WriteBinaryScore (const TBinaryScore& s)
     for (int b = 0; b < s.bars; ++b)
     {
         TBytes cond;
-        cond.Short (0).Byte (4).Byte (4).Short (4);
+        const auto it = s.conductorItems.find (b);
+        cond.Short (it == s.conductorItems.end() ? 0 : (int) it->second.size());
+        cond.Bytes (StoredMeter (s.meterTop, s.meterBot));
+        if (it != s.conductorItems.end())
+            for (const auto& r : it->second)
+                cond.Bytes (r);
         f.Chunk ("COND", cond);
     }
     for (int t = 0; t < (int) s.tracks.size(); ++t)

@@ -1,0 +1,50 @@
+#pragma once
+// Item records of the older binary score files. A stored record is the in-memory record
+// without its 8-byte reserved slot: a big-endian length L (the record size less 4), the
+// type code and the scale, then for bar items the two flag bytes, the clock and the slot
+// (big-endian), from version 4.0 on the colour and playback offset bytes, and the class's
+// own fields in the old layout. Reading lands the bytes behind the reserved slot, so the
+// offsets of the old layout hold, and then brings the record to the current layout.
+//
+// Every read and every growth is checked against the stored record and the room of the
+// scratch record; what does not fit is TError 3.
+
+#include "items/BarItem.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace kantorel
+{
+// Moves the bit fields of a stored flag byte, listed from the most significant bit down,
+// to the current order, listed from the least significant bit up; each field keeps its
+// own bit order. `widths` gives the fields from the first declared.
+uint8_t ConvertStoredBits (uint8_t stored, std::initializer_list<int> widths);
+// The inverse (the current byte in its stored form), for writers of test files.
+uint8_t StoreCurrentBits (uint8_t current, std::initializer_list<int> widths);
+
+// Opens n zero bytes at `at` inside the record (the bytes behind move up, the size grows
+// by n). A place outside the record, or a size past `room`, is TError 3.
+void InsertBytes (CScoreItem& record, int at, int n, int room);
+
+// Reads one stored bar-item record from `stored` (`available` bytes, the record and
+// whatever follows it) into `scratch` (`room` bytes, at most kMaxItemSize), revived as the
+// class of its type code and brought to the current layout. `consumed` receives the
+// stored bytes the record took. A length that does not fit the bytes or the room, a type
+// outside 8 to 175 that is not the end marker, or a conversion that reads or grows past
+// the record is TError 3. `frames` is set when the record is a guitar frame.
+CBarItem& ReadLegacyBarItem (const uint8_t* stored, int available, uint8_t* scratch, int room, int& consumed,
+                             bool* frames = nullptr);
+
+// The stored bytes of a record whose stored length is `length`, header included, for the
+// reader's current file: length - 4 (the record without the reserved slot and the table
+// pointer it replaced).
+inline int StoredBytesOfLength (int length) { return length - 4; }
+
+// The base steps of the family, for readers that convert records themselves.
+// Brings the bar-item fields of a record read from a file before version 3.0 to the
+// current layout (the old-Mac layout also lacks the colour bytes).
+void UpgradeLegacyBarItem (CBarItem& item, int room);
+// Late corrections of the base: the colour bytes missing before version 3.0.
+void FixupLegacyBarItem (CBarItem& item, int version, int room);
+} // namespace kantorel

@@ -1,0 +1,214 @@
+// The legacy conversions of item classes whose old records differ from the present ones
+// beyond their bar-item fields (the family in items/ItemLegacy.h). The records lie in a
+// scratch record of kMaxItemSize bytes; every read stays within the record's size.
+
+#include "items/Dynamic.h"
+#include "items/Expression.h"
+#include "items/HarpPed.h"
+#include "items/Tempo.h"
+#include "items/Tie.h"
+#include "items/TieType.h"
+#include "items/ItemLegacy.h"
+#include "settings/ChunkReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace kantorel
+{
+static_assert (offsetof (CExpression, hOffset) == 20 && offsetof (CExpression, endBar) == 24);
+static_assert (offsetof (CExpression, endHOffset) == 28 && offsetof (CExpression, eflags1) == 32);
+static_assert (offsetof (CExpression, repelHOffset) == 36 && offsetof (CExpression, font) == 40);
+static_assert (offsetof (CExpression, startTempo) == 46 && offsetof (CExpression, data) == 50);
+static_assert (offsetof (CExpression, enclosure) == 72 && CExpression::kFixedSize == 84);
+static_assert (sizeof (TExprPlayback) == 16);
+static_assert (offsetof (CDynamic, allVoices) == 20);
+static_assert (offsetof (CTieType, startSPos) == 22 && offsetof (CTieType, startHOffset) == 30);
+static_assert (offsetof (CTieType, style) == 38 && offsetof (CTie, height) == 40 && CTie::kSize == 52);
+static_assert (offsetof (CHarpPed, hOffset) == 20);
+
+namespace
+{
+int16_t Swapped (int16_t v) { return Swap16 (v); }
+int16_t OldCoordinate (int16_t stored) { return Clamp16 (ConvertOldUnits (Swap16 (stored))); }
+int16_t FromBigEndian (const uint8_t* p) { return (int16_t) (uint16_t) ((p[0] << 8) | p[1]); }
+int16_t Times100 (int v) { return Clamp16 (v * 100); }
+} // namespace
+
+void CExpression::UpgradeLegacy()
+{
+    hOffset = OldCoordinate (hOffset);
+    vOffset = OldCoordinate (vOffset);
+    endHOffset = OldCoordinate (endHOffset);
+    endVOffset = OldCoordinate (endVOffset);
+    endBar = Swapped (endBar);
+    endSlot = Swapped (endSlot);
+    eflags1 = ConvertStoredBits (eflags1, { 2, 1, 1, 4 });
+    eflags2 = ConvertStoredBits (eflags2, { 1, 1, 3, 3 });
+    auto* b = Bytes() + 36;
+    std::swap (b[0], b[3]);
+    std::swap (b[1], b[2]);
+    auto* f = reinterpret_cast<int16_t*> (Bytes() + 40);
+    f[0] = Swapped (f[0]);
+    f[1] = Swapped (f[1]);
+}
+
+void CExpression::UpgradeLegacyData (int version)
+{
+    const auto& state = LegacyRead();
+    const int k = GetKind();
+    // The text of the old record from 46, within the record.
+    char text[kMaxText + 1] {};
+    const int textRoom = std::clamp ((int) size - 46, 0, kMaxText);
+    int length = 0;
+    while (length < textRoom && Bytes()[46 + length] != 0)
+        ++length;
+    // Never end on a partial character.
+    if (length > 0 && (Bytes()[46 + length - 1] & 0x80) != 0)
+    {
+        int start = length - 1;
+        while (start > 0 && (Bytes()[46 + start] & 0xc0) == 0x80)
+            --start;
+        const uint8_t lead = Bytes()[46 + start];
+        const int need = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+        if (length - start < need)
+            length = start;
+    }
+    std::memcpy (text, Bytes() + 46, (size_t) length);
+
+    uint8_t b[4];
+    std::memcpy (b, Bytes() + 36, 4); // b[0] the lowest byte
+    if (! state.oldMac && (version < 849 || (version == 849 && state.release == 0)) && (k == 3 || k == 5))
+    {
+        std::swap (b[0], b[3]);
+        std::swap (b[1], b[2]);
+    }
+    if (version < 1024)
+    {
+        opaque = 0;
+        if (k == 1)
+        {
+            const int lo = (int16_t) (uint16_t) (b[0] | (b[1] << 8));
+            const int hi = (int16_t) (uint16_t) (b[2] | (b[3] << 8));
+            const auto l = (uint16_t) Times100 (lo), h = (uint16_t) Times100 (hi);
+            b[0] = (uint8_t) l, b[1] = (uint8_t) (l >> 8), b[2] = (uint8_t) h, b[3] = (uint8_t) (h >> 8);
+        }
+        SetLineType ((eflags1 & 0x04) != 0 ? 1 : 0);
+    }
+    if (state.fileVersion == 1024 && k == 5)
+        b[2] = (uint8_t) (b[2] + 1);
+    startTempo = endTempo = 12000;
+    data = TExprPlayback {};
+    SetKind (0);
+    switch (k)
+    {
+        case 1:
+            SetKind (1);
+            startTempo = (int16_t) (uint16_t) (b[0] | (b[1] << 8));
+            endTempo = (int16_t) (uint16_t) (b[2] | (b[3] << 8));
+            break;
+        case 2:
+            SetKind (2);
+            data.bank = (uint8_t) (b[1] + 1);
+            data.prgChg = (uint8_t) (b[0] + 1);
+            data.ctrlNum = (uint8_t) (b[3] + 1);
+            data.ctrlValue = b[2];
+            data.ksPitch = (uint8_t) (unisonType + 1);
+            break;
+        case 5:
+            SetKind (2);
+            data.voiceSlot = b[2];
+            data.ksPitch = (uint8_t) (unisonType + 1);
+            break;
+        default: break;
+    }
+    repelHOffset = repelVOffset = 0;
+    SetShowEnclosure (false);
+    enclosure = TEnclosure {};
+    enclosure.thickness = 16;
+    unisonType = 0;
+    data.ksVelocity = 1;
+    savedHOffset = savedVOffset = savedEndHOffset = 0;
+    std::memset (Bytes() + kFixedSize, 0, (size_t) std::max (0, (int) size - kFixedSize));
+    if (HasText())
+        std::memcpy (TextBytes(), text, (size_t) length + 1);
+    size = (int16_t) ((kFixedSize + (HasText() ? length : 0) + 1 + 1) & ~1);
+}
+
+void CTieType::UpgradeLegacy()
+{
+    dirStaves = ConvertStoredBits (dirStaves, { 1, 1, 3, 3 });
+    pitchRhythm = ConvertStoredBits (pitchRhythm, { 1, 7 });
+    for (auto* v : { &startSPos, &endSPos, &endBar, &endSlot })
+        *v = Swapped (*v);
+    for (auto* v : { &startHOffset, &startVOffset, &endHOffset, &endVOffset })
+        *v = OldCoordinate (*v);
+    // The old record had no line style: the fields behind move up by two bytes.
+    InsertBytes (*this, offsetof (CTieType, style), 2, kMaxItemSize);
+    const bool dashed = (dirStaves & 0x02) != 0;
+    dirStaves = (uint8_t) (dirStaves & ~0x02);
+    style = (uint8_t) (dashed ? 2 : 0);
+    penWidth = 0;
+}
+
+void CTie::UpgradeLegacy()
+{
+    CTieType::UpgradeLegacy();
+    height = Clamp16 ((int) std::lround (ConvertOldUnits (Swap16 (height)) * 1.15));
+    size = kSize;
+}
+
+void CTempo::UpgradeLegacy()
+{
+    flags = ConvertStoredBits (flags, { 1, 1, 1, 1, 4 });
+    flags2 = ConvertStoredBits (flags2, { 1, 1, 1, 1, 4 });
+    displayedValue = (uint16_t) Swapped ((int16_t) displayedValue);
+    for (auto* v : { &hOffset, &vOffset, &metroHOffset, &metroVOffset })
+        *v = OldCoordinate (*v);
+    for (auto* f : { &font, &metroFont })
+    {
+        f->family = Swapped (f->family);
+        f->size = Swapped (f->size);
+    }
+}
+
+void CHarpPed::UpgradeLegacy()
+{
+    hOffset = OldCoordinate (hOffset);
+    vOffset = OldCoordinate (vOffset);
+}
+
+void CDynamic::UpgradeLegacy()
+{
+    uint8_t body[8] {};
+    std::memcpy (body, Bytes() + kBarItemHeaderSize, (size_t) std::clamp ((int) size - kBarItemHeaderSize, 0, 8));
+    std::memset (Bytes() + kBarItemHeaderSize, 0, (size_t) (kSize - kBarItemHeaderSize));
+    const auto& state = LegacyRead();
+    const bool current = state.fileVersion >= 1024;
+    const uint8_t flags = ConvertStoredBits (body[2], { 1, 1, 1, 1, 4 });
+    vOffset = Clamp16 (ConvertOldUnits (FromBigEndian (body)) - 400);
+    value = body[3];
+    hOffset = Clamp16 (ConvertOldUnits (FromBigEndian (body + 4)) + 75);
+    allVoices = (flags & 0x01) != 0;
+    opaque = (flags & 0x08) != 0;
+    index = (int16_t) (flags >> 4);
+    const int p = (flags >> 1) & 3;
+    if (current)
+    {
+        ctrl = body[6];
+        voiceNum = body[7];
+        playType = (int16_t) (p > 0 ? p - 1 : 0);
+    }
+    else
+    {
+        playType = 0;
+        ctrl = (int16_t) (p <= 1 ? 7 : p == 2 ? 1 : 11);
+    }
+    if ((state.fileVersion < 1026 || (state.fileVersion == 1026 && state.release < 7)) && flags > 207)
+        index = (int16_t) std::min (index + 1, kKinds - 1);
+    repelHOffset = repelVOffset = 0;
+    size = kSize;
+}
+} // namespace kantorel

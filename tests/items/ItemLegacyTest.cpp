@@ -1,0 +1,346 @@
+// Item records of the older binary score files: the stored header, the flag bytes'
+// bit order, the colour bytes of older versions and the checks against the bytes.
+
+#include "items/Clef.h"
+#include "items/Dynamic.h"
+#include "items/Expression.h"
+#include "items/HarpPed.h"
+#include "items/Tempo.h"
+#include "items/Tie.h"
+#include "items/ItemLegacy.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/Ottava.h"
+#include "settings/ChunkReader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+using namespace kantorel;
+
+namespace
+{
+struct TState
+{
+    int version = 1056;
+    bool oldMac = false;
+};
+
+class ItemLegacy : public ::testing::Test
+{
+protected:
+    void Use (TState s)
+    {
+        auto& state = LegacyRead();
+        state.Reset();
+        state.fileVersion = s.version;
+        state.oldMac = s.oldMac;
+        state.pre40 = s.version < 1024;
+    }
+    void TearDown() override { LegacyRead().Reset(); }
+
+    // A stored bar item: length, type, scale, flags A and B, clock, slot, the colour bytes
+    // unless the state reads a file before 4.0, then the body.
+    std::vector<uint8_t> Stored (int type, uint8_t flagsA, uint8_t flagsB, int clock, int slot, std::vector<uint8_t> body = {},
+                                 int colour = 0, int offset = 0)
+    {
+        const bool colours = ! LegacyRead().pre40;
+        const int bytes = 10 + (colours ? 2 : 0) + (int) body.size();
+        std::vector<uint8_t> b { (uint8_t) ((bytes + 4) >> 8), (uint8_t) (bytes + 4), (uint8_t) type, 0, flagsA, flagsB,
+                                 (uint8_t) (clock >> 8), (uint8_t) clock, (uint8_t) (slot >> 8), (uint8_t) slot };
+        if (colours)
+        {
+            b.push_back ((uint8_t) colour);
+            b.push_back ((uint8_t) offset);
+        }
+        b.insert (b.end(), body.begin(), body.end());
+        return b;
+    }
+    CBarItem& Read (const std::vector<uint8_t>& bytes, int room = kMaxItemSize)
+    {
+        consumed = -1;
+        return ReadLegacyBarItem (bytes.data(), (int) bytes.size(), scratch.data(), room, consumed);
+    }
+    alignas (8) std::array<uint8_t, kMaxItemSize> scratch {};
+    int consumed = 0;
+};
+} // namespace
+
+TEST_F (ItemLegacy, StoredFlagFieldsMoveFromTheTopBitsToTheBottomBits)
+{
+    struct TCase
+    {
+        uint8_t stored;
+        std::initializer_list<int> widths;
+        uint8_t current;
+    };
+    const TCase cases[] = {
+        { 0x18, { 2, 1, 1, 4 }, 0x88 },          // expression: hasText set, type 8
+        { 0x40, { 1, 1, 6 }, 0x02 },             // flags A: the second field
+        { 0x80, { 1, 1, 6 }, 0x01 },             // flags A: the first field
+        { 0x07, { 1, 1, 1, 1, 1, 3 }, 0xe0 },    // flags B: the voice
+        { 0xa5, { 1, 1, 3, 3 }, (uint8_t) (0x01 | (4 << 2) | (5 << 5)) },
+        { 0xff, { 1, 1, 1, 1, 1, 1, 2 }, 0xff },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (ConvertStoredBits (c.stored, c.widths), c.current) << (int) c.stored;
+        EXPECT_EQ (StoreCurrentBits (c.current, c.widths), c.stored) << (int) c.stored;
+    }
+}
+
+TEST_F (ItemLegacy, AStoredLengthOf16IsARecordOfSize20WithItsFieldsBigEndian)
+{
+    Use ({ 1056 });
+    auto& item = Read (Stored (ItemType::kController, 0, 0x02 /* voice 2 */, 0x01e0, 0x0203, {}, 5, 3));
+    EXPECT_EQ (consumed, 12);
+    EXPECT_EQ (item.size, 20);
+    EXPECT_EQ (item.type, ItemType::kController);
+    EXPECT_EQ (item.clock, 480);
+    EXPECT_EQ (item.slot, 0x0203);
+    EXPECT_EQ (item.GetVoice(), 2);
+    EXPECT_EQ (item.colour, 5);
+    EXPECT_EQ (item.playOffset, 3);
+}
+
+TEST_F (ItemLegacy, FlagsAOfTheSecondFieldMuteTheItemAndTheStaffIsCleared)
+{
+    Use ({ 1056 });
+    auto& item = Read (Stored (ItemType::kClef, 0x40 | 0x1c /* staff bits */, 0, 0, 0, { 0, 0, 0, 0 }));
+    EXPECT_TRUE (item.IsMuted());
+    EXPECT_EQ (item.GetStaff(), 0);
+    EXPECT_EQ (item.size, 24);
+}
+
+TEST_F (ItemLegacy, RecordsBeforeVersion4GainTheColourBytes)
+{
+    Use ({ 800 });
+    // A clef body of 4 bytes: its kind, position and the offset of 12 old units.
+    auto& item = Read (Stored (ItemType::kClef, 0, 0, 0, 0, { 2, 0, 0, 12 }));
+    EXPECT_EQ (consumed, 14);
+    EXPECT_EQ (item.size, 24);
+    EXPECT_EQ (item.colour, 0);
+    EXPECT_EQ (item.playOffset, 0);
+    EXPECT_EQ (item.Bytes()[20], 2); // the body lands behind the colour bytes
+}
+
+TEST_F (ItemLegacy, FilesBefore3KeepTheFirstFlagAndMuteFromTheSecond)
+{
+    Use ({ 600 });
+    // Stored flags A with the first two fields set.
+    auto& item = Read (Stored (ItemType::kClef, 0xc0, 0, 0, 0, { 0, 0, 0, 0 }));
+    EXPECT_TRUE (item.IsMuted());
+    EXPECT_EQ (item.flags1 & 0x01, 0x01);
+    EXPECT_EQ (item.flags1 & ~0x01, 0);
+}
+
+TEST_F (ItemLegacy, OldMacFilesBefore3InsertTheColourBytesAndKeepMidiDataBytes)
+{
+    Use ({ 600, true });
+    auto& controller = Read (Stored (ItemType::kController, 0, 0, 0, 0x0740));
+    // The slot holds two data bytes in their stored order.
+    EXPECT_EQ (controller.Bytes()[offsetof (CBarItem, slot)], 0x07);
+    EXPECT_EQ (controller.Bytes()[offsetof (CBarItem, slot) + 1], 0x40);
+    EXPECT_EQ (controller.size, 20);
+
+    // Two bytes open at the colour position: the stored offset (12 old units) moves to
+    // the present offset field.
+    auto& clef = static_cast<CClef&> (Read (Stored (ItemType::kClef, 0, 0, 0, 0, { 0, 12 })));
+    EXPECT_EQ (clef.hOffset, 50);
+    EXPECT_EQ (clef.size, CClef::kSize);
+}
+
+TEST_F (ItemLegacy, AnOttavaComesToTheCurrentLayout)
+{
+    Use ({ 1056 });
+    std::vector<uint8_t> body (COttava::kSize - kBarItemHeaderSize, 0);
+    body[0] = 0x01; // stored kind in the low bits
+    body[2] = 0;
+    body[3] = 72; // old units
+    auto& item = Read (Stored (ItemType::kOttava, 0, 0, 0, 0, body));
+    const auto& ottava = static_cast<const COttava&> (item);
+    EXPECT_EQ (ottava.OttavaType(), 1);
+    EXPECT_EQ (ottava.vOffset, 300);
+    EXPECT_EQ (item.size, COttava::kSize);
+}
+
+TEST_F (ItemLegacy, LengthsAndTypesThatDoNotFitAreFormatErrors)
+{
+    Use ({ 1056 });
+    auto past = Stored (ItemType::kClef, 0, 0, 0, 0, { 0, 0, 0, 0 });
+    past.resize (past.size() - 1);
+    auto type7 = Stored (7, 0, 0, 0, 0);
+    auto type200 = Stored (200, 0, 0, 0, 0);
+    auto negative = Stored (ItemType::kClef, 0, 0, 0, 0);
+    negative[0] = 0xff;
+    auto shortFields = Stored (ItemType::kClef, 0, 0, 0, 0);
+    shortFields[1] = 8; // fewer bytes than the bar-item fields
+    const std::vector<uint8_t> cases[] = { past, type7, type200, negative, shortFields, { 0, 16 } };
+    for (const auto& c : cases)
+    {
+        LegacyRead().openError = 0;
+        EXPECT_THROW (Read (c), TError);
+        EXPECT_EQ (LegacyRead().openError, kErrorFormat);
+    }
+    // A record larger than the room it may use.
+    EXPECT_THROW (Read (Stored (ItemType::kOttava, 0, 0, 0, 0, std::vector<uint8_t> (78)), 60), TError);
+}
+
+TEST_F (ItemLegacy, InsertBytesOpensZeroBytesWithinTheRoom)
+{
+    alignas (8) std::array<uint8_t, 64> bytes {};
+    auto& item = *reinterpret_cast<CBarItem*> (bytes.data());
+    item.Init (ItemType::kClef, 24);
+    bytes[20] = 9;
+    InsertBytes (item, 20, 2, 64);
+    EXPECT_EQ (item.size, 26);
+    EXPECT_EQ (bytes[20], 0);
+    EXPECT_EQ (bytes[22], 9);
+    EXPECT_THROW (InsertBytes (item, 20, 40, 64), TError); // past the room
+    EXPECT_THROW (InsertBytes (item, 30, 2, 64), TError);  // behind the record
+    EXPECT_THROW (InsertBytes (item, 4, 2, 64), TError);   // inside the header
+    EXPECT_EQ (item.size, 26);
+}
+
+namespace
+{
+// An old expression record after its stored fields came to machine order: kind k, the
+// int32 at 36 from its lowest byte up, the text at 46.
+CExpression& OldExpression (std::array<uint8_t, kMaxItemSize>& scratch, int k, std::array<uint8_t, 4> b, const char* text = nullptr)
+{
+    scratch.fill (0);
+    auto& e = *reinterpret_cast<CExpression*> (scratch.data());
+    e.Init (ItemType::kExpression, 84);
+    e.SetKind (k);
+    std::memcpy (scratch.data() + 36, b.data(), 4);
+    if (text != nullptr)
+    {
+        e.SetFlag1 (0x08, true);
+        std::strcpy (reinterpret_cast<char*> (scratch.data()) + 46, text);
+    }
+    return e;
+}
+} // namespace
+
+TEST_F (ItemLegacy, OldExpressionsBecomeTempoControllerAndVoiceChanges)
+{
+    Use ({ 512 });
+    auto& tempo = OldExpression (scratch, 1, { 80, 0, 120, 0 });
+    tempo.Ops().UpgradeLegacyData (tempo, 512);
+    EXPECT_EQ (tempo.GetKind(), 1);
+    EXPECT_EQ (tempo.startTempo, 8000);
+    EXPECT_EQ (tempo.endTempo, 12000);
+    // A tempo past 16 bits holds at the largest.
+    auto& fast = OldExpression (scratch, 1, { 0x10, 0x27, 0, 0 });
+    fast.Ops().UpgradeLegacyData (fast, 512);
+    EXPECT_EQ (fast.startTempo, 32767);
+
+    Use ({ 1056 });
+    auto& controller = OldExpression (scratch, 2, { 6, 5, 4, 3 });
+    controller.Ops().UpgradeLegacyData (controller, 1024);
+    EXPECT_EQ (controller.GetKind(), 2);
+    EXPECT_EQ (controller.data.bank, 6);
+    EXPECT_EQ (controller.data.prgChg, 7);
+    EXPECT_EQ (controller.data.ctrlNum, 4);
+    EXPECT_EQ (controller.data.ctrlValue, 4);
+    EXPECT_EQ (controller.data.ksVelocity, 1);
+    EXPECT_EQ (controller.enclosure.thickness, 16);
+
+    Use ({ 800 });
+    auto& voice = OldExpression (scratch, 5, { 13, 12, 11, 10 });
+    voice.Ops().UpgradeLegacyData (voice, 800);
+    EXPECT_EQ (voice.GetKind(), 2);
+    EXPECT_EQ (voice.data.voiceSlot, 12);
+
+    auto& other = OldExpression (scratch, 8, { 1, 2, 3, 4 });
+    other.Ops().UpgradeLegacyData (other, 1024);
+    EXPECT_EQ (other.GetKind(), 0);
+    EXPECT_EQ (other.startTempo, 12000);
+}
+
+TEST_F (ItemLegacy, OldExpressionTextsMoveBehindThePresentRecord)
+{
+    Use ({ 1056 });
+    auto& two = OldExpression (scratch, 0, {}, "\xc3\xa9");
+    two.size = 84 + 4;
+    two.Ops().UpgradeLegacyData (two, 1024);
+    EXPECT_EQ (two.size, 88);
+    EXPECT_STREQ (two.TextBytes(), "\xc3\xa9");
+    auto& none = OldExpression (scratch, 0, {});
+    none.Ops().UpgradeLegacyData (none, 1024);
+    EXPECT_EQ (none.size, 86);
+    // A text cut by the record's end never ends on a partial character.
+    auto& cut = OldExpression (scratch, 0, {}, "ab\xc3\xa9");
+    cut.size = 46 + 3;
+    cut.Ops().UpgradeLegacyData (cut, 1024);
+    EXPECT_STREQ (cut.TextBytes(), "ab");
+}
+
+TEST_F (ItemLegacy, StoredExpressionFlagsAndDynamicsComeToThePresentFields)
+{
+    Use ({ 1056 });
+    std::vector<uint8_t> body (84 - kBarItemHeaderSize, 0);
+    body[1] = 24; // hOffset 24 old units
+    body[32 - 20] = 0x18;
+    auto& e = static_cast<CExpression&> (Read (Stored (ItemType::kExpression, 0, 0, 0, 0, body)));
+    EXPECT_EQ (e.hOffset, 100);
+    EXPECT_TRUE (e.HasText());
+    EXPECT_EQ (e.GetKind(), 0); // kind 8 is no playback kind
+
+    // v = -96 old units, flags: all voices, play type 2, index 3; value 90; h 12; ctrl, voice.
+    const uint8_t flags = StoreCurrentBits ((uint8_t) (0x01 | 0x04 | (3 << 4)), { 1, 1, 1, 1, 4 });
+    auto& d = static_cast<CDynamic&> (Read (Stored (ItemType::kDynamic, 0, 0, 0, 0, { 0xff, 0xa0, flags, 90, 0, 12, 11, 2 })));
+    EXPECT_EQ (d.size, CDynamic::kSize);
+    EXPECT_EQ (d.vOffset, -400 - 400);
+    EXPECT_EQ (d.hOffset, 50 + 75);
+    EXPECT_EQ (d.value, 90);
+    EXPECT_EQ (d.allVoices, 1);
+    EXPECT_EQ (d.index, 3);
+    EXPECT_EQ (d.playType, 1);
+    EXPECT_EQ (d.ctrl, 11);
+    EXPECT_EQ (d.voiceNum, 2);
+}
+
+TEST_F (ItemLegacy, TiesAndHarpPedalsComeToThePresentLayout)
+{
+    Use ({ 1056 });
+    // The old tie: shape flags (above, dashed), the second byte, four numbers, four
+    // offsets and the height, all big-endian; no line style.
+    std::vector<uint8_t> body { StoreCurrentBits (0x03, { 1, 1, 3, 3 }), 0, 0, 3, 0, 4, 0, 1, 2, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 24 };
+    body.resize (50 - kBarItemHeaderSize);
+    auto& tie = static_cast<CTie&> (Read (Stored (ItemType::kTie, 0, 0, 0, 0, body)));
+    EXPECT_EQ (tie.size, CTie::kSize);
+    EXPECT_EQ (tie.dirStaves & 0x03, 0x01); // above kept, the dashed bit became the style
+    EXPECT_EQ (tie.style, 2);
+    EXPECT_EQ (tie.startSPos, 3);
+    EXPECT_EQ (tie.endBar, 1);
+    EXPECT_EQ (tie.endSlot, 512);
+    EXPECT_EQ (tie.startHOffset, 50);
+    EXPECT_EQ (tie.height, 115);
+
+    auto& pedal = static_cast<CHarpPed&> (Read (Stored (ItemType::kHarpPedal, 0, 0, 0, 0, { 0, 6, 0xff, 0xfa })));
+    EXPECT_EQ (pedal.hOffset, 25);
+    EXPECT_EQ (pedal.vOffset, -25);
+}
+
+TEST_F (ItemLegacy, TempoMarksComeToThePresentLayout)
+{
+    Use ({ 1056 });
+    std::vector<uint8_t> body (CTempo::kSize - kBarItemHeaderSize, 0);
+    body[0] = StoreCurrentBits ((uint8_t) (CTempo::kShowText | CTempo::kHasDot | (3 << 4)), { 1, 1, 1, 1, 4 });
+    body[4] = 0x2e, body[5] = 0xe0; // 12000
+    body[6] = 0, body[7] = 24;      // hOffset, old units
+    body[12] = 0, body[13] = 14;    // font size
+    auto& tempo = static_cast<CTempo&> (Read (Stored (ItemType::kTempo, 0, 0, 0, 0, body)));
+    EXPECT_TRUE (tempo.Has (CTempo::kShowText));
+    EXPECT_TRUE (tempo.Has (CTempo::kHasDot));
+    EXPECT_FALSE (tempo.Has (CTempo::kShowMetro));
+    EXPECT_EQ (tempo.flags >> 4, 3);
+    EXPECT_EQ (tempo.displayedValue, 12000);
+    EXPECT_EQ (tempo.hOffset, 100);
+    EXPECT_EQ (tempo.font.size, 14);
+    EXPECT_EQ (tempo.size, CTempo::kSize);
+}
