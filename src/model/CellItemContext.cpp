@@ -92,9 +92,35 @@ const CScore* FullScoreOf (const CScore* s)
 }
 } // namespace
 
-CCellItemContext::CCellItemContext (CTrkBar& c)
-    : cell (&c), score (c.score), bar (c.GetBar()), staff (c.GetStaff()), line (c.GetLine()), track (c.GetTrack())
+CCellItemContext::CCellItemContext (CTrkBar& c, const TDrawContext& view)
+    : cell (&c), score (c.score), bar (c.GetBar()), staff (c.GetStaff()), line (c.GetLine()), track (c.GetTrack()),
+      drawing (view)
 {
+    // The places are the cell's, as the cell's own drawing context sets them.
+    drawing.cell = &c;
+    drawing.track = track;
+    drawing.bar = bar;
+    drawing.line = line;
+    drawing.staff = staff;
+    if (score != nullptr)
+    {
+        drawing.score = score;
+        drawing.scoreCurrent = true;
+        if (score->scrollView)
+            drawing.page = &score->scrollPage;
+        else
+            drawing.page = line != nullptr ? score->GetPage (line->GetPageIndex()) : nullptr;
+        if (line != nullptr)
+            drawing.pageIndex = score->scrollView ? 0 : line->GetPageIndex();
+        // Item sizes follow the document's zoom and the staff's size.
+        if (bar != nullptr && staff != nullptr)
+        {
+            drawing.zoom = score->GetZoomInUse();
+            drawing.staffScale = staff->ScaleBySize (1.0f);
+        }
+    }
+    if (bar != nullptr)
+        drawing.barIndex = bar->GetIndex();
 }
 
 CCellItemContext::CCellItemContext()
@@ -105,12 +131,19 @@ CCellItemContext::CCellItemContext()
 void CCellItemContext::TakeDrawContext()
 {
     const auto& dc = DrawContext();
+    drawing = dc;
     cell = dc.cell;
     score = dc.cell != nullptr && dc.cell->score != nullptr ? dc.cell->score : dc.score;
     bar = dc.bar;
     staff = dc.staff;
     line = dc.line;
     track = dc.track;
+}
+
+CPageItemContext::CPageItemContext (const CScore* s, int page, const TDrawContext& view)
+    : score (s), pageIndex (page), drawing (view)
+{
+    drawing.pageIndex = page;
 }
 
 // ---- staff
@@ -508,7 +541,7 @@ juce::Rectangle<int> ChordFrameAreaOf (const CScore* score, int pageIndex, int s
 
 juce::Rectangle<int> CCellItemContext::GetChordFrameArea() const
 {
-    const int pageIndex = line != nullptr ? line->GetPageIndex() : DrawContext().pageIndex;
+    const int pageIndex = line != nullptr ? line->GetPageIndex() : drawing.pageIndex;
     return ChordFrameAreaOf (score, pageIndex, GetChordSettings().chordFontChoice, CItemContext::GetChordFrameArea());
 }
 
@@ -623,7 +656,7 @@ int CCellItemContext::GetTopMarginUnits() const
 }
 int CCellItemContext::GetCurrentPageNumber() const
 {
-    return DrawContext().pageIndex;
+    return drawing.pageIndex;
 }
 
 // ---- partner searches and calls into the cell
@@ -763,6 +796,7 @@ void CCellItemContext::SelectTrackStaff() const
         return;
     // The context's objects are what it answers from; only the staff changes here.
     const_cast<CCellItemContext*> (this)->staff = own;
+    const_cast<CCellItemContext*> (this)->drawing.staff = own;
     auto& dc = DrawContext();
     if (dc.line == line)
         dc.staff = own;
