@@ -6,6 +6,9 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "items/ChordSuffixTable.h"
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Staff.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -112,5 +115,64 @@ TEST_F (CellItemContextTest, BarLengthsAreTheMeasuresOwn)
     const CCellItemContext ctx (Cell());
     EXPECT_EQ (ctx.GetBarClocks (0), score.bars[1].GetLength());
     EXPECT_EQ (ctx.GetBarClocks (1), score.bars[2].GetLength());
+}
+// A cell's items draw with the cell's own page, measure, zoom and staff size, wherever the
+// drawing context was left; the view's options come from the pass's drawing state.
+TEST_F (CellItemContextTest, ItsDrawingStateIsTheCellsOwnWhereverTheDrawingContextStands)
+{
+    auto& dc = DrawContext();
+    dc.cell = score.GetTrkBar (1, 3);
+    dc.bar = score.GetBar (3);
+    dc.barIndex = 3;
+    dc.pageIndex = 4;
+    dc.staffScale = 2.5f;
+    dc.zoom = 300;
+    dc.printing = true;
+    dc.selectionColour = juce::Colours::red;
+    ASSERT_NE (Cell().GetLine(), nullptr);
+    ASSERT_NE (Cell().GetStaff(), nullptr);
+    const CCellItemContext ctx (Cell());
+    const auto& d = ctx.GetDrawing();
+    EXPECT_EQ (d.cell, &Cell());
+    EXPECT_EQ (d.bar, Cell().GetBar());
+    EXPECT_EQ (d.barIndex, 1);
+    EXPECT_EQ (d.pageIndex, Cell().GetLine()->GetPageIndex());
+    EXPECT_EQ (ctx.GetCurrentPageNumber(), d.pageIndex);
+    EXPECT_EQ (d.zoom, score.GetZoomInUse());
+    EXPECT_FLOAT_EQ (d.staffScale, Cell().GetStaff()->ScaleBySize (1.0f));
+    EXPECT_TRUE (d.printing);
+    EXPECT_EQ (d.selectionColour, juce::Colours::red);
+
+    TDrawContext view;
+    view.showHidden = true;
+    EXPECT_TRUE (CCellItemContext (Cell(), view).GetDrawing().showHidden);
+    EXPECT_FALSE (CCellItemContext (Cell(), view).GetDrawing().printing);
+    EXPECT_EQ (CPageItemContext (&score, 2).GetDrawing().pageIndex, 2);
+    EXPECT_EQ (CPageItemContext (&score, 2).GetCurrentPageNumber(), 2);
+}
+
+// With mirrored margins the left page edge differs between odd and even pages: a measure
+// and its system stand at the edge of their own page, not of the drawing context's.
+TEST_F (CellItemContextTest, AMeasureAndItsSystemStandOnTheirOwnPage)
+{
+    score.paper.leftMargin = 900;
+    score.paper.rightMargin = 300;
+    score.paper.marginType = 1;
+    auto& bar = *score.GetBar (1);
+    auto* line = bar.GetLine();
+    ASSERT_NE (line, nullptr);
+    const int edgeShift = score.GetPageLeftEdge (1) - score.GetPageLeftEdge (0);
+    ASSERT_NE (edgeShift, 0);
+    line->SetPageIndex (0);
+    DrawContext().pageIndex = 0;
+    const int barOnPage0 = GetBarLeftX (bar), lineOnPage0 = line->GetLeftX();
+    line->SetPageIndex (1);
+    for (int contextPage : {0, 1})
+    {
+        DrawContext().pageIndex = contextPage;
+        EXPECT_EQ (GetBarLeftX (bar), barOnPage0 + edgeShift) << contextPage;
+        EXPECT_EQ (line->GetLeftX(), lineOnPage0 + edgeShift) << contextPage;
+    }
+    line->SetPageIndex (0);
 }
 } // namespace
