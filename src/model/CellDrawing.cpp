@@ -198,7 +198,7 @@ int GetBarRightX (const CBar& bar)
     return PageMargin (bar.score, bar.line) + (int) PageToView (bar.score, (float) bar.xPos + (float) bar.width);
 }
 
-CBar::TSlotArea GetBarSlotArea (CBar& bar)
+CBar::TSlotArea GetBarSlotArea (CBar& bar, const CStaff* staff)
 {
     const auto* s = bar.score;
     CBar::TSlotArea a;
@@ -208,7 +208,8 @@ CBar::TSlotArea GetBarSlotArea (CBar& bar)
     const bool plainEnd = bar.rightType == 0 && (!last || (s != nullptr && !s->doubleBarAtEnd));
     if (!plainEnd)
     {
-        const auto* staff = DrawContext().staff;
+        if (staff == nullptr)
+            staff = DrawContext().staff;
         const int space = staff != nullptr ? staff->GetSpaceSize (0) : std::max (1, (int) PageToView (s, 96.0f));
         right += (bar.rightType == 3 || bar.rightType == 4) ? space * 5 / 4 : space * 9 / 8;
     }
@@ -218,9 +219,9 @@ CBar::TSlotArea GetBarSlotArea (CBar& bar)
     return a;
 }
 
-int BarSlotToX (CBar& bar, int slot)
+int BarSlotToX (CBar& bar, int slot, const CStaff* staff)
 {
-    return bar.SlotToX (slot, GetBarSlotArea (bar));
+    return bar.SlotToX (slot, GetBarSlotArea (bar, staff));
 }
 
 int CBar::SlotToXWithOffset (int slot, int offset, int space)

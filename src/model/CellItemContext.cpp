@@ -435,13 +435,15 @@ int CCellItemContext::GetSystemBottomY() const
 
 int CCellItemContext::SlotToX (int slot) const
 {
-    return bar != nullptr ? BarSlotToX (*bar, slot) : CItemContext::SlotToX (slot);
+    return bar != nullptr ? BarSlotToX (*bar, slot, staff) : CItemContext::SlotToX (slot);
 }
 
 int CCellItemContext::SlotToXWithOffset (int slot, int offset) const
 {
-    return bar != nullptr ? bar->SlotToXWithOffset (slot, offset, GetSpaceSize())
-                          : CItemContext::SlotToXWithOffset (slot, offset);
+    if (bar == nullptr)
+        return CItemContext::SlotToXWithOffset (slot, offset);
+    const int x = BarSlotToX (*bar, slot, staff);
+    return offset == 0 ? x : x + (offset * GetSpaceSize() + 49) / 100;
 }
 
 int CCellItemContext::GetBarCenterX() const
@@ -451,7 +453,7 @@ int CCellItemContext::GetBarCenterX() const
 
 int CCellItemContext::ClockToX (int clock) const
 {
-    return bar != nullptr ? BarSlotToX (*bar, bar->ClockToSlot (clock, false)) : CItemContext::ClockToX (clock);
+    return bar != nullptr ? BarSlotToX (*bar, bar->ClockToSlot (clock, false), staff) : CItemContext::ClockToX (clock);
 }
 
 int CCellItemContext::GetSpanEndX (int barOffset, int slot, int offset) const

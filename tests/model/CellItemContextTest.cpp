@@ -175,4 +175,27 @@ TEST_F (CellItemContextTest, AMeasureAndItsSystemStandOnTheirOwnPage)
     }
     line->SetPageIndex (0);
 }
+// A measure ending in a repeat leaves room at its end by a staff's space: a cell's slots
+// follow the cell's own staff, whichever staff the drawing context was left on.
+TEST_F (CellItemContextTest, SlotsBeforeARepeatEndFollowTheCellsOwnStaff)
+{
+    auto& bar = *score.GetBar (1);
+    bar.SetRightType (3);
+    auto* line = bar.GetLine();
+    ASSERT_NE (line, nullptr);
+    auto* own = line->GetStaff (0);
+    auto* other = line->GetStaff (1);
+    ASSERT_NE (own, nullptr);
+    ASSERT_NE (other, nullptr);
+    ASSERT_EQ (Cell().GetStaff(), own);
+    other->SetPointSize (own->pointSize * 2);
+    ASSERT_NE (other->GetSpaceSize (0), own->GetSpaceSize (0));
+    DrawContext().staff = own;
+    const int x = CCellItemContext (Cell()).SlotToX (1000);
+    const int withOffset = CCellItemContext (Cell()).SlotToXWithOffset (1000, 50);
+    DrawContext().staff = other;
+    EXPECT_NE (BarSlotToX (bar, 1000), x); // the context's staff, for measure-wide callers
+    EXPECT_EQ (CCellItemContext (Cell()).SlotToX (1000), x);
+    EXPECT_EQ (CCellItemContext (Cell()).SlotToXWithOffset (1000, 50), withOffset);
+}
 } // namespace
