@@ -6,6 +6,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "items/ChordSuffixTable.h"
+#include "items/PageText.h"
 #include "model/Bar.h"
 #include "model/Line.h"
 #include "model/Staff.h"
@@ -197,5 +198,30 @@ TEST_F (CellItemContextTest, SlotsBeforeARepeatEndFollowTheCellsOwnStaff)
     EXPECT_NE (BarSlotToX (bar, 1000), x); // the context's staff, for measure-wide callers
     EXPECT_EQ (CCellItemContext (Cell()).SlotToX (1000), x);
     EXPECT_EQ (CCellItemContext (Cell()).SlotToXWithOffset (1000, 50), withOffset);
+}
+// A page text of page 1 is placed from page 1's content edge (mirrored margins differ
+// between pages) by the page's context, wherever the drawing context was left.
+TEST_F (CellItemContextTest, APageTextIsPlacedOnThePageOfItsContext)
+{
+    score.paper.leftMargin = 900;
+    score.paper.rightMargin = 300;
+    score.paper.marginType = 1;
+    ASSERT_NE (score.GetPageLeftEdge (1), score.GetPageLeftEdge (0));
+    TItem text (CPageText::kCode, 0);
+    auto& t = static_cast<CPageText&> (*text.Bar());
+    t.pageNumber = 1;
+    t.boxWidth = 1200;
+    t.boxHeight = 200;
+    TRect onPage[2];
+    for (int contextPage : {0, 1})
+    {
+        DrawContext().pageIndex = contextPage;
+        t.Ops().GetBounds (t, onPage[contextPage], CPageItemContext (&score, 1));
+    }
+    EXPECT_FALSE (onPage[1].isEmpty());
+    EXPECT_EQ (onPage[0], onPage[1]);
+    TRect asPage0;
+    t.Ops().GetBounds (t, asPage0, CPageItemContext (&score, 0));
+    EXPECT_NE (asPage0.getX(), onPage[1].getX());
 }
 } // namespace
