@@ -35,9 +35,13 @@ constexpr uint16_t kWholeRestGlyph = Glyph::restWhole;
 constexpr uint16_t kRepeatOneBar = Glyph::repeat1Bar;
 constexpr uint16_t kRepeatTwoBars = Glyph::repeat2Bars;
 
-int PageMargin (const CScore* s)
+// The left page edge of the page a system is drawn on; a measure outside a system takes
+// the drawing context's page.
+int PageMargin (const CScore* s, const CLine* line)
 {
-    return s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0;
+    if (s == nullptr)
+        return 0;
+    return s->GetPageLeftEdge (line != nullptr ? line->GetDrawnPageIndex() : DrawContext().pageIndex);
 }
 
 // The system's staff space S (page units) and header scaling P(v) = (S v + 49) / 100.
@@ -186,15 +190,15 @@ void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& boun
 
 int GetBarLeftX (const CBar& bar)
 {
-    return PageMargin (bar.score) + (int) PageToView (bar.score, (float) bar.xPos);
+    return PageMargin (bar.score, bar.line) + (int) PageToView (bar.score, (float) bar.xPos);
 }
 
 int GetBarRightX (const CBar& bar)
 {
-    return PageMargin (bar.score) + (int) PageToView (bar.score, (float) bar.xPos + (float) bar.width);
+    return PageMargin (bar.score, bar.line) + (int) PageToView (bar.score, (float) bar.xPos + (float) bar.width);
 }
 
-CBar::TSlotArea GetBarSlotArea (CBar& bar)
+CBar::TSlotArea GetBarSlotArea (CBar& bar, const CStaff* staff)
 {
     const auto* s = bar.score;
     CBar::TSlotArea a;
@@ -204,7 +208,8 @@ CBar::TSlotArea GetBarSlotArea (CBar& bar)
     const bool plainEnd = bar.rightType == 0 && (!last || (s != nullptr && !s->doubleBarAtEnd));
     if (!plainEnd)
     {
-        const auto* staff = DrawContext().staff;
+        if (staff == nullptr)
+            staff = DrawContext().staff;
         const int space = staff != nullptr ? staff->GetSpaceSize (0) : std::max (1, (int) PageToView (s, 96.0f));
         right += (bar.rightType == 3 || bar.rightType == 4) ? space * 5 / 4 : space * 9 / 8;
     }
@@ -214,9 +219,9 @@ CBar::TSlotArea GetBarSlotArea (CBar& bar)
     return a;
 }
 
-int BarSlotToX (CBar& bar, int slot)
+int BarSlotToX (CBar& bar, int slot, const CStaff* staff)
 {
-    return bar.SlotToX (slot, GetBarSlotArea (bar));
+    return bar.SlotToX (slot, GetBarSlotArea (bar, staff));
 }
 
 int CBar::SlotToXWithOffset (int slot, int offset, int space)
@@ -251,7 +256,7 @@ int GetCurBarCenterX()
 
 int GetSystemRightEdge (const CScore& score, const CLine& line)
 {
-    return PageMargin (&score) + (int) PageToView (&score, (float) line.xPos + (float) line.width);
+    return PageMargin (&score, &line) + (int) PageToView (&score, (float) line.xPos + (float) line.width);
 }
 
 int GetSpanEndX (CBar& bar, int barOffset, int slot, int offset, int space)

@@ -92,9 +92,35 @@ const CScore* FullScoreOf (const CScore* s)
 }
 } // namespace
 
-CCellItemContext::CCellItemContext (CTrkBar& c)
-    : cell (&c), score (c.score), bar (c.GetBar()), staff (c.GetStaff()), line (c.GetLine()), track (c.GetTrack())
+CCellItemContext::CCellItemContext (CTrkBar& c, const TDrawContext& view)
+    : cell (&c), score (c.score), bar (c.GetBar()), staff (c.GetStaff()), line (c.GetLine()), track (c.GetTrack()),
+      drawing (view)
 {
+    // The places are the cell's, as the cell's own drawing context sets them.
+    drawing.cell = &c;
+    drawing.track = track;
+    drawing.bar = bar;
+    drawing.line = line;
+    drawing.staff = staff;
+    if (score != nullptr)
+    {
+        drawing.score = score;
+        drawing.scoreCurrent = true;
+        if (score->scrollView)
+            drawing.page = &score->scrollPage;
+        else
+            drawing.page = line != nullptr ? score->GetPage (line->GetPageIndex()) : nullptr;
+        if (line != nullptr)
+            drawing.pageIndex = score->scrollView ? 0 : line->GetPageIndex();
+        // Item sizes follow the document's zoom and the staff's size.
+        if (bar != nullptr && staff != nullptr)
+        {
+            drawing.zoom = score->GetZoomInUse();
+            drawing.staffScale = staff->ScaleBySize (1.0f);
+        }
+    }
+    if (bar != nullptr)
+        drawing.barIndex = bar->GetIndex();
 }
 
 CCellItemContext::CCellItemContext()
@@ -105,12 +131,19 @@ CCellItemContext::CCellItemContext()
 void CCellItemContext::TakeDrawContext()
 {
     const auto& dc = DrawContext();
+    drawing = dc;
     cell = dc.cell;
     score = dc.cell != nullptr && dc.cell->score != nullptr ? dc.cell->score : dc.score;
     bar = dc.bar;
     staff = dc.staff;
     line = dc.line;
     track = dc.track;
+}
+
+CPageItemContext::CPageItemContext (const CScore* s, int page, const TDrawContext& view)
+    : score (s), pageIndex (page), drawing (view)
+{
+    drawing.pageIndex = page;
 }
 
 // ---- staff
@@ -402,13 +435,15 @@ int CCellItemContext::GetSystemBottomY() const
 
 int CCellItemContext::SlotToX (int slot) const
 {
-    return bar != nullptr ? BarSlotToX (*bar, slot) : CItemContext::SlotToX (slot);
+    return bar != nullptr ? BarSlotToX (*bar, slot, staff) : CItemContext::SlotToX (slot);
 }
 
 int CCellItemContext::SlotToXWithOffset (int slot, int offset) const
 {
-    return bar != nullptr ? bar->SlotToXWithOffset (slot, offset, GetSpaceSize())
-                          : CItemContext::SlotToXWithOffset (slot, offset);
+    if (bar == nullptr)
+        return CItemContext::SlotToXWithOffset (slot, offset);
+    const int x = BarSlotToX (*bar, slot, staff);
+    return offset == 0 ? x : x + (offset * GetSpaceSize() + 49) / 100;
 }
 
 int CCellItemContext::GetBarCenterX() const
@@ -418,7 +453,7 @@ int CCellItemContext::GetBarCenterX() const
 
 int CCellItemContext::ClockToX (int clock) const
 {
-    return bar != nullptr ? BarSlotToX (*bar, bar->ClockToSlot (clock, false)) : CItemContext::ClockToX (clock);
+    return bar != nullptr ? BarSlotToX (*bar, bar->ClockToSlot (clock, false), staff) : CItemContext::ClockToX (clock);
 }
 
 int CCellItemContext::GetSpanEndX (int barOffset, int slot, int offset) const
@@ -508,7 +543,7 @@ juce::Rectangle<int> ChordFrameAreaOf (const CScore* score, int pageIndex, int s
 
 juce::Rectangle<int> CCellItemContext::GetChordFrameArea() const
 {
-    const int pageIndex = line != nullptr ? line->GetPageIndex() : DrawContext().pageIndex;
+    const int pageIndex = line != nullptr ? line->GetPageIndex() : drawing.pageIndex;
     return ChordFrameAreaOf (score, pageIndex, GetChordSettings().chordFontChoice, CItemContext::GetChordFrameArea());
 }
 
@@ -623,7 +658,7 @@ int CCellItemContext::GetTopMarginUnits() const
 }
 int CCellItemContext::GetCurrentPageNumber() const
 {
-    return DrawContext().pageIndex;
+    return drawing.pageIndex;
 }
 
 // ---- partner searches and calls into the cell
@@ -763,6 +798,7 @@ void CCellItemContext::SelectTrackStaff() const
         return;
     // The context's objects are what it answers from; only the staff changes here.
     const_cast<CCellItemContext*> (this)->staff = own;
+    const_cast<CCellItemContext*> (this)->drawing.staff = own;
     auto& dc = DrawContext();
     if (dc.line == line)
         dc.staff = own;

@@ -1,7 +1,9 @@
 #pragma once
 // The item context of one cell: its staff, measure, system and document, read where they
-// live. A cell builds one on the stack and installs it while its items lay out, draw or
-// hit-test. Items that stand on a page rather than in a cell take the page's context.
+// live, and the drawing state of its pass (the view's options with the cell's own page,
+// measure, zoom and staff scaling). A cell builds one on the stack while its items lay
+// out, draw or hit-test. Items that stand on a page rather than in a cell take the page's
+// context.
 
 #include "items/DrawContext.h"
 #include "items/ItemContext.h"
@@ -134,13 +136,15 @@ public:
     void ClefChanged (int slot, int part, int previousClef) const override;
     void DrawKeySignature (const TKeySigDrawCall& call) const override;
     void ReportHit (const THitResult& result) const override { hit = result; }
+    const TDrawContext& GetDrawing() const override { return drawing; }
 
     // The chord spelling of a document's "Chords" options, one per chord kind.
     static TChordSpelling ChordSpellingOf (const CScore& score);
 
     // The cell's own objects, found through the cell; any of them may be missing (a
-    // cell outside a document), and then the default answers stand.
-    explicit CCellItemContext (CTrkBar& cell);
+    // cell outside a document), and then the default answers stand. The view's options
+    // come from the pass's drawing state.
+    explicit CCellItemContext (CTrkBar& cell, const TDrawContext& view = DrawContext());
     // The objects of the drawing context (a carried item draws in another system's staff
     // than its cell's).
     CCellItemContext();
@@ -153,6 +157,8 @@ public:
     CStaff* staff = nullptr;
     CLine* line = nullptr;
     CTrack* track = nullptr;
+    // The drawing state items read (GetDrawing), its places those of this context.
+    TDrawContext drawing;
     // The part of its item that the last hit test under this context met; the cell's
     // HitTestItem returns it.
     mutable THitResult hit;
@@ -176,7 +182,7 @@ template <class Pass> void RunLayoutPass (Pass&& pass)
 class CPageItemContext final : public CItemContext
 {
 public:
-    CPageItemContext (const CScore* score, int pageIndex) : score (score), pageIndex (pageIndex) {}
+    CPageItemContext (const CScore* score, int pageIndex, const TDrawContext& view = DrawContext());
 
     int GetFontType() const override;
     const TImageEntry* FindImage (int16_t id) const override;
@@ -192,8 +198,11 @@ public:
     int GetTopMarginUnits() const override;
     int GetCurrentPageNumber() const override { return pageIndex; }
     juce::Rectangle<int> GetChordFrameArea() const override;
+    const TDrawContext& GetDrawing() const override { return drawing; }
 
     const CScore* score;
     int pageIndex;
+    // The view's drawing state on this page.
+    TDrawContext drawing;
 };
 } // namespace kantorel

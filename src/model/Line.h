@@ -52,6 +52,8 @@ public:
     CPage* GetPage() const;
     int GetVisibleBarCount (bool all) const;
     int GetPageIndex() const { return pageNumber; }
+    // The page the system is drawn on (the scroll view's one page is 0).
+    int GetDrawnPageIndex() const;
     void SetPageIndex (int p) { pageNumber = p; }
     int GetHOffset() const { return hOffset; }
     void SetHOffset (int v) { hOffset = v; }

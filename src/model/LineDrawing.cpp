@@ -22,7 +22,8 @@ namespace kantorel
 {
 namespace
 {
-int LeftOrigin (const CScore* s) { return s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0; }
+// The left page edge of the page a system is drawn on.
+int LeftOrigin (const CScore* s, const CLine& line) { return s != nullptr ? s->GetPageLeftEdge (line.GetDrawnPageIndex()) : 0; }
 
 juce::String TrackText (const char* bytes) { return juce::String::fromUTF8 (bytes, (int) strnlen (bytes, CTrack::kNameBytes)); }
 
@@ -131,11 +132,13 @@ int CLine::HitTestGroupName (juce::Point<int> p) const
 
 int CLine::GetSpaceView() const { return std::max (1, (int) PageToView (score, (float) maxSpacing)); }
 
-int CLine::GetLeftX() const { return LeftOrigin (score) + (int) PageToView (score, (float) xPos); }
+int CLine::GetDrawnPageIndex() const { return score != nullptr && score->scrollView ? 0 : pageNumber; }
 
-int CLine::GetRightX() const { return LeftOrigin (score) + (int) PageToView (score, (float) (xPos + width)); }
+int CLine::GetLeftX() const { return LeftOrigin (score, *this) + (int) PageToView (score, (float) xPos); }
 
-int CLine::GetNameX() const { return LeftOrigin (score) + (int) PageToView (score, (float) (xPos - nameOffset)); }
+int CLine::GetRightX() const { return LeftOrigin (score, *this) + (int) PageToView (score, (float) (xPos + width)); }
+
+int CLine::GetNameX() const { return LeftOrigin (score, *this) + (int) PageToView (score, (float) (xPos - nameOffset)); }
 
 juce::Rectangle<int> CLine::GetFrameRect() const
 {
@@ -314,7 +317,7 @@ void CLine::DrawStartSignatures (CArtist& artist, CStaff& staff)
     auto* first = GetFirstBar();
     if (first == nullptr)
         return;
-    const int x = LeftOrigin (score)
+    const int x = LeftOrigin (score, *this)
                   + (int) PageToView (score, (float) (xPos + bracketAreaWidth + clefAreaWidth))
                   + (int) PageToView (score, (float) keyWidth);
     const auto area = RepaintArea (artist);

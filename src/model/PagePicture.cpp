@@ -1,5 +1,6 @@
 #include "model/PagePicture.h"
 
+#include "items/ChordSuffixTable.h"
 #include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Page.h"
@@ -24,6 +25,26 @@ struct TOutputScope
     bool saved;
 };
 
+// Keeps what activating a document changes for drawing: the chord naming, the renderer's
+// font map and font type, and the drawing context.
+struct TActivationScope
+{
+    TActivationScope() = default;
+    ~TActivationScope()
+    {
+        ChordNaming() = naming;
+        Render().fonts.fontMap = fontMap;
+        Render().fontType1 = fontType1;
+        Render().fontType2 = fontType2;
+    }
+    TActivationScope (const TActivationScope&) = delete;
+    TActivationScope& operator= (const TActivationScope&) = delete;
+    const TDrawContextScope drawing;
+    const ChordNamingState naming = ChordNaming();
+    std::vector<TFontMapEntry>* const fontMap = Render().fonts.fontMap;
+    const bool fontType1 = Render().fontType1;
+    const bool fontType2 = Render().fontType2;
+};
 } // namespace
 
 TScoreZoomScope::TScoreZoomScope (CScore& s, int zoom) : score (s), saved (s.GetZoom()) { score.SetZoom (zoom); }
@@ -39,12 +60,10 @@ bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Gra
     CPage* page = score.scrollView ? &score.scrollPage : score.GetPage (pageIndex);
     if (page == nullptr || page->isBlank)
         return false;
-    // The page draws with its own document current; the document that was shown is shown
-    // again afterwards, so painting another document's page never switches documents.
-    auto& model = Model();
-    CScore* const wasShown = model.shownScore;
-    CScore* const wasFull = model.fullScore;
-    score.MakeCurrent();
+    // The page draws with its own document's chord spelling, fonts and zoom; the shown
+    // document stays the shown one, and what the page's activation changed comes back.
+    const TActivationScope activation;
+    score.Activate();
 
     const TOutputScope output (forOutput);
     auto& render = Render();
@@ -61,13 +80,6 @@ bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Gra
 
     artist.SetGraphics (previousGraphics);
     render.current = previousArtist;
-    if (wasShown != &score)
-    {
-        if (wasShown != nullptr)
-            wasShown->MakeCurrent();
-        model.shownScore = wasShown;
-        model.fullScore = wasFull;
-    }
     return true;
 }
 

@@ -84,9 +84,13 @@ void CScore::MakeCurrent()
 
 void CScore::ActivateCurrentScore()
 {
-    auto* score = Model().shownScore;
-    if (score == nullptr)
-        return;
+    if (auto* score = Model().shownScore)
+        score->Activate();
+}
+
+void CScore::Activate()
+{
+    auto* score = this;
     // The chord symbols name chords with the document's spelling and omit texts.
     ChordNaming().spelling = CCellItemContext::ChordSpellingOf (*score);
     ChordNaming().replaceOmit = score->chords.replaceOmit;

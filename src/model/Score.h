@@ -129,6 +129,9 @@ public:
     // Activates the shown document after a switch: chord naming, scroll flag, zoom, the
     // drawing context, and the renderer's font map and font type.
     static void ActivateCurrentScore();
+    // Activates this document without making it the shown one: what ActivateCurrentScore
+    // does for the shown document (a page of another document is drawn with its own).
+    void Activate();
 
     // Index accessors: -1 is the current one; null outside the arrays.
     CTrack* GetTrack (int i);

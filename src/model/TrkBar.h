@@ -523,8 +523,10 @@ int CompareItemsBySlot (const CBarItem& a, const CBarItem& b);
 // zoom of the measure's score, as the staves of that system use them).
 int GetBarLeftX (const CBar& bar);
 int GetBarRightX (const CBar& bar);
-CBar::TSlotArea GetBarSlotArea (CBar& bar);
-int BarSlotToX (CBar& bar, int slot);
+// A repeat or final barline takes room by the staff's space: the given staff's, else the
+// drawing context's.
+CBar::TSlotArea GetBarSlotArea (CBar& bar, const CStaff* staff = nullptr);
+int BarSlotToX (CBar& bar, int slot, const CStaff* staff = nullptr);
 // The right edge of a system in drawing units.
 int GetSystemRightEdge (const CScore& score, const CLine& line);
 // x of a slot (1024: the right edge) barOffset measures after the measure, plus an offset

@@ -6,6 +6,10 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "items/ChordSuffixTable.h"
+#include "items/PageText.h"
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Staff.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -112,5 +116,112 @@ TEST_F (CellItemContextTest, BarLengthsAreTheMeasuresOwn)
     const CCellItemContext ctx (Cell());
     EXPECT_EQ (ctx.GetBarClocks (0), score.bars[1].GetLength());
     EXPECT_EQ (ctx.GetBarClocks (1), score.bars[2].GetLength());
+}
+// A cell's items draw with the cell's own page, measure, zoom and staff size, wherever the
+// drawing context was left; the view's options come from the pass's drawing state.
+TEST_F (CellItemContextTest, ItsDrawingStateIsTheCellsOwnWhereverTheDrawingContextStands)
+{
+    auto& dc = DrawContext();
+    dc.cell = score.GetTrkBar (1, 3);
+    dc.bar = score.GetBar (3);
+    dc.barIndex = 3;
+    dc.pageIndex = 4;
+    dc.staffScale = 2.5f;
+    dc.zoom = 300;
+    dc.printing = true;
+    dc.selectionColour = juce::Colours::red;
+    ASSERT_NE (Cell().GetLine(), nullptr);
+    ASSERT_NE (Cell().GetStaff(), nullptr);
+    const CCellItemContext ctx (Cell());
+    const auto& d = ctx.GetDrawing();
+    EXPECT_EQ (d.cell, &Cell());
+    EXPECT_EQ (d.bar, Cell().GetBar());
+    EXPECT_EQ (d.barIndex, 1);
+    EXPECT_EQ (d.pageIndex, Cell().GetLine()->GetPageIndex());
+    EXPECT_EQ (ctx.GetCurrentPageNumber(), d.pageIndex);
+    EXPECT_EQ (d.zoom, score.GetZoomInUse());
+    EXPECT_FLOAT_EQ (d.staffScale, Cell().GetStaff()->ScaleBySize (1.0f));
+    EXPECT_TRUE (d.printing);
+    EXPECT_EQ (d.selectionColour, juce::Colours::red);
+
+    TDrawContext view;
+    view.showHidden = true;
+    EXPECT_TRUE (CCellItemContext (Cell(), view).GetDrawing().showHidden);
+    EXPECT_FALSE (CCellItemContext (Cell(), view).GetDrawing().printing);
+    EXPECT_EQ (CPageItemContext (&score, 2).GetDrawing().pageIndex, 2);
+    EXPECT_EQ (CPageItemContext (&score, 2).GetCurrentPageNumber(), 2);
+}
+
+// With mirrored margins the left page edge differs between odd and even pages: a measure
+// and its system stand at the edge of their own page, not of the drawing context's.
+TEST_F (CellItemContextTest, AMeasureAndItsSystemStandOnTheirOwnPage)
+{
+    score.paper.leftMargin = 900;
+    score.paper.rightMargin = 300;
+    score.paper.marginType = 1;
+    auto& bar = *score.GetBar (1);
+    auto* line = bar.GetLine();
+    ASSERT_NE (line, nullptr);
+    const int edgeShift = score.GetPageLeftEdge (1) - score.GetPageLeftEdge (0);
+    ASSERT_NE (edgeShift, 0);
+    line->SetPageIndex (0);
+    DrawContext().pageIndex = 0;
+    const int barOnPage0 = GetBarLeftX (bar), lineOnPage0 = line->GetLeftX();
+    line->SetPageIndex (1);
+    for (int contextPage : {0, 1})
+    {
+        DrawContext().pageIndex = contextPage;
+        EXPECT_EQ (GetBarLeftX (bar), barOnPage0 + edgeShift) << contextPage;
+        EXPECT_EQ (line->GetLeftX(), lineOnPage0 + edgeShift) << contextPage;
+    }
+    line->SetPageIndex (0);
+}
+// A measure ending in a repeat leaves room at its end by a staff's space: a cell's slots
+// follow the cell's own staff, whichever staff the drawing context was left on.
+TEST_F (CellItemContextTest, SlotsBeforeARepeatEndFollowTheCellsOwnStaff)
+{
+    auto& bar = *score.GetBar (1);
+    bar.SetRightType (3);
+    auto* line = bar.GetLine();
+    ASSERT_NE (line, nullptr);
+    auto* own = line->GetStaff (0);
+    auto* other = line->GetStaff (1);
+    ASSERT_NE (own, nullptr);
+    ASSERT_NE (other, nullptr);
+    ASSERT_EQ (Cell().GetStaff(), own);
+    other->SetPointSize (own->pointSize * 2);
+    ASSERT_NE (other->GetSpaceSize (0), own->GetSpaceSize (0));
+    DrawContext().staff = own;
+    const int x = CCellItemContext (Cell()).SlotToX (1000);
+    const int withOffset = CCellItemContext (Cell()).SlotToXWithOffset (1000, 50);
+    DrawContext().staff = other;
+    EXPECT_NE (BarSlotToX (bar, 1000), x); // the context's staff, for measure-wide callers
+    EXPECT_EQ (CCellItemContext (Cell()).SlotToX (1000), x);
+    EXPECT_EQ (CCellItemContext (Cell()).SlotToXWithOffset (1000, 50), withOffset);
+}
+// A page text of page 1 is placed from page 1's content edge (mirrored margins differ
+// between pages) by the page's context, wherever the drawing context was left.
+TEST_F (CellItemContextTest, APageTextIsPlacedOnThePageOfItsContext)
+{
+    score.paper.leftMargin = 900;
+    score.paper.rightMargin = 300;
+    score.paper.marginType = 1;
+    ASSERT_NE (score.GetPageLeftEdge (1), score.GetPageLeftEdge (0));
+    TItem text (CPageText::kCode, 0);
+    auto& t = static_cast<CPageText&> (*text.Bar());
+    t.pageNumber = 1;
+    t.boxWidth = 1200;
+    t.boxHeight = 200;
+    TRect onPage[2];
+    for (int contextPage : {0, 1})
+    {
+        DrawContext().pageIndex = contextPage;
+        t.Ops().GetBounds (t, onPage[contextPage], CPageItemContext (&score, 1));
+    }
+    EXPECT_FALSE (onPage[1].isEmpty());
+    EXPECT_EQ (onPage[0], onPage[1]);
+    TRect asPage0;
+    t.Ops().GetBounds (t, asPage0, CPageItemContext (&score, 0));
+    EXPECT_NE (asPage0.getX(), onPage[1].getX());
 }
 } // namespace

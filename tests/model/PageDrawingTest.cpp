@@ -22,6 +22,9 @@
 #include "items/Tuplet.h"
 #include "support/FakeItemContext.h"
 #include "model/CellItemContext.h"
+#include "render/Artist.h"
+#include "items/ChordSuffixTable.h"
+#include "model/PagePicture.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
@@ -660,6 +663,41 @@ TEST_F (PageDrawing, RepaintingLeavesTheDocumentAsItWas)
         EXPECT_EQ (score.bars[b].line, places[(size_t) b].second) << b;
     }
     EXPECT_EQ (PageDrawState().systemsPassed, 0);
+}
+
+// Painting a page of a document that is not the shown one leaves the shown document, its
+// chord spelling, the renderer's font map and the drawing context as they were.
+TEST_F (PageDrawing, PaintingAnotherDocumentsPageKeepsTheShownDocumentsState)
+{
+    Build (1, 4, 4);
+    score.MakeCurrent();
+    CScore other;
+    other.BuildEmpty (1, 4, 4, 4);
+    other.chords.kinds[2].spelling = 5;
+    other.current.zoom = 100;
+    other.Relayout();
+    score.MakeCurrent();
+    auto& dc = DrawContext();
+    dc.cell = nullptr;
+    dc.barIndex = 3;
+    dc.pageIndex = 0;
+    const auto chordName = BuildChordName (0, 51, 0, false, false);
+    ASSERT_NE (chordName, "C^7");
+
+    juce::Image image (juce::Image::ARGB, 300, 300, true);
+    {
+        juce::Graphics g (image);
+        EXPECT_TRUE (DrawScorePage (other, 0, g, false));
+    }
+
+    EXPECT_EQ (Model().shownScore, &score);
+    EXPECT_EQ (Model().fullScore, &score);
+    EXPECT_EQ (BuildChordName (0, 51, 0, false, false), chordName);
+    EXPECT_EQ (Render().fonts.fontMap, &score.fontMap);
+    EXPECT_EQ (dc.score, &score);
+    EXPECT_EQ (dc.cell, nullptr);
+    EXPECT_EQ (dc.barIndex, 3);
+    DrawContext().ForgetScore (&other);
 }
 
 // Items whose drawing derives values (an extender's reach, a text's measured box, an end
