@@ -72,12 +72,6 @@ constexpr int kThinDoubleLine = 1, kLeftDoubleLine = 7, kRightDoubleLine = 4;
 bool IsBeginRepeatLine (int type) { return type == 2 || type == 9; }
 } // namespace
 
-bool& BarSliderRightPress()
-{
-    static bool flag = false;
-    return flag;
-}
-
 juce::String KeyTonicName (int key, bool minor, int noteStyle)
 {
     const auto tonics = GetKeyTonics (CKeySig::ClampKey (key));
@@ -348,11 +342,11 @@ void CBarSlider::mouseDown (const juce::MouseEvent& e)
         return;
     if (e.mods.isPopupMenu())
     {
-        BarSliderRightPress() = true;
+        rightPress = true;
         ShowBarMenu();
         return;
     }
-    BarSliderRightPress() = false;
+    rightPress = false;
     pressX = e.x;
     currentBarPending = true; // the framework's press sets the value from the mouse
     juce::Slider::mouseDown (e);
@@ -362,7 +356,7 @@ void CBarSlider::mouseDown (const juce::MouseEvent& e)
 
 void CBarSlider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (Running() || BarSliderRightPress())
+    if (Running() || rightPress)
         return;
     juce::Slider::mouseDrag (e);
     MoveToValue();
@@ -370,7 +364,7 @@ void CBarSlider::mouseDrag (const juce::MouseEvent& e)
 
 void CBarSlider::mouseUp (const juce::MouseEvent& e)
 {
-    if (Running() || BarSliderRightPress())
+    if (Running() || rightPress)
         return;
     juce::Slider::mouseUp (e);
     if (e.x == pressX)

@@ -82,6 +82,7 @@ private:
     void timerCallback() override;
     void MoveToValue();
     int pressX = 0;
+    bool rightPress = false; // the last press was a right-button press: its drag does nothing
 };
 // The main view's slider: the shown score, shown through the page view (scroll view:
 // ScrollViewToBar).
@@ -89,6 +90,4 @@ std::unique_ptr<CBarSlider> MakeMainBarSlider();
 // The linear view's header lanes take their entries from DescribeBar, and its right-button
 // press opens the main slider's bar menu.
 void InstallBarNavigation();
-// The last press on the slider was a right-button press (its drag and release do nothing).
-bool& BarSliderRightPress();
 } // namespace kantorel

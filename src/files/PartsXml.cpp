@@ -58,7 +58,7 @@ void TPartInfo::SetDefaults()
     tracks[0].unisonType[0] = 1;
 }
 
-void TPartInfo::SetName (const juce::String& text)
+juce::String TPartInfo::CutName (const juce::String& text)
 {
     const char* utf8 = text.toRawUTF8();
     size_t n = std::strlen (utf8);
@@ -68,7 +68,12 @@ void TPartInfo::SetName (const juce::String& text)
         while (n > 0 && (((unsigned char) utf8[n]) & 0xC0) == 0x80)
             --n;
     }
-    name = juce::String::fromUTF8 (utf8, (int) n);
+    return juce::String::fromUTF8 (utf8, (int) n);
+}
+
+void TPartInfo::SetName (const juce::String& text)
+{
+    name = CutName (text);
 }
 
 void CPartsXml::WritePartRecord (const TPartInfo& p, XmlOut& e)
@@ -116,6 +121,8 @@ void CPartsXml::WritePartRecord (const TPartInfo& p, XmlOut& e)
     {
         const auto& t = p.tracks[i];
         auto& te = *tracks.createNewChildElement ("track");
+        if (p.trackNames[i].isNotEmpty())
+            te.setAttribute ("name", p.trackNames[i]);
         XmlSetNumber (te, "trackId", t.trackId);
         XmlSetNumber (te, "splitVoices", t.splitVoices);
         XmlSetNumber (te, "divisiType", t.divisiType);
@@ -177,6 +184,7 @@ void CPartsXml::ReadPartRecord (TPartInfo& p, const XmlNode& e)
         for (auto* te = tracks->getFirstChildElement(); te != nullptr && p.trackCount < TPartInfo::kMaxTracks;
              te = te->getNextElement())
         {
+            p.trackNames[p.trackCount] = TPartInfo::CutName (te->getStringAttribute ("name"));
             auto& t = p.tracks[p.trackCount++];
             t.trackId = IntOr0 (*te, "trackId");
             t.splitVoices = IntOr0 (*te, "splitVoices");

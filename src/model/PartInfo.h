@@ -36,7 +36,7 @@ struct TPartInfo
 
     juce::String name; // at most 63 bytes of UTF-8
     // The names shown for the part's instruments, by entry (at most 63 bytes of UTF-8
-    // each; empty: the track's own name). Not stored in the score file.
+    // each; empty: the track's own name), stored as their track entries' "name".
     juce::String trackNames[kMaxTracks];
     TPartTextPos titleItems[4];
     TPartTextPos headerItems[4]; // headers 0 and 1, footers 0 and 1
@@ -69,6 +69,8 @@ struct TPartInfo
     // and a copy of the application's engraver settings.
     void SetDefaults();
     void SetName (const juce::String& text);
+    // A text cut to at most 63 bytes of UTF-8 on a whole character.
+    static juce::String CutName (const juce::String& text);
 };
 
 // The document's bar-number settings.

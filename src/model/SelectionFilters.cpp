@@ -16,6 +16,7 @@
 #include "model/SelectionState.h"
 #include "model/TrkBar.h"
 #include "render/MusicGlyphs.h"
+#include "util/CommandIds.h"
 
 #include <algorithm>
 
@@ -23,12 +24,6 @@ namespace kantorel
 {
 namespace
 {
-namespace cmd
-{
-constexpr int kNoteFilter = 0x2133, kDataFilter = 0x2134, kFirstSelect = 0x2135, kLastSelect = 0x2143;
-constexpr int kFindItem = 0x2150, kFindNext = 0x2151;
-} // namespace cmd
-
 constexpr char32_t kMarkGlyphs[8] = {Glyph::articStaccatoAbove, Glyph::articAccentAbove, Glyph::articTenutoAbove,
                                      Glyph::articMarcatoAbove,  Glyph::stringsUpBow,     Glyph::stringsDownBow,
                                      Glyph::ornamentShake3,     Glyph::fermataAbove};
@@ -127,23 +122,23 @@ bool SelectKeeps (int command, const CBarItem& item)
     const int code = item.type;
     switch (command)
     {
-        case 0x2135: return code == ItemType::kNote;
-        case 0x2136: return code == ItemType::kRest;
-        case 0x2137: return code == ItemType::kGuitarFrame;
-        case 0x2138: return code == ItemType::kSlur;
-        case 0x2139: return code == ItemType::kTie;
-        case 0x213a: return code == ItemType::kLyric;
-        case 0x213b: return code == ItemType::kDynamic;
-        case 0x213c: return code == ItemType::kExpression;
-        case 0x213d: return code == ItemType::kHairpin;
-        case 0x213e: return code >= 64 && code <= 70;
-        case 0x213f: return code == ItemType::kTuplet;
-        case 0x2140: return code == ItemType::kSymbol;
-        case 0x2141:
+        case cmd::SelectNotes: return code == ItemType::kNote;
+        case cmd::SelectRests: return code == ItemType::kRest;
+        case cmd::SelectChords: return code == ItemType::kGuitarFrame;
+        case cmd::SelectSlurs: return code == ItemType::kSlur;
+        case cmd::SelectTies: return code == ItemType::kTie;
+        case cmd::SelectLyrics: return code == ItemType::kLyric;
+        case cmd::SelectDynamics: return code == ItemType::kDynamic;
+        case cmd::SelectExpressions: return code == ItemType::kExpression;
+        case cmd::SelectHairpins: return code == ItemType::kHairpin;
+        case cmd::SelectGraphics: return code >= 64 && code <= 70;
+        case cmd::SelectTuplets: return code == ItemType::kTuplet;
+        case cmd::SelectSymbols: return code == ItemType::kSymbol;
+        case cmd::SelectAllPedals:
             return code == ItemType::kPedal
                    || (code == ItemType::kSymbol && (SymbolGlyph (item) == kPedalOn || SymbolGlyph (item) == kPedalOff));
-        case 0x2142: return code == ItemType::kSymbol && SymbolGlyph (item) == kPedalOn;
-        case 0x2143: return code == ItemType::kSymbol && SymbolGlyph (item) == kPedalOff;
+        case cmd::SelectPedalOn: return code == ItemType::kSymbol && SymbolGlyph (item) == kPedalOn;
+        case cmd::SelectPedalOff: return code == ItemType::kSymbol && SymbolGlyph (item) == kPedalOff;
         default: return false;
     }
 }
@@ -173,12 +168,12 @@ void CSelection::ApplyFilter (int command)
 {
     if (score == nullptr || score->IsEmpty())
         return;
-    if (command == cmd::kNoteFilter && !RunDialog (TFilterDialog::noteFilter))
+    if (command == cmd::NoteFilter && !RunDialog (TFilterDialog::noteFilter))
         return;
-    if (command == cmd::kDataFilter && !RunDialog (TFilterDialog::dataFilter))
+    if (command == cmd::DataFilter && !RunDialog (TFilterDialog::dataFilter))
         return;
-    if (command != cmd::kNoteFilter && command != cmd::kDataFilter
-        && (command < cmd::kFirstSelect || command > cmd::kLastSelect))
+    if (command != cmd::NoteFilter && command != cmd::DataFilter
+        && (command < cmd::SelectNotes || command > cmd::SelectPedalOff))
         return;
     const auto& nf = SelectionState().noteFilter;
     const auto& find = SelectionState().find;
@@ -204,7 +199,7 @@ void CSelection::ApplyFilter (int command)
                 const bool selected = ops.IsSelected (*i);
                 if (!wholeScore && !selected)
                     continue;
-                if (command == cmd::kNoteFilter)
+                if (command == cmd::NoteFilter)
                 {
                     if (i->type != ItemType::kNote)
                     {
@@ -231,7 +226,7 @@ void CSelection::ApplyFilter (int command)
                         ops.DeselectAll (*i);
                     continue;
                 }
-                const bool keep = command == cmd::kDataFilter ? DataPasses (*i, find, false) : SelectKeeps (command, *i);
+                const bool keep = command == cmd::DataFilter ? DataPasses (*i, find, false) : SelectKeeps (command, *i);
                 if (keep)
                     ExtendBounds (*i, -1, cell);
                 else if (selected)
@@ -249,9 +244,9 @@ void CSelection::FindItem (int command)
 {
     if (score == nullptr || score->IsEmpty())
         return;
-    if (command == cmd::kFindItem && !RunDialog (TFilterDialog::find))
+    if (command == cmd::FindItem && !RunDialog (TFilterDialog::find))
         return;
-    if (command != cmd::kFindItem && command != cmd::kFindNext)
+    if (command != cmd::FindItem && command != cmd::FindNext)
         return;
     const auto& f = SelectionState().find;
     // The last find is remembered in the first measure, clock and slot.
@@ -261,7 +256,7 @@ void CSelection::FindItem (int command)
     if (lastFindBar != kNone)
     {
         startBar = lastFindBar;
-        startClock = lastFindClock == kNone ? 0 : lastFindClock + (command == cmd::kFindNext ? 1 : 0);
+        startClock = lastFindClock == kNone ? 0 : lastFindClock + (command == cmd::FindNext ? 1 : 0);
     }
     const int nTracks = score->tracks.Count(), nBars = score->bars.Count();
     bool wrapped = false;

@@ -34,6 +34,7 @@ TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
     p.trackCount = 2;
     p.tracks[1].trackId = 3;
     p.tracks[1].diviSelection[7] = 5;
+    p.trackNames[1] = "Viola da gamba";
     p.landScape = true;
     score.parts->push_back (p);
     score.barNumberSettings.interval = 5;
@@ -66,6 +67,8 @@ TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
     EXPECT_EQ (q.trackCount, 2);
     EXPECT_EQ (q.tracks[1].trackId, 3);
     EXPECT_EQ (q.tracks[1].diviSelection[7], 5);
+    EXPECT_EQ (q.trackNames[0], "") << "an unnamed entry shows its track's own name";
+    EXPECT_EQ (q.trackNames[1], "Viola da gamba") << "the name the part gives its instrument is kept";
     EXPECT_EQ (q.tracks[1].unisonType[0], 1); // "values" is always written
     EXPECT_TRUE (q.landScape);
     EXPECT_FALSE (back.barNumberSettings.always);
