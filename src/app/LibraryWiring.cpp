@@ -44,14 +44,24 @@ bool InsertChosenTracks (const TInstrumentChoice& choice)
 // An instrument dropped from the library panel on a page: on a track's staff a single
 // instrument goes to that track (its channel kept on the same device); the default-track
 // rows, and a drop beside every staff, insert new tracks.
-bool DropInstrument (const TScorePos& at)
+// The library panel's choice for a drop, and the score that takes it; null when nothing can
+// (no panel, no score, or a part shown).
+CScore* DropChoiceOf (TInstrumentChoice& choice)
 {
     auto* panel = LibraryPanels().current;
     auto* full = FullScore();
     if (panel == nullptr || full == nullptr || Model().shownScore != full)
-        return false;
-    TInstrumentChoice choice;
+        return nullptr;
     panel->GetDropOptions (choice);
+    return full;
+}
+
+bool DropInstrument (const TScorePos& at)
+{
+    TInstrumentChoice choice;
+    auto* full = DropChoiceOf (choice);
+    if (full == nullptr)
+        return false;
     const auto* track = full->tracks.GetAt (at.track);
     if (track != nullptr && choice.instrument >= 0 && choice.instrument < kAddPartsNumber)
     {
@@ -77,12 +87,10 @@ bool DropInstrument (const TScorePos& at)
 // position, after the last one when the position is the track count.
 bool DropInstrumentBetweenTracks (int position)
 {
-    auto* panel = LibraryPanels().current;
-    auto* full = FullScore();
-    if (panel == nullptr || full == nullptr || Model().shownScore != full)
-        return false;
     TInstrumentChoice choice;
-    panel->GetDropOptions (choice);
+    auto* full = DropChoiceOf (choice);
+    if (full == nullptr)
+        return false;
     choice.voice = -1;
     choice.channel = -1;
     const int count = full->tracks.Count();

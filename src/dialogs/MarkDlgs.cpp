@@ -273,24 +273,16 @@ bool EditNoteMark (CScore& score, CBarItem& item, int markIndex)
     const auto* mark = markIndex >= 0 && markIndex < holder.GetMarkCount() ? holder.GetMark (markIndex) : nullptr;
     if (mark == nullptr || mark->IsDeleted() || ! HasMarkPlaybackDialog (mark->kind))
         return false;
-    for (int t = 0; t < score.tracks.Count(); ++t)
-    {
-        auto* track = score.GetTrack (t);
-        for (int b = 0; track != nullptr && b < track->GetTrkBarCount(); ++b)
-        {
-            auto* cell = track->GetTrkBar (b);
-            if (cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (&item))
-                continue;
-            const int64_t offset = reinterpret_cast<const uint8_t*> (&item) - cell->Items().Data();
-            auto task = std::make_unique<CEditMarkTask> (t, b, offset, markIndex);
-            const int voice = score.current.voice;
-            score.current.voice = holder.GetVoice();
-            if (task->Begin (&score, "Edit Mark"))
-                CUndoList (score).DoTask (std::move (task));
-            score.current.voice = voice;
-            return true;
-        }
-    }
-    return false;
+    int t = -1, b = -1;
+    if (! FindItemCell (score, item, t, b))
+        return false;
+    const int64_t offset = reinterpret_cast<const uint8_t*> (&item) - score.GetTrkBar (t, b)->Items().Data();
+    auto task = std::make_unique<CEditMarkTask> (t, b, offset, markIndex);
+    const int voice = score.current.voice;
+    score.current.voice = holder.GetVoice();
+    if (task->Begin (&score, "Edit Mark"))
+        CUndoList (score).DoTask (std::move (task));
+    score.current.voice = voice;
+    return true;
 }
 } // namespace kantorel

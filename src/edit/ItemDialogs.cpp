@@ -79,22 +79,26 @@ bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (in
     if (item.GetType() == ItemType::kEnding)
         return OpenEndingEditor (score, item, execute);
     const int id = ItemEditCommand (item.GetType());
-    if (id == 0 || ! execute || item.IsDeleted())
+    int t = -1, b = -1;
+    if (id == 0 || ! execute || item.IsDeleted() || ! FindItemCell (score, item, t, b))
         return false;
+    score.SetCurrent (t, b, -1);
+    score.current.item = &item;
+    execute (id, -1);
+    return true;
+}
+
+bool FindItemCell (CScore& score, const CBarItem& item, int& track, int& bar)
+{
     for (int t = 0; t < score.tracks.Count(); ++t)
-    {
-        auto* track = score.GetTrack (t);
-        for (int b = 0; track != nullptr && b < track->GetTrkBarCount(); ++b)
-        {
-            auto* cell = track->GetTrkBar (b);
-            if (cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (&item))
-                continue;
-            score.SetCurrent (t, b, -1);
-            score.current.item = &item;
-            execute (id, -1);
-            return true;
-        }
-    }
+        if (auto* row = score.GetTrack (t))
+            for (int b = 0; b < row->GetTrkBarCount(); ++b)
+                if (auto* cell = row->GetTrkBar (b); cell != nullptr && cell->HasBuffer() && cell->Items().Contains (&item))
+                {
+                    track = t;
+                    bar = b;
+                    return true;
+                }
     return false;
 }
 

@@ -94,6 +94,9 @@ int ItemEditCommand (int typeCode);
 // command; false when the item is in no cell of the score or its kind has no editor.
 bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (int id, int param)>& execute);
 
+// The track and measure of the cell whose items hold the item; false when none does.
+bool FindItemCell (CScore& score, const CBarItem& item, int& track, int& bar);
+
 // The score's current item when it is a live item of that type (at least minSize bytes)
 // inside the current cell, else null: an edit command replayed on something else (Repeat
 // Last Command) must not take it for its own kind.

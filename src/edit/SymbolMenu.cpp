@@ -1,6 +1,7 @@
 #include "edit/SymbolMenu.h"
 
 #include "edit/EditState.h"
+#include "edit/ItemDialogs.h"
 #include "edit/ScoreTask.h"
 #include "edit/UndoList.h"
 #include "items/ItemOps.h"
@@ -17,20 +18,6 @@ namespace
 bool TakesEnclosure (int type)
 {
     return type == ItemType::kPageText || type == ItemType::kText || type == ItemType::kExpression;
-}
-
-bool FindCell (CScore& score, const CBarItem& item, int& track, int& bar)
-{
-    for (int t = 0; t < score.tracks.Count(); ++t)
-        if (auto* row = score.GetTrack (t))
-            for (int b = 0; b < row->GetTrkBarCount(); ++b)
-                if (auto* cell = row->GetTrkBar (b); cell != nullptr && cell->HasBuffer() && cell->Items().Contains (&item))
-                {
-                    track = t;
-                    bar = b;
-                    return true;
-                }
-    return false;
 }
 
 // One enclosure shape drawn as a menu entry.
@@ -233,7 +220,7 @@ juce::PopupMenu MakeSymbolMenu (const CBarItem& item)
 bool ApplySymbolMenuChoice (CScore& score, CBarItem& item, int chosen, const std::function<void (int, int)>& execute)
 {
     int track = -1, bar = -1;
-    if (chosen <= 0 || ! FindCell (score, item, track, bar))
+    if (chosen <= 0 || ! FindItemCell (score, item, track, bar))
         return false;
     if (chosen >= SymbolMenuId::kDuplicateAbove && chosen <= SymbolMenuId::kDuplicateAllBelow)
         return Duplicate (score, item, track, bar, chosen);

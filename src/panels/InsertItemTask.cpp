@@ -81,22 +81,7 @@ bool LibraryExpressionAt (int index, TExprDefinition& out)
 
 bool InsertRecordAt (CScore& score, const juce::String& name, const TScorePos& at, const CBarItem& record)
 {
-    auto task = std::make_unique<CInsertItemTask>();
-    try
-    {
-        if (! task->BeginInsert (&score, name, at, record))
-        {
-            task->Rollback();
-            return false;
-        }
-        task->Refresh();
-    }
-    catch (...)
-    {
-        task->Rollback();
-        return false;
-    }
-    CUndoList (score).AddTask (std::move (task));
-    return true;
+    return PushInsertion (score, std::make_unique<CInsertItemTask>(),
+                          [&] (CInsertItemTask& task) { return task.BeginInsert (&score, name, at, record); });
 }
 } // namespace kantorel

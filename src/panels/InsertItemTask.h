@@ -3,6 +3,7 @@
 // from a page) puts a prepared item record on the cell at a position, as one step.
 
 #include "edit/DragTask.h"
+#include "edit/UndoList.h"
 #include "items/Expression.h"
 #include "items/GuitarFrame.h"
 #include "items/ItemScratch.h"
@@ -35,4 +36,27 @@ bool LibraryExpressionAt (int index, TExprDefinition& out);
 
 // Inserts a record at a position as its own step; false when nothing was inserted.
 bool InsertRecordAt (CScore& score, const juce::String& name, const TScorePos& at, const CBarItem& record);
+
+// Begins an insertion task (begin returns false when it cannot), refreshes it and pushes it
+// as one step; a begin that fails or throws rolls back and pushes nothing.
+template <typename Task, typename Begin>
+bool PushInsertion (CScore& score, std::unique_ptr<Task> task, Begin&& begin)
+{
+    try
+    {
+        if (! begin (*task))
+        {
+            task->Rollback();
+            return false;
+        }
+        task->Refresh();
+    }
+    catch (...)
+    {
+        task->Rollback();
+        return false;
+    }
+    CUndoList (score).AddTask (std::move (task));
+    return true;
+}
 } // namespace kantorel

@@ -10,6 +10,8 @@
 #include "util/CommandIds.h"
 #include "widgets/Theme.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 MixerServices& Mixer()
@@ -62,17 +64,30 @@ void CMuteBtn::SetContainer (juce::Component* c)
     setTriggeredOnMouseDown (c != nullptr);
 }
 
+void CMuteBtn::mouseDown (const juce::MouseEvent& e)
+{
+    lastDrag = e.getPosition();
+    juce::Button::mouseDown (e);
+}
+
 void CMuteBtn::mouseDrag (const juce::MouseEvent& e)
 {
     juce::Button::mouseDrag (e);
     if (container == nullptr)
         return;
-    const auto at = container->getLocalPoint (this, e.getPosition());
-    auto* under = dynamic_cast<CMuteBtn*> (container->getComponentAt (at));
-    if (under == nullptr || under == this || under->solo != solo || under->getParentComponent() == getParentComponent())
-        return;
-    if (under->getToggleState() != getToggleState())
-        under->setToggleState (getToggleState(), juce::sendNotificationSync); // its listeners hear a click
+    // Every point of the stroke since the last event, so a quick one skips no row.
+    const auto from = lastDrag, to = e.getPosition();
+    lastDrag = to;
+    const int steps = std::max (1, (int) from.getDistanceFrom (to) / 4);
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto p = from + (to - from) * i / steps;
+        auto* under = dynamic_cast<CMuteBtn*> (container->getComponentAt (container->getLocalPoint (this, p)));
+        if (under == nullptr || under == this || under->solo != solo || under->getParentComponent() == getParentComponent())
+            continue;
+        if (under->getToggleState() != getToggleState())
+            under->setToggleState (getToggleState(), juce::sendNotificationSync); // its listeners hear a click
+    }
 }
 
 void CMuteBtn::paintButton (juce::Graphics& g, bool over, bool)

@@ -21,11 +21,13 @@ public:
     explicit CMuteBtn (bool soloKind);
     void paintButton (juce::Graphics& g, bool over, bool down) override;
     void SetContainer (juce::Component* c);
+    void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     const bool solo;
 
 private:
     juce::Component* container = nullptr;
+    juce::Point<int> lastDrag;
 };
 
 // What the mixer palette asks of the command floor, installed at start-up.

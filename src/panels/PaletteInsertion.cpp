@@ -1,6 +1,7 @@
 #include "panels/PaletteInsertion.h"
 
 #include "edit/SymbolTool.h"
+#include "panels/InsertItemTask.h"
 #include "edit/UndoList.h"
 #include "render/MusicGlyphs.h"
 #include "items/ItemTypes.h"
@@ -64,21 +65,7 @@ bool InsertSymbolText (CScore& score, const TScorePos& at, CBarItem* pressed,
                 target = i;
     auto task = std::make_unique<CSymbolTool>();
     task->SetSymbol ((uint16_t) code, font);
-    try
-    {
-        if (! task->BeginInsert (&score, "Insert Symbol", at, 250, 0, target))
-        {
-            task->Rollback();
-            return false;
-        }
-        task->Refresh();
-    }
-    catch (...)
-    {
-        task->Rollback();
-        return false;
-    }
-    CUndoList (score).AddTask (std::move (task));
-    return true;
+    return PushInsertion (score, std::move (task),
+                          [&] (CSymbolTool& tool) { return tool.BeginInsert (&score, "Insert Symbol", at, 250, 0, target); });
 }
 } // namespace kantorel
