@@ -27,8 +27,6 @@ constexpr TPaperRow kPapers[kPaperRows] = {
 bool Near (int32_t a, int32_t b, int tolerance) { return std::abs (a - b) <= tolerance; }
 } // namespace
 
-const TPaperRow& PaperRow (int row) { return kPapers[std::clamp (row, 0, kPaperRows - 1)]; }
-
 int FindPaperRow (int32_t width, int32_t height, int tolerance)
 {
     for (int r = 0; r < kCustomPaper; ++r)

@@ -24,7 +24,6 @@ struct TPaperRow
 };
 inline constexpr int kPaperRows = 14;
 inline constexpr int kCustomPaper = 13;
-const TPaperRow& PaperRow (int row);
 // The row whose size is width x height (portrait or landscape) within the tolerance in
 // 1/1200 inch; "Custom" when none is.
 int FindPaperRow (int32_t width, int32_t height, int tolerance = 0);
