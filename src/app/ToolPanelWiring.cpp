@@ -136,10 +136,11 @@ void InstallToolPanelPages()
     {
         if (what.what == TLaterTask::kInsertTool && (what.panelTab == 1 || what.panelTab == 2))
         {
-            // Measure, system and rehearsal texts are typed in the text editor first.
-            if (const auto& tools = ToolState(); tools.palette == kEntryText && tools.tool >= 0 && tools.tool <= 2)
+            // Measure, system, rehearsal and page texts are typed in the text editor first.
+            if (const auto& tools = ToolState(); tools.palette == kEntryText && tools.tool >= 0 && tools.tool <= 3)
             {
-                if (NewTextAt (score, EditState().pressPos, tools.tool))
+                const auto& at = EditState().pressPos;
+                if (tools.tool == 3 ? NewPageTextAt (score, at) : NewTextAt (score, at, tools.tool))
                     if (auto& after = CommandDispatch().afterTask)
                         after();
                 return nullptr;

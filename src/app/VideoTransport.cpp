@@ -4,6 +4,7 @@
 #include "app/DocumentServices.h"
 #include "app/FloatingWindows.h"
 #include "commands/ViewServices.h"
+#include "edit/ScoreContextCommands.h"
 #include "edit/ScoreTask.h"
 #include "files/PlaybackServices.h"
 #include "items/HitPoint.h"
@@ -35,20 +36,12 @@ void MoveScoreToTime (double milliseconds)
     MoveCursorTo (-1, pos.bar, pos.clock, -1);
 }
 
-// As one undo step "Add Hit Point": a hit point at a time of the video (milliseconds).
+// As one undo step "Set Hit Point": a hit point at a time of the video (milliseconds).
 bool AddHitPointAt (double milliseconds)
 {
     auto* score = ShownDoc();
-    if (score == nullptr)
+    if (score == nullptr || ! SetHitPoint (*score, milliseconds / 1000.0))
         return false;
-    auto* task = NewUndoStep ("Add Hit Point");
-    if (task == nullptr || ! task->SaveHitPoints())
-        return false;
-    CHitPoint hit {};
-    ConstructItemByType (CHitPoint::kCode, &hit, (int) sizeof hit);
-    hit.SetVideoPosition (std::max (0.0, milliseconds));
-    score->AddHitPoint (hit);
-    score->modified = true;
     MoveCursorTo (-1, -1, -1, -1); // the views and panels show the new point
     return true;
 }

@@ -6,6 +6,7 @@
 #include "edit/ScoreTask.h"
 #include "edit/UndoList.h"
 #include "items/ItemScratch.h"
+#include "items/PageText.h"
 #include "model/Bar.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -545,6 +546,8 @@ void CTextEditDlg::ApplyTextToItem()
         item.sequenceType = (uint8_t) seq.numberingType;
     }
     ApplyFieldToText (field, item, space);
+    if (onApplied)
+        onApplied();
 }
 
 void CTextEditDlg::EndModal (int result)
@@ -648,6 +651,77 @@ void CTextEditDlg::labelTextChanged (juce::Label* label)
 
 // Running on a score ------------------------------------------------------------------------
 
+namespace
+{
+// A text of the score that the editor shows live: each change of the dialog is written over
+// it, so that the page draws it as it is typed. Its task saved its place before, and takes
+// it back on Cancel.
+struct TLiveText
+{
+    CScore& score;
+    CItemBuffer& buffer;
+    int64_t offset = 0;
+    int bar = -1; // the measure whose own items hold it; -1 for a cell's or the page items
+
+    bool Write (const CText& text)
+    {
+        if (offset < 0 || offset + kBarItemHeaderSize > buffer.Length())
+            return false;
+        auto* live = reinterpret_cast<CBarItem*> (buffer.Data() + offset);
+        live = buffer.ResizeItem (live, text.GetSize() - live->GetSize());
+        if (live == nullptr)
+            return false;
+        std::memcpy (live, &text, (size_t) text.GetSize());
+        if (bar >= 0)
+            if (auto* measure = score.GetBar (bar))
+                measure->UpdateItemCache();
+        return true;
+    }
+};
+
+void RefreshViews()
+{
+    if (auto& refresh = TextDialogs().refresh)
+        refresh();
+}
+
+// Runs the dialog with the score showing its record live.
+int RunLive (CTextEditDlg& dialog, const juce::String& title, juce::Rectangle<int> beside, TLiveText& live)
+{
+    dialog.onApplied = [&]
+    {
+        if (live.Write (dialog.item))
+            RefreshViews();
+    };
+    dialog.onApplied();
+    const int result = dialog.Run (title, beside);
+    dialog.onApplied = nullptr;
+    return result;
+}
+
+// Ends a text task: Done (result above 0) writes the record a last time and pushes the
+// step; otherwise, or when the record no longer fits, the score is as it was.
+bool FinishTextTask (std::unique_ptr<CScoreTask> task, CUndoEntry* previous, int result, TLiveText& live,
+                     const CText& text)
+{
+    auto& score = live.score;
+    if (result <= 0 || ! live.Write (text))
+    {
+        task->Rollback();
+        score.currentTask = previous;
+        if (live.bar >= 0)
+            if (auto* measure = score.GetBar (live.bar))
+                measure->UpdateItemCache();
+        RefreshViews();
+        return false;
+    }
+    task->SetChanged();
+    task->Refresh();
+    CUndoList (score).AddTask (std::move (task));
+    return true;
+}
+} // namespace
+
 bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside)
 {
     const bool pageText = item.GetType() == ItemType::kPageText;
@@ -671,44 +745,34 @@ bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside)
     if (buffer == nullptr)
         return false;
     const int64_t offset = reinterpret_cast<const uint8_t*> (&item) - buffer->Data();
-    TItemScratch scratch;
-    scratch.Reset();
-    std::memcpy (scratch.bytes, &item, (size_t) item.GetSize());
-    auto& text = *reinterpret_cast<CText*> (scratch.bytes);
-    int result = 0;
-    {
-        CTextEditDlg dialog (text, 8);
-        result = dialog.Run (kKindNames[pageText ? 3 : std::clamp<int> (text.textType, 0, 3)], beside);
-    }
-    if (result <= 0)
-        return false;
+    // The task saves the text's place first: the dialog then edits the text in the score.
     auto task = std::make_unique<CScoreTask>();
     auto* previous = score.currentTask;
     const bool saved = task->Begin (&score, "Edit Text")
                        && (pageText ? task->SavePageItems() : track >= 0 ? task->SaveTrackBar (track, bar) : task->SaveBar (bar));
-    auto* live = saved ? reinterpret_cast<CBarItem*> (buffer->Data() + offset) : nullptr;
-    if (live != nullptr)
-        live = buffer->ResizeItem (live, text.GetSize() - live->GetSize());
-    if (live == nullptr)
+    if (! saved)
     {
         task->Rollback();
         score.currentTask = previous;
         return false;
     }
-    std::memcpy (live, scratch.bytes, (size_t) text.GetSize());
+    TItemScratch scratch;
+    scratch.Reset();
+    std::memcpy (scratch.bytes, buffer->Data() + offset, (size_t) item.GetSize());
+    auto& text = *reinterpret_cast<CText*> (scratch.bytes);
+    TLiveText live {score, *buffer, offset, track < 0 && ! pageText ? bar : -1};
     if (pageText)
         task->SetRepaintPage();
     else if (track >= 0)
         task->AddCellUpdate (track, bar);
     else
-    {
-        score.GetBar (bar)->UpdateItemCache();
         task->SetRepaintPage();
+    int result = 0;
+    {
+        CTextEditDlg dialog (text, 8);
+        result = RunLive (dialog, kKindNames[pageText ? 3 : std::clamp<int> (text.textType, 0, 3)], beside, live);
     }
-    task->SetChanged();
-    task->Refresh();
-    CUndoList (score).AddTask (std::move (task));
-    return true;
+    return FinishTextTask (std::move (task), previous, result, live, text);
 }
 
 bool NewTextAt (CScore& score, const TScorePos& at, int kind)
@@ -759,34 +823,91 @@ bool NewTextAt (CScore& score, const TScorePos& at, int kind)
     }
     t.SetText (text);
     t.SetFont (score.fontSets[std::clamp<int> (score.fontType, 0, 2)][TextKindFontSlot (kind)]);
-    {
-        CTextEditDlg dialog (t, 8);
-        if (dialog.Run (kKindNames[kind], {}) <= 0)
-            return false;
-    }
-    if (kind == 0)
-        return InsertRecordAt (score, "Insert Text", at, t);
+    // The new text goes into the score at once (its task saved the place), so that the
+    // page shows it as it is typed.
     auto task = std::make_unique<CScoreTask>();
     auto* previous = score.currentTask;
-    auto* bar = score.GetBar (at.bar);
-    if (! task->Begin (&score, "Insert Text") || ! task->SaveBar (at.bar) || bar->AddItem (t) == nullptr)
+    CItemBuffer* buffer = nullptr;
+    CBarItem* added = nullptr;
+    if (task->Begin (&score, "Insert Text") && (kind == 0 ? task->SaveTrackBar (at.track, at.bar) : task->SaveBar (at.bar)))
+    {
+        if (kind == 0)
+        {
+            auto* cell = score.GetTrkBar (at.track, at.bar);
+            added = cell != nullptr ? cell->AddItem (t) : nullptr;
+            buffer = cell != nullptr ? &cell->Items() : nullptr;
+        }
+        else
+        {
+            added = score.GetBar (at.bar)->AddItem (t);
+            buffer = &score.GetBar (at.bar)->Items();
+        }
+    }
+    if (added == nullptr || buffer == nullptr)
     {
         task->Rollback();
         score.currentTask = previous;
         return false;
     }
-    bar->UpdateItemCache();
-    score.RenumberRehearsalMarks (task.get());
+    TLiveText live {score, *buffer, reinterpret_cast<const uint8_t*> (added) - buffer->Data(), kind == 0 ? -1 : at.bar};
+    if (kind == 0)
+        task->AddCellUpdate (at.track, at.bar);
+    else
+        task->SetRepaintPage();
+    int result = 0;
+    {
+        CTextEditDlg dialog (t, 8);
+        result = RunLive (dialog, kKindNames[kind], {}, live);
+    }
+    if (result > 0 && kind == 2)
+        score.RenumberRehearsalMarks (task.get());
+    return FinishTextTask (std::move (task), previous, result, live, t);
+}
+
+bool NewPageTextAt (CScore& score, const TScorePos& at)
+{
+    if (score.IsEmpty() || at.page < 0 || at.page >= score.GetPageCount())
+        return false;
+    TItemScratch scratch;
+    scratch.Reset();
+    auto* r = scratch.Item();
+    if (ConstructItemByType (ItemType::kPageText, r, kMaxItemSize) == nullptr)
+        return false;
+    auto& t = static_cast<CPageText&> (*r);
+    t.textType = 3;
+    t.pageNumber = (int16_t) at.page;
+    t.location = 0;
+    t.align = 0;
+    t.pageAlign = 0;
+    // The text's top left stands at the click.
+    t.hOffset = (int16_t) std::clamp (at.pageX, -32768, 32767);
+    t.vOffset = (int16_t) std::clamp (at.pageY, -32768, 32767);
+    t.sequenceStart = -1;
+    t.enclosure.thickness = 16;
+    t.SetText ({});
+    t.SetFont (score.fontSets[std::clamp<int> (score.fontType, 0, 2)][TextKindFontSlot (3)]);
+    auto task = std::make_unique<CScoreTask>();
+    auto* previous = score.currentTask;
+    if (! task->Begin (&score, "Insert Text") || ! task->SavePageItems() || score.InsertPageItemFirst (t) == nullptr)
+    {
+        task->Rollback();
+        score.currentTask = previous;
+        return false;
+    }
     task->SetRepaintPage();
-    task->SetChanged();
-    task->Refresh();
-    CUndoList (score).AddTask (std::move (task));
-    return true;
+    TLiveText live {score, score.pageItems, 0, -1};
+    int result = 0;
+    {
+        CTextEditDlg dialog (t, 8);
+        result = RunLive (dialog, kKindNames[3], {}, live);
+    }
+    return FinishTextTask (std::move (task), previous, result, live, t);
 }
 
 void InstallTextDialogs (std::function<bool (juce::Rectangle<int>&, const CScoreItem&)> rectOnScreen,
                          std::function<void()> afterTask)
 {
+    TextDialogs().refresh = afterTask;
     auto& open = EditState().openItemEditor;
     open = [previous = open, rectOnScreen, afterTask] (CScore& score, CBarItem& item)
     {

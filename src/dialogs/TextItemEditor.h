@@ -97,6 +97,7 @@ struct TextDialogState
 {
     TRehearsalSettings rehearsal;
     TMeasureText measure; // empty: MeasureWithFonts
+    std::function<void()> refresh; // the views, after each change of a text being edited
     void Reset() { *this = TextDialogState {}; }
 };
 TextDialogState& TextDialogs();
@@ -124,6 +125,7 @@ public:
 
     CText& item;
     int endedWith = -1; // the result the dialog ended with
+    std::function<void()> onApplied; // after each change reached the scratch record
     int space;
     TFontDesc font {};
     CGroupBox fontGroup, textGroup, enclosureGroup, sequenceGroup;
@@ -151,8 +153,13 @@ bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside);
 // "Insert Text". False when cancelled, empty or the kind has no place here.
 bool NewTextAt (CScore& score, const TScorePos& at, int kind);
 
+// A new page text at a click on a page (at.page; at.pageX and at.pageY in page units from
+// the margins), shown on that page only, typed in the editor and put first in the page
+// items as one step "Insert Text". False when cancelled, empty or off the score's pages.
+bool NewPageTextAt (CScore& score, const TScorePos& at);
+
 // Start-up registration: a double click on a text opens the editor (other items go on to
-// the editor that was there).
+// the editor that was there); afterTask also refreshes the views while a text is edited.
 void InstallTextDialogs (std::function<bool (juce::Rectangle<int>&, const CScoreItem&)> rectOnScreen,
                          std::function<void()> afterTask);
 } // namespace kantorel

@@ -4,12 +4,19 @@
 #include "edit/UndoList.h"
 #include "items/GuitarFrame.h"
 #include "items/GuitarLib.h"
+#include "items/HitPoint.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "items/Lyric.h"
 #include "items/Text.h"
 #include "model/Bar.h"
 #include "model/Track.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace kantorel
 {
@@ -154,6 +161,56 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
     task->SetChanged();
     task->Refresh();
     CUndoList (score).AddTask (std::move (task));
+    return true;
+}
+
+bool SetHitPoint (CScore& shown, double seconds)
+{
+    auto& full = shown.GetFullScore();
+    if (shown.IsEmpty() || full.IsEmpty())
+        return false;
+    const auto& c = shown.GetCurrent();
+    const int track = std::clamp (c.track, 0, shown.tracks.Count() - 1);
+    const int bar = std::clamp (c.bar, 0, shown.bars.Count() - 1);
+    std::unique_ptr<CScoreTask> task;
+    try
+    {
+        task = std::make_unique<CScoreTask>();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    // The step belongs to the full score, whose list the point joins; the current cell is
+    // saved where the full score is the one shown.
+    auto* previous = full.currentTask;
+    const bool saved = task->Begin (&full, kSetHitPointName) && (&full != &shown || task->SaveTrackBar (track, bar))
+                    && task->SaveHitPoints();
+    if (!saved)
+    {
+        task->Rollback();
+        full.currentTask = previous;
+        return false;
+    }
+    CHitPoint hit {};
+    ConstructItemByType (CHitPoint::kCode, &hit, (int) sizeof hit);
+    const double ms = std::isfinite (seconds) ? std::max (0.0, seconds * 1000.0) : 0.0;
+    hit.InitItem (0, std::max (c.clock, 0), std::max (c.slot, 0));
+    hit.SetVideoPosition (ms);
+    hit.SetText ("Hit " + juce::String (full.GetHitPointCount() + 1));
+    try
+    {
+        full.AddHitPoint (hit);
+    }
+    catch (const std::bad_alloc&)
+    {
+        task->Rollback();
+        full.currentTask = previous;
+        return false;
+    }
+    task->SetChanged();
+    CUndoList (full).AddTask (std::move (task));
+    full.modified = true;
     return true;
 }
 } // namespace kantorel

@@ -1,6 +1,7 @@
 #pragma once
 // Commands on the score from the side panels: the chord library's Change Chord, which gives
-// the selected chord frame of the current cell a frame of the library, and the text fonts.
+// the selected chord frame of the current cell a frame of the library, the text fonts, and
+// the video window's hit point marker.
 
 #include "settings/FontDesc.h"
 
@@ -23,4 +24,13 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font);
 // index outside the library (the frame view sends -1 for an empty cell), without exactly
 // one selected cell or without a selected frame there.
 bool ApplyChordToScore (CScore& score, int n);
+
+inline constexpr const char* kSetHitPointName = "Set Hit Point";
+
+// Adds a video hit point standing for the video time `seconds` at the current clock and
+// slot of the shown score, named "Hit" and its number (the count of hit points before it
+// plus one), to the full score's list, as one undo step "Set Hit Point" of the full
+// score, which is marked changed. The caller refreshes the views. False without measures
+// or tracks, or when the step cannot be made (the score is then as it was).
+bool SetHitPoint (CScore& shown, double seconds);
 } // namespace kantorel

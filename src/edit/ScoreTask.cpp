@@ -347,10 +347,11 @@ bool CScoreTask::SaveGroupNames()
 
 bool CScoreTask::SavePageItems()
 {
-    if (savedPageItems != nullptr || score == nullptr || score->pageItems.Data() == nullptr)
+    if (savedPageItems != nullptr || score == nullptr)
         return score != nullptr || Fail();
+    // An empty list is saved too, so that undo takes out the first page item added.
     auto copy = std::make_unique<CItemArray>();
-    if (! score->pageItems.CopyTo (*copy))
+    if (score->pageItems.Data() != nullptr && ! score->pageItems.CopyTo (*copy))
         return Fail();
     copy->SetCount (score->pageItems.Count());
     savedBytes += BytesOf (*copy);

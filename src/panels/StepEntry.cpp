@@ -2,6 +2,7 @@
 
 #include "edit/EditState.h"
 #include "edit/ScoreTask.h"
+#include "edit/TieTask.h"
 #include "items/ItemTypes.h"
 #include "items/Pitch.h"
 #include "items/Note.h"
@@ -23,6 +24,7 @@
 #include "edit/UndoList.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace kantorel
@@ -160,7 +162,87 @@ bool EnterInto (CScore& score, CTrkBar& cell, const TStep& step, TScorePos pos, 
     }
     return true;
 }
+// A tie the step tie key asked for while no note followed yet: the note it leaves.
+struct TPendingTie
+{
+    CScore* score = nullptr;
+    int track = 0, bar = 0, clock = 0;
+    TStaffVoice pair {};
+};
+TPendingTie& PendingTie()
+{
+    static TPendingTie pending;
+    return pending;
+}
+
+TStaffVoice CurrentPair (const TScorePos& c)
+{
+    return {juce::jlimit (0, 2, c.staffVoice.staff), juce::jlimit (0, 7, c.voice)};
+}
+
+// The pending tie, made now that a note follows its note.
+void TiePending (CScore& score)
+{
+    auto p = std::exchange (PendingTie(), TPendingTie {});
+    if (p.score != &score)
+        return;
+    auto* cell = score.GetTrkBar (p.track, p.bar);
+    if (cell == nullptr || !cell->HasBuffer())
+        return;
+    if (auto* note = cell->FindNoteOrRestAtClock (p.pair, p.clock, false); note != nullptr && note->type == ItemType::kNote)
+        TieNote (score, p.track, p.bar, *note);
+}
 } // namespace
+
+bool TieNote (CScore& score, int track, int bar, CBarItem& note)
+{
+    auto* cell = score.GetTrkBar (track, bar);
+    if (cell == nullptr || note.type != ItemType::kNote)
+        return false;
+    score.selection.DeselectAll();
+    score.selection.ExtendBounds (note, -1, cell);
+    const int before = score.GetUndoCount();
+    auto task = std::make_unique<CAddTieTask>();
+    if (task->Start (&score, kTieNoteName, cmd::Tie, -1))
+        CUndoList (score).DoTask (std::move (task));
+    else
+        task->Rollback();
+    score.selection.DeselectAll();
+    return score.GetUndoCount() > before;
+}
+
+bool TieStepNote (CScore& score)
+{
+    PendingTie() = {};
+    if (score.IsEmpty())
+        return false;
+    const auto& c = score.GetCurrent();
+    const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.bars.Count() - 1), c.clock});
+    auto* cell = score.GetTrkBar (c.track, at.bar);
+    auto* bar = score.GetBar (at.bar);
+    if (cell == nullptr || bar == nullptr)
+        return false;
+    const TStaffVoice pair = CurrentPair (c);
+    // The note before the insertion point: the last step entered.
+    int noteBar = at.bar;
+    auto* note = cell->FindPrevNote (pair, bar->ClockToSlot (at.clock, false), &noteBar);
+    if (note == nullptr || note->type != ItemType::kNote || noteBar < at.bar - 1)
+        return false;
+    auto* noteCell = score.GetTrkBar (c.track, noteBar);
+    if (noteCell == nullptr)
+        return false;
+    int nextBar = noteBar;
+    auto* next = noteCell->FindNextNoteAfter (pair, note->GetSlot(), &nextBar);
+    if (next != nullptr && next->type == ItemType::kNote && nextBar <= noteBar + 1)
+        return TieNote (score, c.track, noteBar, *note);
+    PendingTie() = {&score, c.track, noteBar, note->clock, pair};
+    return true;
+}
+
+bool StepTiePending()
+{
+    return PendingTie().score != nullptr;
+}
 
 int StepValueClocks()
 {
@@ -255,6 +337,10 @@ bool EnterStep (CScore& score, const TStep& step)
         CUndoList (score).AddTask (std::move (own));
     score.selection.DeselectAll();
     MoveTo (score, {at.bar, endClock});
+    if (step.isNote)
+        TiePending (score);
+    else
+        PendingTie() = {};
     return true;
 }
 
@@ -262,6 +348,7 @@ void StepInsertionPoint (CScore& score, int direction)
 {
     if (score.IsEmpty() || direction == 0)
         return;
+    PendingTie() = {};
     auto& c = score.GetCurrent();
     const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.bars.Count() - 1), c.clock});
     MoveTo (score, {at.bar, at.clock + (direction < 0 ? -1 : 1) * StepValueClocks()});
@@ -407,6 +494,12 @@ void InstallStepInput (TStepInputInstall install)
             StepInsertionPoint (*score, direction);
             Refresh();
         }
+    };
+    s.tieNote = []
+    {
+        if (auto* score = PanelScore())
+            if (TieStepNote (*score))
+                Refresh();
     };
     // A recording takes the MIDI input's notes into the score itself.
     s.midiBusy = [] { return GetTransportState() == 2; };

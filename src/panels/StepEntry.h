@@ -14,11 +14,14 @@
 namespace kantorel
 {
 class CScore;
+struct CBarItem;
 
 // The undo name of a step.
 // The undo names of a step.
 inline constexpr const char* kStepNoteName = "Insert Note";
 inline constexpr const char* kStepRestName = "Insert Rest";
+
+inline constexpr const char* kTieNoteName = "Tie Note";
 
 // The clocks of the tool state's note value (3840 for a breve down to the shortest),
 // without dots or tuplet.
@@ -36,6 +39,18 @@ bool EnterStep (CScore& score, const TStep& step);
 // Moves the insertion point back (-1) or forward (1) by the current note value, across
 // measures; back stops at the score's start, forward at the end of its last measure.
 void StepInsertionPoint (CScore& score, int direction);
+
+// Ties the note of cell (track, bar) to the next note of its staff and voice, in this
+// measure or the next, head by head where the pitches match, as one undo step "Tie Note".
+// The selection is left empty. False when nothing was tied.
+bool TieNote (CScore& score, int track, int bar, CBarItem& note);
+
+// The step-input tie key: the note before the insertion point in the current staff and
+// voice (this measure or the one before) is tied to the note after it; with no note after
+// it yet, the next note step ties from it. False when there is no such note.
+bool TieStepNote (CScore& score);
+// Whether a tie waits for the next note step.
+bool StepTiePending();
 
 // The tool panel's part of the main window's key handling: Escape leaves insert mode, the
 // step-input keys while step entry is active, then the notes palette's shortcut keys.

@@ -254,7 +254,13 @@ bool HandleStepInputKey (const juce::KeyPress& key)
     {
         case EStepKey::NotConsumed: return false;
         case EStepKey::Consumed: break;
-        case EStepKey::Tie: Dispatch (cmd::Tie, -1); break;
+        case EStepKey::Tie:
+            // Every key deselected above, so the note to tie is the step's, not a selection.
+            if (auto& tie = StepInputServices().tieNote)
+                tie();
+            else
+                Dispatch (cmd::Tie, -1);
+            break;
         case EStepKey::MoveBack:
         case EStepKey::MoveForward:
             if (auto& move = StepInputServices().moveInsertionPoint)

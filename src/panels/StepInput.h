@@ -38,6 +38,7 @@ struct StepServices
 {
     std::function<void (const TStep& step)> enterStep;         // the step-entry operation
     std::function<void (int direction)> moveInsertionPoint;    // by the current value, -1 or 1
+    std::function<void()> tieNote;                             // the step tie key; empty: command Tie
     std::function<void (int commandId, int param)> dispatch;   // empty: the tool state's dispatcher
     std::function<void (int pitch, int velocity)> audition;    // empty: the current voice's PlayNote
     std::function<bool()> enterTypedPitch;                     // "StepEnterTypedPitch"; empty: the preference

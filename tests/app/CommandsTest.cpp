@@ -1007,13 +1007,13 @@ TEST_F (CommandsFixture, PageOutputAndFloatingWindowCommandsDoTheirWork)
     FloatingWindows().keyboard->keyPressed (juce::KeyPress ('k', juce::ModifierKeys::shiftModifier, 'K'));
     EXPECT_FALSE (IsKeyboardWindowVisible());
 
-    // The marker button adds a hit point at the score's position, as one undo step.
+    // The marker button sets a hit point at the score's position, as one undo step.
     auto& score = *ShownScore()->document;
     const int before = score.GetHitPointCount();
     VideoTransport()->markerButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (score.GetHitPointCount(), before + 1);
-    EXPECT_EQ (NameOf (0x2100), "Undo Add Hit Point");
+    EXPECT_EQ (NameOf (0x2100), "Undo Set Hit Point");
     EXPECT_TRUE (CommandDispatch().notDone.isEmpty()) << CommandDispatch().notDone.joinIntoString (", ");
     DestroyFloatingWindows();
 }

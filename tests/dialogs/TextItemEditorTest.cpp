@@ -8,6 +8,7 @@
 #include "edit/ItemDialogs.h"
 #include "edit/UndoList.h"
 #include "items/ItemScratch.h"
+#include "items/PageText.h"
 #include "model/TrkBar.h"
 
 using namespace kantorel;
@@ -338,5 +339,104 @@ TEST_F (TextItemEditorTest, APageTextIsEditedInThePageItems)
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Edit Text");
     CUndoList (score).Undo();
     EXPECT_EQ (reinterpret_cast<CText*> (score.pageItems.Data())->GetText(), "Sonata");
+}
+} // namespace
+
+namespace
+{
+// While the editor runs, the text in the score is the one being typed, and the views are
+// refreshed with each change; Cancel puts the score back as it was.
+TEST_F (TextItemEditorTest, TheScoreShowsTheTextAsItIsTyped)
+{
+    int refreshes = 0;
+    TextDialogs().refresh = [&] { ++refreshes; };
+    const auto before = ScoreXml (score);
+    juce::String seen;
+    answer = [&] (CTextEditDlg& d)
+    {
+        d.field.Select (7, 7);
+        d.field.Insert (" con brio");
+        seen = Text().GetText();
+        d.buttonClicked (&d.cancelButton);
+        return 0;
+    };
+    ASSERT_TRUE (Open());
+    EXPECT_EQ (seen, "Allegro con brio");
+    EXPECT_GT (refreshes, 0);
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+
+    // A new measure text is in its cell while it is typed; cancelled, it is gone again.
+    auto at = score.CopyCurrent();
+    at.track = 1;
+    at.bar = 2;
+    at.clock = 0;
+    answer = [&] (CTextEditDlg& d)
+    {
+        d.field.Insert ("pp");
+        const auto texts = Items (score, 1, 2, ItemType::kText);
+        seen = texts.size() == 1 ? static_cast<CText*> (texts[0])->GetText() : juce::String ("none");
+        return 0;
+    };
+    EXPECT_FALSE (NewTextAt (score, at, 0));
+    EXPECT_EQ (seen, "pp");
+    EXPECT_EQ (ScoreXml (score), before);
+    TextDialogs().refresh = nullptr;
+}
+
+// A click with the page-text tool: the text stands where the page was clicked, on that
+// page only, first in the page items, as one step; empty or cancelled, nothing is left.
+TEST_F (TextItemEditorTest, APageTextIsTypedAtTheClick)
+{
+    auto at = score.CopyCurrent();
+    at.page = 0;
+    at.pageX = 1200;
+    at.pageY = 340;
+    const auto before = ScoreXml (score);
+    const int items = score.GetPageItemCount();
+    juce::String seen;
+    answer = [&] (CTextEditDlg& d)
+    {
+        d.field.Insert ("Fine");
+        seen = reinterpret_cast<CText*> (score.pageItems.Data())->GetText();
+        d.buttonClicked (&d.doneButton);
+        return d.endedWith;
+    };
+    ASSERT_TRUE (NewPageTextAt (score, at));
+    EXPECT_EQ (shownTitle, "Page Text");
+    EXPECT_EQ (seen, "Fine") << "the page shows it while it is typed";
+    ASSERT_EQ (score.GetPageItemCount(), items + 1);
+    auto& t = *reinterpret_cast<CPageText*> (score.pageItems.Data());
+    EXPECT_EQ (t.type, ItemType::kPageText);
+    EXPECT_EQ (t.GetText(), "Fine");
+    EXPECT_EQ (t.hOffset, 1200);
+    EXPECT_EQ (t.vOffset, 340);
+    EXPECT_TRUE (t.IsOnPage (0));
+    EXPECT_FALSE (t.IsOnPage (1));
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Insert Text");
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+
+    struct Case
+    {
+        const char* what;
+        int page;
+        std::function<int (CTextEditDlg&)> answer;
+    };
+    const Case cases[] = {
+        {"cancelled", 0, [] (CTextEditDlg& d) { d.field.Insert ("x"); return 0; }},
+        {"empty", 0, [] (CTextEditDlg& d) { d.buttonClicked (&d.doneButton); return d.endedWith; }},
+        {"off the pages", 99, [] (CTextEditDlg&) { return 1; }},
+        {"before the pages", -1, [] (CTextEditDlg&) { return 1; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        answer = c.answer;
+        at.page = c.page;
+        EXPECT_FALSE (NewPageTextAt (score, at));
+        EXPECT_EQ (score.GetPageItemCount(), items);
+        EXPECT_EQ (ScoreXml (score), before);
+    }
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "edit/ScoreContextCommands.h"
 #include "edit/UndoList.h"
+#include "items/HitPoint.h"
 #include "items/ItemScratch.h"
 #include "items/Text.h"
 #include "model/Bar.h"
@@ -105,5 +106,47 @@ TEST_F (ChangeTextFontTest, NothingToChangeLeavesNoStep)
     EXPECT_EQ (ScoreXml (score), before);
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (score.fontSets[score.fontType][CScore::kSystemFont].family, 3) << "the score's font of the kind";
+}
+} // namespace
+
+namespace
+{
+// The video marker's hit point: at the current clock and slot, named by its number, the
+// time as given (never negative), one step that undo takes back whole.
+TEST_F (EditTest, SetHitPointAddsANumberedPointAtTheCurrentPositionAsOneStep)
+{
+    score.SetCurrent (0, 1, 480);
+    const int slot = score.GetCurrent().slot;
+    const auto before = ScoreXml (score);
+    ASSERT_TRUE (SetHitPoint (score, 2.5));
+    score.current.clock = 960;
+    ASSERT_TRUE (SetHitPoint (score, -4.0));
+    ASSERT_EQ (score.GetHitPointCount(), 2);
+    CHitPoint first {}, second {};
+    ASSERT_TRUE (score.GetHitPoint (0, first));
+    ASSERT_TRUE (score.GetHitPoint (1, second));
+    EXPECT_EQ (first.GetText(), "Hit 1");
+    EXPECT_EQ (second.GetText(), "Hit 2");
+    EXPECT_DOUBLE_EQ (first.GetVideoPosition(), 2500.0);
+    EXPECT_DOUBLE_EQ (second.GetVideoPosition(), 0.0) << "a time before the start is the start";
+    EXPECT_EQ (first.clock, 480);
+    EXPECT_EQ (first.slot, slot);
+    EXPECT_EQ (second.clock, 960);
+    EXPECT_TRUE (score.modified);
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Set Hit Point");
+    CUndoList (score).Undo();
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.GetHitPointCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before);
+    CUndoList (score).Redo();
+    EXPECT_EQ (score.GetHitPointCount(), 1);
+}
+
+TEST (SetHitPoint, AScoreWithoutMeasuresTakesNone)
+{
+    CScore empty;
+    EXPECT_FALSE (SetHitPoint (empty, 1.0));
+    EXPECT_EQ (empty.GetHitPointCount(), 0);
+    EXPECT_EQ (empty.GetUndoCount(), 0);
 }
 } // namespace

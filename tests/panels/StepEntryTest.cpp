@@ -411,3 +411,83 @@ TEST (StepEntry, OnTheShownScoreTheStepIsTheCommandFloorsNamedUndoStep)
     StepInputServices().beginUndoStep = nullptr;
     EditState().askTooManyBeats = nullptr;
 }
+
+namespace
+{
+int TiesIn (CScore& score, int bar)
+{
+    int n = 0;
+    auto* cell = score.GetTrkBar (0, bar);
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        n += i->type == ItemType::kTie ? 1 : 0;
+    return n;
+}
+
+CRawNote* NoteAtClock (CScore& score, int bar, int clock)
+{
+    auto* cell = score.GetTrkBar (0, bar);
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (i->type == ItemType::kNote && i->clock == clock)
+            return static_cast<CRawNote*> (i);
+    return nullptr;
+}
+} // namespace
+
+// The tie key ties the note before the insertion point: to the note after it when there
+// is one, else to the next note entered; each tie is its own step "Tie Note".
+TEST (StepEntry, TheTieKeyTiesTheStepsNote)
+{
+    struct Case
+    {
+        const char* what;
+        const char* keys; // typed in order; '<' moves the insertion point back
+        int ties;         // ties in measure 0 afterwards
+        int steps;        // undo steps
+    };
+    const Case cases[] = {
+        {"to the next note entered", "c;c", 1, 3},
+        {"to a note that already follows", "cc<;", 1, 3},
+        {"not across pitches", "c;d", 0, 2},
+        {"nothing before the insertion point", ";c", 0, 1},
+        {"a rest in between drops the tie", "c; c", 0, 3},
+        {"a move drops the waiting tie", "c;<c", 0, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EntryFixture f;
+        ToolState().stepInputEnabled = false; // the command toggles it
+        f.StepOn();
+        for (const char* k = c.keys; *k != 0; ++k)
+            EXPECT_TRUE (f.mainKey (*k == '<' ? juce::KeyPress (juce::KeyPress::leftKey) : Char ((juce::juce_wchar) *k)));
+        EXPECT_EQ (TiesIn (f.score, 0), c.ties);
+        EXPECT_EQ (f.score.GetUndoCount(), c.steps);
+        EXPECT_FALSE (StepTiePending());
+        if (c.ties == 0)
+            continue;
+        auto* first = NoteAtClock (f.score, 0, 0);
+        auto* second = NoteAtClock (f.score, 0, 480);
+        ASSERT_TRUE (first != nullptr && second != nullptr);
+        EXPECT_TRUE (first->Head (0).TieOut());
+        EXPECT_TRUE (second->Head (0).TieIn());
+        EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Tie Note");
+        // Undo takes the tie back and leaves both notes.
+        CUndoList (f.score).Undo();
+        EXPECT_EQ (TiesIn (f.score, 0), 0);
+        EXPECT_EQ (NotesOf (Voice0 (f.score, 0)).size(), 2u);
+    }
+}
+
+// The tie waits across a barline: the last note of a measure ties into the next one.
+TEST (StepEntry, AWaitingTieReachesIntoTheNextMeasure)
+{
+    EntryFixture f;
+    f.StepOn();
+    for (auto k : {'c', 'c', 'c', 'g', ';', 'g'})
+        EXPECT_TRUE (f.mainKey (Char ((juce::juce_wchar) k)));
+    auto* last = NoteAtClock (f.score, 0, 1440);
+    auto* next = NoteAtClock (f.score, 1, 0);
+    ASSERT_TRUE (last != nullptr && next != nullptr);
+    EXPECT_TRUE (last->Head (0).TieOut());
+    EXPECT_TRUE (next->Head (0).TieIn());
+}
