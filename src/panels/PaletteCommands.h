@@ -5,6 +5,7 @@
 
 #include "items/Expression.h"
 #include "items/GuitarFrame.h"
+#include "items/StaffVoice.h"
 #include "settings/FontDesc.h"
 #include "util/Xml.h"
 
@@ -106,6 +107,14 @@ struct PanelState
     bool includeVerseNumber = false;
     // The score whose palette state the symbol page last took (compared only).
     const CScore* stateScore = nullptr;
+    // A tie the step tie key asked for while no note followed yet: the note it leaves
+    // (its score compared only).
+    struct
+    {
+        const CScore* score = nullptr;
+        int track = 0, bar = 0, clock = 0;
+        TStaffVoice pair {};
+    } pendingTie;
     // Also empties the step-input services.
     void Reset();
 };

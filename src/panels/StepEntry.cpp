@@ -162,17 +162,9 @@ bool EnterInto (CScore& score, CTrkBar& cell, const TStep& step, TScorePos pos, 
     }
     return true;
 }
-// A tie the step tie key asked for while no note followed yet: the note it leaves.
-struct TPendingTie
+auto& PendingTie()
 {
-    CScore* score = nullptr;
-    int track = 0, bar = 0, clock = 0;
-    TStaffVoice pair {};
-};
-TPendingTie& PendingTie()
-{
-    static TPendingTie pending;
-    return pending;
+    return Panels().pendingTie;
 }
 
 TStaffVoice CurrentPair (const TScorePos& c)
@@ -183,7 +175,7 @@ TStaffVoice CurrentPair (const TScorePos& c)
 // The pending tie, made now that a note follows its note.
 void TiePending (CScore& score)
 {
-    auto p = std::exchange (PendingTie(), TPendingTie {});
+    auto p = std::exchange (PendingTie(), {});
     if (p.score != &score)
         return;
     auto* cell = score.GetTrkBar (p.track, p.bar);
