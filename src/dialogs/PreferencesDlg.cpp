@@ -219,6 +219,8 @@ void CPrefDlg::BuildPlayback()
                         p.SyncPort.get() != -1 && p.SyncDevice.isNotEmpty() ? p.SyncDevice : T ("None"));
     AddCheck (playback, T ("Send Local off at startup"), {16, 76, 270, 16}, false, &p.LocalOff);
     AddCheck (playback, T ("Send Local on at exit"), {16, 96, 270, 16}, false, &p.LocalOn);
+    AddCheck (playback, T ("Arrow keys change pitch by an octave"), {16, 126, 270, 16}, false, &p.ArrowKeysChangePitch);
+    AddCheck (playback, T ("Arrow keys move tied notes together"), {16, 146, 270, 16}, false, &p.NudgeTiedNotes);
 }
 
 void CPrefDlg::BuildRecord()
