@@ -269,9 +269,9 @@ TEST_F (EditKeysFixture, UpAndDownChangeThePitchByAnOctaveWhenTheOptionIsOn)
         ASSERT_NE (note, nullptr);
         const int pitch = static_cast<CRawNote*> (note)->Head (0).pitch;
         score.selection.AddItem (*note, CSelection::kWhole, cell, false);
-        const int steps = score.GetUndoCount();
+        const int steps = score.GetUndoIndex();
         peer->handleKeyPress (juce::KeyPress (c.key));
-        ASSERT_EQ (score.GetUndoCount(), steps + 1);
+        ASSERT_EQ (score.GetUndoIndex(), steps + 1);
         EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo " + juce::String (c.step));
         const int now = static_cast<CRawNote*> (FirstNote (score).first)->Head (0).pitch;
         if (c.octaves != 0)
