@@ -11,6 +11,7 @@
 #include "commands/Dispatcher.h"
 #include "commands/MenuLayout.h"
 #include "edit/NewPitchTask.h"
+#include "edit/NudgeTask.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "model/ModelState.h"
@@ -227,6 +228,15 @@ int NudgeCommandOf (int keyCode)
     return 0;
 }
 
+int ArrowCommandOf (int nudge, bool changePitch)
+{
+    if (changePitch && nudge == cmd::FirstNudge + CNudgeTask::kUp)
+        return cmd::UpAnOctave;
+    if (changePitch && nudge == cmd::FirstNudge + CNudgeTask::kDown)
+        return cmd::DownAnOctave;
+    return nudge;
+}
+
 bool HandleScoreKey (const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
@@ -237,7 +247,7 @@ bool HandleScoreKey (const juce::KeyPress& key)
         if (score == nullptr || ToolState().stepInputEnabled || ! score->selection.valid
             || score->selection.itemCount <= 0)
             return false;
-        ExecuteCommand (nudge, -1);
+        ExecuteCommand (ArrowCommandOf (nudge, Prefs().ArrowKeysChangePitch), -1);
         return true;
     }
     if (key.getModifiers().isAnyModifierKeyDown()

@@ -186,6 +186,8 @@ void CPrefDlg::BuildGeneral (int, int right)
         {"Enter note directly in Step Input", &p.StepEnterTypedPitch, right, 226, 270},
         {"Place plugin windows on top", &p.PluginsOnTop, right, 246, 270},
         {"Show guitar frames on new scores", &p.ShowGuitarFrames, right, 266, 350},
+        {"Arrow keys change pitch by an octave", &p.ArrowKeysChangePitch, right, 286, 240},
+        {"Arrow keys move tied notes together", &p.NudgeTiedNotes, right, 306, 240},
     };
     for (const auto& r : rows)
         AddCheck (page, T (r.text), {r.x, r.y, r.w > 0 ? r.w : 200, 16}, r.w == 0, r.option);

@@ -1,9 +1,11 @@
 #include "edit/ComposerTasks.h"
 
 #include "edit/RhythmTasks.h"
+#include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Pitch.h"
 #include "items/RawNote.h"
+#include "model/Bar.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 
@@ -175,23 +177,86 @@ void CPentatonicTask::OnVoiceDone()
 
 void CReverseTask::OnNote (CRawNote& note)
 {
-    if (note.type == ItemType::kNote && ! note.IsGrace())
-        gathered.push_back (&note);
+    if (note.type != ItemType::kNote || note.IsGrace())
+        return;
+    const int key = std::clamp (note.GetStaff(), 0, 7) * 8 + std::clamp (note.GetVoice(), 0, 7);
+    auto it = std::find_if (gathered.begin(), gathered.end(), [key] (const auto& g) { return g.first == key; });
+    if (it == gathered.end())
+        it = gathered.insert (gathered.end(), {key, {}});
+    it->second.push_back ({curBar, &note});
 }
 
-void CReverseTask::OnVoiceDone()
+CTrkBar* CReverseTask::CellOf (int b) const
 {
-    if (gathered.size() >= 2)
+    return score->GetTrkBar (curTrack, b);
+}
+
+void CReverseTask::RemoveTies (const TGathered& g, int h)
+{
+    auto* c = CellOf (g.bar);
+    auto& note = *g.note;
+    if (c == nullptr || h < 0 || h >= note.GetHeadCount())
+        return;
+    const bool in = note.Head (h).TieIn(), out = note.Head (h).TieOut();
+    if (! in && ! out)
+        return;
+    // The partner may lie outside the selection: its cell is saved before it changes.
+    int first = range.firstBar, last = range.lastBar;
+    if (! SaveTiedBars (*c, note, first, last))
+        ThrowTaskMemoryError();
+    if (out)
+        c->RemoveTieOut (note, h);
+    if (in)
+        c->RemoveTieIn (note, h);
+}
+
+void CReverseTask::WalkBars()
+{
+    gathered.clear();
+    moves.clear();
+    touchedBars.clear();
+    CComposerTask::WalkBars();
+    // Every voice is rewritten in place first; only then are the moved notes inserted,
+    // which invalidates what points into their cells.
+    for (auto& [key, notes] : gathered)
     {
-        Reverse (gathered);
+        if (notes.size() < 2)
+            continue;
+        Reverse (notes);
+        for (const auto& g : notes)
+            touchedBars.push_back (g.bar);
         SetChanged();
-        cell->UpdateChangedItems (3);
-        Relayout();
     }
     gathered.clear();
+    for (auto& m : moves)
+        if (auto* c = CellOf (m.bar))
+        {
+            c->AddItem (*reinterpret_cast<const CBarItem*> (m.bytes.data()));
+            touchedBars.push_back (m.bar);
+        }
+    moves.clear();
+    std::sort (touchedBars.begin(), touchedBars.end());
+    touchedBars.erase (std::unique (touchedBars.begin(), touchedBars.end()), touchedBars.end());
+    for (int b : touchedBars)
+    {
+        SetCell (b);
+        if (cell == nullptr || ! cell->HasBuffer())
+            continue;
+        cellItems.emplace (*cell);
+        cell->SortItems();
+        cell->RecalcClocks();
+        BeamWholeCell (*cell);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == ItemType::kNote && i->Ops().IsSelected (*i))
+                static_cast<CRawNote&> (*i).UpdateStemDirection (3, CellItems());
+        cell->UpdateChangedItems (3);
+        Relayout();
+        cellItems.reset();
+    }
+    touchedBars.clear();
 }
 
-void CReversePitchTask::Reverse (std::vector<CRawNote*>& notes)
+void CReversePitchTask::Reverse (std::vector<TGathered>& notes)
 {
     // The heads as they were, so that each note reads its partner before it changed.
     struct THeads
@@ -202,14 +267,14 @@ void CReversePitchTask::Reverse (std::vector<CRawNote*>& notes)
     std::vector<THeads> before (notes.size());
     for (size_t j = 0; j < notes.size(); ++j)
     {
-        before[j].count = std::min (notes[j]->GetHeadCount(), 32);
+        before[j].count = std::min (notes[j].note->GetHeadCount(), 32);
         for (int h = 0; h < before[j].count; ++h)
-            before[j].heads[(size_t) h] = notes[j]->Head (h);
+            before[j].heads[(size_t) h] = notes[j].note->Head (h);
     }
     const size_t n = notes.size();
     for (size_t j = 0; j < n; ++j)
     {
-        auto& note = *notes[j];
+        auto& note = *notes[j].note;
         const auto& partner = before[n - 1 - j];
         if (partner.count < 1)
             continue;
@@ -218,17 +283,19 @@ void CReversePitchTask::Reverse (std::vector<CRawNote*>& notes)
                            [&] (int h)
                            {
                                const auto& from = partner.heads[(size_t) std::min (k++, partner.count - 1)];
+                               // A tie joins two heads of one pitch: a head that changes
+                               // pitch lets its ties go.
+                               if (from.pitch != note.Head (h).pitch)
+                                   RemoveTies (notes[j], h);
                                auto& head = note.Head (h);
                                head.pitch = from.pitch;
                                head.sPos = from.sPos;
                                head.SetAccidental (from.GetAccidental());
                            });
-        if (note.type == ItemType::kNote)
-            note.UpdateStemDirection (3, CellItems());
     }
 }
 
-void CReverseRhythmTask::Reverse (std::vector<CRawNote*>& notes)
+void CReverseRhythmTask::Reverse (std::vector<TGathered>& notes)
 {
     struct TRhythm
     {
@@ -237,8 +304,9 @@ void CReverseRhythmTask::Reverse (std::vector<CRawNote*>& notes)
         int length;
     };
     std::vector<TRhythm> before;
-    for (auto* note : notes)
+    for (const auto& g : notes)
     {
+        const auto* note = g.note;
         int64_t sum = 0;
         for (int h = 0; h < note->GetHeadCount(); ++h)
             sum += note->Head (h).clocks;
@@ -247,9 +315,15 @@ void CReverseRhythmTask::Reverse (std::vector<CRawNote*>& notes)
                            note->HasRhythm (CRawHead::kHasTuplet), std::clamp (length, 1, 32767)});
     }
     const size_t n = notes.size();
+    const int lastBar = notes.back().bar;
+    // The notes follow each other again from the first one's clock, moving on to the next
+    // measure whenever the running clock reaches the end of one.
+    int b = notes.front().bar;
+    double clock = notes.front().note->clock;
     for (size_t j = 0; j < n; ++j)
     {
-        auto& note = *notes[j];
+        auto& g = notes[j];
+        auto& note = *g.note;
         const auto& r = before[n - 1 - j];
         note.SetIndex (r.index);
         note.SetNumDots (r.dots);
@@ -258,11 +332,39 @@ void CReverseRhythmTask::Reverse (std::vector<CRawNote*>& notes)
         note.SetRhythm (CRawHead::kHasTuplet, r.tuplet);
         for (int h = 0; h < note.GetHeadCount(); ++h)
             note.Head (h).clocks = (int16_t) r.length;
+        for (auto* m = score->GetBar (b); m != nullptr && b < lastBar && clock >= m->GetLength() - 0.001;
+             m = score->GetBar (b))
+        {
+            clock -= std::max (m->GetLength(), 1);
+            ++b;
+        }
+        // A note that changes measure lets its ties go (a tie is filed in its first
+        // note's cell); one that stays takes its ties along to its new place.
+        std::vector<CBarItem*> ties;
+        if (b != g.bar)
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                RemoveTies (g, h);
+        else if (auto* c = CellOf (g.bar))
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                if (note.Head (h).TieOut())
+                    if (auto* tie = c->FindTieFrom (note, h))
+                        ties.push_back (tie);
+        auto* target = score->GetBar (b);
+        note.clock = (int16_t) std::clamp ((int) (clock + 0.5), 0, 32767);
+        note.slot = (int16_t) (target != nullptr ? target->ClockToSlotLinear (note.clock) : note.slot);
+        for (auto* tie : ties)
+        {
+            tie->clock = note.clock;
+            tie->slot = note.slot;
+        }
+        clock += note.GetDuration();
+        if (b == g.bar)
+            continue;
+        // Inserted into its new cell once every voice is rewritten.
+        const auto* bytes = reinterpret_cast<const uint8_t*> (&note);
+        moves.push_back ({b, std::vector<uint8_t> (bytes, bytes + std::max<int> (note.size, 0))});
+        note.MarkDeleted();
     }
-    // The notes follow each other again from the first one's clock, and the measure is
-    // beamed anew for the new values.
-    cell->RecalcClocks();
-    BeamWholeCell (*cell);
 }
 
 void InstallComposerTasks (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker)

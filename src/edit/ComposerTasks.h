@@ -96,29 +96,49 @@ private:
     int scale;
 };
 
-// The reversals: the selected notes of each voice of a measure are gathered and turned
-// round when the voice is done.
+// The reversals: the selected notes of each staff and voice of a track are gathered over
+// every measure of the selection and turned round once the track's walk is done, so that
+// the reversal reaches across bar lines.
 class CReverseTask : public CComposerTask
 {
 public:
-    void OnVoiceDone() override;
+    void WalkBars() override;
 
 protected:
+    struct TGathered
+    {
+        int bar = 0;
+        CRawNote* note = nullptr;
+    };
     void OnNote (CRawNote& note) override;
-    virtual void Reverse (std::vector<CRawNote*>& notes) = 0;
-    std::vector<CRawNote*> gathered;
+    // Rewrites the gathered notes of one staff and voice in place; notes that must move to
+    // another measure go to `moves`. Nothing may be inserted yet: the other voices still
+    // point into the cells.
+    virtual void Reverse (std::vector<TGathered>& notes) = 0;
+    // Removes the ties at the head (both ends), saving the cells they reach first.
+    void RemoveTies (const TGathered& g, int head);
+    CTrkBar* CellOf (int bar) const;
+    struct TMove
+    {
+        int bar = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<TMove> moves;
+    std::vector<int> touchedBars;
+    // By staff * 8 + voice, in walk order.
+    std::vector<std::pair<int, std::vector<TGathered>>> gathered;
 };
 
 class CReversePitchTask : public CReverseTask
 {
 protected:
-    void Reverse (std::vector<CRawNote*>& notes) override;
+    void Reverse (std::vector<TGathered>& notes) override;
 };
 
 class CReverseRhythmTask : public CReverseTask
 {
 protected:
-    void Reverse (std::vector<CRawNote*>& notes) override;
+    void Reverse (std::vector<TGathered>& notes) override;
 };
 
 // The Composer Tools command: the dialog chooses the tool (the "repeat" parameter 1 runs

@@ -5,6 +5,10 @@
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
 #include "items/RawNote.h"
+#include "items/Tie.h"
+#include "model/CellItemContext.h"
+#include "model/Selection.h"
+#include "settings/AppearancePrefs.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
@@ -16,6 +20,11 @@ namespace kantorel
 {
 namespace
 {
+CTie* TieOf (CBarItem* item)
+{
+    return item != nullptr && item->type == ItemType::kTie && item->size >= CTie::kSize ? static_cast<CTie*> (item) : nullptr;
+}
+
 bool HoldsBeam (const CBarItem& i)
 {
     return (i.type == ItemType::kNote || i.type == ItemType::kRest) && static_cast<const CRawHead&> (i).HasBeam();
@@ -60,9 +69,17 @@ void CNudgeTask::OnItem()
             picked = picked || note.Head (h).IsSelected();
         int clef = 0, key = 0;
         cell->GetClefKeyAtClock (i.slot, i.GetStaff(), clef, key);
+        // A single note takes the notes tied to it along, so that its ties still join
+        // heads of one pitch.
+        const bool follow = Prefs().NudgeTiedNotes && score->selection.noteCount <= 1;
         for (int h = 0; h < note.GetHeadCount(); ++h)
             if (! picked || note.Head (h).IsSelected())
-                note.StepHead (h, clef, key, dy > 0, false, CellItems());
+            {
+                if (follow && (note.Head (h).TieIn() || note.Head (h).TieOut()))
+                    StepTieChain (note, h, dy > 0);
+                else
+                    note.StepHead (h, clef, key, dy > 0, false, CellItems());
+            }
         note.UpdateStemDirection (3, CellItems());
         AuditionHead (i, kAllHeads);
     }
@@ -77,6 +94,73 @@ void CNudgeTask::OnItem()
     movedAcross = movedAcross || i.Ops().GetSlot (i) != slotBefore;
     movedInCell = true;
     SetChanged();
+}
+
+void CNudgeTask::StepTieChain (CRawNote& note, int head, bool up)
+{
+    struct TLink
+    {
+        CTrkBar* cell;
+        CRawNote* note;
+        int head;
+        CBarItem* tieOut = nullptr;
+    };
+    int first = range.firstBar, last = range.lastBar;
+    if (! SaveTiedBars (*cell, note, first, last))
+        ThrowTaskMemoryError();
+    std::vector<TLink> chain {{cell, &note, head}};
+    // Back to the chain's first note, then on to its last; a chain is at most a few
+    // dozen notes, the bound only guards against a broken link looping.
+    for (const bool forward : {false, true})
+    {
+        CTrkBar* c = cell;
+        CBarItem* at = &note;
+        int h = head;
+        for (int n = 0; n < 256; ++n)
+        {
+            const auto& from = static_cast<const CRawNote&> (*at);
+            if (h < 0 || h >= from.GetHeadCount() || ! (forward ? from.Head (h).TieOut() : from.Head (h).TieIn()))
+                break;
+            CTrkBar* found = nullptr;
+            int fh = h;
+            CBarItem* next = forward ? c->FindTiedNextNote (*at, fh, &found) : c->FindTiedPrevNote (*at, fh, &found);
+            if (next == nullptr || found == nullptr || next == &note || ! IsNote (next->type))
+                break;
+            chain.push_back ({found, static_cast<CRawNote*> (next), fh});
+            c = found;
+            at = next;
+            h = fh;
+        }
+    }
+    // The ties are found by their first head's pitch: take them before the heads move.
+    for (auto& link : chain)
+        if (link.note->Head (link.head).TieOut())
+            link.tieOut = link.cell->FindTieFrom (*link.note, link.head);
+    for (auto& link : chain)
+    {
+        int clef = 0, key = 0;
+        link.cell->GetClefKeyAtClock (link.note->slot, link.note->GetStaff(), clef, key);
+        const CCellItemContext ctx (*link.cell);
+        link.note->StepHead (link.head, clef, key, up, false, ctx);
+        if (link.note != &note)
+            link.note->UpdateStemDirection (3, ctx);
+    }
+    for (auto& link : chain)
+    {
+        if (auto* tie = TieOf (link.tieOut))
+        {
+            const auto& moved = link.note->Head (link.head);
+            tie->SetPitch (moved.pitch);
+            tie->SetSPos (moved.sPos);
+            tie->SetEndSPos (moved.sPos);
+            tie->SetChanged (true);
+        }
+        if (link.cell != cell)
+        {
+            link.cell->UpdateChangedItems();
+            SetRepaintAll();
+        }
+    }
 }
 
 void CNudgeTask::ShiftPlayback (CBarItem& i)

@@ -8,6 +8,8 @@
 
 namespace kantorel
 {
+struct CRawNote;
+
 class CNudgeTask : public CCruise
 {
 public:
@@ -35,6 +37,8 @@ public:
 private:
     // Earlier and later: the selected heads' playback offset moves by the parameter.
     void ShiftPlayback (CBarItem& item);
+    // Steps the head and every head tied to it, before and after, with their ties.
+    void StepTieChain (CRawNote& note, int head, bool up);
     bool open = true;
     bool movedInCell = false;
     bool movedAcross = false;

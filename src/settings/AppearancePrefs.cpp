@@ -82,6 +82,8 @@ void SetDefaultPreferences (AppearancePrefs& r)
     r.DragNote = true;
     r.VolumeCtrl = 7;
     r.DragChord = false;
+    r.ArrowKeysChangePitch = false;
+    r.NudgeTiedNotes = true;
     r.ResetModWheel = true;
     r.ResetModWheelValue = 96;
     r.StepEnterTypedPitch = r.ShowTimeCode = r.ShowTempo = false;

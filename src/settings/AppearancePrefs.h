@@ -113,6 +113,10 @@ struct AppearancePrefs
     bool DragNote = false;
     int32_t VolumeCtrl = 0;
     bool DragChord = false;
+    // The arrow keys: Up and Down transpose the selection by an octave instead of stepping
+    // it; a nudged single note takes the notes tied to it along.
+    bool ArrowKeysChangePitch = false;
+    bool NudgeTiedNotes = false;
     bool ResetModWheel = false;
     int32_t ResetModWheelValue = 0;
     bool StepEnterTypedPitch = false;

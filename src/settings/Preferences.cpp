@@ -88,6 +88,8 @@ const std::vector<Field>& playbackFieldsBeforeSync()
         flagField ("DragChromatic", &P::DragChromatic),
         flagField ("DragChord", &P::DragChord),
         flagField ("DragNote", &P::DragNote),
+        flagField ("ArrowKeysChangePitch", &P::ArrowKeysChangePitch),
+        flagField ("NudgeTiedNotes", &P::NudgeTiedNotes),
         numberField ("VolumeCtrl", &P::VolumeCtrl, 0, 127),
         numberField ("MiddleC", &P::MiddleC, 0, 2),
         flagField ("ResetModWheel", &P::ResetModWheel),

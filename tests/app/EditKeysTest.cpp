@@ -16,7 +16,9 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "items/RawNote.h"
 #include "panels/InstrumentPicker.h"
+#include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -237,4 +239,49 @@ TEST_F (EditKeysFixture, TieAndTieForwardAreEnabledWithAScore)
     Open();
     EXPECT_TRUE (IsEnabled (cmd::Tie));
     EXPECT_TRUE (IsEnabled (cmd::TieForward));
+}
+
+TEST_F (EditKeysFixture, UpAndDownChangeThePitchByAnOctaveWhenTheOptionIsOn)
+{
+    auto& score = Open();
+    auto& window = Window();
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    Content().grabKeyboardFocus();
+    struct Case
+    {
+        bool changePitch;
+        int key;
+        const char* step;
+        int octaves; // 0: a step on the staff
+    };
+    const Case cases[] = {
+        {true, juce::KeyPress::upKey, "Transpose", 1},
+        {true, juce::KeyPress::downKey, "Transpose", -1},
+        {false, juce::KeyPress::upKey, "Nudge", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        Prefs().ArrowKeysChangePitch = c.changePitch;
+        auto [note, cell] = FirstNote (score);
+        ASSERT_NE (note, nullptr);
+        const int pitch = static_cast<CRawNote*> (note)->Head (0).pitch;
+        score.selection.AddItem (*note, CSelection::kWhole, cell, false);
+        const int steps = score.GetUndoIndex();
+        peer->handleKeyPress (juce::KeyPress (c.key));
+        ASSERT_EQ (score.GetUndoIndex(), steps + 1);
+        EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo " + juce::String (c.step));
+        const int now = static_cast<CRawNote*> (FirstNote (score).first)->Head (0).pitch;
+        if (c.octaves != 0)
+            EXPECT_EQ (now, pitch + 12 * c.octaves);
+        else
+        {
+            EXPECT_GT (now, pitch);
+            EXPECT_LE (now, pitch + 2);
+        }
+        CUndoList (score).Undo();
+        Invoke (cmd::SelectNone);
+    }
 }

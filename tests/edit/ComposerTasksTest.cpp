@@ -6,7 +6,9 @@
 
 #include "edit/ComposerTasks.h"
 #include "edit/UndoList.h"
+#include "items/ItemBuffer.h"
 #include "items/Pitch.h"
+#include "items/Tie.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
@@ -207,6 +209,121 @@ TEST_F (ComposerTasksTest, HeadsAtTheEndsOfTheRangeStayPlayablePitches)
         CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), before);
         score.ClearUndoList();
+    }
+}
+} // namespace
+
+namespace
+{
+// Measures 0 and 1 of track 0 as one phrase, the G tied over the bar line:
+// | C half, E quarter, G quarter ~ | G quarter, C dotted half |; measure 2 is left alone.
+class ComposerAcrossMeasuresTest : public EditTest
+{
+protected:
+    struct TNote
+    {
+        int bar, clock, pitch, index, dots;
+        bool tieIn, tieOut;
+    };
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        InstallComposerTasks ([this] (const juce::String& name, TEditTaskMaker maker) { makers[name] = maker; });
+        score.GetTrkBar (0, 0)->GetClefKeyAtClock (0, 0, clef, key);
+        for (int b = 0; b < 2; ++b)
+            Items (score, 0, b, ItemType::kNote)[0]->MarkDeleted();
+        const TNote phrase[] = {{0, 0, 60, 2, 0, false, false},
+                                {0, 960, 64, 3, 0, false, false},
+                                {0, 1440, 67, 3, 0, false, true},
+                                {1, 0, 67, 3, 0, true, false},
+                                {1, 480, 72, 2, 1, false, false}};
+        for (const auto& p : phrase)
+        {
+            TRecord r (ItemType::kNote, p.clock, 0, p.pitch, PitchToStaffPos (p.pitch, clef, key), p.index);
+            auto& n = static_cast<CRawNote&> (*r.Bar());
+            n.SetNumDots (p.dots);
+            n.Head (0).clocks = (int16_t) n.GetDuration();
+            n.Head (0).SetTieIn (p.tieIn);
+            n.Head (0).SetTieOut (p.tieOut);
+            score.GetTrkBar (0, p.bar)->AddItem (*r);
+        }
+        for (int b = 0; b < 2; ++b)
+            score.GetTrkBar (0, b)->RecalcClocks();
+        CItemArray ties;
+        ASSERT_TRUE (ties.EnsureEndMarker());
+        CreateTies (Note (0, 2), false, Note (1, 0).slot, 1, ties, false);
+        for (auto* t = ties.FirstLive(); t != nullptr; t = ties.NextLive (t))
+            ASSERT_NE (score.GetTrkBar (0, 0)->AddItem (*t), nullptr);
+        score.Relayout();
+        ASSERT_EQ (Items (score, 0, 0, ItemType::kTie).size(), 1u);
+    }
+    CRawNote& Note (int b, int k) { return *static_cast<CRawNote*> (Items (score, 0, b, ItemType::kNote)[(size_t) k]); }
+    // Per measure of the phrase, each note as pitch and clock.
+    std::vector<std::vector<std::pair<int, int>>> Phrase()
+    {
+        std::vector<std::vector<std::pair<int, int>>> out (2);
+        for (int b = 0; b < 2; ++b)
+            for (auto* n : Items (score, 0, b, ItemType::kNote))
+                out[(size_t) b].push_back ({static_cast<CRawNote*> (n)->Head (0).pitch, n->GetClock()});
+        return out;
+    }
+    int TieFlags()
+    {
+        int flags = 0;
+        for (int b = 0; b < 2; ++b)
+            for (auto* n : Items (score, 0, b, ItemType::kNote))
+                for (int h = 0; h < static_cast<CRawNote*> (n)->GetHeadCount(); ++h)
+                    flags += static_cast<CRawNote*> (n)->Head (h).TieIn() + static_cast<CRawNote*> (n)->Head (h).TieOut();
+        return flags;
+    }
+    std::map<juce::String, TEditTaskMaker> makers;
+    int clef = 0, key = 0;
+};
+
+TEST_F (ComposerAcrossMeasuresTest, ReversalsReachOverTheBarLineAndUndoInOneStep)
+{
+    using P = std::vector<std::vector<std::pair<int, int>>>;
+    struct Case
+    {
+        int tool;
+        const char* name;
+        P expected;
+        int ties; // the ties left in measure 0
+    };
+    const Case cases[] = {
+        // The rhythm read backwards: dotted half, quarter | quarter, quarter, half. The tied
+        // G now starts measure 1 and lets its tie go.
+        {O::kReverseRhythms, "Reverse Rhythms", {{{60, 0}, {64, 1440}}, {{67, 0}, {67, 480}, {72, 960}}}, 0},
+        // The pitches backwards over the same rhythm: the G that stays tied to a head
+        // that is now E loses the tie.
+        {O::kReversePitches, "Reverse Pitches", {{{72, 0}, {67, 960}, {67, 1440}}, {{64, 0}, {60, 480}}}, 0},
+    };
+    const int untouched = Pitch (0, 2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = ScoreXml (score);
+        const int undoBefore = score.GetUndoCount();
+        ComposerHooks().runDialog = [&] (O& o)
+        {
+            o.tool = c.tool;
+            return true;
+        };
+        Select (0, 0, 0, 1, ItemType::kNote);
+        auto task = makers["CComposerToolsTask"](score, "Composer Tools", cmd::ComposerTools, -1);
+        ASSERT_NE (task, nullptr);
+        CUndoList (score).DoTask (std::move (task));
+        ASSERT_EQ (score.GetUndoCount(), undoBefore + 1);
+        EXPECT_EQ (CUndoList (score).GetTaskAt (score.GetUndoCount() - 1)->GetName(), c.name);
+        EXPECT_EQ (Phrase(), c.expected);
+        EXPECT_EQ ((int) Items (score, 0, 0, ItemType::kTie).size(), c.ties);
+        EXPECT_EQ (TieFlags(), 2 * c.ties) << "no head keeps the flag of a tie that is gone";
+        EXPECT_EQ (Pitch (0, 2), untouched);
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        ASSERT_EQ (Items (score, 0, 0, ItemType::kTie).size(), 1u) << "undo brings the tie back";
+        score.ClearUndoList();
+        score.selection.DeselectAll();
     }
 }
 } // namespace

@@ -9,7 +9,11 @@
 #include "edit/TieTask.h"
 #include "edit/UndoList.h"
 #include "items/Dynamic.h"
+#include "items/ItemBuffer.h"
+#include "items/Pitch.h"
 #include "items/Tie.h"
+#include "model/Selection.h"
+#include "settings/AppearancePrefs.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
@@ -181,5 +185,59 @@ TEST_F (NudgeTieTest, TheDynamicsCommandsInsertAtTheCurrentPosition)
     EXPECT_EQ (ScoreXml (score), before);
     // The double hairpin makes nothing and leaves no step.
     EXPECT_EQ (MakeEditTask ("CInsertDynamicTask", score, "Insert Hairpin", cmd::LastPalette + 18, 0), nullptr);
+}
+} // namespace
+
+namespace
+{
+// C4 tied from measure 0 through measure 2; the middle note alone is nudged.
+TEST_F (NudgeTieTest, ANudgedTiedNoteTakesItsTieChainAlongWhenTheOptionIsOn)
+{
+    int clef = 0, key = 0;
+    score.GetTrkBar (0, 0)->GetClefKeyAtClock (0, 0, clef, key);
+    for (int b = 0; b < 3; ++b)
+    {
+        auto& h = NoteAt (b, 0).Head (0);
+        h.pitch = 60;
+        h.sPos = (int8_t) PitchToStaffPos (60, clef, key);
+        h.SetTieIn (b > 0);
+        h.SetTieOut (b < 2);
+    }
+    for (int b = 0; b < 2; ++b)
+    {
+        CItemArray ties;
+        ASSERT_TRUE (ties.EnsureEndMarker());
+        CreateTies (NoteAt (b, 0), false, NoteAt (b + 1, 0).slot, 1, ties, false);
+        for (auto* t = ties.FirstLive(); t != nullptr; t = ties.NextLive (t))
+            ASSERT_NE (score.GetTrkBar (0, b)->AddItem (*t), nullptr);
+    }
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    struct Case
+    {
+        bool follow;
+        int pitches[3];
+    };
+    for (const auto& c : {Case {true, {62, 62, 62}}, Case {false, {60, 62, 60}}})
+    {
+        SCOPED_TRACE (c.follow);
+        Prefs().NudgeTiedNotes = c.follow;
+        score.selection.ExtendBounds (NoteAt (1, 0), -1, score.GetTrkBar (0, 1));
+        ASSERT_NE (Run<CNudgeTask> (cmd::FirstNudge + CNudgeTask::kUp), nullptr);
+        for (int b = 0; b < 3; ++b)
+            EXPECT_EQ (Pitch (0, b), c.pitches[b]) << "measure " << b;
+        if (c.follow)
+            for (int b = 0; b < 2; ++b)
+            {
+                int h = 0;
+                EXPECT_NE (score.GetTrkBar (0, b)->FindTieFrom (NoteAt (b, 0), 0), nullptr) << "the tie moved with its note";
+                EXPECT_EQ (score.GetTrkBar (0, b)->FindTiedNextNote (NoteAt (b, 0), h), &NoteAt (b + 1, 0));
+            }
+        EXPECT_EQ (score.GetUndoCount(), 1);
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
+        score.selection.DeselectAll();
+    }
 }
 } // namespace
