@@ -3,6 +3,8 @@
 #include "edit/EditState.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "model/Bar.h"
+#include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
@@ -37,6 +39,11 @@ int CScaleItemTask::StartPercent() const
 {
     if (score == nullptr)
         return 100;
+    CTrkBar* clickedCell = nullptr;
+    CBar* clickedBar = nullptr;
+    bool pageItem = false;
+    if (auto* i = ClickedItem (clickedCell, clickedBar, pageItem); i != nullptr && i->GetScale() != 0)
+        return i->GetScale();
     if (auto* c = score->GetTrkBar (score->current.track, score->current.bar); c != nullptr && c->HasBuffer())
         for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
             if (i->Ops().IsSelected (*i))
@@ -71,6 +78,7 @@ void CScaleItemTask::Execute()
     const int b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
     if (! SaveRange (t, b, t, b))
         throw std::bad_alloc();
+    ScaleClickedItem();
     bool pageItems = false;
     for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
         if (i->Ops().IsSelected (*i))
@@ -84,6 +92,67 @@ void CScaleItemTask::Execute()
     if (pageItems)
         SetRepaintAll();
     Run();
+}
+
+CBarItem* CScaleItemTask::ClickedItem (CTrkBar*& cellOut, CBar*& barOut, bool& pageItem) const
+{
+    // The pointer is trusted only when one of the buffers at the pressed position (or the
+    // page items) holds it.
+    cellOut = nullptr;
+    barOut = nullptr;
+    pageItem = false;
+    const auto& edit = EditState();
+    auto* i = edit.pressBarItem;
+    if (i == nullptr || score == nullptr)
+        return nullptr;
+    if (score->pageItems.Contains (i))
+    {
+        pageItem = true;
+        return i;
+    }
+    if (auto* c = score->GetTrkBar (edit.pressPos.track, edit.pressPos.bar); c != nullptr && c->HasBuffer() && c->Items().Contains (i))
+    {
+        cellOut = c;
+        return i;
+    }
+    if (auto* bar = score->GetBar (edit.pressPos.bar); bar != nullptr && bar->Items().Contains (i))
+    {
+        barOut = bar;
+        return i;
+    }
+    return nullptr;
+}
+
+void CScaleItemTask::ScaleClickedItem()
+{
+    CTrkBar* c = nullptr;
+    CBar* bar = nullptr;
+    bool pageItem = false;
+    auto* i = ClickedItem (c, bar, pageItem);
+    if (i == nullptr || i->IsDeleted())
+        return;
+    // A staff item changes the system's layout: the structure is kept first.
+    if (i->type == ItemType::kStaff && ! SaveAll())
+        throw std::bad_alloc();
+    const bool saved = c != nullptr ? SaveCell (*c) : bar != nullptr ? SaveBar (EditState().pressPos.bar) : SavePageItems();
+    if (! saved)
+        throw std::bad_alloc();
+    i->SetScale (Stored (percent));
+    if (c != nullptr)
+    {
+        const CCellItemContext ctx (*c);
+        i->Ops().LayOut (*i, ctx);
+        i->Ops().Invalidate (*i, ctx);
+        if (i->type == ItemType::kBeam)
+            i->SetChanged (true);
+        c->UpdateChangedItems();
+        AddCellUpdate (*c);
+    }
+    else
+        SetRepaintAll();
+    // Scaled once: the walk passes it by.
+    i->Ops().DeselectAll (*i);
+    SetChanged();
 }
 
 void CScaleItemTask::OnItem()
