@@ -41,8 +41,9 @@ int CScaleItemTask::StartPercent() const
         return 100;
     CTrkBar* clickedCell = nullptr;
     CBar* clickedBar = nullptr;
+    int barIndex = -1;
     bool pageItem = false;
-    if (auto* i = ClickedItem (clickedCell, clickedBar, pageItem); i != nullptr && i->GetScale() != 0)
+    if (auto* i = ClickedItem (clickedCell, clickedBar, barIndex, pageItem); i != nullptr && i->GetScale() != 0)
         return i->GetScale();
     if (auto* c = score->GetTrkBar (score->current.track, score->current.bar); c != nullptr && c->HasBuffer())
         for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
@@ -94,31 +95,57 @@ void CScaleItemTask::Execute()
     Run();
 }
 
-CBarItem* CScaleItemTask::ClickedItem (CTrkBar*& cellOut, CBar*& barOut, bool& pageItem) const
+namespace
 {
-    // The pointer is trusted only when one of the buffers at the pressed position (or the
-    // page items) holds it.
+// The buffer holds the record as one of its live items (not merely inside its bytes).
+template <class Buffer> bool Holds (Buffer& items, const CBarItem* record)
+{
+    if (! items.Contains (record))
+        return false;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i == record)
+            return true;
+    return false;
+}
+} // namespace
+
+CBarItem* CScaleItemTask::ClickedItem (CTrkBar*& cellOut, CBar*& barOut, int& barIndex, bool& pageItem) const
+{
+    // The item pressed last in the page view, else the document's current item; a pointer
+    // is trusted only when a buffer at its position (or the page items) holds it.
     cellOut = nullptr;
     barOut = nullptr;
     pageItem = false;
-    const auto& edit = EditState();
-    auto* i = edit.pressBarItem;
-    if (i == nullptr || score == nullptr)
+    if (score == nullptr)
         return nullptr;
-    if (score->pageItems.Contains (i))
+    const auto& edit = EditState();
+    const struct
     {
-        pageItem = true;
-        return i;
-    }
-    if (auto* c = score->GetTrkBar (edit.pressPos.track, edit.pressPos.bar); c != nullptr && c->HasBuffer() && c->Items().Contains (i))
+        CBarItem* item;
+        int track, bar;
+    } candidates[] = {{edit.pressBarItem, edit.pressPos.track, edit.pressPos.bar},
+                      {score->current.item, score->current.track, score->current.bar}};
+    for (const auto& c : candidates)
     {
-        cellOut = c;
-        return i;
-    }
-    if (auto* bar = score->GetBar (edit.pressPos.bar); bar != nullptr && bar->Items().Contains (i))
-    {
-        barOut = bar;
-        return i;
+        auto* i = c.item;
+        if (i == nullptr)
+            continue;
+        barIndex = c.bar;
+        if (Holds (score->pageItems, i))
+        {
+            pageItem = true;
+            return i;
+        }
+        if (auto* cell = score->GetTrkBar (c.track, c.bar); cell != nullptr && cell->HasBuffer() && Holds (cell->Items(), i))
+        {
+            cellOut = cell;
+            return i;
+        }
+        if (auto* bar = score->GetBar (c.bar); bar != nullptr && Holds (bar->Items(), i))
+        {
+            barOut = bar;
+            return i;
+        }
     }
     return nullptr;
 }
@@ -127,14 +154,15 @@ void CScaleItemTask::ScaleClickedItem()
 {
     CTrkBar* c = nullptr;
     CBar* bar = nullptr;
+    int barIndex = -1;
     bool pageItem = false;
-    auto* i = ClickedItem (c, bar, pageItem);
+    auto* i = ClickedItem (c, bar, barIndex, pageItem);
     if (i == nullptr || i->IsDeleted())
         return;
     // A staff item changes the system's layout: the structure is kept first.
     if (i->type == ItemType::kStaff && ! SaveAll())
         throw std::bad_alloc();
-    const bool saved = c != nullptr ? SaveCell (*c) : bar != nullptr ? SaveBar (EditState().pressPos.bar) : SavePageItems();
+    const bool saved = c != nullptr ? SaveCell (*c) : bar != nullptr ? SaveBar (barIndex) : SavePageItems();
     if (! saved)
         throw std::bad_alloc();
     i->SetScale (Stored (percent));

@@ -40,9 +40,10 @@ private:
     // The percentage the dialog starts from: the first selected item's of the current
     // cell when it has one of its own, else 100.
     int StartPercent() const;
-    // The item under the last click in the page view, with the cell, measure or page
-    // items holding it; none when no buffer there holds it.
-    CBarItem* ClickedItem (CTrkBar*& cellOut, CBar*& barOut, bool& pageItem) const;
+    // The item under the last click in the page view (or the document's current item),
+    // with the cell, measure (and its index) or page items holding it; none when no
+    // buffer there holds it.
+    CBarItem* ClickedItem (CTrkBar*& cellOut, CBar*& barOut, int& barIndex, bool& pageItem) const;
     // The clicked item is saved, scaled and laid out first, then deselected.
     void ScaleClickedItem();
     int percent = 100;

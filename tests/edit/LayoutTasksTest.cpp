@@ -311,6 +311,15 @@ TEST_F (LayoutTasks_, ScaleTakesTheClickedItemFirstAndThenTheSelection)
     RunAndRoundTrip (cmd::ScaleItems, "Scale Items");
     EXPECT_EQ (score.GetTrkBar (0, 3)->Items().FirstLive()->GetScale(), 70);
     EXPECT_EQ (score.GetTrkBar (1, 2)->Items().FirstLive()->GetScale(), 150);
+
+    // Without a press the document's current item (a symbol menu's, an editor's) is taken.
+    UndoTask();
+    score.ClearUndoList();
+    EditState().pressBarItem = nullptr;
+    score.SetCurrent (0, 3, 0);
+    score.current.item = score.GetTrkBar (0, 3)->Items().FirstLive();
+    RunAndRoundTrip (cmd::ScaleItems, "Scale Items");
+    EXPECT_EQ (score.GetTrkBar (0, 3)->Items().FirstLive()->GetScale(), 150);
 }
 
 TEST_F (LayoutTasks_, ScaleToolScalesTheSelectedStavesOfThePage)
