@@ -3,6 +3,8 @@
 #include "edit/EditState.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "model/Bar.h"
+#include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
@@ -37,6 +39,12 @@ int CScaleItemTask::StartPercent() const
 {
     if (score == nullptr)
         return 100;
+    CTrkBar* clickedCell = nullptr;
+    CBar* clickedBar = nullptr;
+    int barIndex = -1;
+    bool pageItem = false;
+    if (auto* i = ClickedItem (clickedCell, clickedBar, barIndex, pageItem); i != nullptr && i->GetScale() != 0)
+        return i->GetScale();
     if (auto* c = score->GetTrkBar (score->current.track, score->current.bar); c != nullptr && c->HasBuffer())
         for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
             if (i->Ops().IsSelected (*i))
@@ -71,6 +79,7 @@ void CScaleItemTask::Execute()
     const int b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
     if (! SaveRange (t, b, t, b))
         throw std::bad_alloc();
+    ScaleClickedItem();
     bool pageItems = false;
     for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
         if (i->Ops().IsSelected (*i))
@@ -84,6 +93,94 @@ void CScaleItemTask::Execute()
     if (pageItems)
         SetRepaintAll();
     Run();
+}
+
+namespace
+{
+// The buffer holds the record as one of its live items (not merely inside its bytes).
+template <class Buffer> bool Holds (Buffer& items, const CBarItem* record)
+{
+    if (! items.Contains (record))
+        return false;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i == record)
+            return true;
+    return false;
+}
+} // namespace
+
+CBarItem* CScaleItemTask::ClickedItem (CTrkBar*& cellOut, CBar*& barOut, int& barIndex, bool& pageItem) const
+{
+    // The item pressed last in the page view, else the document's current item; a pointer
+    // is trusted only when a buffer at its position (or the page items) holds it.
+    cellOut = nullptr;
+    barOut = nullptr;
+    pageItem = false;
+    if (score == nullptr)
+        return nullptr;
+    const auto& edit = EditState();
+    const struct
+    {
+        CBarItem* item;
+        int track, bar;
+    } candidates[] = {{edit.pressBarItem, edit.pressPos.track, edit.pressPos.bar},
+                      {score->current.item, score->current.track, score->current.bar}};
+    for (const auto& c : candidates)
+    {
+        auto* i = c.item;
+        if (i == nullptr)
+            continue;
+        barIndex = c.bar;
+        if (Holds (score->pageItems, i))
+        {
+            pageItem = true;
+            return i;
+        }
+        if (auto* cell = score->GetTrkBar (c.track, c.bar); cell != nullptr && cell->HasBuffer() && Holds (cell->Items(), i))
+        {
+            cellOut = cell;
+            return i;
+        }
+        if (auto* bar = score->GetBar (c.bar); bar != nullptr && Holds (bar->Items(), i))
+        {
+            barOut = bar;
+            return i;
+        }
+    }
+    return nullptr;
+}
+
+void CScaleItemTask::ScaleClickedItem()
+{
+    CTrkBar* c = nullptr;
+    CBar* bar = nullptr;
+    int barIndex = -1;
+    bool pageItem = false;
+    auto* i = ClickedItem (c, bar, barIndex, pageItem);
+    if (i == nullptr || i->IsDeleted())
+        return;
+    // A staff item changes the system's layout: the structure is kept first.
+    if (i->type == ItemType::kStaff && ! SaveAll())
+        throw std::bad_alloc();
+    const bool saved = c != nullptr ? SaveCell (*c) : bar != nullptr ? SaveBar (barIndex) : SavePageItems();
+    if (! saved)
+        throw std::bad_alloc();
+    i->SetScale (Stored (percent));
+    if (c != nullptr)
+    {
+        const CCellItemContext ctx (*c);
+        i->Ops().LayOut (*i, ctx);
+        i->Ops().Invalidate (*i, ctx);
+        if (i->type == ItemType::kBeam)
+            i->SetChanged (true);
+        c->UpdateChangedItems();
+        AddCellUpdate (*c);
+    }
+    else
+        SetRepaintAll();
+    // Scaled once: the walk passes it by.
+    i->Ops().DeselectAll (*i);
+    SetChanged();
 }
 
 void CScaleItemTask::OnItem()

@@ -1,8 +1,9 @@
 #pragma once
 // Scale Items: the selected items take a size in percent (25 to 250; 100 is stored as
 // 0, the item's default size, so that a later change of the default applies). From the
-// Edit menu the selected measure items and page items are scaled; from the scale tool
-// the selected staves of the current page's systems.
+// Edit menu the item under the last click, then the selected measure items and page
+// items are scaled; from the scale tool the selected staves of the current page's
+// systems.
 
 #include "edit/Cruise.h"
 #include "edit/LayoutTaskOptions.h"
@@ -39,6 +40,12 @@ private:
     // The percentage the dialog starts from: the first selected item's of the current
     // cell when it has one of its own, else 100.
     int StartPercent() const;
+    // The item under the last click in the page view (or the document's current item),
+    // with the cell, measure (and its index) or page items holding it; none when no
+    // buffer there holds it.
+    CBarItem* ClickedItem (CTrkBar*& cellOut, CBar*& barOut, int& barIndex, bool& pageItem) const;
+    // The clicked item is saved, scaled and laid out first, then deselected.
+    void ScaleClickedItem();
     int percent = 100;
 };
 } // namespace kantorel

@@ -4,6 +4,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
+#include "items/TieType.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 #include "model/Track.h"
@@ -18,6 +19,7 @@ namespace kantorel
 {
 namespace
 {
+constexpr int kNoHead = -32768;
 constexpr int kTabClef = 13, kSixLines = 2016, kFourLines = 960;
 // Items of the tablature cell that a copied note replaces at its clock.
 constexpr int kReplacedTypes[] = {27, 21, 30};
@@ -47,14 +49,14 @@ int WindowBase (int minPitch, int maxPitch, const TTabChoice& c)
     return std::max (0, std::min (maxPitch - c.tuning[0] - c.span, highest));
 }
 
-std::vector<TFret> PlaceChord (const std::vector<int>& pitches, const TTabChoice& c, int base)
+std::vector<TFret> PlaceChord (const std::vector<int>& pitches, const TTabChoice& c, int base, int transposition)
 {
     std::vector<TFret> out (pitches.size());
     int previous = -1;
     for (size_t h = 0; h < pitches.size(); ++h)
         for (int j = previous + 1; j < std::min (c.strings, TTabChoice::kMaxStrings); ++j)
         {
-            const int fret = pitches[h] - c.tuning[(size_t) j];
+            const int fret = pitches[h] + transposition - c.tuning[(size_t) j];
             if (fret >= c.capo && fret >= base && fret <= TTabChoice::kMaxFret)
             {
                 out[h] = {j, fret};
@@ -236,13 +238,52 @@ void CTablatureTask::Execute()
         SetChanged();
         // Only the current track's notes are copied (OnItem skips the others).
         windowBar = -1;
+        transposition = score->tracks[source].GetTransposeOffset();
+        copiedBars.clear();
         Run();
+        // The copied ties, glissandi and slurs take the copied notes as their ends (the end
+        // of one reaching into a later measure was copied after it).
+        if (choice.includeLines)
+            for (const int b : copiedBars)
+                if (auto* c = score->GetTrkBar (tab, b))
+                    c->ReattachSpanners();
     }
     catch (const TAborted&)
     {
         SetChanged (false);
         throw std::runtime_error ("tablature aborted");
     }
+}
+
+bool ReversedStrings (const TTabChoice& c)
+{
+    const int n = std::min (c.strings, TTabChoice::kMaxStrings);
+    return n > 1 && c.tuning[0] < c.tuning[(size_t) n - 1];
+}
+
+void CTablatureTask::CopyLines (const CRawNote& note, const CRawNote& copy, CTrkBar& target)
+{
+    // The partners that start at the source note, found in its cell; each copy starts on
+    // the string its head went to.
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    const auto put = [&] (const CBarItem* line, int headPos)
+    {
+        if (line == nullptr || line->size > (int) bytes.size())
+            return;
+        std::memcpy (bytes.data(), line, line->size);
+        auto& c = *reinterpret_cast<CTieType*> (bytes.data());
+        if (headPos != kNoHead)
+            c.startSPos = (int16_t) headPos;
+        c.SetSelected (false);
+        if (target.AddItem (c) == nullptr)
+            throw std::bad_alloc();
+    };
+    for (int h = 0; h < note.headCount; ++h)
+    {
+        put (cell->FindTieFrom (note, h), copy.Head (h).sPos);
+        put (cell->FindGlissandoFrom (note, h), copy.Head (h).sPos);
+    }
+    put (cell->FindSlurFrom (note), kNoHead);
 }
 
 void CTablatureTask::OnItem()
@@ -264,18 +305,22 @@ void CTablatureTask::OnItem()
                     lo = std::min (lo, p);
                     hi = std::max (hi, p);
                 }
-        windowBase = WindowBase (lo, hi, choice);
+        windowBase = WindowBase (lo + transposition, hi + transposition, choice);
         windowBar = curBar;
     }
-    // Heads top-down.
+    // Heads top-down, or bottom-up when the strings are tuned from low to high (the first
+    // string then takes the lowest head).
     std::vector<int> order ((size_t) note.headCount);
     for (int h = 0; h < note.headCount; ++h)
         order[(size_t) h] = h;
-    std::sort (order.begin(), order.end(), [&] (int a, int b) { return note.Head (a).pitch > note.Head (b).pitch; });
+    const bool reversed = ReversedStrings (choice);
+    std::stable_sort (order.begin(), order.end(),
+                      [&] (int a, int b)
+                      { return reversed ? note.Head (a).pitch < note.Head (b).pitch : note.Head (a).pitch > note.Head (b).pitch; });
     std::vector<int> pitches;
     for (int h : order)
         pitches.push_back (note.Head (h).pitch);
-    const auto frets = PlaceChord (pitches, choice, windowBase);
+    const auto frets = PlaceChord (pitches, choice, windowBase, transposition);
     if (std::any_of (frets.begin(), frets.end(), [] (const TFret& f) { return f.string < 0; }))
     {
         const auto& ask = EditState().askYesNo;
@@ -323,7 +368,10 @@ void CTablatureTask::OnItem()
     copy.Ops().DeselectAll (copy);
     if (target->AddItem (copy) == nullptr)
         throw std::bad_alloc();
+    if (choice.includeLines)
+        CopyLines (note, copy, *target);
     target->Compact();
+    copiedBars.insert (curBar);
     AddCellUpdate (tab, curBar);
     SetChanged();
 }

@@ -11,10 +11,12 @@
 #include "widgets/Label.h"
 
 #include <array>
+#include <set>
 #include <vector>
 
 namespace kantorel
 {
+struct CRawNote;
 // The strings of a line map: the set bits from bit 15 down, the first eight at most;
 // each string's staff position is 14 - 2 x its bit.
 std::vector<int> StringPositions (int lineMap);
@@ -26,7 +28,11 @@ struct TFret
 {
     int string = -1, fret = -1;
 };
-std::vector<TFret> PlaceChord (const std::vector<int>& pitches, const TTabChoice& choice, int windowBase);
+// The transposition turns the pitches into the tuning's (sounding) pitches.
+std::vector<TFret> PlaceChord (const std::vector<int>& pitches, const TTabChoice& choice, int windowBase,
+                               int transposition = 0);
+// The first string is tuned lower than the last: chords are taken bottom-up.
+bool ReversedStrings (const TTabChoice& choice);
 // The floating window's base fret for a measure's lowest and highest pitch.
 int WindowBase (int minPitch, int maxPitch, const TTabChoice& choice);
 
@@ -60,6 +66,11 @@ public:
 
 private:
     bool MakeTabTrack();
+    // Copies the ties, glissandi and slur starting at the source note into the tablature
+    // cell, each starting on the string of its head.
+    void CopyLines (const CRawNote& note, const CRawNote& copy, CTrkBar& target);
+    std::set<int> copiedBars;
+    int transposition = 0;
     int source = 0, tab = 0;
     bool createTrack = false;
     int newLineMap = 2016;

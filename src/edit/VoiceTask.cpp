@@ -68,6 +68,30 @@ void CVoiceTask::OnItem()
         for (size_t k = 0; k < moving.size(); ++k)
             std::memcpy (copy.data() + CRawNote::kFixedPart + k * sizeof (TNoteHead), &note.Head (moving[k]), sizeof (TNoteHead));
     }
+    // The moving heads take their ties, glissandi and bends along, and a whole note its
+    // slurs, before the note leaves its voice (the searches key on it).
+    for (const int h : moving)
+    {
+        CTrkBar* where = cell;
+        TakeAlong (cell->FindTieFrom (note, h, false, &where), where);
+        where = cell;
+        TakeAlong (cell->FindTieTo (note, h, &where), where);
+        where = cell;
+        TakeAlong (cell->FindGlissandoFrom (note, h, &where), where);
+        where = cell;
+        TakeAlong (cell->FindGlissandoTo (note, h, &where), where);
+        where = cell;
+        TakeAlong (cell->FindBendFrom (note, h, &where), where);
+        where = cell;
+        TakeAlong (cell->FindBendTo (note, h, &where), where);
+    }
+    if (whole)
+    {
+        CTrkBar* where = cell;
+        TakeAlong (cell->FindSlurFrom (note, &where), where);
+        where = cell;
+        TakeAlong (cell->FindSlurTo (note, &where), where);
+    }
     auto& moved = *reinterpret_cast<CRawNote*> (copy.data());
     moved.size = (uint16_t) size;
     moved.headCount = (uint8_t) moving.size();
@@ -82,6 +106,20 @@ void CVoiceTask::OnItem()
             note.RemoveHead (*h);
     touched = true;
     SetChanged();
+}
+
+void CVoiceTask::TakeAlong (CBarItem* spanner, CTrkBar* where)
+{
+    if (spanner == nullptr || where == nullptr || spanner->GetVoice() == target)
+        return;
+    if (where != cell)
+    {
+        if (! SaveCell (*where))
+            throw std::bad_alloc();
+        AddCellUpdate (*where);
+    }
+    spanner->Ops().SetVoice (*spanner, target);
+    spanner->SetChanged (true);
 }
 
 void CVoiceTask::OnVoiceDone()

@@ -3,7 +3,7 @@
 // voice, beams are deleted (the voices are beamed again); a note moves only when the
 // target voice is free over its duration: its selected heads leave it and join a note of
 // the same grace kind at that clock, take the place of a rest there, or stand as a note
-// of their own. Rests, stems and beams of both voices are redone.
+// of their own; their ties, glissandi and bends go along, and a whole note's slurs. Rests, stems and beams of both voices are redone.
 
 #include "edit/Cruise.h"
 
@@ -20,6 +20,9 @@ public:
     void OnVoiceDone() override;
 
 private:
+    // Moves a spanner of a moving note (found in the cell where) to the target voice,
+    // saving that cell first when it is not the walked one.
+    void TakeAlong (CBarItem* spanner, CTrkBar* where);
     int target = 0;
     // Whole note records (heads only); as many and as large as the selection asks.
     std::vector<std::vector<uint8_t>> pending;

@@ -13,6 +13,9 @@ namespace kantorel
 {
 namespace
 {
+// The break kinds a measure ends with.
+constexpr int kPageBreak = 1, kSystemBreak = 2;
+constexpr int kMaxBars = 32767;
 // The system of the current measure.
 int CurrentLine (CScore& s)
 {
@@ -89,6 +92,48 @@ bool CWrapLineTask::Start (CScore* document, const juce::String& taskName, int c
     return Begin (document, taskName);
 }
 
+bool CWrapLineTask::AddSystemBeforePageBreak (int p)
+{
+    // A page ending in a page break takes no system from the next page: a new system of
+    // one measure is made at its end, and the page break moves to that measure (the old
+    // last measure keeps a system break).
+    auto& page = score->pages[p];
+    const int lastLine = page.topLine + page.numLines - 1;
+    const auto* line = score->lines.GetAt (lastLine);
+    if (page.numLines < 1 || line == nullptr || line->numBars < 1)
+        return false;
+    const int lastBar = line->firstBar + line->numBars - 1;
+    auto* bar = score->GetBar (lastBar);
+    if (bar == nullptr || bar->lineBreak != kPageBreak)
+        return false;
+    if (score->bars.Count() >= kMaxBars)
+        return true;
+    const int at = lastBar + 1;
+    if (! SaveFrom (-1, std::min (at, score->bars.Count() - 1)))
+        throw std::bad_alloc();
+    if (score->InsertLine (lastLine + 1, &page) == nullptr || score->InsertBarInLine (at, lastLine + 1) == nullptr)
+    {
+        RollBack();
+        return true;
+    }
+    score->bars[lastBar].lineBreak = kSystemBreak;
+    score->bars[at].lineBreak = kPageBreak;
+    auto& added = score->lines[lastLine + 1];
+    for (int b = added.firstBar; b < added.firstBar + added.numBars && b < score->bars.Count(); ++b)
+    {
+        score->bars[b].CalcSpacing (false);
+        score->bars[b].userWidth = score->bars[b].bcWidth;
+    }
+    added.Justify();
+    added.Relayout();
+    score->BreakPages (true);
+    score->UpdateBarStates();
+    score->SetCurrent (-1, at, 0);
+    SetChanged();
+    SetRepaintAll();
+    return true;
+}
+
 void CWrapLineTask::Execute()
 {
     if (score == nullptr || score->IsEmpty() || score->scrollView || score->pages.IsEmpty())
@@ -96,6 +141,8 @@ void CWrapLineTask::Execute()
     const int p = std::clamp (score->current.page, 0, score->pages.Count() - 1);
     auto& page = score->pages[p];
     const int count = page.numLines;
+    if (increase && AddSystemBeforePageBreak (p))
+        return;
     // A page holds at least one system, and gains one only when systems follow it.
     if ((! increase && count <= 1) || (increase && page.topLine + count >= score->lines.Count()))
         return;

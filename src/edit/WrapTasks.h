@@ -1,9 +1,10 @@
 #pragma once
 // Wrapping: one measure more or fewer on the current system (Wrap Measure), and one
-// system more or fewer on the current page (Increase / Decrease Systems). The structure
-// is saved whole first.
+// system more or fewer on the current page (Increase / Decrease Systems); a page ending
+// in a page break gains a new system of one measure. The structure is saved whole first.
 
 #include "edit/ScoreTask.h"
+#include "edit/StructureTasks.h"
 
 #include <vector>
 
@@ -22,13 +23,16 @@ private:
     bool increase = true;
 };
 
-class CWrapLineTask : public CScoreTask
+class CWrapLineTask : public CStructureTask
 {
 public:
     bool Start (CScore* score, const juce::String& name, int cmd, int param);
     void Execute() override;
 
 private:
+    // On a page ending in a page break: a new system at its end. False when the page
+    // does not end in one.
+    bool AddSystemBeforePageBreak (int page);
     bool increase = true;
 };
 } // namespace kantorel

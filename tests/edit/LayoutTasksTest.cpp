@@ -5,6 +5,7 @@
 #include "commands/Dispatcher.h"
 #include "edit/HideStavesTask.h"
 #include "edit/LayoutTaskOptions.h"
+#include "edit/EditState.h"
 #include "edit/ScaleItemsTask.h"
 #include "edit/UndoList.h"
 #include "items/ItemOps.h"
@@ -271,6 +272,54 @@ TEST_F (LayoutTasks_, ScaleStoresHundredAsDefaultAndKeepsTheRange)
         score.ClearUndoList();
     }
     EXPECT_EQ (CScaleItemTask::Stored (100), 0);
+}
+
+TEST_F (LayoutTasks_, ScaleTakesTheClickedItemFirstAndThenTheSelection)
+{
+    // The item under the last click stands in another measure and is not selected.
+    auto* clicked = score.GetTrkBar (0, 3)->Items().FirstLive();
+    auto* selected = score.GetTrkBar (1, 2)->Items().FirstLive();
+    ASSERT_NE (clicked, nullptr);
+    ASSERT_NE (selected, nullptr);
+    clicked->SetScale (70);
+    selected->Ops().SelectAll (*selected);
+    score.selection.ExtendBounds (*selected, -1, score.GetTrkBar (1, 2));
+    score.SetCurrent (1, 2, 0);
+    int offered = -1;
+    LayoutTasks().runScaleDialog = [&] (int& pct)
+    {
+        offered = pct;
+        pct = 150;
+        return true;
+    };
+    EditState().pressBarItem = clicked;
+    EditState().pressPos.track = 0;
+    EditState().pressPos.bar = 3;
+    RunAndRoundTrip (cmd::ScaleItems, "Scale Items");
+    EXPECT_EQ (offered, 70) << "the dialog starts from the clicked item's scale";
+    clicked = score.GetTrkBar (0, 3)->Items().FirstLive();
+    EXPECT_EQ (clicked->GetScale(), 150) << "its measure is saved too, so undo restores it";
+    EXPECT_FALSE (clicked->Ops().IsSelected (*clicked));
+    EXPECT_EQ (score.GetTrkBar (1, 2)->Items().FirstLive()->GetScale(), 150);
+
+    // A press position whose cell does not hold the pointer is not trusted.
+    UndoTask();
+    score.ClearUndoList();
+    EditState().pressBarItem = score.GetTrkBar (0, 3)->Items().FirstLive();
+    EditState().pressPos.track = 0;
+    EditState().pressPos.bar = 4;
+    RunAndRoundTrip (cmd::ScaleItems, "Scale Items");
+    EXPECT_EQ (score.GetTrkBar (0, 3)->Items().FirstLive()->GetScale(), 70);
+    EXPECT_EQ (score.GetTrkBar (1, 2)->Items().FirstLive()->GetScale(), 150);
+
+    // Without a press the document's current item (a symbol menu's, an editor's) is taken.
+    UndoTask();
+    score.ClearUndoList();
+    EditState().pressBarItem = nullptr;
+    score.SetCurrent (0, 3, 0);
+    score.current.item = score.GetTrkBar (0, 3)->Items().FirstLive();
+    RunAndRoundTrip (cmd::ScaleItems, "Scale Items");
+    EXPECT_EQ (score.GetTrkBar (0, 3)->Items().FirstLive()->GetScale(), 150);
 }
 
 TEST_F (LayoutTasks_, ScaleToolScalesTheSelectedStavesOfThePage)

@@ -177,6 +177,26 @@ TEST_F (PropertyTasks, WrapMeasureAndSystemsOnPageUndoExactly)
     DispatchCommand (cmd::IncreaseSystemsOnPage, 0);
     EXPECT_EQ (score.GetUndoCount(), 0);
 }
+
+TEST_F (PropertyTasks, IncreaseSystemsOnAPageEndingInAPageBreakAddsASystem)
+{
+    score.SetSystemBreaks (true, {2, 2});
+    ASSERT_EQ (score.lines.Count(), 2);
+    score.bars[1].lineBreak = 1; // a page break after the first system
+    score.BreakPages (true);
+    ASSERT_EQ (score.pages[0].numLines, 1);
+    const int bars = score.bars.Count();
+    score.current.page = 0;
+    RunAndRoundTrip (cmd::IncreaseSystemsOnPage, "Increase Systems");
+    EXPECT_EQ (score.pages[0].numLines, 2);
+    ASSERT_EQ (score.lines.Count(), 3);
+    EXPECT_EQ (score.lines[1].numBars, 1);
+    ASSERT_EQ (score.bars.Count(), bars + 1);
+    EXPECT_EQ (score.bars[2].lineBreak, 1) << "the page break moves to the new measure";
+    EXPECT_EQ (score.bars[1].lineBreak, 2) << "the old last measure ends its system";
+    EXPECT_EQ (score.tracks[0].Cells().Count(), bars + 1);
+    EXPECT_EQ (score.pages[1].topLine, 2) << "the next page starts where it did";
+}
 } // namespace
 
 #include "edit/PenTask.h"

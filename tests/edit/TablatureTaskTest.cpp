@@ -7,6 +7,7 @@
 #include "edit/TablatureTask.h"
 #include "edit/UndoList.h"
 #include "items/NoteMark.h"
+#include "items/TieType.h"
 #include "model/ScoreServices.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -79,6 +80,17 @@ TEST (Tablature, HeadsTakeStringsAndFrets)
             EXPECT_EQ (got[k].fret, f) << k;
         }
     }
+    // A written pitch an octave above the sounding one is brought down to the tuning's.
+    const auto down = PlaceChord ({76}, Guitar(), 0, -12);
+    EXPECT_EQ (down[0].string, 0);
+    EXPECT_EQ (down[0].fret, 0);
+    // Strings tuned from low to high take chords bottom-up.
+    auto low = Guitar();
+    EXPECT_FALSE (ReversedStrings (low));
+    low.tuning = {40, 45, 50, 55, 59, 64, 0, 0};
+    EXPECT_TRUE (ReversedStrings (low));
+    low.strings = 1;
+    EXPECT_FALSE (ReversedStrings (low));
     // The floating window: lowest pitch over the lowest string, highest over the top one.
     auto c = Guitar();
     c.span = 4;
@@ -109,14 +121,30 @@ protected:
         LayoutTasks().runTabDialog = [this] (TTabChoice& c)
         {
             offered = c;
-            c.tuning = Guitar().tuning;
+            c.tuning = tuning;
             c.capo = capo;
+            c.includeLines = includeLines;
             return true;
         };
     }
     juce::StringArray questions, answers;
     TTabChoice offered;
     int capo = 0;
+    bool includeLines = false;
+    std::array<int, TTabChoice::kMaxStrings> tuning = Guitar().tuning;
+    // An empty tablature track below the first one.
+    void MakeTabBelow()
+    {
+        score.tracks[1].SetTrackType (CTrack::kTabTrack, 13, 13, true);
+        score.tracks[1].SetLineMap (2016, true);
+        for (int b = 0; b < 4; ++b)
+        {
+            for (auto* i : Items (score, 1, b, ItemType::kNote))
+                i->MarkDeleted();
+            score.GetTrkBar (1, b)->Compact();
+        }
+    }
+    CRawNote& TabNote (int b, int k = 0) { return *static_cast<CRawNote*> (Items (score, 1, b, ItemType::kNote)[(size_t) k]); }
 };
 
 TEST_F (TablatureTask, NoTablatureTrackBelowAsksAndNoChangesNothing)
@@ -227,5 +255,103 @@ TEST_F (TablatureTask, FourStringSourceGetsFourLinesAndAFullScoreIsRefused)
     EXPECT_EQ (score.tracks.Count(), CScore::kMaxTracks) << "no 129th track";
     EXPECT_EQ (warned.size(), 1);
     EXPECT_EQ (score.GetUndoCount(), 0);
+}
+TEST_F (TablatureTask, TiesGlissandiAndSlursAreCopiedOnlyWhenAsked)
+{
+    MakeTabBelow();
+    // Measure 0: the quarter (60) and another 60 at 480, joined by a tie, a glissando and a
+    // slur.
+    auto* cell = score.GetTrkBar (0, 0);
+    cell->AddItem (*TRecord (ItemType::kNote, 480, 0, 60));
+    cell->RecalcClocks();
+    score.Relayout();
+    auto notes = Items (score, 0, 0, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 2u);
+    auto& first = *static_cast<CRawNote*> (notes[0]);
+    auto& second = *static_cast<CRawNote*> (notes[1]);
+    first.Head (0).SetTieOut (true);
+    second.Head (0).SetTieIn (true);
+    const int fromSlot = first.slot, toSlot = second.slot, fromPos = first.Head (0).sPos, toPos = second.Head (0).sPos;
+    for (const int code : { (int) ItemType::kTie, (int) ItemType::kGlissando, (int) ItemType::kSlur })
+    {
+        TRecord r (code, 0);
+        auto& line = static_cast<CTieType&> (*r.Bar());
+        line.slot = (int16_t) fromSlot;
+        line.startSPos = (int16_t) fromPos;
+        line.endSPos = (int16_t) toPos;
+        line.SetEndSlot (toSlot);
+        line.SetPitch (60);
+        ASSERT_NE (cell->AddItem (line), nullptr) << code;
+    }
+    Select (0, 0, 0, 0, ItemType::kNote);
+    const auto before = DocumentXml (score);
+    for (const bool lines : { false, true })
+    {
+        SCOPED_TRACE (lines ? "with lines" : "without");
+        includeLines = lines;
+        DispatchCommand (cmd::NotesToTablature, 0);
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        ASSERT_EQ (Items (score, 1, 0, ItemType::kNote).size(), 2u);
+        // 60 goes to string 1 (59, fret 1), staff position -4.
+        EXPECT_EQ (TabNote (0, 0).Head (0).sPos, -4);
+        EXPECT_EQ (TabNote (0, 0).Head (0).TieOut(), lines);
+        EXPECT_EQ (TabNote (0, 1).Head (0).TieIn(), lines);
+        for (const int code : { (int) ItemType::kTie, (int) ItemType::kGlissando, (int) ItemType::kSlur })
+        {
+            const auto copied = Items (score, 1, 0, code);
+            ASSERT_EQ (copied.size(), lines ? 1u : 0u) << code;
+            if (! lines)
+                continue;
+            const auto& line = static_cast<const CTieType&> (*copied[0]);
+            EXPECT_EQ (line.slot, TabNote (0, 0).slot) << code;
+            EXPECT_EQ (line.GetEndSlot(), TabNote (0, 1).slot) << code;
+            if (code != ItemType::kSlur)
+            {
+                EXPECT_EQ (line.startSPos, -4) << code;
+                EXPECT_EQ (line.endSPos, -4) << code;
+            }
+        }
+        EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
+        UndoTask();
+        EXPECT_EQ (DocumentXml (score), before);
+        score.ClearUndoList();
+    }
+}
+
+TEST_F (TablatureTask, TransposedTracksAndLowToHighTuningsPlaceHeadsByTheirSoundingPitch)
+{
+    MakeTabBelow();
+    // Measure 0 of track 0 is shown an octave up: its written 72 sounds 60.
+    score.tracks[0].transposeSteps = 12;
+    score.tracks[0].displayFlags |= CTrack::kTransposed;
+    static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0])->Head (0).pitch = 72;
+    // Measure 1: a chord, written 76 over 57 (sounding 64 over 45).
+    auto* chord = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);
+    chord->Head (0).pitch = 76;
+    TNoteHead lower = chord->Head (0);
+    lower.pitch = 57;
+    ASSERT_NE (score.GetTrkBar (0, 1)->AddHeadSlots (chord, &lower, 1), nullptr);
+    Select (0, 0, 0, 1, ItemType::kNote);
+    DispatchCommand (cmd::NotesToTablature, 0);
+    EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString ("|");
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (TabNote (0).Head (0).GetHeadType(), 1 + 32) << "sounding 60: string 1 (59), fret 1";
+
+    UndoTask();
+    score.ClearUndoList();
+    tuning = {40, 45, 50, 55, 59, 64, 0, 0};
+    Select (0, 1, 0, 1, ItemType::kNote);
+    DispatchCommand (cmd::NotesToTablature, 0);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto& tabChord = TabNote (1);
+    ASSERT_EQ (tabChord.headCount, 2);
+    for (int h = 0; h < 2; ++h)
+    {
+        // On strings tuned low to high the low head takes the first string (40, fret 5), the
+        // high one the next string (45, fret 19).
+        const bool high = tabChord.Head (h).pitch == 76;
+        EXPECT_EQ (tabChord.Head (h).GetHeadType(), (high ? 19 : 5) + 32) << h;
+        EXPECT_EQ (tabChord.Head (h).sPos, high ? -4 : -6) << h;
+    }
 }
 } // namespace

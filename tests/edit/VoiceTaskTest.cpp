@@ -3,6 +3,7 @@
 #include "commands/Dispatcher.h"
 #include "edit/LayoutTaskOptions.h"
 #include "edit/UndoList.h"
+#include "items/TieType.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
@@ -119,4 +120,44 @@ TEST_F (VoiceTask, MoreThanEightKilobytesOfHeadsMoveWhole)
     EXPECT_TRUE (Notes (1, 3, 0).empty());
     RoundTrip (before, ScoreXml (score));
 }
+TEST_F (VoiceTask, AMovedNoteTakesItsTieGlissandoAndSlurAlong)
+{
+    // Measure 0: the quarter at 0 and a second one of the same pitch at 480, joined by a
+    // tie, a glissando and a slur; only the first note is selected.
+    auto* cell = score.GetTrkBar (0, 0);
+    cell->AddItem (*TRecord (ItemType::kNote, 480, 0, 60));
+    cell->RecalcClocks();
+    score.Relayout();
+    auto notes = Notes (0, 0, 0);
+    ASSERT_EQ (notes.size(), 2u);
+    const int fromSlot = notes[0]->GetSlot(), toSlot = notes[1]->GetSlot();
+    const int fromPos = notes[0]->Head (0).sPos, toPos = notes[1]->Head (0).sPos;
+    for (const int code : { (int) ItemType::kTie, (int) ItemType::kGlissando, (int) ItemType::kSlur })
+    {
+        TRecord r (code, 0);
+        auto& line = static_cast<CTieType&> (*r.Bar());
+        line.slot = (int16_t) fromSlot;
+        line.startSPos = (int16_t) fromPos;
+        line.endSPos = (int16_t) toPos;
+        line.SetEndSlot (toSlot);
+        line.SetPitch (60);
+        ASSERT_NE (cell->AddItem (line), nullptr) << code;
+    }
+    score.selection.ExtendBounds (*Notes (0, 0, 0)[0], -1, cell);
+    const auto before = ScoreXml (score);
+    DispatchCommand (cmd::FirstSetVoice + 1, 0);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    ASSERT_EQ (Notes (0, 0, 1).size(), 1u);
+    EXPECT_EQ (Notes (0, 0, 0).size(), 1u) << "the unselected note stays";
+    for (const int code : { (int) ItemType::kTie, (int) ItemType::kGlissando, (int) ItemType::kSlur })
+    {
+        const auto found = Items (score, 0, 0, code);
+        ASSERT_EQ (found.size(), 1u) << code;
+        EXPECT_EQ (found[0]->GetVoice(), 1) << code;
+    }
+    RoundTrip (before, ScoreXml (score));
+    for (const int code : { (int) ItemType::kTie, (int) ItemType::kGlissando, (int) ItemType::kSlur })
+        EXPECT_EQ (Items (score, 0, 0, code)[0]->GetVoice(), 1) << code;
+}
+
 } // namespace
