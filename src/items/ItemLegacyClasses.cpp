@@ -5,6 +5,7 @@
 #include "items/Dynamic.h"
 #include "items/Expression.h"
 #include "items/HarpPed.h"
+#include "items/RawHead.h"
 #include "items/Tempo.h"
 #include "items/Tie.h"
 #include "items/TieType.h"
@@ -135,6 +136,68 @@ void CExpression::UpgradeLegacyData (int version)
     if (HasText())
         std::memcpy (TextBytes(), text, (size_t) length + 1);
     size = (int16_t) ((kFixedSize + (HasText() ? length : 0) + 1 + 1) & ~1);
+}
+
+void CRawHead::UpgradeLegacy()
+{
+    rhythmFlags = ConvertStoredBits (rhythmFlags, { 1, 1, 1, 1, 1, 1, 2 });
+    valueByte = ConvertStoredBits (valueByte, { 1, 3, 4 });
+    // The stored marks, each led by its big-endian length, are rebuilt in a copy and
+    // written back behind the fixed part; a mark that does not lie whole in the record
+    // ends the list.
+    const int first = MarksOffset();
+    if (first > size)
+        ThrowLegacyError (kErrorFormat);
+    uint8_t converted[TNoteMark::kMaxSize * kMaxMarks] {};
+    int out = 0;
+    int at = first;
+    int count = 0;
+    for (; count < GetMarkCount(); ++count)
+    {
+        if (at + 8 > size)
+            break;
+        const uint8_t* old = Bytes() + at;
+        const int storedLength = FromBigEndian (old);
+        if (storedLength < 8 || (storedLength & 1) != 0 || at + storedLength > size)
+            break;
+        int kind = old[2];
+        kind = kind == 48 ? 7 : (kind >= 7 && kind <= 47 ? kind + 1 : kind);
+        if (! TNoteMark::IsKnownKind (kind))
+            break;
+        const int length = TNoteMark::GetLength (kind);
+        // The first 8 bytes stay; behind them bytes are opened or removed to the kind's size.
+        uint8_t* m = converted + out;
+        std::memcpy (m, old, 8);
+        const int tail = storedLength - 8;
+        const int keep = std::min (tail, length - 8);
+        std::memcpy (m + 8 + (length - 8 - keep), old + 8 + (tail - keep), (size_t) keep);
+        auto& mark = *reinterpret_cast<TNoteMark*> (m);
+        mark.length = (int16_t) length;
+        mark.kind = (uint8_t) kind;
+        mark.flags = ConvertStoredBits (old[3], { 1, 1, 1, 1, 2, 2 });
+        mark.hOffset = OldCoordinate (mark.hOffset);
+        mark.vOffset = OldCoordinate (mark.vOffset);
+        auto* words = reinterpret_cast<int16_t*> (m + 32);
+        for (int w = 0; w < 4; ++w)
+            words[w] = Swapped (words[w]);
+        if (kind <= 2)
+        {
+            if (mark.Has (TNoteMark::kDrawAbove))
+                mark.vOffset = Clamp16 (mark.vOffset + 75);
+            mark.trill.sectionHOffset = OldCoordinate (mark.trill.sectionHOffset);
+            mark.trill.sectionVOffset = OldCoordinate (mark.trill.sectionVOffset);
+            mark.trill.endBar = Swapped (mark.trill.endBar);
+            mark.trill.endSlot = Swapped (mark.trill.endSlot);
+        }
+        out += length;
+        at += storedLength;
+    }
+    SetMarkCount (count);
+    if (first + out > kMaxItemSize)
+        ThrowLegacyError (kErrorFormat);
+    std::memset (Bytes() + first, 0, (size_t) std::max (0, (int) size - first));
+    std::memcpy (Bytes() + first, converted, (size_t) out);
+    size = (int16_t) (first + out);
 }
 
 void CTieType::UpgradeLegacy()

@@ -134,7 +134,8 @@ struct CText : CBarItem
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
     // Files before version 5.0 (1280): font sizes × 0.7 (rounded), line heights × 0.8 and
-    // ascents × 0.9 (truncated); widths stay.
+    // ascents × 0.9 (truncated); widths stay. While an older file loads, its own version
+    // decides (the argument is then the reader's fix-up level).
     void UpgradeLegacyData (int fileVersion);
 
     // ---- layout shared with the page text

@@ -9,6 +9,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Ottava.h"
+#include "items/Rest.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 #include "settings/ChunkReader.h"
@@ -103,6 +104,20 @@ TBytes StoredDynamic (int index, int value, int version = 1056)
     return test::StoredItem (item, version);
 }
 
+// A quarter rest with two rest marks (old kinds 38 and 40), as the files store it.
+TBytes StoredRestWithMarks (int version = 1056)
+{
+    test::TStoredItem item;
+    item.type = ItemType::kRest;
+    item.clock = 480;
+    auto& b = item.body;
+    b.Byte (0).Byte (0).Byte (StoreCurrentBits (CRawHead::kIsRhythmic, { 1, 1, 1, 1, 1, 1, 2 }));
+    b.Byte (StoreCurrentBits ((4 << 4) | (2 << 1), { 1, 3, 4 })).Byte (0).Byte (0);
+    for (const int kind : { 38, 40 })
+        b.Short (40).Byte (kind).Byte (0).Short (24).Short (0).Zeros (32);
+    return test::StoredItem (item, version);
+}
+
 // A score whose cells and measures hold records of the classes that convert themselves.
 TBinaryScore WithItems (int version = 1056)
 {
@@ -151,6 +166,41 @@ TEST_F (BinaryScore, ItemRecordsComeToThePresentLayoutAndSurviveASave)
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
     const auto second = dir.getChildFile ("items2.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
+    EXPECT_EQ (Inflated (first), Inflated (second));
+}
+
+TEST_F (BinaryScore, ARestAmongAMeasuresItemsKeepsItsMarksThroughASave)
+{
+    auto s = TwoTracks();
+    s.conductorItems[0] = { StoredRestWithMarks() };
+    s.cells[{ 0, 1 }] = { StoredRestWithMarks() };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    const auto marksOf = [] (CItemBuffer& items)
+    {
+        std::vector<int> kinds;
+        items.ForEachLive ([&] (CBarItem& i) {
+            if (i.type != ItemType::kRest)
+                return;
+            const auto& rest = static_cast<const CRest&> (i);
+            for (int m = 0; m < rest.GetMarkCount(); ++m)
+                if (const auto* mark = rest.GetMark (m))
+                    kinds.push_back (mark->kind);
+        });
+        return kinds;
+    };
+    const std::vector<int> expected { 39, 41 };
+    EXPECT_EQ (marksOf (score.bars[0].Items()), expected);
+    EXPECT_EQ (marksOf (score.tracks[0].GetTrkBar (1)->Items()), expected);
+
+    const auto first = dir.getChildFile ("rest.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
+    CScore back;
+    ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
+    EXPECT_EQ (marksOf (back.bars[0].Items()), expected);
+    EXPECT_EQ (marksOf (back.tracks[0].GetTrkBar (1)->Items()), expected);
+    const auto second = dir.getChildFile ("rest2.kntx");
     ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
     EXPECT_EQ (Inflated (first), Inflated (second));
 }
@@ -405,7 +455,10 @@ TEST_F (BinaryScore, DISABLED_WritesFuzzSeeds)
     int k = 0;
     auto classes = WithItems();
     auto oldItems = WithItems (900);
-    for (const auto* s : { &plain, &items, &old, &newest, &classes, &oldItems })
+    auto rests = TwoTracks();
+    rests.conductorItems[0] = { StoredRestWithMarks() };
+    rests.cells[{ 1, 1 }] = { StoredRestWithMarks() };
+    for (const auto* s : { &plain, &items, &old, &newest, &classes, &oldItems, &rests })
     {
         const auto bytes = WriteBinaryScore (*s);
         out.getChildFile ("writer-" + juce::String (k++)).replaceWithData (bytes.block.getData(), bytes.block.getSize());

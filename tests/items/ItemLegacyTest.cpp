@@ -11,6 +11,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Ottava.h"
+#include "items/Rest.h"
 #include "settings/ChunkReader.h"
 
 #include <gtest/gtest.h>
@@ -343,4 +344,71 @@ TEST_F (ItemLegacy, TempoMarksComeToThePresentLayout)
     EXPECT_EQ (tempo.hOffset, 100);
     EXPECT_EQ (tempo.font.size, 14);
     EXPECT_EQ (tempo.size, CTempo::kSize);
+}
+
+namespace
+{
+// A stored mark: its big-endian length, the old kind, the flag byte with its fields from
+// bit 7 down, the offsets in old units, and zero bytes up to the length.
+std::vector<uint8_t> StoredMark (int kind, uint8_t currentFlags, int h, int v, int length = 40)
+{
+    std::vector<uint8_t> m ((size_t) length, 0);
+    m[0] = (uint8_t) (length >> 8), m[1] = (uint8_t) length;
+    m[2] = (uint8_t) kind;
+    m[3] = StoreCurrentBits (currentFlags, { 1, 1, 1, 1, 2, 2 });
+    m[4] = (uint8_t) (h >> 8), m[5] = (uint8_t) h, m[6] = (uint8_t) (v >> 8), m[7] = (uint8_t) v;
+    return m;
+}
+} // namespace
+
+TEST_F (ItemLegacy, RestsBringTheirRhythmBytesAndMarksToThePresentLayout)
+{
+    struct Case
+    {
+        int oldKind, kind, storedLength, length;
+    };
+    // Kinds 7 to 47 move up by one, 48 becomes 7; each mark takes its kind's size.
+    for (const Case c : { Case { 38, 39, 40, 40 }, Case { 48, 7, 40, 40 }, Case { 30, 31, 40, 44 }, Case { 1, 1, 40, 54 },
+                          Case { 70, 70, 50, 46 } })
+    {
+        Use ({ 1056 });
+        const uint8_t rhythm = CRawHead::kIsRhythmic | (1 << 6); // one dot
+        const uint8_t value = (uint8_t) ((4 << 4) | (2 << 1)); // a quarter, two marks
+        std::vector<uint8_t> body { 0, 0, StoreCurrentBits (rhythm, { 1, 1, 1, 1, 1, 1, 2 }), StoreCurrentBits (value, { 1, 3, 4 }), 2, 0 };
+        for (const auto& m : { StoredMark (c.oldKind, TNoteMark::kDrawAbove, 24, -12, c.storedLength), StoredMark (40, 0, 0, 6) })
+            body.insert (body.end(), m.begin(), m.end());
+        auto& rest = static_cast<CRest&> (Read (Stored (ItemType::kRest, 0, 0, 0, 0, body)));
+        SCOPED_TRACE (c.oldKind);
+        EXPECT_EQ (rest.GetIndex(), 4);
+        EXPECT_EQ (rest.GetNumDots(), 1);
+        EXPECT_TRUE (rest.HasRhythm (CRawHead::kIsRhythmic));
+        EXPECT_EQ (rest.sPos, 2);
+        ASSERT_EQ (rest.GetMarkCount(), 2);
+        const auto* first = rest.GetMark (0);
+        const auto* second = rest.GetMark (1);
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+        EXPECT_EQ (first->kind, c.kind);
+        EXPECT_EQ (first->length, c.length);
+        EXPECT_TRUE (first->Has (TNoteMark::kDrawAbove));
+        EXPECT_EQ (first->hOffset, 100);
+        EXPECT_EQ (first->vOffset, c.kind <= 2 ? -50 + 75 : -50);
+        EXPECT_EQ (second->kind, 41);
+        EXPECT_EQ (second->vOffset, 25);
+        EXPECT_EQ (rest.size, CRest::kFixedPart + c.length + 40);
+    }
+}
+
+TEST_F (ItemLegacy, AStoredMarkPastItsRecordEndsTheMarks)
+{
+    Use ({ 1056 });
+    std::vector<uint8_t> body { 0, 0, 0, StoreCurrentBits (3 << 1, { 1, 3, 4 }), 0, 0 }; // three marks
+    const auto good = StoredMark (39, 0, 0, 0);
+    body.insert (body.end(), good.begin(), good.end());
+    auto bad = StoredMark (40, 0, 0, 0);
+    bad[0] = 0x7f; // a length past the record
+    body.insert (body.end(), bad.begin(), bad.end());
+    auto& rest = static_cast<CRest&> (Read (Stored (ItemType::kRest, 0, 0, 0, 0, body)));
+    EXPECT_EQ (rest.GetMarkCount(), 1);
+    EXPECT_EQ (rest.size, CRest::kFixedPart + 40);
 }
