@@ -7,6 +7,8 @@
 #include "items/HarpPed.h"
 #include "items/RawHead.h"
 #include "items/Tempo.h"
+#include "items/Text.h"
+#include "util/TextFunctions.h"
 #include "items/Tie.h"
 #include "items/TieType.h"
 #include "items/ItemLegacy.h"
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace kantorel
 {
@@ -198,6 +201,107 @@ void CRawHead::UpgradeLegacy()
     std::memset (Bytes() + first, 0, (size_t) std::max (0, (int) size - first));
     std::memcpy (Bytes() + first, converted, (size_t) out);
     size = (int16_t) (first + out);
+}
+
+void CText::UpgradeLegacy()
+{
+    // A stored text larger than any the old program wrote: an empty text.
+    constexpr int kLargestStored = 4130;
+    const int bodyBytes = std::clamp ((int) size - kBarItemHeaderSize, 0, kMaxItemSize - kBarItemHeaderSize);
+    const std::vector<uint8_t> b (Bytes() + kBarItemHeaderSize, Bytes() + kBarItemHeaderSize + bodyBytes);
+    const bool oversized = size > kLargestStored;
+    std::memset (Bytes() + kBarItemHeaderSize, 0, (size_t) std::max (bodyBytes, kFixedSize - kBarItemHeaderSize));
+    size = (int16_t) kFixedSize;
+    sequenceStart = -1;
+    if (oversized || bodyBytes < 34)
+    {
+        SetText ({});
+        SetStyles ({}, {});
+        return;
+    }
+    const auto need = [&] (int at, int n)
+    {
+        if (n < 0 || at + n > (int) b.size())
+            ThrowLegacyError (kErrorFormat);
+        return b.data() + at;
+    };
+    const auto word = [&] (int at) { return (int) FromBigEndian (need (at, 2)); };
+    const auto coordinate = [&] (int at)
+    {
+        const uint8_t* p = need (at, 4);
+        const auto v = (int32_t) (((uint32_t) p[0] << 24) | ((uint32_t) p[1] << 16) | ((uint32_t) p[2] << 8) | p[3]);
+        return (int) ConvertOldUnits (v);
+    };
+    const uint8_t flags = ConvertStoredBits (b[0], { 1, 1, 1, 2, 3 });
+    showEnclosure = flags & 1;
+    opaque = (flags >> 1) & 1;
+    noStyles = (flags >> 2) & 1;
+    align = (int16_t) ((flags >> 3) & 3);
+    textType = (int16_t) ((flags >> 5) & 7);
+    chordText = (b[1] >> 5) & 1;
+    location = (int16_t) ((b[1] >> 2) & 7);
+    pageAlign = (int16_t) (b[1] & 3);
+    inConductor = 0;
+    hOffset = Clamp16 (coordinate (2));
+    vOffset = Clamp16 (coordinate (6) + 50);
+    // A box the old program had not measured stays unmeasured.
+    boxWidth = Clamp16 (std::max (0, coordinate (10) - 50));
+    boxHeight = Clamp16 (std::max (0, coordinate (14) - 50));
+    enclosure.kind = b[18];
+    enclosure.widthMargin = Clamp16 (ConvertOldUnits (word (20)));
+    enclosure.heightMargin = Clamp16 (ConvertOldUnits (word (22)));
+    enclosure.xOffset = enclosure.yOffset = 0;
+    enclosure.thickness = (int16_t) word (28);
+    pageNumber = (int16_t) word (30);
+    const int n = word (32);
+    const uint8_t* text = need (34, n);
+    const auto textLength = (size_t) (std::find (text, text + n, 0) - text);
+    const juce::String content = TextFromBytes (reinterpret_cast<const char*> (text), textLength);
+    int at = 34 + n;
+    const bool single = noStyles != 0;
+    TFontDesc font {};
+    std::vector<TTextStyleRun> runs;
+    std::vector<TTextLine> lines;
+    if (single)
+    {
+        std::memcpy (&font, need (at, 6), 6);
+        font.family = Swapped (font.family);
+        font.size = Swapped (font.size);
+    }
+    else
+    {
+        const int styles = word (at);
+        need (at + 2, 8 * styles);
+        for (int i = 0; i < styles; ++i)
+        {
+            TTextStyleRun r {};
+            std::memcpy (&r, b.data() + at + 2 + 8 * i, 8);
+            r.startPosition = Swapped (r.startPosition);
+            r.font.family = Swapped (r.font.family);
+            r.font.size = Swapped (r.font.size);
+            runs.push_back (r);
+        }
+        at += 2 + 8 * styles;
+        const int breaks = word (at);
+        need (at + 2, 8 * breaks);
+        for (int i = 0; i < breaks; ++i)
+        {
+            TTextLine l {};
+            std::memcpy (&l, b.data() + at + 2 + 8 * i, 8);
+            for (auto* v : { &l.position, &l.width, &l.height, &l.ascent })
+                *v = Swapped (*v);
+            lines.push_back (l);
+        }
+    }
+    repelHOffset = repelVOffset = 0;
+    sequenceType = 0;
+    baseLine = 0;
+    dataLength = 0;
+    SetText (content);
+    if (single)
+        SetFont (font);
+    else
+        SetStyles (runs, lines);
 }
 
 void CTieType::UpgradeLegacy()

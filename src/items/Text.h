@@ -137,6 +137,11 @@ struct CText : CBarItem
     // ascents × 0.9 (truncated); widths stay. While an older file loads, its own version
     // decides (the argument is then the reader's fix-up level).
     void UpgradeLegacyData (int fileVersion);
+    // An older binary file's record: the old fields behind the bar-item part (flag bytes
+    // from the top bit down, big-endian numbers, old coordinates, a Latin-1 text followed by
+    // its font or its style runs and lines) become the present record. Counts and lengths
+    // that reach past the record are TError 3.
+    void UpgradeLegacy();
 
     // ---- layout shared with the page text
     // The box (page units), baseline and vertical offset the text lays out with: its own

@@ -10,9 +10,11 @@
 #include "items/ItemTypes.h"
 #include "items/Ottava.h"
 #include "items/Rest.h"
+#include "items/Text.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 #include "settings/ChunkReader.h"
+#include "settings/FontTable.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,26 @@ TBytes StoredRestWithMarks (int version = 1056)
     return test::StoredItem (item, version);
 }
 
+// An old single-font text: flags (single font, system text), four old coordinates, a
+// plain enclosure, the Latin-1 text and its font (stored family 0, 20 points).
+TBytes StoredText (const std::string& text, int version = 1056)
+{
+    test::TStoredItem item;
+    item.type = ItemType::kText;
+    item.clock = 240;
+    auto& b = item.body;
+    b.Byte (StoreCurrentBits (0x04 | (1 << 5), { 1, 1, 1, 2, 3 })).Byte (0);
+    b.Long (24).Long (-12).Long (0).Long (0);
+    b.Zeros (10).Short (16).Short (0);
+    const int n = (int) (text.size() + 2) & ~1;
+    b.Short (n);
+    for (const char c : text)
+        b.Byte ((uint8_t) c);
+    b.Zeros (n - (int) text.size());
+    b.Bytes (test::Font (0, 20));
+    return test::StoredItem (item, version);
+}
+
 // A score whose cells and measures hold records of the classes that convert themselves.
 TBinaryScore WithItems (int version = 1056)
 {
@@ -201,6 +223,38 @@ TEST_F (BinaryScore, ARestAmongAMeasuresItemsKeepsItsMarksThroughASave)
     EXPECT_EQ (marksOf (back.bars[0].Items()), expected);
     EXPECT_EQ (marksOf (back.tracks[0].GetTrkBar (1)->Items()), expected);
     const auto second = dir.getChildFile ("rest2.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
+    EXPECT_EQ (Inflated (first), Inflated (second));
+}
+
+TEST_F (BinaryScore, TextsOpenWithTheirFontsAndSurviveASave)
+{
+    auto s = TwoTracks();
+    s.cells[{ 0, 0 }] = { StoredText ("Allegro \xe0 la") };
+    s.conductorItems[2] = { StoredText ("Coda") };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    const auto* text = reinterpret_cast<const CText*> (score.tracks[0].GetTrkBar (0)->Items().FirstLive());
+    ASSERT_NE (text, nullptr);
+    ASSERT_EQ (text->type, ItemType::kText);
+    EXPECT_EQ (text->GetText(), juce::String (juce::CharPointer_UTF8 ("Allegro \xc3\xa0 la")));
+    EXPECT_EQ (text->hOffset, 100);
+    EXPECT_EQ (text->GetSingleFont().size, 14); // a file before 5.0
+    EXPECT_FALSE (GetFontFamilyName (text->GetSingleFont().family).isEmpty());
+    const CText* coda = nullptr;
+    score.bars[2].Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kText) coda = reinterpret_cast<const CText*> (&i); });
+    ASSERT_NE (coda, nullptr);
+    EXPECT_EQ (coda->GetText(), "Coda");
+
+    const auto first = dir.getChildFile ("text.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
+    CScore back;
+    ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
+    const auto* again = reinterpret_cast<const CText*> (back.tracks[0].GetTrkBar (0)->Items().FirstLive());
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->GetText(), text->GetText());
+    EXPECT_EQ (again->GetSingleFont().size, 14);
+    const auto second = dir.getChildFile ("text2.kntx");
     ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
     EXPECT_EQ (Inflated (first), Inflated (second));
 }
@@ -457,7 +511,8 @@ TEST_F (BinaryScore, DISABLED_WritesFuzzSeeds)
     auto oldItems = WithItems (900);
     auto rests = TwoTracks();
     rests.conductorItems[0] = { StoredRestWithMarks() };
-    rests.cells[{ 1, 1 }] = { StoredRestWithMarks() };
+    rests.cells[{ 1, 1 }] = { StoredRestWithMarks(), StoredText ("Dolce") };
+    rests.conductorItems[1] = { StoredText ("Fine") };
     for (const auto* s : { &plain, &items, &old, &newest, &classes, &oldItems, &rests })
     {
         const auto bytes = WriteBinaryScore (*s);

@@ -6,6 +6,7 @@
 #include "items/Expression.h"
 #include "items/HarpPed.h"
 #include "items/Tempo.h"
+#include "items/Text.h"
 #include "items/Tie.h"
 #include "items/ItemLegacy.h"
 #include "items/ItemOps.h"
@@ -411,4 +412,113 @@ TEST_F (ItemLegacy, AStoredMarkPastItsRecordEndsTheMarks)
     auto& rest = static_cast<CRest&> (Read (Stored (ItemType::kRest, 0, 0, 0, 0, body)));
     EXPECT_EQ (rest.GetMarkCount(), 1);
     EXPECT_EQ (rest.size, CRest::kFixedPart + 40);
+}
+
+namespace
+{
+void Put16 (std::vector<uint8_t>& b, int v)
+{
+    b.push_back ((uint8_t) (v >> 8));
+    b.push_back ((uint8_t) v);
+}
+void Put32 (std::vector<uint8_t>& b, int v)
+{
+    Put16 (b, v >> 16);
+    Put16 (b, v);
+}
+// An old text body: flags (enclosure, single font, centred, system text), the location
+// byte, four old coordinates, the enclosure, the page number, the Latin-1 text, then one
+// font or the runs and lines.
+std::vector<uint8_t> StoredTextBody (const std::string& text, bool single, int textBytes = -1)
+{
+    std::vector<uint8_t> b { StoreCurrentBits ((uint8_t) (0x01 | (single ? 0x04 : 0) | (1 << 3) | (1 << 5)), { 1, 1, 1, 2, 3 }), (uint8_t) ((1 << 5) | (3 << 2) | 2) };
+    Put32 (b, 24), Put32 (b, 12), Put32 (b, 0), Put32 (b, 48);
+    b.push_back (1), b.push_back (0);
+    Put16 (b, 6), Put16 (b, 12), Put16 (b, 3), Put16 (b, 4), Put16 (b, 16);
+    Put16 (b, 2);
+    const int n = (int) (text.size() + 2) & ~1;
+    Put16 (b, textBytes >= 0 ? textBytes : n);
+    for (const char c : text)
+        b.push_back ((uint8_t) c);
+    b.resize (b.size() + (size_t) n - text.size(), 0);
+    if (single)
+    {
+        Put16 (b, 3), Put16 (b, 20), b.push_back (1), b.push_back (0);
+        return b;
+    }
+    Put16 (b, 2);
+    for (const int start : { 0, 2 })
+        Put16 (b, start), Put16 (b, 3), Put16 (b, 20 + start), b.push_back (0), b.push_back (0);
+    Put16 (b, 1);
+    Put16 (b, 0), Put16 (b, 400), Put16 (b, 100), Put16 (b, 80);
+    return b;
+}
+} // namespace
+
+TEST_F (ItemLegacy, TextsComeToThePresentRecordWithTheirFontsScaledByTheFileVersion)
+{
+    struct Case
+    {
+        int version, fontSize, lineHeight;
+    };
+    // Files before 5.0 scale sizes by 0.7 and line heights by 0.8 (5.0 itself reads as 4.2).
+    for (const Case c : { Case { 1056, 14, 80 }, Case { 768, 14, 80 }, Case { 1290, 20, 100 } })
+    {
+        SCOPED_TRACE (c.version);
+        Use ({ c.version });
+        auto& text = static_cast<CText&> (Read (Stored (ItemType::kText, 0, 0, 0, 0, StoredTextBody ("Caf\xe9", true))));
+        EXPECT_EQ (text.GetText(), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")));
+        EXPECT_EQ (text.showEnclosure, 1);
+        EXPECT_EQ (text.noStyles, 1);
+        EXPECT_EQ (text.align, 1);
+        EXPECT_EQ (text.textType, 1);
+        EXPECT_EQ (text.location, 3);
+        EXPECT_EQ (text.pageAlign, 2);
+        EXPECT_EQ (text.chordText, 1);
+        EXPECT_EQ (text.hOffset, 100);
+        EXPECT_EQ (text.vOffset, 50 + 50);
+        EXPECT_EQ (text.boxWidth, 0);
+        EXPECT_EQ (text.boxHeight, 150);
+        EXPECT_EQ (text.enclosure.kind, 1);
+        EXPECT_EQ (text.enclosure.widthMargin, 25);
+        EXPECT_EQ (text.enclosure.heightMargin, 50);
+        EXPECT_EQ (text.enclosure.xOffset, 0);
+        EXPECT_EQ (text.enclosure.thickness, 16);
+        EXPECT_EQ (text.pageNumber, 2);
+        EXPECT_EQ (text.sequenceStart, -1);
+        EXPECT_EQ (text.GetSingleFont().family, 3);
+        EXPECT_EQ (text.GetSingleFont().size, c.fontSize);
+        EXPECT_EQ (text.GetSingleFont().style, 1);
+        EXPECT_EQ (text.size, text.ComputeSize());
+
+        auto& styled = static_cast<CText&> (Read (Stored (ItemType::kText, 0, 0, 0, 0, StoredTextBody ("abcd", false))));
+        EXPECT_EQ (styled.GetText(), "abcd");
+        ASSERT_EQ (styled.GetStyleCount(), 2);
+        EXPECT_EQ (styled.GetStyle (1).startPosition, 2);
+        EXPECT_EQ (styled.GetStyle (0).font.size, c.fontSize);
+        ASSERT_EQ (styled.GetBreakCount(), 1);
+        EXPECT_EQ (styled.GetBreak (0).width, 400);
+        EXPECT_EQ (styled.GetBreak (0).height, c.lineHeight);
+        EXPECT_EQ (styled.size, styled.ComputeSize());
+    }
+}
+
+TEST_F (ItemLegacy, TextLengthsAndCountsPastTheRecordAreFormatErrors)
+{
+    Use ({ 1056 });
+    auto longText = StoredTextBody ("ab", true, 400);
+    auto manyRuns = StoredTextBody ("ab", false);
+    manyRuns[38] = 0x10; // 4096 runs
+    for (const auto& body : { longText, manyRuns })
+    {
+        LegacyRead().openError = 0;
+        EXPECT_THROW (Read (Stored (ItemType::kText, 0, 0, 0, 0, body)), TError);
+        EXPECT_EQ (LegacyRead().openError, kErrorFormat);
+    }
+    // A stored record above the largest the old program wrote is read as an empty text.
+    auto huge = StoredTextBody ("ab", true);
+    huge.resize (4200, 0);
+    auto& text = static_cast<CText&> (Read (Stored (ItemType::kText, 0, 0, 0, 0, huge)));
+    EXPECT_TRUE (text.GetText().isEmpty());
+    EXPECT_EQ (text.size, text.ComputeSize());
 }
