@@ -5,6 +5,7 @@
 #include "items/Dynamic.h"
 #include "items/Expression.h"
 #include "items/HarpPed.h"
+#include "items/Lyric.h"
 #include "items/RawHead.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
@@ -302,6 +303,30 @@ void CText::UpgradeLegacy()
         SetFont (font);
     else
         SetStyles (runs, lines);
+}
+
+static_assert (offsetof (CLyric, hOffset) == 22 && offsetof (CLyric, dashOffset) == 26 && offsetof (CLyric, dataLength) == 30);
+static_assert (offsetof (CLyric, font) == 34 && CLyric::kFixedSize == 44);
+
+void CLyric::UpgradeLegacy()
+{
+    constexpr uint8_t kHasText = 0x08;
+    lyricFlags = ConvertStoredBits (lyricFlags, { 1, 1, 1, 1, 1, 1, 2 });
+    hOffset = OldCoordinate (hOffset);
+    vOffset = OldCoordinate (vOffset);
+    for (auto* v : { &dashOffset, &endBar, &dataLength, &verse, &font.family, &font.size })
+        *v = Swapped (*v);
+    juce::String text;
+    if ((lyricFlags & kHasText) != 0)
+    {
+        if (dataLength < 0 || kFixedSize + dataLength > size)
+            ThrowLegacyError (kErrorFormat);
+        const auto* bytes = reinterpret_cast<const char*> (Bytes()) + kFixedSize;
+        const auto n = (size_t) (std::find (bytes, bytes + dataLength, 0) - bytes);
+        text = TextFromBytes (bytes, n);
+    }
+    std::memset (Bytes() + kFixedSize, 0, (size_t) std::max (0, (int) size - kFixedSize));
+    SetText (text);
 }
 
 void CTieType::UpgradeLegacy()

@@ -8,6 +8,7 @@
 #include "items/ItemLegacy.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Lyric.h"
 #include "items/Ottava.h"
 #include "items/Rest.h"
 #include "items/Text.h"
@@ -140,6 +141,22 @@ TBytes StoredText (const std::string& text, int version = 1056)
     return test::StoredItem (item, version);
 }
 
+// An old lyric with its Latin-1 syllable (the text flag set).
+TBytes StoredLyric (const std::string& syllable)
+{
+    test::TStoredItem item;
+    item.type = ItemType::kLyric;
+    item.clock = 480;
+    auto& b = item.body;
+    const int n = (int) (syllable.size() + 2) & ~1;
+    b.Byte (StoreCurrentBits (0x08, { 1, 1, 1, 1, 1, 1, 2 })).Byte (0).Short (0).Short (0).Short (0).Short (0).Short (n).Short (0);
+    b.Zeros (CLyric::kFixedSize - kBarItemHeaderSize - b.Size());
+    for (const char c : syllable)
+        b.Byte ((uint8_t) c);
+    b.Zeros (n - (int) syllable.size());
+    return test::StoredItem (item);
+}
+
 // A score whose cells and measures hold records of the classes that convert themselves.
 TBinaryScore WithItems (int version = 1056)
 {
@@ -230,7 +247,7 @@ TEST_F (BinaryScore, ARestAmongAMeasuresItemsKeepsItsMarksThroughASave)
 TEST_F (BinaryScore, TextsOpenWithTheirFontsAndSurviveASave)
 {
     auto s = TwoTracks();
-    s.cells[{ 0, 0 }] = { StoredText ("Allegro \xe0 la") };
+    s.cells[{ 0, 0 }] = { StoredText ("Allegro \xe0 la"), StoredLyric ("S\xfc\xdf") };
     s.conductorItems[2] = { StoredText ("Coda") };
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
@@ -254,6 +271,10 @@ TEST_F (BinaryScore, TextsOpenWithTheirFontsAndSurviveASave)
     ASSERT_NE (again, nullptr);
     EXPECT_EQ (again->GetText(), text->GetText());
     EXPECT_EQ (again->GetSingleFont().size, 14);
+    const CLyric* lyric = nullptr;
+    back.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kLyric) lyric = reinterpret_cast<const CLyric*> (&i); });
+    ASSERT_NE (lyric, nullptr);
+    EXPECT_EQ (lyric->GetText(), juce::String (juce::CharPointer_UTF8 ("S\xc3\xbc\xc3\x9f")));
     const auto second = dir.getChildFile ("text2.kntx");
     ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
     EXPECT_EQ (Inflated (first), Inflated (second));
@@ -513,6 +534,7 @@ TEST_F (BinaryScore, DISABLED_WritesFuzzSeeds)
     rests.conductorItems[0] = { StoredRestWithMarks() };
     rests.cells[{ 1, 1 }] = { StoredRestWithMarks(), StoredText ("Dolce") };
     rests.conductorItems[1] = { StoredText ("Fine") };
+    rests.cells[{ 0, 2 }] = { StoredLyric ("La") };
     for (const auto* s : { &plain, &items, &old, &newest, &classes, &oldItems, &rests })
     {
         const auto bytes = WriteBinaryScore (*s);

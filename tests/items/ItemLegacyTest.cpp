@@ -5,6 +5,7 @@
 #include "items/Dynamic.h"
 #include "items/Expression.h"
 #include "items/HarpPed.h"
+#include "items/Lyric.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "items/Tie.h"
@@ -521,4 +522,35 @@ TEST_F (ItemLegacy, TextLengthsAndCountsPastTheRecordAreFormatErrors)
     auto& text = static_cast<CText&> (Read (Stored (ItemType::kText, 0, 0, 0, 0, huge)));
     EXPECT_TRUE (text.GetText().isEmpty());
     EXPECT_EQ (text.size, text.ComputeSize());
+}
+
+TEST_F (ItemLegacy, LyricsBringTheirFieldsAndLatin1SyllableToThePresentRecord)
+{
+    Use ({ 1056 });
+    // Flags (dash, text), two notes, offsets in old units, the numbers and font big-endian,
+    // then the syllable.
+    std::vector<uint8_t> body { StoreCurrentBits (0x01 | 0x08, { 1, 1, 1, 1, 1, 1, 2 }), 2 };
+    Put16 (body, 24), Put16 (body, -12), Put16 (body, 30), Put16 (body, 1), Put16 (body, 4), Put16 (body, 2);
+    Put16 (body, 5), Put16 (body, 11), body.push_back (2), body.push_back (0);
+    body.resize (CLyric::kFixedSize - kBarItemHeaderSize, 0);
+    for (const int c : { (int) 'f', 0xfc, (int) 'r', 0 })
+        body.push_back ((uint8_t) c);
+    auto& lyric = static_cast<CLyric&> (Read (Stored (ItemType::kLyric, 0, 0, 0, 0, body)));
+    EXPECT_TRUE (lyric.HasFlag (CLyric::kIsDash));
+    EXPECT_EQ (lyric.numNotes, 2);
+    EXPECT_EQ (lyric.hOffset, 100);
+    EXPECT_EQ (lyric.vOffset, -50);
+    EXPECT_EQ (lyric.dashOffset, 30);
+    EXPECT_EQ (lyric.endBar, 1);
+    EXPECT_EQ (lyric.verse, 2);
+    EXPECT_EQ (lyric.font.family, 5);
+    EXPECT_EQ (lyric.GetText(), juce::String (juce::CharPointer_UTF8 ("f\xc3\xbcr")));
+    EXPECT_EQ (lyric.dataLength, 6);
+    EXPECT_EQ (lyric.size, CLyric::kFixedSize + 6);
+
+    // A stored length past the record.
+    body[10] = 0x10;
+    LegacyRead().openError = 0;
+    EXPECT_THROW (Read (Stored (ItemType::kLyric, 0, 0, 0, 0, body)), TError);
+    EXPECT_EQ (LegacyRead().openError, kErrorFormat);
 }
