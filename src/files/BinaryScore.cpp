@@ -6,6 +6,7 @@
 #include "items/Expression.h"
 #include "items/Ottava.h"
 #include "items/Tempo.h"
+#include "items/Text.h"
 #include "model/Score.h"
 #include "settings/ChunkReader.h"
 #include "settings/FontMap.h"
@@ -423,6 +424,30 @@ void ConvertItemFonts (CScore& score, CBarItem& item, int fileVersion)
             for (auto* f : { &tempo.font, &tempo.metroFont })
                 if (GetFontFamilyName (f->family).isEmpty())
                     f->family = (int16_t) FontTable().defaultFontFamily;
+            break;
+        }
+        case ItemType::kText:
+        case ItemType::kPageText:
+        {
+            // The text scaled its sizes when it was read; its families are resolved here.
+            auto& text = static_cast<CText&> (item);
+            if (text.noStyles != 0)
+            {
+                TFontDesc f = text.GetSingleFont();
+                ResolveLegacyFont (score, f, false);
+                text.SetFontInPlace (f);
+                break;
+            }
+            std::vector<TTextStyleRun> runs;
+            std::vector<TTextLine> lines;
+            for (int i = 0; i < text.GetStyleCount(); ++i)
+            {
+                runs.push_back (text.GetStyle (i));
+                ResolveLegacyFont (score, runs.back().font, false);
+            }
+            for (int i = 0; i < text.GetBreakCount(); ++i)
+                lines.push_back (text.GetBreak (i));
+            text.SetStyles (runs, lines);
             break;
         }
         default: break;

@@ -5,7 +5,11 @@
 #include "items/Dynamic.h"
 #include "items/Expression.h"
 #include "items/HarpPed.h"
+#include "items/Lyric.h"
+#include "items/RawHead.h"
 #include "items/Tempo.h"
+#include "items/Text.h"
+#include "util/TextFunctions.h"
 #include "items/Tie.h"
 #include "items/TieType.h"
 #include "items/ItemLegacy.h"
@@ -15,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace kantorel
 {
@@ -135,6 +140,193 @@ void CExpression::UpgradeLegacyData (int version)
     if (HasText())
         std::memcpy (TextBytes(), text, (size_t) length + 1);
     size = (int16_t) ((kFixedSize + (HasText() ? length : 0) + 1 + 1) & ~1);
+}
+
+void CRawHead::UpgradeLegacy()
+{
+    rhythmFlags = ConvertStoredBits (rhythmFlags, { 1, 1, 1, 1, 1, 1, 2 });
+    valueByte = ConvertStoredBits (valueByte, { 1, 3, 4 });
+    // The stored marks, each led by its big-endian length, are rebuilt in a copy and
+    // written back behind the fixed part; a mark that does not lie whole in the record
+    // ends the list.
+    const int first = MarksOffset();
+    if (first > size)
+        ThrowLegacyError (kErrorFormat);
+    uint8_t converted[TNoteMark::kMaxSize * kMaxMarks] {};
+    int out = 0;
+    int at = first;
+    int count = 0;
+    for (; count < GetMarkCount(); ++count)
+    {
+        if (at + 8 > size)
+            break;
+        const uint8_t* old = Bytes() + at;
+        const int storedLength = FromBigEndian (old);
+        if (storedLength < 8 || (storedLength & 1) != 0 || at + storedLength > size)
+            break;
+        int kind = old[2];
+        kind = kind == 48 ? 7 : (kind >= 7 && kind <= 47 ? kind + 1 : kind);
+        if (! TNoteMark::IsKnownKind (kind))
+            break;
+        const int length = TNoteMark::GetLength (kind);
+        // The first 8 bytes stay; behind them bytes are opened or removed to the kind's size.
+        uint8_t* m = converted + out;
+        std::memcpy (m, old, 8);
+        const int tail = storedLength - 8;
+        const int keep = std::min (tail, length - 8);
+        std::memcpy (m + 8 + (length - 8 - keep), old + 8 + (tail - keep), (size_t) keep);
+        auto& mark = *reinterpret_cast<TNoteMark*> (m);
+        mark.length = (int16_t) length;
+        mark.kind = (uint8_t) kind;
+        mark.flags = ConvertStoredBits (old[3], { 1, 1, 1, 1, 2, 2 });
+        mark.hOffset = OldCoordinate (mark.hOffset);
+        mark.vOffset = OldCoordinate (mark.vOffset);
+        auto* words = reinterpret_cast<int16_t*> (m + 32);
+        for (int w = 0; w < 4; ++w)
+            words[w] = Swapped (words[w]);
+        if (kind <= 2)
+        {
+            if (mark.Has (TNoteMark::kDrawAbove))
+                mark.vOffset = Clamp16 (mark.vOffset + 75);
+            mark.trill.sectionHOffset = OldCoordinate (mark.trill.sectionHOffset);
+            mark.trill.sectionVOffset = OldCoordinate (mark.trill.sectionVOffset);
+            mark.trill.endBar = Swapped (mark.trill.endBar);
+            mark.trill.endSlot = Swapped (mark.trill.endSlot);
+        }
+        out += length;
+        at += storedLength;
+    }
+    SetMarkCount (count);
+    if (first + out > kMaxItemSize)
+        ThrowLegacyError (kErrorFormat);
+    std::memset (Bytes() + first, 0, (size_t) std::max (0, (int) size - first));
+    std::memcpy (Bytes() + first, converted, (size_t) out);
+    size = (int16_t) (first + out);
+}
+
+void CText::UpgradeLegacy()
+{
+    // A stored text larger than any the old program wrote: an empty text.
+    constexpr int kLargestStored = 4130;
+    const int bodyBytes = std::clamp ((int) size - kBarItemHeaderSize, 0, kMaxItemSize - kBarItemHeaderSize);
+    const std::vector<uint8_t> b (Bytes() + kBarItemHeaderSize, Bytes() + kBarItemHeaderSize + bodyBytes);
+    const bool oversized = size > kLargestStored;
+    std::memset (Bytes() + kBarItemHeaderSize, 0, (size_t) std::max (bodyBytes, kFixedSize - kBarItemHeaderSize));
+    size = (int16_t) kFixedSize;
+    sequenceStart = -1;
+    if (oversized || bodyBytes < 34)
+    {
+        SetText ({});
+        SetStyles ({}, {});
+        return;
+    }
+    const auto need = [&] (int at, int n)
+    {
+        if (n < 0 || at + n > (int) b.size())
+            ThrowLegacyError (kErrorFormat);
+        return b.data() + at;
+    };
+    const auto word = [&] (int at) { return (int) FromBigEndian (need (at, 2)); };
+    const auto coordinate = [&] (int at)
+    {
+        const uint8_t* p = need (at, 4);
+        const auto v = (int32_t) (((uint32_t) p[0] << 24) | ((uint32_t) p[1] << 16) | ((uint32_t) p[2] << 8) | p[3]);
+        return (int) ConvertOldUnits (v);
+    };
+    const uint8_t flags = ConvertStoredBits (b[0], { 1, 1, 1, 2, 3 });
+    showEnclosure = flags & 1;
+    opaque = (flags >> 1) & 1;
+    noStyles = (flags >> 2) & 1;
+    align = (int16_t) ((flags >> 3) & 3);
+    textType = (int16_t) ((flags >> 5) & 7);
+    chordText = (b[1] >> 5) & 1;
+    location = (int16_t) ((b[1] >> 2) & 7);
+    pageAlign = (int16_t) (b[1] & 3);
+    inConductor = 0;
+    hOffset = Clamp16 (coordinate (2));
+    vOffset = Clamp16 (coordinate (6) + 50);
+    // A box the old program had not measured stays unmeasured.
+    boxWidth = Clamp16 (std::max (0, coordinate (10) - 50));
+    boxHeight = Clamp16 (std::max (0, coordinate (14) - 50));
+    enclosure.kind = b[18];
+    enclosure.widthMargin = Clamp16 (ConvertOldUnits (word (20)));
+    enclosure.heightMargin = Clamp16 (ConvertOldUnits (word (22)));
+    enclosure.xOffset = enclosure.yOffset = 0;
+    enclosure.thickness = (int16_t) word (28);
+    pageNumber = (int16_t) word (30);
+    const int n = word (32);
+    const uint8_t* text = need (34, n);
+    const auto textLength = (size_t) (std::find (text, text + n, 0) - text);
+    const juce::String content = TextFromBytes (reinterpret_cast<const char*> (text), textLength);
+    int at = 34 + n;
+    const bool single = noStyles != 0;
+    TFontDesc font {};
+    std::vector<TTextStyleRun> runs;
+    std::vector<TTextLine> lines;
+    if (single)
+    {
+        std::memcpy (&font, need (at, 6), 6);
+        font.family = Swapped (font.family);
+        font.size = Swapped (font.size);
+    }
+    else
+    {
+        const int styles = word (at);
+        need (at + 2, 8 * styles);
+        for (int i = 0; i < styles; ++i)
+        {
+            TTextStyleRun r {};
+            std::memcpy (&r, b.data() + at + 2 + 8 * i, 8);
+            r.startPosition = Swapped (r.startPosition);
+            r.font.family = Swapped (r.font.family);
+            r.font.size = Swapped (r.font.size);
+            runs.push_back (r);
+        }
+        at += 2 + 8 * styles;
+        const int breaks = word (at);
+        need (at + 2, 8 * breaks);
+        for (int i = 0; i < breaks; ++i)
+        {
+            TTextLine l {};
+            std::memcpy (&l, b.data() + at + 2 + 8 * i, 8);
+            for (auto* v : { &l.position, &l.width, &l.height, &l.ascent })
+                *v = Swapped (*v);
+            lines.push_back (l);
+        }
+    }
+    repelHOffset = repelVOffset = 0;
+    sequenceType = 0;
+    baseLine = 0;
+    dataLength = 0;
+    SetText (content);
+    if (single)
+        SetFont (font);
+    else
+        SetStyles (runs, lines);
+}
+
+static_assert (offsetof (CLyric, hOffset) == 22 && offsetof (CLyric, dashOffset) == 26 && offsetof (CLyric, dataLength) == 30);
+static_assert (offsetof (CLyric, font) == 34 && CLyric::kFixedSize == 44);
+
+void CLyric::UpgradeLegacy()
+{
+    constexpr uint8_t kHasText = 0x08;
+    lyricFlags = ConvertStoredBits (lyricFlags, { 1, 1, 1, 1, 1, 1, 2 });
+    hOffset = OldCoordinate (hOffset);
+    vOffset = OldCoordinate (vOffset);
+    for (auto* v : { &dashOffset, &endBar, &dataLength, &verse, &font.family, &font.size })
+        *v = Swapped (*v);
+    juce::String text;
+    if ((lyricFlags & kHasText) != 0)
+    {
+        if (dataLength < 0 || kFixedSize + dataLength > size)
+            ThrowLegacyError (kErrorFormat);
+        const auto* bytes = reinterpret_cast<const char*> (Bytes()) + kFixedSize;
+        const auto n = (size_t) (std::find (bytes, bytes + dataLength, 0) - bytes);
+        text = TextFromBytes (bytes, n);
+    }
+    std::memset (Bytes() + kFixedSize, 0, (size_t) std::max (0, (int) size - kFixedSize));
+    SetText (text);
 }
 
 void CTieType::UpgradeLegacy()

@@ -53,6 +53,10 @@ struct CLyric : CBarItem
 
     // ---- item operations
     int ComputeSize() const { return kFixedSize + StoredDataLength(); }
+    // An older binary file's record: flags from the top bit down, old coordinates,
+    // big-endian numbers and font, the Latin-1 syllable (when its text flag, bit 3, is
+    // set) as UTF-8. A stored text length past the record is TError 3.
+    void UpgradeLegacy();
     int GetEndBar (int& bar, int& end, const CItemContext& ctx) const
     {
         bar = 0;

@@ -94,6 +94,9 @@ struct CRawHead : CBarItem
     // Bytes of the stored marks, each taken at its kind's length.
     int MarksLength() const;
     int ComputeSize() const { return MarksOffset() + MarksLength(); }
+    // An older binary file's record: the rhythm bytes in the present bit order and every
+    // stored mark brought to the present mark layout (kinds, sizes, fields).
+    void UpgradeLegacy();
     // Fills a mark record from a palette code (230 + n fingering letter n, 231 + n string
     // number n, 250 the palette's free symbol, else the kind); returns its length.
     static int InitMark (TNoteMark& mark, int code, int variant, const TMarkPalette& palette = TMarkPalette{})

@@ -7,6 +7,7 @@
 #include "items/DrawContext.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
+#include "settings/ChunkReader.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
 
@@ -182,6 +183,10 @@ juce::String CText::GetLineText (const CItemContext& ctx, int barNumber) const
 
 void CText::UpgradeLegacyData (int fileVersion)
 {
+    // The binary reader passes its fix-up level (768 or 1024); the sizes follow the
+    // version of the file being loaded.
+    if (LegacyRead().fileVersion > 0)
+        fileVersion = LegacyRead().fileVersion;
     if (fileVersion >= 1280)
         return;
     const auto scaled = [] (int16_t size) { return (int16_t) std::trunc (size * 0.7 + 0.5); };

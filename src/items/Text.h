@@ -134,8 +134,14 @@ struct CText : CBarItem
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
     // Files before version 5.0 (1280): font sizes × 0.7 (rounded), line heights × 0.8 and
-    // ascents × 0.9 (truncated); widths stay.
+    // ascents × 0.9 (truncated); widths stay. While an older file loads, its own version
+    // decides (the argument is then the reader's fix-up level).
     void UpgradeLegacyData (int fileVersion);
+    // An older binary file's record: the old fields behind the bar-item part (flag bytes
+    // from the top bit down, big-endian numbers, old coordinates, a Latin-1 text followed by
+    // its font or its style runs and lines) become the present record. Counts and lengths
+    // that reach past the record are TError 3.
+    void UpgradeLegacy();
 
     // ---- layout shared with the page text
     // The box (page units), baseline and vertical offset the text lays out with: its own

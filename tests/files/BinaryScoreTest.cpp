@@ -8,10 +8,14 @@
 #include "items/ItemLegacy.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Lyric.h"
 #include "items/Ottava.h"
+#include "items/Rest.h"
+#include "items/Text.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 #include "settings/ChunkReader.h"
+#include "settings/FontTable.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +107,56 @@ TBytes StoredDynamic (int index, int value, int version = 1056)
     return test::StoredItem (item, version);
 }
 
+// A quarter rest with two rest marks (old kinds 38 and 40), as the files store it.
+TBytes StoredRestWithMarks (int version = 1056)
+{
+    test::TStoredItem item;
+    item.type = ItemType::kRest;
+    item.clock = 480;
+    auto& b = item.body;
+    b.Byte (0).Byte (0).Byte (StoreCurrentBits (CRawHead::kIsRhythmic, { 1, 1, 1, 1, 1, 1, 2 }));
+    b.Byte (StoreCurrentBits ((4 << 4) | (2 << 1), { 1, 3, 4 })).Byte (0).Byte (0);
+    for (const int kind : { 38, 40 })
+        b.Short (40).Byte (kind).Byte (0).Short (24).Short (0).Zeros (32);
+    return test::StoredItem (item, version);
+}
+
+// An old single-font text: flags (single font, system text), four old coordinates, a
+// plain enclosure, the Latin-1 text and its font (stored family 0, 20 points).
+TBytes StoredText (const std::string& text, int version = 1056)
+{
+    test::TStoredItem item;
+    item.type = ItemType::kText;
+    item.clock = 240;
+    auto& b = item.body;
+    b.Byte (StoreCurrentBits (0x04 | (1 << 5), { 1, 1, 1, 2, 3 })).Byte (0);
+    b.Long (24).Long (-12).Long (0).Long (0);
+    b.Zeros (10).Short (16).Short (0);
+    const int n = (int) (text.size() + 2) & ~1;
+    b.Short (n);
+    for (const char c : text)
+        b.Byte ((uint8_t) c);
+    b.Zeros (n - (int) text.size());
+    b.Bytes (test::Font (0, 20));
+    return test::StoredItem (item, version);
+}
+
+// An old lyric with its Latin-1 syllable (the text flag set).
+TBytes StoredLyric (const std::string& syllable)
+{
+    test::TStoredItem item;
+    item.type = ItemType::kLyric;
+    item.clock = 480;
+    auto& b = item.body;
+    const int n = (int) (syllable.size() + 2) & ~1;
+    b.Byte (StoreCurrentBits (0x08, { 1, 1, 1, 1, 1, 1, 2 })).Byte (0).Short (0).Short (0).Short (0).Short (0).Short (n).Short (0);
+    b.Zeros (CLyric::kFixedSize - kBarItemHeaderSize - b.Size());
+    for (const char c : syllable)
+        b.Byte ((uint8_t) c);
+    b.Zeros (n - (int) syllable.size());
+    return test::StoredItem (item);
+}
+
 // A score whose cells and measures hold records of the classes that convert themselves.
 TBinaryScore WithItems (int version = 1056)
 {
@@ -151,6 +205,77 @@ TEST_F (BinaryScore, ItemRecordsComeToThePresentLayoutAndSurviveASave)
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
     const auto second = dir.getChildFile ("items2.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
+    EXPECT_EQ (Inflated (first), Inflated (second));
+}
+
+TEST_F (BinaryScore, ARestAmongAMeasuresItemsKeepsItsMarksThroughASave)
+{
+    auto s = TwoTracks();
+    s.conductorItems[0] = { StoredRestWithMarks() };
+    s.cells[{ 0, 1 }] = { StoredRestWithMarks() };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    const auto marksOf = [] (CItemBuffer& items)
+    {
+        std::vector<int> kinds;
+        items.ForEachLive ([&] (CBarItem& i) {
+            if (i.type != ItemType::kRest)
+                return;
+            const auto& rest = static_cast<const CRest&> (i);
+            for (int m = 0; m < rest.GetMarkCount(); ++m)
+                if (const auto* mark = rest.GetMark (m))
+                    kinds.push_back (mark->kind);
+        });
+        return kinds;
+    };
+    const std::vector<int> expected { 39, 41 };
+    EXPECT_EQ (marksOf (score.bars[0].Items()), expected);
+    EXPECT_EQ (marksOf (score.tracks[0].GetTrkBar (1)->Items()), expected);
+
+    const auto first = dir.getChildFile ("rest.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
+    CScore back;
+    ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
+    EXPECT_EQ (marksOf (back.bars[0].Items()), expected);
+    EXPECT_EQ (marksOf (back.tracks[0].GetTrkBar (1)->Items()), expected);
+    const auto second = dir.getChildFile ("rest2.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
+    EXPECT_EQ (Inflated (first), Inflated (second));
+}
+
+TEST_F (BinaryScore, TextsOpenWithTheirFontsAndSurviveASave)
+{
+    auto s = TwoTracks();
+    s.cells[{ 0, 0 }] = { StoredText ("Allegro \xe0 la"), StoredLyric ("S\xfc\xdf") };
+    s.conductorItems[2] = { StoredText ("Coda") };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    const auto* text = reinterpret_cast<const CText*> (score.tracks[0].GetTrkBar (0)->Items().FirstLive());
+    ASSERT_NE (text, nullptr);
+    ASSERT_EQ (text->type, ItemType::kText);
+    EXPECT_EQ (text->GetText(), juce::String (juce::CharPointer_UTF8 ("Allegro \xc3\xa0 la")));
+    EXPECT_EQ (text->hOffset, 100);
+    EXPECT_EQ (text->GetSingleFont().size, 14); // a file before 5.0
+    EXPECT_FALSE (GetFontFamilyName (text->GetSingleFont().family).isEmpty());
+    const CText* coda = nullptr;
+    score.bars[2].Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kText) coda = reinterpret_cast<const CText*> (&i); });
+    ASSERT_NE (coda, nullptr);
+    EXPECT_EQ (coda->GetText(), "Coda");
+
+    const auto first = dir.getChildFile ("text.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
+    CScore back;
+    ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
+    const auto* again = reinterpret_cast<const CText*> (back.tracks[0].GetTrkBar (0)->Items().FirstLive());
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->GetText(), text->GetText());
+    EXPECT_EQ (again->GetSingleFont().size, 14);
+    const CLyric* lyric = nullptr;
+    back.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kLyric) lyric = reinterpret_cast<const CLyric*> (&i); });
+    ASSERT_NE (lyric, nullptr);
+    EXPECT_EQ (lyric->GetText(), juce::String (juce::CharPointer_UTF8 ("S\xc3\xbc\xc3\x9f")));
+    const auto second = dir.getChildFile ("text2.kntx");
     ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
     EXPECT_EQ (Inflated (first), Inflated (second));
 }
@@ -405,7 +530,12 @@ TEST_F (BinaryScore, DISABLED_WritesFuzzSeeds)
     int k = 0;
     auto classes = WithItems();
     auto oldItems = WithItems (900);
-    for (const auto* s : { &plain, &items, &old, &newest, &classes, &oldItems })
+    auto rests = TwoTracks();
+    rests.conductorItems[0] = { StoredRestWithMarks() };
+    rests.cells[{ 1, 1 }] = { StoredRestWithMarks(), StoredText ("Dolce") };
+    rests.conductorItems[1] = { StoredText ("Fine") };
+    rests.cells[{ 0, 2 }] = { StoredLyric ("La") };
+    for (const auto* s : { &plain, &items, &old, &newest, &classes, &oldItems, &rests })
     {
         const auto bytes = WriteBinaryScore (*s);
         out.getChildFile ("writer-" + juce::String (k++)).replaceWithData (bytes.block.getData(), bytes.block.getSize());

@@ -5,12 +5,15 @@
 #include "items/Dynamic.h"
 #include "items/Expression.h"
 #include "items/HarpPed.h"
+#include "items/Lyric.h"
 #include "items/Tempo.h"
+#include "items/Text.h"
 #include "items/Tie.h"
 #include "items/ItemLegacy.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Ottava.h"
+#include "items/Rest.h"
 #include "settings/ChunkReader.h"
 
 #include <gtest/gtest.h>
@@ -343,4 +346,211 @@ TEST_F (ItemLegacy, TempoMarksComeToThePresentLayout)
     EXPECT_EQ (tempo.hOffset, 100);
     EXPECT_EQ (tempo.font.size, 14);
     EXPECT_EQ (tempo.size, CTempo::kSize);
+}
+
+namespace
+{
+// A stored mark: its big-endian length, the old kind, the flag byte with its fields from
+// bit 7 down, the offsets in old units, and zero bytes up to the length.
+std::vector<uint8_t> StoredMark (int kind, uint8_t currentFlags, int h, int v, int length = 40)
+{
+    std::vector<uint8_t> m ((size_t) length, 0);
+    m[0] = (uint8_t) (length >> 8), m[1] = (uint8_t) length;
+    m[2] = (uint8_t) kind;
+    m[3] = StoreCurrentBits (currentFlags, { 1, 1, 1, 1, 2, 2 });
+    m[4] = (uint8_t) (h >> 8), m[5] = (uint8_t) h, m[6] = (uint8_t) (v >> 8), m[7] = (uint8_t) v;
+    return m;
+}
+} // namespace
+
+TEST_F (ItemLegacy, RestsBringTheirRhythmBytesAndMarksToThePresentLayout)
+{
+    struct Case
+    {
+        int oldKind, kind, storedLength, length;
+    };
+    // Kinds 7 to 47 move up by one, 48 becomes 7; each mark takes its kind's size.
+    for (const Case c : { Case { 38, 39, 40, 40 }, Case { 48, 7, 40, 40 }, Case { 30, 31, 40, 44 }, Case { 1, 1, 40, 54 },
+                          Case { 70, 70, 50, 46 } })
+    {
+        Use ({ 1056 });
+        const uint8_t rhythm = CRawHead::kIsRhythmic | (1 << 6); // one dot
+        const uint8_t value = (uint8_t) ((4 << 4) | (2 << 1)); // a quarter, two marks
+        std::vector<uint8_t> body { 0, 0, StoreCurrentBits (rhythm, { 1, 1, 1, 1, 1, 1, 2 }), StoreCurrentBits (value, { 1, 3, 4 }), 2, 0 };
+        for (const auto& m : { StoredMark (c.oldKind, TNoteMark::kDrawAbove, 24, -12, c.storedLength), StoredMark (40, 0, 0, 6) })
+            body.insert (body.end(), m.begin(), m.end());
+        auto& rest = static_cast<CRest&> (Read (Stored (ItemType::kRest, 0, 0, 0, 0, body)));
+        SCOPED_TRACE (c.oldKind);
+        EXPECT_EQ (rest.GetIndex(), 4);
+        EXPECT_EQ (rest.GetNumDots(), 1);
+        EXPECT_TRUE (rest.HasRhythm (CRawHead::kIsRhythmic));
+        EXPECT_EQ (rest.sPos, 2);
+        ASSERT_EQ (rest.GetMarkCount(), 2);
+        const auto* first = rest.GetMark (0);
+        const auto* second = rest.GetMark (1);
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+        EXPECT_EQ (first->kind, c.kind);
+        EXPECT_EQ (first->length, c.length);
+        EXPECT_TRUE (first->Has (TNoteMark::kDrawAbove));
+        EXPECT_EQ (first->hOffset, 100);
+        EXPECT_EQ (first->vOffset, c.kind <= 2 ? -50 + 75 : -50);
+        EXPECT_EQ (second->kind, 41);
+        EXPECT_EQ (second->vOffset, 25);
+        EXPECT_EQ (rest.size, CRest::kFixedPart + c.length + 40);
+    }
+}
+
+TEST_F (ItemLegacy, AStoredMarkPastItsRecordEndsTheMarks)
+{
+    Use ({ 1056 });
+    std::vector<uint8_t> body { 0, 0, 0, StoreCurrentBits (3 << 1, { 1, 3, 4 }), 0, 0 }; // three marks
+    const auto good = StoredMark (39, 0, 0, 0);
+    body.insert (body.end(), good.begin(), good.end());
+    auto bad = StoredMark (40, 0, 0, 0);
+    bad[0] = 0x7f; // a length past the record
+    body.insert (body.end(), bad.begin(), bad.end());
+    auto& rest = static_cast<CRest&> (Read (Stored (ItemType::kRest, 0, 0, 0, 0, body)));
+    EXPECT_EQ (rest.GetMarkCount(), 1);
+    EXPECT_EQ (rest.size, CRest::kFixedPart + 40);
+}
+
+namespace
+{
+void Put16 (std::vector<uint8_t>& b, int v)
+{
+    b.push_back ((uint8_t) (v >> 8));
+    b.push_back ((uint8_t) v);
+}
+void Put32 (std::vector<uint8_t>& b, int v)
+{
+    Put16 (b, v >> 16);
+    Put16 (b, v);
+}
+// An old text body: flags (enclosure, single font, centred, system text), the location
+// byte, four old coordinates, the enclosure, the page number, the Latin-1 text, then one
+// font or the runs and lines.
+std::vector<uint8_t> StoredTextBody (const std::string& text, bool single, int textBytes = -1)
+{
+    std::vector<uint8_t> b { StoreCurrentBits ((uint8_t) (0x01 | (single ? 0x04 : 0) | (1 << 3) | (1 << 5)), { 1, 1, 1, 2, 3 }), (uint8_t) ((1 << 5) | (3 << 2) | 2) };
+    Put32 (b, 24), Put32 (b, 12), Put32 (b, 0), Put32 (b, 48);
+    b.push_back (1), b.push_back (0);
+    Put16 (b, 6), Put16 (b, 12), Put16 (b, 3), Put16 (b, 4), Put16 (b, 16);
+    Put16 (b, 2);
+    const int n = (int) (text.size() + 2) & ~1;
+    Put16 (b, textBytes >= 0 ? textBytes : n);
+    for (const char c : text)
+        b.push_back ((uint8_t) c);
+    b.resize (b.size() + (size_t) n - text.size(), 0);
+    if (single)
+    {
+        Put16 (b, 3), Put16 (b, 20), b.push_back (1), b.push_back (0);
+        return b;
+    }
+    Put16 (b, 2);
+    for (const int start : { 0, 2 })
+        Put16 (b, start), Put16 (b, 3), Put16 (b, 20 + start), b.push_back (0), b.push_back (0);
+    Put16 (b, 1);
+    Put16 (b, 0), Put16 (b, 400), Put16 (b, 100), Put16 (b, 80);
+    return b;
+}
+} // namespace
+
+TEST_F (ItemLegacy, TextsComeToThePresentRecordWithTheirFontsScaledByTheFileVersion)
+{
+    struct Case
+    {
+        int version, fontSize, lineHeight;
+    };
+    // Files before 5.0 scale sizes by 0.7 and line heights by 0.8 (5.0 itself reads as 4.2).
+    for (const Case c : { Case { 1056, 14, 80 }, Case { 768, 14, 80 }, Case { 1290, 20, 100 } })
+    {
+        SCOPED_TRACE (c.version);
+        Use ({ c.version });
+        auto& text = static_cast<CText&> (Read (Stored (ItemType::kText, 0, 0, 0, 0, StoredTextBody ("Caf\xe9", true))));
+        EXPECT_EQ (text.GetText(), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")));
+        EXPECT_EQ (text.showEnclosure, 1);
+        EXPECT_EQ (text.noStyles, 1);
+        EXPECT_EQ (text.align, 1);
+        EXPECT_EQ (text.textType, 1);
+        EXPECT_EQ (text.location, 3);
+        EXPECT_EQ (text.pageAlign, 2);
+        EXPECT_EQ (text.chordText, 1);
+        EXPECT_EQ (text.hOffset, 100);
+        EXPECT_EQ (text.vOffset, 50 + 50);
+        EXPECT_EQ (text.boxWidth, 0);
+        EXPECT_EQ (text.boxHeight, 150);
+        EXPECT_EQ (text.enclosure.kind, 1);
+        EXPECT_EQ (text.enclosure.widthMargin, 25);
+        EXPECT_EQ (text.enclosure.heightMargin, 50);
+        EXPECT_EQ (text.enclosure.xOffset, 0);
+        EXPECT_EQ (text.enclosure.thickness, 16);
+        EXPECT_EQ (text.pageNumber, 2);
+        EXPECT_EQ (text.sequenceStart, -1);
+        EXPECT_EQ (text.GetSingleFont().family, 3);
+        EXPECT_EQ (text.GetSingleFont().size, c.fontSize);
+        EXPECT_EQ (text.GetSingleFont().style, 1);
+        EXPECT_EQ (text.size, text.ComputeSize());
+
+        auto& styled = static_cast<CText&> (Read (Stored (ItemType::kText, 0, 0, 0, 0, StoredTextBody ("abcd", false))));
+        EXPECT_EQ (styled.GetText(), "abcd");
+        ASSERT_EQ (styled.GetStyleCount(), 2);
+        EXPECT_EQ (styled.GetStyle (1).startPosition, 2);
+        EXPECT_EQ (styled.GetStyle (0).font.size, c.fontSize);
+        ASSERT_EQ (styled.GetBreakCount(), 1);
+        EXPECT_EQ (styled.GetBreak (0).width, 400);
+        EXPECT_EQ (styled.GetBreak (0).height, c.lineHeight);
+        EXPECT_EQ (styled.size, styled.ComputeSize());
+    }
+}
+
+TEST_F (ItemLegacy, TextLengthsAndCountsPastTheRecordAreFormatErrors)
+{
+    Use ({ 1056 });
+    auto longText = StoredTextBody ("ab", true, 400);
+    auto manyRuns = StoredTextBody ("ab", false);
+    manyRuns[38] = 0x10; // 4096 runs
+    for (const auto& body : { longText, manyRuns })
+    {
+        LegacyRead().openError = 0;
+        EXPECT_THROW (Read (Stored (ItemType::kText, 0, 0, 0, 0, body)), TError);
+        EXPECT_EQ (LegacyRead().openError, kErrorFormat);
+    }
+    // A stored record above the largest the old program wrote is read as an empty text.
+    auto huge = StoredTextBody ("ab", true);
+    huge.resize (4200, 0);
+    auto& text = static_cast<CText&> (Read (Stored (ItemType::kText, 0, 0, 0, 0, huge)));
+    EXPECT_TRUE (text.GetText().isEmpty());
+    EXPECT_EQ (text.size, text.ComputeSize());
+}
+
+TEST_F (ItemLegacy, LyricsBringTheirFieldsAndLatin1SyllableToThePresentRecord)
+{
+    Use ({ 1056 });
+    // Flags (dash, text), two notes, offsets in old units, the numbers and font big-endian,
+    // then the syllable.
+    std::vector<uint8_t> body { StoreCurrentBits (0x01 | 0x08, { 1, 1, 1, 1, 1, 1, 2 }), 2 };
+    Put16 (body, 24), Put16 (body, -12), Put16 (body, 30), Put16 (body, 1), Put16 (body, 4), Put16 (body, 2);
+    Put16 (body, 5), Put16 (body, 11), body.push_back (2), body.push_back (0);
+    body.resize (CLyric::kFixedSize - kBarItemHeaderSize, 0);
+    for (const int c : { (int) 'f', 0xfc, (int) 'r', 0 })
+        body.push_back ((uint8_t) c);
+    auto& lyric = static_cast<CLyric&> (Read (Stored (ItemType::kLyric, 0, 0, 0, 0, body)));
+    EXPECT_TRUE (lyric.HasFlag (CLyric::kIsDash));
+    EXPECT_EQ (lyric.numNotes, 2);
+    EXPECT_EQ (lyric.hOffset, 100);
+    EXPECT_EQ (lyric.vOffset, -50);
+    EXPECT_EQ (lyric.dashOffset, 30);
+    EXPECT_EQ (lyric.endBar, 1);
+    EXPECT_EQ (lyric.verse, 2);
+    EXPECT_EQ (lyric.font.family, 5);
+    EXPECT_EQ (lyric.GetText(), juce::String (juce::CharPointer_UTF8 ("f\xc3\xbcr")));
+    EXPECT_EQ (lyric.dataLength, 6);
+    EXPECT_EQ (lyric.size, CLyric::kFixedSize + 6);
+
+    // A stored length past the record.
+    body[10] = 0x10;
+    LegacyRead().openError = 0;
+    EXPECT_THROW (Read (Stored (ItemType::kLyric, 0, 0, 0, 0, body)), TError);
+    EXPECT_EQ (LegacyRead().openError, kErrorFormat);
 }
