@@ -189,11 +189,9 @@ void CPartsPanel::SetScoreSize (int value)
         return;
     // One step per drag: the first change of a drag makes it, the others join it.
     const bool needStep = ! (sizeDragging && sizeStepMade);
-    int part = 0, entry = 0;
-    if (RowToEntry (selectedRow, part, entry))
+    if (auto* active = GetActivePart())
     {
-        auto& p = (*full->parts)[(size_t) part];
-        if (p.scoreSize == value)
+        if (active->scoreSize == value)
             return;
         if (needStep)
         {
@@ -209,7 +207,8 @@ void CPartsPanel::SetScoreSize (int value)
             CUndoList (*full).AddTask (std::move (task));
             sizeStepMade = sizeDragging;
         }
-        (*full->parts)[(size_t) part].scoreSize = value;
+        if (auto* p = GetActivePart()) // taken again after the step's snapshot
+            p->scoreSize = value;
         ShowRowView (true);
     }
     else
@@ -344,11 +343,10 @@ void CPartsPanel::ShowLayoutSettings()
     auto* full = Full();
     if (full == nullptr)
         return;
-    int part = 0, entry = 0;
     TLayoutRecord r;
-    if (RowToEntry (selectedRow, part, entry))
+    if (const auto* active = GetActivePart())
     {
-        const auto& p = (*full->parts)[(size_t) part];
+        const auto& p = *active;
         r = {p.multiRests,     (int16_t) p.minMulti,         (int16_t) p.maxMulti,        p.barsPerSystem,
              p.barsEvenly,     (int16_t) p.minBarsPerSystem, (int16_t) p.maxBarsPerSystem, p.systemsPerPage,
              (int16_t) p.minSystemsPerPage, (int16_t) p.maxSystemsPerPage, p.leftEdge, full->printPct};
@@ -499,12 +497,10 @@ void CPartsPanel::ChoosePaper (int row)
     if (full == nullptr || row < 0 || row >= kCustomPaper)
         return;
     const auto& paper = kPapers[row];
-    int part = 0, entry = 0;
-    if (RowToEntry (selectedRow, part, entry))
+    if (auto* p = GetActivePart())
     {
-        auto& p = (*full->parts)[(size_t) part];
-        p.width = paper.width;
-        p.height = paper.height;
+        p->width = paper.width;
+        p->height = paper.height;
         ShowRowView (true);
     }
     else
@@ -525,10 +521,9 @@ void CPartsPanel::SetOrientation (bool on)
     auto* full = Full();
     if (full == nullptr)
         return;
-    int part = 0, entry = 0;
-    if (RowToEntry (selectedRow, part, entry))
+    if (auto* p = GetActivePart())
     {
-        (*full->parts)[(size_t) part].landScape = on;
+        p->landScape = on;
         ShowRowView (true);
     }
     else
@@ -544,10 +539,9 @@ void CPartsPanel::SetMarginType (bool mirrored)
     auto* full = Full();
     if (full == nullptr)
         return;
-    int part = 0, entry = 0;
-    if (RowToEntry (selectedRow, part, entry))
+    if (auto* p = GetActivePart())
     {
-        (*full->parts)[(size_t) part].marginType = mirrored ? 1 : 0;
+        p->marginType = mirrored ? 1 : 0;
         ShowRowView (true);
     }
     else
