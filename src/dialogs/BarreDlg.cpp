@@ -123,15 +123,10 @@ bool CEditBarreTask::RunDialog()
 {
     if (score == nullptr || parameter != -1)
         return false;
-    auto& at = score->GetCurrent();
     // Only a live barre of the current cell is edited: anything else abandons the task.
-    auto* live = CurrentLiveItemOf (*score, ItemType::kBarre, CBarre::kSize);
-    auto* cell = at.trkBarPtr;
+    auto* live = TakeCurrentLiveItem (*score, ItemType::kBarre, CBarre::kSize, track, bar, offset);
     if (live == nullptr)
         return false;
-    track = at.track;
-    bar = at.bar;
-    offset = reinterpret_cast<const uint8_t*> (live) - cell->Items().Data();
     const auto& barre = static_cast<const CBarre&> (*live);
     auto& settings = ItemDialogs().settings.barre;
     LoadBarreSettings (settings, barre);

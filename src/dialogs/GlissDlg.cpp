@@ -146,15 +146,10 @@ bool CEditGlissTask::RunDialog()
 {
     if (score == nullptr)
         return false;
-    auto& at = score->GetCurrent();
     // Only a live glissando of the current cell is edited: anything else abandons the task.
-    auto* live = CurrentLiveItemOf (*score, ItemType::kGlissando, CGlissando::kSize);
-    auto* cell = at.trkBarPtr;
+    auto* live = TakeCurrentLiveItem (*score, ItemType::kGlissando, CGlissando::kSize, track, bar, offset);
     if (live == nullptr)
         return false;
-    track = at.track;
-    bar = at.bar;
-    offset = reinterpret_cast<const uint8_t*> (live) - cell->Items().Data();
     if (! SaveTrackBar (track, bar))
         return false;
     live = reinterpret_cast<CBarItem*> (score->GetTrkBar (track, bar)->Items().Data() + offset);

@@ -128,20 +128,27 @@ CBarItem* CurrentLiveItemOf (CScore& score, int type, int minSize)
     return live;
 }
 
+CBarItem* TakeCurrentLiveItem (CScore& score, int type, int minSize, int& track, int& bar, int64_t& offset)
+{
+    auto* live = CurrentLiveItemOf (score, type, minSize);
+    if (live == nullptr)
+        return nullptr;
+    const auto& at = score.GetCurrent();
+    track = at.track;
+    bar = at.bar;
+    offset = reinterpret_cast<const uint8_t*> (live) - at.trkBarPtr->Items().Data();
+    return live;
+}
+
 bool CItemEditTask::RunDialog()
 {
     if (score == nullptr)
         return false;
-    auto& at = score->GetCurrent();
     // Repeat Last Command replays the edit on whatever is current: only the task's own
     // kind, live and inside the current cell, is edited.
-    auto* live = CurrentLiveItemOf (*score, editedType, 1);
-    auto* cell = at.trkBarPtr;
+    auto* live = TakeCurrentLiveItem (*score, editedType, 1, track, bar, offset);
     if (live == nullptr)
         return false;
-    track = at.track;
-    bar = at.bar;
-    offset = reinterpret_cast<const uint8_t*> (live) - cell->Items().Data();
     copy.assign (reinterpret_cast<const uint8_t*> (live), reinterpret_cast<const uint8_t*> (live) + live->GetSize());
     oldKind = KindOf (*live);
     return RunKindDialog (Placement (*live));

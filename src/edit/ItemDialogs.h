@@ -101,6 +101,9 @@ bool FindItemCell (CScore& score, const CBarItem& item, int& track, int& bar);
 // inside the current cell, else null: an edit command replayed on something else (Repeat
 // Last Command) must not take it for its own kind.
 CBarItem* CurrentLiveItemOf (CScore& score, int type, int minSize);
+// The same, with its place: the current track and measure and the item's offset in its
+// cell's buffer (left as they are when there is no such item).
+CBarItem* TakeCurrentLiveItem (CScore& score, int type, int minSize, int& track, int& bar, int64_t& offset);
 
 // The working-copy edit task: the item under the current position is checked against the
 // kind the task edits, copied, edited by the dialog and written back on Done.
