@@ -398,7 +398,13 @@ bool CMusicXmlReader::CreateTuplet (const TPendingTuplet& t)
             notes.push_back (static_cast<CRawHead*> (it));
     if (notes.empty())
         return true;
+    // The notes take the group's ratio: the one the file gives, else the summary's own.
     TTupletGroup group{};
+    if (t.actual > 0 && t.normal > 0)
+    {
+        group.top = t.actual;
+        group.bot = t.normal;
+    }
     if (! SummarizeNoteGroup (notes.data(), (int) notes.size(), group))
         return true;
     const int slot = notes.front()->slot;

@@ -216,6 +216,37 @@ TEST_F (ImportTest, TupletsStandOutsideTheirNotesAndStems)
     }
 }
 
+// Each note takes the ratio of its own tuplet: a group of four quarters in the time of one
+// after a triplet keeps 4:1, so the spacing gives its notes their room (they collapsed onto
+// one another when every note carried the first group's 3:2).
+TEST_F (ImportTest, EachTupletsNotesCarryItsRatioAndKeepTheirRoom)
+{
+    const auto ratio = [] (int actual, int normal, const char* tuplet)
+    {
+        return "<time-modification><actual-notes>" + std::to_string (actual) + "</actual-notes><normal-notes>"
+               + std::to_string (normal) + "</normal-notes></time-modification>"
+               + (*tuplet != 0 ? std::string ("<notations><tuplet type=\"") + tuplet + "\"/></notations>" : std::string());
+    };
+    const std::string body = Note ("C", 5, 8, "quarter", ratio (3, 2, "start")) + Note ("D", 5, 8, "quarter", ratio (3, 2, ""))
+                             + Note ("E", 5, 8, "quarter", ratio (3, 2, "stop")) + Note ("B", 4, 3, "quarter", ratio (4, 1, "start"))
+                             + Note ("C", 5, 3, "quarter", ratio (4, 1, "")) + Note ("C", 5, 3, "quarter", ratio (4, 1, ""))
+                             + Note ("B", 4, 3, "quarter", ratio (4, 1, "stop")) + Note ("A", 4, 12, "quarter");
+    ASSERT_EQ (Import (One (body, "<attributes><divisions>12</divisions></attributes>")), kImportOk);
+    const auto n = Notes();
+    ASSERT_EQ (n.size(), 8u);
+    for (size_t i = 0; i < 7; ++i)
+    {
+        const bool triplet = i < 3;
+        EXPECT_EQ (n[i]->tupletTop, triplet ? 3 : 4) << "note " << i;
+        EXPECT_EQ (n[i]->tupletBot, triplet ? 2 : 1) << "note " << i;
+    }
+    EXPECT_EQ (n[7]->tupletTop, 0);
+    const int tripletGap = n[1]->slot - n[0]->slot;
+    ASSERT_GT (tripletGap, 0);
+    for (size_t i = 4; i < 8; ++i)
+        EXPECT_GE (n[i]->slot - n[i - 1]->slot, tripletGap / 2) << "note " << i << " has room after the one before";
+}
+
 TEST_F (ImportTest, RestsAndWholeMeasureRests)
 {
     struct Case
