@@ -447,6 +447,8 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
         pedal.bendKind = (int8_t) (Attr (e, "sign") == "yes" ? CPedal::kWithSign : CPedal::kBracket);
         pedal.startHOffset = Clamp16 (e.hasAttribute ("default-x") ? 0 : AttrInt (e, "relative-x", 0));
         pedal.startVOffset = Clamp16 (y);
+        // The line runs level from its start: its end stands at the start's height.
+        pedal.endVOffset = pedal.startVOffset;
         pedal.endBar = 0;
         pedal.endSlot = (int16_t) SlotOf (barIndex, p.startClock);
         if (cell->AddItem (pedal) != nullptr)
@@ -496,6 +498,9 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
                         point.slot = Clamp16 ((int64_t) SlotOf (barIndex, clock) - pedal.slot + 1024 * (int64_t) (barIndex - p.madeBar));
                         *pedal.GetPoint (have) = point;
                         pedal.numMidPoints = (int16_t) (have + 1);
+                        // A bracket has no notches: a line with a change shows it as one.
+                        if (pedal.bendKind == CPedal::kBracket)
+                            pedal.bendKind = CPedal::kNotched;
                     }
             }
         }

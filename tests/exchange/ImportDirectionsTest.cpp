@@ -192,6 +192,17 @@ TEST_F (ImportTest, APedalLineKeepsItsSignAndChangePoints)
                kImportOk);
     ASSERT_EQ (Items (0, 0, ItemType::kPedal).size(), 1u);
     EXPECT_EQ (static_cast<CPedal*> (Items (0, 0, ItemType::kPedal)[0])->bendKind, CPedal::kBracket);
+    // Without the sign but with a change, the line shows its notch; it runs level (its end at
+    // the start's height: it slanted into the staff when the end kept height 0).
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Pedal ("start", line) + Note ("C", 4, 2, "half") + Pedal ("change", line)
+                                                + Note ("D", 4, 2, "half") + Pedal ("stop", line)) })),
+               kImportOk);
+    ASSERT_EQ (Items (0, 0, ItemType::kPedal).size(), 1u);
+    const auto& changed = *static_cast<CPedal*> (Items (0, 0, ItemType::kPedal)[0]);
+    EXPECT_EQ (changed.bendKind, CPedal::kNotched);
+    EXPECT_EQ (changed.PointCount(), 1);
+    EXPECT_GT (changed.startVOffset, 0) << "below the staff";
+    EXPECT_EQ (changed.endVOffset, changed.startVOffset);
 }
 
 // Every part repeats the measure's barlines and marks; the measure holds each once, while
