@@ -354,6 +354,26 @@ void AddLyricNeeds (TSpacingColumn* cols, int count, const std::vector<TLyricNee
         if (missing > 0)
             cols[b.column - 1].space = (int16_t) ClampRoom (cols[b.column - 1].space + missing);
     }
+    // The neighbours across the barlines: each side keeps half a word's space to the
+    // barline, the last syllable the room for its hyphen when its word goes on.
+    if (list.empty())
+        return;
+    const auto leftAligned = [] (const CLyric& l)
+    { return (l.lyricFlags & (CLyric::kShowVerse | CLyric::kHasUnderline | CLyric::kTieOut)) != 0; };
+    const auto& first = *list.front();
+    if (first.column == 0 && first.lyric->clock == 0 && first.width > 0 && ! leftAligned (*first.lyric))
+        Raise (cols[0].lead, ClampRoom (first.width / 2 + kLyricWordSpace / 2 - kLyricStartRoom));
+    const auto& last = *list.back();
+    if (last.width > 0)
+    {
+        const int right = leftAligned (*last.lyric) ? last.width : last.width / 2;
+        const int need = right + (last.lyric->HasFlag (CLyric::kIsDash) ? kLyricHyphenRoom : kLyricWordSpace / 2);
+        int room = 0;
+        for (int m = last.column; m < count; ++m)
+            room += cols[m].space + (m > last.column ? cols[m].lead : 0);
+        if (need > room)
+            cols[count - 1].space = (int16_t) ClampRoom (cols[count - 1].space + need - room);
+    }
 }
 } // namespace
 

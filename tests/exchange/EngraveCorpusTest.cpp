@@ -181,6 +181,14 @@ TEST_F (EngraveFixture, SyllablesKeepApartAndHeldOnesDrawExtenders)
     EXPECT_GE (lines, 1) << "no extender line drawn";
 }
 
+// Syllables that run into the next measure or begin one: the last of a measure and the
+// first of the next keep apart across the barline.
+TEST_F (EngraveFixture, SyllablesKeepApartAcrossBarlines)
+{
+    const auto report = Check ("syllables-over-barlines.xml");
+    EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
+}
+
 // Lyric lines numbered 1, 2 and with a word, and a line placed above the staff for a
 // second voice: each gets a line of its own, below the low notes or above the staff.
 TEST_F (EngraveFixture, LyricLinesTakeLinesOfTheirOwn)
