@@ -210,9 +210,12 @@ std::vector<TPiece> Pieces (const std::vector<TDrawBox>& boxes)
     std::map<std::pair<int, int>, size_t> index;
     for (const auto& b : boxes)
     {
+        // A tuplet counts by its number: the box of a slanted bracket holds the heads under
+        // it without touching them.
+        const EDrawKind kind = b.kind == EDrawKind::tuplet && b.tag.part != EDrawKind::tuplet ? EDrawKind::other : b.kind;
         if (b.tag.item != 0)
         {
-            const auto key = std::make_pair (b.tag.item, (int) b.kind);
+            const auto key = std::make_pair (b.tag.item, (int) kind);
             if (auto it = index.find (key); it != index.end())
             {
                 out[it->second].box = out[it->second].box.getUnion (b.box);
@@ -220,7 +223,7 @@ std::vector<TPiece> Pieces (const std::vector<TDrawBox>& boxes)
             }
             index[key] = out.size();
         }
-        out.push_back ({b.box, b.kind, b.tag.item, b.tag.measure});
+        out.push_back ({b.box, kind, b.tag.item, b.tag.measure});
     }
     return out;
 }

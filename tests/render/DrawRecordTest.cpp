@@ -13,8 +13,14 @@ namespace
 {
 TDrawBox Box (EDrawKind kind, int item, float x, float y, float w, float h, int measure = 0)
 {
-    TDrawTag tag {kind, EDrawKind::other, item, measure};
+    // A tuplet's box is its number (a digit glyph); TupletLine is its bracket.
+    TDrawTag tag {kind, kind == EDrawKind::tuplet ? EDrawKind::tuplet : EDrawKind::other, item, measure};
     return {{x, y, w, h}, tag, kind};
+}
+
+TDrawBox TupletLine (int item, float x, float y, float w, float h)
+{
+    return {{x, y, w, h}, TDrawTag {EDrawKind::tuplet, EDrawKind::other, item, 0}, EDrawKind::tuplet};
 }
 
 const juce::Rectangle<float> kPage (0.0f, 0.0f, 1000.0f, 1400.0f);
@@ -89,6 +95,9 @@ TEST (DrawRecord, OverlapsAreThePairsThatMustNotMeet)
         {"dynamic on a stem", {Box (K::dynamic, 1, 200, 500, 20, 10), Box (K::stem, 2, 210, 480, 1, 40)}, 1},
         {"dynamic on a staff line", {Box (K::dynamic, 1, 200, 500, 20, 10), Box (K::staffLine, 0, 100, 505, 800, 1)}, 0},
         {"tuplet number on a head", {Box (K::tuplet, 1, 200, 500, 10, 10), Box (K::head, 2, 205, 505, 10, 8)}, 1},
+        {"heads under a slanted tuplet bracket",
+         {TupletLine (1, 200, 480, 100, 30), Box (K::tuplet, 1, 245, 470, 10, 10), Box (K::head, 2, 280, 495, 10, 8)},
+         0},
         {"heads of two notes", {Box (K::head, 1, 200, 500, 10, 8), Box (K::head, 2, 205, 500, 10, 8)}, 0},
         {"touching edges", {Box (K::lyric, 1, 200, 500, 40, 10), Box (K::lyric, 2, 240, 500, 40, 10)}, 0},
         {"a pair of items counts once",
