@@ -709,11 +709,23 @@ void CMusicXmlReader::ApplyStaffSettings()
             auto* staff = line.GetStaff (t);
             if (staff == nullptr)
                 continue;
+            // The notes that count are those of the staves the lines stand under: the
+            // second staff of a piano part carries its own syllables.
+            uint8_t lyricStaves = 0;
+            for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
+                if (auto* cell = s.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+                    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                        if (i->type == ItemType::kLyric && i->size >= CLyric::kFixedSize)
+                            if (const int v = static_cast<const CLyric&> (*i).verse; v >= 0 && v < 8 && ! part.verseSet[v])
+                                lyricStaves = (uint8_t) (lyricStaves | (1 << (i->GetStaff() & 7)));
+            if (lyricStaves == 0)
+                lyricStaves = 1;
             int lowest = std::numeric_limits<int>::min(); // hundredths below the middle line
             for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
                 if (auto* cell = s.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
                     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                        if (i->type == ItemType::kNote && i->GetStaff() == 0 && i->size >= (int) sizeof (CNote))
+                        if (i->type == ItemType::kNote && (lyricStaves & (1 << (i->GetStaff() & 7))) != 0
+                            && i->size >= (int) sizeof (CNote))
                             lowest = std::max (lowest, -50 * static_cast<const CNote&> (*i).GetEdgeSPos (false, false));
             if (lowest == std::numeric_limits<int>::min())
                 continue;

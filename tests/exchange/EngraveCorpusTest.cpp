@@ -189,6 +189,14 @@ TEST_F (EngraveFixture, SyllablesKeepApartAcrossBarlines)
     EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
 }
 
+// Syllables under the second staff of a part clear that staff's low notes, as those under
+// the first staff clear its own.
+TEST_F (EngraveFixture, SyllablesUnderASecondStaffClearItsLowNotes)
+{
+    const auto report = Check ("lyrics-second-staff.xml");
+    EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::head), 0);
+}
+
 // Lyric lines numbered 1, 2 and with a word, and a line placed above the staff for a
 // second voice: each gets a line of its own, below the low notes or above the staff.
 TEST_F (EngraveFixture, LyricLinesTakeLinesOfTheirOwn)
