@@ -1,6 +1,7 @@
 #include "edit/LayoutDragTasks.h"
 
 #include "edit/EditState.h"
+#include "edit/HollywoodDrag.h"
 #include "edit/PageItemDrags.h"
 #include "edit/PagePane.h"
 #include "items/DrawContext.h"
@@ -514,6 +515,12 @@ std::unique_ptr<CDragTask> MakeLayoutDrag (CScore& score, int hitKind, const TSc
         {
             auto task = std::make_unique<CDragGroupNameTask>();
             const bool ok = task->BeginGroupName (&score, at.hitIndex, at.line);
+            return begun (std::move (task), ok);
+        }
+        case CPagePane::kHitHollywood:
+        {
+            auto task = std::make_unique<CDragHollywood>();
+            const bool ok = task->BeginHollywood (&score, { at.bar, at.line, at.track, at.hitIndex });
             return begun (std::move (task), ok);
         }
         default: return nullptr;

@@ -131,7 +131,7 @@ private:
 int FindGroupNameAt (CScore& score, int page, juce::Point<int> point, int& line);
 
 // The drag the select tool starts on a hit of the page pane's layout zones (bracket,
-// indicator, track name, group name, ossia) at the pressed position; null for others or
+// indicator, track name, group name, ossia, large meter) at the pressed position; null for others or
 // when the drag cannot begin.
 std::unique_ptr<CDragTask> MakeLayoutDrag (CScore& score, int hitKind, const TScorePos& at);
 

@@ -40,6 +40,7 @@
 #include "model/Staff.h"
 #include "model/StaffPartHit.h"
 #include "model/TrkBar.h"
+#include "model/HollywoodMeter.h"
 #include "render/Artist.h"
 #include "render/ShownScore.h"
 #include "util/CommandIds.h"
@@ -560,6 +561,14 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
     {
         hitKind = kHitIndicator;
         edit.pressPos = probe;
+    }
+    else if (THollywoodHit large; FindHollywoodAt (*s, pageIndex, p, large))
+    {
+        hitKind = kHitHollywood;
+        edit.pressPos.bar = large.bar;
+        edit.pressPos.line = large.line;
+        edit.pressPos.track = large.track;
+        edit.pressPos.hitIndex = large.part;
     }
     else if (int groupLine = -1; (probe.hitIndex = FindGroupNameAt (*s, pageIndex, p, groupLine)) >= 0)
     {
