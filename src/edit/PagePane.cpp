@@ -562,20 +562,23 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         hitKind = kHitIndicator;
         edit.pressPos = probe;
     }
-    else if (THollywoodHit large; FindHollywoodAt (*s, pageIndex, p, large))
-    {
-        hitKind = kHitHollywood;
-        edit.pressPos.bar = large.bar;
-        edit.pressPos.line = large.line;
-        edit.pressPos.track = large.track;
-        edit.pressPos.hitIndex = large.part;
-    }
     else if (int groupLine = -1; (probe.hitIndex = FindGroupNameAt (*s, pageIndex, p, groupLine)) >= 0)
     {
         hitKind = kHitGroupName;
         edit.pressPos.hitIndex = probe.hitIndex;
         edit.pressPos.line = groupLine;
         edit.pressPos.track = std::clamp (s->groupNames[(size_t) probe.hitIndex].topTrack, 0, s->tracks.Count() - 1);
+    }
+    // A large meter lies over the staff's measure parts; notes and other items under it
+    // stay theirs.
+    else if (THollywoodHit large; FindHollywoodAt (*s, pageIndex, p, large)
+                                        && [&] { int part = 0; return FindCellItemAt (point, part) == nullptr; }())
+    {
+        hitKind = kHitHollywood;
+        edit.pressPos.bar = large.bar;
+        edit.pressPos.line = large.line;
+        edit.pressPos.track = large.track;
+        edit.pressPos.hitIndex = large.part;
     }
     else if (const int part = s->FindStaffPartAt (p, probe); part != 0)
     {

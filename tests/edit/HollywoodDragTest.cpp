@@ -17,6 +17,9 @@
 #include "model/TrkBar.h"
 #include "widgets/ToolState.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -124,6 +127,27 @@ TEST_F (HollywoodDragTest, ThePartsOfTheMeterAreHitOnTheShownTrackOnly)
     EXPECT_EQ (hit.part, 2);
     ASSERT_TRUE (FindHollywoodAt (score, 0, text.bottomGap.getCentre(), hit));
     EXPECT_EQ (hit.part, 3);
+}
+
+TEST_F (HollywoodDragTest, ANoteUnderTheMeterIsPressedAsTheNote)
+{
+    auto* cell = score.GetTrkBar (0, 1);
+    cell->SetDrawContext();
+    auto* note = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);
+    const auto* staff = score.bars[1].GetLine()->GetStaff (0);
+    const juce::Point<int> head (BarSlotToX (score.bars[1], note->slot) + 3, staff->StaffPosToY (note->Head (0).sPos, 0, 0));
+    // Move the meter over the note's head.
+    auto layout = LayoutOf (0, 1);
+    const int dx = (int) std::lround ((float) (head.x - layout.bottom.getCentreX()) / layout.quarterPoint);
+    score.bars[1].hollywood.xOffset = (int16_t) std::clamp (dx, -72, 72);
+    layout = LayoutOf (0, 1);
+    ASSERT_TRUE (layout.top.contains (head) || layout.bottom.contains (head));
+    score.bars[1].meter.setShowFlag (TMeter::kHollywood, false);
+    pane.ClassifyHit (PaneAt (head));
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitItem) << "the note's own place";
+    score.bars[1].meter.setShowFlag (TMeter::kHollywood, true);
+    pane.ClassifyHit (PaneAt (head));
+    EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitItem);
 }
 
 TEST_F (HollywoodDragTest, TheValuesKeepTheirLimits)
