@@ -97,11 +97,14 @@ enum EMember
     kAccidental,
     kStem,
     kGroup,
+    kEnding,
+    kLoop,
     kBeatChart,
     kMembers
 };
 
-const char* const kMemberNames[] = { "indicator", "bracket", "hollywood", "accidental", "stem", "group", "beat chart" };
+const char* const kMemberNames[] = { "indicator", "bracket", "hollywood", "accidental", "stem",
+                                     "group",     "ending",  "loop",      "beat chart" };
 
 std::unique_ptr<CDragTask> BeginMember (TDenseSystem& d, int member)
 {
@@ -143,6 +146,20 @@ std::unique_ptr<CDragTask> BeginMember (TDenseSystem& d, int member)
             }
             auto t = std::make_unique<CDragGroupTask>();
             return t->BeginGroup (&s) ? std::move (t) : nullptr;
+        }
+        case kEnding:
+        {
+            auto t = std::make_unique<CDragEndingTask>();
+            return t->BeginInsert (&s, "Drag Ending", 1, false) ? std::move (t) : nullptr;
+        }
+        case kLoop:
+        {
+            s.loopStartBar = 0;
+            s.loopEndBar = 2;
+            auto t = std::make_unique<CDragLoopTask> (THit { true, 0 });
+            if (! t->BeginGesture (&s, "Drag Loop", nullptr, false) || ! t->TakeMeasure (s.bars[0]))
+                return nullptr;
+            return t;
         }
         case kBeatChart:
         {
