@@ -217,6 +217,7 @@ TEST_F (HollywoodDragTest, ADragOnThePageMovesTheMeterAsOneUndoStep)
 TEST_F (HollywoodDragTest, ACtrlReleaseMakesTheValuesTheScoresAndEveryMeasures)
 {
     const auto linesBefore = score.hollywoodLines;
+    score.bars[3].hollywood.topGapOffset = 17;
     const auto start = ValuesOf (1);
     const auto layout = LayoutOf (0, 1);
     const auto press = PaneAt (layout.bottom.getCentre());
@@ -228,11 +229,18 @@ TEST_F (HollywoodDragTest, ACtrlReleaseMakesTheValuesTheScoresAndEveryMeasures)
     const auto moved = ValuesOf (1);
     EXPECT_GT (moved.yOffset, start.yOffset);
     EXPECT_EQ (score.hollywoodLines.lineYOffset, moved.yOffset);
+    // The numbers' three values go to every measure; the gaps stay each measure's own.
+    EXPECT_EQ (score.bars[3].hollywood.topGapOffset, 17);
     for (int b = 0; b < 4; ++b)
+    {
+        EXPECT_EQ (ValuesOf (b).width, moved.width) << b;
+        EXPECT_EQ (ValuesOf (b).xOffset, moved.xOffset) << b;
         EXPECT_EQ (ValuesOf (b).yOffset, moved.yOffset) << b;
+    }
     CUndoList (score).Undo();
     EXPECT_EQ (score.hollywoodLines, linesBefore);
-    for (int b = 0; b < 4; ++b)
+    for (int b = 0; b < 3; ++b)
         EXPECT_EQ (ValuesOf (b), start) << b;
+    EXPECT_EQ (score.bars[3].hollywood.yOffset, start.yOffset);
 }
 } // namespace
