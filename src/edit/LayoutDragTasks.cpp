@@ -1,14 +1,21 @@
 #include "edit/LayoutDragTasks.h"
 
 #include "edit/EditState.h"
+#include "edit/HollywoodDrag.h"
 #include "edit/PageItemDrags.h"
 #include "edit/PagePane.h"
 #include "items/DrawContext.h"
+#include "items/Dynamic.h"
+#include "items/Hairpin.h"
+#include "items/ItemTypes.h"
+#include "items/Lyric.h"
+#include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/Track.h"
+#include "model/TrkBar.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -150,21 +157,65 @@ void CDragIndicatorTask::OnDrag (TGesture& g)
         g.pane->repaint();
 }
 
+void CDragIndicatorTask::PutBackItems (CTrkBar& cell, int row, int value)
+{
+    const CCellItemContext ctx (cell);
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+    {
+        if (row >= 10 && row <= 17 && i->type == ItemType::kLyric)
+        {
+            // A syllable of the dragged verse sits on its line again.
+            auto& lyric = *static_cast<CLyric*> (i);
+            if (lyric.verse == row - 10)
+                lyric.vOffset = 0;
+        }
+        else if (row >= 4 && row <= 7 && i->GetStaff() == row - 4
+                 && (i->type == ItemType::kDynamic || i->type == ItemType::kHairpin))
+        {
+            // A mark drawn on the other side of the staff's middle than the row comes to
+            // the row and is moved clear of its neighbours; one on the row's side loses
+            // its own offset.
+            const bool hairpin = i->type == ItemType::kHairpin;
+            auto* dynamic = hairpin ? nullptr : static_cast<CDynamic*> (i);
+            auto* wedge = hairpin ? static_cast<CHairpin*> (i) : nullptr;
+            const int line = hairpin ? ctx.GetHairpinLine() : ctx.GetDynamicsLine();
+            const int own = hairpin ? wedge->vOffset + wedge->repelVOffset : dynamic->vOffset + dynamic->repelVOffset;
+            const bool wrongSide = (line + own < 0) != (value < 0);
+            const int16_t to = (int16_t) std::clamp (wrongSide ? value - line : 0, -32000, 32000);
+            if (hairpin)
+                wedge->vOffset = to, wedge->repelVOffset = 0;
+            else
+                dynamic->vOffset = to, dynamic->repelVOffset = 0;
+            if (wrongSide)
+                cell.RepelItem (*i);
+        }
+    }
+}
+
 void CDragIndicatorTask::OnRelease (TGesture& g)
 {
     auto* staff = Staff();
     if (staff == nullptr)
         return;
     staff->SetIndicatorFlag (row, false);
-    if (! g.moved && ! shiftAtPress)
+    const bool shift = shiftAtPress || EditState().shift;
+    if (! g.moved && ! shift)
     {
         SetChanged (false);
         return;
     }
     // The same staff of every system of the reach takes the value (a lyric line the lines
-    // under it too).
-    const auto reach = ReachOf (*score, line, ctrlAtPress, altAtPress);
+    // under it too); the walk ends after the score's last system.
+    auto reach = ReachOf (*score, line, ctrlAtPress, altAtPress);
+    for (int l = reach.first; l <= reach.last; ++l)
+        if (auto* system = score->GetLine (l); system != nullptr && system->IsLast())
+        {
+            reach.last = l;
+            break;
+        }
     const CStaff dragged = *staff;
+    const bool relayoutCells = row == 9;
+    const bool putBack = shift && ((row >= 4 && row <= 7) || (row >= 10 && row <= 17));
     for (int l = reach.first; l <= reach.last; ++l)
     {
         auto* other = StaffOf (score, l, track);
@@ -175,6 +226,23 @@ void CDragIndicatorTask::OnRelease (TGesture& g)
                 other->lyricOffsets[j] = dragged.lyricOffsets[j];
         else
             SetValue (*other, row, ValueOf (dragged, row));
+        const auto* system = score->GetLine (l);
+        if (! relayoutCells && ! putBack)
+            continue;
+        const int first = std::max (0, (int) system->firstBar);
+        const int last = std::min ((int) (system->firstBar + system->numBars), score->bars.Count()) - 1;
+        if (last < first || ! SaveCells (track, first, track, last))
+            continue;
+        for (int b = first; b <= last; ++b)
+            if (auto* cell = score->GetTrkBar (track, b); cell != nullptr && cell->HasBuffer())
+            {
+                if (putBack)
+                    PutBackItems (*cell, row, ValueOf (dragged, row));
+                // The time-code row takes room above the staff: its cells are laid out again.
+                if (relayoutCells)
+                    cell->AssignSlots (0, 0x7fff);
+                AddCellUpdate (track, b);
+            }
     }
     if (row == 8 || row == 9)
     {
@@ -447,6 +515,12 @@ std::unique_ptr<CDragTask> MakeLayoutDrag (CScore& score, int hitKind, const TSc
         {
             auto task = std::make_unique<CDragGroupNameTask>();
             const bool ok = task->BeginGroupName (&score, at.hitIndex, at.line);
+            return begun (std::move (task), ok);
+        }
+        case CPagePane::kHitHollywood:
+        {
+            auto task = std::make_unique<CDragHollywood>();
+            const bool ok = task->BeginHollywood (&score, { at.bar, at.line, at.track, at.hitIndex });
             return begun (std::move (task), ok);
         }
         default: return nullptr;

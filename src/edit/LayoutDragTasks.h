@@ -13,6 +13,7 @@ namespace kantorel
 {
 class CLine;
 class CStaff;
+class CTrkBar;
 
 // Which systems take a value dragged on one system: with Ctrl this and every later system
 // of the score, with Alt this and the later systems of its page, else this one.
@@ -42,6 +43,12 @@ public:
     static int ValueOf (const CStaff& staff, int row);
     static void SetValue (CStaff& staff, int row, int value);
     static constexpr int kLeastLyricGap = 150;
+    // Shift at the release: the cell's items that a dynamic row (4-7) or a lyric line
+    // (10-17) governs are put back under its value. Syllables of the line lose their own
+    // offset; dynamics and hairpins of the row's staff part on the other side of the
+    // staff than the row come to the row and are repelled from their neighbours, the
+    // others lose their own offset.
+    static void PutBackItems (CTrkBar& cell, int row, int value);
 
 private:
     CStaff* Staff() const;
@@ -124,7 +131,7 @@ private:
 int FindGroupNameAt (CScore& score, int page, juce::Point<int> point, int& line);
 
 // The drag the select tool starts on a hit of the page pane's layout zones (bracket,
-// indicator, track name, group name, ossia) at the pressed position; null for others or
+// indicator, track name, group name, ossia, large meter) at the pressed position; null for others or
 // when the drag cannot begin.
 std::unique_ptr<CDragTask> MakeLayoutDrag (CScore& score, int hitKind, const TScorePos& at);
 

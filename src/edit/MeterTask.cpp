@@ -207,6 +207,16 @@ void CMeterTask::Execute()
         const auto old = bar->meter;
         const bool showBefore = b == 0 || (score->GetBar (b - 1) != nullptr && ! SameMeterRegion (score->GetBar (b - 1)->meter, old));
         bar->meter = meter;
+        if (meter.isHollywood())
+        {
+            // The large meter takes the drawing values the dialog set for the score.
+            const auto& lines = score->hollywoodLines;
+            bar->hollywood.width = lines.lineWidth;
+            bar->hollywood.xOffset = lines.lineXOffset;
+            bar->hollywood.yOffset = lines.lineYOffset;
+            bar->hollywood.topGapOffset = lines.topGap;
+            bar->hollywood.bottomGapOffset = lines.bottomGap;
+        }
         if (first == last)
         {
             bar->SetFlag (CBar::kPickup, choice.pickup);

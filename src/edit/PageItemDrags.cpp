@@ -15,6 +15,32 @@ juce::Point<int> StepInPageUnits (const CScore* score, juce::Point<int> step, ju
     return whole;
 }
 
+// ---- CPartOffsetKeep
+
+TPartTextPos* CPartOffsetKeep::PlaceOf (CScore* score, EBlock block, int index)
+{
+    // Only a part document has a record of its own.
+    auto* record = score != nullptr && score->fullScore != score ? score->GetPartRecord() : nullptr;
+    if (record == nullptr || index < 0 || index >= 4)
+        return nullptr;
+    switch (block)
+    {
+        case kTitleBlock: return &record->titleItems[index];
+        case kHeaderItem: return &record->headerItems[index];
+        case kPartName: return &record->instrumentItems[0];
+    }
+    return nullptr;
+}
+
+void CPartOffsetKeep::Release (CScore* score, int index, juce::Point<int> moved) const
+{
+    if (auto* place = moved.isOrigin() ? nullptr : PlaceOf (score, block, index))
+    {
+        place->x += moved.x;
+        place->y += moved.y;
+    }
+}
+
 // ---- CDragTitleTask
 
 bool CDragTitleTask::BeginBlockDrag (CScore* s, int i)
@@ -39,6 +65,7 @@ void CDragTitleTask::OnDrag (TGesture& g)
         return;
     block.xOffset += d.x;
     block.yOffset += d.y;
+    moved += d;
     score->SetTitleBlock (index, block);
     SetChanged();
     AddKindUpdate (5, index);
@@ -47,6 +74,7 @@ void CDragTitleTask::OnDrag (TGesture& g)
 
 void CDragTitleTask::OnRelease (TGesture&)
 {
+    part.Release (score, index, moved);
     SetRepaintAll();
     Refresh();
 }
@@ -87,6 +115,7 @@ void CDragHeaderTask::OnDrag (TGesture& g)
         return;
     header.xOffset += d.x;
     header.yOffset += d.y;
+    moved += d;
     score->SetHeaderItem (index, header);
     SetChanged();
     AddKindUpdate (6, index);
@@ -95,6 +124,7 @@ void CDragHeaderTask::OnDrag (TGesture& g)
 
 void CDragHeaderTask::OnRelease (TGesture&)
 {
+    part.Release (score, index, moved);
     SetRepaintAll();
     Refresh();
 }
@@ -139,12 +169,7 @@ void CDragInstrumentNameTask::OnDrag (TGesture& g)
 
 void CDragInstrumentNameTask::OnRelease (TGesture&)
 {
-    if (score != nullptr && ! moved.isOrigin())
-        if (auto* part = score->GetPartRecord())
-        {
-            part->instrumentItems[0].x += moved.x;
-            part->instrumentItems[0].y += moved.y;
-        }
+    part.Release (score, 0, moved);
     SetRepaintAll();
     Refresh();
 }

@@ -4,10 +4,32 @@
 // document's block.
 
 #include "edit/DragTask.h"
+#include "model/PartInfo.h"
 #include "model/Score.h"
 
 namespace kantorel
 {
+// In a part view the part's record keeps the offsets a block was moved by, so that the
+// part shows the block there again when it is extracted anew. (A gesture in a part view
+// leaves no undo step of its own.)
+class CPartOffsetKeep
+{
+public:
+    enum EBlock
+    {
+        kTitleBlock,
+        kHeaderItem,
+        kPartName
+    };
+    CPartOffsetKeep (EBlock b) : block (b) {}
+    // At a release that moved the block `index` by `moved` page units.
+    void Release (CScore* score, int index, juce::Point<int> moved) const;
+
+private:
+    static TPartTextPos* PlaceOf (CScore* score, EBlock block, int index);
+    EBlock block;
+};
+
 class CDragTitleTask : public CDragTask
 {
 public:
@@ -24,6 +46,8 @@ private:
     int index = -1;
     TTitleBlock saved;
     juce::Point<float> pending; // page units not yet whole
+    juce::Point<int> moved;
+    CPartOffsetKeep part { CPartOffsetKeep::kTitleBlock };
 };
 
 class CDragHeaderTask : public CDragTask
@@ -41,6 +65,8 @@ private:
     int index = -1;
     THeaderItem saved;
     juce::Point<float> pending;
+    juce::Point<int> moved;
+    CPartOffsetKeep part { CPartOffsetKeep::kHeaderItem };
 };
 
 // The part name of a part document (the instrument-name block) moves by its offsets; in
@@ -58,6 +84,7 @@ private:
     TPartTitleItem saved;
     juce::Point<int> moved;
     juce::Point<float> pending;
+    CPartOffsetKeep part { CPartOffsetKeep::kPartName };
 };
 
 // The movement of a gesture step in page units: pane pixels through the view scale,

@@ -40,6 +40,7 @@
 #include "model/Staff.h"
 #include "model/StaffPartHit.h"
 #include "model/TrkBar.h"
+#include "model/HollywoodMeter.h"
 #include "render/Artist.h"
 #include "render/ShownScore.h"
 #include "util/CommandIds.h"
@@ -567,6 +568,17 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         edit.pressPos.hitIndex = probe.hitIndex;
         edit.pressPos.line = groupLine;
         edit.pressPos.track = std::clamp (s->groupNames[(size_t) probe.hitIndex].topTrack, 0, s->tracks.Count() - 1);
+    }
+    // A large meter lies over the staff's measure parts; notes and other items under it
+    // stay theirs.
+    else if (THollywoodHit large; FindHollywoodAt (*s, pageIndex, p, large)
+                                        && [&] { int part = 0; return FindCellItemAt (point, part) == nullptr; }())
+    {
+        hitKind = kHitHollywood;
+        edit.pressPos.bar = large.bar;
+        edit.pressPos.line = large.line;
+        edit.pressPos.track = large.track;
+        edit.pressPos.hitIndex = large.part;
     }
     else if (const int part = s->FindStaffPartAt (p, probe); part != 0)
     {

@@ -3,6 +3,7 @@
 // earlier systems.
 
 #include "model/Bar.h"
+#include "model/HollywoodMeter.h"
 
 #include "items/BarNumber.h"
 #include "items/ItemOps.h"
@@ -252,10 +253,15 @@ void CBar::DrawMeters (CArtist& artist, int x, const TMeter& shown)
         if (!staff.IsVisible() || !staff.GetFlagA (CStaff::kDrawnBit) || staff.GetFlagB (CStaff::kHideMeterBit))
             continue;
         DrawContext().staff = &staff;
-        const int tt = staff.trackType;
         int centre = 0;
-        if (shown.isHollywood() && (tt == 1 || tt == 2))
-            staff.DrawMeter (artist, x, tt, shown, centre);
+        if (shown.isHollywood())
+        {
+            // The large meter, placed by the values of the measure that shows it (the next
+            // one for a meter before a system break).
+            const CBar* owner = &shown == &meter ? this : score->GetBar (GetIndex() + 1);
+            if (auto* cell = score->GetTrkBar (staff.GetIndex(), GetIndex()); cell != nullptr && owner != nullptr)
+                DrawHollywoodMeter (artist, CCellItemContext (*cell), *owner, shown, x);
+        }
         else
             for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
                 staff.DrawMeter (artist, x, sub, shown, centre);

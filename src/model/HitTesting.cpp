@@ -405,7 +405,9 @@ int CScore::FindBaselineAt (juce::Point<int> point, TScorePos& pos, juce::String
         for (int s = 0; s < staves.Count() && s < tracks.Count(); ++s)
         {
             auto& staff = staves[s];
-            if (!staff.IsVisible() || point.y < line.GetFrameRect().getY())
+            // The rows above the first staff (chords, time code) lie outside the system's
+            // frame: only the markers' own boxes decide.
+            if (!staff.IsVisible())
                 continue;
             dc.staff = &staff;
             int rows[16]{};

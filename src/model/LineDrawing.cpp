@@ -5,6 +5,8 @@
 #include "model/Line.h"
 
 #include "model/Bar.h"
+#include "model/CellItemContext.h"
+#include "model/HollywoodMeter.h"
 #include "items/DrawContext.h"
 #include "settings/FontTable.h"
 #include "model/ModelState.h"
@@ -317,16 +319,16 @@ void CLine::DrawStartSignatures (CArtist& artist, CStaff& staff)
     auto* first = GetFirstBar();
     if (first == nullptr)
         return;
-    const int x = LeftOrigin (score, *this)
-                  + (int) PageToView (score, (float) (xPos + bracketAreaWidth + clefAreaWidth))
-                  + (int) PageToView (score, (float) keyWidth);
+    const int x = StartMeterX (*this);
     const auto area = RepaintArea (artist);
     if (x > area.getRight())
         return;
     int centre = 0;
-    const int tt = staff.trackType;
-    if (first->meter.isHollywood() && (tt == 1 || tt == 2))
-        staff.DrawMeter (artist, x, tt, first->meter, centre);
+    if (first->meter.isHollywood())
+    {
+        if (auto* cell = score->GetTrkBar (staff.GetIndex(), first->GetIndex()))
+            DrawHollywoodMeter (artist, CCellItemContext (*cell), *first, first->meter, x);
+    }
     else
         for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
             staff.DrawMeter (artist, x, sub, first->meter, centre);

@@ -5,10 +5,16 @@
 
 #include "PagePaneFixture.h"
 
+#include <algorithm>
+
 #include "edit/ItemDragTasks.h"
 #include "edit/LayoutDragTasks.h"
 #include "edit/UndoList.h"
 #include "items/DrawContext.h"
+#include "items/Dynamic.h"
+#include "items/Hairpin.h"
+#include "items/Lyric.h"
+#include "model/CellItemContext.h"
 #include "items/Note.h"
 #include "items/Symbol.h"
 #include "model/Line.h"
@@ -183,6 +189,120 @@ TEST_F (LayoutDragTest, ARowIndicatorDragMovesItsOffsetOnTheReachedSystems)
     }
     Drag (marker, marker);
     EXPECT_EQ (score.GetUndoCount(), 0);
+}
+
+TEST_F (LayoutDragTest, AShiftReleasePutsTheMarksAndSyllablesOfTheRowBackUnderIt)
+{
+    // Track 1, measure 0: a dynamic and a hairpin above the staff (across from the dynamic
+    // row below it), a dynamic below it with an offset of its own, and syllables of the
+    // first two verses.
+    auto* cell = score.GetTrkBar (1, 0);
+    const auto add = [&] (int code, int vOffset, int verse)
+    {
+        TRecord r (code, 0);
+        if (code == ItemType::kDynamic)
+            static_cast<CDynamic*> (r.Bar())->vOffset = (int16_t) vOffset;
+        else if (code == ItemType::kHairpin)
+            static_cast<CHairpin*> (r.Bar())->vOffset = (int16_t) vOffset;
+        else
+        {
+            auto* l = static_cast<CLyric*> (r.Bar());
+            l->SetText ("la");
+            l->verse = (int16_t) verse;
+            l->vOffset = (int16_t) vOffset;
+        }
+        cell->AddItem (*r);
+    };
+    add (ItemType::kDynamic, -1500, 0);
+    add (ItemType::kHairpin, -1500, 0);
+    add (ItemType::kDynamic, 150, 0);
+    add (ItemType::kLyric, 80, 0);
+    add (ItemType::kLyric, 80, 1);
+    // Dynamics by offset, the hairpin, then the syllables by verse.
+    const auto offsets = [&]
+    {
+        std::vector<int> v;
+        for (auto* d : Items (score, 1, 0, ItemType::kDynamic))
+            v.push_back (static_cast<CDynamic*> (d)->vOffset);
+        std::sort (v.begin(), v.end());
+        v.push_back (static_cast<CHairpin*> (Items (score, 1, 0, ItemType::kHairpin)[0])->vOffset);
+        v.resize (5);
+        for (auto* l : Items (score, 1, 0, ItemType::kLyric))
+            v[3 + (size_t) std::clamp<int> (static_cast<CLyric*> (l)->verse, 0, 1)] = static_cast<CLyric*> (l)->vOffset;
+        return v;
+    };
+    const auto before = offsets();
+    ASSERT_EQ (before.size(), 5u);
+    PageDrawState().dynamicsRows = PageDrawState().lyricRows = true;
+    const int space = StaffOf (0, 1).GetSpaceSize (0);
+    struct Case
+    {
+        int row;
+        bool shift;
+        std::vector<int> after; // dynamics, hairpin, verse 0, verse 1
+    };
+    const CCellItemContext ctx (*cell);
+    const int row4 = StaffOf (0, 1).dynamicOffsets[0] + 100; // after a drag of one space down
+    const std::vector<Case> cases {
+        { 4, false, before },
+        { 4, true, { row4 - ctx.GetDynamicsLine(), 0, row4 - ctx.GetHairpinLine(), 80, 80 } },
+        { 10, true, { -1500, 150, -1500, 0, 80 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto marker = StaffOf (0, 1).GetIndicatorRect (c.row).getCentre() + juce::Point<int> (1, 1);
+        pane.ClassifyHit (marker);
+        ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitIndicator) << c.row;
+        Drag (marker, marker + juce::Point<int> (0, space), c.shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys());
+        ASSERT_EQ (score.GetUndoCount(), 1) << c.row;
+        auto now = offsets();
+        // Dynamics and the hairpin that came to the row may be pushed on clear of the notes.
+        for (size_t k = 0; k < now.size(); ++k)
+            EXPECT_NEAR (now[k], c.after[k], k < 3 && c.row == 4 && c.shift && c.after[k] != 0 ? 4 : 1)
+                << "row " << c.row << " shift " << c.shift << " item " << k;
+        CUndoList (score).Undo();
+        EXPECT_EQ (offsets(), before) << c.row;
+        score.ClearUndoList();
+    }
+}
+
+TEST_F (LayoutDragTest, TheCopyToLaterSystemsEndsAtTheScoresLastSystem)
+{
+    PageDrawState().dynamicsRows = true;
+    const int start1 = StaffOf (1, 1).dynamicOffsets[0];
+    const auto marker = StaffOf (0, 1).GetIndicatorRect (4).getCentre() + juce::Point<int> (1, 1);
+    const int space = StaffOf (0, 1).GetSpaceSize (0);
+    for (const bool firstIsLast : { true, false })
+    {
+        score.lines[0].SetLast (firstIsLast);
+        Drag (marker, marker + juce::Point<int> (0, 2 * space), juce::ModifierKeys::ctrlModifier);
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        EXPECT_EQ (StaffOf (1, 1).dynamicOffsets[0] != start1, ! firstIsLast);
+        CUndoList (score).Undo();
+        score.ClearUndoList();
+    }
+}
+
+TEST_F (LayoutDragTest, ATimeCodeDragLaysOutEveryCellOfItsStaffOnTheReachedSystems)
+{
+    PageDrawState().timeCodeRow = true;
+    // Stale slots in both cells of track 0 on the first system and on the second system.
+    const auto note = [&] (int t, int b) { return Items (score, t, b, ItemType::kNote)[0]; };
+    for (int b = 0; b < 4; ++b)
+        for (int t = 0; t < 2; ++t)
+            note (t, b)->slot = 700;
+    const auto marker = StaffOf (0, 0).GetIndicatorRect (9).getCentre() + juce::Point<int> (1, 1);
+    pane.ClassifyHit (marker);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitIndicator);
+    Drag (marker, marker + juce::Point<int> (0, -2 * StaffOf (0, 0).GetSpaceSize (0)));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    for (int b = 0; b < 4; ++b)
+    {
+        EXPECT_EQ (note (0, b)->slot, b < 2 ? 0 : 700) << "track 0, measure " << b;
+        EXPECT_EQ (note (1, b)->slot, 700) << "other tracks keep their cells";
+    }
+    CUndoList (score).Undo();
+    EXPECT_EQ (note (0, 0)->slot, 700) << "the cells were saved";
 }
 
 TEST_F (LayoutDragTest, AnOssiaMarginGrowsAwayFromTheStaffAndNeverBelowZero)

@@ -131,6 +131,30 @@ TEST_F (MeterTaskTest, ARefusedChoiceSoundsTheAlertAndAsksAgainCancelChangesNoth
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+TEST_F (MeterTaskTest, LargeMetersTakeTheScoresDrawingValuesAndUndoGivesTheirOwnBack)
+{
+    score.SetCurrent (0, 1, 0);
+    score.bars[1].hollywood.xOffset = 9;
+    MeterTaskHook().runDialog = [] (TMeterChoice& c)
+    {
+        c.meter.SetPreset (3, true);
+        c.hollywood = { 20, -5, 30, 40, 50 };
+        c.firstBar = c.lastBar = 1;
+        return true;
+    };
+    ASSERT_TRUE (Run());
+    const auto& h = score.bars[1].hollywood;
+    EXPECT_EQ (h.width, 20);
+    EXPECT_EQ (h.xOffset, -5);
+    EXPECT_EQ (h.yOffset, 30);
+    EXPECT_EQ (h.topGapOffset, 40);
+    EXPECT_EQ (h.bottomGapOffset, 50);
+    EXPECT_EQ (score.bars[0].hollywood.width, 12) << "outside the range";
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.bars[1].hollywood.xOffset, 9);
+    EXPECT_EQ (score.bars[1].hollywood.width, 12);
+}
+
 TEST_F (MeterTaskTest, HollywoodLinesSetTheTracksThatShowTheMeterInTheStep)
 {
     for (int t = 0; t < 2; ++t)

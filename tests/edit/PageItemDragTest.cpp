@@ -9,6 +9,9 @@
 #include "model/Page.h"
 #include "model/PartInfo.h"
 
+#include <functional>
+#include <vector>
+
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -147,5 +150,52 @@ TEST_F (PageItemDragTest, ThePartNameDragIsOneStepThatUndoesExactly)
     EXPECT_EQ (score.partTitle.GetText(), "Violin I");
     CUndoList (score).Redo();
     EXPECT_EQ (score.partTitle.xOffset, x);
+}
+TEST_F (PageItemDragTest, InAPartViewThePartsRecordKeepsTheOffsetsOfEveryMovedBlock)
+{
+    score.parts = std::make_unique<std::vector<TPartInfo>> (1);
+    score.shownPart = 0;
+    CScore part;
+    part.BuildEmpty (1, 2, 2, 1);
+    part.fullScore = &score;
+    part.MakeCurrent();
+    part.Relayout();
+    auto& record = (*score.parts)[0];
+    struct Case
+    {
+        const char* block;
+        std::function<std::unique_ptr<CDragTask> ()> begin;
+        TPartTextPos& kept;
+    };
+    const std::vector<Case> cases {
+        { "title block", [&] () -> std::unique_ptr<CDragTask> {
+              auto t = std::make_unique<CDragTitleTask>();
+              return t->BeginBlockDrag (&part, 1) ? std::move (t) : nullptr;
+          }, record.titleItems[1] },
+        { "footer", [&] () -> std::unique_ptr<CDragTask> {
+              auto t = std::make_unique<CDragHeaderTask>();
+              return t->BeginBlockDrag (&part, 2) ? std::move (t) : nullptr;
+          }, record.headerItems[2] },
+        { "part name", [&] () -> std::unique_ptr<CDragTask> {
+              auto t = std::make_unique<CDragInstrumentNameTask>();
+              return t->BeginBlockDrag (&part) ? std::move (t) : nullptr;
+          }, record.instrumentItems[0] },
+    };
+    for (const auto& c : cases)
+    {
+        auto task = c.begin();
+        ASSERT_NE (task, nullptr) << c.block;
+        task->MouseDown ({ 100, 100 }, nullptr);
+        for (int k = 1; k <= 4; ++k)
+            task->MouseDrag ({ 100 + 5 * k, 100 + 10 * k });
+        task->MouseUp ({ 120, 140 });
+        EXPECT_GT (c.kept.y, 0) << c.block;
+        EXPECT_GT (c.kept.x, 0) << c.block;
+    }
+    // A drag in the full score leaves the part's record alone.
+    record = TPartInfo {};
+    score.MakeCurrent();
+    ASSERT_TRUE (Gesture<CDragHeaderTask> (2, { 0, 40 }));
+    EXPECT_EQ (record.headerItems[2].y, 0);
 }
 } // namespace

@@ -1,0 +1,191 @@
+#include "model/HollywoodMeter.h"
+
+#include "items/ItemContext.h"
+#include "items/Meter.h"
+#include "model/Bar.h"
+#include "model/CellItemContext.h"
+#include "model/Line.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+#include "render/Artist.h"
+#include "render/DrawRecord.h"
+#include "render/MusicGlyphs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kantorel
+{
+namespace
+{
+// Page units of a quarter point (a page unit is 1/1200 inch).
+constexpr float kQuarterPointUnits = 1200.0f / 72.0f / 4.0f;
+
+// Width of one character of the large numbers as a share of their height: the music
+// font's time-signature digits, and the digits of a text font.
+constexpr float kDigitAspect = 0.8f, kTextDigitAspect = 0.6f;
+
+int DigitCount (int n) { return n >= 10 ? 2 : 1; }
+
+// The meter's numbers as a staff shows them.
+bool MeterShown (const TMeter& m) { return m.isHollywood() && m.showMain(); }
+
+void DrawNumber (CArtist& artist, const CItemContext& ctx, const CBar& bar, const juce::Rectangle<int>& box,
+                 int number, bool textFont, float thickness)
+{
+    if (box.isEmpty())
+        return;
+    const juce::String digits (number);
+    const float h = (float) box.getHeight();
+    const int space = std::max (1, ctx.GetSpaceSize());
+    artist.PushFont();
+    // The thickening: the number drawn again around its place, as far as a sixth of the
+    // line thickness (the default thickness gives half a point).
+    const float r = thickness / 6.0f;
+    const float offsets[][2] = { { 0, 0 }, { -r, 0 }, { r, 0 }, { 0, -r }, { 0, r },
+                                 { -r * 0.7f, -r * 0.7f }, { r * 0.7f, -r * 0.7f }, { -r * 0.7f, r * 0.7f }, { r * 0.7f, r * 0.7f } };
+    const int n = r >= 0.5f ? (int) std::size (offsets) : 1;
+    if (textFont && bar.score != nullptr)
+    {
+        auto desc = bar.score->GetScoreFont (CScore::kAltMeterFont);
+        artist.SetFontDesc (desc);
+        // Digits of a text font stand about 0.7 of the font size tall.
+        artist.SetFontSize (std::max (1.0f, h / 0.7f));
+        const float cx = (float) box.getCentreX(), base = (float) box.getBottom();
+        for (int k = 0; k < n; ++k)
+            artist.DrawTextCentred (cx + offsets[k][0], base + offsets[k][1], digits);
+    }
+    else
+    {
+        // A time-signature digit of the music font is two spaces tall at the staff's size,
+        // centred on its origin.
+        artist.SetMusicFont ((int32_t) std::max (1.0f, ctx.GetMusicSize() * h / (2.0f * (float) space)), -1);
+        float w = 0.0f;
+        for (auto c : digits)
+            w += artist.GetGlyphWidthF ((uint16_t) (Glyph::timeSig0 + (c - '0')));
+        const float y = (float) box.getCentreY();
+        for (int k = 0; k < n; ++k)
+        {
+            float x = (float) box.getCentreX() - w / 2.0f + offsets[k][0];
+            for (auto c : digits)
+            {
+                const auto code = (uint16_t) (Glyph::timeSig0 + (c - '0'));
+                artist.DrawGlyph (x, y + offsets[k][1], code);
+                x += artist.GetGlyphWidthF (code);
+            }
+        }
+    }
+    artist.PopFont();
+}
+} // namespace
+
+THollywoodLayout LayoutHollywood (const CItemContext& ctx, const CBar& bar, const TMeter& meter, int x)
+{
+    THollywoodLayout out;
+    if (! MeterShown (meter))
+        return out;
+    const auto& v = bar.hollywood;
+    const float q = std::max (0.01f, ctx.GetPageScale() * kQuarterPointUnits);
+    out.quarterPoint = q;
+    const int space = std::max (1, ctx.GetSpaceSize());
+    const int top = ctx.GetStaffTopY(), bottom = std::max (ctx.GetStaffBottomY(), top);
+    const int middle = (top + bottom) / 2;
+    const bool text = meter.alternateFont();
+    out.gapHandles = text;
+    const int part = (int) std::lround ((float) std::clamp<int> (v.yOffset, 0, kHollywoodMaxYOffset) * q);
+    const int topGap = text ? (int) std::lround ((float) std::clamp<int> (v.topGapOffset, -kHollywoodMaxGap, kHollywoodMaxGap) * q) : 0;
+    const int bottomGap = text ? (int) std::lround ((float) std::clamp<int> (v.bottomGapOffset, -kHollywoodMaxGap, kHollywoodMaxGap) * q) : 0;
+    // The numbers reach two spaces beyond the staff lines, the character gaps further.
+    const int numTop = std::min (top - 2 * space - topGap, middle - part - space);
+    const int denBottom = std::max (bottom + 2 * space + bottomGap, middle + part + space);
+    const int hTop = middle - part - numTop, hBottom = denBottom - middle - part;
+    const float aspect = text ? kTextDigitAspect : kDigitAspect;
+    const int chars = std::max (DigitCount (meter.topNum), DigitCount (meter.botNum));
+    const int w = std::max (space, (int) ((float) std::max (hTop, hBottom) * aspect * (float) chars));
+    const int left = x + (int) std::lround ((float) std::clamp<int> (v.xOffset, -kHollywoodMaxXOffset, kHollywoodMaxXOffset) * q);
+    out.top = { left, numTop, w, hTop };
+    out.bottom = { left, middle + part, w, hBottom };
+    out.thickness = (float) std::clamp<int> (v.width, kHollywoodMinWidth, kHollywoodMaxWidth) * q;
+    if (text)
+    {
+        const int handle = std::max (4, space / 2);
+        out.topGap = { left, numTop - handle / 2, w, handle };
+        out.bottomGap = { left, denBottom - handle / 2, w, handle };
+    }
+    return out;
+}
+
+void DrawHollywoodMeter (CArtist& artist, const CItemContext& ctx, const CBar& bar, const TMeter& meter, int x)
+{
+    const auto layout = LayoutHollywood (ctx, bar, meter, x);
+    if (layout.IsEmpty())
+        return;
+    const TDrawTagScope tag (artist, { EDrawKind::meter, EDrawKind::other, 0, bar.GetIndex() });
+    artist.SetColour (juce::Colours::black);
+    DrawNumber (artist, ctx, bar, layout.top, meter.topNum, meter.alternateFont(), layout.thickness);
+    DrawNumber (artist, ctx, bar, layout.bottom, meter.botNum, meter.alternateFont(), layout.thickness);
+}
+
+int StartMeterX (const CLine& line)
+{
+    const auto* s = line.score;
+    const int origin = s != nullptr ? s->GetPageLeftEdge (line.GetDrawnPageIndex()) : 0;
+    return origin + (int) PageToView (s, (float) (line.xPos + line.bracketAreaWidth + line.clefAreaWidth))
+           + (int) PageToView (s, (float) line.keyWidth);
+}
+
+bool FindHollywoodAt (CScore& score, int pageIndex, juce::Point<int> point, THollywoodHit& hit)
+{
+    hit = {};
+    const auto* page = score.GetPage (pageIndex);
+    if (page == nullptr || score.bars.IsEmpty() || score.tracks.IsEmpty())
+        return false;
+    for (int l = page->topLine; l < page->topLine + page->numLines; ++l)
+    {
+        auto* line = score.GetLine (l);
+        if (line == nullptr || ! line->HasStaffArray())
+            continue;
+        auto& staves = *line->GetStaffArray();
+        const int first = std::max (0, (int) line->firstBar);
+        const int last = std::min ((int) (line->firstBar + line->numBars), score.bars.Count()) - 1;
+        for (int b = first; b <= last; ++b)
+        {
+            auto* bar = score.GetBar (b);
+            if (bar == nullptr || ! MeterShown (bar->meter))
+                continue;
+            for (int t = 0; t < staves.Count() && t < score.tracks.Count(); ++t)
+            {
+                auto& staff = staves[t];
+                if (! staff.IsVisible() || staff.GetFlagB (CStaff::kHideMeterBit))
+                    continue;
+                const bool atStart = b == first && staff.GetFlagB (CStaff::kShowMeterBit);
+                if (! atStart && ! bar->GetFlag (CBar::kShowMeter))
+                    continue;
+                auto* cell = score.GetTrkBar (t, b);
+                if (cell == nullptr)
+                    continue;
+                const CCellItemContext ctx (*cell);
+                const int x = atStart ? StartMeterX (*line) : bar->GetSignatureStartX();
+                const auto layout = LayoutHollywood (ctx, *bar, bar->meter, x);
+                int part = -1;
+                if (layout.gapHandles && layout.topGap.contains (point))
+                    part = 2;
+                else if (layout.gapHandles && layout.bottomGap.contains (point))
+                    part = 3;
+                else if (layout.top.contains (point))
+                    part = 0;
+                else if (layout.bottom.contains (point))
+                    part = 1;
+                if (part >= 0)
+                {
+                    hit = { b, l, t, part };
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+} // namespace kantorel
