@@ -38,7 +38,7 @@ CComposerDlg::CComposerDlg (TComposerOptions& o) : CDialog ("Composer Tools"), o
 {
     SetDialogSize (380, 250);
     BuildControls();
-    const int ys[] = {10, 30, 50, 150};
+    const int ys[] = {10, 30, 50, 150, 206};
     for (int k = 0; k < TComposerOptions::kToolCount; ++k)
     {
         auto& r = tools[(size_t) k];

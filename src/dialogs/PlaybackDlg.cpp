@@ -68,9 +68,9 @@ void CPlaybackDlg::buttonClicked (juce::Button* button)
 bool CEditPlaybackTask::RunDialog()
 {
     // The task edits whatever item is current; the line fields need a whole line record.
-    if (score == nullptr || score->GetCurrent().item == nullptr)
+    const auto* live = score != nullptr ? CurrentLiveItemOf (*score, -1, 1) : nullptr;
+    if (live == nullptr)
         return false;
-    const auto* live = score->GetCurrent().item;
     editedType = live->GetType();
     if (CPlaybackDlg::HasLine (editedType) && live->GetSize() < CBend::kFixedSize)
         return false;

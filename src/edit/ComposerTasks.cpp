@@ -16,7 +16,8 @@ namespace kantorel
 {
 namespace
 {
-const char* const kToolNames[] = {"Reverse Pitches", "Reverse Rhythms", "Invert Pitches", "Convert to Scale"};
+const char* const kToolNames[] = {"Reverse Pitches", "Reverse Rhythms", "Invert Pitches", "Convert to Scale",
+                                  "Meter 4 to Meter 8"};
 const char* const kScaleNames[] = {"Blues Scale", "Dorian", "Major Pentatonic Scale", "Minor Pentatonic Scale",
                                    "Mixolydian"};
 // Per scale, the move of each pitch class from the tonic (C .. B in C).
@@ -393,6 +394,7 @@ void InstallComposerTasks (const std::function<void (const juce::String& taskNam
                           case TComposerOptions::kReversePitches: task = std::make_unique<CReversePitchTask>(); break;
                           case TComposerOptions::kReverseRhythms: task = std::make_unique<CReverseRhythmTask>(); break;
                           case TComposerOptions::kInvertPitches: task = std::make_unique<CInvertTask> (o.axis); break;
+                          case TComposerOptions::kMeter4ToMeter8: task = std::make_unique<CMeter4ToMeter8Task>(); break;
                           default: task = std::make_unique<CPentatonicTask> (o.scale); break;
                       }
                       const int taskParam = o.tool == TComposerOptions::kInvertPitches ? o.axis

@@ -1,9 +1,10 @@
 #pragma once
-// Composer Tools: four rewrites of the selected notes chosen in one dialog. Reverse
-// Pitches plays the selected pitches of each voice backwards over the same rhythm,
-// Reverse Rhythms the rhythm backwards under the same pitches, Invert Pitches mirrors the
-// selected heads about a staff position in the key, and Convert to Scale moves them onto
-// a scale built on the key's tonic.
+// Composer Tools: rewrites of the selected notes chosen in one dialog. Reverse Pitches
+// plays the selected pitches of each voice backwards over the same rhythm, Reverse
+// Rhythms the rhythm backwards under the same pitches, Invert Pitches mirrors the
+// selected heads about a staff position in the key, Convert to Scale moves them onto a
+// scale built on the key's tonic, and Meter 4 to Meter 8 writes the selected notes and
+// rests at one and a half times their value.
 
 #include "edit/Cruise.h"
 #include "edit/EditTasks.h"
@@ -23,6 +24,7 @@ struct TComposerOptions
         kReverseRhythms,
         kInvertPitches,
         kConvertToScale,
+        kMeter4ToMeter8,
         kToolCount
     };
     enum TScale

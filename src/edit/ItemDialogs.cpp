@@ -122,8 +122,13 @@ CBarItem* CurrentLiveItemOf (CScore& score, int type, int minSize)
     auto& at = score.GetCurrent();
     auto* live = at.item;
     auto* cell = at.trkBarPtr;
-    if (live == nullptr || cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (live)
-        || live->GetType() != type || live->IsDeleted() || live->GetSize() < std::max (1, minSize))
+    if (live == nullptr || cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (live))
+        return nullptr;
+    // The pointer may be left from before the buffer changed: it must start a live record.
+    bool held = false;
+    for (auto* i = cell->Items().FirstLive(); i != nullptr && ! held; i = cell->Items().NextLive (i))
+        held = i == live;
+    if (! held || (type >= 0 && live->GetType() != type) || live->GetSize() < std::max (1, minSize))
         return nullptr;
     return live;
 }

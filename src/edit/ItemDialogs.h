@@ -97,8 +97,8 @@ bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (in
 // The track and measure of the cell whose items hold the item; false when none does.
 bool FindItemCell (CScore& score, const CBarItem& item, int& track, int& bar);
 
-// The score's current item when it is a live item of that type (at least minSize bytes)
-// inside the current cell, else null: an edit command replayed on something else (Repeat
+// The score's current item when it is a live item of that type (any type when negative;
+// at least minSize bytes) inside the current cell, else null: an edit command replayed on something else (Repeat
 // Last Command) must not take it for its own kind.
 CBarItem* CurrentLiveItemOf (CScore& score, int type, int minSize);
 // The same, with its place: the current track and measure and the item's offset in its

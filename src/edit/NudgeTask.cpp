@@ -5,7 +5,7 @@
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
 #include "items/RawNote.h"
-#include "items/Tie.h"
+#include "items/TieType.h"
 #include "model/CellItemContext.h"
 #include "model/Selection.h"
 #include "settings/AppearancePrefs.h"
@@ -20,11 +20,6 @@ namespace kantorel
 {
 namespace
 {
-CTie* TieOf (CBarItem* item)
-{
-    return item != nullptr && item->type == ItemType::kTie && item->size >= CTie::kSize ? static_cast<CTie*> (item) : nullptr;
-}
-
 bool HoldsBeam (const CBarItem& i)
 {
     return (i.type == ItemType::kNote || i.type == ItemType::kRest) && static_cast<const CRawHead&> (i).HasBeam();
@@ -69,13 +64,13 @@ void CNudgeTask::OnItem()
             picked = picked || note.Head (h).IsSelected();
         int clef = 0, key = 0;
         cell->GetClefKeyAtClock (i.slot, i.GetStaff(), clef, key);
-        // A single note takes the notes tied to it along, so that its ties still join
-        // heads of one pitch.
+        // A single note takes the notes tied to it or joined by a glissando along, so
+        // that its ties still join heads of one pitch and its glissandi their heads.
         const bool follow = Prefs().NudgeTiedNotes && score->selection.noteCount <= 1;
         for (int h = 0; h < note.GetHeadCount(); ++h)
             if (! picked || note.Head (h).IsSelected())
             {
-                if (follow && (note.Head (h).TieIn() || note.Head (h).TieOut()))
+                if (follow && (note.Head (h).TieIn() || note.Head (h).TieOut() || note.Head (h).GlissIn() || note.Head (h).GlissOut()))
                     StepTieChain (note, h, dy > 0);
                 else
                     note.StepHead (h, clef, key, dy > 0, false, CellItems());
@@ -103,39 +98,68 @@ void CNudgeTask::StepTieChain (CRawNote& note, int head, bool up)
         CTrkBar* cell;
         CRawNote* note;
         int head;
-        CBarItem* tieOut = nullptr;
+    };
+    // A line between two linked heads: a tie keeps one pitch, a glissando joins the
+    // positions of its two heads.
+    struct TLine
+    {
+        CTieType* line;
+        CTrkBar* cell;
+        size_t from, to;
     };
     int first = range.firstBar, last = range.lastBar;
     if (! SaveTiedBars (*cell, note, first, last))
         ThrowTaskMemoryError();
     std::vector<TLink> chain {{cell, &note, head}};
-    // Back to the chain's first note, then on to its last; a chain is at most a few
-    // dozen notes, the bound only guards against a broken link looping.
-    for (const bool forward : {false, true})
+    std::vector<TLine> lines;
+    const auto indexOf = [&chain] (const CRawNote* n, int h)
     {
-        CTrkBar* c = cell;
-        CBarItem* at = &note;
-        int h = head;
-        for (int n = 0; n < 256; ++n)
+        for (size_t k = 0; k < chain.size(); ++k)
+            if (chain[k].note == n && chain[k].head == h)
+                return k;
+        return chain.size();
+    };
+    // Every head reached through ties and glissandi, both ways; the bound only guards
+    // against broken links looping.
+    for (size_t k = 0; k < chain.size() && chain.size() < 256; ++k)
+    {
+        const auto at = chain[k];
+        const auto& h = at.note->Head (at.head);
+        for (int kind = 0; kind < 4; ++kind)
         {
-            const auto& from = static_cast<const CRawNote&> (*at);
-            if (h < 0 || h >= from.GetHeadCount() || ! (forward ? from.Head (h).TieOut() : from.Head (h).TieIn()))
-                break;
+            const bool tie = kind < 2, forward = (kind & 1) == 0;
+            if (! (tie ? (forward ? h.TieOut() : h.TieIn()) : (forward ? h.GlissOut() : h.GlissIn())))
+                continue;
+            CTrkBar* lineCell = at.cell;
+            CBarItem* line = tie ? (forward ? at.cell->FindTieFrom (*at.note, at.head, false, &lineCell)
+                                            : at.cell->FindTieTo (*at.note, at.head, &lineCell))
+                                 : (forward ? at.cell->FindGlissandoFrom (*at.note, at.head, &lineCell)
+                                            : at.cell->FindGlissandoTo (*at.note, at.head, &lineCell));
+            if (line == nullptr || lineCell == nullptr || line->size < (int) sizeof (CTieType))
+                continue;
             CTrkBar* found = nullptr;
-            int fh = h;
-            CBarItem* next = forward ? c->FindTiedNextNote (*at, fh, &found) : c->FindTiedPrevNote (*at, fh, &found);
-            if (next == nullptr || found == nullptr || next == &note || ! IsNote (next->type))
-                break;
-            chain.push_back ({found, static_cast<CRawNote*> (next), fh});
-            c = found;
-            at = next;
-            h = fh;
+            int fh = at.head;
+            CBarItem* next = lineCell->FindLinkedNote (*line, fh, ! forward, &found);
+            if (next == nullptr || found == nullptr || ! IsNote (next->type))
+                continue;
+            auto* partner = static_cast<CRawNote*> (next);
+            size_t j = indexOf (partner, fh);
+            if (j == chain.size())
+            {
+                if (found != cell && ! SaveCell (*found))
+                    ThrowTaskMemoryError();
+                chain.push_back ({found, partner, fh});
+            }
+            if (lineCell != cell && ! SaveCell (*lineCell))
+                ThrowTaskMemoryError();
+            auto* l = static_cast<CTieType*> (line);
+            bool known = false;
+            for (const auto& e : lines)
+                known = known || e.line == l;
+            if (! known)
+                lines.push_back ({l, lineCell, forward ? k : j, forward ? j : k});
         }
     }
-    // The ties are found by their first head's pitch: take them before the heads move.
-    for (auto& link : chain)
-        if (link.note->Head (link.head).TieOut())
-            link.tieOut = link.cell->FindTieFrom (*link.note, link.head);
     for (auto& link : chain)
     {
         int clef = 0, key = 0;
@@ -145,22 +169,23 @@ void CNudgeTask::StepTieChain (CRawNote& note, int head, bool up)
         if (link.note != &note)
             link.note->UpdateStemDirection (3, ctx);
     }
-    for (auto& link : chain)
+    for (auto& e : lines)
     {
-        if (auto* tie = TieOf (link.tieOut))
-        {
-            const auto& moved = link.note->Head (link.head);
-            tie->SetPitch (moved.pitch);
-            tie->SetSPos (moved.sPos);
-            tie->SetEndSPos (moved.sPos);
-            tie->SetChanged (true);
-        }
+        const auto& from = chain[e.from].note->Head (chain[e.from].head);
+        const auto& to = chain[e.to].note->Head (chain[e.to].head);
+        e.line->SetPitch (from.pitch);
+        e.line->SetSPos (from.sPos);
+        e.line->SetEndSPos (e.line->type == ItemType::kTie ? from.sPos : to.sPos);
+        e.line->SetChanged (true);
+        if (e.cell != cell)
+            e.cell->UpdateChangedItems();
+    }
+    for (auto& link : chain)
         if (link.cell != cell)
         {
             link.cell->UpdateChangedItems();
             SetRepaintAll();
         }
-    }
 }
 
 void CNudgeTask::ShiftPlayback (CBarItem& i)

@@ -37,7 +37,8 @@ public:
 private:
     // Earlier and later: the selected heads' playback offset moves by the parameter.
     void ShiftPlayback (CBarItem& item);
-    // Steps the head and every head tied to it, before and after, with their ties.
+    // Steps the head and every head tied to it or joined to it by a glissando, before
+    // and after, with their ties and glissandi.
     void StepTieChain (CRawNote& note, int head, bool up);
     bool open = true;
     bool movedInCell = false;

@@ -673,6 +673,9 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
     if (edit.pressPos.track >= 0 && edit.pressPos.bar >= 0)
         s->SetCurrent (edit.pressPos.track, edit.pressPos.bar, -1);
     s->current.page = pageIndex;
+    // The pressed item becomes the current one, which the item commands of the menus take
+    // after the release has forgotten the press; a press on no item leaves none current.
+    s->current.item = edit.pressBarItem;
     if (rightButton || middleButton || IsShiftExpression())
         return;
     pressedItem = edit.pressBarItem;

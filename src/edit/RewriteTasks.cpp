@@ -65,6 +65,7 @@ const std::pair<const char*, TMake> kMakers[] = {
     {"CTranscribeTask", Started<CNotateTask>},
     {"CNotesToRawTask", Started<CNoteToRawTask>},
     {"CDrumTask", Started<CDrumTask>},
+    {"CNoteValueTask", Started<CDurationTask>},
 };
 } // namespace
 

@@ -1,10 +1,9 @@
 #pragma once
 // Start-up registration of the pitch and rhythm rewrites: Transpose and the octave
 // commands, Quantize Notes, the enharmonic commands, the staff changes, the Notate As
-// variants, Transcribe and Notes to Raw, the drum tools. Meter 4 to Meter 8 and the
-// note-value task (CDurationTask, a duration index as parameter) are made by name for
-// the callers that offer them: the ids 0x0DAC and 0x0DAD of the note-value block also
-// stand for the groups palette's ottava tools, so that block's slot is not this task's.
+// variants, Transcribe and Notes to Raw, the drum tools, and the note values of the
+// palette applied to the selection (CDurationTask, a duration index as parameter).
+// Meter 4 to Meter 8 is one of the composer tools.
 
 #include "edit/EditTasks.h"
 

@@ -3,6 +3,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
+#include "items/Rest.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
@@ -29,6 +30,26 @@ void CVoiceTask::OnItem()
         touched = true;
         SetChanged();
         return;
+    }
+    if (i.type == ItemType::kSlur && DropsWithARest (i))
+    {
+        DropSlur (i, cell);
+        return;
+    }
+    if (i.type == ItemType::kRest)
+    {
+        // A rest leaves its slurs and beam behind: they belonged to its old voice.
+        auto& rest = static_cast<CRest&> (i);
+        for (const bool from : { true, false })
+        {
+            CTrkBar* where = cell;
+            if (auto* slur = from ? cell->FindSlurFrom (rest, &where) : cell->FindSlurTo (rest, &where))
+                DropSlur (*slur, where);
+        }
+        rest.SetLine (CRest::kSlurIn, false);
+        rest.SetLine (CRest::kSlurOut, false);
+        rest.SetHasBeam (false);
+        rest.SetRhythm (CRawHead::kHasCrossBeam, false);
     }
     if (i.type != ItemType::kNote)
     {
@@ -104,6 +125,50 @@ void CVoiceTask::OnItem()
     else
         for (auto h = moving.rbegin(); h != moving.rend(); ++h)
             note.RemoveHead (*h);
+    touched = true;
+    SetChanged();
+}
+
+bool CVoiceTask::DropsWithARest (CBarItem& slur)
+{
+    // A selected rest at either end drops the slur, whichever of them the walk meets first.
+    for (const bool start : { true, false })
+    {
+        CTrkBar* where = cell;
+        auto* end = start ? cell->FindStartNote (slur, &where) : cell->FindEndNote (slur, &where);
+        if (end != nullptr && end->type == ItemType::kRest && end->Ops().IsSelected (*end))
+            return true;
+    }
+    return false;
+}
+
+void CVoiceTask::DropSlur (CBarItem& slur, CTrkBar* where)
+{
+    if (where == nullptr || slur.IsDeleted())
+        return;
+    const auto keep = [this] (CTrkBar& c)
+    {
+        if (&c == cell)
+            return;
+        if (! SaveCell (c))
+            throw std::bad_alloc();
+        AddCellUpdate (c);
+    };
+    keep (*where);
+    // The notes at its ends lose their slur marks.
+    for (const bool start : { true, false })
+    {
+        CTrkBar* in = where;
+        auto* end = start ? where->FindStartNote (slur, &in) : where->FindEndNote (slur, &in);
+        if (end == nullptr || in == nullptr)
+            continue;
+        keep (*in);
+        if (end->type == ItemType::kNote || end->type == ItemType::kRawNote)
+            start ? static_cast<CRawNote*> (end)->SetSlurStart (false) : static_cast<CRawNote*> (end)->SetSlurEnd (false);
+        else if (end->type == ItemType::kRest)
+            static_cast<CRest*> (end)->SetLine (start ? CRest::kSlurOut : CRest::kSlurIn, false);
+    }
+    slur.MarkDeleted();
     touched = true;
     SetChanged();
 }

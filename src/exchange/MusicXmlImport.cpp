@@ -622,6 +622,7 @@ void CMusicXmlReader::PlaceSpannersInCells()
 {
     auto& s = *score;
     PlaceEndsInLaterMeasures (s);
+    AttachImportedSlurs();
     // Each hairpin plays from the dynamic before it to the dynamic after it.
     for (auto& track : s.tracks)
         for (auto& cell : track.Cells())

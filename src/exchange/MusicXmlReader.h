@@ -132,6 +132,9 @@ struct TPendingSlur
     int direction = 1, lineType = 0;
     int startShift = 0, endShift = 0; // octave shifts over the start and end notes
     bool ended = false;               // its stop came first in the file (another voice)
+    // The notes it starts and stops on, counted among the notes of their staff and voice
+    // in their measure (grace notes and their main note share a clock); -1 not known.
+    int startOrdinal = -1, endOrdinal = -1, endVoice = -1;
 };
 
 struct TPendingTuplet
@@ -402,6 +405,20 @@ public:
         int track = 0, bar = 0, clock = 0, staff = 0, voice = 0, pitch = 0;
     };
     std::vector<TAutoTie> autoTies;
+    // The slurs made, with the notes they start and stop on: the measures' spacing moves a
+    // slur by its slot, which grace notes may share with their main note, so each is put
+    // on its own notes again once the measures are spaced (found again by the fields
+    // they were made with, before they are laid out).
+    struct TImportedSlur
+    {
+        int track = 0, bar = 0, staff = 0, voice = 0, startOrdinal = -1;
+        int endBar = 0, endStaff = 0, endOrdinal = -1;
+        int startSPos = 0, endSPos = 0, span = 0;
+    };
+    std::vector<TImportedSlur> importedSlurs;
+    void AttachImportedSlurs();
+    // The place of the note just read among the notes of its staff and voice in its cell.
+    int NoteOrdinal (const TParsedNote& n);
     std::array<TXmlPartGroup, kMaxGroups> groups{};
     int groupCount = 0;
     // Groups as they were closed: a number used again after its stop starts a new group

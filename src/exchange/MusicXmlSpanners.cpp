@@ -342,7 +342,25 @@ bool CMusicXmlReader::CreateSlur (const TPendingSlur& s)
     slur.ctrlY0 = (int16_t) (slur.ctrlY0 * 50 + (above ? -100 : 100));
     slur.ctrlY1 = (int16_t) (slur.ctrlY1 * 50 + (above ? -100 : 100));
     slur.SetAbove (above);
-    return cell->AddItem (slur) != nullptr;
+    if (cell->AddItem (slur) == nullptr)
+        return false;
+    if (s.startOrdinal >= 0 && importedSlurs.size() < 65536)
+    {
+        TImportedSlur made;
+        made.track = partIndex;
+        made.bar = s.startBar;
+        made.staff = s.staff;
+        made.voice = s.voice;
+        made.startOrdinal = s.startOrdinal;
+        made.endBar = s.endBar;
+        made.endStaff = s.endStaff;
+        made.endOrdinal = s.endVoice == s.voice ? s.endOrdinal : -1;
+        made.startSPos = slur.startSPos;
+        made.endSPos = slur.endSPos;
+        made.span = slur.endBar;
+        importedSlurs.push_back (made);
+    }
+    return true;
 }
 
 // ---- tuplets ------------------------------------------------------------------------
@@ -444,9 +462,67 @@ bool CMusicXmlReader::CreateTuplet (const TPendingTuplet& t)
 
 // ---- closing on a note --------------------------------------------------------------
 
+int CMusicXmlReader::NoteOrdinal (const TParsedNote& n)
+{
+    auto* cell = Cell();
+    if (n.rest || cell == nullptr || ! cell->HasBuffer())
+        return -1;
+    int count = 0;
+    for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+        if (it->GetType() == ItemType::kNote && it->GetStaff() == n.staff && it->GetVoice() == n.voice)
+            ++count;
+    return count - 1;
+}
+
+void CMusicXmlReader::AttachImportedSlurs()
+{
+    const auto nth = [] (CTrkBar& cell, int staff, int voice, int ordinal) -> CBarItem*
+    {
+        int k = 0;
+        for (auto* it = cell.Items().FirstLive(); it != nullptr && ordinal >= 0; it = cell.Items().NextLive (it))
+            if (it->GetType() == ItemType::kNote && it->GetStaff() == staff && it->GetVoice() == voice && k++ == ordinal)
+                return it;
+        return nullptr;
+    };
+    std::vector<const CBarItem*> taken;
+    for (const auto& r : importedSlurs)
+    {
+        auto* cell = score->GetTrkBar (r.track, r.bar);
+        if (cell == nullptr || ! cell->HasBuffer())
+            continue;
+        CSlur* slur = nullptr;
+        for (auto* it = cell->Items().FirstLive(); it != nullptr && slur == nullptr; it = cell->Items().NextLive (it))
+            if (it->GetType() == ItemType::kSlur && it->size >= (int) sizeof (CSlur)
+                && std::find (taken.begin(), taken.end(), it) == taken.end())
+            {
+                auto& candidate = *static_cast<CSlur*> (it);
+                if (candidate.GetVoice() == r.voice && candidate.GetStartStaff() == r.staff && candidate.endBar == r.span
+                    && candidate.startSPos == r.startSPos && candidate.endSPos == r.endSPos)
+                    slur = &candidate;
+            }
+        if (slur == nullptr)
+            continue;
+        taken.push_back (slur);
+        if (auto* start = nth (*cell, r.staff, r.voice, r.startOrdinal))
+            slur->slot = start->slot;
+        if (auto* endCell = score->GetTrkBar (r.track, r.endBar); endCell != nullptr && endCell->HasBuffer())
+            if (auto* end = nth (*endCell, r.endStaff, r.voice, r.endOrdinal))
+                slur->endSlot = end->slot;
+        slur->SetChanged (true);
+    }
+    // Their fields change once they are laid out: they are not looked for again.
+    importedSlurs.clear();
+}
+
 bool CMusicXmlReader::CloseSpanners (const TParsedNote& n)
 {
     bool ok = true;
+    const int ordinal = NoteOrdinal (n);
+    if (ordinal >= 0)
+        for (auto& s : part->slurs)
+            if (s.startOrdinal < 0 && s.startBar == n.bar && s.startClock == n.clock && s.staff == n.staff
+                && s.voice == n.voice)
+                s.startOrdinal = ordinal;
     if (n.tieStop && ! n.rest)
         for (auto it = part->ties.begin(); it != part->ties.end(); ++it)
             if (it->staff == n.staff && it->voice == n.voice && it->step == n.step && it->octave == n.octave
@@ -485,6 +561,8 @@ bool CMusicXmlReader::CloseSpanners (const TParsedNote& n)
                 stop.endAlter = n.alter;
                 stop.endStaff = n.staff;
                 stop.endShift = OctaveShiftAt (n.bar, n.clock, n.staff);
+                stop.endOrdinal = ordinal;
+                stop.endVoice = n.voice;
                 part->slurStopsFirst.push_back (stop);
             }
         }
@@ -497,6 +575,8 @@ bool CMusicXmlReader::CloseSpanners (const TParsedNote& n)
             it->endAlter = n.alter;
             it->endStaff = n.staff;
             it->endShift = OctaveShiftAt (n.bar, n.clock, n.staff);
+            it->endOrdinal = ordinal;
+            it->endVoice = n.voice;
             if (CreateSlur (*it))
                 part->slurs.erase (it);
             else

@@ -192,13 +192,18 @@ void CToolBox::ApplyTool (int index)
                     if (auto* notes = dynamic_cast<CNoteTools*> (this))
                         notes->ReleaseAccidentalButtons();
                 }
+                // A note value, breve to sixty-fourth, becomes the selection's value.
+                else if (tool >= 0 && tool <= cmd::LastNoteValue - cmd::FirstNoteValue)
+                    Dispatch (cmd::FirstNoteValue + tool, tool);
                 break;
             case kPaletteGroups:
             {
+                // The ottava tools (8 up, 9 down) ask for an ottava over the selection; the
+                // note-value ids are the note palette's.
                 static constexpr int kCommands[] = {0x2572, cmd::Tie, 0x2574, cmd::Slur, cmd::Glissando,
-                                                    cmd::GlissandoWavy, cmd::Tuplet, 0,      cmd::FirstNoteValue, cmd::FirstNoteValue + 1};
+                                                    cmd::GlissandoWavy, cmd::Tuplet, 0,      cmd::Ottava, cmd::Ottava};
                 if (tool >= 0 && tool < 10 && kCommands[tool] != 0)
-                    Dispatch (kCommands[tool], -1);
+                    Dispatch (kCommands[tool], kCommands[tool] == cmd::Ottava ? tool - 8 : -1);
                 break;
             }
             case kPaletteArticulations: Dispatch (cmd::ArticulationPalette + index, -1); break;

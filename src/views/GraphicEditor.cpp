@@ -131,7 +131,8 @@ bool CGraphicData::NudgeKey (const juce::KeyPress& key)
         return false;
     auto& state = GraphicEditors();
     const auto now = juce::Time::getMillisecondCounter();
-    const int command = cmd::FirstNudge + (code == juce::KeyPress::leftKey ? CNudgeTask::kLeft : CNudgeTask::kRight);
+    // Left and Right play the selected heads one grid step earlier or later.
+    const int command = code == juce::KeyPress::leftKey ? cmd::NudgeEarlier : cmd::NudgeLater;
     // No key release reaches here: a pause longer than a key repeat ends the hold.
     if (state.keyNudge && now - state.lastNudge > 600)
         state.keyNudge = false;
@@ -152,8 +153,7 @@ bool CGraphicData::NudgeKey (const juce::KeyPress& key)
     state.keyNudge = true;
     state.lastNudge = now;
     auto task = std::make_unique<CNudgeTask>();
-    const auto at = XToBarPosition (*score, 3);
-    if (task->Start (score, "Nudge", command, at.clock))
+    if (task->Start (score, "Nudge", command, std::max (1, editor.info.settings.GetGridStep())))
         CUndoList (*score).DoTask (std::move (task));
     RepaintAll();
     pianoLane.repaint();

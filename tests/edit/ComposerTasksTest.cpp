@@ -4,6 +4,7 @@
 
 #include "EditFixture.h"
 
+#include "commands/Dispatcher.h"
 #include "edit/ComposerTasks.h"
 #include "edit/UndoList.h"
 #include "items/ItemBuffer.h"
@@ -325,5 +326,35 @@ TEST_F (ComposerAcrossMeasuresTest, ReversalsReachOverTheBarLineAndUndoInOneStep
         score.ClearUndoList();
         score.selection.DeselectAll();
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F (ComposerTasksTest, MeterFourToMeterEightIsTheFifthToolAndTheMenuCommandRunsIt)
+{
+    // Through the command table as the Notes menu sends it: 480 -> 720, 240 -> 360, and the
+    // half note's 960 -> 1440 a dotted half.
+    ASSERT_TRUE (SetTaskMaker ("CComposerToolsTask", makers["CComposerToolsTask"]));
+    ComposerHooks().runDialog = [] (O& o)
+    {
+        o.tool = O::kMeter4ToMeter8;
+        return true;
+    };
+    Select (0, 0, 0, 0, ItemType::kNote);
+    const auto before = ScoreXml (score);
+    std::vector<int> durations;
+    for (auto* n : Items (score, 0, 0, ItemType::kNote))
+        durations.push_back ((int) static_cast<CRawNote*> (n)->GetDuration() * 3 / 2);
+    DispatchCommand (cmd::ComposerTools, -1);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (LastName(), "Meter 4 to Meter 8");
+    std::vector<int> got;
+    for (auto* n : Items (score, 0, 0, ItemType::kNote))
+        got.push_back ((int) static_cast<CRawNote*> (n)->GetDuration());
+    EXPECT_EQ (got, durations);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_STREQ (O::ToolName (O::kMeter4ToMeter8), "Meter 4 to Meter 8");
 }
 } // namespace

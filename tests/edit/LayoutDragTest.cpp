@@ -5,10 +5,12 @@
 
 #include "PagePaneFixture.h"
 
-#include <algorithm>
-
+#include "edit/EditTasks.h"
+#include "edit/ItemDialogs.h"
 #include "edit/ItemDragTasks.h"
 #include "edit/LayoutDragTasks.h"
+#include "edit/LayoutTaskOptions.h"
+#include "edit/ScaleItemsTask.h"
 #include "edit/UndoList.h"
 #include "items/DrawContext.h"
 #include "items/Dynamic.h"
@@ -23,7 +25,10 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
+#include "util/CommandIds.h"
 #include "widgets/ToolState.h"
+
+#include <algorithm>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -462,5 +467,57 @@ TEST_F (PartOffsetDragTest, AMoveInAPartViewGivesTheFullScoresItemItsPartOffsets
     EXPECT_EQ (static_cast<const CSymbol&> (*symbols (score, 1)[1]).partHOffset, 0);
     score.ClearUndoList();
     score.MakeCurrent();
+}
+} // namespace
+
+namespace
+{
+TEST_F (LayoutDragTest, APlainClickMakesItsItemTheOneScaleFromTheMenuTakes)
+{
+    auto* cell = score.GetTrkBar (0, 1);
+    cell->SetDrawContext();
+    auto& note = Note (1);
+    auto* staff = &StaffOf (0, 0);
+    const juce::Point<int> p (BarSlotToX (score.bars[1], note.slot) + 1 + 3, staff->StaffPosToY (note.Head (0).sPos, 0, 0) + 1);
+    Drag (p, p);
+    ASSERT_EQ (score.GetUndoCount(), 0) << "a click moves nothing";
+    ASSERT_EQ (EditState().pressBarItem, nullptr) << "the release forgets the press";
+    ASSERT_EQ (score.GetCurrent().item, &note) << "the press made the note current";
+    EXPECT_EQ (CurrentLiveItemOf (score, ItemType::kNote, 1), &note) << "the item editors take it too";
+    score.selection.DeselectAll();
+
+    LayoutTasks().runScaleDialog = [] (int& pct)
+    {
+        pct = 150;
+        return true;
+    };
+    auto task = StartedTask<CScaleItemTask> (score, "Scale Items", cmd::ScaleItems, -1);
+    ASSERT_NE (task, nullptr);
+    CUndoList (score).DoTask (std::move (task));
+    LayoutTasks().runScaleDialog = nullptr;
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (Note (1).GetScale(), 150);
+    EXPECT_EQ (Note (0).GetScale(), 0) << "other notes keep theirs";
+    CUndoList (score).Undo();
+    EXPECT_EQ (Note (1).GetScale(), 0);
+
+    // A click on no item leaves none current.
+    Drag ({ 4, 4 }, { 4, 4 });
+    EXPECT_EQ (score.GetCurrent().item, nullptr);
+}
+
+TEST_F (LayoutDragTest, AStaleCurrentItemIsNotTakenForALiveOne)
+{
+    auto* cell = score.GetTrkBar (0, 1);
+    score.SetCurrent (0, 1, 0);
+    auto* note = &Note (1);
+    // A pointer into the middle of the record, as left after the buffer moved items.
+    score.current.item = reinterpret_cast<CBarItem*> (reinterpret_cast<uint8_t*> (note) + 2);
+    ASSERT_TRUE (cell->Items().Contains (score.current.item));
+    EXPECT_EQ (CurrentLiveItemOf (score, -1, 1), nullptr);
+    score.current.item = note;
+    EXPECT_EQ (CurrentLiveItemOf (score, -1, 1), note);
+    note->MarkDeleted();
+    EXPECT_EQ (CurrentLiveItemOf (score, -1, 1), nullptr);
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "items/ItemBuffer.h"
 #include "items/Pitch.h"
 #include "items/Tie.h"
+#include "items/TieType.h"
 #include "model/Selection.h"
 #include "settings/AppearancePrefs.h"
 #include "model/TrkBar.h"
@@ -233,6 +234,64 @@ TEST_F (NudgeTieTest, ANudgedTiedNoteTakesItsTieChainAlongWhenTheOptionIsOn)
                 EXPECT_NE (score.GetTrkBar (0, b)->FindTieFrom (NoteAt (b, 0), 0), nullptr) << "the tie moved with its note";
                 EXPECT_EQ (score.GetTrkBar (0, b)->FindTiedNextNote (NoteAt (b, 0), h), &NoteAt (b + 1, 0));
             }
+        EXPECT_EQ (score.GetUndoCount(), 1);
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
+        score.selection.DeselectAll();
+    }
+}
+
+TEST_F (NudgeTieTest, ANudgedNoteTakesItsGlissandoPartnerAlongWhenTheOptionIsOn)
+{
+    // A glissando from C4 in measure 0 to E4 in measure 1; the E4 is nudged up.
+    int clef = 0, key = 0;
+    score.GetTrkBar (0, 0)->GetClefKeyAtClock (0, 0, clef, key);
+    const int pitches[] = { 60, 64 };
+    for (int b = 0; b < 2; ++b)
+    {
+        auto& h = NoteAt (b, 0).Head (0);
+        h.pitch = (uint8_t) pitches[b];
+        h.sPos = (int8_t) PitchToStaffPos (pitches[b], clef, key);
+        h.SetGlissOut (b == 0);
+        h.SetGlissIn (b == 1);
+    }
+    {
+        TRecord r (ItemType::kGlissando, 0);
+        auto& line = static_cast<CTieType&> (*r.Bar());
+        line.slot = (int16_t) NoteAt (0, 0).slot;
+        line.startSPos = NoteAt (0, 0).Head (0).sPos;
+        line.endSPos = NoteAt (1, 0).Head (0).sPos;
+        line.SetEndPos (1, NoteAt (1, 0).slot);
+        line.SetPitch (60);
+        ASSERT_NE (score.GetTrkBar (0, 0)->AddItem (line), nullptr);
+    }
+    score.Relayout();
+    const auto linked = [&]
+    {
+        auto* cell = score.GetTrkBar (0, 0);
+        CTrkBar* in = nullptr;
+        auto* gliss = cell->FindGlissandoFrom (NoteAt (0, 0), 0);
+        int h = 0;
+        return gliss != nullptr && cell->FindLinkedNote (*gliss, h, false, &in) == &NoteAt (1, 0) && in == score.GetTrkBar (0, 1);
+    };
+    ASSERT_TRUE (linked());
+    const auto before = ScoreXml (score);
+    struct Case
+    {
+        bool follow;
+        int pitches[2];
+    };
+    for (const auto& c : { Case { true, { 62, 65 } }, Case { false, { 60, 65 } } })
+    {
+        SCOPED_TRACE (c.follow);
+        Prefs().NudgeTiedNotes = c.follow;
+        score.selection.ExtendBounds (NoteAt (1, 0), -1, score.GetTrkBar (0, 1));
+        ASSERT_NE (Run<CNudgeTask> (cmd::FirstNudge + CNudgeTask::kUp), nullptr);
+        for (int b = 0; b < 2; ++b)
+            EXPECT_EQ (Pitch (0, b), c.pitches[b]) << "measure " << b;
+        if (c.follow)
+            EXPECT_TRUE (linked()) << "the glissando still joins the two heads";
         EXPECT_EQ (score.GetUndoCount(), 1);
         CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), before);

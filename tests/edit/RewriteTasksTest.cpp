@@ -773,6 +773,13 @@ TEST_F (Rewrites, CommandsReachTheirTasksWithTheirUndoNames)
         ASSERT_EQ (score.GetUndoCount(), count + 1) << c.name;
         EXPECT_EQ (CUndoList (score).GetTaskAt (count)->GetName(), c.name);
     }
+    // A note value of the palette applied to the selection: the index is the parameter.
+    Select (0, 0, 0, 0, ItemType::kNote);
+    const int before = score.GetUndoCount();
+    DispatchCommand (cmd::FirstNoteValue + 4, 4);
+    ASSERT_EQ (score.GetUndoCount(), before + 1);
+    EXPECT_EQ (CUndoList (score).GetTaskAt (before)->GetName(), "Change Note Value");
+    EXPECT_EQ (NoteAt (score, 0, 0).GetIndex(), 4);
     EXPECT_TRUE (CommandDispatch().notDone.isEmpty()) << CommandDispatch().notDone.joinIntoString (", ");
     score.selection.Clear();
     const int count = score.GetUndoCount();

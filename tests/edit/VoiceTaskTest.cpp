@@ -3,6 +3,7 @@
 #include "commands/Dispatcher.h"
 #include "edit/LayoutTaskOptions.h"
 #include "edit/UndoList.h"
+#include "items/Rest.h"
 #include "items/TieType.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
@@ -158,6 +159,64 @@ TEST_F (VoiceTask, AMovedNoteTakesItsTieGlissandoAndSlurAlong)
     RoundTrip (before, ScoreXml (score));
     for (const int code : { (int) ItemType::kTie, (int) ItemType::kGlissando, (int) ItemType::kSlur })
         EXPECT_EQ (Items (score, 0, 0, code)[0]->GetVoice(), 1) << code;
+}
+
+
+TEST_F (VoiceTask, ARestDropsItsSlursAndBeamButKeepsItsPlace)
+{
+    // Measure 0: the quarter at 0, a beamed rest at 480 and a note at 960, a slur from the
+    // rest to the later note and one from the first note to the rest. Only the rest moves;
+    // with the slurs selected too the walk may meet them before or after it.
+    for (const bool slursSelected : { false, true })
+    {
+        SCOPED_TRACE (slursSelected);
+        score.ClearUndoList();
+        EditTest::SetUp();
+        auto* cell = score.GetTrkBar (0, 0);
+        cell->AddItem (*TRecord (ItemType::kRest, 480, 0, 0, 0, 4));
+        cell->AddItem (*TRecord (ItemType::kNote, 960, 0, 64));
+        cell->RecalcClocks();
+        score.Relayout();
+        auto notes = Notes (0, 0, 0);
+        ASSERT_EQ (notes.size(), 2u);
+        auto* rest = static_cast<CRest*> (Items (score, 0, 0, ItemType::kRest)[0]);
+        const int slots[] = { notes[0]->GetSlot(), rest->GetSlot(), notes[1]->GetSlot() };
+        rest->SetHasBeam (true);
+        rest->SetLine (CRest::kSlurIn, true);
+        rest->SetLine (CRest::kSlurOut, true);
+        notes[0]->SetSlurStart (true);
+        notes[1]->SetSlurEnd (true);
+        for (const int k : { 0, 1 })
+        {
+            TRecord r (ItemType::kSlur, 0);
+            auto& line = static_cast<CTieType&> (*r.Bar());
+            line.slot = (int16_t) slots[k];
+            line.SetEndSlot (slots[k + 1]);
+            ASSERT_NE (cell->AddItem (line), nullptr);
+        }
+        ASSERT_EQ (Items (score, 0, 0, ItemType::kSlur).size(), 2u);
+        rest = static_cast<CRest*> (Items (score, 0, 0, ItemType::kRest)[0]);
+        score.selection.ExtendBounds (*rest, -1, cell);
+        if (slursSelected)
+            for (auto* slur : Items (score, 0, 0, ItemType::kSlur))
+                score.selection.ExtendBounds (*slur, -1, cell);
+        const auto before = ScoreXml (score);
+        DispatchCommand (cmd::FirstSetVoice + 2, 0);
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        EXPECT_TRUE (Items (score, 0, 0, ItemType::kSlur).empty()) << "both slurs went with the rest's old voice";
+        // Voice 2 holds nothing else, so its rests are redone away; no rest keeps the marks.
+        for (auto* i : Items (score, 0, 0, ItemType::kRest))
+        {
+            const auto* r = static_cast<const CRest*> (i);
+            EXPECT_FALSE (r->HasBeam()) << r->GetClock();
+            EXPECT_FALSE (r->HasLine (CRest::kSlurIn) || r->HasLine (CRest::kSlurOut)) << r->GetClock();
+        }
+        notes = Notes (0, 0, 0);
+        ASSERT_EQ (notes.size(), 2u) << "the notes stay in voice 0";
+        EXPECT_FALSE (notes[0]->IsSlurStart());
+        EXPECT_FALSE (notes[1]->IsSlurEnd());
+        RoundTrip (before, ScoreXml (score));
+    }
 }
 
 } // namespace

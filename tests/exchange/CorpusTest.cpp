@@ -90,3 +90,36 @@ TEST_F (Corpus, TabNotesAreTheirStringsPitchPlusTheirFret)
     EXPECT_EQ (GetTuningName (FindTrackTuning (s.tracks[0])), "Guitar") << "standard tuned";
 }
 } // namespace
+
+namespace
+{
+// Every slur of the first two measures runs from a grace note (D5) to its main note (C5):
+// two in measure 1, one in measure 2 after other grace notes of the measure.
+TEST_F (Corpus, GraceNoteSlursStartOnTheirGraceNotes)
+{
+    CScore s;
+    ASSERT_EQ (CScoreFile::Open (s, MusicXmlCorpus().getChildFile ("24a-GraceNotes.xml")), kOpenOk);
+    const int expected[] = { 2, 1 };
+    for (int b = 0; b < 2; ++b)
+    {
+        SCOPED_TRACE (b);
+        auto* cell = s.GetTrkBar (0, b);
+        ASSERT_NE (cell, nullptr);
+        int slurs = 0;
+        for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+            if (it->GetType() == ItemType::kSlur)
+            {
+                ++slurs;
+                const auto* from = static_cast<const CRawNote*> (cell->FindStartNote (*it));
+                const auto* to = static_cast<const CRawNote*> (cell->FindEndNote (*it));
+                ASSERT_NE (from, nullptr);
+                ASSERT_NE (to, nullptr);
+                EXPECT_TRUE (from->IsGrace());
+                EXPECT_EQ (from->Head (0).pitch, 74) << "D5";
+                EXPECT_FALSE (to->IsGrace());
+                EXPECT_EQ (to->Head (0).pitch, 72) << "C5";
+            }
+        EXPECT_EQ (slurs, expected[b]);
+    }
+}
+} // namespace

@@ -623,3 +623,48 @@ TEST_F (ImportTest, ANoteThatIsNotPrintedKeepsTheTimesOfTheNotesAfterIt)
 }
 
 } // namespace
+
+namespace
+{
+// A slur attaches to the note it starts on: a grace note that opens a measure (sharing
+// its clock with its main note), or one after other grace notes.
+TEST_F (ImportTest, ASlurFromAGraceNoteStartsOnThatGraceNote)
+{
+    const auto grace = [] (const char* step, const std::string& extra = "")
+    {
+        return std::string ("<note><grace slash=\"yes\"/><pitch><step>") + step
+               + "</step><octave>5</octave></pitch><voice>1</voice><type>16th</type>" + extra + "</note>";
+    };
+    const std::string start = "<notations><slur number=\"1\" type=\"start\"/></notations>";
+    const std::string stop = "<notations><slur number=\"1\" type=\"stop\"/></notations>";
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        int startPitch; // the grace note the slur starts on
+    };
+    const Case cases[] = {
+        { "one grace at the measure start", grace ("D", start) + Note ("C", 5, 1, "quarter", "<voice>1</voice>" + stop), 74 },
+        { "the second of two at the measure start", grace ("E") + grace ("D", start) + Note ("C", 5, 1, "quarter", "<voice>1</voice>" + stop), 74 },
+        { "the first of two at the measure start", grace ("E", start) + grace ("D") + Note ("C", 5, 1, "quarter", "<voice>1</voice>" + stop), 76 },
+        { "the second of two after a note",
+          Note ("G", 4, 1, "quarter", "<voice>1</voice>") + grace ("E") + grace ("D", start) + Note ("C", 5, 1, "quarter", "<voice>1</voice>" + stop), 74 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + c.body) })), kImportOk);
+        const auto slurs = Items (0, 0, ItemType::kSlur);
+        ASSERT_EQ (slurs.size(), 1u);
+        auto* cell = score->GetTrkBar (0, 0);
+        const auto* from = static_cast<const CRawNote*> (cell->FindStartNote (*slurs[0]));
+        const auto* to = static_cast<const CRawNote*> (cell->FindEndNote (*slurs[0]));
+        ASSERT_NE (from, nullptr);
+        ASSERT_NE (to, nullptr);
+        EXPECT_TRUE (from->IsGrace());
+        EXPECT_EQ (from->Head (0).pitch, c.startPitch);
+        EXPECT_FALSE (to->IsGrace());
+        EXPECT_EQ (to->Head (0).pitch, 72);
+    }
+}
+} // namespace

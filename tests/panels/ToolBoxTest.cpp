@@ -10,6 +10,7 @@
 #include "panels/ToolBox.h"
 #include "settings/StepInputState.h"
 #include "settings/ThemeColours.h"
+#include "util/CommandIds.h"
 #include "widgets/ToolState.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,9 @@ TEST (Palettes, ApplyingActsOnTheSelectionAndPutsTheStateBack)
         int palette, button, command, param;
     };
     const Case cases[] = {
-        {kPaletteGroups, 1, 0x2570, -1},  {kPaletteGroups, 9, 0xDAD, -1},
+        {kPaletteGroups, 1, 0x2570, -1},  {kPaletteGroups, 8, cmd::Ottava, 0}, {kPaletteGroups, 9, cmd::Ottava, 1},
+        {kPaletteNotes, 4, cmd::FirstNoteValue + 4, 4}, {kPaletteNotes, 0, cmd::FirstNoteValue, 0},
+        {kPaletteNotes, 8, 0, 0}, {kPaletteNotes, 13, 0, 0},
         {kPaletteGroups, 7, 0, 0},        {kPaletteGroups, 12, 0, 0},
         {kPaletteArticulations, 4, 0x5304, -1}, {kPaletteOrnaments, 2, 0x5202, -1},
         {kPaletteHeads, 3, 3562, -1},      {kPaletteJazz, 1, 3560, -1},

@@ -4,6 +4,7 @@
 #include "views/ViewsFixture.h"
 
 #include "edit/UndoList.h"
+#include "items/ItemOps.h"
 #include "items/RawNote.h"
 #include "items/Tempo.h"
 #include "items/Dynamic.h"
@@ -517,6 +518,23 @@ TEST_F (GraphicEditorTest, HeldArrowLeavesOneNudge)
     }
     EXPECT_EQ (Steps(), 1);
     EXPECT_EQ (UndoName(), "Undo Nudge");
+    // Each step plays the selected heads one grid step later; the written clock stays.
+    const int step = Settings().GetGridStep();
+    ASSERT_GT (step, 0);
+    int nudged = 0;
+    for (int b = 0; b < score.bars.Count(); ++b)
+        if (auto* cell = score.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type == ItemType::kNote && i->Ops().IsSelected (*i))
+                {
+                    EXPECT_EQ (static_cast<CRawNote*> (i)->Head (0).offsetTime, 4 * step);
+                    ++nudged;
+                }
+    EXPECT_EQ (nudged, 1);
+    const juce::KeyPress left (juce::KeyPress::leftKey);
+    juce::Thread::sleep (700);
+    EXPECT_TRUE (editor->window.NudgeKey (left));
+    EXPECT_EQ (Steps(), 2) << "a new press after the hold is a new step";
     // Without a selection the arrows go on.
     score.selection.DeselectAll();
     score.selection.CountItems();
