@@ -54,6 +54,7 @@ void InstallGraphicEditor()
     // The two linear views share one zoom and scroll position.
     s.linearZoomAndScroll = [] (int zoom, int viewX) { SetViewZoom (false, zoom, viewX); };
     LinearViews().services.graphicZoomAndScroll = [] (int zoom, int viewX) { SetViewZoom (true, zoom, viewX); };
+    InstallPageLink();
     MainKeyRoutes().graphicEditorKey = [] (const juce::KeyPress& key)
     {
         auto* editor = GraphicEditors().editor;

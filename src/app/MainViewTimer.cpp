@@ -3,6 +3,7 @@
 // undo) show within a tick.
 
 #include "app/MainView.h"
+#include "app/ViewGlue.h"
 
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
@@ -46,6 +47,7 @@ void CMainView::AttachedScoreTick()
         return;
     }
     UpdateCursor();
+    FollowPageView();
     if (transport != nullptr)
     {
         auto& bar = *transport;

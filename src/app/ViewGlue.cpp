@@ -6,6 +6,7 @@
 #include "edit/LayoutTaskOptions.h"
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
 #include "items/ItemOps.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
@@ -204,6 +205,53 @@ juce::Rectangle<int> GetPopupAnchor (int row, bool item)
     // The pane draws its page inside a one-pixel frame.
     const juce::Rectangle<int> area (bounds.getX() + 1, bounds.getY() + 1, bounds.getWidth(), bounds.getHeight());
     return pane->localAreaToGlobal (area);
+}
+
+void InstallPageLink()
+{
+    auto& s = LinearViews().services;
+    s.pageViewShown = []
+    {
+        auto* view = MainViews().mainView;
+        return view != nullptr && view->scoreViewOpen;
+    };
+    s.pageZoom = []
+    {
+        auto* shown = ShownScore();
+        return shown != nullptr ? shown->Zoom() : 100;
+    };
+    s.setPageZoom = [] (int zoom)
+    {
+        if (auto* view = MainViews().mainView)
+            view->SetZoom (zoom);
+    };
+    s.scrollPageView = [] (int x)
+    {
+        auto* view = MainViews().mainView;
+        if (view != nullptr && view->pageViewport != nullptr && view->pageViewport->getViewPositionX() != x)
+            view->pageViewport->setViewPosition (x, view->pageViewport->getViewPositionY());
+    };
+    s.pageContentWidth = []
+    {
+        auto* view = MainViews().mainView;
+        return view != nullptr && view->scoreView != nullptr ? view->scoreView->getWidth() : 0;
+    };
+}
+
+void FollowPageView()
+{
+    auto* editor = ShownEditor();
+    auto* view = MainViews().mainView;
+    if (editor == nullptr || view == nullptr || view->pageViewport == nullptr || ! PageLinked())
+        return;
+    const int x = view->pageViewport->getViewPositionX();
+    const auto& bars = LinearViews().bars;
+    auto* score = Shown();
+    // A new page position, or widths laid out for another page zoom: the lanes follow.
+    const float key = -(float) ShownScore()->Zoom();
+    if (x != editor->viewport.getViewPositionX() || score == nullptr || LinearViews().layoutOwner != score
+        || LinearViews().layoutZoom != key || (int) bars.size() != score->bars.Count())
+        editor->viewport.SetZoomAndScroll (-1, x);
 }
 
 void InstallViewGlue()

@@ -45,6 +45,11 @@ juce::Rectangle<int> GetPopupAnchor (int row, bool item);
 
 // The glue's hooks into the views and the item commands (at start-up).
 void InstallViewGlue();
+// The page view as the linear views see it: shown or not, its zoom, scroll and width.
+void InstallPageLink();
+// The main view timer's step: a graphic editor lying under the page view takes the page's
+// horizontal position (and, through its widths, its zoom).
+void FollowPageView();
 
 struct ViewGlueState
 {

@@ -955,3 +955,61 @@ TEST_F (GraphicEditorTest, AnImportedScoresHairpinsShowInTheVelocityView)
     test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-hairpins.png");
     Model().shownScore = &score;
 }
+
+TEST_F (GraphicEditorTest, UnderThePageViewTheLanesTakeThePagesWidthsAndZoom)
+{
+    Open (1, 6);
+    score.SetScrollView (true, true);
+    int pageZoom = 100, setZoom = -1, scrolledTo = -1;
+    bool pageShown = true;
+    auto& s = LinearViews().services;
+    s.pageViewShown = [&] { return pageShown; };
+    s.pageZoom = [&] { return pageZoom; };
+    s.setPageZoom = [&] (int z) { setZoom = pageZoom = z; };
+    s.scrollPageView = [&] (int x) { scrolledTo = x; };
+    s.pageContentWidth = [] { return 5000; };
+    ASSERT_TRUE (IsPageLinked (score));
+
+    // Each bar as wide as on the scroll-view page, whatever the linear zoom.
+    for (float zoom : {20.0f, 150.0f})
+    {
+        LayoutLinearBars (score, zoom);
+        const auto& bars = LinearViews().bars;
+        ASSERT_EQ ((int) bars.size(), 6);
+        for (int b = 0; b + 1 < 6; ++b)
+            EXPECT_EQ ((int) bars[(size_t) b].width, GetBarLeftX (score.bars[b + 1]) - GetBarLeftX (score.bars[b]))
+                << "bar " << b << " at zoom " << zoom;
+        EXPECT_EQ ((int) bars[5].width, std::max (1, score.bars[5].GetScaledWidth()));
+        EXPECT_EQ (bars[0].x, 2.0f);
+    }
+
+    // The zoom is the page's: 25 to 800, set there; the slider shows it.
+    auto& vp = editor->viewport;
+    vp.SetZoom (24);
+    EXPECT_EQ (setZoom, 25);
+    EXPECT_EQ (score.current.zoom, 25);
+    vp.SetZoom (900);
+    EXPECT_EQ (setZoom, 800);
+    EXPECT_EQ ((int) vp.horizontalSlider.getMaximum(), 800);
+    EXPECT_EQ ((int) vp.horizontalSlider.getValue(), 800);
+    // Ctrl and the wheel, and the pinch, step it by 5.
+    pageZoom = 100;
+    juce::MouseWheelDetails up {};
+    up.deltaY = 1.0f;
+    vp.mouseWheelMove (MouseAt (vp, {10, 10}, juce::ModifierKeys::ctrlModifier), up);
+    EXPECT_EQ (setZoom, 105);
+    vp.MagnifyGesture (0.5f, true);
+    EXPECT_EQ (setZoom, 100);
+    // Its position goes to the page view, and the content is the page's less the system start.
+    vp.SetZoomAndScroll (-1, 300);
+    EXPECT_EQ (scrolledTo, 300);
+    EXPECT_GE (editor->window.getWidth(), 5000 - 280);
+
+    // With the page view hidden the linear zoom rules again.
+    pageShown = false;
+    EXPECT_FALSE (IsPageLinked (score));
+    vp.SetZoom (20);
+    EXPECT_EQ (vp.GetZoom(), 20);
+    EXPECT_EQ ((int) LinearViews().bars[0].width, LinearBarLength (score.bars[0]) * 20 / 200);
+    EXPECT_EQ ((int) vp.horizontalSlider.getMaximum(), 200);
+}
