@@ -11,6 +11,7 @@
 #include "items/Hairpin.h"
 #include "items/Pedal.h"
 #include "items/Pitch.h"
+#include "items/Symbol.h"
 #include "exchange/MusicXmlReader.h"
 #include "model/Bar.h"
 #include "model/FakePlaybackLink.h"
@@ -1012,4 +1013,44 @@ TEST_F (GraphicEditorTest, UnderThePageViewTheLanesTakeThePagesWidthsAndZoom)
     EXPECT_EQ (vp.GetZoom(), 20);
     EXPECT_EQ ((int) LinearViews().bars[0].width, LinearBarLength (score.bars[0]) * 20 / 200);
     EXPECT_EQ ((int) vp.horizontalSlider.getMaximum(), 200);
+}
+
+TEST_F (GraphicEditorTest, SymbolsShowAndDragUnderTheControllerTheyPlay)
+{
+    Open (1, 4);
+    // A pedal sign playing controller 64 keeps 65 (the number + 1); value 50 at clock 960
+    // of bar 2 lies at (482, 78).
+    test::TRecord r (ItemType::kSymbol, 960);
+    auto& sign = *static_cast<CSymbol*> (r.Bar());
+    ASSERT_GE ((int) sign.size, CSymbol::kFixedSize);
+    sign.playback.ctrlNum0 = 65;
+    sign.playback.ctrlValue0 = 50;
+    score.GetTrkBar (0, 2)->AddItem (sign);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    struct Case
+    {
+        int controller;
+        bool shown;
+    };
+    for (const auto& c : {Case {64, true}, Case {65, false}, Case {7, false}})
+    {
+        Settings().controller = c.controller;
+        auto* hit = lane.HitTest ({482, 78});
+        EXPECT_EQ (hit != nullptr && hit->type == ItemType::kSymbol, c.shown) << c.controller;
+    }
+    // Dragged up, its value follows as one step.
+    Settings().controller = 64;
+    const auto before = test::ScoreXml (score);
+    Gesture (lane, {{482, 78}, {482, 60}, {482, 28}});
+    EXPECT_EQ (UndoName(), "Undo Drag Controller Value");
+    const CSymbol* shown = nullptr;
+    for (auto* i = score.GetTrkBar (0, 2)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 2)->Items().NextLive (i))
+        if (i->type == ItemType::kSymbol)
+            shown = static_cast<const CSymbol*> (i);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->GetMidiControllerValue(), 100);
+    EXPECT_EQ (shown->GetMidiController(), 65);
+    ExpectUndoRedo (before);
 }
