@@ -1054,3 +1054,39 @@ TEST_F (GraphicEditorTest, SymbolsShowAndDragUnderTheControllerTheyPlay)
     EXPECT_EQ (shown->GetMidiController(), 65);
     ExpectUndoRedo (before);
 }
+
+TEST_F (GraphicEditorTest, TheInfoPanelsNoteBoxIsTheProgramsNotesPalette)
+{
+    Open (1, 4);
+    auto& info = editor->info;
+    auto& box = info.noteBox;
+    EXPECT_EQ (box.getParentComponent(), &info);
+    EXPECT_EQ (box.PaletteId(), kPaletteNotes);
+    // The note values, then the dots, tuplet, grace and accidental cells.
+    struct Cell
+    {
+        int index, toolId;
+    };
+    for (const auto& c : {Cell {0, 1}, Cell {7, 8}, Cell {8, 18}, Cell {11, 21}, Cell {16, 26}})
+        EXPECT_EQ (box.ToolIdAt (c.index), c.toolId) << c.index;
+    EXPECT_TRUE (box.ButtonMark (2)) << "the quarter at start";
+
+    const int size = box.CellSize();
+    const auto centre = [&] (int i)
+    { return box.getPosition() + juce::Point<int> ((i % CGrNoteBox::kColumns) * size + size / 2, (i / CGrNoteBox::kColumns) * size + size / 2); };
+    const int globalValue = ToolState().noteValue;
+    info.mouseDown (MouseAt (info, centre (3)));
+    EXPECT_EQ (Settings().noteCell, 3);
+    EXPECT_TRUE (box.ButtonMark (3));
+    EXPECT_FALSE (box.ButtonMark (2));
+    info.mouseDown (MouseAt (info, centre (8)));
+    EXPECT_TRUE (box.ButtonMark (8));
+    EXPECT_EQ (info.GetInsertToolState().dots, 1);
+    info.mouseDown (MouseAt (info, centre (8)));
+    EXPECT_FALSE (box.ButtonMark (8));
+    // The editor's note tool is its own: the page's palette keeps its value.
+    EXPECT_EQ (ToolState().noteValue, globalValue);
+    // The options sit below the box.
+    EXPECT_GE (info.autoTranscribeBox.getY(), box.getBottom());
+    EXPECT_EQ (info.PaletteCellAt (box.getPosition() - juce::Point<int> (2, 2)), -1);
+}
