@@ -243,15 +243,21 @@ void FollowPageView()
     auto* editor = ShownEditor();
     auto* view = MainViews().mainView;
     if (editor == nullptr || view == nullptr || view->pageViewport == nullptr || ! PageLinked())
+    {
+        ViewGlue().pageX = -1;
         return;
+    }
     const int x = view->pageViewport->getViewPositionX();
     const auto& bars = LinearViews().bars;
     auto* score = Shown();
     // A new page position, or widths laid out for another page zoom: the lanes follow.
     const float key = -(float) ShownScore()->Zoom();
-    if (x != editor->viewport.getViewPositionX() || score == nullptr || LinearViews().layoutOwner != score
+    if (x != ViewGlue().pageX || score == nullptr || LinearViews().layoutOwner != score
         || LinearViews().layoutZoom != key || (int) bars.size() != score->bars.Count())
+    {
+        ViewGlue().pageX = x;
         editor->viewport.SetZoomAndScroll (-1, x);
+    }
 }
 
 void InstallViewGlue()

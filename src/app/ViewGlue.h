@@ -55,6 +55,7 @@ struct ViewGlueState
 {
     const CScore* score = nullptr; // the document and track of the last step (not owned)
     int track = -1;
+    int pageX = -1; // the page view's position the graphic editor last followed
     void Reset() { *this = ViewGlueState {}; }
 };
 ViewGlueState& ViewGlue();

@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
+#include "app/GraphicEditorWiring.h"
 #include "app/KantorelApp.h"
 #include "app/LinearViewWiring.h"
 #include "app/MainView.h"
@@ -12,11 +13,15 @@
 #include "app/ResetAll.h"
 #include "app/ViewGlue.h"
 #include "commands/Dispatcher.h"
+#include "edit/ScoreViewPort.h"
 #include "model/Score.h"
+#include "model/TrkBar.h"
+#include "settings/AppearancePrefs.h"
 #include "model/Track.h"
 #include "panels/MixerTools.h"
 #include "render/ShownScore.h"
 #include "util/CommandIds.h"
+#include "views/GraphicEditor.h"
 #include "views/LinearLayout.h"
 #include "views/ViewContainers.h"
 
@@ -169,4 +174,48 @@ TEST_F (ViewGlueTest, PopOversPointAtTheRowOrTheCurrentItem)
     // No current item: the fallback.
     score.current.item = nullptr;
     EXPECT_EQ (GetPopupAnchor (-1, true), none);
+}
+
+TEST_F (ViewGlueTest, TheGraphicEditorUnderThePageViewFollowsIt)
+{
+    // The lower container makes the editor when the main view is made.
+    App().mainWindow.reset();
+    InstallGraphicEditor();
+    App().mainWindow = std::make_unique<CMainWindow>();
+    App().mainWindow->setSize (1400, 900);
+    Prefs().LinearHasData = true;
+    auto& score = Open (2);
+    score.SetScrollView (true, true);
+    auto* shown = ShownScore();
+    FillShownScore (*shown);
+    App().mainWindow->setVisible (true);
+    View().ShowView (0);
+    View().AttachScore (shown);
+    View().resized();
+    auto* editor = GraphicEditors().editor;
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (editor->isShowing()) << "the lower container shows the editor under a scroll view";
+    ASSERT_TRUE (IsPageLinked (score));
+    // The lanes take the page's widths.
+    FollowPageView();
+    ASSERT_GT (score.bars.Count(), 1);
+    EXPECT_EQ ((int) LinearViews().bars[0].width, GetBarLeftX (score.bars[1]) - GetBarLeftX (score.bars[0]));
+    // The page scrolls: the editor follows at the next step.
+    auto& page = *View().pageViewport;
+    const int room = std::min (page.getViewedComponent()->getWidth() - page.getViewWidth(),
+                               editor->window.getWidth() - editor->viewport.getViewWidth());
+    ASSERT_GT (room, 40) << "the page and the lanes are wider than their views";
+    {
+        page.setViewPosition (40, page.getViewPositionY());
+        FollowPageView();
+        EXPECT_EQ (editor->viewport.getViewPositionX(), 40);
+        // And the editor scrolled by the user moves the page.
+        editor->viewport.setViewPosition (20, editor->viewport.getViewPositionY());
+        EXPECT_EQ (page.getViewPositionX(), 20);
+    }
+    // The page's zoom is the editor's: a zoom step there zooms the page.
+    const int zoom = shown->Zoom();
+    editor->viewport.StepZoom (true);
+    EXPECT_EQ (shown->Zoom(), std::min (zoom + 5, 800));
+    Prefs().LinearHasData = false;
 }
