@@ -6,6 +6,7 @@
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
 #include "app/TransportBar.h"
+#include "app/ViewGlue.h"
 #include "app/StartupServices.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
@@ -85,6 +86,8 @@ void ViewCommand (int id)
         FillShownScore (*shown);
         mainView->AttachScore (shown);
     }
+    else if ((id == cmd::ZoomIn || id == cmd::ZoomOut) && mainView->dataViewOpen && ! mainView->scoreViewOpen)
+        StepGraphicZoom (id == cmd::ZoomIn); // the data view zooms its bars
     else if (id == cmd::ZoomIn || id == cmd::ZoomOut)
     {
         const int zoom = shown->Zoom();
@@ -240,7 +243,7 @@ void InstallCommands()
     };
     SetHandler ("palette command", [] (int id, int) { RunPaletteCommand (id); });
     SetHandler ("audio export", [] (int, int) { RunExportAudioDialog (Commands().pendingFile); });
-    Mixer().setController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };
+    Mixer().setController = ChangeTrackController;
     Mixer().setSolo = [] (int t, int v, bool on) { SetTrackSolo (t, v, on, false); };
     Mixer().setPatch = [] (int t, int v, int patch) { SetTrackVoicePatch (t, v, patch); };
     Mixer().dispatch = [] (int id) { DispatchCommand (id, -1); };

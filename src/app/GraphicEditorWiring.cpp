@@ -4,6 +4,7 @@
 #include "app/LinearViewWiring.h"
 #include "app/MainView.h"
 #include "app/MainViewParts.h"
+#include "app/ViewGlue.h"
 #include "edit/EditState.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -51,16 +52,9 @@ void InstallGraphicEditor()
             open (*score, item);
     };
     // The two linear views share one zoom and scroll position.
-    s.linearZoomAndScroll = [] (int zoom, int viewX)
-    {
-        if (auto* c = ViewContainers().trackView; c != nullptr && c->isShowing())
-            c->viewport.SetZoom (zoom, viewX);
-    };
-    LinearViews().services.graphicZoomAndScroll = [] (int zoom, int viewX)
-    {
-        if (auto* editor = GraphicEditors().editor; editor != nullptr && editor->isShowing())
-            editor->viewport.SetZoomAndScroll (zoom, viewX);
-    };
+    s.linearZoomAndScroll = [] (int zoom, int viewX) { SetViewZoom (false, zoom, viewX); };
+    LinearViews().services.graphicZoomAndScroll = [] (int zoom, int viewX) { SetViewZoom (true, zoom, viewX); };
+    InstallPageLink();
     MainKeyRoutes().graphicEditorKey = [] (const juce::KeyPress& key)
     {
         auto* editor = GraphicEditors().editor;

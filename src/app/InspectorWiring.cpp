@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/MainView.h"
+#include "app/ViewGlue.h"
 #include "audio/AudioEngine.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
@@ -27,7 +28,7 @@ void WireInspector()
     InspectorServices s;
     s.setMute = [] (int t, int v, bool on) { SetTrackMute (t, v, on, false); };
     s.setSolo = [] (int t, int v, bool on) { SetTrackSolo (t, v, on, false); };
-    s.setVoiceController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };
+    s.setVoiceController = ChangeTrackController;
     s.setVoicePatch = [] (int t, int v, int patch) { SetTrackVoicePatch (t, v, patch); };
     s.chooseInstrument = [] (juce::Component* owner, int t, int v, juce::Rectangle<int> where)
     { return ChooseTrackInstrument (owner, t, v, where); };

@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/MainView.h"
+#include "app/ViewGlue.h"
 #include "audio/MixerStrips.h"
 #include "audio/OutputMenus.h"
 #include "commands/Dispatcher.h"
@@ -113,7 +114,7 @@ void InstallLinearViews()
         RepaintLinearViews();
     };
     s.dispatch = [] (int id, int param) { DispatchCommand (id, param); };
-    s.setController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };
+    s.setController = ChangeTrackController;
     s.setMute = [] (int t, bool on, bool all)
     {
         SetTrackMute (t, -1, on, all);
@@ -127,7 +128,7 @@ void InstallLinearViews()
         RepaintLinearViews();
     };
     s.chooseInstrument = [] (juce::Component* owner, int t)
-    { return ChooseTrackInstrument (owner, t, -1, owner != nullptr ? owner->getScreenBounds() : juce::Rectangle<int>()); };
+    { return ChooseTrackInstrument (owner, t, -1, GetPopupAnchor (t, false)); };
     s.chooseChannel = [] (juce::Component* owner, int t)
     {
         if (auto* track = Shown() != nullptr ? Shown()->GetTrack (t) : nullptr)

@@ -348,6 +348,7 @@ void CMainView::timerCallback()
         startTimer (100);
         return;
     }
+    AttachedScoreTick();
     AutoSaveTick();
     FollowCurrentTrack();
     if (slideSteps != 0)

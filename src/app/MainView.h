@@ -121,6 +121,11 @@ public:
     void FitZoom (int mode);
     void ZoomToRect (juce::Rectangle<int> area);
     void UpdateBarSlider();
+    // The timer's periodic step while a score is attached (MainViewTimer.cpp): the
+    // cursor redrawn where the current position moved, the zoom slider, the transpose
+    // button, the insert and delete boxes and the score/parts toggle follow the score.
+    void AttachedScoreTick();
+    void UpdateCursor();
 
     TViewToggles toggles;
     bool mixerShown = false;
@@ -137,6 +142,14 @@ public:
     bool toolPanelWasVisible = false, layoutPanelWasVisible = false;
     bool firstTickPending = true;
     float splitPercent = 50.0f;
+    // Where the last tick saw the current position (the cursor drawn there).
+    struct TCursorMark
+    {
+        const void* score = nullptr;
+        const void* item = nullptr;
+        int track = -1, bar = -1, clock = -1, slot = -1, row = -1, page = -1;
+        bool operator== (const TCursorMark&) const = default;
+    } shownCursor;
 
     std::unique_ptr<juce::Component> scorePane;
     std::unique_ptr<CTransport> transport;

@@ -26,6 +26,7 @@
 #include "commands/TrackCommands.h"
 #include "commands/ViewServices.h"
 #include "app/TransportBar.h"
+#include "app/ViewGlue.h"
 #include "dialogs/ChordFrameDlg.h"
 #include "dialogs/ExpressionDlg.h"
 #include "dialogs/ProgressDlg.h"
@@ -153,6 +154,7 @@ void WireStartup()
     InstallBarNavigation();
     // The graphic editor below the score: its services and the hooks it fills.
     InstallGraphicEditor();
+    InstallViewGlue();
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
     InstallRebarTask (SetTaskMaker);

@@ -1,5 +1,7 @@
 #include "edit/RebarTask.h"
 
+#include "items/ItemOps.h"
+#include "render/Units.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/Tie.h"
@@ -24,6 +26,11 @@ struct TMoved
 {
     int64_t clock = 0;
     std::vector<uint8_t> bytes;
+    // A spanner's end: its time from the run's start when it lies in the run; else the
+    // measure (score index) and slot it keeps.
+    bool spanner = false;
+    int64_t endClock = -1;
+    int endBar = 0, endSlot = 0;
     CBarItem& Item() { return *reinterpret_cast<CBarItem*> (bytes.data()); }
 };
 
@@ -66,6 +73,33 @@ int LongestValue (CRawHead& scratch, int clocks, int& index, int& dots)
     return (int) scratch.GetDuration();
 }
 
+// The same for a note of a tuplet, keeping its ratio: the longest value whose tuplet
+// time fits the clocks and comes out in whole clocks; 0 when none does.
+int LongestTupletValue (CRawHead& scratch, int clocks)
+{
+    const int top = scratch.tupletTop, bot = scratch.tupletBot;
+    if (top <= 0 || bot <= 0)
+        return 0;
+    int written = (int) ((int64_t) clocks * top / bot);
+    while (written > 0)
+    {
+        int index = 0, dots = 0;
+        CTrkBar::WrittenDuration (written, index, dots);
+        scratch.SetIndex (index);
+        scratch.SetNumDots (dots);
+        const double actual = scratch.GetDuration();
+        if (actual <= 0.0)
+            return 0;
+        const int whole = (int) actual;
+        if (whole == actual && whole <= clocks)
+            return whole;
+        // A value whose tuplet time has a fraction of a clock: try the next shorter one.
+        const int value = (int) ((int64_t) whole * top / bot);
+        written = std::min (written - 1, value);
+    }
+    return 0;
+}
+
 // A copy of the record at the clock in the cell, its slot from the clock.
 CBarItem* Store (CScore& score, CTrkBar& cell, CBarItem& record, int clock)
 {
@@ -91,7 +125,7 @@ void PlaceNote (CScore& score, int track, const TTargets& targets, TMoved& moved
     if (cell == nullptr)
         Abort();
     const int64_t length = std::max (1, (int) note.GetDuration());
-    if (note.IsGrace() || note.tupletTop != 0 || moved.clock + length <= targets.starts[(size_t) k + 1])
+    if (note.IsGrace() || moved.clock + length <= targets.starts[(size_t) k + 1])
     {
         Store (score, *cell, note, (int) (moved.clock - targets.starts[(size_t) k]));
         return;
@@ -116,7 +150,15 @@ void PlaceNote (CScore& score, int track, const TTargets& targets, TMoved& moved
             Abort();
         const int room = (int) std::min<int64_t> (left, targets.starts[(size_t) k + 1] - at);
         int index = 0, dots = 0;
-        const int value = LongestValue (note, room, index, dots);
+        // A tuplet's note keeps its ratio where a tuplet value fills the piece; otherwise
+        // the piece is written in plain values and leaves the tuplet.
+        int value = note.tupletTop != 0 ? LongestTupletValue (note, room) : 0;
+        if (value <= 0)
+        {
+            note.tupletTop = note.tupletBot = 0;
+            note.SetRhythm (CRawHead::kHasTuplet, false);
+            value = LongestValue (note, room, index, dots);
+        }
         if (value <= 0)
             Abort();
         const bool more = left > value;
@@ -182,6 +224,80 @@ void TieNotes (CScore& score, int track, const TTargets& targets)
             if (cell->AddItem (*reinterpret_cast<CBarItem*> (t.data())) == nullptr)
                 Abort();
     }
+}
+// Where a spanner of measure `bar` ends: its time from the run's start when the end lies
+// in the run, else the measure and slot. Items without an end of their own are no
+// spanners.
+void FindSpannerEnd (CScore& score, int bar, const CBarItem& item, const CRebarTask::TRun& run,
+                     const std::vector<int64_t>& sourceStarts, TMoved& m)
+{
+    const auto& ops = item.Ops();
+    const int span = std::max (0, ops.GetBarSpan (item, kUnplacedContext));
+    const int endSlot = ops.GetEndSlot (item);
+    if (span == 0 && endSlot == ops.GetSlot (item))
+        return;
+    m.spanner = true;
+    m.endBar = bar + span;
+    m.endSlot = endSlot;
+    if (m.endBar > run.last)
+        return;
+    auto* end = score.GetBar (m.endBar);
+    if (end == nullptr)
+        return;
+    m.endClock = sourceStarts[(size_t) (m.endBar - run.first)] + std::max (0, end->SlotToClock (endSlot));
+}
+
+// A placed spanner, found again in its cell by kind, clock and voice once the measures
+// are spaced (the records move as the cells fill).
+struct TRebarEnd
+{
+    TMoved* moved;
+    int track, target, clock, type, staffVoice;
+    bool done = false;
+};
+
+// The slot of a clock in the cell: a note or rest starting there gives its own (the ends
+// of slurs and hairpins sit on notes), else the measure's mapping.
+int SlotAtClock (CScore& score, CTrkBar& cell, int staffVoice, int clock)
+{
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+        if (IsMainNoteOrRest (*i) && i->clock == clock && i->GetStaffVoiceIndex() == staffVoice)
+            return i->slot;
+    auto* bar = score.GetBar (cell.GetIndex());
+    return bar != nullptr ? std::clamp (bar->ClockToSlot (clock, false), 0, kSlotsPerMeasure) : 0;
+}
+
+void PlaceSpannerEnds (CScore& score, CTrkBar& cell, int track, int target, const TTargets& targets,
+                       std::vector<TRebarEnd>& ends)
+{
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+        for (auto& e : ends)
+        {
+            if (e.done || e.track != track || e.target != target || e.type != i->type || e.clock != i->clock
+                || e.staffVoice != i->GetStaffVoiceIndex())
+                continue;
+            e.done = true;
+            const auto& ops = i->Ops();
+            const int startBar = targets.first + target;
+            int endBar = e.moved->endBar, endSlot = e.moved->endSlot;
+            if (e.moved->endClock >= 0)
+            {
+                int k = targets.Find (e.moved->endClock);
+                if (k < 0)
+                    k = targets.Count() - 1;
+                k = std::max (k, target);
+                endBar = targets.first + k;
+                const int clock = (int) std::min<int64_t> (e.moved->endClock - targets.starts[(size_t) k],
+                                                           targets.starts[(size_t) k + 1] - targets.starts[(size_t) k]);
+                auto* endCell = score.GetTrkBar (track, endBar);
+                endSlot = endCell != nullptr ? SlotAtClock (score, *endCell, e.staffVoice, clock) : endSlot;
+            }
+            else if (e.moved->endBar > targets.first + targets.Count() - 1)
+                endBar = e.moved->endBar; // past the run: the same measure as before
+            ops.SetBarSpan (*i, std::max (0, endBar - startBar));
+            ops.SetEndSlot (*i, endSlot);
+            break;
+        }
 }
 } // namespace
 
@@ -263,6 +379,7 @@ void CRebarTask::Execute()
     // Rests and beams are made again afterwards; ties again from the heads' tie marks.
     const int tracks = score->tracks.Count();
     std::vector<std::vector<TMoved>> moved ((size_t) tracks);
+    std::vector<TRebarEnd> ends;
     std::vector<std::set<std::pair<int, int>>> voices ((size_t) tracks);
     for (int b = run.first; b <= run.last; ++b)
         for (int t = 0; t < tracks; ++t)
@@ -278,6 +395,7 @@ void CRebarTask::Execute()
                     continue;
                 TMoved m;
                 m.clock = sourceStarts[(size_t) (b - run.first)] + i->clock;
+                FindSpannerEnd (*score, b, *i, run, sourceStarts, m);
                 const auto* bytes = reinterpret_cast<const uint8_t*> (i);
                 m.bytes.assign (bytes, bytes + i->size);
                 moved[(size_t) t].push_back (std::move (m));
@@ -326,7 +444,10 @@ void CRebarTask::Execute()
             auto* cell = k >= 0 ? score->GetTrkBar (t, targets.first + k) : nullptr;
             if (cell == nullptr)
                 Abort();
-            Store (*score, *cell, m.Item(), (int) (m.clock - targets.starts[(size_t) k]));
+            const int clock = (int) (m.clock - targets.starts[(size_t) k]);
+            Store (*score, *cell, m.Item(), clock);
+            if (m.spanner)
+                ends.push_back ({&m, t, k, clock, m.Item().type, m.Item().GetStaffVoiceIndex()});
         }
         TieNotes (*score, t, targets);
         voices[(size_t) t].insert ({0, 0});
@@ -357,6 +478,12 @@ void CRebarTask::Execute()
                 if (auto* cell = score->GetTrkBar (t, targets.first + k))
                     cell->AssignSlots (0, 32767);
         }
+    // The spanners' ends follow the measure their end time landed in, now that the
+    // measures are spaced.
+    for (int k = 0; k < targets.Count(); ++k)
+        for (int t = 0; t < tracks; ++t)
+            if (auto* cell = score->GetTrkBar (t, targets.first + k))
+                PlaceSpannerEnds (*score, *cell, t, k, targets, ends);
     for (int k = 0; k < targets.Count(); ++k)
         score->RelayoutBarSystem (targets.first + k);
     SetRepaintAll();

@@ -5,6 +5,7 @@
 #include "items/Expression.h"
 #include "items/Hairpin.h"
 #include "items/Pedal.h"
+#include "items/Symbol.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/Tempo.h"
@@ -44,7 +45,8 @@ int DataRecordType (int dataType)
         default: return 0;
     }
 }
-// The controller a dynamic or expression plays, with its value; false for other items.
+// The controller a dynamic, expression or symbol plays, with its value; false for other
+// items.
 bool ControllerMark (const CBarItem& item, int& controller, int& value)
 {
     if (item.type == ItemType::kDynamic)
@@ -57,6 +59,12 @@ bool ControllerMark (const CBarItem& item, int& controller, int& value)
         // An expression keeps its controller number + 1 (0 for none), as its playback reads it.
         const auto& x = static_cast<const CExpression&> (item);
         controller = x.GetMidiController() > 0 ? x.GetMidiController() - 1 : -1, value = x.GetMidiControllerValue();
+    }
+    else if (item.type == ItemType::kSymbol && item.size >= CSymbol::kFixedSize)
+    {
+        // A symbol's playback record keeps the number + 1 as well (0 for none).
+        const auto& s = static_cast<const CSymbol&> (item);
+        controller = s.GetMidiController() > 0 ? s.GetMidiController() - 1 : -1, value = s.GetMidiControllerValue();
     }
     else
         return false;
@@ -485,8 +493,10 @@ void CDataLane::mouseDrag (const juce::MouseEvent& e)
             && ! BeginTask (std::make_unique<CScoreTask>(),
                             draggedData->type == ItemType::kHairpin                                       ? "Drag Hairpin Value"
                             : draggedData->type == ItemType::kTempo                                       ? "Drag Tempo Value"
-                            : draggedData->type == ItemType::kDynamic || draggedData->type == ItemType::kExpression ? "Drag Controller Value"
-                                                                                                                      : "Drag Data Value"))
+                            : draggedData->type == ItemType::kDynamic || draggedData->type == ItemType::kExpression
+                                    || draggedData->type == ItemType::kSymbol
+                                ? "Drag Controller Value"
+                                : "Drag Data Value"))
             draggedData = nullptr;
         if (draggedData != nullptr && draggedData->type == ItemType::kHairpin)
             DragHairpinValue (p);
@@ -559,6 +569,8 @@ void CDataLane::DragDataValues (juce::Point<int> p)
         {
             if (draggedData->type == ItemType::kDynamic)
                 static_cast<CDynamic*> (draggedData)->SetMidiControllerValue (v);
+            else if (draggedData->type == ItemType::kSymbol)
+                static_cast<CSymbol*> (draggedData)->SetPlaybackValue (0, v);
             else
                 static_cast<CExpression*> (draggedData)->SetMidiControllerValue (v);
             task->SetChanged();

@@ -246,10 +246,35 @@ void CGraphicViewPort::paint (juce::Graphics& g)
     g.fillAll (juce::Colour ((juce::uint8) (c.getRed() / 1.5), (juce::uint8) (c.getGreen() / 1.5), (juce::uint8) (c.getBlue() / 1.5)));
 }
 
+bool CGraphicViewPort::PageLinked() const
+{
+    auto* score = LinearScore();
+    return score != nullptr && IsPageLinked (*score);
+}
+
+int CGraphicViewPort::PageZoom() const
+{
+    const auto& zoomOf = LinearViews().services.pageZoom;
+    return zoomOf ? zoomOf() : 100;
+}
+
 void CGraphicViewPort::SetZoom (int z)
 {
     auto* score = LinearScore();
     auto& window = editor.window;
+    if (score != nullptr && PageLinked())
+    {
+        // The page view's zoom governs: it is set there and the lanes follow its widths.
+        const int pageZoom = std::clamp (z, 25, 800);
+        score->current.zoom = pageZoom;
+        if (auto& set = LinearViews().services.setPageZoom)
+            set (pageZoom);
+        SetZoomAndScroll (-1, getViewPositionX());
+        window.ShowPianoRoll (editor.info.settings.pianoRoll);
+        window.repaint();
+        UpdateZoomSliders();
+        return;
+    }
     double x = getViewPositionX() + getViewWidth() / 2.0;
     if (score != nullptr && ! score->IsEmpty())
     {
@@ -307,8 +332,16 @@ void CGraphicViewPort::StepVerticalZoom (bool up)
 
 void CGraphicViewPort::UpdateZoomSliders()
 {
-    horizontalSlider.setRange (5, 200, 1);
-    horizontalSlider.setValue (zoom, juce::dontSendNotification);
+    if (PageLinked())
+    {
+        horizontalSlider.setRange (25, 800, 5);
+        horizontalSlider.setValue (PageZoom(), juce::dontSendNotification);
+    }
+    else
+    {
+        horizontalSlider.setRange (5, 200, 1);
+        horizontalSlider.setValue (zoom, juce::dontSendNotification);
+    }
     const auto& s = editor.info.settings;
     verticalSlider.setValue (s.pianoRoll ? s.rowHeight : s.staffZoom, juce::dontSendNotification);
 }
@@ -337,7 +370,16 @@ void CGraphicViewPort::SetZoomAndScroll (int z, int x)
     auto* score = LinearScore();
     if (z != -1)
         zoom = z;
-    const int width = score != nullptr ? LayoutLinearBars (*score, (float) zoom) + 4 : editor.window.getWidth();
+    auto& services = LinearViews().services;
+    int width = score != nullptr ? LayoutLinearBars (*score, (float) zoom) + 4 : editor.window.getWidth();
+    if (score != nullptr && PageLinked())
+    {
+        // Under the page view: its position first, and its content less the system start.
+        if (services.scrollPageView)
+            services.scrollPageView (x);
+        if (services.pageContentWidth)
+            width = std::max (width, services.pageContentWidth() - 280);
+    }
     if (width != editor.window.getWidth())
     {
         editor.window.setSize (width, editor.window.getHeight());
@@ -370,9 +412,18 @@ void CGraphicViewPort::MagnifyGesture (float scale, bool horizontal)
     if (scale == 1.0f)
         return;
     if (horizontal)
-        SetZoom (zoom + (scale > 1.0f ? 1 : -1));
+        StepZoom (scale > 1.0f);
     else
         StepVerticalZoom (scale > 1.0f);
+}
+
+void CGraphicViewPort::StepZoom (bool in)
+{
+    // By 1, or by 5 from the page view's zoom while the lanes follow it.
+    if (PageLinked())
+        SetZoom (PageZoom() + (in ? 5 : -5));
+    else
+        SetZoom (zoom + (in ? 1 : -1));
 }
 
 void CGraphicViewPort::PanGesture (int dx, int dy)
@@ -399,7 +450,7 @@ void CGraphicViewPort::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
     if (e.mods.isCtrlDown())
     {
         if (wheel.deltaY != 0.0f)
-            SetZoom (zoom + (wheel.deltaY > 0 ? 1 : -1));
+            StepZoom (wheel.deltaY > 0);
     }
     else if (e.mods.isAltDown())
     {
@@ -425,6 +476,9 @@ void CGraphicViewPort::visibleAreaChanged (const juce::Rectangle<int>&)
     editor.header.repaint();
     LayoutZoomSliders();
     FollowMove();
+    if (! following && ! editor.IsMixerShown() && PageLinked())
+        if (auto& scroll = LinearViews().services.scrollPageView)
+            scroll (getViewPositionX());
     editor.info.repaint();
 }
 

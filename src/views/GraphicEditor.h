@@ -116,6 +116,11 @@ public:
     void SetZoomAndScroll (int zoom, int x);
     void LayoutZoomSliders();
     void MagnifyGesture (float scale, bool horizontal);
+    // One horizontal zoom step (the ctrl wheel and the horizontal pinch).
+    void StepZoom (bool in);
+    // Whether the lanes follow the page view (its widths and zoom); its zoom.
+    bool PageLinked() const;
+    int PageZoom() const;
     void PanGesture (int dx, int dy);
 
     void sliderValueChanged (juce::Slider* s) override;

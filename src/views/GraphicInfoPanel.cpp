@@ -92,8 +92,21 @@ public:
 private:
     int icon = 0;
 };
-const juce::String kCellNames[] = {"1", "2", "4", "8", "16", "32", "64", "128", ".", "..", "r", "3", "g", "s", "f", "n", "x"};
 } // namespace
+
+CGrNoteBox::CGrNoteBox()
+{
+    SetUpPalette (kPaletteNotes, kCells, kColumns, 2, {4, CGraphicInfo::kPaletteTop});
+    for (int i = 0; i < kCells; ++i)
+        SetToolId (i, i < 8 ? i + 1 : i + 10);
+    // Always showing its choice; no step input or settings buttons of its own.
+    compact = true;
+    for (auto* b : {&articulationButton, &stepButton, &settingsButton})
+        b->setVisible (false);
+    UpdateSize();
+    articulationButton.setVisible (false);
+    setInterceptsMouseClicks (false, false);
+}
 
 CGraphicInfo::CGraphicInfo (CGraphicEditor& e) : keys (e), editor (e)
 {
@@ -125,7 +138,15 @@ CGraphicInfo::CGraphicInfo (CGraphicEditor& e) : keys (e), editor (e)
     controllerCombo.addListener (this);
     addChildComponent (controllerCombo);
     addChildComponent (keys);
+    addAndMakeVisible (noteBox);
     cellOn[(size_t) settings.noteCell] = true;
+    ShowCells();
+}
+
+void CGraphicInfo::ShowCells()
+{
+    for (int i = 0; i < kPaletteCells; ++i)
+        noteBox.SetButtonMark (i, cellOn[(size_t) i]);
 }
 
 CGraphicInfo::~CGraphicInfo()
@@ -136,15 +157,14 @@ CGraphicInfo::~CGraphicInfo()
 
 int CGraphicInfo::PaletteBottom() const
 {
-    return kPaletteTop + ((kPaletteCells + kPaletteColumns - 1) / kPaletteColumns) * kCellSize;
+    return noteBox.getBottom();
 }
 
 int CGraphicInfo::PaletteCellAt (juce::Point<int> p) const
 {
-    const int col = (p.x - 4) / kCellSize, row = (p.y - kPaletteTop) / kCellSize;
-    if (p.x < 4 || p.y < kPaletteTop || col >= kPaletteColumns)
+    if (! noteBox.getBounds().contains (p))
         return -1;
-    const int cell = row * kPaletteColumns + col;
+    const int cell = noteBox.HitCell (p - noteBox.getPosition());
     return cell < kPaletteCells ? cell : -1;
 }
 
@@ -179,6 +199,7 @@ void CGraphicInfo::SetNoteCell (int cell)
         cellOn[(size_t) i] = false;
     settings.noteCell = cell;
     cellOn[(size_t) cell] = true;
+    ShowCells();
     repaint();
 }
 
@@ -254,6 +275,7 @@ void CGraphicInfo::mouseDown (const juce::MouseEvent& e)
             settings.noteCell = cell;
         }
         cellOn[(size_t) cell] = cell < 8 ? true : ! cellOn[(size_t) cell];
+        ShowCells();
         repaint();
         return;
     }
@@ -447,6 +469,7 @@ bool CGraphicInfo::HandleKey (const juce::KeyPress& key)
             }
             if (services.toolKey)
                 services.toolKey (key);
+            ShowCells();
             repaint();
             return true;
         }
@@ -498,17 +521,6 @@ void CGraphicInfo::paint (juce::Graphics& g)
     g.setColour (text);
     g.drawText (positionText, 104, 3, 71, 21, juce::Justification::centred);
     g.drawText (valueText, 104, 16, 71, 21, juce::Justification::centred);
-    // The note-value palette.
-    for (int c = 0; c < kPaletteCells; ++c)
-    {
-        const juce::Rectangle<int> r (4 + (c % kPaletteColumns) * kCellSize, kPaletteTop + (c / kPaletteColumns) * kCellSize,
-                                      kCellSize - 1, kCellSize - 1);
-        g.setColour (cellOn[(size_t) c] ? hilite : top.brighter (0.2f));
-        g.fillRect (r);
-        g.setColour (text);
-        g.drawRect (r);
-        g.drawText (kCellNames[c], r, juce::Justification::centred);
-    }
     PaintValueScale (g);
     if (! settings.pianoRoll)
         PaintStaffHeader (g);

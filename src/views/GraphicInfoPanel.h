@@ -4,6 +4,7 @@
 // combo, the note-value palette, the two options, the value scale beside the data lane,
 // the clefs and keys of the staff view and the piano keys at its right edge.
 
+#include "panels/ToolBox.h"
 #include "views/PianoKeys.h"
 #include "widgets/Pane.h"
 
@@ -71,6 +72,19 @@ int StaffHeaderAccidentals (int key, TStaffHeaderSign* out);
 // "Velocity" .. "Channel Pressure".
 juce::String GetDataTypeName (int type);
 
+// The info panel's note-value box: the program's notes palette, its first eight note
+// values and the dots, tuplet, grace and accidental cells (tool ids 1 to 8, 18 to 26),
+// drawn with the palette's images. The panel keeps which cells are on (its own note tool)
+// and takes the clicks; the box only shows them.
+class CGrNoteBox : public CNoteTools
+{
+public:
+    static constexpr int kCells = 17, kColumns = 4;
+    CGrNoteBox();
+    int PaletteHeight() const override { return CToolBox::PaletteHeight(); }
+    void paint (juce::Graphics& g) override { CToolBox::paint (g); }
+};
+
 class CGraphicInfo : public CPane
 {
 public:
@@ -117,7 +131,8 @@ public:
     juce::ComboBox trackCombo, controllerCombo;
     juce::TextButton dataTypeButton;
     juce::ToggleButton autoTranscribeBox { "Auto-transcribe edits" }, diamondBox { "Diamond note heads" };
-    static constexpr int kPaletteCells = 17, kPaletteTop = 104, kCellSize = 22, kPaletteColumns = 5;
+    static constexpr int kPaletteCells = CGrNoteBox::kCells, kPaletteTop = 104;
+    CGrNoteBox noteBox;
     // The palette's cell at a point of the panel; -1 outside.
     int PaletteCellAt (juce::Point<int> p) const;
     int PaletteBottom() const;
@@ -130,5 +145,7 @@ private:
     void PaintValueScale (juce::Graphics& g);
     void PaintStaffHeader (juce::Graphics& g);
     void LightTool (int tool);
+    // The note box shows the cells that are on.
+    void ShowCells();
 };
 } // namespace kantorel

@@ -3,6 +3,7 @@
 #include "model/Bar.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/TrkBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,17 +40,50 @@ float GetLinearWidth (const CBar& bar, float zoom)
     return w <= 1.0f ? 1.0f : w;
 }
 
+bool IsPageLinked (const CScore& score)
+{
+    const auto& shown = LinearViews().services.pageViewShown;
+    return score.scrollView && shown && shown();
+}
+
+float GetLinearWidth (CScore& score, int index, float zoom)
+{
+    if (index < 0 || index >= score.bars.Count())
+        return 1.0f;
+    if (! IsPageLinked (score))
+        return GetLinearWidth (score.bars[index], zoom);
+    // The bar's width on the scroll-view page: to the next bar's left edge, the last its
+    // own scaled width.
+    const auto& bar = score.bars[index];
+    const float w = index + 1 < score.bars.Count() ? (float) (GetBarLeftX (score.bars[index + 1]) - GetBarLeftX (bar))
+                                                   : (float) bar.GetScaledWidth();
+    return w <= 1.0f ? 1.0f : w;
+}
+
+namespace
+{
+// The zoom a layout is kept for: in the page-linked mode the page's (negated, so the two
+// never meet).
+float LayoutKey (CScore& score, float zoom)
+{
+    if (! IsPageLinked (score))
+        return zoom;
+    const auto& page = LinearViews().services.pageZoom;
+    return -(float) (page ? page() : score.GetZoomInUse());
+}
+} // namespace
+
 int LayoutLinearBars (CScore& score, float zoom)
 {
     auto& state = LinearViews();
     const int n = score.bars.Count();
     state.layoutOwner = &score;
-    state.layoutZoom = zoom;
+    state.layoutZoom = LayoutKey (score, zoom);
     state.bars.resize ((size_t) n);
     int x = 2, total = 0;
     for (int i = 0; i < n; ++i)
     {
-        const float w = GetLinearWidth (score.bars[i], zoom);
+        const float w = GetLinearWidth (score, i, zoom);
         state.bars[(size_t) i] = {(float) x, w};
         x = (int) ((float) x + w);
         total = (int) ((float) total + w);
@@ -61,7 +95,8 @@ int LayoutLinearBars (CScore& score, float zoom)
 const std::vector<TLinearBar>& EnsureLinearLayout (CScore& score, float zoom)
 {
     auto& state = LinearViews();
-    if (state.layoutOwner != &score || state.layoutZoom != zoom || (int) state.bars.size() != score.bars.Count())
+    if (state.layoutOwner != &score || state.layoutZoom != LayoutKey (score, zoom)
+        || (int) state.bars.size() != score.bars.Count())
         LayoutLinearBars (score, zoom);
     return state.bars;
 }

@@ -64,6 +64,13 @@ struct LinearViewServices
     std::function<std::vector<TBarEntry> (CScore& score, int bar)> describeBar;
     // The bar menu: every bar worth navigating to; a choice moves there.
     std::function<void()> showBarMenu;
+    // The page view above the linear views: whether it is shown, its zoom (25 to 800),
+    // its horizontal scroll and its content width. A score in scroll view under the
+    // shown page view links the linear views to it.
+    std::function<bool()> pageViewShown;
+    std::function<int()> pageZoom, pageContentWidth;
+    std::function<void (int zoom)> setPageZoom;
+    std::function<void (int x)> scrollPageView;
 };
 
 // The process-wide values of the linear views.
@@ -95,6 +102,12 @@ CScore* LinearScore();
 
 // A bar's width at a zoom: length in clocks x zoom / 200, at least one pixel.
 float GetLinearWidth (const CBar& bar, float zoom);
+// Whether the linear views follow the page view: the score lies in scroll view and the
+// page view is shown. Then a bar is as wide as on the scroll-view page (the page's zoom
+// governs, not the linear one).
+bool IsPageLinked (const CScore& score);
+// The width of bar `index` of the score by that rule.
+float GetLinearWidth (CScore& score, int index, float zoom);
 // The bar's actual length in clocks, its nominal length when it has none stored.
 int LinearBarLength (const CBar& bar);
 // The clocks missing at the start of a pickup bar (0 for other bars).

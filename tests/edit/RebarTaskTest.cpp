@@ -228,3 +228,89 @@ TEST_F (RebarTaskTest, CorpusScoresRebarredToThreeFourKeepTheirNotes)
     }
     EXPECT_GE (rebarred, 5);
 }
+
+TEST_F (RebarTaskTest, ASpannersEndFollowsTheMeasureItsEndLandsIn)
+{
+    // A hairpin from beat 4 of the first measure to beat 2 of the second: in 3/4 both
+    // ends lie in the second measure. Another from the first beat to beat 4 of the second
+    // measure: in 3/4 that beat lies in the appended third measure.
+    Build ({{{60, 3}, {62, 3}, {64, 3}, {65, 3}}, {{67, 3}, {69, 3}, {71, 3}, {72, 3}}});
+    auto* cell = score.GetTrkBar (0, 0);
+    TRecord hairpin (ItemType::kHairpin, 1440);
+    hairpin.Bar()->Ops().SetBarSpan (*hairpin.Bar(), 1);
+    hairpin.Bar()->Ops().SetEndSlot (*hairpin.Bar(), score.GetBar (1)->ClockToSlot (480, false));
+    ASSERT_NE (cell->AddItem (*hairpin), nullptr);
+    TRecord longer (ItemType::kHairpin, 0);
+    longer.Bar()->Ops().SetBarSpan (*longer.Bar(), 1);
+    longer.Bar()->Ops().SetEndSlot (*longer.Bar(), score.GetBar (1)->ClockToSlot (1440, false));
+    ASSERT_NE (cell->AddItem (*longer), nullptr);
+    SetMeters (3);
+    ASSERT_TRUE (Rebar (0));
+    ASSERT_EQ (score.bars.Count(), 3);
+
+    const auto spanOf = [&] (CBarItem* i) { return i->Ops().GetBarSpan (*i, kUnplacedContext); };
+    // The first now starts and ends in the second measure: on its first and third notes.
+    auto second = Items (score, 0, 1, ItemType::kHairpin);
+    ASSERT_EQ (second.size(), 1u);
+    EXPECT_EQ (second[0]->clock, 0);
+    EXPECT_EQ (spanOf (second[0]), 0);
+    auto notes = Items (score, 0, 1, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 3u);
+    EXPECT_EQ (second[0]->Ops().GetEndSlot (*second[0]), notes[2]->slot);
+    EXPECT_EQ (notes[2]->clock, 960);
+    // The second ends at the old clock 3360: measure 2 (from 2880), on its second note.
+    auto first = Items (score, 0, 0, ItemType::kHairpin);
+    ASSERT_EQ (first.size(), 1u);
+    EXPECT_EQ (spanOf (first[0]), 2);
+    auto third = Items (score, 0, 2, ItemType::kNote);
+    ASSERT_EQ (third.size(), 2u);
+    EXPECT_EQ (first[0]->Ops().GetEndSlot (*first[0]), third[1]->slot);
+
+    // Back to 4/4: both return to where they were.
+    SetMeters (0);
+    ASSERT_TRUE (Rebar (0));
+    auto back = Items (score, 0, 0, ItemType::kHairpin);
+    ASSERT_EQ (back.size(), 2u);
+    for (auto* h : back)
+        EXPECT_EQ (spanOf (h), 1) << "the hairpin at clock " << h->clock;
+}
+
+TEST_F (RebarTaskTest, ATupletNoteAcrossTheBarlineKeepsItsRatioInBothPieces)
+{
+    // A half note and three triplet quarters; in 3/4 the middle triplet crosses the barline.
+    Build ({{{60, 2}, {62, 3}, {64, 3}, {65, 3}}});
+    auto* cell = score.GetTrkBar (0, 0);
+    int clock = 960;
+    for (auto* i : Items (score, 0, 0, ItemType::kNote))
+        if (i->clock > 0)
+        {
+            auto& n = *static_cast<CRawNote*> (i);
+            n.tupletTop = 3;
+            n.tupletBot = 2;
+            n.clock = (int16_t) clock;
+            n.Head (0).clocks = 320;
+            clock += 320;
+        }
+    cell->RecalcClocks();
+    const auto before = Notes();
+    ASSERT_EQ (before.size(), 4u);
+    ASSERT_EQ (before[2].clocks, 320);
+    SetMeters (3);
+    ASSERT_TRUE (Rebar (0));
+    EXPECT_EQ (Notes(), before);
+    auto first = Items (score, 0, 0, ItemType::kNote);
+    auto second = Items (score, 0, 1, ItemType::kNote);
+    ASSERT_EQ (first.size(), 3u);
+    ASSERT_GE (second.size(), 2u);
+    auto& out = *static_cast<CRawNote*> (first[2]);
+    auto& in = *static_cast<CRawNote*> (second[0]);
+    EXPECT_EQ (out.clock, 1280);
+    EXPECT_EQ ((int) out.GetDuration(), 160);
+    EXPECT_EQ (out.tupletTop, 3);
+    EXPECT_TRUE (out.Head (0).TieOut());
+    EXPECT_EQ (in.clock, 0);
+    EXPECT_EQ ((int) in.GetDuration(), 160);
+    EXPECT_EQ (in.tupletTop, 3);
+    EXPECT_TRUE (in.Head (0).TieIn());
+    EXPECT_EQ (score.GetTrkBar (0, 0)->CheckRhythm(), 0);
+}

@@ -12,6 +12,7 @@
 #include "items/Hairpin.h"
 #include "items/Pedal.h"
 #include "items/Pitch.h"
+#include "items/Symbol.h"
 #include "exchange/MusicXmlReader.h"
 #include "model/Bar.h"
 #include "model/FakePlaybackLink.h"
@@ -972,4 +973,138 @@ TEST_F (GraphicEditorTest, AnImportedScoresHairpinsShowInTheVelocityView)
     editor->resized();
     test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-hairpins.png");
     Model().shownScore = &score;
+}
+
+TEST_F (GraphicEditorTest, UnderThePageViewTheLanesTakeThePagesWidthsAndZoom)
+{
+    Open (1, 6);
+    score.SetScrollView (true, true);
+    int pageZoom = 100, setZoom = -1, scrolledTo = -1;
+    bool pageShown = true;
+    auto& s = LinearViews().services;
+    s.pageViewShown = [&] { return pageShown; };
+    s.pageZoom = [&] { return pageZoom; };
+    s.setPageZoom = [&] (int z) { setZoom = pageZoom = z; };
+    s.scrollPageView = [&] (int x) { scrolledTo = x; };
+    s.pageContentWidth = [] { return 5000; };
+    ASSERT_TRUE (IsPageLinked (score));
+
+    // Each bar as wide as on the scroll-view page, whatever the linear zoom.
+    for (float zoom : {20.0f, 150.0f})
+    {
+        LayoutLinearBars (score, zoom);
+        const auto& bars = LinearViews().bars;
+        ASSERT_EQ ((int) bars.size(), 6);
+        for (int b = 0; b + 1 < 6; ++b)
+            EXPECT_EQ ((int) bars[(size_t) b].width, GetBarLeftX (score.bars[b + 1]) - GetBarLeftX (score.bars[b]))
+                << "bar " << b << " at zoom " << zoom;
+        EXPECT_EQ ((int) bars[5].width, std::max (1, score.bars[5].GetScaledWidth()));
+        EXPECT_EQ (bars[0].x, 2.0f);
+    }
+
+    // The zoom is the page's: 25 to 800, set there; the slider shows it.
+    auto& vp = editor->viewport;
+    vp.SetZoom (24);
+    EXPECT_EQ (setZoom, 25);
+    EXPECT_EQ (score.current.zoom, 25);
+    vp.SetZoom (900);
+    EXPECT_EQ (setZoom, 800);
+    EXPECT_EQ ((int) vp.horizontalSlider.getMaximum(), 800);
+    EXPECT_EQ ((int) vp.horizontalSlider.getValue(), 800);
+    // Ctrl and the wheel, and the pinch, step it by 5.
+    pageZoom = 100;
+    juce::MouseWheelDetails up {};
+    up.deltaY = 1.0f;
+    vp.mouseWheelMove (MouseAt (vp, {10, 10}, juce::ModifierKeys::ctrlModifier), up);
+    EXPECT_EQ (setZoom, 105);
+    vp.MagnifyGesture (0.5f, true);
+    EXPECT_EQ (setZoom, 100);
+    // Its position goes to the page view, and the content is the page's less the system start.
+    vp.SetZoomAndScroll (-1, 300);
+    EXPECT_EQ (scrolledTo, 300);
+    EXPECT_GE (editor->window.getWidth(), 5000 - 280);
+
+    // With the page view hidden the linear zoom rules again.
+    pageShown = false;
+    EXPECT_FALSE (IsPageLinked (score));
+    vp.SetZoom (20);
+    EXPECT_EQ (vp.GetZoom(), 20);
+    EXPECT_EQ ((int) LinearViews().bars[0].width, LinearBarLength (score.bars[0]) * 20 / 200);
+    EXPECT_EQ ((int) vp.horizontalSlider.getMaximum(), 200);
+}
+
+TEST_F (GraphicEditorTest, SymbolsShowAndDragUnderTheControllerTheyPlay)
+{
+    Open (1, 4);
+    // A pedal sign playing controller 64 keeps 65 (the number + 1); value 50 at clock 960
+    // of bar 2 lies at (482, 78).
+    test::TRecord r (ItemType::kSymbol, 960);
+    auto& sign = *static_cast<CSymbol*> (r.Bar());
+    ASSERT_GE ((int) sign.size, CSymbol::kFixedSize);
+    sign.playback.ctrlNum0 = 65;
+    sign.playback.ctrlValue0 = 50;
+    score.GetTrkBar (0, 2)->AddItem (sign);
+    auto& lane = Data();
+    lane.setSize (lane.getWidth(), 131);
+    Settings().dataType = 1;
+    struct Case
+    {
+        int controller;
+        bool shown;
+    };
+    for (const auto& c : {Case {64, true}, Case {65, false}, Case {7, false}})
+    {
+        Settings().controller = c.controller;
+        auto* hit = lane.HitTest ({482, 78});
+        EXPECT_EQ (hit != nullptr && hit->type == ItemType::kSymbol, c.shown) << c.controller;
+    }
+    // Dragged up, its value follows as one step.
+    Settings().controller = 64;
+    const auto before = test::ScoreXml (score);
+    Gesture (lane, {{482, 78}, {482, 60}, {482, 28}});
+    EXPECT_EQ (UndoName(), "Undo Drag Controller Value");
+    const CSymbol* shown = nullptr;
+    for (auto* i = score.GetTrkBar (0, 2)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, 2)->Items().NextLive (i))
+        if (i->type == ItemType::kSymbol)
+            shown = static_cast<const CSymbol*> (i);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->GetMidiControllerValue(), 100);
+    EXPECT_EQ (shown->GetMidiController(), 65);
+    ExpectUndoRedo (before);
+}
+
+TEST_F (GraphicEditorTest, TheInfoPanelsNoteBoxIsTheProgramsNotesPalette)
+{
+    Open (1, 4);
+    auto& info = editor->info;
+    auto& box = info.noteBox;
+    EXPECT_EQ (box.getParentComponent(), &info);
+    EXPECT_EQ (box.PaletteId(), kPaletteNotes);
+    // The note values, then the dots, tuplet, grace and accidental cells.
+    struct Cell
+    {
+        int index, toolId;
+    };
+    for (const auto& c : {Cell {0, 1}, Cell {7, 8}, Cell {8, 18}, Cell {11, 21}, Cell {16, 26}})
+        EXPECT_EQ (box.ToolIdAt (c.index), c.toolId) << c.index;
+    EXPECT_TRUE (box.ButtonMark (2)) << "the quarter at start";
+
+    const int size = box.CellSize();
+    const auto centre = [&] (int i)
+    { return box.getPosition() + juce::Point<int> ((i % CGrNoteBox::kColumns) * size + size / 2, (i / CGrNoteBox::kColumns) * size + size / 2); };
+    const int globalValue = ToolState().noteValue;
+    info.mouseDown (MouseAt (info, centre (3)));
+    EXPECT_EQ (Settings().noteCell, 3);
+    EXPECT_TRUE (box.ButtonMark (3));
+    EXPECT_FALSE (box.ButtonMark (2));
+    info.mouseDown (MouseAt (info, centre (8)));
+    EXPECT_TRUE (box.ButtonMark (8));
+    EXPECT_EQ (info.GetInsertToolState().dots, 1);
+    info.mouseDown (MouseAt (info, centre (8)));
+    EXPECT_FALSE (box.ButtonMark (8));
+    // The editor's note tool is its own: the page's palette keeps its value.
+    EXPECT_EQ (ToolState().noteValue, globalValue);
+    // The options sit below the box.
+    EXPECT_GE (info.autoTranscribeBox.getY(), box.getBottom());
+    EXPECT_EQ (info.PaletteCellAt (box.getPosition() - juce::Point<int> (2, 2)), -1);
 }
