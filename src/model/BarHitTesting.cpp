@@ -427,15 +427,17 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
     CTrkBar* foundCell = nullptr;
     // The item is tested where it is drawn: in the later system, as the drawing of carried
     // items places it (ties draw and answer through their own measure).
-    const auto hitThere = [&] (CBarItem& i)
+    const auto hitThere = [&] (CTrkBar& cell, CBarItem& i)
     {
         if (i.type == ItemType::kTie || i.type == ItemType::kBeatChart || i.type == ItemType::kBarNumber
             || (i.IsHidden() && !showHidden && !i.IsSelected()))
             return false;
+        // The walk has moved the cell's measure into the later system: the cell's own
+        // objects are those of the system it is drawn in.
         return InCarriedSystem (i, systemIndex,
                                 [&]
                                 {
-                                    const CCellItemContext items;
+                                    const CCellItemContext items (cell);
                                     return (bool) i.Ops().HitTest (i, p, items);
                                 });
     };
@@ -444,7 +446,7 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
         {
             cell->SetDrawContext();
             for (auto* i = cell->Items().FirstLive(); i != nullptr && found == nullptr; i = cell->Items().NextLive (i))
-                if (hitThere (*i))
+                if (hitThere (*cell, *i))
                     found = i, foundCell = cell;
         }
     if (found == nullptr)
@@ -452,7 +454,7 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
         {
             cell->SetDrawContext();
             for (auto* i = Items().FirstLive(); i != nullptr && found == nullptr; i = Items().NextLive (i))
-                if (hitThere (*i))
+                if (hitThere (*cell, *i))
                     found = i, foundCell = cell;
         }
     if (found == nullptr)

@@ -92,12 +92,32 @@ const CScore* FullScoreOf (const CScore* s)
 }
 } // namespace
 
-CCellItemContext::CCellItemContext (CTrkBar& c, const TDrawContext& view)
-    : cell (&c), score (c.score), bar (c.GetBar()), staff (c.GetStaff()), line (c.GetLine()), track (c.GetTrack()),
-      drawing (view)
+TCellPlaces CCellItemContext::PlacesOf (CTrkBar& c)
 {
-    // The places are the cell's, as the cell's own drawing context sets them.
-    drawing.cell = &c;
+    return {&c, c.GetBar(), c.GetLine(), c.GetStaff(), c.GetTrack(), c.score};
+}
+
+CCellItemContext::CCellItemContext (CTrkBar& c, const TDrawContext& view)
+{
+    SetPlaces (PlacesOf (c), view);
+}
+
+CCellItemContext::CCellItemContext (const TCellPlaces& places, const TDrawContext& view)
+{
+    SetPlaces (places, view);
+}
+
+void CCellItemContext::SetPlaces (const TCellPlaces& p, const TDrawContext& view)
+{
+    cell = p.cell;
+    bar = p.bar;
+    line = p.line;
+    staff = p.staff;
+    track = p.track;
+    score = p.score != nullptr ? p.score : p.cell != nullptr ? p.cell->score : p.bar != nullptr ? p.bar->score : nullptr;
+    drawing = view;
+    // The places are these, as the cell's own drawing context sets them.
+    drawing.cell = cell;
     drawing.track = track;
     drawing.bar = bar;
     drawing.line = line;
@@ -121,23 +141,6 @@ CCellItemContext::CCellItemContext (CTrkBar& c, const TDrawContext& view)
     }
     if (bar != nullptr)
         drawing.barIndex = bar->GetIndex();
-}
-
-CCellItemContext::CCellItemContext()
-{
-    TakeDrawContext();
-}
-
-void CCellItemContext::TakeDrawContext()
-{
-    const auto& dc = DrawContext();
-    drawing = dc;
-    cell = dc.cell;
-    score = dc.cell != nullptr && dc.cell->score != nullptr ? dc.cell->score : dc.score;
-    bar = dc.bar;
-    staff = dc.staff;
-    line = dc.line;
-    track = dc.track;
 }
 
 CPageItemContext::CPageItemContext (const CScore* s, int page, const TDrawContext& view)

@@ -113,11 +113,14 @@ std::vector<TRect> Grown (std::vector<TRect> rects, int above, int below)
 void CLine::SetItemFrames (int i, int b, CCellItemContext& items)
 {
     SetDrawContext();
+    auto& dc = DrawContext();
     auto* arr = GetStaffArray();
     if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count())
+    {
+        items.SetPlaces ({nullptr, nullptr, this, nullptr, nullptr, score}, dc);
         return;
+    }
     auto& s = *score;
-    auto& dc = DrawContext();
     dc.staff = &(*arr)[i];
     dc.track = s.tracks.GetAt (i);
     dc.pageIndex = s.scrollView ? 0 : pageNumber;
@@ -125,14 +128,18 @@ void CLine::SetItemFrames (int i, int b, CCellItemContext& items)
     if (bar == nullptr)
         bar = s.bars.GetAt (firstBar);
     if (bar == nullptr || dc.track == nullptr)
+    {
+        items.SetPlaces ({nullptr, bar, this, dc.staff, dc.track, score}, dc);
         return;
+    }
     dc.bar = bar;
     dc.barIndex = bar->GetIndex();
     dc.cell = dc.track->GetTrkBar (dc.barIndex);
     // Items measure themselves in the context they draw in.
     if (dc.cell != nullptr)
         dc.cell->SetItemScale();
-    items.TakeDrawContext();
+    // The staff of this system, even where the measure's own system is not yet this one.
+    items.SetPlaces ({dc.cell, bar, this, dc.staff, dc.track, score}, dc);
 }
 
 int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bottom)
