@@ -294,8 +294,8 @@ void CBar::LayOutItems()
         SetDrawContext();
         // The measure's items lay out in the cell of the system's first visible staff.
         auto* staff = line->GetStaff (CLine::kFirstVisible);
-        TCellPlaces places{nullptr, this, line, staff, staff != nullptr ? score->tracks.GetAt (staff->GetIndex()) : nullptr,
-                           score};
+        TCellPlaces places{
+            nullptr, this, line, staff, staff != nullptr ? score->tracks.GetAt (staff->GetIndex()) : nullptr, score};
         if (staff != nullptr)
             if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
             {
