@@ -59,6 +59,14 @@ bool IsPageItemOf (CScore& s, const CBarItem* i)
         return false;
     return s.pageItems.Contains (i);
 }
+
+// The gesture's items answer from the pressed cell; the document alone without one.
+TCellPlaces GesturePlaces (const TGesture& g, CScore* score)
+{
+    if (g.cell != nullptr)
+        return CCellItemContext::PlacesOf (*g.cell);
+    return {nullptr, nullptr, nullptr, nullptr, nullptr, score};
+}
 } // namespace
 
 void InstallDragTasks()
@@ -383,7 +391,7 @@ void CDragTask::OnDrag (TGesture& g)
     }
     if (g.cell != nullptr)
         g.cell->SetDrawContext();
-    const CCellItemContext context;
+    const CCellItemContext context (GesturePlaces (g, score));
     auto c = StepContext();
     c.slotDelta = g.slotDelta;
     c.dx = g.step.x;
@@ -410,7 +418,9 @@ void CDragTask::OnRelease (TGesture& g)
         return;
     if (g.cell != nullptr && cellItem)
         g.cell->SetDrawContext();
-    const CCellItemContext context;
+    // Measure and page items drop in the cell they were dragged in, whatever was drawn
+    // since the last step.
+    const CCellItemContext context (GesturePlaces (g, score));
     auto c = StepContext();
     c.moved = g.moved;
     g.item->Ops().DropAt (*g.item, c, context);

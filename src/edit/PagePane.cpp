@@ -407,9 +407,13 @@ void CTrackOrderDrag::OnPress (TGesture& g)
     if (auto* line = at.linePtr)
         line->SetDrawContext();
     DrawContext().staff = staff;
+    // The staff on its system's own page.
+    const auto frame = at.linePtr != nullptr ? TStaffFrame (*at.linePtr) : TStaffFrame::Installed();
     const auto press = ToDrawing (g.start);
-    const int top = staff->GetTopY (0), bottom = staff->GetBottomY (std::max (staff->GetSubStaffCount() - 1, 0));
-    const juce::Rectangle<int> drawn (staff->GetLeftX(), top, staff->GetRightX() - staff->GetLeftX(), bottom - top);
+    const int top = staff->GetTopY (frame, 0);
+    const int bottom = staff->GetBottomY (frame, std::max (staff->GetSubStaffCount() - 1, 0));
+    const int left = staff->GetLeftX (frame);
+    const juce::Rectangle<int> drawn (left, top, staff->GetRightX (frame) - left, bottom - top);
     auto shown = std::make_unique<CDragStaff>();
     shown->ShowOn (*g.pane, drawn.translated (g.start.x - press.x, g.start.y - press.y).expanded (0, 4));
     floating = std::move (shown);
@@ -1578,13 +1582,16 @@ CPagePane::THandTask CPagePane::HandTaskAt (juce::Point<int> point)
     if (auto* line = at.linePtr)
         line->SetDrawContext();
     DrawContext().staff = staff;
+    // The staff on its system's own page.
+    const auto frame = at.linePtr != nullptr ? TStaffFrame (*at.linePtr) : TStaffFrame::Installed();
     const auto p = PaneToDrawing (point);
     bool beside = false;
     for (int sub = 0; sub < staff->GetSubStaffCount(); ++sub)
-        beside = beside || (p.y >= staff->GetTopY (sub) && p.y <= staff->GetBottomY (sub));
+        beside = beside || (p.y >= staff->GetTopY (frame, sub) && p.y <= staff->GetBottomY (frame, sub));
     if (! beside)
         return THandTask::kNone;
-    if (p.x >= staff->GetLeftX() && p.x <= staff->GetRightX())
+    const int left = staff->GetLeftX (frame);
+    if (p.x >= left && p.x <= staff->GetRightX (frame))
     {
         // On the staff itself: the staff drag of the select mode.
         hitKind = kHitStaff;
@@ -1593,7 +1600,7 @@ CPagePane::THandTask CPagePane::HandTaskAt (juce::Point<int> point)
         return THandTask::kStaff;
     }
     // The band of 100 pixels left of the staff reorders the tracks.
-    if (p.x < staff->GetLeftX() && p.x >= staff->GetLeftX() - 100)
+    if (p.x < left && p.x >= left - 100)
         return THandTask::kMoveTrack;
     return THandTask::kNone;
 }

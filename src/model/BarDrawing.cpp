@@ -73,6 +73,31 @@ bool IsLastOfSystem (const CBar& bar)
 
 bool IsFirstOfSystem (const CBar& bar) { return bar.line != nullptr && bar.GetIndex() == bar.line->firstBar; }
 
+// The places of a measure's items in a system: the cell of the system's staff for a track
+// when it has one, else the measure, system and staff alone.
+TCellPlaces MeasurePlaces (CBar& bar, CLine* line, CStaff* staff)
+{
+    auto* score = bar.score;
+    auto* cell = score != nullptr && staff != nullptr ? score->GetTrkBar (staff->GetIndex(), bar.GetIndex()) : nullptr;
+    if (cell != nullptr && cell->GetLine() == line)
+        return CCellItemContext::PlacesOf (*cell);
+    auto* track = score != nullptr && staff != nullptr ? score->tracks.GetAt (staff->GetIndex()) : nullptr;
+    return {cell, &bar, line, staff, track, score};
+}
+
+// The cell whose buffer holds an item of a measure; a measure's own item draws in the first
+// track's cell.
+CTrkBar* CellHolding (CBar& bar, const CBarItem& item)
+{
+    auto* score = bar.score;
+    if (score == nullptr)
+        return nullptr;
+    for (int t = 0; t < score->tracks.Count(); ++t)
+        if (auto* cell = score->GetTrkBar (t, bar.GetIndex()); cell != nullptr && cell->Items().Contains (&item))
+            return cell;
+    return score->GetTrkBar (0, bar.GetIndex());
+}
+
 // Item sizes follow the zoom and the staff of the drawing context's cell.
 void SetItemScale()
 {
@@ -465,12 +490,13 @@ void CBar::DrawCarriedItems (CArtist& artist)
             if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i, kUnplacedContext) != 1)
                 continue;
             TDrawPlaceScope scope;
-            if (auto* own = score->GetTrkBar (t, f))
+            auto* own = score->GetTrkBar (t, f);
+            if (own != nullptr)
                 own->SetDrawContext();
             SetItemScale();
             PageDrawState().systemsPassed = 1;
             ScopeExit leave ([] { PageDrawState().systemsPassed = 0; });
-            const CCellItemContext itemContext;
+            const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
             i->Ops().DrawSegment (*i, artist, false, itemContext);
         }
     }
@@ -552,10 +578,15 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function
 
 void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
 {
+    auto* cell = CellHolding (*this, item);
+    if (cell == nullptr)
+        return;
+    // The walk has moved the cell's measure into the later system: the cell's own objects
+    // are those of the system it is drawn in.
     InCarriedSystem (item, systemIndex,
                      [&]
                      {
-                         const CCellItemContext itemContext;
+                         const CCellItemContext itemContext (*cell);
                          DrawItem (artist, item, itemContext);
                          return true;
                      });
@@ -571,7 +602,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
             DrawContext().pageIndex = line->pageNumber;
         }
     SetItemScale();
-    const CCellItemContext itemContext;
+    const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
     if (GetFlag (kHidden))
     {
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
@@ -780,10 +811,11 @@ void CBar::DrawEndingInRect (CArtist& artist)
         return;
     TDrawPlaceScope context;
     SetDrawContext();
-    if (auto* staff = line->GetStaff (CLine::kFirstVisible))
+    auto* staff = line->GetStaff (CLine::kFirstVisible);
+    if (staff != nullptr)
         DrawContext().staff = staff;
     SetItemScale();
-    const CCellItemContext itemContext;
+    const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
     DrawItem (artist, *ending, itemContext);
 }
 
@@ -804,7 +836,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         cell->SetDrawContext();
         DrawContext().pageIndex = line->pageNumber;
         SetItemScale();
-        const CCellItemContext itemContext;
+        const CCellItemContext itemContext (*cell);
         const int grow = (int) staff->ScaleToView (6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {

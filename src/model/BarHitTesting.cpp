@@ -427,15 +427,17 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
     CTrkBar* foundCell = nullptr;
     // The item is tested where it is drawn: in the later system, as the drawing of carried
     // items places it (ties draw and answer through their own measure).
-    const auto hitThere = [&] (CBarItem& i)
+    const auto hitThere = [&] (CTrkBar& cell, CBarItem& i)
     {
         if (i.type == ItemType::kTie || i.type == ItemType::kBeatChart || i.type == ItemType::kBarNumber
             || (i.IsHidden() && !showHidden && !i.IsSelected()))
             return false;
+        // The walk has moved the cell's measure into the later system: the cell's own
+        // objects are those of the system it is drawn in.
         return InCarriedSystem (i, systemIndex,
                                 [&]
                                 {
-                                    const CCellItemContext items;
+                                    const CCellItemContext items (cell);
                                     return (bool) i.Ops().HitTest (i, p, items);
                                 });
     };
@@ -444,7 +446,7 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
         {
             cell->SetDrawContext();
             for (auto* i = cell->Items().FirstLive(); i != nullptr && found == nullptr; i = cell->Items().NextLive (i))
-                if (hitThere (*i))
+                if (hitThere (*cell, *i))
                     found = i, foundCell = cell;
         }
     if (found == nullptr)
@@ -452,7 +454,7 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
         {
             cell->SetDrawContext();
             for (auto* i = Items().FirstLive(); i != nullptr && found == nullptr; i = Items().NextLive (i))
-                if (hitThere (*i))
+                if (hitThere (*cell, *i))
                     found = i, foundCell = cell;
         }
     if (found == nullptr)
@@ -492,10 +494,12 @@ bool CBar::HitKeyArea (juce::Point<int> p, int staffIndex)
     auto* staff = line->GetStaff (staffIndex);
     if (staff == nullptr || !staff->IsVisible())
         return false;
-    const int d = std::max (1, staff->GetSpaceSize (0)); // one accidental column
+    const TStaffFrame at (*line);
+    const int d = std::max (1, staff->GetSpaceSize (at, 0)); // one accidental column
     const int keyX = line->GetLeftX() + (int) PageToView (score, (float) (line->bracketAreaWidth + line->clefAreaWidth));
-    const juce::Rectangle<int> r (keyX - d, staff->GetTopY (0), d * std::max (1, (int) line->keyAccidentals),
-                                  staff->GetBottomY (-1) - staff->GetTopY (0));
+    const int top = staff->GetTopY (at, 0);
+    const juce::Rectangle<int> r (keyX - d, top, d * std::max (1, (int) line->keyAccidentals),
+                                  staff->GetBottomY (at, -1) - top);
     return r.contains (p);
 }
 
@@ -508,10 +512,12 @@ bool CBar::HitClefArea (juce::Point<int> p, int staffIndex)
     auto* staff = line->GetStaff (staffIndex);
     if (staff == nullptr || !staff->IsVisible() || !staff->GetFlagB (CStaff::kShowClefBit))
         return false;
-    const int space = staff->GetSpaceSize (0);
+    const TStaffFrame at (*line);
+    const int space = staff->GetSpaceSize (at, 0);
     const int barToClef = EngraverOf (score).barToClef;
-    const int x = staff->GetLeftX() + (barToClef * space + 49) / 100;
-    const juce::Rectangle<int> r (x, staff->GetTopY (0), space * 5 / 2, staff->GetBottomY (-1) - staff->GetTopY (0));
+    const int x = staff->GetLeftX (at) + (barToClef * space + 49) / 100;
+    const int top = staff->GetTopY (at, 0);
+    const juce::Rectangle<int> r (x, top, space * 5 / 2, staff->GetBottomY (at, -1) - top);
     return r.contains (p);
 }
 

@@ -411,6 +411,7 @@ void CTrkBar::Draw (CArtist& artist)
 
     SetItemScale();
     const CCellItemContext itemContext (*this);
+    const TStaffFrame view = itemContext.GetDrawing();
     const bool fill =
         score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible() && staffDrawn;
     bool needsRest[4] = {fill, fill, fill, fill};
@@ -482,7 +483,7 @@ void CTrkBar::Draw (CArtist& artist)
     // Whole-measure rests in the rows that nothing filled.
     if (fill && !midiMode)
     {
-        artist.SetMusicFont ((int32_t) staff->ScaleToView ((float) FontTable().musicFont.size), -1);
+        artist.SetMusicFont ((int32_t) staff->ScaleToView (view, (float) FontTable().musicFont.size), -1);
         const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
         const float half = (float) artist.GetGlyphWidth (kWholeRestGlyph) / 2.0f;
         auto* before = Neighbour (-1);
@@ -491,8 +492,8 @@ void CTrkBar::Draw (CArtist& artist)
         {
             if (!needsRest[r] || HasRepeatOnRow (before, r, kRepeatTwoBars))
                 continue;
-            const int space = staff->GetSpaceSize (r);
-            int y = (int) ((float) (staff->GetBaseY (r) - space) + staff->ScaleToView (1.0f) / 2.0f);
+            const int space = staff->GetSpaceSize (view, r);
+            int y = (int) ((float) (staff->GetBaseY (view, r) - space) + staff->ScaleToView (view, 1.0f) / 2.0f);
             if (trk->trackType == 3 && trk->lineMap == 256)
                 y += space;
             artist.DrawGlyph ((float) (left + right) / 2.0f - half, (float) y, kWholeRestGlyph);
@@ -533,12 +534,12 @@ void CTrkBar::Draw (CArtist& artist)
     if (!pass.clockRunning)
     {
         const int layer = row == kAllStaves || row < 0 ? 0 : std::min (row, 3);
-        const int space = staff->GetSpaceSize (layer);
+        const int space = staff->GetSpaceSize (view, layer);
         const int x = BarSlotToX (*bar, pos.slot);
         const float width = (float) (score->GetZoomInUse() + 25) * 16.0f / 1600.0f;
         artist.SetPaletteColourAlpha (1, 0.5f);
-        artist.DrawVLine ((float) x, (float) (staff->GetTopY (layer) - 2 * space),
-                          (float) (staff->GetBottomY (row == kAllStaves ? -1 : layer) + 2 * space), width, 1);
+        artist.DrawVLine ((float) x, (float) (staff->GetTopY (view, layer) - 2 * space),
+                          (float) (staff->GetBottomY (view, row == kAllStaves ? -1 : layer) + 2 * space), width, 1);
     }
     const bool rowSelected = row == kAllStaves ? IsAnyStaffSelected() : row >= 0 && row < 4 && staffSelected[row] != 0;
     if (!rowSelected)

@@ -24,9 +24,9 @@ namespace
 {
 constexpr uint8_t kDrawLegers = 0x01; // the track's "drawLegers" draw flag
 
-float EngraverUnits (const CStaff& staff, int sixteenths)
+float EngraverUnits (const CStaff& staff, const TStaffFrame& at, int sixteenths)
 {
-    return staff.ScaleToView ((float) sixteenths / 16.0f);
+    return staff.ScaleToView (at, (float) sixteenths / 16.0f);
 }
 
 TFoundItem Found (const CTrkBar& from, CBarItem* item, const CTrkBar* in)
@@ -92,12 +92,34 @@ const CScore* FullScoreOf (const CScore* s)
 }
 } // namespace
 
-CCellItemContext::CCellItemContext (CTrkBar& c, const TDrawContext& view)
-    : cell (&c), score (c.score), bar (c.GetBar()), staff (c.GetStaff()), line (c.GetLine()), track (c.GetTrack()),
-      drawing (view)
+TCellPlaces CCellItemContext::PlacesOf (CTrkBar& c)
 {
-    // The places are the cell's, as the cell's own drawing context sets them.
-    drawing.cell = &c;
+    return {&c, c.GetBar(), c.GetLine(), c.GetStaff(), c.GetTrack(), c.score};
+}
+
+CCellItemContext::CCellItemContext (CTrkBar& c, const TDrawContext& view)
+{
+    SetPlaces (PlacesOf (c), view);
+}
+
+CCellItemContext::CCellItemContext (const TCellPlaces& places, const TDrawContext& view)
+{
+    SetPlaces (places, view);
+}
+
+void CCellItemContext::SetPlaces (const TCellPlaces& p, const TDrawContext& view)
+{
+    cell = p.cell;
+    bar = p.bar;
+    line = p.line;
+    staff = p.staff;
+    track = p.track;
+    score = p.score;
+    if (score == nullptr)
+        score = p.cell != nullptr ? p.cell->score : p.bar != nullptr ? p.bar->score : nullptr;
+    drawing = view;
+    // The places are these, as the cell's own drawing context sets them.
+    drawing.cell = cell;
     drawing.track = track;
     drawing.bar = bar;
     drawing.line = line;
@@ -123,23 +145,6 @@ CCellItemContext::CCellItemContext (CTrkBar& c, const TDrawContext& view)
         drawing.barIndex = bar->GetIndex();
 }
 
-CCellItemContext::CCellItemContext()
-{
-    TakeDrawContext();
-}
-
-void CCellItemContext::TakeDrawContext()
-{
-    const auto& dc = DrawContext();
-    drawing = dc;
-    cell = dc.cell;
-    score = dc.cell != nullptr && dc.cell->score != nullptr ? dc.cell->score : dc.score;
-    bar = dc.bar;
-    staff = dc.staff;
-    line = dc.line;
-    track = dc.track;
-}
-
 CPageItemContext::CPageItemContext (const CScore* s, int page, const TDrawContext& view)
     : score (s), pageIndex (page), drawing (view)
 {
@@ -150,40 +155,40 @@ CPageItemContext::CPageItemContext (const CScore* s, int page, const TDrawContex
 
 int CCellItemContext::GetSpaceSize() const
 {
-    return staff != nullptr ? std::max (1, staff->GetSpaceSize (0)) : CItemContext::GetSpaceSize();
+    return staff != nullptr ? std::max (1, staff->GetSpaceSize (drawing, 0)) : CItemContext::GetSpaceSize();
 }
 
 int CCellItemContext::StaffPosToY (int staffPos, int part) const
 {
-    return staff != nullptr ? staff->StaffPosToY (staffPos, std::max (0, part), 0)
+    return staff != nullptr ? staff->StaffPosToY (drawing, staffPos, std::max (0, part), 0)
                             : CItemContext::StaffPosToY (staffPos, part);
 }
 
 int CCellItemContext::ToUnits (int hundredths) const
 {
-    return staff != nullptr ? staff->ScaleBySpace (hundredths, 0) : CItemContext::ToUnits (hundredths);
+    return staff != nullptr ? staff->ScaleBySpace (drawing, hundredths, 0) : CItemContext::ToUnits (hundredths);
 }
 
 int CCellItemContext::GetStaffMiddleY() const
 {
-    return staff != nullptr ? staff->GetBaseY (0) : CItemContext::GetStaffMiddleY();
+    return staff != nullptr ? staff->GetBaseY (drawing, 0) : CItemContext::GetStaffMiddleY();
 }
 
 int CCellItemContext::GetStaffTopY() const
 {
-    return staff != nullptr ? staff->GetTopY (0) : CItemContext::GetStaffTopY();
+    return staff != nullptr ? staff->GetTopY (drawing, 0) : CItemContext::GetStaffTopY();
 }
 
 int CCellItemContext::GetStaffBottomY() const
 {
-    return staff != nullptr ? staff->GetBottomY (0) : CItemContext::GetStaffBottomY();
+    return staff != nullptr ? staff->GetBottomY (drawing, 0) : CItemContext::GetStaffBottomY();
 }
 
 int CCellItemContext::GetStaffDistance() const
 {
     if (staff == nullptr)
         return CItemContext::GetStaffDistance();
-    return staff->GetSubStaffCount() > 1 ? staff->GetBaseY (1) - staff->GetBaseY (0) : 0;
+    return staff->GetSubStaffCount() > 1 ? staff->GetBaseY (drawing, 1) - staff->GetBaseY (drawing, 0) : 0;
 }
 
 int CCellItemContext::GetStaffParts() const
@@ -203,7 +208,7 @@ int CCellItemContext::GetSlashSPos() const
 
 int CCellItemContext::GetStaffLeftX() const
 {
-    return staff != nullptr ? staff->GetLeftX() : CItemContext::GetStaffLeftX();
+    return staff != nullptr ? staff->GetLeftX (drawing) : CItemContext::GetStaffLeftX();
 }
 
 bool CCellItemContext::ShowsKeySig() const
@@ -213,25 +218,26 @@ bool CCellItemContext::ShowsKeySig() const
 
 float CCellItemContext::GetLineThickness() const
 {
-    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, score->engraver.staffLineUnits)
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->engraver.staffLineUnits)
                                                 : CItemContext::GetLineThickness();
 }
 
 float CCellItemContext::GetStemThickness() const
 {
-    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, score->engraver.stemLineUnits)
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->engraver.stemLineUnits)
                                                 : CItemContext::GetStemThickness();
 }
 
 float CCellItemContext::GetLedgerThickness() const
 {
-    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, score->engraver.legerLineUnits)
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->engraver.legerLineUnits)
                                                 : CItemContext::GetLedgerThickness();
 }
 
 float CCellItemContext::GetMusicSize() const
 {
-    return staff != nullptr ? staff->ScaleToView ((float) FontTable().musicFont.size) : CItemContext::GetMusicSize();
+    return staff != nullptr ? staff->ScaleToView (drawing, (float) FontTable().musicFont.size)
+                            : CItemContext::GetMusicSize();
 }
 
 int CCellItemContext::GetBlackHeadWidth() const
@@ -429,7 +435,7 @@ int CCellItemContext::GetSystemBottomY() const
 {
     if (line != nullptr)
         if (const auto* last = line->GetStaff (line->numStaves - 1))
-            return last->GetBottomY (-1);
+            return last->GetBottomY (drawing, -1);
     return CItemContext::GetSystemBottomY();
 }
 
@@ -920,7 +926,7 @@ void CCellItemContext::DrawKeySignature (const TKeySigDrawCall& c) const
 {
     if (staff == nullptr || c.artist == nullptr)
         return;
-    c.artist->SetMusicFont ((int32_t) staff->ScaleToView ((float) FontTable().musicFont.size), -1);
+    c.artist->SetMusicFont ((int32_t) staff->ScaleToView (drawing, (float) FontTable().musicFont.size), -1);
     staff->DrawKeySignature (*c.artist, c.x, c.key, c.prevKey, c.clef, c.cancelType, 2, false,
                              std::clamp (c.part, 0, std::max (0, staff->GetSubStaffCount() - 1)),
                              c.colourIndex > 0 ? c.colourIndex - 1 : -1);

@@ -17,6 +17,18 @@ class CStaff;
 class CTrack;
 class CTrkBar;
 
+// The objects an item context answers from; any may be missing.
+struct TCellPlaces
+{
+    CTrkBar* cell = nullptr;
+    CBar* bar = nullptr;
+    CLine* line = nullptr;
+    CStaff* staff = nullptr;
+    CTrack* track = nullptr;
+    // The document; the cell's (or else the measure's) when not given.
+    CScore* score = nullptr;
+};
+
 class CCellItemContext final : public CItemContext
 {
 public:
@@ -145,11 +157,15 @@ public:
     // cell outside a document), and then the default answers stand. The view's options
     // come from the pass's drawing state.
     explicit CCellItemContext (CTrkBar& cell, const TDrawContext& view = DrawContext());
-    // The objects of the drawing context (a carried item draws in another system's staff
-    // than its cell's).
-    CCellItemContext();
-    // Takes the objects of the drawing context again after it moved on.
-    void TakeDrawContext();
+    // The objects given: a measure's own items in the cell of a staff, a staff measured
+    // in its system before its measures are placed there.
+    CCellItemContext (const TCellPlaces& places, const TDrawContext& view = DrawContext());
+    // No objects: the default answers until SetPlaces gives it some.
+    CCellItemContext() = default;
+    // Answers from other objects (a walk over the measures of a staff).
+    void SetPlaces (const TCellPlaces& places, const TDrawContext& view);
+    // The cell's own objects.
+    static TCellPlaces PlacesOf (CTrkBar& cell);
 
     CTrkBar* cell = nullptr;
     CScore* score = nullptr;

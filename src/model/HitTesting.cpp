@@ -295,7 +295,7 @@ int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visib
             if (left < visible.getX() || left > visible.getRight())
                 continue;
             cell->SetItemScale();
-            const CCellItemContext itemContext;
+            const CCellItemContext itemContext (*cell);
             for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             {
                 if (i->type == ItemType::kBeatChart && !bar.GetFlag (CBar::kShowBeatChart))

@@ -34,8 +34,7 @@ void TransposeCellNotes (CTrkBar& cell, int delta)
     if (!cell.HasBuffer() || delta == 0)
         return;
     cell.SetDrawContext();
-    // The drawing context's objects are the cell's now: no second search for them.
-    const CCellItemContext scope;
+    const CCellItemContext scope (cell);
     const auto* track = cell.GetTrack();
     bool changed = false;
     for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))

@@ -341,7 +341,7 @@ void CSelection::FinishClick (const TClickInput& input)
         const TDrawPlaceScope place;
         p.linePtr->SetDrawContext();
         DrawContext().staff = p.staffPtr;
-        leftOfStaff = input.press.x < p.staffPtr->GetLeftX();
+        leftOfStaff = input.press.x < p.staffPtr->GetLeftX (TStaffFrame (*p.linePtr));
     }
     if (leftOfStaff && input.clickCount > 1)
     {

@@ -15,7 +15,33 @@
 namespace kantorel
 {
 class CArtist;
+class CLine;
+class CScore;
 class CTrack;
+struct TDrawContext;
+
+// Where a staff stands while a pass asks its geometry: the document (zoom, margins, page
+// edges), the system (the staves a layer below 0 counts from), the page, and whether the
+// pass prints. A pass's drawing state converts to one; a layout pass builds one from the
+// system it lays out.
+struct TStaffFrame
+{
+    const CScore* score = nullptr;
+    const CLine* line = nullptr;
+    int pageIndex = 0;
+    bool printing = false;
+
+    TStaffFrame() = default;
+    TStaffFrame (const CScore* inScore, const CLine* inLine, int inPage, bool inPrinting = false)
+        : score (inScore), line (inLine), pageIndex (inPage), printing (inPrinting)
+    {
+    }
+    TStaffFrame (const TDrawContext& dc);
+    // A system on its own page, in the units of the installed view (screen or print).
+    explicit TStaffFrame (const CLine& system);
+    // The frame of the process-wide drawing context.
+    static TStaffFrame Installed();
+};
 
 // One of the four brackets that start at a staff; type 7 is the placeholder a bracket
 // leaves on the staves it covers below its start.
@@ -125,31 +151,60 @@ public:
 
     // Geometry (StaffGeometry.cpp): staff positions (half spaces, up positive) and
     // vertical offsets (percent of a space, down positive) to drawing-unit y and back,
-    // for the draw context's score, page and system, on screen or in print.
+    // for the score, page and system of the frame, on screen or in print.
     float ScaleBySize (float v) const;
-    float ScaleToView (float points) const;
-    int GetSpaceSize (int layer) const;
-    int GetBaseY (int layer) const;
-    int GetLeftX() const;
-    int GetRightX() const;
-    int GetWidth() const { return GetRightX() - GetLeftX(); }
-    int GetTopY (int layer) const;
-    int GetBottomY (int layer) const;
-    int GetHeight (int layer) const { return GetBottomY (layer) - GetTopY (layer); }
-    int OffsetToY (int offset, int layer) const;
-    int StaffPosToY (int pos, int layer, int offset) const;
-    int YToStaffPos (int y, int layer) const;
-    int YToOffset (int y, int layer) const;
-    int SnapYToStaffPos (int y, int layer, int16_t& offset) const;
-    int NegOffsetOfPos (int pos, int layer) const;
-    int ScaleBySpace (int v, int layer) const;
-    int EighthSpaces (int n, int layer) const;
-    int QuarterSpace() const;
-    int HalfSpaces (int n, int layer) const;
-    int ToQuarterSpaces (int v) const;
+    float ScaleToView (const TStaffFrame& at, float points) const;
+    int GetSpaceSize (const TStaffFrame& at, int layer) const;
+    int GetBaseY (const TStaffFrame& at, int layer) const;
+    int GetLeftX (const TStaffFrame& at) const;
+    int GetRightX (const TStaffFrame& at) const;
+    int GetWidth (const TStaffFrame& at) const { return GetRightX (at) - GetLeftX (at); }
+    int GetTopY (const TStaffFrame& at, int layer) const;
+    int GetBottomY (const TStaffFrame& at, int layer) const;
+    int GetHeight (const TStaffFrame& at, int layer) const { return GetBottomY (at, layer) - GetTopY (at, layer); }
+    int OffsetToY (const TStaffFrame& at, int offset, int layer) const;
+    int StaffPosToY (const TStaffFrame& at, int pos, int layer, int offset) const;
+    int YToStaffPos (const TStaffFrame& at, int y, int layer) const;
+    int YToOffset (const TStaffFrame& at, int y, int layer) const;
+    int SnapYToStaffPos (const TStaffFrame& at, int y, int layer, int16_t& offset) const;
+    int NegOffsetOfPos (const TStaffFrame& at, int pos, int layer) const;
+    int ScaleBySpace (const TStaffFrame& at, int v, int layer) const;
+    int EighthSpaces (const TStaffFrame& at, int n, int layer) const;
+    int QuarterSpace (const TStaffFrame& at) const;
+    int HalfSpaces (const TStaffFrame& at, int n, int layer) const;
+    int ToQuarterSpaces (const TStaffFrame& at, int v) const;
     // In page units: the bottom line of the last five-line sub-staff.
     int GetBottomPageY() const;
-    int FindNearestLayer (int y) const;
+    int FindNearestLayer (const TStaffFrame& at, int y) const;
+    // The same in the frame of the process-wide drawing context, for the passes that still
+    // install their places there rather than carry them.
+    float ScaleToView (float points) const { return ScaleToView (TStaffFrame::Installed(), points); }
+    int GetSpaceSize (int layer) const { return GetSpaceSize (TStaffFrame::Installed(), layer); }
+    int GetBaseY (int layer) const { return GetBaseY (TStaffFrame::Installed(), layer); }
+    int GetLeftX() const { return GetLeftX (TStaffFrame::Installed()); }
+    int GetRightX() const { return GetRightX (TStaffFrame::Installed()); }
+    int GetWidth() const { return GetWidth (TStaffFrame::Installed()); }
+    int GetTopY (int layer) const { return GetTopY (TStaffFrame::Installed(), layer); }
+    int GetBottomY (int layer) const { return GetBottomY (TStaffFrame::Installed(), layer); }
+    int GetHeight (int layer) const { return GetHeight (TStaffFrame::Installed(), layer); }
+    int OffsetToY (int offset, int layer) const { return OffsetToY (TStaffFrame::Installed(), offset, layer); }
+    int StaffPosToY (int pos, int layer, int offset) const
+    {
+        return StaffPosToY (TStaffFrame::Installed(), pos, layer, offset);
+    }
+    int YToStaffPos (int y, int layer) const { return YToStaffPos (TStaffFrame::Installed(), y, layer); }
+    int YToOffset (int y, int layer) const { return YToOffset (TStaffFrame::Installed(), y, layer); }
+    int SnapYToStaffPos (int y, int layer, int16_t& offset) const
+    {
+        return SnapYToStaffPos (TStaffFrame::Installed(), y, layer, offset);
+    }
+    int NegOffsetOfPos (int pos, int layer) const { return NegOffsetOfPos (TStaffFrame::Installed(), pos, layer); }
+    int ScaleBySpace (int v, int layer) const { return ScaleBySpace (TStaffFrame::Installed(), v, layer); }
+    int EighthSpaces (int n, int layer) const { return EighthSpaces (TStaffFrame::Installed(), n, layer); }
+    int QuarterSpace() const { return QuarterSpace (TStaffFrame::Installed()); }
+    int HalfSpaces (int n, int layer) const { return HalfSpaces (TStaffFrame::Installed(), n, layer); }
+    int ToQuarterSpaces (int v) const { return ToQuarterSpaces (TStaffFrame::Installed(), v); }
+    int FindNearestLayer (int y) const { return FindNearestLayer (TStaffFrame::Installed(), y); }
 
     // Drawing (StaffDrawing.cpp), through a renderer in the draw context's score, page
     // and system.

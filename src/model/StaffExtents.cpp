@@ -113,11 +113,14 @@ std::vector<TRect> Grown (std::vector<TRect> rects, int above, int below)
 void CLine::SetItemFrames (int i, int b, CCellItemContext& items)
 {
     SetDrawContext();
+    auto& dc = DrawContext();
     auto* arr = GetStaffArray();
     if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count())
+    {
+        items.SetPlaces ({nullptr, nullptr, this, nullptr, nullptr, score}, dc);
         return;
+    }
     auto& s = *score;
-    auto& dc = DrawContext();
     dc.staff = &(*arr)[i];
     dc.track = s.tracks.GetAt (i);
     dc.pageIndex = s.scrollView ? 0 : pageNumber;
@@ -125,14 +128,18 @@ void CLine::SetItemFrames (int i, int b, CCellItemContext& items)
     if (bar == nullptr)
         bar = s.bars.GetAt (firstBar);
     if (bar == nullptr || dc.track == nullptr)
+    {
+        items.SetPlaces ({nullptr, bar, this, dc.staff, dc.track, score}, dc);
         return;
+    }
     dc.bar = bar;
     dc.barIndex = bar->GetIndex();
     dc.cell = dc.track->GetTrkBar (dc.barIndex);
     // Items measure themselves in the context they draw in.
     if (dc.cell != nullptr)
         dc.cell->SetItemScale();
-    items.TakeDrawContext();
+    // The staff of this system, even where the measure's own system is not yet this one.
+    items.SetPlaces ({dc.cell, bar, this, dc.staff, dc.track, score}, dc);
 }
 
 int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bottom)
@@ -147,15 +154,17 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
     auto& s = *score;
     CCellItemContext items;
     SetItemFrames (i, firstBar, items);
+    const TStaffFrame at = items.GetDrawing();
     const CStaff& st = (*arr)[i];
     const int first = GetFirstVisibleStaff();
     const int last = GetLastVisibleStaff();
-    const int lineTop = st.GetTopY (0);
-    const int lineBottom = st.GetBottomY (-1);
+    const int lineTop = st.GetTopY (at, 0);
+    const int lineBottom = st.GetBottomY (at, -1);
     const auto& eng = s.engraver;
     top = lineTop - ToViewI (s, (i == first ? eng.systemSpace : eng.staffSpace) / 2);
     bottom = lineBottom + ToViewI (s, (i == last ? eng.systemSpace : eng.staffSpace) / 2);
-    rects.push_back (TRect (st.GetLeftX(), lineTop, std::max (1, st.GetWidth()), std::max (1, lineBottom - lineTop)));
+    rects.push_back (
+        TRect (st.GetLeftX (at), lineTop, std::max (1, st.GetWidth (at)), std::max (1, lineBottom - lineTop)));
     const auto add = [&] (const TRect& r)
     {
         rects.push_back (r);
@@ -208,11 +217,13 @@ bool SpaceSubStaves (CLine& line, int i)
         std::vector<std::vector<TRect>> lists ((size_t) subs);
         CCellItemContext items;
         line.SetItemFrames (i, line.firstBar, items);
+        const TStaffFrame at = items.GetDrawing();
         for (int k = 0; k < subs; ++k)
         {
-            const int sp = st.GetSpaceSize (k);
-            const int t = st.GetTopY (k), bt = st.GetBottomY (k);
-            lists[(size_t) k].push_back (TRect (st.GetLeftX(), t - sp / 2, std::max (1, st.GetWidth()), bt - t + sp));
+            const int sp = st.GetSpaceSize (at, k);
+            const int t = st.GetTopY (at, k), bt = st.GetBottomY (at, k);
+            lists[(size_t) k].push_back (
+                TRect (st.GetLeftX (at), t - sp / 2, std::max (1, st.GetWidth (at)), bt - t + sp));
         }
         for (int b = std::max (line.firstBar, 0); b < end; ++b)
         {
@@ -227,7 +238,7 @@ bool SpaceSubStaves (CLine& line, int i)
                     const int k = item.Ops().GetStaff (item);
                     if (k < 0 || k >= subs || !CountsForSubStaves (item) || !LiveVisible (item) || !Bounds (item, r, items))
                         return;
-                    const int sp = st.GetSpaceSize (k);
+                    const int sp = st.GetSpaceSize (at, k);
                     lists[(size_t) k].push_back (r.withTop (r.getY() - sp).withBottom (r.getBottom() + sp));
                 });
         }
@@ -304,7 +315,8 @@ bool CLine::AutoSpaceStaff (int i)
     }
     CCellItemContext items;
     SetItemFrames (i, firstBar, items);
-    const int half = st.GetSpaceSize (0) / 2;
+    const TStaffFrame at = items.GetDrawing();
+    const int half = st.GetSpaceSize (at, 0) / 2;
     if (const int g = LargestOverlap (Grown (above, half, half), mine); g > 0)
     {
         const int add = std::max (1, ToPage (s, g));
@@ -343,7 +355,7 @@ bool CLine::AutoSpaceStaff (int i)
             std::vector<TRect> below;
             int t = 0, b = 0;
             lowerLine->GetStaffExtent (lower, below, t, b);
-            const int sp = low->GetSpaceSize (0);
+            const int sp = low->GetSpaceSize (at, 0);
             if (const int g = LargestOverlap (Grown (mine, sp, sp), below); g > 0)
             {
                 const int add = std::max (1, ToPage (s, g));
@@ -417,9 +429,10 @@ int CLine::AvoidItemCollisions (int i)
     {
         CCellItemContext items;
         SetItemFrames (i, b, items);
-        space = std::max (1, st.GetSpaceSize (0));
-        const int middle = st.GetBaseY (0);
-        const int lineTop = st.GetTopY (0), lineBottom = st.GetBottomY (-1);
+        const TStaffFrame at = items.GetDrawing();
+        space = std::max (1, st.GetSpaceSize (at, 0));
+        const int middle = st.GetBaseY (at, 0);
+        const int lineTop = st.GetTopY (at, 0), lineBottom = st.GetBottomY (at, -1);
         const auto collect = [&] (CBarItem& item, bool measureWide)
         {
             TRect r;

@@ -2,6 +2,7 @@
 // staff positions, vertical offsets and y, with their rounding rules.
 
 #include "items/DrawContext.h"
+#include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "render/Units.h"
@@ -11,25 +12,38 @@
 
 namespace kantorel
 {
+TStaffFrame::TStaffFrame (const TDrawContext& dc)
+    : score (dc.score), line (dc.line), pageIndex (dc.pageIndex), printing (dc.printing)
+{
+}
+
+TStaffFrame::TStaffFrame (const CLine& system)
+    : score (system.score), line (&system), pageIndex (system.GetDrawnPageIndex()), printing (DrawContext().printing)
+{
+}
+
+TStaffFrame TStaffFrame::Installed()
+{
+    return DrawContext();
+}
+
 namespace
 {
-const CScore* ContextScore()
+// A frame without a document measures in the shown one.
+const CScore* FrameScore (const TStaffFrame& at)
 {
-    const auto& dc = DrawContext();
-    return dc.score != nullptr ? dc.score : Model().shownScore;
+    return at.score != nullptr ? at.score : Model().shownScore;
 }
 
-bool Printing() { return DrawContext().printing; }
-
-// Page units to drawing units through the score size and zoom of the context's score.
-float PageToView (float v)
+// Page units to drawing units through the score size and zoom of the frame's score.
+float PageToView (const TStaffFrame& at, float v)
 {
-    return kantorel::PageToView (ContextScore(), v);
+    return kantorel::PageToView (FrameScore (at), v);
 }
 
-int TopMargin()
+int TopMargin (const TStaffFrame& at)
 {
-    const auto* s = ContextScore();
+    const auto* s = FrameScore (at);
     return s != nullptr ? s->GetTopMargin() : 0;
 }
 } // namespace
@@ -44,24 +58,24 @@ float CStaff::ScaleBySize (float v) const
     return v;
 }
 
-float CStaff::ScaleToView (float points) const
+float CStaff::ScaleToView (const TStaffFrame& at, float points) const
 {
     const float v = ScaleBySize (points);
-    if (Printing())
+    if (at.printing)
         return v * 4.0f;
-    const auto* s = ContextScore();
+    const auto* s = FrameScore (at);
     const int zoom = s != nullptr ? s->GetZoomInUse() : 100;
     return (float) (zoom + 25) * v / 100.0f;
 }
 
-int CStaff::GetSpaceSize (int layer) const
+int CStaff::GetSpaceSize (const TStaffFrame& at, int layer) const
 {
     float s = (float) spaceSize;
-    if (Printing())
+    if (at.printing)
         s = s * 4.0f * 0.0625f;
     else
     {
-        const auto* score = ContextScore();
+        const auto* score = FrameScore (at);
         const int zoom = score != nullptr ? score->GetZoomInUse() : 100;
         s = (float) (zoom + 25) * s / 1600.0f;
     }
@@ -74,18 +88,18 @@ int CStaff::GetSpaceSize (int layer) const
     return std::max (f, 1);
 }
 
-int CStaff::GetBaseY (int layer) const
+int CStaff::GetBaseY (const TStaffFrame& at, int layer) const
 {
-    const int top = TopMargin() + (int) PageToView ((float) y);
+    const int top = TopMargin (at) + (int) PageToView (at, (float) y);
     if (layer < 0)
     {
-        const auto* line = DrawContext().line;
+        const auto* line = at.line;
         if (layer == -1 || line == nullptr || GetIndex() + layer < 0)
             return top;
         const auto* other = line->GetStaff (GetIndex() + layer);
-        return other != nullptr ? TopMargin() + (int) PageToView ((float) other->y) : top;
+        return other != nullptr ? TopMargin (at) + (int) PageToView (at, (float) other->y) : top;
     }
-    const int s = GetSpaceSize (0);
+    const int s = GetSpaceSize (at, 0);
     const int subs = GetSubStaffCount();
     if (layer == 3)
         return top - 4 * s - (distance[3] * s) / 100;
@@ -94,7 +108,7 @@ int CStaff::GetBaseY (int layer) const
         int sum = 0;
         for (int i = 0; i <= subs - 2; ++i)
             sum = (int) ((float) sum + ScaleBySize ((float) (distance[i] + repel[i])));
-        return (int) ((float) top + (float) ((distance[5] * s) / 100) + (float) (4 * s) + PageToView ((float) sum));
+        return (int) ((float) top + (float) ((distance[5] * s) / 100) + (float) (4 * s) + PageToView (at, (float) sum));
     }
     if (layer == 0)
         return top;
@@ -102,64 +116,64 @@ int CStaff::GetBaseY (int layer) const
     int sum = 0;
     for (int i = 0; i <= p - 1; ++i)
         sum = (int) ((float) sum + ScaleBySize ((float) (distance[i] + repel[i])));
-    return (int) ((float) top + PageToView ((float) (sum + repel[p])));
+    return (int) ((float) top + PageToView (at, (float) (sum + repel[p])));
 }
 
-int CStaff::GetLeftX() const
+int CStaff::GetLeftX (const TStaffFrame& at) const
 {
-    const auto* s = ContextScore();
-    const int margin = s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0;
-    return margin + (int) PageToView ((float) x);
+    const auto* s = FrameScore (at);
+    const int margin = s != nullptr ? s->GetPageLeftEdge (at.pageIndex) : 0;
+    return margin + (int) PageToView (at, (float) x);
 }
 
-int CStaff::GetRightX() const
+int CStaff::GetRightX (const TStaffFrame& at) const
 {
-    const auto* s = ContextScore();
-    const int margin = s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0;
-    return margin + (int) PageToView ((float) x + (float) width);
+    const auto* s = FrameScore (at);
+    const int margin = s != nullptr ? s->GetPageLeftEdge (at.pageIndex) : 0;
+    return margin + (int) PageToView (at, (float) x + (float) width);
 }
 
-int CStaff::GetTopY (int layer) const
+int CStaff::GetTopY (const TStaffFrame& at, int layer) const
 {
     const int l = layer == -1 ? 0 : layer;
     int n = lineMap == 1984 ? 2 : GetHighestLine() - 8;
     if (n == 0)
         n = 2;
-    return GetBaseY (l) - n * GetSpaceSize (l);
+    return GetBaseY (at, l) - n * GetSpaceSize (at, l);
 }
 
-int CStaff::GetBottomY (int layer) const
+int CStaff::GetBottomY (const TStaffFrame& at, int layer) const
 {
     const int l = layer == -1 ? (trackType >= 0 && trackType <= 2 ? trackType : 0) : layer;
     int n = lineMap == 1984 ? 2 : 8 - GetLowestLine();
     if (n == 0)
         n = 2;
-    return GetBaseY (l) + n * GetSpaceSize (l);
+    return GetBaseY (at, l) + n * GetSpaceSize (at, l);
 }
 
-int CStaff::OffsetToY (int offset, int layer) const
+int CStaff::OffsetToY (const TStaffFrame& at, int offset, int layer) const
 {
-    const int s = GetSpaceSize (layer);
+    const int s = GetSpaceSize (at, layer);
     int v = HundredthsToUnits (offset, s);
     if (v > 0 && s > 6)
         ++v;
-    return GetBaseY (layer) + v;
+    return GetBaseY (at, layer) + v;
 }
 
-int CStaff::StaffPosToY (int pos, int layer, int offset) const
+int CStaff::StaffPosToY (const TStaffFrame& at, int pos, int layer, int offset) const
 {
-    float yy = (float) GetBaseY (layer) - (float) GetSpaceSize (layer) * (float) pos * 0.5f;
+    float yy = (float) GetBaseY (at, layer) - (float) GetSpaceSize (at, layer) * (float) pos * 0.5f;
     if ((pos & 1) != 0)
-        yy += std::max (1.0f, ScaleToView (0.25f));
+        yy += std::max (1.0f, ScaleToView (at, 0.25f));
     if (offset != 0)
-        yy += (float) (HundredthsToUnits (offset, GetSpaceSize (0)));
+        yy += (float) (HundredthsToUnits (offset, GetSpaceSize (at, 0)));
     return (int) yy;
 }
 
-int CStaff::YToStaffPos (int yy, int layer) const
+int CStaff::YToStaffPos (const TStaffFrame& at, int yy, int layer) const
 {
-    const int b = GetBaseY (layer);
-    const int s = GetSpaceSize (layer);
+    const int b = GetBaseY (at, layer);
+    const int s = GetSpaceSize (at, layer);
     const int f = s / 5;
     if (b < yy)
     {
@@ -170,47 +184,59 @@ int CStaff::YToStaffPos (int yy, int layer) const
     return yy < b - s * g - f ? 2 * g + 1 : 2 * g;
 }
 
-int CStaff::YToOffset (int yy, int layer) const
+int CStaff::YToOffset (const TStaffFrame& at, int yy, int layer) const
 {
-    const int s = GetSpaceSize (layer);
-    int o = (yy - GetBaseY (layer)) * 100 / s;
+    const int s = GetSpaceSize (at, layer);
+    int o = (yy - GetBaseY (at, layer)) * 100 / s;
     // The rounding of OffsetToY moves y by at most a unit or two: a few steps suffice.
-    for (int guard = 0; OffsetToY (o, layer) < yy && guard < 1000; ++guard)
+    for (int guard = 0; OffsetToY (at, o, layer) < yy && guard < 1000; ++guard)
         ++o;
-    if (OffsetToY (o, layer) == yy)
+    if (OffsetToY (at, o, layer) == yy)
         return o;
-    for (int guard = 0; OffsetToY (o, layer) > yy && guard < 1000; ++guard)
+    for (int guard = 0; OffsetToY (at, o, layer) > yy && guard < 1000; ++guard)
         --o;
     return o;
 }
 
-int CStaff::SnapYToStaffPos (int yy, int layer, int16_t& offset) const
+int CStaff::SnapYToStaffPos (const TStaffFrame& at, int yy, int layer, int16_t& offset) const
 {
-    const int pos = YToStaffPos (yy, layer);
-    const int c = StaffPosToY (pos, layer, 0);
-    const int s0 = GetSpaceSize (0);
+    const int pos = YToStaffPos (at, yy, layer);
+    const int c = StaffPosToY (at, pos, layer, 0);
+    const int s0 = GetSpaceSize (at, 0);
     int o = 0;
-    const auto at = [&] (int k) { return c + HundredthsToUnits (k, s0); };
-    for (int guard = 0; at (o) < yy && guard < 100000; ++guard)
+    const auto yOf = [&] (int k) { return c + HundredthsToUnits (k, s0); };
+    for (int guard = 0; yOf (o) < yy && guard < 100000; ++guard)
         ++o;
-    for (int guard = 0; yy < at (o) && guard < 100000; ++guard)
+    for (int guard = 0; yy < yOf (o) && guard < 100000; ++guard)
         --o;
     offset = (int16_t) std::clamp (o, -32768, 32767);
     return pos;
 }
 
-int CStaff::NegOffsetOfPos (int pos, int layer) const { return -YToOffset (StaffPosToY (pos, layer, 0), layer); }
-
-int CStaff::ScaleBySpace (int v, int layer) const
+int CStaff::NegOffsetOfPos (const TStaffFrame& at, int pos, int layer) const
 {
-    return HundredthsToUnits (v, GetSpaceSize (layer));
+    return -YToOffset (at, StaffPosToY (at, pos, layer, 0), layer);
 }
-int CStaff::EighthSpaces (int n, int layer) const { return (n * GetSpaceSize (layer) + 3) / 8; }
-int CStaff::QuarterSpace() const { return (GetSpaceSize (0) + 1) / 4; }
-int CStaff::HalfSpaces (int n, int layer) const { return n * GetSpaceSize (layer) / 2; }
-int CStaff::ToQuarterSpaces (int v) const
+
+int CStaff::ScaleBySpace (const TStaffFrame& at, int v, int layer) const
 {
-    const int sp = GetSpaceSize (0);
+    return HundredthsToUnits (v, GetSpaceSize (at, layer));
+}
+int CStaff::EighthSpaces (const TStaffFrame& at, int n, int layer) const
+{
+    return (n * GetSpaceSize (at, layer) + 3) / 8;
+}
+int CStaff::QuarterSpace (const TStaffFrame& at) const
+{
+    return (GetSpaceSize (at, 0) + 1) / 4;
+}
+int CStaff::HalfSpaces (const TStaffFrame& at, int n, int layer) const
+{
+    return n * GetSpaceSize (at, layer) / 2;
+}
+int CStaff::ToQuarterSpaces (const TStaffFrame& at, int v) const
+{
+    const int sp = GetSpaceSize (at, 0);
     return (4 * v + sp / 2 - 1) / sp;
 }
 
@@ -222,13 +248,13 @@ int CStaff::GetBottomPageY() const
     return (int) ((float) y + (float) sum + 2.0f * (float) spaceSize);
 }
 
-int CStaff::FindNearestLayer (int yy) const
+int CStaff::FindNearestLayer (const TStaffFrame& at, int yy) const
 {
     int best = 0;
-    int bestDist = std::abs (GetBaseY (0) - yy);
+    int bestDist = std::abs (GetBaseY (at, 0) - yy);
     for (int i = 1; i < GetSubStaffCount(); ++i)
     {
-        const int d = std::abs (GetBaseY (i) - yy);
+        const int d = std::abs (GetBaseY (at, i) - yy);
         if (d < bestDist)
         {
             best = i;

@@ -577,7 +577,7 @@ TEST_F (PaneHitTest, AHairpinIsPressedWhereItCarriesOnIntoTheNextSystem)
     ASSERT_TRUE (score.bars[b].InCarriedSystem (*hairpin, score.bars[b + 1].GetLine()->GetIndex(),
                                                 [&]
                                                 {
-                                                    const CCellItemContext context;
+                                                    const CCellItemContext context (*cell);
                                                     hairpin->Ops().GetBounds (*hairpin, there, context);
                                                     return true;
                                                 }));

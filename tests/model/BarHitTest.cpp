@@ -78,6 +78,36 @@ TEST_F (BarHit, HitKindsFollowTheirOrder)
     EXPECT_FALSE (bar.HitTest (StaffTop (0, 3)));
 }
 
+// With mirrored margins a system on an odd page starts from another left edge: the clef
+// area of its first measure is where that page puts it, whichever page the drawing context
+// was left on.
+TEST_F (BarHit, TheClefAreaStandsOnItsSystemsOwnPage)
+{
+    s.paper.leftMargin = 900;
+    s.paper.rightMargin = 300;
+    s.paper.marginType = 1;
+    auto& bar = s.bars[6];
+    auto* line = bar.line;
+    ASSERT_EQ (bar.GetIndex(), line->firstBar);
+    const int page = line->GetPageIndex();
+    line->SetPageIndex (1);
+    auto* staff = line->GetStaff (0);
+    staff->SetFlagB (CStaff::kShowClefBit, true);
+    const TStaffFrame own (&s, line, 1), other (&s, line, 0);
+    const int space = staff->GetSpaceSize (own, 0);
+    const int offset = (s.engraver.barToClef * space + 49) / 100 + 1;
+    const juce::Point<int> there (staff->GetLeftX (own) + offset, staff->GetTopY (own, 0) + 1);
+    const juce::Point<int> elsewhere (staff->GetLeftX (other) + offset, there.y);
+    ASSERT_GT (std::abs (there.x - elsewhere.x), 3 * space);
+    for (int installed : {0, 1, 2})
+    {
+        DrawContext().pageIndex = installed;
+        EXPECT_TRUE (bar.HitClefArea (there, 0)) << installed;
+        EXPECT_FALSE (bar.HitClefArea (elsewhere, 0)) << installed;
+    }
+    line->SetPageIndex (page);
+}
+
 TEST_F (BarHit, LoopHandlesAnswerOnlyWhileTheLoopShows)
 {
     s.loopStartBar = 1;

@@ -176,6 +176,41 @@ TEST_F (CellItemContextTest, AMeasureAndItsSystemStandOnTheirOwnPage)
     }
     line->SetPageIndex (0);
 }
+// A cell's staff is measured on the cell's own page and in its view's units (screen or
+// print), wherever the drawing context was left: with mirrored margins the staff's left
+// edge moves with the page, and print units are larger than the screen's.
+TEST_F (CellItemContextTest, ItsStaffIsMeasuredOnTheCellsPageInItsViewsUnits)
+{
+    score.paper.leftMargin = 900;
+    score.paper.rightMargin = 300;
+    score.paper.marginType = 1;
+    auto* line = Cell().GetLine();
+    auto* staff = Cell().GetStaff();
+    ASSERT_NE (line, nullptr);
+    ASSERT_NE (staff, nullptr);
+    line->SetPageIndex (1);
+    const TStaffFrame own (&score, line, 1, false);
+    ASSERT_NE (staff->GetLeftX (TStaffFrame (&score, line, 0, false)), staff->GetLeftX (own));
+    ASSERT_NE (staff->GetSpaceSize (TStaffFrame (&score, line, 1, true), 0), staff->GetSpaceSize (own, 0));
+    TDrawContext view; // the screen
+    const struct
+    {
+        int page;
+        bool printing;
+    } installed[] = {{0, false}, {0, true}, {1, true}, {2, false}};
+    for (const auto& c : installed)
+    {
+        DrawContext().pageIndex = c.page;
+        DrawContext().printing = c.printing;
+        const CCellItemContext ctx (Cell(), view);
+        EXPECT_EQ (ctx.GetStaffLeftX(), staff->GetLeftX (own)) << c.page << c.printing;
+        EXPECT_EQ (ctx.GetSpaceSize(), staff->GetSpaceSize (own, 0)) << c.page << c.printing;
+        EXPECT_EQ (ctx.GetStaffTopY(), staff->GetTopY (own, 0)) << c.page << c.printing;
+        EXPECT_EQ (ctx.StaffPosToY (3), staff->StaffPosToY (own, 3, 0, 0)) << c.page << c.printing;
+    }
+    DrawContext().printing = false;
+    line->SetPageIndex (0);
+}
 // A measure ending in a repeat leaves room at its end by a staff's space: a cell's slots
 // follow the cell's own staff, whichever staff the drawing context was left on.
 TEST_F (CellItemContextTest, SlotsBeforeARepeatEndFollowTheCellsOwnStaff)

@@ -388,9 +388,9 @@ TEST_F (HitTesting, MeasureItemsOfTheSystemsAroundThePositionAreHit)
     TRect bounds;
     {
         TDrawPlaceScope keep;
-        score.GetTrkBar (staff->GetIndex(), 5)->SetDrawContext();
-        DrawContext().pageIndex = line->GetPageIndex();
-        const CCellItemContext scope;
+        auto* cell = score.GetTrkBar (staff->GetIndex(), 5);
+        cell->SetDrawContext();
+        const CCellItemContext scope (*cell);
         item->Ops().GetBounds (*item, bounds, scope);
     }
     ASSERT_FALSE (bounds.isEmpty());

@@ -69,6 +69,44 @@ protected:
     }
 };
 
+// With mirrored margins the staves of an odd page start from another edge: a double click
+// just right of a staff's start there is on the staff, and one just left of it beside the
+// staff, whichever page the drawing context was left on.
+TEST_F (InteractiveSelection, ADoubleClickAtTheStaffStartOfAnOddPageMeetsItsOwnEdge)
+{
+    s.paper.leftMargin = 900;
+    s.paper.rightMargin = 300;
+    s.paper.marginType = 1;
+    GoTo (0, 4, 0);
+    auto* line = s.current.linePtr;
+    ASSERT_NE (line, nullptr);
+    const int page = line->GetPageIndex();
+    line->SetPageIndex (1);
+    auto* staff = line->GetStaff (0);
+    const int left = staff->GetLeftX (TStaffFrame (*line));
+    const int shift = std::abs (staff->GetLeftX (TStaffFrame (&s, line, 0)) - left);
+    ASSERT_GT (shift, 8);
+    const auto doubleClickAt = [&] (int x, int installedPage)
+    {
+        GoTo (0, 4, 0);
+        sel.DeselectAll();
+        DrawContext().pageIndex = installedPage;
+        TClickInput in;
+        in.clickCount = 2;
+        in.press = {x, 0};
+        sel.FinishClick (in);
+        return Selected();
+    };
+    const auto on = doubleClickAt (left + shift / 2, 1), beside = doubleClickAt (left - shift / 2, 1);
+    ASSERT_NE (on, beside);
+    for (int installed : {0, 2})
+    {
+        EXPECT_EQ (doubleClickAt (left + shift / 2, installed), on) << installed;
+        EXPECT_EQ (doubleClickAt (left - shift / 2, installed), beside) << installed;
+    }
+    line->SetPageIndex (page);
+}
+
 TEST_F (InteractiveSelection, AShiftClickSelectsFromTheAnchorToTheClickAcrossTracks)
 {
     GoTo (0, 2, 480);
