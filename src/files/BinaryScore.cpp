@@ -1,9 +1,11 @@
 #include "files/BinaryScore.h"
 
+#include "files/LegacyLoadSteps.h"
 #include "files/PlaybackServices.h"
 #include "files/ScoreMedia.h"
 #include "files/TitlePage.h"
 #include "items/Expression.h"
+#include "items/Lyric.h"
 #include "items/Ottava.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
@@ -60,13 +62,42 @@ void ReadPageSize (CScore& score, CChunkReader& reader, int fileVersion)
     }
 }
 
+// What the optional chunks leave for the steps after them.
+struct TOptionalChunks
+{
+    std::vector<TStoredDevice> devices;
+    std::vector<CLyricLine> lyricLines;
+    TLegacyFontMap fontMap;
+    bool hasFontMap = false;
+};
+
 // Reads one optional chunk by its tag; the reader leaves the stream behind the chunk.
 void ReadOptionalChunk (CScore& score, CChunkReader& reader, const TChunkTag& tag, int32_t length,
-                        std::vector<TStoredDevice>& devices)
+                        TOptionalChunks& found)
 {
     if (tag.Is ("ODEV"))
     {
-        ReadOutputDevices (reader, devices, LegacyRead().fileVersion, LegacyRead().release);
+        ReadOutputDevices (reader, found.devices, LegacyRead().fileVersion, LegacyRead().release);
+        return;
+    }
+    if (tag.Is ("LYRC"))
+    {
+        ReadLegacyLyricLines (reader, found.lyricLines);
+        return;
+    }
+    if (tag.Is ("VSTD"))
+    {
+        ReadPluginSetup (score, reader);
+        return;
+    }
+    if (tag.Is ("FMAP"))
+    {
+        found.hasFontMap = ReadLegacyFontMapChunk (found.fontMap, reader) || found.hasFontMap;
+        return;
+    }
+    if (tag.Is ("ENGR"))
+    {
+        ReadLegacyEngraver (score, reader, LegacyRead().fileVersion);
         return;
     }
     if (tag.Is ("TITL"))
@@ -101,7 +132,7 @@ bool IsEndMarker (const TChunkTag& tag)
     return tag.bytes == std::array<char, 4> { '\xff', '\xff', '\xff', '\xff' };
 }
 
-void ReadOptionalChunks (CScore& score, CChunkReader& reader, std::vector<TStoredDevice>& devices)
+void ReadOptionalChunks (CScore& score, CChunkReader& reader, TOptionalChunks& found)
 {
     // Up to the end marker of four 0xFF bytes; a file that ends without it ends the walk.
     while (! reader.AtEnd())
@@ -126,7 +157,7 @@ void ReadOptionalChunks (CScore& score, CChunkReader& reader, std::vector<TStore
             ThrowLegacyError (kErrorFormat);
         const int64_t end = start + kStoredChunkHeader + length;
         reader.MoveTo (start); // the chunk's reader finds its own header
-        ReadOptionalChunk (score, reader, tag, length, devices);
+        ReadOptionalChunk (score, reader, tag, length, found);
         // The walk goes on behind the chunk, or behind the further chunks its reader
         // took (the title reader takes eight in a row).
         if (reader.IsInChunk())
@@ -265,13 +296,14 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     score.scrollPage.Init (&score, 0, 0, 1);
 
     MergeOttavaRuns (score);
+    MergeTwoStaffTracks (score);
     ConvertLegacyDistances (score);
 
     for (auto& track : score.tracks)
         track.uniqueId = score.nextTrackId++;
 
-    std::vector<TStoredDevice> devices;
-    ReadOptionalChunks (score, reader, devices);
+    TOptionalChunks found;
+    ReadOptionalChunks (score, reader, found);
     // The header's fonts name stored family numbers: they become families of the font
     // table by the file's stored-font list (read from "FNTS").
     for (int i = 0; i < CScore::kFontsPerSet; ++i)
@@ -283,8 +315,17 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
                 font.family = (int16_t) FontTable().defaultFontFamily; // a family the table lacks
         }
 
+    if (found.hasFontMap)
+        BuildFontMapFromLegacy (score, found.fontMap);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
-    RemapStoredDevices (score, devices);
+    score.Renumber();
+    ConvertLegacyMarksOfScore (score);
+    score.UpdateBarStates();
+    // The syllables come to their items before the repair pass, which extends the
+    // lyrics with text over the empty ones after them.
+    AttachLegacyLyrics (score, found.lyricLines);
+    RepairLegacyScore (score, LegacyRead().fileVersion);
+    RemapStoredDevices (score, found.devices);
 
     score.Renumber();
     score.UpdateBarStates();
@@ -391,6 +432,8 @@ void RemapStoredDevices (CScore& score, std::vector<TStoredDevice>& devices)
     {
         auto& track = *score.tracks.GetAt (t);
         const int id = track.voices[0].deviceId;
+        if (id >= kFirstPluginDevice && track.voices[0].node >= 0)
+            continue; // given its plug-in by the plug-in set-up
         if (! moved[(size_t) t] && (devices.empty() || id >= kFirstPluginDevice || (id >= 0 && GetPortName (id).isEmpty())))
             track.SetOutputDevice (0);
     }
@@ -417,6 +460,14 @@ void ConvertItemFonts (CScore& score, CBarItem& item, int fileVersion)
         case ItemType::kExpression:
             ResolveLegacyFont (score, static_cast<CExpression&> (item).font, scale);
             break;
+        case ItemType::kLyric:
+        {
+            // Size 0 is the score's lyric font, which the header's fonts set.
+            auto& lyric = *reinterpret_cast<CLyric*> (&item);
+            if (lyric.font.size != 0)
+                ResolveLegacyFont (score, lyric.font, false);
+            break;
+        }
         case ItemType::kTempo:
         {
             auto& tempo = static_cast<CTempo&> (item);
