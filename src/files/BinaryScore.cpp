@@ -318,12 +318,13 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     if (found.hasFontMap)
         BuildFontMapFromLegacy (score, found.fontMap);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
+    // The syllables come to their items before the measures lay out (which reuses the
+    // field that names the syllable) and before the repair pass, which extends the
+    // lyrics with text over the empty ones after them.
+    AttachLegacyLyrics (score, found.lyricLines);
     score.Renumber();
     ConvertLegacyMarksOfScore (score);
     score.UpdateBarStates();
-    // The syllables come to their items before the repair pass, which extends the
-    // lyrics with text over the empty ones after them.
-    AttachLegacyLyrics (score, found.lyricLines);
     RepairLegacyScore (score, LegacyRead().fileVersion);
     RemapStoredDevices (score, found.devices);
 

@@ -651,12 +651,11 @@ void RepairCell (CTrkBar& cell)
 
 void RepairLegacyScore (CScore& score, int fileVersion)
 {
+    // The measure reader has already taken the tempi of files before 4.0 a hundredfold
+    // (model/Bar.cpp); doing it here again would raise a tempo below 10 twice.
+    (void) fileVersion;
     for (auto& bar : score.bars)
-    {
         bar.CalcActualLength();
-        if (fileVersion < 1024 && bar.tempo < 1000)
-            bar.tempo = (uint16_t) std::min<int> (bar.tempo * 100, UINT16_MAX);
-    }
     for (auto& line : score.lines)
         line.RepairStaffDefaults();
     ForEachCellItem (score, [] (int, CTrkBar& cell) { RepairCell (cell); });
