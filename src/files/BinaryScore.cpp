@@ -1,6 +1,8 @@
 #include "files/BinaryScore.h"
 
+#include "exchange/MusicXmlReader.h"
 #include "files/LegacyLoadSteps.h"
+#include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
 #include "files/ScoreMedia.h"
 #include "files/TitlePage.h"
@@ -24,7 +26,6 @@ namespace kantorel
 namespace
 {
 constexpr int kProgramVersion = 1299; // 5.19: the newest layout this reader knows
-constexpr int kMaxTracks = 128;
 constexpr int kStoredChunkHeader = 8; // tag and length of every cell chunk
 
 // Clears the process-wide load state on every way out of a load, throws included.
@@ -301,6 +302,10 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
 
     for (auto& track : score.tracks)
         track.uniqueId = score.nextTrackId++;
+    // The tracks' routing units, which the plug-in set-up gives its instruments to (not
+    // in a batch run).
+    if (! Files().batchMode && Exchange().createAudioRouting)
+        Exchange().createAudioRouting (score);
 
     TOptionalChunks found;
     ReadOptionalChunks (score, reader, found);

@@ -514,3 +514,36 @@ TEST_F (LegacyLoadSteps, PluginSetupGivesTracksTheirPluginsOrDeviceZero)
     ASSERT_EQ (Open (batch, s), kOpenOk);
     EXPECT_TRUE (link.calls.empty());
 }
+
+TEST_F (LegacyLoadSteps, DISABLED_WritesFuzzSeeds)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("KANTOREL_WRITE_SEEDS", {});
+    ASSERT_TRUE (folder.isNotEmpty());
+    juce::File out (folder);
+    out.createDirectory();
+    auto lyrics = Tracks (1);
+    TBinaryLyricLine line;
+    line.pool = "Ky-ri_";
+    line.syllables = { { 0, 2, 0 }, { 2, 1, 0 }, { 3, 2, 0 }, { 5, 1, 0 } };
+    lyrics.optional.push_back ({ "LYRC", test::LyricLinesBody ({ line, line }) });
+    lyrics.cells[{ 0, 0 }] = { test::StoredLyricReference (0, 0, 0, 0), test::StoredLyricReference (1, 2, 0, 240),
+                               StoredOwnLyric ("", CLyric::kHasUnderline, 480) };
+    auto piano = Tracks (3);
+    piano.systems[0].staves = { { 1, 1, false }, { 7, 0, false }, {} };
+    piano.cells[{ 1, 0 }] = { StoredDynamicAt (240) };
+    auto settings = Tracks (2);
+    settings.optional.push_back ({ "ENGR", test::EngraverBody ({ 3, 6, 48 }) });
+    settings.optional.push_back ({ "FMAP", test::FontMapBody ({ { 33, { 65, 0, 24, 12, -6 } } }) });
+    const std::string text = "<Instruments Count=\"1\"><VSTI Name=\"Pad &amp; Co\" Slot=\"1\"><Chunk Length=\"4\">ABCD";
+    TBytes plugins;
+    for (const char c : text)
+        plugins.Byte ((uint8_t) c);
+    settings.optional.push_back ({ "VSTD", plugins });
+    settings.tracks[0].deviceId = settings.tracks[1].deviceId = 2001;
+    int k = 0;
+    for (const auto* s : { &lyrics, &piano, &settings })
+    {
+        const auto bytes = WriteBinaryScore (*s);
+        out.getChildFile ("steps-" + juce::String (k++)).replaceWithData (bytes.block.getData(), bytes.block.getSize());
+    }
+}
