@@ -156,6 +156,10 @@ void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines)
             std::memcpy (grown, copy.data(), (size_t) converted.size);
             item = grown;
         }
+        // The text flag has no meaning in the present record.
+        for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+            if (item->type == ItemType::kLyric)
+                reinterpret_cast<CLyric*> (item)->SetFlag (kHasText, false);
     });
 }
 
