@@ -70,6 +70,7 @@ struct TOptionalChunks
     std::vector<CLyricLine> lyricLines;
     TLegacyFontMap fontMap;
     bool hasFontMap = false;
+    bool hasTitles = false;
 };
 
 // Reads one optional chunk by its tag; the reader leaves the stream behind the chunk.
@@ -103,6 +104,7 @@ void ReadOptionalChunk (CScore& score, CChunkReader& reader, const TChunkTag& ta
     }
     if (tag.Is ("TITL"))
     {
+        found.hasTitles = true;
         CTitleChunkReader (score).ReadTitleChunks (reader);
         return;
     }
@@ -166,6 +168,40 @@ void ReadOptionalChunks (CScore& score, CChunkReader& reader, TOptionalChunks& f
         if (reader.GetPosition() < end && ! reader.MoveTo (end))
             ThrowLegacyError (kErrorFormat);
     }
+}
+// A stored family number of the file becomes a family of the font table (the default
+// family when the table lacks it); before 5.0 the size is scaled to the present points.
+void ConvertStoredFont (CScore& score, TFontDesc& font, bool scale)
+{
+    ResolveStoredFont (score.storedFonts, font);
+    if (GetFontFamilyName (font.family).isEmpty())
+        font.family = (int16_t) FontTable().defaultFontFamily;
+    if (scale)
+        font.ScaleOldSize();
+}
+
+// The score fonts the header stored and, when the file has title pages, the fonts of the
+// title blocks, headers and footers. Fonts the file did not store keep their present
+// defaults. A scaled guitar font grows by 2 points more.
+void ConvertScoreFonts (CScore& score, int fileVersion, bool titles)
+{
+    const bool scale = fileVersion < 1280;
+    constexpr int kGuitarFont = 3;
+    for (int i = 0; i < CScore::kFontsPerSet; ++i)
+        if ((LegacyRead().headerFonts & (1u << i)) != 0)
+        {
+            auto& font = score.fontSets[0][i];
+            ConvertStoredFont (score, font, scale);
+            if (scale && i == kGuitarFont)
+                font.size = (int16_t) (font.size + 2);
+        }
+    if (! titles)
+        return;
+    for (auto& block : score.titleBlocks)
+        for (auto& font : block.fonts)
+            ConvertStoredFont (score, font, scale);
+    for (auto& item : score.headerItems)
+        ConvertStoredFont (score, item.font, scale);
 }
 } // namespace
 
@@ -309,17 +345,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
 
     TOptionalChunks found;
     ReadOptionalChunks (score, reader, found);
-    // The header's fonts name stored family numbers: they become families of the font
-    // table by the file's stored-font list (read from "FNTS").
-    for (int i = 0; i < CScore::kFontsPerSet; ++i)
-        if ((LegacyRead().headerFonts & (1u << i)) != 0)
-        {
-            auto& font = score.fontSets[0][i];
-            ResolveStoredFont (score.storedFonts, font);
-            if (GetFontFamilyName (font.family).isEmpty())
-                font.family = (int16_t) FontTable().defaultFontFamily; // a family the table lacks
-        }
-
+    ConvertScoreFonts (score, LegacyRead().fileVersion, found.hasTitles);
     if (found.hasFontMap)
         BuildFontMapFromLegacy (score, found.fontMap);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);

@@ -515,6 +515,26 @@ TEST_F (LegacyLoadSteps, PluginSetupGivesTracksTheirPluginsOrDeviceZero)
     EXPECT_TRUE (link.calls.empty());
 }
 
+TEST_F (LegacyLoadSteps, TheHeadersFontsTakeThePresentFamiliesAndSizes)
+{
+    struct Case
+    {
+        int version;
+        int barNumbers, guitar; // the stored 12 points become
+    } cases[] = { { 1056, 8, 10 }, { 1000, 8, 10 }, { 1280, 8, 10 }, { 1296, 12, 12 } }; // 1280 reads as 1056
+    for (const auto& c : cases)
+    {
+        auto s = Tracks (1);
+        s.version = c.version;
+        s.minVersion = 0;
+        CScore score;
+        ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+        EXPECT_EQ (score.fontSets[0][0].size, c.barNumbers) << c.version;
+        EXPECT_EQ (score.fontSets[0][3].size, c.guitar) << c.version;
+        EXPECT_FALSE (GetFontFamilyName (score.fontSets[0][0].family).isEmpty());
+    }
+}
+
 TEST_F (LegacyLoadSteps, DISABLED_WritesFuzzSeeds)
 {
     const auto folder = juce::SystemStats::getEnvironmentVariable ("KANTOREL_WRITE_SEEDS", {});
