@@ -2,6 +2,7 @@
 
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "items/ItemOps.h"
 #include "items/Lyric.h"
 #include "items/Note.h"
 #include "items/RawNote.h"
@@ -639,17 +640,28 @@ void ExtendLyrics (CTrack& track)
             pass (v);
 }
 
+// Items whose size is not what their fields need take that size; notes whose heads do
+// not fit the record keep those that do, and a note without heads goes.
 void RepairCell (CTrkBar& cell)
 {
     auto& items = cell.Items();
     for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+    {
         if (IsNote (item->type))
         {
             auto& note = *static_cast<CRawNote*> (item);
             note.FitToRecord();
             if (note.GetHeadCount() == 0)
+            {
                 note.MarkDeleted();
+                continue;
+            }
         }
+        const int want = item->Ops().ComputeSize (*item);
+        if (want != item->size && want >= kBarItemHeaderSize && want <= kMaxItemSize)
+            if (auto* resized = items.ResizeItem (item, want - item->size))
+                item = resized;
+    }
 }
 } // namespace
 
