@@ -569,10 +569,14 @@ void ReadPluginSetup (CScore& score, CChunkReader& reader)
         }
         if (first < 0 || ! plugin.hasState || link == nullptr)
             continue;
-        // A new instance of a scanned plug-in; the saved state stays with the file (the
-        // graph takes plug-in states in its own form only).
+        // A new instance of a scanned plug-in, given the saved state.
         if (link->AssignTrackOutput (first, kFirstPluginDevice + index) >= 0)
+        {
             assigned[(size_t) first] = index;
+            const int node = score.tracks.GetAt (first)->voices[0].node;
+            if (const auto& setState = PlaybackServices().setPluginState; setState && node >= 0)
+                setState (node, plugin.state.getData(), plugin.state.getSize());
+        }
         else
             score.tracks.GetAt (first)->SetOutputDevice (0);
     }

@@ -492,6 +492,12 @@ TEST_F (LegacyLoadSteps, PluginSetupGivesTracksTheirPluginsOrDeviceZero)
         body.Byte ((uint8_t) c);
     s.optional.push_back ({ "VSTD", body });
     PlaybackServices().findInstrumentPlugin = [] (const juce::String& name) { return name == "Pad" ? 6 : -1; };
+    std::vector<std::pair<int, std::string>> states;
+    PlaybackServices().setPluginState = [&states] (int node, const void* data, size_t size)
+    {
+        states.push_back ({ node, std::string (static_cast<const char*> (data), size) });
+        return true;
+    };
     CScore score;
     RecordingLink link;
     link.score = &score;
@@ -503,6 +509,8 @@ TEST_F (LegacyLoadSteps, PluginSetupGivesTracksTheirPluginsOrDeviceZero)
     for (int t = 0; t < 3; ++t)
         EXPECT_EQ (score.tracks[t].voices[0].node, 10) << t;
     EXPECT_EQ ((int) score.tracks[0].voices[0].deviceId, 2006);
+    const std::vector<std::pair<int, std::string>> wantStates { { 10, "ABCD" } };
+    EXPECT_EQ (states, wantStates);
     // The missing plug-in's track plays on device 0.
     EXPECT_EQ ((int) score.tracks[3].voices[0].deviceId, 0);
 
