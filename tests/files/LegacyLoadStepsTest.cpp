@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 using namespace kantorel;
 using kantorel::test::TBinaryLyricLine;
@@ -540,6 +541,44 @@ TEST_F (LegacyLoadSteps, TheHeadersFontsTakeThePresentFamiliesAndSizes)
         EXPECT_EQ (score.fontSets[0][0].size, c.barNumbers) << c.version;
         EXPECT_EQ (score.fontSets[0][3].size, c.guitar) << c.version;
         EXPECT_FALSE (GetFontFamilyName (score.fontSets[0][0].family).isEmpty());
+    }
+}
+
+TEST_F (LegacyLoadSteps, EveryTruncationOfTheSettingsChunksIsRefused)
+{
+    auto s = Tracks (2);
+    TBinaryLyricLine line;
+    line.pool = "la-lo";
+    line.syllables = { { 0, 2, 0 }, { 2, 1, 0 }, { 3, 2, 0 } };
+    s.optional.push_back ({ "LYRC", test::LyricLinesBody ({ line }) });
+    s.optional.push_back ({ "ENGR", test::EngraverBody ({ 3, 6, 48 }) });
+    s.optional.push_back ({ "FMAP", test::FontMapBody ({ { 33, { 65, 0, 24, 12, -6 } } }) });
+    TBytes plugins;
+    for (const char c : std::string ("<VSTI Name=\"Pad\" Slot=\"1\"><Chunk Length=\"2\">AB"))
+        plugins.Byte ((uint8_t) c);
+    s.optional.push_back ({ "VSTD", plugins });
+    const auto bytes = WriteBinaryScore (s);
+    auto plain = s;
+    plain.optional.clear();
+    plain.endMarker = false;
+    const int start = WriteBinaryScore (plain).Size();
+    // A file that ends between two chunks has lost only its end marker.
+    std::set<int> whole { start };
+    int at = start;
+    for (const auto& [tag, body] : s.optional)
+        whole.insert (at += 8 + body.Size());
+    const auto* data = static_cast<const char*> (bytes.block.getData());
+    for (int n = start; n < bytes.Size(); ++n)
+    {
+        TBytes cut;
+        cut.block.append (data, (size_t) n);
+        CScore score;
+        const int r = CScoreFile::Open (score, Write (cut));
+        // Only the end marker may be missing; a chunk cut short is refused.
+        if (n >= bytes.Size() - 4 || whole.count (n) != 0)
+            EXPECT_EQ (r, kOpenOk) << n;
+        else
+            EXPECT_EQ (r, kOpenUnknownType) << n;
     }
 }
 
