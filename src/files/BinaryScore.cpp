@@ -362,8 +362,9 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     score.Renumber();
     score.UpdateBarStates();
     // The passes the score file's reader runs: tempo changes into their measures, hit
-    // points into the score's list, the measures' lengths.
-    CScoreMediaXml::RunReadPasses (score, 0);
+    // points into the score's list, the measures' lengths, and the slurs of a file of
+    // this version take their end heights and offsets from their notes.
+    CScoreMediaXml::RunReadPasses (score, LegacyRead().fileVersion);
     score.UpdateBarStates(); // the times follow the tempo changes now in their measures
     return 0;
 }
