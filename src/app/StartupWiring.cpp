@@ -21,6 +21,7 @@
 #include "app/RemapPlaybackWiring.h"
 #include "app/ToolPanelWiring.h"
 #include "audio/EffectEditors.h"
+#include "audio/LegacyPluginState.h"
 #include "audio/PluginLoad.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
@@ -146,6 +147,7 @@ void WireStartup()
     InstallCommands();
     InstallPlaybackLink();
     InstallScoreFileLookups();
+    InstallLegacyPluginState();
     InstallTrackCommands (ConfirmDeleteTrack);
     InstallLibraryPanel();
     WireInspector();

@@ -1,9 +1,13 @@
 #include "files/BinaryScore.h"
 
+#include "exchange/MusicXmlReader.h"
+#include "files/LegacyLoadSteps.h"
+#include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
 #include "files/ScoreMedia.h"
 #include "files/TitlePage.h"
 #include "items/Expression.h"
+#include "items/Lyric.h"
 #include "items/Ottava.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
@@ -22,7 +26,6 @@ namespace kantorel
 namespace
 {
 constexpr int kProgramVersion = 1299; // 5.19: the newest layout this reader knows
-constexpr int kMaxTracks = 128;
 constexpr int kStoredChunkHeader = 8; // tag and length of every cell chunk
 
 // Clears the process-wide load state on every way out of a load, throws included.
@@ -60,17 +63,48 @@ void ReadPageSize (CScore& score, CChunkReader& reader, int fileVersion)
     }
 }
 
+// What the optional chunks leave for the steps after them.
+struct TOptionalChunks
+{
+    std::vector<TStoredDevice> devices;
+    std::vector<CLyricLine> lyricLines;
+    TLegacyFontMap fontMap;
+    bool hasFontMap = false;
+    bool hasTitles = false;
+};
+
 // Reads one optional chunk by its tag; the reader leaves the stream behind the chunk.
 void ReadOptionalChunk (CScore& score, CChunkReader& reader, const TChunkTag& tag, int32_t length,
-                        std::vector<TStoredDevice>& devices)
+                        TOptionalChunks& found)
 {
     if (tag.Is ("ODEV"))
     {
-        ReadOutputDevices (reader, devices, LegacyRead().fileVersion, LegacyRead().release);
+        ReadOutputDevices (reader, found.devices, LegacyRead().fileVersion, LegacyRead().release);
+        return;
+    }
+    if (tag.Is ("LYRC"))
+    {
+        ReadLegacyLyricLines (reader, found.lyricLines);
+        return;
+    }
+    if (tag.Is ("VSTD"))
+    {
+        ReadPluginSetup (score, reader);
+        return;
+    }
+    if (tag.Is ("FMAP"))
+    {
+        found.hasFontMap = ReadLegacyFontMapChunk (found.fontMap, reader) || found.hasFontMap;
+        return;
+    }
+    if (tag.Is ("ENGR"))
+    {
+        ReadLegacyEngraver (score, reader, LegacyRead().fileVersion);
         return;
     }
     if (tag.Is ("TITL"))
     {
+        found.hasTitles = true;
         CTitleChunkReader (score).ReadTitleChunks (reader);
         return;
     }
@@ -101,7 +135,7 @@ bool IsEndMarker (const TChunkTag& tag)
     return tag.bytes == std::array<char, 4> { '\xff', '\xff', '\xff', '\xff' };
 }
 
-void ReadOptionalChunks (CScore& score, CChunkReader& reader, std::vector<TStoredDevice>& devices)
+void ReadOptionalChunks (CScore& score, CChunkReader& reader, TOptionalChunks& found)
 {
     // Up to the end marker of four 0xFF bytes; a file that ends without it ends the walk.
     while (! reader.AtEnd())
@@ -126,7 +160,7 @@ void ReadOptionalChunks (CScore& score, CChunkReader& reader, std::vector<TStore
             ThrowLegacyError (kErrorFormat);
         const int64_t end = start + kStoredChunkHeader + length;
         reader.MoveTo (start); // the chunk's reader finds its own header
-        ReadOptionalChunk (score, reader, tag, length, devices);
+        ReadOptionalChunk (score, reader, tag, length, found);
         // The walk goes on behind the chunk, or behind the further chunks its reader
         // took (the title reader takes eight in a row).
         if (reader.IsInChunk())
@@ -134,6 +168,40 @@ void ReadOptionalChunks (CScore& score, CChunkReader& reader, std::vector<TStore
         if (reader.GetPosition() < end && ! reader.MoveTo (end))
             ThrowLegacyError (kErrorFormat);
     }
+}
+// A stored family number of the file becomes a family of the font table (the default
+// family when the table lacks it); before 5.0 the size is scaled to the present points.
+void ConvertStoredFont (CScore& score, TFontDesc& font, bool scale)
+{
+    ResolveStoredFont (score.storedFonts, font);
+    if (GetFontFamilyName (font.family).isEmpty())
+        font.family = (int16_t) FontTable().defaultFontFamily;
+    if (scale)
+        font.ScaleOldSize();
+}
+
+// The score fonts the header stored and, when the file has title pages, the fonts of the
+// title blocks, headers and footers. Fonts the file did not store keep their present
+// defaults. A scaled guitar font grows by 2 points more.
+void ConvertScoreFonts (CScore& score, int fileVersion, bool titles)
+{
+    const bool scale = fileVersion < 1280;
+    constexpr int kGuitarFont = 3;
+    for (int i = 0; i < CScore::kFontsPerSet; ++i)
+        if ((LegacyRead().headerFonts & (1u << i)) != 0)
+        {
+            auto& font = score.fontSets[0][i];
+            ConvertStoredFont (score, font, scale);
+            if (scale && i == kGuitarFont)
+                font.size = (int16_t) (font.size + 2);
+        }
+    if (! titles)
+        return;
+    for (auto& block : score.titleBlocks)
+        for (auto& font : block.fonts)
+            ConvertStoredFont (score, font, scale);
+    for (auto& item : score.headerItems)
+        ConvertStoredFont (score, item.font, scale);
 }
 } // namespace
 
@@ -265,32 +333,38 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     score.scrollPage.Init (&score, 0, 0, 1);
 
     MergeOttavaRuns (score);
+    MergeTwoStaffTracks (score);
     ConvertLegacyDistances (score);
 
     for (auto& track : score.tracks)
         track.uniqueId = score.nextTrackId++;
+    // The tracks' routing units, which the plug-in set-up gives its instruments to (not
+    // in a batch run).
+    if (! Files().batchMode && Exchange().createAudioRouting)
+        Exchange().createAudioRouting (score);
 
-    std::vector<TStoredDevice> devices;
-    ReadOptionalChunks (score, reader, devices);
-    // The header's fonts name stored family numbers: they become families of the font
-    // table by the file's stored-font list (read from "FNTS").
-    for (int i = 0; i < CScore::kFontsPerSet; ++i)
-        if ((LegacyRead().headerFonts & (1u << i)) != 0)
-        {
-            auto& font = score.fontSets[0][i];
-            ResolveStoredFont (score.storedFonts, font);
-            if (GetFontFamilyName (font.family).isEmpty())
-                font.family = (int16_t) FontTable().defaultFontFamily; // a family the table lacks
-        }
-
+    TOptionalChunks found;
+    ReadOptionalChunks (score, reader, found);
+    ConvertScoreFonts (score, LegacyRead().fileVersion, found.hasTitles);
+    if (found.hasFontMap)
+        BuildFontMapFromLegacy (score, found.fontMap);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
-    RemapStoredDevices (score, devices);
+    // The syllables come to their items before the measures lay out (which reuses the
+    // field that names the syllable) and before the repair pass, which extends the
+    // lyrics with text over the empty ones after them.
+    AttachLegacyLyrics (score, found.lyricLines);
+    score.Renumber();
+    ConvertLegacyMarksOfScore (score);
+    score.UpdateBarStates();
+    RepairLegacyScore (score, LegacyRead().fileVersion);
+    RemapStoredDevices (score, found.devices);
 
     score.Renumber();
     score.UpdateBarStates();
     // The passes the score file's reader runs: tempo changes into their measures, hit
-    // points into the score's list, the measures' lengths.
-    CScoreMediaXml::RunReadPasses (score, 0);
+    // points into the score's list, the measures' lengths, and the slurs of a file of
+    // this version take their end heights and offsets from their notes.
+    CScoreMediaXml::RunReadPasses (score, LegacyRead().fileVersion);
     score.UpdateBarStates(); // the times follow the tempo changes now in their measures
     return 0;
 }
@@ -391,6 +465,8 @@ void RemapStoredDevices (CScore& score, std::vector<TStoredDevice>& devices)
     {
         auto& track = *score.tracks.GetAt (t);
         const int id = track.voices[0].deviceId;
+        if (id >= kFirstPluginDevice && track.voices[0].node >= 0)
+            continue; // given its plug-in by the plug-in set-up
         if (! moved[(size_t) t] && (devices.empty() || id >= kFirstPluginDevice || (id >= 0 && GetPortName (id).isEmpty())))
             track.SetOutputDevice (0);
     }
@@ -417,6 +493,14 @@ void ConvertItemFonts (CScore& score, CBarItem& item, int fileVersion)
         case ItemType::kExpression:
             ResolveLegacyFont (score, static_cast<CExpression&> (item).font, scale);
             break;
+        case ItemType::kLyric:
+        {
+            // Size 0 is the score's lyric font, which the header's fonts set.
+            auto& lyric = *reinterpret_cast<CLyric*> (&item);
+            if (lyric.font.size != 0)
+                ResolveLegacyFont (score, lyric.font, false);
+            break;
+        }
         case ItemType::kTempo:
         {
             auto& tempo = static_cast<CTempo&> (item);

@@ -30,6 +30,7 @@ void PlaybackServicesState::Reset()
     };
     findMidiOutput = [] (const juce::String& name) { return FindMidiOutputByName (name); };
     findInstrumentPlugin = [] (const juce::String&) { return -1; };
+    setPluginState = nullptr;
     countDefinitions = [] (int) { return 0; };
     definitionName = [] (int, int) { return juce::String(); };
     findDefinition = [] (int, const juce::String&) { return -1; };

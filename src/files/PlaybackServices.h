@@ -21,6 +21,9 @@ struct PlaybackServicesState
     std::function<juce::String (int device)> portName;
     std::function<int (const juce::String& name)> findMidiOutput;     // -1 when none
     std::function<int (const juce::String& name)> findInstrumentPlugin; // -1 when none
+    // Gives a plug-in node of the current graph a saved state in the plug-in's own form;
+    // false when there is no such node.
+    std::function<bool (int node, const void* data, size_t size)> setPluginState;
     // The instrument definitions that apply to a port: how many, the name of the n-th,
     // and the index of the one of that name among them (-1 when none).
     std::function<int (int port)> countDefinitions;

@@ -644,7 +644,7 @@ void CBar::ReadLegacy (CScore& owner, CChunkReader& reader)
     tempoNoteHead = 3;
     tempoNoteDot = 0;
     if (version < 0x0400)
-        tempo = (uint16_t) (tempo * 100);
+        tempo = (uint16_t) std::min<int> (tempo * 100, UINT16_MAX); // held at the limit, not wrapped
     lineBreak = 0;
     makeSystem = 0;
     reader.EndChunk();

@@ -19,6 +19,7 @@
 #include "exchange/MusicXmlReader.h"
 #include "model/Bar.h"
 #include "files/OpenResult.h"
+#include "files/PlaybackServices.h"
 #include "model/BarHit.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -134,6 +135,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the graphic editor's item editors", (bool) GraphicEditors().services.editItem},
         {"the parts list's part views", LayoutPanels().showPart && LayoutPanels().partDocuments},
         {"the parts menu's part views", (bool) TransportBar().showPartRow},
+        {"the plug-in states of older score files", (bool) PlaybackServices().setPluginState},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;

@@ -8,6 +8,7 @@
 #include "items/BarItem.h"
 #include "items/ItemLegacy.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -28,6 +29,14 @@ struct TBinaryTrack
     int articulationCount = 0; // records of 32 bytes (version 1026 and later)
     int uniqueId = 0;          // version 1280 and later
     int deviceId = 0;          // of every voice
+    int clef = 0;
+};
+
+// A staff of a system: its first bracket and whether its barline joins the next staff.
+struct TBinaryStaff
+{
+    int bracketType = 0, bracketSpan = 0;
+    bool connected = false;
 };
 
 struct TBinarySystem
@@ -36,6 +45,7 @@ struct TBinarySystem
     int numStaves = -1; // -1: one per track
     int vOffset = 0;    // old units
     int endHOffset = 0; // old units
+    std::vector<TBinaryStaff> staves; // by staff; missing ones plain
 };
 
 struct TBinaryScore
@@ -48,6 +58,7 @@ struct TBinaryScore
     int pages = 1;
     std::vector<TBinarySystem> systems { TBinarySystem{} };
     int bars = 1;
+    int tempo = 0; // every measure's stored tempo
     // Stored item records of a cell, by (track, bar).
     std::map<std::pair<int, int>, std::vector<TBytes>> cells;
     // The meter every measure stores, and stored item records of measures, by bar.
@@ -156,7 +167,7 @@ inline TBytes BinaryTrack (const TBinaryScore& s, const TBinaryTrack& t)
     b.Byte (1).Byte (1).Byte (0).Byte (0).Byte (1).Byte (0).Byte (0); // flags
     b.Byte (0).Byte (0).Byte (t.voices).Byte (t.type).Byte (0).Byte (0);
     b.Byte (0).Byte (127).Byte (0);       // transpose, range
-    b.Byte (0).Byte (0).Byte (0);         // clef, transposing clef, key
+    b.Byte (t.clef).Byte (t.clef).Byte (0); // clef, transposing clef, key
     b.Byte (t.staffPct);
     b.Byte (1).Byte (1).Byte (1).Byte (1).Byte (1).Byte (0).Byte (0).Byte (0);
     b.Byte (0).Byte (0).Short (1984).Zeros (8);
@@ -196,11 +207,105 @@ inline TBytes BinarySystem (const TBinaryScore& s, const TBinarySystem& l)
     b.Chunk ("LINE", body);
     for (int i = 0; i < staves; ++i)
     {
+        const auto st = i < (int) l.staves.size() ? l.staves[(size_t) i] : TBinaryStaff{};
         TBytes staff;
-        staff.Zeros (3).Byte (100).Zeros (40);
+        staff.Zeros (3).Byte (100).Zeros (8).Byte (st.connected ? 1 : 0).Zeros (31);
+        if (s.version >= 1024)
+            staff.Zeros (8);
+        staff.Byte (st.bracketType).Byte (st.bracketSpan).Zeros (8);
         b.Chunk ("STAF", staff);
     }
     return b;
+}
+
+// A verse record of "LYRC": the Latin-1 text pool, its fonts (stored family, size) and
+// syllables (offset and length in the pool, font index).
+struct TBinaryLyricLine
+{
+    std::string pool;
+    std::vector<std::pair<int, int>> fonts { { 0, 20 } };
+    struct Syllable
+    {
+        int offset = 0, length = 0, font = 0;
+    };
+    std::vector<Syllable> syllables;
+    int number = 0;
+};
+
+inline TBytes LyricLineRecord (const TBinaryLyricLine& l)
+{
+    const int count = (int) l.syllables.size();
+    const int pool = (int) l.pool.size();
+    TBytes r;
+    const int variable = count > 0 && pool > 0 ? pool + 2 + 8 * (int) l.fonts.size() + 7 * count : 0;
+    r.Short (52 + variable + 4).Byte (13).Byte (100).Byte (0).Byte (0).Byte (0).Byte (0).Short (l.number);
+    r.Short (count).Short (pool).Zeros (6).Text ("Verse", 32);
+    if (variable == 0)
+        return r;
+    for (const char c : l.pool)
+        r.Byte ((uint8_t) c);
+    r.Short ((int) l.fonts.size());
+    for (int i = 0; i < (int) l.fonts.size(); ++i)
+        r.Short (i).Short (l.fonts[(size_t) i].first).Short (l.fonts[(size_t) i].second).Byte (0).Byte (0);
+    for (const auto& syl : l.syllables)
+        r.Short (syl.offset).Short (syl.length).Byte (syl.font).Byte (0).Byte (0);
+    return r;
+}
+
+// The body of "LYRC": the byte length of the records, their count, the records.
+inline TBytes LyricLinesBody (const std::vector<TBinaryLyricLine>& lines)
+{
+    TBytes records;
+    for (const auto& l : lines)
+        records.Bytes (LyricLineRecord (l));
+    TBytes b;
+    b.Long (records.Size()).Short ((int) lines.size()).Bytes (records);
+    return b;
+}
+
+// The body of "ENGR": values 1 and 2, the 30 old coordinates of values 3 to 32, two of
+// the accidentals, four plain values and ten further old coordinates, each as given
+// (missing ones 0).
+inline TBytes EngraverBody (const std::vector<int>& values)
+{
+    TBytes b;
+    for (int i = 0; i < 2 + 30 + 2 + 4 + 8 + 2; ++i)
+        b.Short (i < (int) values.size() ? values[(size_t) i] : 0);
+    return b;
+}
+
+// The body of "FMAP": three header values and 256 entries (in use, character, family,
+// size, x and y in old units); entries not given are unused.
+inline TBytes FontMapBody (const std::map<int, std::array<int, 5>>& entries)
+{
+    TBytes b;
+    b.Short (0).Short (0).Short (0);
+    for (int i = 0; i < 256; ++i)
+    {
+        const auto it = entries.find (i);
+        if (it == entries.end())
+        {
+            b.Zeros (10);
+            continue;
+        }
+        const auto& e = it->second;
+        b.Byte (1).Byte (e[0]).Short (e[1]).Short (e[2]).Short (e[3]).Short (e[4]);
+    }
+    return b;
+}
+
+// A stored lyric that names syllable `syllable` of line `line` of "LYRC" (no text of its
+// own): the line in its verse field, the syllable in its end-measure field.
+inline TBytes StoredLyricReference (int line, int syllable, uint8_t flags, int clock = 0)
+{
+    TStoredItem item;
+    item.type = 24;
+    item.clock = clock;
+    auto& b = item.body;
+    b.Byte (StoreCurrentBits (flags, { 1, 1, 1, 1, 1, 1, 2 })).Byte (0).Short (0).Short (0).Short (0);
+    b.Short (syllable).Short (0).Short (line);
+    b.Zeros (44 - 20 - b.Size());
+    return StoredItem (item);
 }
 
 inline TBytes WriteBinaryScore (const TBinaryScore& s)
@@ -224,7 +329,7 @@ inline TBytes WriteBinaryScore (const TBinaryScore& s)
     for (int b = 0; b < s.bars; ++b)
     {
         TBytes meas;
-        meas.Zeros (40);
+        meas.Zeros (10).Short (s.tempo).Zeros (28);
         f.Chunk ("MEAS", meas);
     }
     for (int b = 0; b < s.bars; ++b)
