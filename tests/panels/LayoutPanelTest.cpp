@@ -910,9 +910,20 @@ TEST (PartsPage, TheTickFollowsTheShownDocument)
     {
         CScore other;
         ASSERT_TRUE (other.InitNew (1, 2, false));
+        TTitleBlock b;
+        other.GetTitleBlock (0, b);
+        b.SetLine (0, "Other title");
+        other.SetTitleBlock (0, b);
+        THeaderItem h;
+        other.GetHeaderItem (0, h);
+        h.SetText ("Other header");
+        other.SetHeaderItem (0, h);
         Model().shownScore = Model().fullScore = &other;
         f.page.Tick();
         EXPECT_EQ (f.page.selectedRow, 0) << "another score starts on its master row";
+        EXPECT_EQ (f.page.titleTab.lines[0].getText(), "Other title") << "the text tabs show the new score";
+        EXPECT_TRUE (f.page.titleTab.types[f.page.titleTab.block].getToggleState());
+        EXPECT_EQ (f.page.headerTab.text.getText(), "Other header");
         EXPECT_EQ (f.page.getNumRows(), 1);
         EXPECT_FALSE (f.page.createButton.isEnabled()) << "one track";
     }
