@@ -186,7 +186,7 @@ void WireStartup()
     // The main view's layout side panel shows the layout panel's pages.
     PanelContent().layoutPanel = [] { return std::unique_ptr<juce::Component> (MakeLayoutPanel()); };
     // The part records changed (a part deleted, or that undone): the layout panel shows them.
-    ScoreServices().partsChanged = [] { RefreshLayoutPanels(); };
+    ScoreServices().partsChanged = PartsChanged;
     LayoutPanels().repaintViews = [] { RefreshShownScore(); };
     // The parts list and the parts menu show a part in the views.
     InstallPartViews();

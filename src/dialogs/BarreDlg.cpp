@@ -2,6 +2,7 @@
 
 #include "edit/EditState.h"
 #include "items/Barre.h"
+#include "items/ItemTypes.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 
@@ -121,21 +122,57 @@ void CBarreDlg::buttonClicked (juce::Button* button)
 
 bool CEditBarreTask::RunDialog()
 {
-    if (score == nullptr || parameter != -1)
+    if (score == nullptr)
         return false;
+    auto& settings = ItemDialogs().settings.barre;
+    if (parameter != -1)
+    {
+        // A new barre: the last choices, or the first-use defaults.
+        SeedBarreSettings (settings);
+        CBarreDlg dialog (settings, parameter > 0);
+        return dialog.Run();
+    }
     // Only a live barre of the current cell is edited: anything else abandons the task.
     auto* live = TakeCurrentLiveItem (*score, ItemType::kBarre, CBarre::kSize, track, bar, offset);
     if (live == nullptr)
         return false;
     const auto& barre = static_cast<const CBarre&> (*live);
-    auto& settings = ItemDialogs().settings.barre;
     LoadBarreSettings (settings, barre);
     CBarreDlg dialog (settings, barre.bendKind > 0);
     return dialog.Run();
 }
 
+void CEditBarreTask::BuildItem()
+{
+    auto& r = Record();
+    ConstructItemByType (ItemType::kBarre, &r, (int) buildArea.size());
+    TScorePos at;
+    at.subtype = std::clamp (parameter, 0, 127);
+    static_cast<CBarre&> (static_cast<CBarItem&> (r)).InitAtCursor (at);
+}
+
+void CEditBarreTask::Shape()
+{
+    // The bend shapes do not apply (they resize the record): a single note's barre
+    // reaches a quarter of the measure on.
+    auto& barre = static_cast<CBarre&> (static_cast<CBarItem&> (Record()));
+    if (lastNote == nullptr)
+    {
+        barre.endBar = 0;
+        barre.endSlot = (int16_t) std::min (barre.slot + 256, 1024);
+        barre.endSPos = barre.startSPos;
+    }
+    StoreBarreSettings (ItemDialogs().settings.barre, barre);
+    barre.startSPos = barre.endSPos = 8;
+}
+
 void CEditBarreTask::Execute()
 {
+    if (parameter != -1)
+    {
+        CAddBendTask::Execute();
+        return;
+    }
     SetChanged();
     if (! SaveTrackBar (track, bar))
         ThrowTaskMemoryError();

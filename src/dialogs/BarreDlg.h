@@ -3,8 +3,8 @@
 // process-wide barre settings, which an edited barre loads and which then seed the next
 // new barre.
 
-#include "edit/Cruise.h"
 #include "edit/ItemDialogs.h"
+#include "edit/SlurTasks.h"
 #include "widgets/Button.h"
 #include "widgets/Dialog.h"
 #include "widgets/GroupBox.h"
@@ -44,9 +44,11 @@ public:
     CNumeric fret;
 };
 
-// Edits the barre at the current position (command parameter -1); anything else there,
-// or a parameter asking for a new barre, abandons the task.
-class CEditBarreTask : public CCruise
+// "Edit Barre": parameter -1 edits the barre at the current position (anything else
+// there abandons the task); any other parameter adds a barre over the selected notes,
+// its kind byte the parameter, seeded from the settings (their first-use defaults when
+// no barre was made or edited yet). One undo step either way.
+class CEditBarreTask : public CAddBendTask
 {
 public:
     bool RunDialog() override;
@@ -54,5 +56,12 @@ public:
 
     int track = -1, bar = -1;
     int64_t offset = -1;
+
+protected:
+    // The new barre's record, its kind the parameter.
+    void BuildItem() override;
+    // After the anchoring on the notes: the settings into the new barre (showText when
+    // its kind is 0), and its start and end staff positions 8.
+    void Shape() override;
 };
 } // namespace kantorel

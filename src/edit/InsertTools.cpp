@@ -51,10 +51,10 @@ TPaletteClick PaletteClickCommand (int palette, int tool, int variant)
                 return { cmd::FirstDrumMark + variant - 1, 0 };
             return {};
         case kPaletteGuitar:
-            // Barre at fret number and continue until: applied as the palette applies them
-            // to a selection.
+            // Barre at fret number and continue until: "Edit Barre" adds a barre of kind 0
+            // or 1 over the note, through the barre dialog.
             if (tool == 25 || tool == 26)
-                return { cmd::AddMark, -1 };
+                return { cmd::EditBarre, tool == 25 ? 0 : 1 };
             return {};
         default: return {};
     }

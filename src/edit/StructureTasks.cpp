@@ -269,7 +269,18 @@ void CDeletePartTask::Execute()
 
 void CDeletePartTask::Exchange()
 {
+    const auto count = [this] { return score != nullptr && score->parts != nullptr ? (int) score->parts->size() : 0; };
+    const int before = count();
+    const int shown = score != nullptr ? score->shownPart : -1;
     CStructureTask::Exchange();
+    const int after = count();
+    if (shown >= 0 && after != before)
+    {
+        if (after < before)
+            score->shownPart = shown == part ? -1 : shown > part ? shown - 1 : shown;
+        else
+            score->shownPart = shown >= part ? shown + 1 : shown;
+    }
     if (auto& changed = ScoreServices().partsChanged)
         changed();
 }

@@ -122,7 +122,9 @@ private:
 };
 
 // Removes one part record of the full score; undo brings it back whichever document
-// is shown, since the step lives in the full score's list.
+// is shown, since the step lives in the full score's list. Undo and redo keep the
+// score's shown part on the same record (its index moves with the list; -1 when the
+// shown record is the one removed).
 class CDeletePartTask : public CStructureTask
 {
 public:

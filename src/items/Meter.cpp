@@ -217,6 +217,8 @@ void TMeter::WriteXml (XmlOut& measure) const
         e->setAttribute ("isCutTime", 1);
     if (alternateFont())
         e->setAttribute ("alternateFont", 1);
+    if (isOpaque())
+        e->setAttribute ("opaque", 1);
     if (color != 0)
         e->setAttribute ("color", color);
     const std::pair<const char*, uint8_t> shown[] = {
@@ -269,6 +271,7 @@ bool TMeter::ReadXml (const XmlNode& measure)
     setFlag (kCommonTime, (intAttribute (*e, "isCommonTime", 0) & 1) != 0);
     setFlag (kCutTime, (intAttribute (*e, "isCutTime", 0) & 1) != 0);
     setFlag (kAlternateFont, e->getBoolAttribute ("alternateFont", false));
+    setFlag (kOpaque, e->getBoolAttribute ("opaque", false));
     showFlags = 0;
     setShowFlag (kShowMain, e->getBoolAttribute ("showMain", false));
     setShowFlag (kShowComp, e->getBoolAttribute ("showComp", false));

@@ -22,6 +22,7 @@ struct TMeter
     static constexpr uint8_t kCommonTime = 0x01;
     static constexpr uint8_t kCutTime = 0x02;
     static constexpr uint8_t kAlternateFont = 0x04;
+    static constexpr uint8_t kOpaque = 0x08; // the meter erases what lies behind it
     // Second flag byte.
     static constexpr uint8_t kShowMain = 0x01;
     static constexpr uint8_t kShowComp = 0x02;
@@ -43,7 +44,7 @@ struct TMeter
     int16_t unAccentedClocks = 480;    // barClocks / numPulses
     uint8_t unitSpace = 21;            // displayed width in hundredths of a space, / 8
     uint8_t numPulses = 4;             // counted beats per measure
-    uint8_t flags = 0;                 // kCommonTime, kCutTime, kAlternateFont
+    uint8_t flags = 0;                 // kCommonTime, kCutTime, kAlternateFont, kOpaque
     uint8_t showFlags = kShowMain;     // kShowMain .. kHollywood
     uint8_t compTop[3] = {0, 0, 0};    // 0..99, first 0 ends the list
     uint8_t compBot[3] = {0, 0, 0};    // 0 or 2..64, first 0 ends the list
@@ -57,6 +58,7 @@ struct TMeter
     bool isCommonTime() const { return (flags & kCommonTime) != 0; }
     bool isCutTime() const { return (flags & kCutTime) != 0; }
     bool alternateFont() const { return (flags & kAlternateFont) != 0; }
+    bool isOpaque() const { return (flags & kOpaque) != 0; }
     bool showMain() const { return (showFlags & kShowMain) != 0; }
     bool showComp() const { return (showFlags & kShowComp) != 0; }
     bool mainParen() const { return (showFlags & kMainParen) != 0; }

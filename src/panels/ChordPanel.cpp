@@ -8,6 +8,9 @@
 #include "items/ChordSuffixTable.h"
 #include "items/GuitarLib.h"
 #include "panels/PaletteCommands.h"
+#include "panels/StepInput.h"
+#include "playback/MidiQueue.h"
+#include "settings/FontTable.h"
 #include "widgets/ToolState.h"
 
 #include <cstring>
@@ -217,6 +220,81 @@ void CChordView::itemDropped (const SourceDetails& d)
     RebuildList (false);
 }
 
+// ---- the MIDI toggle and the preview
+
+CKBBtn::CKBBtn() : juce::Button ("MIDI")
+{
+    setClickingTogglesState (true);
+    setTooltip ("Enable MIDI input");
+}
+
+void CKBBtn::paintButton (juce::Graphics& g, bool over, bool down)
+{
+    const auto box = getLocalBounds().toFloat().reduced (1.0f);
+    const bool on = getToggleState();
+    const auto base = findColour (juce::TextButton::buttonColourId);
+    auto face = on ? juce::Colour (0xff3fa7e0) : base;
+    if (over || down)
+        face = face.brighter (down ? 0.2f : 0.1f);
+    g.setColour (face);
+    g.fillRoundedRectangle (box, 5.0f);
+    g.setColour (on ? juce::Colours::white : base.contrasting (0.5f));
+    g.drawRoundedRectangle (box, 5.0f, 1.0f);
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    g.drawText ("MIDI", getLocalBounds(), juce::Justification::centred, false);
+}
+
+juce::StringArray CChordBox::Lines() const
+{
+    const auto name = chordName ? chordName() : juce::String();
+    juce::String root, suffix, bass;
+    if (bassBelow && bassBelow() && SplitChordName (name, root, suffix, bass) && bass.isNotEmpty()
+        && bass.compareIgnoreCase (root) != 0)
+        return { root + suffix, bass };
+    return { name };
+}
+
+float CChordBox::FontHeight() const
+{
+    const int size = chordFont ? (int) chordFont().size : 14;
+    return (float) std::clamp (size, 6, 72) * 1.4f;
+}
+
+void CChordBox::paint (juce::Graphics& g)
+{
+    const auto base = findColour (juce::ResizableWindow::backgroundColourId);
+    g.setColour (base.contrasting (0.8f).withAlpha (0.25f));
+    g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (0.5f), 4.0f, 1.0f);
+    const auto desc = chordFont ? chordFont() : TFontDesc {};
+    const auto& families = FontTable().families;
+    const auto family = desc.family >= 0 && desc.family < families.size() ? families[desc.family] : juce::String();
+    juce::Font font (family, FontHeight(),
+                     ((desc.style & TFontDesc::kBold) ? juce::Font::bold : 0) | ((desc.style & TFontDesc::kItalic) ? juce::Font::italic : 0));
+    g.setColour (base.contrasting (0.9f));
+    const auto lines = Lines();
+    const auto drawCentred = [&] (const juce::String& text, int baseline)
+    {
+        // Held to the pane's width: a long name is scaled down rather than cut.
+        auto f = font;
+        const float width = f.getStringWidthFloat (text);
+        if (width > (float) getWidth() - 8.0f && width > 0.0f)
+            f.setHeight (f.getHeight() * ((float) getWidth() - 8.0f) / width);
+        g.setFont (f);
+        g.drawSingleLineText (text, getWidth() / 2, baseline, juce::Justification::horizontallyCentred);
+    };
+    if (lines.size() == 2)
+    {
+        const int bassBaseline = getHeight() - 8;
+        const int ruleY = juce::roundToInt ((float) bassBaseline - font.getAscent() - 3.0f);
+        drawCentred (lines[1], bassBaseline);
+        const float ruleWidth = std::min ((float) getWidth() - 16.0f, font.getStringWidthFloat (lines[0]));
+        g.drawHorizontalLine (ruleY, ((float) getWidth() - ruleWidth) / 2.0f, ((float) getWidth() + ruleWidth) / 2.0f);
+        drawCentred (lines[0], juce::roundToInt ((float) ruleY - font.getDescent() - 2.0f));
+    }
+    else
+        drawCentred (lines[0], getHeight() - 22);
+}
+
 // ---- the page
 
 CChordPanel::CChordPanel()
@@ -293,6 +371,28 @@ CChordPanel::CChordPanel()
             repaintView();
     };
     fonts.chordName = [this] { return BuildChordName (chord.root, chord.suffix, chord.bass, chord.flatRoot, chord.flatBass); };
+    // The entry interval: half to sixteenth notes and the dot.
+    intervalButton.SetCellCount (5);
+    intervalButton.SetGlyphSet (1);
+    intervalButton.deselectAllowed = true;
+    intervalButton.setTooltip ("Set interval between chords");
+    intervalButton.onClick = [this] { ChooseInterval (intervalButton.getMouseXYRelative()); };
+    ShowInterval();
+    addAndMakeVisible (intervalButton);
+    midiButton.onClick = [this] { SetMidiInput (midiButton.getToggleState()); };
+    addAndMakeVisible (midiButton);
+    preview.chordName = [this] { return BuildChordName (chord.root, chord.suffix, chord.bass, chord.flatRoot, chord.flatBass); };
+    preview.chordFont = []
+    {
+        auto* score = PanelScore();
+        return score != nullptr ? score->GetScoreFont (CScore::kGuitarFont) : DefaultChordFonts()[0];
+    };
+    preview.bassBelow = []
+    {
+        auto* score = PanelScore();
+        return score != nullptr ? score->chords.bassBelow : DefaultChordOptions().bassBelow;
+    };
+    addAndMakeVisible (preview);
     tabs[0].setToggleState (true, juce::dontSendNotification);
     setSize (248, 700);
     ShowChord();
@@ -330,7 +430,8 @@ void CChordPanel::ShowTab (int tab)
 {
     shownTab = std::clamp (tab, 0, 2);
     tabs[shownTab].setToggleState (true, juce::dontSendNotification);
-    for (auto* c : std::initializer_list<juce::Component*> { &rootBox, &bassBox, &suffixBox, &tuningBox, &nameField, &frames, &keyboard })
+    for (auto* c : std::initializer_list<juce::Component*> { &rootBox, &bassBox, &suffixBox, &tuningBox, &nameField, &frames,
+                                                             &keyboard, &intervalButton, &midiButton, &preview })
         c->setVisible (shownTab == 0);
     settings.setVisible (shownTab == 1);
     fonts.setVisible (shownTab == 2);
@@ -417,6 +518,68 @@ bool CChordPanel::TakeMidiChord (const std::vector<int>& notes)
     return true;
 }
 
+bool CChordPanel::PollMidiChord()
+{
+    if (auto& busy = StepInputServices().midiBusy; busy && busy())
+        return false;
+    auto& services = Panels().services;
+    if (ToolState().panelTab != 2 || ! midiEnabled)
+    {
+        if (services.clearMidiInput)
+            services.clearMidiInput();
+        else
+        {
+            const juce::ScopedLock lock (TheQueue().GetLock());
+            TheQueue().Clear();
+        }
+        return false;
+    }
+    std::vector<int> notes;
+    if (services.takeMidiChord)
+        notes = services.takeMidiChord();
+    else
+    {
+        TStepChordEntry entries[kStepChordEntries];
+        const int n = std::clamp (CaptureStepChord (entries), 0, kStepChordEntries);
+        for (int i = 0; i < n; ++i)
+            notes.push_back (entries[i].key & 0x7f);
+    }
+    return ! notes.empty() && TakeMidiChord (notes);
+}
+
+void CChordPanel::SetMidiInput (bool on)
+{
+    midiEnabled = on;
+    midiButton.setToggleState (on, juce::dontSendNotification);
+    auto& services = Panels().services;
+    if (services.clearMidiInput)
+        services.clearMidiInput();
+    else
+    {
+        const juce::ScopedLock lock (TheQueue().GetLock());
+        TheQueue().Clear();
+    }
+}
+
+void CChordPanel::ChooseInterval (juce::Point<int> at)
+{
+    intervalButton.ClickAt (at);
+    StoreInterval();
+}
+
+void CChordPanel::StoreInterval()
+{
+    const int cell = intervalButton.selected;
+    ToolState().chordInterval = cell < 0 ? -1 : cell + (intervalButton.dotted ? 7 : 0);
+}
+
+void CChordPanel::ShowInterval()
+{
+    const int interval = ToolState().chordInterval;
+    intervalButton.SetSelection (interval < 0 ? -1 : interval % 7);
+    intervalButton.SetDotted (interval > 6);
+}
+
 void CChordPanel::SetActive (bool active)
 {
     if (! active)
@@ -456,15 +619,18 @@ void CChordPanel::resized()
     for (int t = 0; t < 3; ++t)
         tabs[t].setBounds (8 + t * (w - 16) / 3, 4, (w - 16) / 3, 20);
     const int top = kTabStrip;
-    nameField.setBounds (18, top + 30, w - 36, 22);
-    rootBox.setBounds (60, top + 62, 70, 20);
-    bassBox.setBounds (w - 88, top + 62, 70, 20);
-    suffixBox.setBounds (60, top + 86, w - 78, 20);
-    tuningBox.setBounds (60, top + 110, w - 78, 20);
+    intervalButton.setBounds (72, top + 30, juce::jmin (130, w - 72 - 66), 26);
+    midiButton.setBounds (w - 62, top + 31, 48, 24);
+    preview.setBounds (18, top + 62, w - 36, 84);
+    nameField.setBounds (18, top + 152, w - 36, 22);
+    rootBox.setBounds (60, top + 182, juce::jmin (70, w - 88 - 52 - 60), 20);
+    bassBox.setBounds (w - 88, top + 182, 70, 20);
+    suffixBox.setBounds (60, top + 206, w - 78, 20);
+    tuningBox.setBounds (60, top + 230, w - 78, 20);
     frames.cellSize = juce::jmax (30, w / 4 - 10);
-    frames.setBounds ((w - (4 * frames.cellSize + 4)) / 2, top + 142, 4 * frames.cellSize + 4, 5 * frames.cellSize + 4);
+    frames.setBounds ((w - (4 * frames.cellSize + 4)) / 2, top + 260, 4 * frames.cellSize + 4, 5 * frames.cellSize + 4);
     const int keysWidth = CChordKeyboard::kOctaves * 7 * CChordKeyboard::kWhiteWidth + 1;
-    keyboard.setBounds ((w - keysWidth) / 2, frames.getBottom() + 52, keysWidth, 56);
+    keyboard.setBounds ((w - keysWidth) / 2, frames.getBottom() + 18, keysWidth, 56);
     settings.setBounds (0, top, w, 558);
     fonts.setBounds (0, top, w, 290);
 }
@@ -484,12 +650,10 @@ void CChordPanel::paint (juce::Graphics& g)
     g.setFont (juce::Font (13.0f, juce::Font::bold));
     g.drawText ("Enter Chords", 16, top + 8, 200, 20, juce::Justification::centredLeft);
     g.setFont (13.0f);
-    g.drawText ("Root:", 14, top + 62, 44, 20, juce::Justification::centredRight);
-    g.drawText ("Bass:", getWidth() - 140, top + 62, 48, 20, juce::Justification::centredRight);
-    g.drawText ("Suffix:", 8, top + 86, 50, 20, juce::Justification::centredRight);
-    g.drawText ("Tuning:", 8, top + 110, 50, 20, juce::Justification::centredRight);
-    g.setFont (juce::Font (20.0f, juce::Font::bold));
-    g.drawText (BuildChordName (chord.root, chord.suffix, chord.bass, chord.flatRoot, chord.flatBass),
-                8, frames.getBottom() + 14, getWidth() - 16, 28, juce::Justification::centred);
+    g.drawText ("Interval:", 12, top + 33, 58, 20, juce::Justification::centredRight);
+    g.drawText ("Root:", 14, top + 182, 44, 20, juce::Justification::centredRight);
+    g.drawText ("Bass:", getWidth() - 138, top + 182, 48, 20, juce::Justification::centredRight);
+    g.drawText ("Suffix:", 8, top + 206, 50, 20, juce::Justification::centredRight);
+    g.drawText ("Tuning:", 8, top + 230, 50, 20, juce::Justification::centredRight);
 }
 } // namespace kantorel

@@ -7,6 +7,7 @@
 #include "panels/ChordEntry.h"
 #include "panels/ChordPanelTabs.h"
 #include "widgets/Pane.h"
+#include "widgets/TempoBtns.h"
 
 namespace kantorel
 {
@@ -39,6 +40,31 @@ private:
     bool dragging = false;
 };
 
+// The MIDI-input toggle of the chord page: a rounded face, lit while on, with "MIDI".
+class CKBBtn : public juce::Button
+{
+public:
+    CKBBtn();
+    void paintButton (juce::Graphics& g, bool over, bool down) override;
+};
+
+// The preview of the current chord on the "Chords" tab: the chord's name in the chord
+// font at 140 percent (the "Large chords" setting does not enlarge it), centred, its
+// baseline 22 pixels above the bottom; with "Bass on bottom" and a bass other than the
+// root the bass goes below a rule, its baseline 8 pixels above the bottom.
+class CChordBox : public juce::Component
+{
+public:
+    std::function<juce::String()> chordName; // with the page's spelling
+    std::function<TFontDesc()> chordFont;
+    std::function<bool()> bassBelow;
+    // The text lines the preview draws (one, or the chord above its bass) and the font
+    // height it draws them in.
+    juce::StringArray Lines() const;
+    float FontHeight() const;
+    void paint (juce::Graphics& g) override;
+};
+
 // The chord settings and the two chord fonts used while no score is shown.
 TChordOptions& DefaultChordOptions();
 TFontDesc* DefaultChordFonts();
@@ -57,6 +83,23 @@ public:
     bool TakeMidiChord (const std::vector<int>& notes);
     void SetActive (bool active) override;
     void Changed();
+    // MIDI chord entry, on each tick of the tool panel's timer while the chord tab is
+    // shown: nothing while MIDI is busy (playing, recording); with the page's MIDI input
+    // off the input queue is emptied; else the held chord becomes the current chord.
+    // True when a chord was taken.
+    bool PollMidiChord();
+    // The MIDI toggle: switches MIDI input on or off, emptying the input queue.
+    void SetMidiInput (bool on);
+    bool midiEnabled = false;
+    // The entry interval: the duration button's choice into the tool state (its cell
+    // index, plus 7 when dotted; -1 none), and the button from the tool state.
+    void StoreInterval();
+    void ShowInterval();
+    // A click on the duration button at a point of it.
+    void ChooseInterval (juce::Point<int> at);
+    CTempoBtns intervalButton;
+    CKBBtn midiButton;
+    CChordBox preview;
 
     TChordEntry chord;
     bool loading = false;

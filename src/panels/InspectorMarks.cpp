@@ -7,6 +7,7 @@
 #include "model/Track.h"
 #include "platform/Fonts.h"
 #include "playback/PortDefinitions.h"
+#include "settings/MarkNames.h"
 #include "widgets/ComboFillers.h"
 #include "widgets/Theme.h"
 
@@ -375,20 +376,18 @@ void CMarkPlaybackPane::comboBoxChanged (juce::ComboBox*)
 
 namespace
 {
-const char* const kNormalNames[24] = { "Accent", "Accent Dot", "Heavy Accent", "Marcato", "Marcato Dot", "Heavier Marcato",
-                                       "Marcato Inverted", "Marcato Dot Inverted", "Staccatissimo", "Staccato", "Tenuto", "Up Bow",
-                                       "Down Bow", "Up Bow Inverted", "Down Bow Inverted", "Snap Pizzicato", "Natural Harmonic",
-                                       "Artificial Harmonic", "Plus Sign", "Tremolo Eighths", "Tremolo Sixteenths",
-                                       "Tremolo Thirty seconds", "Tremolo Sixty Fourths", "Arpeggio" };
 const char* const kJazzNames[12] = { "Plop", "Scoop", "Lift", "Smooth Lift", "Doit", "Fall", "Smooth Fall", "Rough Fall",
                                      "Flip", "Smear", "Bend", "Turn" };
 // The glyphs of the jazz marks (symbol codes 70-81).
 constexpr juce::juce_wchar kJazzGlyphs[12] = { 0xE5E0, 0xE5D0, 0xE5D1, 0xE5D2, 0xE5D5, 0xE5D7, 0xE5DA, 0xE5DB,
                                                0xE5E4, 0xE5E2, 0xE5E3, 0xE567 };
-// The articulation glyphs of the normal cells, in cell order.
+// The glyphs of the normal cells. A cell shows the mark its entry governs (the mark of
+// code entry + 16, which the track's table entry plays and "Apply" changes): cells 0-14
+// the accents to the bowings, 15 the arpeggio, 16-19 the four tremolos, 20-22 the
+// harmonics and the plus sign, 23 the fermata.
 constexpr juce::juce_wchar kNormalGlyphs[24] = { 0xE4A0, 0xE4B0, 0xE4AC, 0xE4AC, 0xE4B4, 0xE4AE, 0xE4AD, 0xE4B5,
-                                                 0xE4A8, 0xE4A2, 0xE4A4, 0xE612, 0xE610, 0xE613, 0xE611, 0xE631,
-                                                 0xE614, 0xE616, 0xE633, 0xE220, 0xE221, 0xE222, 0xE223, 0xE63C };
+                                                 0xE4A8, 0xE4A2, 0xE4A4, 0xE612, 0xE610, 0xE613, 0xE611, 0xE63C,
+                                                 0xE220, 0xE221, 0xE222, 0xE223, 0xE614, 0xE616, 0xE633, 0xE4C0 };
 constexpr int kMarkModeCommand = 0; // cell 0 after a mode switch
 } // namespace
 
@@ -396,7 +395,9 @@ juce::String CMarkTablePane::CellName (int cell, bool jazz)
 {
     if (jazz)
         return cell >= 0 && cell < 12 ? juce::translate (kJazzNames[cell]) : juce::String();
-    return cell >= 0 && cell < 24 ? juce::translate (kNormalNames[cell]) : juce::String();
+    // The name of the mark the cell's entry governs.
+    return cell >= 0 && cell < 24 ? juce::translate (GetArticulationName (MarkCodeOfEntry (MarkGridEntry (cell, false)) - 16))
+                                  : juce::String();
 }
 
 void CMarkTablePane::Init (juce::Component* o)

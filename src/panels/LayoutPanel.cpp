@@ -1,5 +1,8 @@
 #include "panels/LayoutPanel.h"
 
+#include "exchange/PartExtraction.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 
 namespace kantorel
@@ -128,5 +131,26 @@ void RefreshLayoutPanels()
 {
     if (auto* panel = LayoutPanel())
         panel->Refresh();
+}
+
+void PartsChanged()
+{
+    auto* shown = Model().shownScore;
+    auto& state = LayoutPanels();
+    if (shown != nullptr && shown->fullScore != nullptr && state.showPart && state.partDocuments)
+    {
+        auto& full = *shown->fullScore;
+        const int part = full.shownPart;
+        auto* documents = state.partDocuments (full);
+        if (part < 0 || documents == nullptr || documents->Get (part) != shown)
+        {
+            state.showPart (full, -1, false);
+            if (part >= 0)
+                state.showPart (full, part, false);
+            if (auto* panel = LayoutPanel())
+                panel->partsPage.selectedRow = full.shownPart < 0 ? 0 : panel->partsPage.EntryToRow (full.shownPart, 0);
+        }
+    }
+    RefreshLayoutPanels();
 }
 } // namespace kantorel

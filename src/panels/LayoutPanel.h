@@ -60,4 +60,9 @@ CLayoutPanel* LayoutPanel();
 std::unique_ptr<CPane> MakeLayoutPanel();
 // Refreshes the pages after a score-wide change (the parts records changed, an undo).
 void RefreshLayoutPanels();
+// After the full score's part records changed under the views (a part deleted, or that
+// undone or redone): the shown part's document is shown again for the record the full
+// score names as shown (the documents are stored by index, so they are made anew), the
+// full score when it names none, and the pages follow with that part's row selected.
+void PartsChanged();
 } // namespace kantorel

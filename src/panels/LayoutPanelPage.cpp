@@ -153,12 +153,21 @@ juce::Array<int> CSizeSlider::LabelValues() const
 void CSizeSlider::paint (juce::Graphics& g)
 {
     juce::Slider::paint (g);
+    // A tick under the track at each labelled value; the labels alternate between two
+    // rows so that neighbours do not run into each other.
+    const auto track = getLookAndFeel().getSliderLayout (*this).sliderBounds;
+    const int tickTop = track.getCentreY() + 6;
+    const auto colour = findColour (juce::Slider::textBoxTextColourId);
     g.setFont (10.0f);
-    g.setColour (findColour (juce::Slider::textBoxTextColourId));
-    for (const int v : LabelValues())
+    const auto values = LabelValues();
+    for (int i = 0; i < values.size(); ++i)
     {
-        const int x = (int) getPositionOfValue (v);
-        g.drawText (juce::String (v), x - 15, 34, 30, 12, juce::Justification::centred, false);
+        const float x = (float) getPositionOfValue (values[i]);
+        g.setColour (colour.withMultipliedAlpha (0.6f));
+        g.drawLine (x, (float) tickTop, x, (float) (tickTop + (i % 2 == 0 ? 3 : 12)), 1.0f);
+        g.setColour (colour);
+        g.drawText (juce::String (values[i]), juce::roundToInt (x) - 15, tickTop + (i % 2 == 0 ? 3 : 12), 30, 10,
+                    juce::Justification::centred, false);
     }
 }
 
@@ -254,7 +263,7 @@ void CPartsPanel::BuildSettingsTabs()
     pt.AddButton (&sameMargins, this, {12, 140, 100, 16}, false, "Same");
     pt.AddButton (&mirroredMargins, this, {120, 140, 100, 16}, false, "Mirrored");
     pt.addAndMakeVisible (sizeSlider);
-    sizeSlider.setBounds (12, 226, 260, 64);
+    sizeSlider.setBounds (12, 226, 260, 72);
     sizeSlider.onSize = [this] (int value) { SetScoreSize (value); };
     sizeSlider.onDrag = [this] (bool started)
     {

@@ -453,6 +453,10 @@ void CPartsPanel::Tick()
     resized();
     Select (selectedRow);
     ShowPageSettings();
+    // The text tabs show the new document's title page, headers and footers.
+    titleTab.Refresh();
+    headerTab.Refresh();
+    footerTab.Refresh();
 }
 
 void CPartsPanel::UpdateButtons()

@@ -201,13 +201,9 @@ void CToolPanel::PanelHidden()
 
 void CToolPanel::timerCallback()
 {
-    if (ToolState().panelTab != 2)
-        return;
-    auto& take = Panels().services.takeMidiChord;
-    if (! take)
-        return;
-    const auto notes = take();
-    if (! notes.empty() && chords.TakeMidiChord (notes))
+    // MIDI chords only while the chord page is shown: the other pages leave the input
+    // queue to step input.
+    if (ToolState().panelTab == 2 && chords.PollMidiChord())
         chords.repaint();
 }
 } // namespace kantorel

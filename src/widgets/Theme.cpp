@@ -28,6 +28,10 @@ juce::Colour ThemeColour (ThemeRole role)
     // Themes without a highlight pair (their slots are left clear) highlight in the accent.
     if (colour.getARGB() == 0 && (role == ThemeRole::HiliteTop || role == ThemeRole::HiliteBottom))
         return role == ThemeRole::HiliteTop ? Prefs().colour (3) : Prefs().colour (3).darker (0.6f);
+    // Themes that leave the group-title slot clear title their frames in the panel text
+    // colour, so that a group box's title shows on every theme.
+    if (colour.getAlpha() == 0 && role == ThemeRole::GroupTitle)
+        return Prefs().colour (roleSlots[static_cast<int> (ThemeRole::Text)]);
     return colour;
 }
 

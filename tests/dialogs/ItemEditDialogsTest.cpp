@@ -741,6 +741,63 @@ TEST_F (BarreTest, FretsFromAFileAndTheFirstUseDefaults)
     EXPECT_EQ (fresh.fret, 7) << "set values stay";
 }
 
+TEST_F (BarreTest, AddingABarreOverTheSelectedNotesIsOneStepSeededFromTheSettings)
+{
+    ItemDialogs().settings.barre = {};
+    const auto before = ScoreXml (score);
+    const auto barres = [this] { return Items (score, 1, 0, ItemType::kBarre); };
+    bool enabled = false;
+    answer = [&] (CDialog& d)
+    {
+        auto& b = static_cast<CBarreDlg&> (d);
+        // The first barre of the run shows the first-use defaults.
+        EXPECT_TRUE (b.types[1].getToggleState());
+        EXPECT_TRUE (b.lines[1].getToggleState());
+        EXPECT_TRUE (b.brackets.getToggleState());
+        EXPECT_TRUE (b.fractions[3].getToggleState());
+        enabled = b.fret.isEnabled();
+        if (enabled)
+            b.fret.SetValue (7);
+        Done (d);
+        return 1;
+    };
+    // Nothing selected: no barre and no step.
+    Run ("CEditBarreTask", "Edit Barre", cmd::EditBarre, 0);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    Select (1, 0, 1, 1, ItemType::kNote);
+    ASSERT_TRUE (Run ("CEditBarreTask", "Edit Barre", cmd::EditBarre, 0));
+    EXPECT_TRUE (enabled) << "kind 0 sets its fret";
+    ASSERT_EQ (barres().size(), 1u);
+    {
+        const auto& b = static_cast<const CBarre&> (*barres()[0]);
+        EXPECT_EQ (b.bendKind, 0);
+        EXPECT_EQ (b.Fret(), 7);
+        EXPECT_EQ (b.Style(), 1);
+        EXPECT_EQ (b.LineType(), 1);
+        EXPECT_TRUE (b.ShowsBrackets());
+        EXPECT_TRUE (b.ShowsText());
+        EXPECT_EQ (b.amount, 3);
+        EXPECT_EQ (b.startSPos, 8);
+        EXPECT_EQ (b.endSPos, 8);
+        EXPECT_EQ (b.endBar, 1) << "from the first note to the last";
+        EXPECT_EQ (b.size, CBarre::kSize);
+    }
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Edit Barre");
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    // A kind above 0: the fret stays as last chosen and the barre shows no text.
+    Select (1, 0, 1, 0, ItemType::kNote);
+    ASSERT_TRUE (Run ("CEditBarreTask", "Edit Barre", cmd::EditBarre, 1));
+    EXPECT_FALSE (enabled);
+    ASSERT_EQ (barres().size(), 1u);
+    const auto& b = static_cast<const CBarre&> (*barres()[0]);
+    EXPECT_EQ (b.bendKind, 1);
+    EXPECT_EQ (b.Fret(), 7);
+    EXPECT_FALSE (b.ShowsText());
+    EXPECT_EQ (b.endBar, 0);
+    EXPECT_GT (b.endSlot, b.slot) << "a single note's barre reaches on";
+}
+
 TEST_F (BarreTest, AnotherItemAtThePositionIsNotTakenForABarre)
 {
     score.SetCurrent (1, 2, -1);

@@ -250,6 +250,31 @@ TEST (Meter, XmlElementRoundTrip)
     EXPECT_TRUE (sameBytes (comp, compBack));
 }
 
+TEST (Meter, TheOpaqueFlagRoundTripsAndOlderFilesReadWithoutIt)
+{
+    TMeter m;
+    m.SetPreset (3, false);
+    m.setFlag (TMeter::kOpaque, true);
+    m.setFlag (TMeter::kAlternateFont, true);
+    XmlTree tree ("Measure");
+    auto& measure = *tree.Root();
+    kantorel::test::WriteChecked (measure, [&] (kantorel::XmlOut& out) { m.WriteXml (out); });
+    EXPECT_EQ (measure.getChildByName ("Meter")->getStringAttribute ("opaque"), "1");
+    TMeter back;
+    ASSERT_TRUE (back.ReadXml (measure));
+    EXPECT_TRUE (back.isOpaque());
+    EXPECT_TRUE (back.alternateFont());
+    EXPECT_TRUE (sameBytes (m, back));
+    // A preset keeps it; a meter without the attribute is not opaque.
+    m.SetPreset (0, false);
+    EXPECT_TRUE (m.isOpaque());
+    TMeter older;
+    older.setFlag (TMeter::kOpaque, true);
+    ASSERT_TRUE (older.ReadXml (*measureWith ("topNum=\"3\" botNum=\"4\" alternateFont=\"1\"")));
+    EXPECT_FALSE (older.isOpaque());
+    EXPECT_TRUE (older.alternateFont());
+}
+
 TEST (Meter, ReadingRecomputesAndDefaults)
 {
     // Width and clocks from the file are replaced by computed ones; zero pulses are filled.

@@ -6,6 +6,11 @@
 #include "model/Score.h"
 #include "panels/ChordPanel.h"
 #include "panels/ChordPanelTabs.h"
+#include "panels/PaletteCommands.h"
+#include "panels/StepInput.h"
+#include "platform/Fonts.h"
+#include "settings/ThemeColours.h"
+#include "widgets/ToolState.h"
 #include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -86,5 +91,114 @@ TEST (ChordTabs, SettingsAndFontsWriteTheShownScore)
         page.ShowTab (0);
         SaveScreenshot (page.createComponentSnapshot (page.getLocalBounds()), "chord-page-chords");
     }
+    Model().shownScore = nullptr;
+}
+
+TEST (ChordPage, TheIntervalButtonStoresItsChoiceInTheToolState)
+{
+    const int kept = ToolState().chordInterval;
+    {
+        ToolState().chordInterval = -1;
+        CChordPanel page;
+        page.setSize (248, 700);
+        auto& button = page.intervalButton;
+        EXPECT_EQ (button.selected, -1) << "none shown";
+        EXPECT_EQ (button.cellCount, 5);
+        const auto cell = [&button] (int i) { return button.cells[i].getCentre(); };
+        const struct
+        {
+            int cell, interval;
+        } clicks[] = { { 1, 1 }, { 4, 8 }, { 0, 7 }, { 4, 0 }, { 0, -1 }, { 3, 3 } };
+        for (const auto& c : clicks)
+        {
+            page.ChooseInterval (cell (c.cell));
+            EXPECT_EQ (ToolState().chordInterval, c.interval) << "after cell " << c.cell;
+        }
+    }
+    ToolState().chordInterval = 9;
+    {
+        CChordPanel page;
+        EXPECT_EQ (page.intervalButton.selected, 2);
+        EXPECT_TRUE (page.intervalButton.dotted);
+    }
+    ToolState().chordInterval = kept;
+}
+
+TEST (ChordPage, MidiChordsCountOnlyWithTheToggleOnAndMidiIdle)
+{
+    auto& lib = GuitarLib();
+    const auto frames = lib.frames;
+    lib.frames = { NewDefaultFrame ({ 2, 2, 0, 0 }, "D") };
+    auto& services = Panels().services;
+    auto& step = StepInputServices();
+    int cleared = 0, taken = 0;
+    bool busy = false;
+    services.clearMidiInput = [&] { ++cleared; };
+    services.takeMidiChord = [&]
+    {
+        ++taken;
+        return std::vector<int> { 62, 66, 69 };
+    };
+    step.midiBusy = [&] { return busy; };
+    const int tab = ToolState().panelTab;
+    ToolState().panelTab = 2;
+    {
+        CChordPanel page;
+        EXPECT_FALSE (page.midiEnabled) << "off at start";
+        EXPECT_FALSE (page.PollMidiChord());
+        EXPECT_EQ (cleared, 1) << "with input off the queue is emptied";
+        EXPECT_EQ (taken, 0);
+        page.midiButton.setToggleState (true, juce::sendNotificationSync);
+        EXPECT_TRUE (page.midiEnabled);
+        EXPECT_EQ (cleared, 2) << "a toggle empties the queue";
+        busy = true;
+        EXPECT_FALSE (page.PollMidiChord());
+        EXPECT_EQ (taken + cleared, 2) << "nothing while MIDI is busy";
+        busy = false;
+        int index = -1;
+        CGuitarFrame expected;
+        ASSERT_TRUE (MidiChordFrame (lib, { 62, 66, 69 }, Panels().currentChordIndex, index, expected));
+        EXPECT_TRUE (page.PollMidiChord());
+        EXPECT_EQ (taken, 1);
+        EXPECT_EQ (page.chord.root, expected.root % 12) << "the held chord's frame is the current chord";
+        EXPECT_EQ (page.rootBox.getSelectedId(), expected.root % 12 + 1);
+        page.midiButton.setToggleState (false, juce::sendNotificationSync);
+        EXPECT_FALSE (page.midiEnabled);
+    }
+    ToolState().panelTab = tab;
+    services.clearMidiInput = nullptr;
+    services.takeMidiChord = nullptr;
+    step.midiBusy = nullptr;
+    lib.frames = frames;
+}
+
+TEST (ChordPage, ThePreviewShowsTheChordAt140PercentWithTheBassBelowWhenAsked)
+{
+    platform::registerBundledFonts();
+    ApplyThemeColours();
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    Model().shownScore = &score;
+    ToolState().chordInterval = 2;
+    {
+        CChordPanel page;
+        page.setSize (248, 700);
+        auto font = score.GetScoreFont (CScore::kGuitarFont);
+        font.size = 20;
+        score.fontSets[std::clamp ((int) score.fontType, 0, 2)][CScore::kGuitarFont] = font;
+        EXPECT_FLOAT_EQ (page.preview.FontHeight(), 28.0f);
+        score.chords.largeChords = true;
+        EXPECT_FLOAT_EQ (page.preview.FontHeight(), 28.0f) << "large chords leave the preview";
+        page.EnterChordName ("C/E");
+        ASSERT_EQ (page.chord.bass, 4);
+        EXPECT_EQ (page.preview.Lines(), (juce::StringArray { "C/E" }));
+        score.chords.bassBelow = true;
+        EXPECT_EQ (page.preview.Lines(), (juce::StringArray { "C", "E" }));
+        page.EnterChordName ("C");
+        EXPECT_EQ (page.preview.Lines().size(), 1) << "a bass on the root stays on the line";
+        page.EnterChordName ("Dm/A");
+        SaveScreenshot (page.createComponentSnapshot (page.getLocalBounds()), "chord-page-preview-bass-below.png");
+    }
+    ToolState().chordInterval = -1;
     Model().shownScore = nullptr;
 }

@@ -311,6 +311,26 @@ TEST_F (InspectorPanel, ColourSwatchChangesTheTrackWithoutAStep)
     EXPECT_EQ (score.tracks[0].GetColor(), 17);
 }
 
+TEST (ArticulationGrid, EachNormalCellIsNamedByTheMarkItsEntryGoverns)
+{
+    // Cells 15 to 23: the marks of codes 31 to 39, which the entries play and "Apply"
+    // changes, not the articulation palette's order.
+    const struct
+    {
+        int cell;
+        const char* name;
+    } cases[] = { { 0, "Accent" },           { 14, "Down Bow Inverted" }, { 15, "Arpeggio" },
+                  { 16, "Tremolo Eighths" }, { 19, "Tremolo Sixty Fourths" }, { 20, "Natural Harmonic" },
+                  { 21, "Artificial Harmonic" }, { 22, "Plus Sign" },  { 23, "Fermata" } };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (CMarkTablePane::CellName (c.cell, false), c.name) << c.cell;
+        EXPECT_EQ (MarkCodeOfEntry (MarkGridEntry (c.cell, false)), c.cell + 16);
+    }
+    EXPECT_EQ (CMarkTablePane::CellName (24, false), "");
+    EXPECT_EQ (CMarkTablePane::CellName (-1, false), "");
+}
+
 TEST_F (InspectorPanel, ArticulationGridSelectsEntriesAndThePaneWritesTheTrack)
 {
     auto& art = panel->articulationPage;

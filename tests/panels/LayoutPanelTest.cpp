@@ -10,6 +10,7 @@
 #include "render/Artist.h"
 #include "settings/FontTable.h"
 #include "model/ModelState.h"
+#include "model/ScoreServices.h"
 #include "model/PartInfo.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -578,6 +579,56 @@ TEST (PartsPage, ARowShowsItsPartAndRowZeroTheFullScore)
     f.score.ClearUndoList();
 }
 
+TEST (PartsPage, UndoingADeletedPartKeepsTheShownPartOnItsRecord)
+{
+    PartsFixture f (3);
+    PartViews views;
+    ScoreServices().partsChanged = PartsChanged;
+    for (int t = 0; t < 3; ++t)
+    {
+        f.page.selectedRow = f.page.getNumRows() - 1;
+        ASSERT_TRUE (f.page.CreatePart (t));
+    }
+    ASSERT_EQ (f.Names(), (juce::StringArray {"Flute", "Oboe", "Clarinet"}));
+    const auto shows = [&f, &views] (const char* name)
+    {
+        auto* active = f.page.GetActivePart();
+        EXPECT_GE (f.score.shownPart, 0);
+        EXPECT_EQ (Model().shownScore, views.documents.Get (f.score.shownPart)) << "the stored document is the shown one";
+        EXPECT_EQ (f.score.GetPart (f.score.shownPart)->name, name);
+        ASSERT_NE (active, nullptr);
+        EXPECT_EQ (active->name, name) << "the selected row is the shown part's";
+        EXPECT_TRUE (Model().shownScore->printName.endsWith (name));
+    };
+    f.page.ShowPart (0);
+    ASSERT_TRUE (f.page.DeleteSelected()); // Flute
+    f.page.ShowPart (1);
+    shows ("Clarinet");
+    CUndoList undo (f.score);
+    undo.Undo();
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Flute", "Oboe", "Clarinet"}));
+    EXPECT_EQ (f.score.shownPart, 2);
+    shows ("Clarinet");
+    undo.Redo();
+    EXPECT_EQ (f.score.shownPart, 1);
+    shows ("Clarinet");
+    // Another shown part moves with the list too.
+    undo.Undo();
+    f.page.ShowPart (1);
+    undo.Redo();
+    undo.Undo();
+    shows ("Oboe");
+    // Redoing while the removed part is shown shows the full score.
+    f.page.ShowPart (0);
+    shows ("Flute");
+    undo.Redo();
+    EXPECT_EQ (f.score.shownPart, -1);
+    EXPECT_EQ (Model().shownScore, &f.score);
+    EXPECT_EQ (f.page.selectedRow, 0);
+    ScoreServices().partsChanged = nullptr;
+    f.score.ClearUndoList();
+}
+
 TEST (PageSettings, PaperRowsAndThePrintersPaper)
 {
     const struct
@@ -859,9 +910,20 @@ TEST (PartsPage, TheTickFollowsTheShownDocument)
     {
         CScore other;
         ASSERT_TRUE (other.InitNew (1, 2, false));
+        TTitleBlock b;
+        other.GetTitleBlock (0, b);
+        b.SetLine (0, "Other title");
+        other.SetTitleBlock (0, b);
+        THeaderItem h;
+        other.GetHeaderItem (0, h);
+        h.SetText ("Other header");
+        other.SetHeaderItem (0, h);
         Model().shownScore = Model().fullScore = &other;
         f.page.Tick();
         EXPECT_EQ (f.page.selectedRow, 0) << "another score starts on its master row";
+        EXPECT_EQ (f.page.titleTab.lines[0].getText(), "Other title") << "the text tabs show the new score";
+        EXPECT_TRUE (f.page.titleTab.types[f.page.titleTab.block].getToggleState());
+        EXPECT_EQ (f.page.headerTab.text.getText(), "Other header");
         EXPECT_EQ (f.page.getNumRows(), 1);
         EXPECT_FALSE (f.page.createButton.isEnabled()) << "one track";
     }

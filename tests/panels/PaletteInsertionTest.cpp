@@ -33,8 +33,8 @@ TEST (PaletteClicks, ToolsNameTheCommandTheyRunOnTheNote)
         { kPaletteDrums, 1, 1, cmd::FirstDrumMark, 0 },
         { kPaletteDrums, 7, 7, cmd::LastDrumMark, 0 },
         { kPaletteDrums, 8, 8, 0, -1 },
-        { kPaletteGuitar, 25, 1, cmd::AddMark, -1 },
-        { kPaletteGuitar, 26, 26, cmd::AddMark, -1 },
+        { kPaletteGuitar, 25, 1, cmd::EditBarre, 0 },
+        { kPaletteGuitar, 26, 26, cmd::EditBarre, 1 },
         { kPaletteGuitar, 3, 3, 0, -1 },  // a fingering: the symbol tool's
         { kPaletteDynamics, 3, 3, 0, -1 },
     };

@@ -2,7 +2,9 @@
 
 #include "WidgetTestSupport.h"
 
+#include "settings/AppearancePrefs.h"
 #include "widgets/DlgTable.h"
+#include "widgets/GroupBox.h"
 #include "widgets/Dialog.h"
 #include "widgets/ListBox.h"
 #include "widgets/TabbedComponent.h"
@@ -121,6 +123,24 @@ TEST (ListBox, DisabledListDrawsNoHighlight)
     EXPECT_EQ (disabled.getPixelAt (2, 1).getAlpha(), 0);
     EXPECT_EQ (list.getRowHeight(), 15);
     EXPECT_EQ (list.getName(), "List Box");
+}
+
+TEST (GroupBox, TheTitleShowsWhenTheThemeLeavesItsSlotClear)
+{
+    const auto saved = Prefs().Colours;
+    Prefs().Colours[(size_t) ThemeSlot (ThemeRole::GroupTitle)] = 0;
+    Prefs().Colours[(size_t) ThemeSlot (ThemeRole::Text)] = 0xffeeeeee;
+    EXPECT_EQ (ThemeColour (ThemeRole::GroupTitle), ThemeColour (ThemeRole::Text));
+    CGroupBox box;
+    box.title = "Type";
+    box.setBounds (0, 0, 120, 60);
+    const auto image = box.createComponentSnapshot (box.getLocalBounds());
+    int inked = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 6; x < 40; ++x)
+            inked += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+    EXPECT_GT (inked, 10) << "the title is drawn";
+    Prefs().Colours = saved;
 }
 
 TEST (DlgTable, ForwardsToTheDialogItSitsIn)

@@ -1,0 +1,72 @@
+// The "Set Meter" dialog's "Display" group: "Opaque" lands in the meter Done gives back,
+// and both "Font..." buttons run the chooser on the document's meter font, a confirmed
+// font switching "Alternate font" on.
+
+#include "../widgets/WidgetTestSupport.h"
+
+#include "dialogs/MeterDlg.h"
+#include "support/Screenshots.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+namespace
+{
+TMeterChoice ChoiceOf (const TMeter& meter)
+{
+    TMeterChoice c;
+    c.barCount = 8;
+    c.firstBar = 0;
+    c.lastBar = 3;
+    c.meter = c.before = meter;
+    c.meterFont.size = 12;
+    return c;
+}
+} // namespace
+
+TEST (MeterDialog, OpaqueShowsTheMeterAndDoneGivesItBack)
+{
+    TMeter opaqueMeter;
+    opaqueMeter.setFlag (TMeter::kOpaque, true);
+    for (const bool startOpaque : {false, true})
+    {
+        CMeterDlg dlg (ChoiceOf (startOpaque ? opaqueMeter : TMeter {}));
+        EXPECT_EQ (dlg.opaque.getToggleState(), startOpaque);
+        if (startOpaque)
+            test::SaveScreenshot (dlg.createComponentSnapshot (dlg.getLocalBounds()), "set-meter-dialog.png");
+        EXPECT_EQ (dlg.opaque.getParentComponent(), &dlg);
+        dlg.opaque.setToggleState (! startOpaque, juce::dontSendNotification);
+        // A preset changes the numbers and keeps the choice.
+        dlg.presets.chosen (6);
+        EXPECT_EQ (dlg.opaque.getToggleState(), ! startOpaque);
+        dlg.Done();
+        EXPECT_EQ (dlg.result, 1);
+        EXPECT_EQ (dlg.choice.meter.isOpaque(), ! startOpaque);
+        EXPECT_EQ (dlg.choice.meter.topNum, 6);
+    }
+}
+
+TEST (MeterDialog, BothFontButtonsChooseTheMeterFont)
+{
+    for (auto button : {&CMeterDlg::displayFont, &CMeterDlg::fontButton})
+        for (const bool confirmed : {false, true})
+        {
+            CMeterDlg dlg (ChoiceOf (TMeter {}));
+            int runs = 0;
+            dlg.chooseFont = [&] (juce::Component*, TFontDesc& font)
+            {
+                ++runs;
+                EXPECT_EQ (font.size, 12) << "the document's meter font";
+                if (confirmed)
+                    font.size = 20;
+                return confirmed;
+            };
+            (dlg.*button).onClick();
+            EXPECT_EQ (runs, 1);
+            EXPECT_EQ (dlg.altFont.getToggleState(), confirmed);
+            dlg.Done();
+            EXPECT_EQ (dlg.choice.meterFont.size, confirmed ? 20 : 12);
+            EXPECT_EQ (dlg.choice.meter.alternateFont(), confirmed);
+        }
+}
