@@ -41,6 +41,21 @@ CBarItem& ReadLegacyBarItem (const uint8_t* stored, int available, uint8_t* scra
 // pointer it replaced).
 inline int StoredBytesOfLength (int length) { return length - 4; }
 
+// A stored note mark of `storedLength` bytes and old kind `kind` in the present layout at
+// `out` (room for TNoteMark::kMaxSize bytes): kinds 7 to 47 move up by one and 48 becomes
+// 7, and bytes are opened or removed behind its first 8 to the kind's length. Returns
+// that length; 0 for a kind without a present layout or a length below 8.
+int ResizeStoredMark (const uint8_t* old, int storedLength, int kind, uint8_t* out);
+
+// Fills `scratch` (`room` bytes, at most kMaxItemSize) from one item record of an old
+// version-2 file (little-endian, bit fields from bit 0 up: int16 size at 0, type code at
+// 2, flag bytes at 4 and 5, clock at 6, slot at 8, the class's fields from 10 as the
+// present record has them from 20), revived as the class of its type code. `consumed`
+// receives the stored record's size. A size below 10, odd or past `available`, or fields
+// that run past the record or the room, are TError 3. The end marker (255) gives a
+// header-only record; a code the program has no class for a deleted record.
+CBarItem& ConvertOldRecord (const uint8_t* old, int available, uint8_t* scratch, int room, int& consumed);
+
 // The base steps of the family, for readers that convert records themselves.
 // Brings the bar-item fields of a record read from a file before version 3.0 to the
 // current layout (the old-Mac layout also lacks the colour bytes).
