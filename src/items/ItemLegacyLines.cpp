@@ -75,7 +75,7 @@ void CHairpin::UpgradeLegacy()
     hasDash = (flags >> 3) & 1;
     isBoth = (flags >> 4) & 1;
     const int p = (flags >> 5) & 3;
-    playType = (int16_t) p;
+    playType = (int16_t) std::min (p, 1); // velocity or controller
     allVoices = (flags >> 7) & 1;
     controller = b[1];
     vOffset = Converted (BigEndian (b + 2));

@@ -35,7 +35,7 @@ void ConvertOldHeader (CBarItem& item, const uint8_t* old)
     item.flags2 = 0;
     ops.SetMuted (item, (old[4] & 0x02) != 0);
     item.SetHidden ((old[5] & 0x10) != 0);
-    ops.SetVoice (item, (old[5] >> 5) & 7);
+    item.SetVoice ((old[5] >> 5) & 7);
     item.clock = (int16_t) LittleEndian16 (old + 6);
     item.slot = (int16_t) LittleEndian16 (old + 8);
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -268,13 +269,14 @@ struct TStoredBendPoint
 };
 
 // A bend or pedal line: the tie-family fields, kind, amount, its point count, the text
-// offsets (old units), from version 4.0 the playback record, 8 bytes, then the points.
+// offsets (old units), from version 4.0 the playback record, 8 bytes, then the points;
+// `storedCount` stands in for the count of the points given.
 inline TBytes StoredBendBody (int kind, int amount, const std::vector<TStoredBendPoint>& points, int txH, int txV,
-                              int version = 1056, int storedCount = -1)
+                              int version = 1056, std::optional<int> storedCount = {})
 {
     TBytes b;
     b.Byte (0).Byte (0).Short (2).Short (2).Short (1).Short (256).Short (12).Short (0).Short (24).Short (0);
-    b.Byte (kind).Byte (amount).Short (storedCount >= 0 ? storedCount : (int) points.size());
+    b.Byte (kind).Byte (amount).Short (storedCount.value_or ((int) points.size()));
     b.Byte (1).Byte (9).Short (txH).Short (txV);
     if (version >= 1024)
         b.Zeros (24).Short (1).Short (2).Short (3).Short (4);
