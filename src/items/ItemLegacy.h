@@ -12,10 +12,14 @@
 #include "items/BarItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace kantorel
 {
+struct TNoteHead;
+struct TFontDesc;
+
 // Moves the bit fields of a stored flag byte, listed from the most significant bit down,
 // to the current order, listed from the least significant bit up; each field keeps its
 // own bit order. `widths` gives the fields from the first declared.
@@ -40,6 +44,15 @@ CBarItem& ReadLegacyBarItem (const uint8_t* stored, int available, uint8_t* scra
 // reader's current file: length - 4 (the record without the reserved slot and the table
 // pointer it replaced).
 inline int StoredBytesOfLength (int length) { return length - 4; }
+
+// Holds a converted note head to what the present head means: not selected, the unused
+// bits and byte clear, an accidental code of at most 5, pitch and velocities of at most 127.
+void HoldLegacyHead (TNoteHead& head);
+
+// The fonts of the classes whose records store one font reference and no text runs
+// (hairpins, bar numbers): a stored font goes through `resolve` (the loader's family
+// numbers and sizes), an empty one becomes the default text font. False for other classes.
+bool ResolveLegacyItemFont (CBarItem& item, const std::function<void (TFontDesc&)>& resolve);
 
 // A stored note mark of `storedLength` bytes and old kind `kind` in the present layout at
 // `out` (room for TNoteMark::kMaxSize bytes): kinds 7 to 47 move up by one and 48 becomes

@@ -162,6 +162,18 @@ int ResizeStoredMark (const uint8_t* old, int storedLength, int kind, uint8_t* o
     return length;
 }
 
+void HoldLegacyHead (TNoteHead& h)
+{
+    h.SetSelected (false);
+    h.b2 = (uint8_t) (h.b2 & ~0x1c);
+    if (h.GetAccidental() > 5)
+        h.SetAccidental (0);
+    h.pitch = std::min<uint8_t> (h.pitch, 127);
+    h.onVelocity = std::min<uint8_t> (h.onVelocity, 127);
+    h.offVelocity = std::min<uint8_t> (h.offVelocity, 127);
+    h.unused = 0;
+}
+
 void CRawHead::UpgradeLegacyData (int fixupLevel)
 {
     const int loading = LegacyRead().fileVersion;
@@ -189,9 +201,9 @@ void CRawHead::UpgradeLegacy()
             h.b1 = ConvertStoredBits (h.b1, { 1, 1, 1, 1, 2, 1, 1 });
             h.b2 = ConvertStoredBits (h.b2, { 1, 1, 3, 3 });
             h.b3 = ConvertStoredBits (h.b3, { 2, 1, 1, 1, 3 });
-            h.SetSelected (false);
             h.clocks = Swapped (h.clocks);
             h.offsetTime = Swapped (h.offsetTime);
+            HoldLegacyHead (h);
         }
     }
     // The stored marks, each led by its big-endian length, are rebuilt in a copy and

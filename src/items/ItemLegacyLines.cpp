@@ -6,6 +6,7 @@
 #include "items/Barre.h"
 #include "items/BarNumber.h"
 #include "items/Bend.h"
+#include "items/Dynamic.h"
 #include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
 #include "items/ItemLegacy.h"
@@ -135,12 +136,28 @@ void CHairpin::UpgradeLegacyData (int version)
             values[2 * k + 1] = (int16_t) ((a[k] + a[k + 1] + 1) / 2);
     }
     reserved1 = 0;
+    // A text hairpin without its text gets the default one; its empty font becomes the
+    // default text font when the loader resolves the fonts (ResolveLegacyItemFont).
     if (useText != 0 && text[0] == 0)
     {
-        font = FontTable().defaultTextFont;
+        font = TFontDesc {};
         SetText (type == 0 ? "cresc." : "decresc.");
     }
     repelHOffset = repelVOffset = 0;
+    // The fields held to what the present record means: a wedge carries no text, play
+    // values are MIDI values, the end lies within a measure, kinds are dynamics.
+    if (useText == 0)
+        std::memset (text, 0, sizeof (text));
+    type = (int16_t) (type != 0 ? 1 : 0);
+    playType = (int16_t) std::clamp<int> (playType, 0, 1);
+    controller = (int16_t) std::clamp<int> (controller, 0, 127);
+    for (auto& v : values)
+        v = (int16_t) std::clamp<int> (v, 0, 127);
+    endBar = (int16_t) std::max<int> (endBar, 0);
+    endSlot = (int16_t) std::clamp<int> (endSlot, 0, 1023);
+    for (auto& d : dynType)
+        if (d < 0 || d >= CDynamic::kKinds)
+            d = 0;
     size = kSize;
 }
 
@@ -187,6 +204,17 @@ void CBend::UpgradeLegacy()
     }
     txVOffset = Clamp16 (txVOffset - 32);
     reserved = 0;
+    // Bends and pedal lines index the amount texts (barres and groups have their own).
+    const auto held = [] (int8_t a) { return (int8_t) (a >= -kMaxAmount && a <= kMaxAmount ? a : 0); };
+    if (type == ItemType::kBend || type == ItemType::kPedal)
+    {
+        amount = held (amount);
+        for (int i = 0; i < numMidPoints; ++i)
+        {
+            auto& pt = *reinterpret_cast<TBendPoint*> (Bytes() + kFixedSize + kPointSize * i);
+            pt.amount = held (pt.amount);
+        }
+    }
     size = (int16_t) ((numMidPoints + 9) * kPointSize);
 }
 
@@ -274,7 +302,24 @@ void CGuitarFrame::UpgradeLegacyData (int version)
     const int loading = LegacyRead().fileVersion > 0 ? LegacyRead().fileVersion : version;
     if (loading < 1280 && numFrets == 0)
         numFrets = 4;
-    numStrings = std::min<uint8_t> (numStrings, kMaxStrings);
+    isDefault = 0; // a library flag, never carried into a score
+    Validate();
     size = kSize;
+}
+
+bool ResolveLegacyItemFont (CBarItem& item, const std::function<void (TFontDesc&)>& resolve)
+{
+    TFontDesc* font = nullptr;
+    if (item.type == ItemType::kHairpin)
+        font = &static_cast<CHairpin&> (item).font;
+    else if (item.type == ItemType::kBarNumber)
+        font = &static_cast<CBarNumber&> (item).font;
+    if (font == nullptr)
+        return false;
+    if (font->size > 0)
+        resolve (*font);
+    if (font->size <= 0)
+        *font = FontTable().defaultTextFont;
+    return true;
 }
 } // namespace kantorel

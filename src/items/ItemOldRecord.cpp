@@ -77,17 +77,17 @@ void ConvertOldNote (CRawNote& note, const uint8_t* old, int length, int room)
         head.b1 = o[1];
         head.b2 = o[2];
         head.b3 = o[3];
-        head.SetSelected (false);
         head.accOffset = o[4];
         head.sPos = (int8_t) o[5];
         head.scalePct = o[6];
-        head.pitch = (uint8_t) std::min<int> (o[7], 127);
+        head.pitch = o[7];
         head.onVelocity = o[8];
         head.offVelocity = o[9];
         head.divisi = o[10];
         head.unused = 0;
         head.clocks = (int16_t) LittleEndian16 (o + 12);
         head.offsetTime = (int16_t) LittleEndian16 (o + 14);
+        HoldLegacyHead (head);
     }
     // The marks behind the heads, each at its kind's present size; a mark that does not
     // lie whole in the record, or would not fit the room, ends the list.

@@ -164,7 +164,7 @@ TEST_F (ItemLegacyFile, HairpinsComeToThePresentRecordAndSurviveASave)
         EXPECT_EQ (h.dynVOffset[0], c.dynV);
         EXPECT_EQ (h.repelHOffset, 0);
         if (c.version >= 1024)
-            EXPECT_EQ (h.font.size, 14);
+            EXPECT_EQ (h.font.size, 10); // sizes of files before 5.0 scaled by 0.7
         else
             EXPECT_EQ (h.font.size, FontTable().defaultTextFont.size);
         ExpectSameAfterSave (score);
@@ -299,7 +299,7 @@ TEST_F (ItemLegacyFile, BarNumbersReadTheirStoredFields)
     EXPECT_EQ (n.numberOffset, 3);
     EXPECT_EQ (n.interval, 1);
     EXPECT_EQ (n.prefix0, '#');
-    EXPECT_EQ (n.font.size, 14);
+    EXPECT_EQ (n.font.size, 10);
     EXPECT_EQ (n.font.style, 1);
     EXPECT_EQ (n.enclosure.kind, 1);
     EXPECT_EQ (n.enclosure.widthMargin, 25);
