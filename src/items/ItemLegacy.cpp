@@ -72,6 +72,12 @@ void InsertBytes (CScoreItem& record, int at, int n, int room)
     record.size = (int16_t) (size + n);
 }
 
+int LegacyFileVersion (int fixupLevel)
+{
+    const int loading = LegacyRead().fileVersion;
+    return loading > 0 ? loading : fixupLevel;
+}
+
 void UpgradeLegacyBarItem (CBarItem& item, int room)
 {
     const auto& state = LegacyRead();

@@ -18,6 +18,7 @@
 namespace kantorel
 {
 struct TNoteHead;
+struct CRawHead;
 struct TFontDesc;
 
 // Moves the bit fields of a stored flag byte, listed from the most significant bit down,
@@ -49,6 +50,9 @@ inline int StoredBytesOfLength (int length) { return length - 4; }
 // bits and byte clear, an accidental code of at most 5, pitch and velocities of at most 127.
 void HoldLegacyHead (TNoteHead& head);
 
+// Holds the rhythm bytes of a converted note or rest to a duration the present record has.
+void HoldLegacyRhythm (CRawHead& item);
+
 // The fonts of the classes whose records store one font reference and no text runs
 // (hairpins, bar numbers): a stored font goes through `resolve` (the loader's family
 // numbers and sizes), an empty one becomes the default text font. False for other classes.
@@ -68,6 +72,11 @@ int ResizeStoredMark (const uint8_t* old, int storedLength, int kind, uint8_t* o
 // that run past the record or the room, are TError 3. The end marker (255) gives a
 // header-only record; a code the program has no class for a deleted record.
 CBarItem& ConvertOldRecord (const uint8_t* old, int available, uint8_t* scratch, int room, int& consumed);
+
+// The version a late fix-up compares with: the version of the file being loaded, or the
+// reader's fix-up level (768 or 1024) when no load is going on. The level only tells
+// files before 4.0 from later ones; steps that depend on later versions need the file's.
+int LegacyFileVersion (int fixupLevel);
 
 // The base steps of the family, for readers that convert records themselves.
 // Brings the bar-item fields of a record read from a file before version 3.0 to the

@@ -174,16 +174,23 @@ void HoldLegacyHead (TNoteHead& h)
     h.unused = 0;
 }
 
+void HoldLegacyRhythm (CRawHead& item)
+{
+    // A duration index without a value reads as a quarter, as the score file's reader has it.
+    if (item.GetIndex() > CRawHead::kMaxIndex)
+        item.SetIndex (3);
+}
+
 void CRawHead::UpgradeLegacyData (int fixupLevel)
 {
-    const int loading = LegacyRead().fileVersion;
-    UpgradeAfterRead (loading > 0 ? loading : fixupLevel);
+    UpgradeAfterRead (LegacyFileVersion (fixupLevel));
 }
 
 void CRawHead::UpgradeLegacy()
 {
     rhythmFlags = ConvertStoredBits (rhythmFlags, { 1, 1, 1, 1, 1, 1, 2 });
     valueByte = ConvertStoredBits (valueByte, { 1, 3, 4 });
+    HoldLegacyRhythm (*this);
     if (IsNote (type))
     {
         auto* note = static_cast<CRawNote*> (this);
@@ -204,6 +211,11 @@ void CRawHead::UpgradeLegacy()
             h.clocks = Swapped (h.clocks);
             h.offsetTime = Swapped (h.offsetTime);
             HoldLegacyHead (h);
+        }
+        if (note->headCount == 0)
+        {
+            MarkDeleted(); // a note without a head: the reader drops it
+            return;
         }
     }
     // The stored marks, each led by its big-endian length, are rebuilt in a copy and

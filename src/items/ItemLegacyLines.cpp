@@ -204,6 +204,7 @@ void CBend::UpgradeLegacy()
     }
     txVOffset = Clamp16 (txVOffset - 32);
     reserved = 0;
+    usesPitchBend = usesPitchBend != 0 ? 1 : 0;
     // Bends and pedal lines index the amount texts (barres and groups have their own).
     const auto held = [] (int8_t a) { return (int8_t) (a >= -kMaxAmount && a <= kMaxAmount ? a : 0); };
     if (type == ItemType::kBend || type == ItemType::kPedal)
@@ -221,9 +222,8 @@ void CBend::UpgradeLegacy()
 void CBend::UpgradeLegacyData (int version)
 {
     FixupLegacyBarItem (*this, version, kMaxItemSize);
-    const auto& state = LegacyRead();
-    const int loading = state.fileVersion > 0 ? state.fileVersion : version;
-    if (loading < 1024 || (loading == 1024 && state.release < 2))
+    const int loading = LegacyFileVersion (version);
+    if (loading < 1024 || (loading == 1024 && LegacyRead().release < 2))
         playback.offsetClock0 = playback.offsetClock1 = -10;
 }
 
@@ -299,8 +299,7 @@ void CGuitarFrame::UpgradeLegacyData (int version)
             type = kKinds[type];
         duration = 480;
     }
-    const int loading = LegacyRead().fileVersion > 0 ? LegacyRead().fileVersion : version;
-    if (loading < 1280 && numFrets == 0)
+    if (LegacyFileVersion (version) < 1280 && numFrets == 0)
         numFrets = 4;
     isDefault = 0; // a library flag, never carried into a score
     Validate();

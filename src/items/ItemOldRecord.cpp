@@ -52,6 +52,7 @@ void ConvertOldRest (CRest& rest, const uint8_t* old, int length)
 {
     std::memcpy (rest.Bytes() + 20, Need (old, length, 10, 4), 4);
     const uint8_t flags = *Need (old, length, 15, 1);
+    HoldLegacyRhythm (rest);
     rest.sPos = (int8_t) *Need (old, length, 14, 1);
     rest.lineFlags = (uint8_t) (flags & 0x0f);
     rest.Ops().SetStaff (rest, (flags >> 5) & 7);
@@ -65,7 +66,14 @@ void ConvertOldNote (CRawNote& note, const uint8_t* old, int length, int room)
     std::memcpy (note.Bytes() + 20, Need (old, length, 10, 8), 8);
     note.noteFlags = (uint8_t) (note.noteFlags & ~0x01);
     note.lineFlags = (uint8_t) (note.lineFlags & 0x0f);
+    HoldLegacyRhythm (note);
     const int heads = note.headCount;
+    if (heads == 0)
+    {
+        note.MarkDeleted(); // a note without a head: the caller drops it
+        note.size = CRawNote::kFixedPart;
+        return;
+    }
     const uint8_t* h = Need (old, length, 18, kOldHeadSize * heads);
     if (CRawNote::kFixedPart + 16 * heads > room)
         ThrowLegacyError (kErrorFormat);

@@ -16,7 +16,9 @@
 #include "items/ItemTypes.h"
 #include "items/Ottava.h"
 #include "items/RawNote.h"
+#include "items/Jumper.h"
 #include "items/Rest.h"
+#include "items/Symbol.h"
 #include "settings/ChunkReader.h"
 
 #include <gtest/gtest.h>
@@ -727,4 +729,33 @@ TEST_F (ItemLegacy, BarresTakeTheirFretAndFlagsFromTheirStoredPlaces)
     EXPECT_EQ (barre.Style(), 3);
     EXPECT_EQ (barre.txHOffset, 100);
     EXPECT_EQ (barre.numMidPoints, 0);
+}
+
+TEST_F (ItemLegacy, LateFixupsOfSymbolsAndTextJumpsFollowTheLoadedFilesVersion)
+{
+    // The reader's fix-up level is 1024 for every file from 4.0 on: files from 5.0 on
+    // keep their font sizes and offsets (5.0 itself reads as 4.2).
+    struct Case
+    {
+        int version, fontSize, segnoVOffset;
+    };
+    for (const Case c : { Case { 1290, 20, 0 }, Case { 1056, 14, 77 } })
+    {
+        SCOPED_TRACE (c.version);
+        Use ({ c.version });
+        scratch.fill (0);
+        auto& symbol = *reinterpret_cast<CSymbol*> (scratch.data());
+        symbol.Init (ItemType::kSymbol, CSymbol::kFixedSize);
+        symbol.font.size = 20;
+        symbol.Ops().UpgradeLegacyData (symbol, 1024);
+        EXPECT_EQ (symbol.font.size, c.fontSize);
+
+        scratch.fill (0);
+        auto& jump = *reinterpret_cast<CTextJumper*> (scratch.data());
+        jump.Init (ItemType::kTextJumper, CTextJumper::kFixedSize);
+        jump.font.size = 20;
+        jump.Ops().UpgradeLegacyData (jump, 1024);
+        EXPECT_EQ (jump.font.size, c.fontSize);
+        EXPECT_EQ (jump.segnoVOffset, c.segnoVOffset);
+    }
 }
