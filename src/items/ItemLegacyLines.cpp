@@ -191,7 +191,11 @@ void CBend::UpgradeLegacy()
     }
     else
         InsertBytes (*this, offsetof (CBend, playback), (int) sizeof (TPlayback), kMaxItemSize);
-    // The points lie behind the fixed part; the count comes from the file.
+    // The points lie behind the fixed part; the count comes from the file. Groups share
+    // the record and carry none.
+    const bool withPoints = type == ItemType::kBend || type == ItemType::kPedal;
+    if (! withPoints)
+        numMidPoints = 0;
     if (numMidPoints < 0 || kFixedSize + kPointSize * numMidPoints > size)
         ThrowLegacyError (kErrorFormat);
     for (int i = 0; i < numMidPoints; ++i)
@@ -207,7 +211,7 @@ void CBend::UpgradeLegacy()
     usesPitchBend = usesPitchBend != 0 ? 1 : 0;
     // Bends and pedal lines index the amount texts (barres and groups have their own).
     const auto held = [] (int8_t a) { return (int8_t) (a >= -kMaxAmount && a <= kMaxAmount ? a : 0); };
-    if (type == ItemType::kBend || type == ItemType::kPedal)
+    if (withPoints)
     {
         amount = held (amount);
         for (int i = 0; i < numMidPoints; ++i)

@@ -759,3 +759,15 @@ TEST_F (ItemLegacy, LateFixupsOfSymbolsAndTextJumpsFollowTheLoadedFilesVersion)
         EXPECT_EQ (jump.segnoVOffset, c.segnoVOffset);
     }
 }
+
+TEST_F (ItemLegacy, GroupsShareTheBendRecordWithoutPoints)
+{
+    Use ({ 1056 });
+    std::vector<uint8_t> body (18 + 10 + 40, 0);
+    body[20] = 0x7f, body[21] = 0xff; // where a bend keeps its point count
+    auto& group = static_cast<CBend&> (Read (Stored (ItemType::kGroup, 0, 0, 0, 0, body)));
+    EXPECT_EQ (group.numMidPoints, 0);
+    EXPECT_EQ (group.size, CBend::kFixedSize);
+    // The same count in a bend lies past its record.
+    EXPECT_THROW (Read (Stored (ItemType::kBend, 0, 0, 0, 0, body)), TError);
+}
