@@ -212,11 +212,6 @@ void CRawHead::UpgradeLegacy()
             h.offsetTime = Swapped (h.offsetTime);
             HoldLegacyHead (h);
         }
-        if (note->headCount == 0)
-        {
-            MarkDeleted(); // a note without a head: the reader drops it
-            return;
-        }
     }
     // The stored marks, each led by its big-endian length, are rebuilt in a copy and
     // written back behind the fixed part; a mark that does not lie whole in the record

@@ -456,15 +456,12 @@ TEST_F (ItemLegacyFile, AHeadCountPastTheRecordRefusesTheFile)
     EXPECT_EQ (Open (score, WithCell ({ test::StoredBody (ItemType::kRawNote, body) })), kOpenUnknownType);
 }
 
-TEST_F (ItemLegacyFile, NotesWithoutAValueOrAHeadAreHeldToWhatTheScoreFileKeeps)
+TEST_F (ItemLegacyFile, NotesWithoutAValuedDurationAreQuarters)
 {
-    // A duration index without a value becomes a quarter (as the score file reads it); a
-    // note without heads is no note: the cell keeps what lies before it.
+    // A duration index without a value becomes a quarter, as the score file reads it.
     const auto noValue = test::StoredNoteBody (CRawHead::kIsRhythmic, 14 << 4, 1, 0, 0, { Head (0, 0, 0, 0, 0, 60, 240, 0) });
-    const auto noHead = test::StoredNoteBody (CRawHead::kIsRhythmic, 4 << 4, 1, 0, 0, {});
     CScore score;
-    ASSERT_EQ (Open (score, WithCell ({ test::StoredBody (ItemType::kRawNote, noValue, 0), test::StoredBody (ItemType::kRawNote, noHead, 10) })), kOpenOk)
-        << Files().lastError;
+    ASSERT_EQ (Open (score, WithCell ({ test::StoredBody (ItemType::kRawNote, noValue, 0) })), kOpenOk) << Files().lastError;
     const auto notes = CellItems<CRawNote> (score, ItemType::kRawNote);
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_EQ (notes[0]->GetIndex(), 3);
