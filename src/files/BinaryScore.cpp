@@ -8,6 +8,7 @@
 #include "files/TitlePage.h"
 #include "items/Expression.h"
 #include "items/Lyric.h"
+#include "items/ItemLegacy.h"
 #include "items/Ottava.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
@@ -534,7 +535,9 @@ void ConvertItemFonts (CScore& score, CBarItem& item, int fileVersion)
             text.SetStyles (runs, lines);
             break;
         }
-        default: break;
+        default:
+            ResolveLegacyItemFont (item, [&] (TFontDesc& f) { ResolveLegacyFont (score, f, scale); });
+            break;
     }
 }
 } // namespace

@@ -68,6 +68,8 @@ struct CBarNumber : CBarItem
     void DropAt (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
+    // Older binary files (ItemLegacyLines.cpp): the stored body read field by field.
+    void UpgradeLegacy();
     bool CanTranspose() const { return false; }
     bool IsTextBlock() const { return true; }
     TEnclosure* GetEnclosure() { return &enclosure; }

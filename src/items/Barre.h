@@ -37,6 +37,9 @@ struct CBarre : CBend
 
     void Edit (const CItemContext& ctx);
     int ComputeSize() const { return kSize; }
+    // Older binary files (ItemLegacyLines.cpp): the bend fields, then the fret and flag
+    // bytes from their stored places and bit order.
+    void UpgradeLegacy();
     void Draw (CArtist&, const CItemContext& ctx);
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);

@@ -70,6 +70,11 @@ struct CBend : CTieType
 
     void Edit (const CItemContext& ctx);
     int ComputeSize() const { return (PointCount() + 9) * kPointSize; }
+    // Older binary files (ItemLegacyLines.cpp): the tie-family conversion, the fields and
+    // points in machine order and present units, the playback record opened for files
+    // before 4.0; a point count past the record is TError 3.
+    void UpgradeLegacy();
+    void UpgradeLegacyData (int version);
     void GetBounds (TRect& out, const CItemContext& ctx) const;
     void Draw (CArtist&, const CItemContext& ctx);
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);

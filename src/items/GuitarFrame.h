@@ -79,6 +79,10 @@ struct CGuitarFrame : CBarItem
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
+    // Older binary files (ItemLegacyLines.cpp): numbers in machine order, offsets in
+    // present units; chord kinds of files before 4.0 mapped to the present table.
+    void UpgradeLegacy();
+    void UpgradeLegacyData (int version);
     bool IsFree() const { return pageNumber == -1; }
     bool UsesReference (int page) const { return pageNumber == page; }
     bool HasReference() const { return pageNumber != -1; }

@@ -68,6 +68,10 @@ struct CHairpin : CBarItem
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
+    // Older binary files (ItemLegacyLines.cpp): the stored body (78 bytes, 20 before 4.0)
+    // read into the present fields, then the corrections of older versions.
+    void UpgradeLegacy();
+    void UpgradeLegacyData (int version);
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     void Draw (CArtist& a, const CItemContext& ctx) { DrawSegment (a, IsSelected(), ctx); }
     // An end beyond the score's last measure is pulled back to its last slot.

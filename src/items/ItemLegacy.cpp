@@ -6,6 +6,7 @@
 #include "settings/ChunkReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -71,6 +72,12 @@ void InsertBytes (CScoreItem& record, int at, int n, int room)
     record.size = (int16_t) (size + n);
 }
 
+int LegacyFileVersion (int fixupLevel)
+{
+    const int loading = LegacyRead().fileVersion;
+    return loading > 0 ? loading : fixupLevel;
+}
+
 void UpgradeLegacyBarItem (CBarItem& item, int room)
 {
     const auto& state = LegacyRead();
@@ -94,10 +101,10 @@ void FixupLegacyBarItem (CBarItem& item, int version, int room)
         InsertBytes (item, kColourPosition, 2, room);
 }
 
-CBarItem& ReadLegacyBarItem (const uint8_t* stored, int available, uint8_t* scratch, int room, int& consumed,
-                             bool* frames)
+namespace
 {
-    room = std::min (room, kMaxItemSize);
+CBarItem& ReadIntoRecord (const uint8_t* stored, int available, uint8_t* scratch, int room, int& consumed, bool* frames)
+{
     if (available < kStoredHeader || room < kBarItemHeaderSize)
         ThrowLegacyError (kErrorFormat);
     const auto& state = LegacyRead();
@@ -186,6 +193,24 @@ CBarItem& ReadLegacyBarItem (const uint8_t* stored, int available, uint8_t* scra
         ThrowLegacyError (kErrorFormat);
     item.size = (int16_t) whole;
     return item;
+}
+} // namespace
+
+CBarItem& ReadLegacyBarItem (const uint8_t* stored, int available, uint8_t* scratch, int room, int& consumed,
+                             bool* frames)
+{
+    if (room >= kMaxItemSize)
+        return ReadIntoRecord (stored, available, scratch, kMaxItemSize, consumed, frames);
+    // The class conversions may use a whole scratch record on the way: a smaller room
+    // takes the result only when it fits.
+    if (room < kBarItemHeaderSize)
+        ThrowLegacyError (kErrorFormat);
+    alignas (8) std::array<uint8_t, kMaxItemSize> whole {};
+    auto& item = ReadIntoRecord (stored, available, whole.data(), kMaxItemSize, consumed, frames);
+    if (item.size > room)
+        ThrowLegacyError (kErrorFormat);
+    std::memcpy (scratch, whole.data(), (size_t) room);
+    return *reinterpret_cast<CBarItem*> (scratch);
 }
 } // namespace kantorel
 

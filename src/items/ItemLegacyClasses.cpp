@@ -7,12 +7,14 @@
 #include "items/HarpPed.h"
 #include "items/Lyric.h"
 #include "items/RawHead.h"
+#include "items/RawNote.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "util/TextFunctions.h"
 #include "items/Tie.h"
 #include "items/TieType.h"
 #include "items/ItemLegacy.h"
+#include "items/ItemTypes.h"
 #include "settings/ChunkReader.h"
 
 #include <algorithm>
@@ -142,10 +144,75 @@ void CExpression::UpgradeLegacyData (int version)
     size = (int16_t) ((kFixedSize + (HasText() ? length : 0) + 1 + 1) & ~1);
 }
 
+int ResizeStoredMark (const uint8_t* old, int storedLength, int kind, uint8_t* out)
+{
+    kind = kind == 48 ? 7 : (kind >= 7 && kind <= 47 ? kind + 1 : kind);
+    if (storedLength < 8 || ! TNoteMark::IsKnownKind (kind))
+        return 0;
+    const int length = TNoteMark::GetLength (kind);
+    // The first 8 bytes stay; behind them bytes are opened or removed to the kind's size.
+    std::memcpy (out, old, 8);
+    std::memset (out + 8, 0, (size_t) (length - 8));
+    const int tail = storedLength - 8;
+    const int keep = std::min (tail, length - 8);
+    std::memcpy (out + 8 + (length - 8 - keep), old + 8 + (tail - keep), (size_t) keep);
+    auto& mark = *reinterpret_cast<TNoteMark*> (out);
+    mark.length = (int16_t) length;
+    mark.kind = (uint8_t) kind;
+    return length;
+}
+
+void HoldLegacyHead (TNoteHead& h)
+{
+    h.SetSelected (false);
+    h.b2 = (uint8_t) (h.b2 & ~0x1c);
+    if (h.GetAccidental() > 5)
+        h.SetAccidental (0);
+    h.pitch = std::min<uint8_t> (h.pitch, 127);
+    h.onVelocity = std::min<uint8_t> (h.onVelocity, 127);
+    h.offVelocity = std::min<uint8_t> (h.offVelocity, 127);
+    h.unused = 0;
+}
+
+void HoldLegacyRhythm (CRawHead& item)
+{
+    // A duration index without a value reads as a quarter, as the score file's reader has it.
+    if (item.GetIndex() > CRawHead::kMaxIndex)
+        item.SetIndex (3);
+}
+
+void CRawHead::UpgradeLegacyData (int fixupLevel)
+{
+    UpgradeAfterRead (LegacyFileVersion (fixupLevel));
+}
+
 void CRawHead::UpgradeLegacy()
 {
     rhythmFlags = ConvertStoredBits (rhythmFlags, { 1, 1, 1, 1, 1, 1, 2 });
     valueByte = ConvertStoredBits (valueByte, { 1, 3, 4 });
+    HoldLegacyRhythm (*this);
+    if (IsNote (type))
+    {
+        auto* note = static_cast<CRawNote*> (this);
+        // The stem, flag and line bytes, then each head: its flag bytes in the present bit
+        // order and its two numbers in machine order.
+        if (MarksOffset() > size)
+            ThrowLegacyError (kErrorFormat);
+        note->stemByte = ConvertStoredBits (note->stemByte, { 1, 7 });
+        note->noteFlags = ConvertStoredBits (note->noteFlags, { 1, 1, 1, 3, 1, 1 });
+        note->lineFlags = ConvertStoredBits (note->lineFlags, { 1, 1, 1, 1, 4 });
+        for (int i = 0; i < note->headCount; ++i)
+        {
+            auto& h = note->Head (i);
+            h.b0 = ConvertStoredBits (h.b0, { 1, 1, 6 });
+            h.b1 = ConvertStoredBits (h.b1, { 1, 1, 1, 1, 2, 1, 1 });
+            h.b2 = ConvertStoredBits (h.b2, { 1, 1, 3, 3 });
+            h.b3 = ConvertStoredBits (h.b3, { 2, 1, 1, 1, 3 });
+            h.clocks = Swapped (h.clocks);
+            h.offsetTime = Swapped (h.offsetTime);
+            HoldLegacyHead (h);
+        }
+    }
     // The stored marks, each led by its big-endian length, are rebuilt in a copy and
     // written back behind the fixed part; a mark that does not lie whole in the record
     // ends the list.
@@ -164,20 +231,12 @@ void CRawHead::UpgradeLegacy()
         const int storedLength = FromBigEndian (old);
         if (storedLength < 8 || (storedLength & 1) != 0 || at + storedLength > size)
             break;
-        int kind = old[2];
-        kind = kind == 48 ? 7 : (kind >= 7 && kind <= 47 ? kind + 1 : kind);
-        if (! TNoteMark::IsKnownKind (kind))
-            break;
-        const int length = TNoteMark::GetLength (kind);
-        // The first 8 bytes stay; behind them bytes are opened or removed to the kind's size.
         uint8_t* m = converted + out;
-        std::memcpy (m, old, 8);
-        const int tail = storedLength - 8;
-        const int keep = std::min (tail, length - 8);
-        std::memcpy (m + 8 + (length - 8 - keep), old + 8 + (tail - keep), (size_t) keep);
+        const int length = ResizeStoredMark (old, storedLength, old[2], m);
+        if (length == 0)
+            break;
+        const int kind = m[2];
         auto& mark = *reinterpret_cast<TNoteMark*> (m);
-        mark.length = (int16_t) length;
-        mark.kind = (uint8_t) kind;
         mark.flags = ConvertStoredBits (old[3], { 1, 1, 1, 1, 2, 2 });
         mark.hOffset = OldCoordinate (mark.hOffset);
         mark.vOffset = OldCoordinate (mark.vOffset);

@@ -1,4 +1,5 @@
 #include "items/Jumper.h"
+#include "items/ItemLegacy.h"
 
 #include "settings/ChunkReader.h"
 #include "items/ItemContext.h"
@@ -259,9 +260,10 @@ void CTextJumper::Drag (TDragContext& c, const CItemContext& ctx)
     }
 }
 
-void CTextJumper::UpgradeLegacyData (int fileVersion)
+void CTextJumper::UpgradeLegacyData (int fixupLevel)
 {
-    if (fileVersion >= 1280)
+    // The sizes and offsets follow the version of the file being loaded.
+    if (LegacyFileVersion (fixupLevel) >= 1280)
         return;
     font.size = (int16_t) juce::roundToInt (font.size * 0.7);
     charFont.size = (int16_t) juce::roundToInt (charFont.size * 0.7);

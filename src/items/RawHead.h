@@ -94,8 +94,9 @@ struct CRawHead : CBarItem
     // Bytes of the stored marks, each taken at its kind's length.
     int MarksLength() const;
     int ComputeSize() const { return MarksOffset() + MarksLength(); }
-    // An older binary file's record: the rhythm bytes in the present bit order and every
-    // stored mark brought to the present mark layout (kinds, sizes, fields).
+    // An older binary file's record: the rhythm bytes in the present bit order, a note's
+    // stem, flag and line bytes and its heads in the present bit order and machine order,
+    // and every stored mark brought to the present mark layout (kinds, sizes, fields).
     void UpgradeLegacy();
     // Fills a mark record from a palette code (230 + n fingering letter n, 231 + n string
     // number n, 250 the palette's free symbol, else the kind); returns its length.
@@ -138,6 +139,9 @@ struct CRawHead : CBarItem
     // Upgrade once after reading a file older than 5.0 (1280): old grace values and
     // old mark kinds and fields.
     void UpgradeAfterRead (int fileVersion);
+    // The late step of an older binary file's record: UpgradeAfterRead with the version of
+    // the file being loaded (the reader's fix-up level when no load is going on).
+    void UpgradeLegacyData (int fixupLevel);
 
     // Draws every mark that is not deleted.
     void DrawMarks (CArtist& artist, const CItemContext& ctx);

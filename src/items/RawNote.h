@@ -192,7 +192,6 @@ struct CRawNote : CRawHead
     int ComputeSize() const { return CRawHead::ComputeSize(); }
     // Every head at its own time and position, then the marks.
     void Draw (CArtist& artist, const CItemContext& ctx);
-    void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
     void Select (int part);
     void Deselect (int part);
     void WriteXml (XmlOut& e) const;

@@ -30,7 +30,6 @@ struct CRest : CRawHead
     int GetDrawnSPos() const;
 
     int ComputeSize() const { return CRawHead::ComputeSize(); }
-    void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
     // A nudge moves the rest by the vertical steps (staff positions, up positive); a
     // horizontal step moves its slot as for any item.
     void Nudge (int dx, int dy, const CItemContext& ctx);

@@ -1,4 +1,5 @@
 #include "items/Symbol.h"
+#include "items/ItemLegacy.h"
 
 #include "items/DrawContext.h"
 #include "settings/FontTable.h"
@@ -195,8 +196,10 @@ int CSymbol::GetPlaybackVelocity() const
     return (playback.flags & 0x04) != 0 && playback.velocityType == 1 ? playback.velValue : -1;
 }
 
-void CSymbol::UpgradeLegacyData (int fileVersion)
+void CSymbol::UpgradeLegacyData (int fixupLevel)
 {
+    // The font sizes follow the version of the file being loaded.
+    const int fileVersion = LegacyFileVersion (fixupLevel);
     if (fileVersion < 1024)
     {
         SetFlag (kFlipped, false);

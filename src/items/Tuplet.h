@@ -74,6 +74,10 @@ struct CTuplet : CTieType
     void DeleteWith (CRawHead* const* notes, int count);
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
+    // Older binary files (ItemLegacyLines.cpp): the tie-family conversion, the flags in the
+    // present bit order, offsets in present units and the number's offset moved to where
+    // the present drawing puts it.
+    void UpgradeLegacy();
 };
 #pragma pack(pop)
 static_assert (sizeof (CTuplet) == CTuplet::kSize);

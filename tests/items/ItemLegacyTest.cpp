@@ -1,6 +1,8 @@
 // Item records of the older binary score files: the stored header, the flag bytes'
 // bit order, the colour bytes of older versions and the checks against the bytes.
 
+#include "items/Barre.h"
+#include "items/Beam.h"
 #include "items/Clef.h"
 #include "items/Dynamic.h"
 #include "items/Expression.h"
@@ -13,7 +15,10 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Ottava.h"
+#include "items/RawNote.h"
+#include "items/Jumper.h"
 #include "items/Rest.h"
+#include "items/Symbol.h"
 #include "settings/ChunkReader.h"
 
 #include <gtest/gtest.h>
@@ -553,4 +558,216 @@ TEST_F (ItemLegacy, LyricsBringTheirFieldsAndLatin1SyllableToThePresentRecord)
     LegacyRead().openError = 0;
     EXPECT_THROW (Read (Stored (ItemType::kLyric, 0, 0, 0, 0, body)), TError);
     EXPECT_EQ (LegacyRead().openError, kErrorFormat);
+}
+
+namespace
+{
+void Put16Le (std::vector<uint8_t>& b, int v)
+{
+    b.push_back ((uint8_t) v);
+    b.push_back ((uint8_t) (v >> 8));
+}
+// A version-2 item record: little-endian size, type, scale, the two flag bytes (mute bit
+// 1 of the first; hidden bit 4 and voice bits 5-7 of the second), clock, slot, the body.
+std::vector<uint8_t> OldRecord (int type, uint8_t flagsA, uint8_t flagsB, int clock, int slot, const std::vector<uint8_t>& body)
+{
+    std::vector<uint8_t> b;
+    Put16Le (b, 10 + (int) body.size());
+    b.push_back ((uint8_t) type);
+    b.push_back (0);
+    b.push_back (flagsA);
+    b.push_back (flagsB);
+    Put16Le (b, clock);
+    Put16Le (b, slot);
+    b.insert (b.end(), body.begin(), body.end());
+    return b;
+}
+} // namespace
+
+TEST_F (ItemLegacy, Version2RecordsTakeTheirHeaderFields)
+{
+    const auto old = OldRecord (ItemType::kClef, 0x02, 0x10 | (3 << 5), 480, 700, { 1, 2, 3, 4 });
+    auto& clef = ConvertOldRecord (old.data(), (int) old.size(), scratch.data(), kMaxItemSize, consumed);
+    EXPECT_EQ (consumed, 14);
+    EXPECT_EQ (clef.type, ItemType::kClef);
+    EXPECT_TRUE (clef.IsMuted());
+    EXPECT_TRUE (clef.IsHidden());
+    EXPECT_EQ (clef.GetVoice(), 3);
+    EXPECT_EQ (clef.clock, 480);
+    EXPECT_EQ (clef.slot, 700);
+    EXPECT_EQ (clef.size, CClef::kSize);
+
+    const std::vector<uint8_t> end { 4, 0, 255, 0 };
+    EXPECT_TRUE (ConvertOldRecord (end.data(), 4, scratch.data(), kMaxItemSize, consumed).IsEndMarker());
+    const auto unknown = OldRecord (200, 0, 0, 0, 0, {});
+    EXPECT_TRUE (ConvertOldRecord (unknown.data(), (int) unknown.size(), scratch.data(), kMaxItemSize, consumed).IsDeleted());
+}
+
+TEST_F (ItemLegacy, Version2RestsTakeTheirRhythmPositionLinesAndStaff)
+{
+    const uint8_t rhythm = CRawHead::kIsRhythmic | (1 << 6);
+    const auto old = OldRecord (ItemType::kRest, 0, 0, 0, 0, { 0, 0, rhythm, (uint8_t) ((4 << 4) | (1 << 1)), (uint8_t) -4, (uint8_t) (0x03 | (2 << 5)) });
+    auto& rest = static_cast<CRest&> (ConvertOldRecord (old.data(), (int) old.size(), scratch.data(), kMaxItemSize, consumed));
+    EXPECT_EQ (rest.GetIndex(), 4);
+    EXPECT_EQ (rest.GetNumDots(), 1);
+    EXPECT_EQ (rest.sPos, -4);
+    EXPECT_TRUE (rest.HasLine (CRest::kSlurIn));
+    EXPECT_TRUE (rest.HasLine (CRest::kSlurOut));
+    EXPECT_EQ (rest.GetStaff(), 2);
+    EXPECT_EQ (rest.GetMarkCount(), 0); // a rest takes no marks from the old record
+    EXPECT_EQ (rest.size, CRest::kFixedPart);
+}
+
+TEST_F (ItemLegacy, Version2NotesTakeTheirHeadsAndMarksAtThePresentSizes)
+{
+    std::vector<uint8_t> body { 3, 2, CRawHead::kIsRhythmic | CRawHead::kHasTuplet, (uint8_t) ((5 << 4) | (2 << 1)), 1 | (2 << 1), CRawNote::kWasRecorded, CRawNote::kStartSlur, 2 };
+    for (const int pitch : { 60, 64 })
+    {
+        std::vector<uint8_t> head (16, 0);
+        head[0] = 0x02 | (1 << 2); // selected, head type 1
+        head[1] = 0x08;            // tie out
+        head[5] = (uint8_t) (pitch - 60);
+        head[7] = (uint8_t) pitch;
+        head[12] = 0xe0, head[13] = 0x01; // 480 clocks
+        body.insert (body.end(), head.begin(), head.end());
+    }
+    // A trill (kind 1) drawn above and a mark of old kind 48, each of 40 bytes.
+    for (const int kind : { 1, 48 })
+    {
+        std::vector<uint8_t> mark (40, 0);
+        mark[0] = 40;
+        mark[2] = (uint8_t) kind;
+        mark[3] = TNoteMark::kDrawAbove;
+        mark[6] = 10;
+        body.insert (body.end(), mark.begin(), mark.end());
+    }
+    const auto old = OldRecord (ItemType::kNote, 0, 1 << 5, 960, 512, body);
+    auto& note = static_cast<CRawNote&> (ConvertOldRecord (old.data(), (int) old.size(), scratch.data(), kMaxItemSize, consumed));
+    EXPECT_EQ (note.GetVoice(), 1);
+    EXPECT_EQ (note.tupletTop, 3);
+    EXPECT_EQ (note.GetIndex(), 5);
+    EXPECT_TRUE (note.IsStemUp());
+    EXPECT_EQ (note.GetStemHeight(), 2);
+    EXPECT_TRUE (note.IsRecorded());
+    EXPECT_TRUE (note.IsSlurStart());
+    ASSERT_EQ (note.headCount, 2);
+    EXPECT_EQ (note.Head (1).pitch, 64);
+    EXPECT_EQ (note.Head (1).sPos, 4);
+    EXPECT_EQ (note.Head (0).GetHeadType(), 1);
+    EXPECT_FALSE (note.Head (0).IsSelected());
+    EXPECT_TRUE (note.Head (0).TieOut());
+    EXPECT_EQ (note.Head (0).clocks, 480);
+    ASSERT_EQ (note.GetMarkCount(), 2);
+    EXPECT_EQ (note.GetMark (0)->kind, 1);
+    EXPECT_EQ (note.GetMark (0)->length, 54);
+    EXPECT_EQ (note.GetMark (0)->vOffset, 10 + 75);
+    EXPECT_EQ (note.GetMark (1)->kind, 7);
+    EXPECT_EQ (note.GetMark (1)->vOffset, 10);
+    EXPECT_EQ (note.size, CRawNote::kFixedPart + 2 * 16 + 54 + 40);
+    EXPECT_EQ (note.size, note.ComputeSize());
+}
+
+TEST_F (ItemLegacy, Version2BeamsOpenTheFieldsTheOldLayoutLacked)
+{
+    // A tremolo beam over two segments: flags, staff flags, count, first secondary, the
+    // two positions, then the segments of 16 bytes.
+    std::vector<uint8_t> body { CBeam::kIsTremolo | CBeam::kBroken, 0, 2, 1, (uint8_t) -2, 3 };
+    for (const int slot : { 100, 300 })
+    {
+        std::vector<uint8_t> part (16, 0);
+        part[4] = (uint8_t) slot, part[5] = (uint8_t) (slot >> 8);
+        body.insert (body.end(), part.begin(), part.end());
+    }
+    const auto old = OldRecord (ItemType::kBeam, 0, 0, 0, 100, body);
+    auto& beam = static_cast<CBeam&> (ConvertOldRecord (old.data(), (int) old.size(), scratch.data(), kMaxItemSize, consumed));
+    EXPECT_EQ (beam.slot, 100);
+    EXPECT_EQ (beam.colour, 0);
+    EXPECT_EQ (beam.segmentCount, 2);
+    EXPECT_EQ (beam.startSPos, -2);
+    EXPECT_EQ (beam.endSPos, 3);
+    EXPECT_EQ (beam.tremoloNotes, 2);
+    EXPECT_FALSE (beam.Has (CBeam::kBroken));
+    EXPECT_EQ (beam.firstPart.startSlot, 100);
+    EXPECT_EQ (reinterpret_cast<const TBeamPart*> (beam.Bytes() + CBeam::kFixedPart + 16)->startSlot, 300);
+    EXPECT_EQ (beam.size, CBeam::kFixedPart + 2 * CBeam::kPartSize);
+}
+
+TEST_F (ItemLegacy, Version2RecordsThatDoNotFitAreFormatErrors)
+{
+    auto odd = OldRecord (ItemType::kClef, 0, 0, 0, 0, { 1 });
+    auto past = OldRecord (ItemType::kClef, 0, 0, 0, 0, { 1, 2 });
+    past.pop_back();
+    auto tiny = OldRecord (ItemType::kClef, 0, 0, 0, 0, {});
+    tiny[0] = 8;
+    auto heads = OldRecord (ItemType::kNote, 0, 0, 0, 0, { 0, 0, 1, 4 << 4, 1, 0, 0, 3 }); // three heads, none stored
+    auto segments = OldRecord (ItemType::kBeam, 0, 0, 0, 0, { 0, 0, 4, 0, 0, 0 });        // four segments, none stored
+    auto restShort = OldRecord (ItemType::kRest, 0, 0, 0, 0, { 0, 0 });
+    const std::vector<uint8_t> cases[] = { odd, past, tiny, heads, segments, restShort, { 10, 0 } };
+    for (const auto& c : cases)
+    {
+        LegacyRead().openError = 0;
+        EXPECT_THROW (ConvertOldRecord (c.data(), (int) c.size(), scratch.data(), kMaxItemSize, consumed), TError);
+        EXPECT_EQ (LegacyRead().openError, kErrorFormat);
+    }
+}
+
+TEST_F (ItemLegacy, BarresTakeTheirFretAndFlagsFromTheirStoredPlaces)
+{
+    Use ({ 1056 });
+    // The tie-family fields, the bend fields, the playback record, then the fret byte
+    // (rotated by three bits) and the flag byte with its fields from bit 7 down.
+    std::vector<uint8_t> body (18 + 10 + 32, 0);
+    body[18 + 6] = 0, body[18 + 7] = 24; // the text offset, old units
+    body.push_back (0x0c); // fret 12 (bits 3-7) as stored
+    body.push_back (StoreCurrentBits ((uint8_t) (0x01 | (2 << 2) | (3 << 5)), { 1, 1, 3, 3 }));
+    body.resize (92 - kBarItemHeaderSize - 2, 0);
+    auto& barre = static_cast<CBarre&> (Read (Stored (ItemType::kBarre, 0, 0, 0, 0, body)));
+    EXPECT_EQ (barre.size, CBarre::kSize);
+    EXPECT_EQ (barre.Fret(), 12);
+    EXPECT_TRUE (barre.ShowsBrackets());
+    EXPECT_EQ (barre.LineType(), 2);
+    EXPECT_EQ (barre.Style(), 3);
+    EXPECT_EQ (barre.txHOffset, 100);
+    EXPECT_EQ (barre.numMidPoints, 0);
+}
+
+TEST_F (ItemLegacy, LateFixupsOfSymbolsAndTextJumpsFollowTheLoadedFilesVersion)
+{
+    // The reader's fix-up level is 1024 for every file from 4.0 on: files from 5.0 on
+    // keep their font sizes and offsets (5.0 itself reads as 4.2).
+    struct Case
+    {
+        int version, fontSize, segnoVOffset;
+    };
+    for (const Case c : { Case { 1290, 20, 0 }, Case { 1056, 14, 77 } })
+    {
+        SCOPED_TRACE (c.version);
+        Use ({ c.version });
+        scratch.fill (0);
+        auto& symbol = *reinterpret_cast<CSymbol*> (scratch.data());
+        symbol.Init (ItemType::kSymbol, CSymbol::kFixedSize);
+        symbol.font.size = 20;
+        symbol.Ops().UpgradeLegacyData (symbol, 1024);
+        EXPECT_EQ (symbol.font.size, c.fontSize);
+
+        scratch.fill (0);
+        auto& jump = *reinterpret_cast<CTextJumper*> (scratch.data());
+        jump.Init (ItemType::kTextJumper, CTextJumper::kFixedSize);
+        jump.font.size = 20;
+        jump.Ops().UpgradeLegacyData (jump, 1024);
+        EXPECT_EQ (jump.font.size, c.fontSize);
+        EXPECT_EQ (jump.segnoVOffset, c.segnoVOffset);
+    }
+}
+
+TEST_F (ItemLegacy, GroupsShareTheBendRecordWithoutPoints)
+{
+    Use ({ 1056 });
+    std::vector<uint8_t> body (18 + 10 + 40, 0);
+    body[20] = 0x7f, body[21] = 0xff; // where a bend keeps its point count
+    auto& group = static_cast<CBend&> (Read (Stored (ItemType::kGroup, 0, 0, 0, 0, body)));
+    EXPECT_EQ (group.numMidPoints, 0);
+    EXPECT_EQ (group.size, CBend::kFixedSize);
+    // The same count in a bend lies past its record.
+    EXPECT_THROW (Read (Stored (ItemType::kBend, 0, 0, 0, 0, body)), TError);
 }

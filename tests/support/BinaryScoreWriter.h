@@ -10,6 +10,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -306,6 +307,152 @@ inline TBytes StoredLyricReference (int line, int syllable, uint8_t flags, int c
     b.Short (syllable).Short (0).Short (line);
     b.Zeros (44 - 20 - b.Size());
     return StoredItem (item);
+// Stored records of the classes that convert their own fields (hairpins, tuplets, the
+// bend family, bar numbers, chord frames and notes), in the old layout: big-endian
+// numbers, old coordinates (1/288 inch), flag bytes with their fields from bit 7 down.
+// Each takes its fields in present terms and stores them as the old program did.
+struct TStoredHairpin
+{
+    int type = 0, playType = 1; // playType: the stored play type field
+    bool useText = false, hasDash = false, isBoth = false, allVoices = false;
+    int controller = 11;
+    int vOffset = 0, topVOffset = 12, botVOffset = 12; // old units
+    int endBar = 1, endSlot = 512;
+    int startHOffset = 0, endHOffset = 24;
+    int values[7] = { 40, 50, 60, 70, 80, 90, 100 };
+    int fontFamily = 0, fontSize = 12;
+    std::string text; // Latin-1
+    int dynTypes[3] = { 0, 0, 0 };
+    int dynOffsets[6] = { 0, 0, 0, 0, 0, 0 }; // three horizontal, three vertical, old units
+};
+
+inline TBytes StoredHairpinBody (const TStoredHairpin& h, int version = 1056)
+{
+    TBytes b;
+    const int flags = (h.type & 3) | (h.useText ? 4 : 0) | (h.hasDash ? 8 : 0) | (h.isBoth ? 16 : 0)
+                      | ((h.playType & 3) << 5) | (h.allVoices ? 128 : 0);
+    b.Byte (StoreCurrentBits ((uint8_t) flags, { 2, 1, 1, 1, 2, 1 })).Byte (h.controller);
+    b.Short (h.vOffset).Short (h.topVOffset).Short (h.botVOffset).Short (h.endBar).Short (h.endSlot);
+    b.Short (h.startHOffset).Short (h.endHOffset);
+    for (const int v : h.values)
+        b.Byte (v);
+    b.Byte (0).Short (h.fontFamily).Short (h.fontSize).Byte (0).Byte (0);
+    b.Text (h.text.c_str(), 32);
+    for (const int t : h.dynTypes)
+        b.Byte (t);
+    b.Byte (0);
+    for (const int o : h.dynOffsets)
+        b.Short (o);
+    if (version < 1024)
+    {
+        TBytes old;
+        old.block.append (b.block.getData(), 20);
+        return old;
+    }
+    return b;
+}
+
+// A tuplet: the tie-family fields (above or below), then its flags, height, ratio and the
+// number's offsets (old units).
+inline TBytes StoredTupletBody (uint8_t tupletFlags, bool above, int height, int numberH, int numberV, int top = 3, int bot = 2)
+{
+    TBytes b;
+    b.Byte (StoreCurrentBits (above ? 1 : 0, { 1, 1, 3, 3 })).Byte (0);
+    b.Short (4).Short (4).Short (0).Short (900).Short (0).Short (0).Short (0).Short (0);
+    b.Byte (StoreCurrentBits (tupletFlags, { 1, 1, 1, 1, 1, 3 })).Byte (0).Short (height);
+    b.Byte (top).Byte (bot).Short (numberH).Short (numberV);
+    b.Zeros (64 - 20 - 2 - b.Size()); // the old record lacked the line style bytes
+    return b;
+}
+
+struct TStoredBendPoint
+{
+    int bar = 0, amount = 0, slot = 0, vOffset = 0, txHOffset = 0, txVOffset = 0; // offsets in old units
+};
+
+// A bend or pedal line: the tie-family fields, kind, amount, its point count, the text
+// offsets (old units), from version 4.0 the playback record, 8 bytes, then the points;
+// `storedCount` stands in for the count of the points given.
+inline TBytes StoredBendBody (int kind, int amount, const std::vector<TStoredBendPoint>& points, int txH, int txV,
+                              int version = 1056, std::optional<int> storedCount = {})
+{
+    TBytes b;
+    b.Byte (0).Byte (0).Short (2).Short (2).Short (1).Short (256).Short (12).Short (0).Short (24).Short (0);
+    b.Byte (kind).Byte (amount).Short (storedCount.value_or ((int) points.size()));
+    b.Byte (1).Byte (9).Short (txH).Short (txV);
+    if (version >= 1024)
+        b.Zeros (24).Short (1).Short (2).Short (3).Short (4);
+    b.Zeros (8); // the part offsets
+    for (const auto& p : points)
+        b.Byte (p.bar).Byte (p.amount).Short (p.slot).Short (p.vOffset).Short (p.txHOffset).Short (p.txVOffset);
+    return b;
+}
+
+// A bar number: five flag bytes, track, type, first letter, offsets (old units), number
+// offset, interval, prefixes, font and the enclosure (old units, thickness times 9).
+inline TBytes StoredBarNumberBody (int track, int type, int interval, int hOffset, int vOffset, int thickness = 16)
+{
+    TBytes b;
+    b.Byte (1).Byte (0).Byte (2).Byte (1).Byte (6); // enclosure, -, double up, centred, position 2
+    b.Byte (track).Zeros (2).Byte (type).Byte ('a');
+    b.Short (hOffset).Short (vOffset).Short (3).Short (77).Short (interval).Byte ('#').Byte (0);
+    b.Short (2).Short (14).Byte (1).Byte (0);
+    b.Byte (1).Byte (0).Short (6).Short (12).Short (24).Short (24).Short (thickness * 9);
+    return b;
+}
+
+// A chord frame: root, kind, bass, strings, frets, the diagram rows, text, the numbers
+// big-endian and the offsets in old units.
+inline TBytes StoredGuitarFrameBody (int root, int kind, int bass, int numFrets, int hOffset, int vOffset, int duration = 960)
+{
+    TBytes b;
+    b.Byte (root).Byte (kind).Byte (bass).Byte (0).Byte (6).Byte (numFrets).Byte (0).Byte (0);
+    b.Zeros (16);
+    for (int s = 0; s < 16; ++s)
+        b.Byte (s < 6 ? s % 3 : 0);
+    b.Byte (0).Byte (0).Text ("C", 16).Short (0x0123).Short (hOffset).Short (vOffset);
+    b.Zeros (16).Byte (0).Byte (0).Short (duration);
+    b.Zeros (120 - 20 - b.Size());
+    return b;
+}
+
+// A note head as the present record has it, stored with its flag bytes from bit 7 down
+// and its two numbers big-endian.
+inline TBytes StoredHead (const uint8_t present[16])
+{
+    TBytes b;
+    b.Byte (StoreCurrentBits (present[0], { 1, 1, 6 })).Byte (StoreCurrentBits (present[1], { 1, 1, 1, 1, 2, 1, 1 }));
+    b.Byte (StoreCurrentBits (present[2], { 1, 1, 3, 3 })).Byte (StoreCurrentBits (present[3], { 2, 1, 1, 1, 3 }));
+    for (int i = 4; i < 12; ++i)
+        b.Byte (present[i]);
+    b.Short ((int16_t) (present[12] | (present[13] << 8))).Short ((int16_t) (present[14] | (present[15] << 8)));
+    return b;
+}
+
+// A note: the rhythm bytes (present order), the stem byte, note flags and line flags
+// (present order), the heads, then the stored marks as given.
+inline TBytes StoredNoteBody (uint8_t rhythm, uint8_t value, uint8_t stem, uint8_t noteFlags, uint8_t lineFlags,
+                              const std::vector<std::array<uint8_t, 16>>& heads, const TBytes& marks = {})
+{
+    TBytes b;
+    b.Byte (0).Byte (0).Byte (StoreCurrentBits (rhythm, { 1, 1, 1, 1, 1, 1, 2 })).Byte (StoreCurrentBits (value, { 1, 3, 4 }));
+    b.Byte (StoreCurrentBits (stem, { 1, 7 })).Byte (StoreCurrentBits (noteFlags, { 1, 1, 1, 3, 1, 1 }));
+    b.Byte (StoreCurrentBits (lineFlags, { 1, 1, 1, 1, 4 })).Byte ((int) heads.size());
+    for (const auto& h : heads)
+        b.Bytes (StoredHead (h.data()));
+    b.Bytes (marks);
+    return b;
+}
+
+// The record of a stored body: type code, clock and slot, version's colour bytes.
+inline TBytes StoredBody (int type, const TBytes& body, int clock = 0, int slot = 0, int version = 1056)
+{
+    TStoredItem item;
+    item.type = type;
+    item.clock = clock;
+    item.slot = slot;
+    item.body = body;
+    return StoredItem (item, version);
 }
 
 inline TBytes WriteBinaryScore (const TBinaryScore& s)
