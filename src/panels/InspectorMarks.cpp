@@ -7,6 +7,7 @@
 #include "model/Track.h"
 #include "platform/Fonts.h"
 #include "playback/PortDefinitions.h"
+#include "render/MusicGlyphs.h"
 #include "widgets/ComboFillers.h"
 #include "widgets/Theme.h"
 
@@ -383,12 +384,43 @@ const char* const kNormalNames[24] = { "Accent", "Accent Dot", "Heavy Accent", "
 const char* const kJazzNames[12] = { "Plop", "Scoop", "Lift", "Smooth Lift", "Doit", "Fall", "Smooth Fall", "Rough Fall",
                                      "Flip", "Smear", "Bend", "Turn" };
 // The glyphs of the jazz marks (symbol codes 70-81).
-constexpr juce::juce_wchar kJazzGlyphs[12] = { 0xE5E0, 0xE5D0, 0xE5D1, 0xE5D2, 0xE5D5, 0xE5D7, 0xE5DA, 0xE5DB,
-                                               0xE5E4, 0xE5E2, 0xE5E3, 0xE567 };
+constexpr juce::juce_wchar kJazzGlyphs[12] = {Glyph::brassPlop,
+                                              Glyph::brassScoop,
+                                              Glyph::brassLiftShort,
+                                              Glyph::brassLiftMedium,
+                                              Glyph::brassDoitMedium,
+                                              Glyph::brassFallLipShort,
+                                              Glyph::brassFallSmoothShort,
+                                              Glyph::brassFallSmoothMedium,
+                                              Glyph::brassJazzTurn,
+                                              Glyph::brassSmear,
+                                              Glyph::brassBend,
+                                              Glyph::ornamentTurn};
 // The articulation glyphs of the normal cells, in cell order.
-constexpr juce::juce_wchar kNormalGlyphs[24] = { 0xE4A0, 0xE4B0, 0xE4AC, 0xE4AC, 0xE4B4, 0xE4AE, 0xE4AD, 0xE4B5,
-                                                 0xE4A8, 0xE4A2, 0xE4A4, 0xE612, 0xE610, 0xE613, 0xE611, 0xE631,
-                                                 0xE614, 0xE616, 0xE633, 0xE220, 0xE221, 0xE222, 0xE223, 0xE63C };
+constexpr juce::juce_wchar kNormalGlyphs[24] = {Glyph::articAccentAbove,
+                                                Glyph::articAccentStaccatoAbove,
+                                                Glyph::articMarcatoAbove,
+                                                Glyph::articMarcatoAbove,
+                                                Glyph::articTenutoAccentAbove,
+                                                Glyph::articMarcatoStaccatoAbove,
+                                                Glyph::articMarcatoBelow,
+                                                Glyph::articTenutoAccentBelow,
+                                                Glyph::articStaccatissimoWedgeAbove,
+                                                Glyph::articStaccatoAbove,
+                                                Glyph::articTenutoAbove,
+                                                Glyph::stringsUpBow,
+                                                Glyph::stringsDownBow,
+                                                Glyph::stringsUpBowTurned,
+                                                Glyph::stringsDownBowTurned,
+                                                Glyph::pluckedSnapPizzicatoAbove,
+                                                Glyph::stringsHarmonic,
+                                                Glyph::stringsMuteOn,
+                                                Glyph::pluckedLeftHandPizzicato,
+                                                Glyph::tremolo1,
+                                                Glyph::tremolo2,
+                                                Glyph::tremolo3,
+                                                Glyph::tremolo4,
+                                                Glyph::arpeggiato};
 constexpr int kMarkModeCommand = 0; // cell 0 after a mode switch
 } // namespace
 
@@ -547,8 +579,11 @@ void CArticulationPanel::buttonClicked (juce::Button* b)
 
 namespace
 {
-constexpr juce::juce_wchar kDynamicGlyphs[16] = { 0xE529, 0xE52A, 0xE52B, 0xE520, 0xE52C, 0xE52D, 0xE522, 0xE52F,
-                                                  0xE530, 0xE531, 0xE536, 0xE535, 0xE539, 0xE53B, 0xE534, 0xE537 };
+constexpr juce::juce_wchar kDynamicGlyphs[16] = {
+    Glyph::dynamicPPPP,     Glyph::dynamicPPP,        Glyph::dynamicPP,         Glyph::dynamicPiano,
+    Glyph::dynamicMP,       Glyph::dynamicMF,         Glyph::dynamicForte,      Glyph::dynamicFF,
+    Glyph::dynamicFFF,      Glyph::dynamicFFFF,       Glyph::dynamicSforzando1, Glyph::dynamicForzando,
+    Glyph::dynamicSforzato, Glyph::dynamicSforzatoFF, Glyph::dynamicFortePiano, Glyph::dynamicSforzandoPiano};
 }
 
 void CDynamicPane::paint (juce::Graphics& g)
