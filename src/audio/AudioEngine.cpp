@@ -618,7 +618,8 @@ void CAudioDeviceEngine::SetOutputSlot (int port, std::unique_ptr<IMidiOutputSlo
 void CAudioDeviceEngine::SetPlayHeadTempo (int tempo, int numerator, int denominator)
 {
     const int codes[] = { 0, 0, 2, 3, 4 };
-    const int code = timeCodeFormat >= 0 && timeCodeFormat <= 4 ? codes[timeCodeFormat] : -1;
+    const int format = timeCodeFormat.load (std::memory_order_relaxed);
+    const int code = format >= 0 && format <= 4 ? codes[format] : -1;
     playHead.Set (tempo / 100.0, numerator, denominator, code);
 }
 

@@ -282,7 +282,8 @@ private:
     std::vector<TMidiDeviceRecord> inputRecords, outputRecords;
     std::unique_ptr<juce::MidiInputCallback> midiInputCallback;
     juce::String deviceStatus;
-    int timeCodeFormat = 0;
+    // Set on the message thread, read by the play head's tempo change on the audio thread.
+    std::atomic<int> timeCodeFormat {0};
     bool firstStart = false;
 
     // Export state.

@@ -1,5 +1,7 @@
 #include "audio/RenderDevice.h"
 
+#include <atomic>
+
 namespace kantorel
 {
 CRenderDevice::CRenderDevice (double r, int b, int in, int out)
@@ -71,25 +73,18 @@ public:
         if (cb == nullptr)
             return;
         cb->audioDeviceAboutToStart (this);
-        {
-            const juce::ScopedLock hold (lock);
-            callback = cb;
-        }
+        callback.store (cb);
         startThread (juce::Thread::Priority::high);
     }
+    // The callback is set before the thread starts and taken after it has stopped, so the
+    // thread reads it without a lock.
     void stop() override
     {
         stopThread (2000);
-        juce::AudioIODeviceCallback* old = nullptr;
-        {
-            const juce::ScopedLock hold (lock);
-            old = callback;
-            callback = nullptr;
-        }
-        if (old != nullptr)
+        if (auto* old = callback.exchange (nullptr))
             old->audioDeviceStopped();
     }
-    bool isPlaying() override { return callback != nullptr; }
+    bool isPlaying() override { return callback.load() != nullptr; }
     juce::String getLastError() override { return {}; }
     int getCurrentBufferSizeSamples() override { return block; }
     double getCurrentSampleRate() override { return rate; }
@@ -106,11 +101,8 @@ private:
         while (! threadShouldExit())
         {
             float* outs[2] = { left.data(), right.data() };
-            {
-                const juce::ScopedLock hold (lock);
-                if (callback != nullptr)
-                    callback->audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, block, {});
-            }
+            if (auto* cb = callback.load())
+                cb->audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, block, {});
             due += block * 1000.0 / rate;
             const double wait = due - juce::Time::getMillisecondCounterHiRes();
             if (wait > 0)
@@ -118,8 +110,7 @@ private:
         }
     }
 
-    juce::CriticalSection lock;
-    juce::AudioIODeviceCallback* callback = nullptr;
+    std::atomic<juce::AudioIODeviceCallback*> callback {nullptr};
     double rate = 44100.0;
     int block = 512;
     bool opened = false;

@@ -9,6 +9,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "widgets/Resources.h"
 #include "widgets/Theme.h"
 #include "widgets/ToolState.h"
@@ -19,9 +20,14 @@ namespace kantorel
 {
 namespace
 {
-constexpr uint16_t kGuitarGlyphs[16] = {0xED17, 0xED19, 0xED1A, 0xED1B, 0xED1C, 0xED24, 0xED25, 0xED26,
-                                        0xE834, 0xE835, 0xE836, 0xE837, 0xE838, 0xE839, 0xE83A, 0xE83B};
-constexpr uint16_t kWavyGlyphs[7] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
+constexpr uint16_t kGuitarGlyphs[16] = {
+    Glyph::fingeringPLower, Glyph::fingeringILower, Glyph::fingeringMLower, Glyph::fingeringALower,
+    Glyph::fingeringCLower, Glyph::fingering6,      Glyph::fingering7,      Glyph::fingering8,
+    Glyph::guitarString1,   Glyph::guitarString2,   Glyph::guitarString3,   Glyph::guitarString4,
+    Glyph::guitarString5,   Glyph::guitarString6,   Glyph::guitarString7,   Glyph::guitarString8};
+constexpr uint16_t kWavyGlyphs[7] = {Glyph::wiggleWavyNarrow,     Glyph::wiggleWavy,           Glyph::wiggleSquareWave,
+                                     Glyph::wiggleSquareWaveWide, Glyph::wiggleSawtoothNarrow, Glyph::wiggleSawtooth,
+                                     Glyph::wiggleArpeggiatoDown};
 constexpr int kGuitarToolCells = 40; // cells of "GuitarTools24_png" that a mark may name
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "model/Track.h"
 #include "model/TrackWalks.h"
 #include "model/TrkBar.h"
+#include "render/MusicGlyphs.h"
 #include "settings/FrettedTuningTable.h"
 
 #include <algorithm>
@@ -445,10 +446,24 @@ bool SetDrumEntryHead (CScore& shown, int trackIndex, int entry, int head)
 std::array<juce::juce_wchar, 2> DrumHeadGlyphs (int shape)
 {
     static constexpr juce::juce_wchar kGlyphs[kDrumHeadShapes][2] = {
-        { 0xE0A4, 0xE0A3 }, { 0xE0A4, 0xE0A3 }, { 0xE100, 0xE104 }, { 0xE101, 0xE103 }, { 0xE0A9, 0xE0EC },
-        { 0xE0CF, 0xE0D1 }, { 0xE0D0, 0xE0D2 }, { 0xE115, 0xE115 }, { 0xE263, 0xE0AB }, { 0xE0BE, 0xE0BD },
-        { 0xE0DD, 0xE0DD }, { 0xE0BE, 0xE0BD }, { 0xE0CB, 0xE0CA }, { 0xE0DB, 0xE0DD }, { 0xE0C9, 0xE0C8 },
-        { 0xE0A4, 0xE0A3 }, { 0xE0B9, 0xE0B8 }, { 0xE0CD, 0xE0CC },
+        {Glyph::noteheadBlack, Glyph::noteheadHalf},
+        {Glyph::noteheadBlack, Glyph::noteheadHalf},
+        {Glyph::noteheadSlashVerticalEnds, Glyph::noteheadSlashDiamondWhite},
+        {Glyph::noteheadSlashHorizontalEnds, Glyph::noteheadSlashWhiteHalf},
+        {Glyph::noteheadXBlack, Glyph::noteheadCircledXLarge},
+        {Glyph::noteheadSlashedBlack1, Glyph::noteheadSlashedHalf1},
+        {Glyph::noteheadSlashedBlack2, Glyph::noteheadSlashedHalf2},
+        {Glyph::noteheadRoundWhiteWithDot, Glyph::noteheadRoundWhiteWithDot},
+        {Glyph::accidentalDoubleSharp, Glyph::noteheadXOrnateEllipse},
+        {Glyph::noteheadTriangleUpBlack, Glyph::noteheadTriangleUpWhite},
+        {Glyph::noteheadDiamondWhite, Glyph::noteheadDiamondWhite},
+        {Glyph::noteheadTriangleUpBlack, Glyph::noteheadTriangleUpWhite},
+        {Glyph::noteheadMoonBlack, Glyph::noteheadMoonWhite},
+        {Glyph::noteheadDiamondBlack, Glyph::noteheadDiamondWhite},
+        {Glyph::noteheadTriangleUpRightBlack, Glyph::noteheadTriangleUpRightWhite},
+        {Glyph::noteheadBlack, Glyph::noteheadHalf},
+        {Glyph::noteheadSquareBlack, Glyph::noteheadSquareWhite},
+        {Glyph::noteheadTriangleRoundDownBlack, Glyph::noteheadTriangleRoundDownWhite},
     };
     if (shape < 0 || shape >= kDrumHeadShapes)
         return { 0, 0 };

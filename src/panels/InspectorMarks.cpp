@@ -7,6 +7,7 @@
 #include "model/Track.h"
 #include "platform/Fonts.h"
 #include "playback/PortDefinitions.h"
+#include "render/MusicGlyphs.h"
 #include "settings/MarkNames.h"
 #include "widgets/ComboFillers.h"
 #include "widgets/Theme.h"
@@ -379,15 +380,46 @@ namespace
 const char* const kJazzNames[12] = { "Plop", "Scoop", "Lift", "Smooth Lift", "Doit", "Fall", "Smooth Fall", "Rough Fall",
                                      "Flip", "Smear", "Bend", "Turn" };
 // The glyphs of the jazz marks (symbol codes 70-81).
-constexpr juce::juce_wchar kJazzGlyphs[12] = { 0xE5E0, 0xE5D0, 0xE5D1, 0xE5D2, 0xE5D5, 0xE5D7, 0xE5DA, 0xE5DB,
-                                               0xE5E4, 0xE5E2, 0xE5E3, 0xE567 };
+constexpr juce::juce_wchar kJazzGlyphs[12] = {Glyph::brassPlop,
+                                              Glyph::brassScoop,
+                                              Glyph::brassLiftShort,
+                                              Glyph::brassLiftMedium,
+                                              Glyph::brassDoitMedium,
+                                              Glyph::brassFallLipShort,
+                                              Glyph::brassFallSmoothShort,
+                                              Glyph::brassFallSmoothMedium,
+                                              Glyph::brassJazzTurn,
+                                              Glyph::brassSmear,
+                                              Glyph::brassBend,
+                                              Glyph::ornamentTurn};
 // The glyphs of the normal cells. A cell shows the mark its entry governs (the mark of
 // code entry + 16, which the track's table entry plays and "Apply" changes): cells 0-14
 // the accents to the bowings, 15 the arpeggio, 16-19 the four tremolos, 20-22 the
 // harmonics and the plus sign, 23 the fermata.
-constexpr juce::juce_wchar kNormalGlyphs[24] = { 0xE4A0, 0xE4B0, 0xE4AC, 0xE4AC, 0xE4B4, 0xE4AE, 0xE4AD, 0xE4B5,
-                                                 0xE4A8, 0xE4A2, 0xE4A4, 0xE612, 0xE610, 0xE613, 0xE611, 0xE63C,
-                                                 0xE220, 0xE221, 0xE222, 0xE223, 0xE614, 0xE616, 0xE633, 0xE4C0 };
+constexpr juce::juce_wchar kNormalGlyphs[24] = {Glyph::articAccentAbove,
+                                                Glyph::articAccentStaccatoAbove,
+                                                Glyph::articMarcatoAbove,
+                                                Glyph::articMarcatoAbove,
+                                                Glyph::articTenutoAccentAbove,
+                                                Glyph::articMarcatoStaccatoAbove,
+                                                Glyph::articMarcatoBelow,
+                                                Glyph::articTenutoAccentBelow,
+                                                Glyph::articStaccatissimoWedgeAbove,
+                                                Glyph::articStaccatoAbove,
+                                                Glyph::articTenutoAbove,
+                                                Glyph::stringsUpBow,
+                                                Glyph::stringsDownBow,
+                                                Glyph::stringsUpBowTurned,
+                                                Glyph::stringsDownBowTurned,
+                                                Glyph::arpeggiato,
+                                                Glyph::tremolo1,
+                                                Glyph::tremolo2,
+                                                Glyph::tremolo3,
+                                                Glyph::tremolo4,
+                                                Glyph::stringsHarmonic,
+                                                Glyph::stringsMuteOn,
+                                                Glyph::pluckedLeftHandPizzicato,
+                                                Glyph::fermataAbove};
 constexpr int kMarkModeCommand = 0; // cell 0 after a mode switch
 } // namespace
 
@@ -548,8 +580,11 @@ void CArticulationPanel::buttonClicked (juce::Button* b)
 
 namespace
 {
-constexpr juce::juce_wchar kDynamicGlyphs[16] = { 0xE529, 0xE52A, 0xE52B, 0xE520, 0xE52C, 0xE52D, 0xE522, 0xE52F,
-                                                  0xE530, 0xE531, 0xE536, 0xE535, 0xE539, 0xE53B, 0xE534, 0xE537 };
+constexpr juce::juce_wchar kDynamicGlyphs[16] = {
+    Glyph::dynamicPPPP,     Glyph::dynamicPPP,        Glyph::dynamicPP,         Glyph::dynamicPiano,
+    Glyph::dynamicMP,       Glyph::dynamicMF,         Glyph::dynamicForte,      Glyph::dynamicFF,
+    Glyph::dynamicFFF,      Glyph::dynamicFFFF,       Glyph::dynamicSforzando1, Glyph::dynamicForzando,
+    Glyph::dynamicSforzato, Glyph::dynamicSforzatoFF, Glyph::dynamicFortePiano, Glyph::dynamicSforzandoPiano};
 }
 
 void CDynamicPane::paint (juce::Graphics& g)

@@ -10,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "playback/DefinitionMenus.h"
 #include "playback/PortDefinitions.h"
+#include "render/MusicGlyphs.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/ChooserState.h"
 #include "widgets/Painters.h"
@@ -436,16 +437,31 @@ void CClefBox::paintButton (juce::Graphics& g, bool, bool)
         return;
     const int clef = starting || track->trackType == 3 || tab ? track->clef : track->transposeClef;
     // Treble, bass, alto, tenor; percussion and tablature clefs.
-    juce::juce_wchar glyph = 0xE050;
+    juce::juce_wchar glyph = Glyph::gClef;
     float line = 1; // staff line (from the bottom, 0-4) the clef marks
     switch (clef)
     {
-        case 1: glyph = 0xE062; line = 3; break;
-        case 2: glyph = 0xE05C; line = 2; break;
-        case 3: glyph = 0xE05C; line = 3; break;
+        case 1:
+            glyph = Glyph::fClef;
+            line = 3;
+            break;
+        case 2:
+            glyph = Glyph::cClef;
+            line = 2;
+            break;
+        case 3:
+            glyph = Glyph::cClef;
+            line = 3;
+            break;
         case 11:
-        case 12: glyph = 0xE069; line = 2; break;
-        case 13: glyph = 0xE06D; line = 2.5f; break;
+        case 12:
+            glyph = Glyph::unpitchedPercussionClef1;
+            line = 2;
+            break;
+        case 13:
+            glyph = Glyph::sixStringTabClef;
+            line = 2.5f;
+            break;
         default: break;
     }
     // The glyph fits the box's staff: four of its spaces to the em.
@@ -492,13 +508,13 @@ void CStemPanel::paintButton (juce::Graphics& g, bool, bool)
             g.setFont (Music (16.0f));
             if (j == 0)
             {
-                DrawGlyph (g, 0xE1D6, (float) b + 7, (float) r - 11);
-                DrawGlyph (g, 0xE1D5, (float) b + 13, (float) r + 1);
+                DrawGlyph (g, Glyph::noteQuarterDown, (float) b + 7, (float) r - 11);
+                DrawGlyph (g, Glyph::noteQuarterUp, (float) b + 13, (float) r + 1);
             }
             else if (j == 1)
-                DrawGlyph (g, 0xE1D5, (float) b + 33, (float) r + 1);
+                DrawGlyph (g, Glyph::noteQuarterUp, (float) b + 33, (float) r + 1);
             else
-                DrawGlyph (g, 0xE1D6, (float) b + 56, (float) r - 11);
+                DrawGlyph (g, Glyph::noteQuarterDown, (float) b + 56, (float) r - 11);
         }
     }
 }
@@ -538,7 +554,7 @@ void CTPStaffBox::paint (juce::Graphics& g)
     }
     g.setFont (Music (24.0f));
     if (GetShowFlag (*track, 1))
-        DrawGlyph (g, 0xE050, 25, (float) m + 9);
+        DrawGlyph (g, Glyph::gClef, 25, (float) m + 9);
     g.drawArrow ({ 4.0f, (float) m, 18.0f, (float) m }, 1.0f, 6.0f, 6.0f);
     const int from = n == 0 ? m - 12 : n == 1 ? top - 12 : top;
     const int to = n == 0 ? m + 12 : n == 1 ? top + 12 : bottom;
@@ -548,23 +564,23 @@ void CTPStaffBox::paint (juce::Graphics& g)
     int meterX = 50;
     if (GetShowFlag (*track, 3))
     {
-        DrawGlyph (g, 0xE262, 50, (float) m - 16);
-        DrawGlyph (g, 0xE262, 60, (float) m - 4);
+        DrawGlyph (g, Glyph::accidentalSharp, 50, (float) m - 16);
+        DrawGlyph (g, Glyph::accidentalSharp, 60, (float) m - 4);
         meterX = 72;
     }
     if (GetShowFlag (*track, 4))
     {
-        DrawGlyph (g, 0xE084, (float) meterX, (float) m - 8);
-        DrawGlyph (g, 0xE084, (float) meterX, (float) m + 8);
+        DrawGlyph (g, Glyph::timeSig0 + 4, (float) meterX, (float) m - 8);
+        DrawGlyph (g, Glyph::timeSig0 + 4, (float) meterX, (float) m + 8);
     }
     if (GetShowFlag (*track, 5))
-        DrawGlyph (g, 0xE4E3, (float) cx - 30, (float) m);
-    DrawGlyph (g, 0xE0A4, (float) cx + 8, (float) m + 24);
-    DrawGlyph (g, 0xE0A4, (float) cx + 28, (float) m + 16);
+        DrawGlyph (g, Glyph::restWhole, (float) cx - 30, (float) m);
+    DrawGlyph (g, Glyph::noteheadBlack, (float) cx + 8, (float) m + 24);
+    DrawGlyph (g, Glyph::noteheadBlack, (float) cx + 28, (float) m + 16);
     if (GetShowFlag (*track, 2))
         g.fillRect (cx + 4, m + 24, 17, 1);
-    DrawGlyph (g, 0xE4E5, (float) cx + 50, (float) m);
-    DrawGlyph (g, 0xE4E4, (float) cx + 76, (float) m);
+    DrawGlyph (g, Glyph::restQuarter, (float) cx + 50, (float) m);
+    DrawGlyph (g, Glyph::restHalf, (float) cx + 76, (float) m);
     const int left = GetShowFlag (*track, 6) ? m - 10 : m - 2;
     g.drawLine ((float) cx + 17, (float) m + 24, (float) cx + 17, (float) left);
     g.drawLine ((float) cx + 37, (float) m + 16, (float) cx + 37, (float) m - 10);
@@ -599,7 +615,7 @@ void CAcciBox::paintButton (juce::Graphics& g, bool over, bool down)
     x += g.getCurrentFont().getStringWidth (n1) + 4;
     const auto font = g.getCurrentFont();
     g.setFont (Music (20.0f));
-    DrawGlyph (g, 0xE262, (float) x, 13);
+    DrawGlyph (g, Glyph::accidentalSharp, (float) x, 13);
     x += 10;
     g.setFont (font);
     const auto to = juce::translate ("to");
@@ -608,7 +624,7 @@ void CAcciBox::paintButton (juce::Graphics& g, bool over, bool down)
     g.drawSingleLineText (n2, x, 13);
     x += font.getStringWidth (n2) + 2;
     g.setFont (Music (20.0f));
-    DrawGlyph (g, 0xE260, (float) x, 13);
+    DrawGlyph (g, Glyph::accidentalFlat, (float) x, 13);
     x += 10;
     g.setFont (font);
     g.drawSingleLineText (juce::translate ("Enharmonic"), x, 13);
@@ -838,7 +854,7 @@ void CTabStaff::paintButton (juce::Graphics& g, bool, bool)
     {
         // A height of 2.3 string gaps per gap spanned: the framework height is about four em.
         g.setFont (platform::musicFont ("VardeloU", 2.3f * std::floor (last) / 16.0f));
-        DrawGlyph (g, 0xE06D, 4, std::floor (last) / 2);
+        DrawGlyph (g, Glyph::sixStringTabClef, 4, std::floor (last) / 2);
     }
 }
 } // namespace kantorel

@@ -815,27 +815,27 @@ bool RepeatsCachedValue (CScorePlayer& player, const TPlayEvent& e)
     if (state == nullptr || e.kind != PlayEventKind::kShortMessage)
         return false;
     const int c = e.channel & 15;
-    const juce::SpinLock::ScopedLockType hold (TheMidi().GetLock());
+    constexpr auto relaxed = std::memory_order_relaxed;
     if (e.data1 == 0xc0 && e.aux == kProgramCacheKey)
     {
         auto& p = state->programCache[(size_t) c];
-        if (p.port == e.port && p.routing == e.routing && p.value == e.data2)
+        if (p.Holds (e.port, e.routing, e.data2))
             return true;
-        p = {e.port, e.routing, (int16_t) e.data2, false};
+        p.Set (e.port, e.routing, e.data2);
     }
     else if (e.data1 == 0xb0 && e.aux >= 0 && e.aux < 128)
     {
         auto& cc = state->controllerCache[(size_t) c];
-        if (cc.port != e.port || cc.routing != e.routing)
+        if (cc.port.load (relaxed) != e.port || cc.routing.load (relaxed) != e.routing)
         {
             cc = TControllerCache();
-            cc.port = e.port;
-            cc.routing = e.routing;
+            cc.port.store (e.port, relaxed);
+            cc.routing.store (e.routing, relaxed);
         }
-        else if (cc.value[(size_t) e.aux] == e.data3)
+        else if (cc.value[(size_t) e.aux].load (relaxed) == e.data3)
             return true;
-        cc.value[(size_t) e.aux] = e.data3;
-        cc.done[(size_t) e.aux] = false;
+        cc.done[(size_t) e.aux].store (false, relaxed);
+        cc.value[(size_t) e.aux].store ((int16_t) e.data3, relaxed);
     }
     return false;
 }

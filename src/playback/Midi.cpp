@@ -318,6 +318,10 @@ void CMidi::StopClock()
         timer.reset();
     }
     PlaybackClock().clockOn = false;
+    // A tick that came in before the clock went off is waited for (taking the lock once),
+    // so that what follows a stop (the stop's note-offs and click end, a new start's reset
+    // of the tracks' state) never meets the audio thread inside the scheduler.
+    const juce::SpinLock::ScopedLockType wait (lock);
 }
 
 void CMidi::StopPlayback()

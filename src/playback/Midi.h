@@ -7,6 +7,7 @@
 // Threads: PlaybackTick runs on the audio thread. It only tries the object's spin lock,
 // which the message thread holds to reset or walk the scheduler's list; while it is
 // held the tick is owed and runs with the next one, so the audio thread never waits.
+// StopClock waits for a tick in progress, so that nothing after a stop meets one.
 // The tick reads no score: the play time a start re-anchors to is worked out by
 // StartClock. The values both threads touch are atomics.
 

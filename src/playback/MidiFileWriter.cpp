@@ -58,13 +58,10 @@ public:
     TCaptureScope (CMidiRedirect& redirect) : player (ThePlayer())
     {
         // Playback stops first: the audio tick steps the scheduler only while the clock
-        // runs, and a tick in progress is waited for by taking the object's lock once.
+        // runs, and StopClock waits for a tick in progress.
         if (PlaybackClock().transportState.load() != 0 || PlaybackClock().clockOn.load())
             StopTransport();
         TheMidi().StopClock();
-        {
-            const juce::SpinLock::ScopedLockType wait (TheMidi().GetLock());
-        }
         savedState = PlaybackClock().transportState.load();
         savedTrackPlays = player.trackPlays;
         savedVoiceAudible = player.voiceAudible;

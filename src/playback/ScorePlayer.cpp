@@ -39,6 +39,59 @@ bool DefaultTrackPlays (const CScore& score, int track)
 }
 } // namespace
 
+TProgramCache& TProgramCache::operator= (const TProgramCache& other)
+{
+    constexpr auto r = std::memory_order_relaxed;
+    port.store (other.port.load (r), r);
+    routing.store (other.routing.load (r), r);
+    value.store (other.value.load (r), r);
+    done.store (other.done.load (r), r);
+    return *this;
+}
+
+bool TProgramCache::Holds (int32_t p, int32_t r, int v) const
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    return port.load (relaxed) == p && routing.load (relaxed) == r && value.load (relaxed) == v;
+}
+
+void TProgramCache::Set (int32_t p, int32_t r, int v)
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    done.store (false, relaxed);
+    port.store (p, relaxed);
+    routing.store (r, relaxed);
+    value.store ((int16_t) v, relaxed);
+}
+
+TControllerCache::TControllerCache()
+{
+    for (auto& v : value)
+        v.store (-1, std::memory_order_relaxed);
+    for (auto& d : done)
+        d.store (false, std::memory_order_relaxed);
+}
+
+TControllerCache& TControllerCache::operator= (const TControllerCache& other)
+{
+    constexpr auto r = std::memory_order_relaxed;
+    port.store (other.port.load (r), r);
+    routing.store (other.routing.load (r), r);
+    for (size_t i = 0; i < value.size(); ++i)
+    {
+        value[i].store (other.value[i].load (r), r);
+        done[i].store (other.done[i].load (r), r);
+    }
+    return *this;
+}
+
+bool TControllerCache::Holds (int32_t p, int32_t r, int controller, int v) const
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    return port.load (relaxed) == p && routing.load (relaxed) == r
+           && value[(size_t) controller].load (relaxed) == v;
+}
+
 CScorePlayer& ThePlayer()
 {
     auto& s = Players();
@@ -492,14 +545,14 @@ void CScorePlayer::MarkCacheDone (const TPlayEvent& e)
     if (e.data1 == 0xc0)
     {
         auto& p = st.programCache[(size_t) c];
-        if (p.port == e.port && p.routing == e.routing && e.aux == kProgramCacheKey && p.value == e.data2)
-            p.done = true;
+        if (e.aux == kProgramCacheKey && p.Holds (e.port, e.routing, e.data2))
+            p.done.store (true, std::memory_order_relaxed);
     }
     else if (e.data1 == 0xb0 && e.aux >= 0 && e.aux < 128)
     {
         auto& cc = st.controllerCache[(size_t) c];
-        if (cc.port == e.port && cc.routing == e.routing && e.aux == e.data2 && cc.value[(size_t) e.aux] == e.data3)
-            cc.done[(size_t) e.aux] = true;
+        if (e.aux == e.data2 && cc.Holds (e.port, e.routing, e.aux, e.data3))
+            cc.done[(size_t) e.aux].store (true, std::memory_order_relaxed);
     }
 }
 

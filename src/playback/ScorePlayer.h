@@ -5,10 +5,10 @@
 // (Step). The list belongs to the stepping side: the message thread hands each new event
 // over through a lock-free single-writer queue, and the step links what was handed over
 // into the list before it plays. The message thread takes the MIDI object's spin lock
-// only to reset the list (Start), to walk it for the sounding notes (stop) and to change
-// a channel's program and controller cache; the clock only tries that lock and leaves
-// its tick for the next one when it is held. The step reads no score: a bar marker
-// carries what it needs of its bar. The counts both threads change are atomics.
+// only to reset the list (Start) and to walk it for the sounding notes (stop), never
+// while the score plays; the clock only tries that lock and leaves its tick for the next
+// one when it is held. The step reads no score: a bar marker carries what it needs of its
+// bar. The counts and caches both threads change are atomics.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -76,18 +76,32 @@ struct TKeySwitchState
 // The last program and controller values generated for a channel, with the output they
 // went to and whether the step has sent them: a program change or controller that only
 // repeats the cached value for the same output is left out. Chase fills them at the start.
+// The walk writes them and the step marks what it sent done, neither under a lock: the
+// fields are atomics, copied relaxed. A step that meets a change half made can leave that
+// one flag wrong until the value changes again; the flags only report, nothing plays by
+// them.
 struct TProgramCache
 {
-    int32_t port = -1, routing = 0;
-    int16_t value = -1;
-    bool done = false;
+    std::atomic<int32_t> port {-1}, routing {0};
+    std::atomic<int16_t> value {-1};
+    std::atomic<bool> done {false};
+
+    TProgramCache() = default;
+    TProgramCache (const TProgramCache& other) { *this = other; }
+    TProgramCache& operator= (const TProgramCache& other);
+    bool Holds (int32_t port, int32_t routing, int value) const;
+    void Set (int32_t port, int32_t routing, int value);
 };
 struct TControllerCache
 {
-    int32_t port = -1, routing = 0;
-    std::array<int16_t, 128> value;
-    std::array<bool, 128> done {};
-    TControllerCache() { value.fill (-1); }
+    std::atomic<int32_t> port {-1}, routing {0};
+    std::array<std::atomic<int16_t>, 128> value;
+    std::array<std::atomic<bool>, 128> done;
+
+    TControllerCache();
+    TControllerCache (const TControllerCache& other) { *this = other; }
+    TControllerCache& operator= (const TControllerCache& other);
+    bool Holds (int32_t port, int32_t routing, int controller, int value) const;
 };
 // The aux key of a program change in the event record; controllers use their number.
 constexpr int32_t kProgramCacheKey = 128;
@@ -101,7 +115,7 @@ struct TTrackPlayState
     std::array<int32_t, 8> altPort {};
     std::array<int32_t, 8> altRouting {};
     std::array<TKeySwitchState, 16> activeKeySwitch {};
-    // Written by the generators and the step under the MIDI object's lock.
+    // Written by the generators; the step marks what it sent.
     std::array<TProgramCache, 16> programCache {};
     std::array<TControllerCache, 16> controllerCache {};
     // Generation state of the walk (message thread only).

@@ -1,6 +1,7 @@
 #include "render/DrawRecord.h"
 
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <map>
@@ -46,19 +47,19 @@ const char* DrawKindName (EDrawKind kind)
 
 EDrawKind GlyphDrawKind (uint32_t code)
 {
-    if (code >= 0xE0A0 && code <= 0xE1CF)
+    if (code >= Glyph::noteheadsFirst && code <= Glyph::noteheadsLast)
         return EDrawKind::head; // note heads, slash and shape-note heads
-    if (code == 0xE1E7)
+    if (code == Glyph::augmentationDot)
         return EDrawKind::dot;
-    if (code >= 0xE240 && code <= 0xE25F)
+    if (code >= Glyph::flagsFirst && code <= Glyph::flagsLast)
         return EDrawKind::flag;
-    if (code >= 0xE260 && code <= 0xE49F)
+    if (code >= Glyph::accidentalsFirst && code <= Glyph::accidentalsLast)
         return EDrawKind::accidental;
-    if (code >= 0xE4E0 && code <= 0xE4FF)
+    if (code >= Glyph::restsFirst && code <= Glyph::restsLast)
         return EDrawKind::rest;
-    if (code >= 0xE520 && code <= 0xE54F)
+    if (code >= Glyph::dynamicsFirst && code <= Glyph::dynamicsLast)
         return EDrawKind::dynamic;
-    if (code >= 0xE880 && code <= 0xE88F)
+    if (code >= Glyph::tupletsFirst && code <= Glyph::tupletsLast)
         return EDrawKind::tuplet;
     return EDrawKind::other;
 }

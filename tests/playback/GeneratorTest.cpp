@@ -16,6 +16,7 @@
 #include "playback/DeviceDefinition.h"
 #include "playback/PortDefinitions.h"
 
+#include <future>
 #include <map>
 
 using namespace kantorel;
@@ -173,6 +174,34 @@ TEST_F (Generators, ValuesThatRepeatTheCacheAreLeftOut)
     EXPECT_TRUE (state->controllerCache[0].done[7]);
     EXPECT_EQ (state->controllerCache[0].value[7], 100);
     EXPECT_TRUE (state->programCache[0].done);
+}
+
+// The walk keeps the caches without the scheduler's lock, so that walking ahead while
+// the score plays never makes the clock leave a tick for later.
+TEST_F (Generators, TheWalkKeepsTheCachesWithoutTheSchedulersLock)
+{
+    Build (1, 2);
+    for (int c = 0; c < 1920; c += 240)
+        AddData (0, 0, c, ItemType::kController, 7, 60 + c / 240);
+    AddData (0, 0, 960, ItemType::kPatchChange, 0, 9);
+    ThePlayer().Start (&score, {}, 0, 0, false, false);
+    std::future<void> walk;
+    bool walked = false;
+    {
+        const juce::SpinLock::ScopedLockType hold (TheMidi().GetLock());
+        walk = std::async (std::launch::async, [] { ThePlayer().FillAhead (1920); });
+        walked = walk.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+    }
+    walk.get();
+    ASSERT_TRUE (walked) << "the walk waited for the scheduler's lock";
+    const auto* state = ThePlayer().TrackState (0);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->controllerCache[0].value[7].load(), 67);
+    EXPECT_EQ (state->programCache[0].value.load(), 9);
+    Steps (1920);
+    EXPECT_EQ (Sent().size(), 9u);
+    EXPECT_TRUE (state->controllerCache[0].done[7].load());
+    EXPECT_TRUE (state->programCache[0].done.load());
 }
 
 TEST_F (Generators, KeySwitchesComeFromTheDefinitions)
