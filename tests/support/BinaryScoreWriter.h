@@ -307,6 +307,8 @@ inline TBytes StoredLyricReference (int line, int syllable, uint8_t flags, int c
     b.Short (syllable).Short (0).Short (line);
     b.Zeros (44 - 20 - b.Size());
     return StoredItem (item);
+}
+
 // Stored records of the classes that convert their own fields (hairpins, tuplets, the
 // bend family, bar numbers, chord frames and notes), in the old layout: big-endian
 // numbers, old coordinates (1/288 inch), flag bytes with their fields from bit 7 down.
