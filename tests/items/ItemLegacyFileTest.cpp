@@ -402,7 +402,7 @@ TEST_F (ItemLegacyFile, NotesBringTheirStemFlagsAndHeads)
     EXPECT_FALSE (h.TieIn());
     EXPECT_EQ (h.GetHOffset(), 1);
     EXPECT_TRUE (h.SlideIn());
-    EXPECT_EQ (h.GetStaff(), 1);
+    EXPECT_EQ (h.GetStaff(), 0) << "the head's second staff is cleared: its track has one staff";
     EXPECT_EQ (h.GetDotVOffset(), 1);
     EXPECT_TRUE (h.ShowAcc());
     EXPECT_EQ (h.GetAccidental(), 2);
