@@ -111,10 +111,15 @@ int CSlur::GetShapePoints (TPoint* points, const CItemContext& ctx) const
     const int16_t cx[2] = {ctrlX0, ctrlX1};
     const int16_t cy[2] = {ctrlY0, ctrlY1};
     points[0] = p0;
+    // A short slur (a grace note's to its main note) arches no further from the line between
+    // its ends than half its length, or half a space: a fixed height would make a deep loop.
+    const int reach = std::max (f.GetSpaceSize() / 2, std::abs (p3.x - p0.x) / 2);
     for (int i = 0; i < 2; ++i)
     {
         const int64_t along = ((int64_t) (p3.x - p0.x) * cx[i] + 511) / 1024;
-        points[1 + i] = {p0.x + (int) along, p0.y + f.ToUnits (cy[i]) + f.ToUnits (repelVOffsets[i])};
+        const int onLine = p0.y + (int) ((int64_t) (p3.y - p0.y) * cx[i] / 1024);
+        const int y = p0.y + f.ToUnits (cy[i]) + f.ToUnits (repelVOffsets[i]);
+        points[1 + i] = {p0.x + (int) along, std::clamp (y, onLine - reach, onLine + reach)};
     }
     points[3] = p3;
     return 4;

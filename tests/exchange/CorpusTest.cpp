@@ -6,6 +6,8 @@
 
 #include "files/ScoreFile.h"
 #include "files/ImportServices.h"
+#include "items/Slur.h"
+#include "model/CellItemContext.h"
 #include "settings/FrettedTuningTable.h"
 
 using namespace kantorel;
@@ -118,6 +120,17 @@ TEST_F (Corpus, GraceNoteSlursStartOnTheirGraceNotes)
                 EXPECT_EQ (from->Head (0).pitch, 74) << "D5";
                 EXPECT_FALSE (to->IsGrace());
                 EXPECT_EQ (to->Head (0).pitch, 72) << "C5";
+                // The short slur arches shallowly: its control points stay within half its
+                // length (or half a space) of the line between its ends, not a loop below.
+                const CCellItemContext cellItems (*cell);
+                TPoint p[4];
+                static_cast<const CSlur&> (*it).GetShapePoints (p, cellItems);
+                const int reach = std::max (cellItems.GetSpaceSize() / 2, std::abs (p[3].x - p[0].x) / 2);
+                for (int i = 1; i <= 2; ++i)
+                {
+                    const int onLine = p[0].y + (p[3].y - p[0].y) * (p[i].x - p[0].x) / std::max (1, p[3].x - p[0].x);
+                    EXPECT_LE (std::abs (p[i].y - onLine), reach + 1) << "control point " << i;
+                }
             }
         EXPECT_EQ (slurs, expected[b]);
     }

@@ -14,6 +14,7 @@
 #include "items/Text.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
+#include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Staff.h"
 
@@ -502,6 +503,14 @@ TEST_F (ImportTest, ASlurFromAGraceNoteRunsUnderItsHeadToTheMainNotesHead)
             main = static_cast<CRawHead*> (n);
     ASSERT_NE (main, nullptr);
     EXPECT_EQ (slur.endSPos, main->GetBottomSPos() - 1) << "by the main note's head, not its stem end";
+    // So short a slur arches shallowly: no deeper below the line between its ends than
+    // half a space or half its length (it made a narrow loop two spaces deep).
+    const CCellItemContext cellItems (*score->GetTrkBar (0, 0));
+    TPoint p[4];
+    slur.GetShapePoints (p, cellItems);
+    const int reach = std::max (cellItems.GetSpaceSize() / 2, std::abs (p[3].x - p[0].x) / 2);
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_LE (p[i].y - std::max (p[0].y, p[3].y), reach) << "control point " << i;
 }
 
 TEST_F (ImportTest, SlursWithoutAGivenSideGoOppositeTheStems)
