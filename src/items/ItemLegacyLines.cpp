@@ -61,6 +61,22 @@ void MapOldPlayType (CHairpin& h, int p)
     h.playType = (int16_t) (p == 1 ? 0 : 1);
     h.controller = (int16_t) (p == 2 ? 1 : p == 3 ? 11 : 7);
 }
+
+// The text offsets and playback words behind the bend record's tie part, shared by the bend
+// family: converted from old units, and the playback record added to files before 4.0.
+void UpgradeBendTail (CBend& bend)
+{
+    bend.txHOffset = OldCoordinate (bend.txHOffset);
+    bend.txVOffset = OldCoordinate (bend.txVOffset);
+    if (LegacyRead().fileVersion >= 1024)
+    {
+        auto* words = reinterpret_cast<int16_t*> (bend.Bytes() + 74);
+        for (int w = 0; w < 4; ++w)
+            words[w] = Swap16 (words[w]);
+    }
+    else
+        InsertBytes (bend, offsetof (CBend, playback), (int) sizeof (TPlayback), kMaxItemSize);
+}
 } // namespace
 
 void CHairpin::UpgradeLegacy()
@@ -181,16 +197,7 @@ void CBend::UpgradeLegacy()
 {
     CTieType::UpgradeLegacy();
     numMidPoints = Swap16 (numMidPoints);
-    txHOffset = OldCoordinate (txHOffset);
-    txVOffset = OldCoordinate (txVOffset);
-    if (LegacyRead().fileVersion >= 1024)
-    {
-        auto* words = reinterpret_cast<int16_t*> (Bytes() + 74);
-        for (int w = 0; w < 4; ++w)
-            words[w] = Swap16 (words[w]);
-    }
-    else
-        InsertBytes (*this, offsetof (CBend, playback), (int) sizeof (TPlayback), kMaxItemSize);
+    UpgradeBendTail (*this);
     // The points lie behind the fixed part; the count comes from the file. Groups share
     // the record and carry none.
     const bool withPoints = type == ItemType::kBend || type == ItemType::kPedal;
@@ -235,16 +242,7 @@ void CBarre::UpgradeLegacy()
 {
     CTieType::UpgradeLegacy();
     numMidPoints = 0; // a barre has no points
-    txHOffset = OldCoordinate (txHOffset);
-    txVOffset = OldCoordinate (txVOffset);
-    if (LegacyRead().fileVersion >= 1024)
-    {
-        auto* words = reinterpret_cast<int16_t*> (Bytes() + 74);
-        for (int w = 0; w < 4; ++w)
-            words[w] = Swap16 (words[w]);
-    }
-    else
-        InsertBytes (*this, offsetof (CBend, playback), (int) sizeof (TPlayback), kMaxItemSize);
+    UpgradeBendTail (*this);
     // The fret byte rotated by three bits and the flag fields from the top bit down lay
     // where the part-score offsets lie now.
     const uint8_t fret = Bytes()[82];

@@ -8,6 +8,7 @@
 #include "items/Expression.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Note.h"
 #include "items/NoteMark.h"
 #include "items/RawHead.h"
 #include "items/RawNote.h"
@@ -445,29 +446,10 @@ bool SetDrumEntryHead (CScore& shown, int trackIndex, int entry, int head)
 
 std::array<juce::juce_wchar, 2> DrumHeadGlyphs (int shape)
 {
-    static constexpr juce::juce_wchar kGlyphs[kDrumHeadShapes][2] = {
-        {Glyph::noteheadBlack, Glyph::noteheadHalf},
-        {Glyph::noteheadBlack, Glyph::noteheadHalf},
-        {Glyph::noteheadSlashVerticalEnds, Glyph::noteheadSlashDiamondWhite},
-        {Glyph::noteheadSlashHorizontalEnds, Glyph::noteheadSlashWhiteHalf},
-        {Glyph::noteheadXBlack, Glyph::noteheadCircledXLarge},
-        {Glyph::noteheadSlashedBlack1, Glyph::noteheadSlashedHalf1},
-        {Glyph::noteheadSlashedBlack2, Glyph::noteheadSlashedHalf2},
-        {Glyph::noteheadRoundWhiteWithDot, Glyph::noteheadRoundWhiteWithDot},
-        {Glyph::accidentalDoubleSharp, Glyph::noteheadXOrnateEllipse},
-        {Glyph::noteheadTriangleUpBlack, Glyph::noteheadTriangleUpWhite},
-        {Glyph::noteheadDiamondWhite, Glyph::noteheadDiamondWhite},
-        {Glyph::noteheadTriangleUpBlack, Glyph::noteheadTriangleUpWhite},
-        {Glyph::noteheadMoonBlack, Glyph::noteheadMoonWhite},
-        {Glyph::noteheadDiamondBlack, Glyph::noteheadDiamondWhite},
-        {Glyph::noteheadTriangleUpRightBlack, Glyph::noteheadTriangleUpRightWhite},
-        {Glyph::noteheadBlack, Glyph::noteheadHalf},
-        {Glyph::noteheadSquareBlack, Glyph::noteheadSquareWhite},
-        {Glyph::noteheadTriangleRoundDownBlack, Glyph::noteheadTriangleRoundDownWhite},
-    };
     if (shape < 0 || shape >= kDrumHeadShapes)
         return { 0, 0 };
-    return { kGlyphs[shape][0], kGlyphs[shape][1] };
+    // The note's own head of the shape, filled (a quarter) and open (a half), stem up.
+    return { CNote::HeadGlyph (shape, 3, false, true), CNote::HeadGlyph (shape, 2, false, true) };
 }
 
 int DrumDragStaffPos (int middle, int y)
