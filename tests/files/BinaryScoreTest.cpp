@@ -1,4 +1,4 @@
-#include "support/BinaryScoreWriter.h"
+#include "support/BinaryScoreFixture.h"
 
 #include "files/BinaryScore.h"
 #include "files/OpenResult.h"
@@ -29,35 +29,8 @@ using kantorel::test::WriteBinaryScore;
 
 namespace
 {
-struct BinaryScore : ::testing::Test
+struct BinaryScore : test::BinaryScoreFixture
 {
-    juce::TemporaryFile tempDir;
-    juce::File dir;
-
-    void SetUp() override
-    {
-        Files().showMessage = [] (const juce::String&, const juce::String&) {};
-        ScoreServices().warn = [] (const juce::String&, const juce::String&) {};
-        dir = tempDir.getFile();
-        ASSERT_TRUE (dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
-
-    juce::File Write (const TBytes& bytes, const char* name = "old.knt")
-    {
-        auto f = dir.getChildFile (name);
-        f.replaceWithData (bytes.block.getData(), bytes.block.getSize());
-        return f;
-    }
-    int Open (CScore& score, const TBinaryScore& s) { return CScoreFile::Open (score, Write (WriteBinaryScore (s))); }
-    static juce::String Inflated (const juce::File& f)
-    {
-        juce::MemoryBlock raw, plain;
-        f.loadFileAsData (raw);
-        juce::String why;
-        EXPECT_TRUE (InflateZlib (raw.getData(), raw.getSize(), plain, why)) << why;
-        return plain.toString();
-    }
 };
 
 TBinaryScore TwoTracks()

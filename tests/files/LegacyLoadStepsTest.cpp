@@ -1,4 +1,4 @@
-#include "support/BinaryScoreWriter.h"
+#include "support/BinaryScoreFixture.h"
 
 #include "files/LegacyLoadSteps.h"
 #include "files/OpenResult.h"
@@ -27,52 +27,14 @@ using kantorel::test::WriteBinaryScore;
 
 namespace
 {
-struct LegacyLoadSteps : ::testing::Test
+struct LegacyLoadSteps : test::BinaryScoreFixture
 {
-    juce::TemporaryFile tempDir;
-    juce::File dir;
-
-    void SetUp() override
-    {
-        Files().showMessage = [] (const juce::String&, const juce::String&) {};
-        ScoreServices().warn = [] (const juce::String&, const juce::String&) {};
-        dir = tempDir.getFile();
-        ASSERT_TRUE (dir.createDirectory());
-    }
     void TearDown() override
     {
-        dir.deleteRecursively();
+        BinaryScoreFixture::TearDown();
         PlaybackServices().Reset();
         SetPlaybackLink (nullptr);
         Files().batchMode = false;
-    }
-
-    juce::File Write (const TBytes& bytes, const char* name = "old.knt")
-    {
-        auto f = dir.getChildFile (name);
-        f.replaceWithData (bytes.block.getData(), bytes.block.getSize());
-        return f;
-    }
-    int Open (CScore& score, const TBinaryScore& s) { return CScoreFile::Open (score, Write (WriteBinaryScore (s))); }
-
-    static juce::String Inflated (const juce::File& f)
-    {
-        juce::MemoryBlock raw, plain;
-        f.loadFileAsData (raw);
-        juce::String why;
-        EXPECT_TRUE (InflateZlib (raw.getData(), raw.getSize(), plain, why)) << why;
-        return plain.toString();
-    }
-    // Saves, reopens and saves again: both saves must hold the same XML.
-    void ExpectRoundTrip (CScore& score, const char* name)
-    {
-        const auto first = dir.getChildFile (juce::String (name) + ".kntx");
-        ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
-        CScore back;
-        ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
-        const auto second = dir.getChildFile (juce::String (name) + "2.kntx");
-        ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
-        EXPECT_EQ (Inflated (first), Inflated (second));
     }
 };
 

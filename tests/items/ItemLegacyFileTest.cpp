@@ -2,7 +2,7 @@
 // tuplets, the bend family, bar numbers, chord frames and notes come to the present
 // records, and a saved score reopens to the same XML.
 
-#include "support/BinaryScoreWriter.h"
+#include "support/BinaryScoreFixture.h"
 
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
@@ -31,46 +31,8 @@ using kantorel::test::TBytes;
 
 namespace
 {
-struct ItemLegacyFile : ::testing::Test
+struct ItemLegacyFile : test::BinaryScoreFixture
 {
-    juce::TemporaryFile tempDir;
-    juce::File dir;
-
-    void SetUp() override
-    {
-        Files().showMessage = [] (const juce::String&, const juce::String&) {};
-        ScoreServices().warn = [] (const juce::String&, const juce::String&) {};
-        dir = tempDir.getFile();
-        ASSERT_TRUE (dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
-
-    int Open (CScore& score, const TBinaryScore& s)
-    {
-        const auto bytes = test::WriteBinaryScore (s);
-        auto f = dir.getChildFile ("old.knt");
-        f.replaceWithData (bytes.block.getData(), bytes.block.getSize());
-        return CScoreFile::Open (score, f);
-    }
-    static juce::String Inflated (const juce::File& f)
-    {
-        juce::MemoryBlock raw, plain;
-        f.loadFileAsData (raw);
-        juce::String why;
-        EXPECT_TRUE (InflateZlib (raw.getData(), raw.getSize(), plain, why)) << why;
-        return plain.toString();
-    }
-    // Saves the score, reopens the save and saves it again: the two saves are the same.
-    void ExpectSameAfterSave (CScore& score)
-    {
-        const auto first = dir.getChildFile ("first.kntx");
-        ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
-        CScore back;
-        ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
-        const auto second = dir.getChildFile ("second.kntx");
-        ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
-        EXPECT_EQ (Inflated (first), Inflated (second));
-    }
 };
 
 TBinaryScore WithCell (std::vector<TBytes> records, int version = 1056)
@@ -167,7 +129,7 @@ TEST_F (ItemLegacyFile, HairpinsComeToThePresentRecordAndSurviveASave)
             EXPECT_EQ (h.font.size, 10); // sizes of files before 5.0 scaled by 0.7
         else
             EXPECT_EQ (h.font.size, FontTable().defaultTextFont.size);
-        ExpectSameAfterSave (score);
+        ExpectRoundTrip (score);
     }
 }
 
@@ -210,7 +172,7 @@ TEST_F (ItemLegacyFile, TupletsMoveTheirNumberByTheirForm)
         EXPECT_EQ (t.endSlot, 900);
         EXPECT_EQ (t.style, 0);
     }
-    ExpectSameAfterSave (score);
+    ExpectRoundTrip (score);
 }
 
 TEST_F (ItemLegacyFile, BendsAndPedalLinesBringTheirPointsAndPlayback)
@@ -260,7 +222,7 @@ TEST_F (ItemLegacyFile, BendsAndPedalLinesBringTheirPointsAndPlayback)
             EXPECT_EQ (words[3], version >= 1024 ? 4 : 0);
             EXPECT_EQ (b.playback.offsetClock0, version >= 1024 ? 0 : -10);
         }
-        ExpectSameAfterSave (score);
+        ExpectRoundTrip (score);
     }
 }
 
@@ -310,7 +272,7 @@ TEST_F (ItemLegacyFile, BarNumbersReadTheirStoredFields)
     EXPECT_EQ (second[0]->interval, 5);
     EXPECT_EQ (second[0]->hOffset, -25);
     EXPECT_EQ (second[0]->enclosure.thickness, 4);
-    ExpectSameAfterSave (score);
+    ExpectRoundTrip (score);
 }
 
 TEST_F (ItemLegacyFile, ChordFramesOfFilesBefore4MapTheirKinds)
@@ -345,7 +307,7 @@ TEST_F (ItemLegacyFile, ChordFramesOfFilesBefore4MapTheirKinds)
         EXPECT_EQ (f.duration, c.duration);
         EXPECT_EQ (f.numFrets, c.frets == 0 ? 4 : c.frets); // files before 5.0 get the default
         EXPECT_EQ (f.GetText(), "C");
-        ExpectSameAfterSave (score);
+        ExpectRoundTrip (score);
     }
 }
 
@@ -417,7 +379,7 @@ TEST_F (ItemLegacyFile, NotesBringTheirStemFlagsAndHeads)
     ASSERT_EQ (n.GetMarkCount(), 1);
     EXPECT_EQ (n.GetMark (0)->kind, 39);
     EXPECT_EQ (n.size, CRawNote::kFixedPart + 2 * 16 + 40);
-    ExpectSameAfterSave (score);
+    ExpectRoundTrip (score);
 }
 
 TEST_F (ItemLegacyFile, NoteFixupsFollowTheVersionOfTheFileBeingLoaded)
@@ -465,7 +427,7 @@ TEST_F (ItemLegacyFile, NotesWithoutAValuedDurationAreQuarters)
     const auto notes = CellItems<CRawNote> (score, ItemType::kRawNote);
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_EQ (notes[0]->GetIndex(), 3);
-    ExpectSameAfterSave (score);
+    ExpectRoundTrip (score);
 }
 
 // Writes the writer's records of these classes as fuzz seeds into the folder
