@@ -23,6 +23,8 @@
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
+#include "BenchNotes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -33,28 +35,6 @@ using namespace kantorel;
 
 namespace
 {
-struct TNote
-{
-    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
-    TNote (int clock, int pitch, int index)
-    {
-        auto* r = reinterpret_cast<CBarItem*> (bytes.data());
-        r->Init (kEndMarkerType, kBarItemHeaderSize);
-        ConstructItemByType (ItemType::kNote, r, kMaxItemSize);
-        r->InitItem (0, clock, clock * 1024 / 1920);
-        auto* n = static_cast<CRawNote*> (r);
-        n->SetIndex (index);
-        n->headCount = 1;
-        n->Head (0) = TNoteHead {};
-        n->Head (0).pitch = (uint8_t) pitch;
-        n->Head (0).sPos = (int8_t) (pitch - 67);
-        n->Head (0).onVelocity = 64;
-        n->Head (0).clocks = (int16_t) CRawHead::IndexClocks (index);
-        n->size = (uint16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
-    }
-    const CBarItem& operator*() const { return *reinterpret_cast<const CBarItem*> (bytes.data()); }
-};
-
 void Fresh()
 {
     Model().Reset();
