@@ -1,5 +1,7 @@
 #include "files/LegacyLoadSteps.h"
 
+#include "render/MusicGlyphs.h"
+
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
 #include "items/ItemOps.h"
@@ -168,8 +170,12 @@ void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines)
 
 namespace
 {
-constexpr uint16_t kLegacyMarkGlyphs[17] = { 0xED17, 0xED19, 0xED1A, 0xED1B, 0xED1C, 0xED24, 0xED25, 0xED26, 0xE834,
-                                             0xE835, 0xE836, 0xE837, 0xE838, 0xE839, 0xE83A, 0xE83B, 0xE511 };
+constexpr uint16_t kLegacyMarkGlyphs[17] = {
+    Glyph::fingeringPLower, Glyph::fingeringILower, Glyph::fingeringMLower, Glyph::fingeringALower,
+    Glyph::fingeringCLower, Glyph::fingering6,      Glyph::fingering7,      Glyph::fingering8,
+    Glyph::guitarString1,   Glyph::guitarString2,   Glyph::guitarString3,   Glyph::guitarString4,
+    Glyph::guitarString5,   Glyph::guitarString6,   Glyph::guitarString7,   Glyph::guitarString8,
+    Glyph::ottavaAlta};
 }
 
 void ConvertLegacyMarks (CRawHead& note)
