@@ -70,6 +70,7 @@
 #include "model/StructureViews.h"
 #include "panels/LayoutPanel.h"
 #include "panels/PaletteCommands.h"
+#include "panels/StepInput.h"
 #include "playback/MidiLink.h"
 #include "playback/PortDefinitions.h"
 #include "widgets/WidgetState.h"
@@ -267,6 +268,9 @@ void WireStartup()
     // settings open as their call-out.
     InstallTransportBarHooks();
     Panels().services.showInputSettings = ShowInputSettings;
+    // The chord page and step input take chords from and empty the MIDI input queue.
+    Panels().services.takeMidiChord = TakeQueuedMidiChord;
+    Panels().services.clearMidiInput = ClearMidiInputQueue;
     // The palettes' tool tips name a command's key from the window's key mappings.
     Panels().services.keyText = [] (int id)
     {

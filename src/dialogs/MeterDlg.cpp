@@ -38,8 +38,17 @@ CMeterDlg::CMeterDlg (const TMeterChoice& c) : choice (c)
     pickup.setBounds (90, 40, 220, 20);
     show.setBounds (300, 80, 70, 20);
     paren.setBounds (370, 80, 110, 20);
-    hollywoodSettings.onClick = [this] { RunHollywoodDialog (choice.hollywood, &choice.showMeter, &choice.trackNames); };
-    addAndMakeVisible (hollywoodSettings);
+    // Both "Settings..." buttons edit the document's meter display settings.
+    editSettings = [] (TMeterChoice& c) { RunHollywoodDialog (c.hollywood, &c.showMeter, &c.trackNames); };
+    for (auto* b : { &displaySettings, &hollywoodSettings })
+    {
+        b->onClick = [this]
+        {
+            if (editSettings)
+                editSettings (choice);
+        };
+        addAndMakeVisible (*b);
+    }
     for (auto* b : { &pickup, &show, &paren, &hollywood })
         addAndMakeVisible (*b);
     // Composite parts: three numerator / denominator pairs.
@@ -67,7 +76,8 @@ CMeterDlg::CMeterDlg (const TMeterChoice& c) : choice (c)
     colour.setBounds (70, 306, 24, 24);
     addAndMakeVisible (colour);
     displayFont.setBounds (104, 308, 64, 20);
-    opaque.setBounds (184, 308, 100, 20);
+    displaySettings.setBounds (176, 308, 80, 20);
+    opaque.setBounds (268, 308, 100, 20);
     opaque.setToggleState (choice.meter.isOpaque(), juce::dontSendNotification);
     atBreaks.setBounds (20, 336, 200, 20);
     altFont.setBounds (224, 336, 120, 20);

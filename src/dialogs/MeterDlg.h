@@ -1,7 +1,7 @@
 #pragma once
 // The "Set Meter" dialog of the time signature command: the measure range, the pickup
 // flag, the meter's numbers, pulses and show flags, the presets row, its beaming and the
-// "Display" group (colour, font, opaque, breaks, alternate font, Hollywood lines).
+// "Display" group (colour, font, settings, opaque, breaks, alternate font, Hollywood lines).
 
 #include "dialogs/MeterBtns.h"
 #include "edit/MeterTask.h"
@@ -40,6 +40,9 @@ public:
 
     // The font chooser (the program's "Choose Font" dialog unless replaced).
     std::function<bool (juce::Component* beside, TFontDesc& font)> chooseFont;
+    // The meter display settings (the program's "Hollywood Lines" dialog on the choice's
+    // values and tracks unless replaced).
+    std::function<void (TMeterChoice& choice)> editSettings;
     int result = 0; // what Finish was given
 
     TMeterChoice choice;
@@ -50,7 +53,7 @@ public:
         opaque { "Opaque" };
     juce::GroupComponent displayGroup { "Display", "Display" };
     CPickColor colour;
-    juce::TextButton displayFont { "Font..." }, fontButton { "Font..." };
+    juce::TextButton displayFont { "Font..." }, fontButton { "Font..." }, displaySettings { "Settings..." };
     juce::ToggleButton pickup { "This is a pickup measure" }, show { "Show" }, paren { "Parentheses" },
         hollywood { "Hollywood lines" };
     CPresetRow presets;

@@ -8,12 +8,14 @@ namespace kantorel
 {
 namespace
 {
+// Entry e governs the mark of code e + 16 (entries 0 to 23) or e + 46 (the jazz marks,
+// 24 to 35): its name is that mark's, as the inspector's articulation grid shows it.
 constexpr const char* kArticulationNames[kStoredArticulations] = {
     "Accent", "Accent Dot", "Heavy Accent", "Marcato", "Marcato Dot", "Heavier Marcato", "Marcato Inverted",
     "Marcato Dot Inverted", "Staccatissimo", "Staccato", "Tenuto", "Up Bow", "Down Bow", "Up Bow Inverted",
-    "Down Bow Inverted", "Snap Pizzicato", "Natural Harmonic", "Artificial Harmonic", "Plus Sign", "Tremolo Eighths",
-    "Tremolo Sixteenths", "Tremolo Thirty seconds", "Tremolo Sixty Fourths", "Arpeggio", "Plop", "Scoop", "Lift",
-    "Smooth Lift", "Doit", "Fall", "Smooth Fall", "Rough Fall", "Flip", "Smear", "Bend", "Turn",
+    "Down Bow Inverted", "Arpeggio", "Tremolo Eighths", "Tremolo Sixteenths", "Tremolo Thirty seconds",
+    "Tremolo Sixty Fourths", "Natural Harmonic", "Artificial Harmonic", "Plus Sign", "Fermata", "Plop", "Scoop",
+    "Lift", "Smooth Lift", "Doit", "Fall", "Smooth Fall", "Rough Fall", "Flip", "Smear", "Bend", "Turn",
 };
 constexpr const char* kExpressionNames[kNumTrackExpressions] = { "Marcato", "Staccato", "arco", "pizz", "legato", "slur" };
 

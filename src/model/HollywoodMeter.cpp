@@ -123,6 +123,11 @@ void DrawHollywoodMeter (CArtist& artist, const CItemContext& ctx, const CBar& b
     if (layout.IsEmpty())
         return;
     const TDrawTagScope tag (artist, { EDrawKind::meter, EDrawKind::other, 0, bar.GetIndex() });
+    // An opaque large meter covers what lies behind its digits, the staff lines too.
+    if (meter.isOpaque())
+        for (const auto& box : { layout.top, layout.bottom })
+            if (! box.isEmpty())
+                artist.FillBackgroundRect (box);
     artist.SetColour (juce::Colours::black);
     DrawNumber (artist, ctx, bar, layout.top, meter.topNum, meter.alternateFont(), layout.thickness);
     DrawNumber (artist, ctx, bar, layout.bottom, meter.botNum, meter.alternateFont(), layout.thickness);

@@ -443,104 +443,137 @@ int CStaff::DrawMeter (CArtist& artist, int xx, int layer, const TMeter& meter, 
     FontScope scope (artist);
     artist.SetMusicFont ((int32_t) ScaleToView ((float) FontTable().musicFont.size), -1);
     const bool coloured = VoiceColours() && meter.color > 0;
-    if (coloured)
-        SetColourIndex (artist, meter.color);
     const int sub = SubStaffOfLayer (*this, layer);
     const int s = GetSpaceSize (sub);
     float base = (float) GetBaseY (sub);
     const auto map = TrackLineMap (*this);
     if (trackType == 3 || map == 384 || map == 960)
         base += (float) s / 2.0f;
-    meterExtent = (int16_t) (2 * s);
     const float upper = base - (float) s, lower = base + (float) s;
-    float x = (float) xx;
 
-    auto fraction = [&] (const juce::String& top, const juce::String& bottom)
-    {
-        const float wt = MeasureMeterDigits (artist, top), wb = MeasureMeterDigits (artist, bottom);
-        const float w = std::max (wt, wb);
-        DrawMeterDigits (artist, x + (w - wt) / 2.0f, upper, top, upper);
-        DrawMeterDigits (artist, x + (w - wb) / 2.0f, lower, bottom, lower);
-        x += w;
-    };
-    auto paren = [&] (uint16_t code)
+    // One pass over the meter from xx: with paint clear it only measures (the opaque
+    // meter's background needs the width first). Gives the width.
+    const auto pass = [&] (bool paint) -> int
     {
         artist.PushFont();
-        artist.SetMusicFont ((int32_t) (ScaleToView ((float) FontTable().musicFont.size) * 0.75f), -1);
-        artist.DrawGlyph (x, base + (float) s / 2.0f, code);
-        x += artist.GetGlyphWidthF (code);
-        artist.PopFont();
-    };
-
-    if (meter.alternateFont() && !meter.isCommonTime() && !meter.isCutTime() && ContextScore() != nullptr)
-    {
-        // The score's alternative meter font: the digits as text, numerator over
-        // denominator, each centred on the wider.
-        const auto& desc = ContextScore()->fontSets[std::clamp<int> (ContextScore()->fontType, 0, 2)][kMeterFontIndex];
-        artist.SetFontDesc (desc);
-        const float size = ScaleToView ((float) std::max<int> (desc.size, 1));
-        artist.SetFontSize (size);
-        const juce::String top (meter.topNum), bottom (meter.botNum);
-        const float wt = (float) artist.GetTextWidth (top), wb = (float) artist.GetTextWidth (bottom);
-        const float w = std::max (wt, wb);
-        const float h = (float) std::max (1, artist.GetCharWidth ('4')) * 1.4f;
-        meterExtent = (int16_t) h;
-        artist.DrawText (x + (w - wt) / 2.0f, base, top);
-        artist.DrawText (x + (w - wb) / 2.0f, base + h, bottom);
-        x += w;
-        if (coloured)
-            SetColourIndex (artist, 0);
-        centre = (int) ((float) xx + (x - (float) xx) / 2.0f);
-        return (int) (x - (float) xx);
-    }
-    if (meter.showMain())
-    {
-        if (meter.mainParen())
-            paren (kParenLeft);
-        if (meter.isCommonTime() || meter.isCutTime())
+        meterExtent = (int16_t) (2 * s);
+        float x = (float) xx;
+        const auto glyph = [&] (float gx, float gy, uint16_t code)
         {
-            const uint16_t code = meter.isCutTime() ? kCut : kCommon;
-            artist.DrawGlyph (x, base, code);
+            if (paint)
+                artist.DrawGlyph (gx, gy, code);
+        };
+        const auto digits = [&] (float dx, float dy, const juce::String& text, float glyphY)
+        { return DrawMeterDigits (artist, dx, paint ? dy : -1.0f, text, glyphY); };
+        auto fraction = [&] (const juce::String& top, const juce::String& bottom)
+        {
+            const float wt = MeasureMeterDigits (artist, top), wb = MeasureMeterDigits (artist, bottom);
+            const float w = std::max (wt, wb);
+            digits (x + (w - wt) / 2.0f, upper, top, upper);
+            digits (x + (w - wb) / 2.0f, lower, bottom, lower);
+            x += w;
+        };
+        auto paren = [&] (uint16_t code)
+        {
+            artist.PushFont();
+            artist.SetMusicFont ((int32_t) (ScaleToView ((float) FontTable().musicFont.size) * 0.75f), -1);
+            glyph (x, base + (float) s / 2.0f, code);
             x += artist.GetGlyphWidthF (code);
-        }
-        else
-            fraction (juce::String (meter.topNum), juce::String (meter.botNum));
-        if (meter.mainParen())
-            paren (kParenRight);
-        if (meter.showComp())
-            x += (float) s / 2.0f;
-    }
-    if (meter.showComp())
-    {
-        if (meter.compParen())
-            paren (kParenLeft);
-        const bool joined = meter.compTop[1] != 0 && (meter.showFlags & TMeter::kBreakSecondary) == 0;
-        juce::String tops, bots;
-        for (int i = 0; i < 3 && meter.compTop[i] != 0; ++i)
+            artist.PopFont();
+        };
+
+        if (meter.alternateFont() && !meter.isCommonTime() && !meter.isCutTime() && ContextScore() != nullptr)
         {
-            if (joined)
+            // The score's alternative meter font: the digits as text, numerator over
+            // denominator, each centred on the wider.
+            const auto& desc = ContextScore()->fontSets[std::clamp<int> (ContextScore()->fontType, 0, 2)][kMeterFontIndex];
+            artist.SetFontDesc (desc);
+            const float size = ScaleToView ((float) std::max<int> (desc.size, 1));
+            artist.SetFontSize (size);
+            const juce::String top (meter.topNum), bottom (meter.botNum);
+            const float wt = (float) artist.GetTextWidth (top), wb = (float) artist.GetTextWidth (bottom);
+            const float w = std::max (wt, wb);
+            const float h = (float) std::max (1, artist.GetCharWidth ('4')) * 1.4f;
+            meterExtent = (int16_t) h;
+            if (paint)
             {
-                tops << (i > 0 ? "+" : "") << (int) meter.compTop[i];
-                if (meter.compBot[i] != 0)
-                    bots << (bots.isEmpty() ? "" : "+") << (int) meter.compBot[i];
+                artist.DrawText (x + (w - wt) / 2.0f, base, top);
+                artist.DrawText (x + (w - wb) / 2.0f, base + h, bottom);
+            }
+            x += w;
+            artist.PopFont();
+            return (int) (x - (float) xx);
+        }
+        if (meter.showMain())
+        {
+            if (meter.mainParen())
+                paren (kParenLeft);
+            if (meter.isCommonTime() || meter.isCutTime())
+            {
+                const uint16_t code = meter.isCutTime() ? kCut : kCommon;
+                glyph (x, base, code);
+                x += artist.GetGlyphWidthF (code);
             }
             else
-            {
-                if (i > 0)
-                    x = DrawMeterDigits (artist, x, base, "+", base);
-                fraction (juce::String ((int) meter.compTop[i]),
-                          juce::String ((int) (meter.compBot[i] != 0 ? meter.compBot[i] : meter.botNum)));
-            }
+                fraction (juce::String (meter.topNum), juce::String (meter.botNum));
+            if (meter.mainParen())
+                paren (kParenRight);
+            if (meter.showComp())
+                x += (float) s / 2.0f;
         }
-        if (joined)
-            fraction (tops, bots.isEmpty() ? juce::String (meter.botNum) : bots);
-        if (meter.compParen())
-            paren (kParenRight);
+        if (meter.showComp())
+        {
+            if (meter.compParen())
+                paren (kParenLeft);
+            const bool joined = meter.compTop[1] != 0 && (meter.showFlags & TMeter::kBreakSecondary) == 0;
+            juce::String tops, bots;
+            for (int i = 0; i < 3 && meter.compTop[i] != 0; ++i)
+            {
+                if (joined)
+                {
+                    tops << (i > 0 ? "+" : "") << (int) meter.compTop[i];
+                    if (meter.compBot[i] != 0)
+                        bots << (bots.isEmpty() ? "" : "+") << (int) meter.compBot[i];
+                }
+                else
+                {
+                    if (i > 0)
+                        x = digits (x, base, "+", base);
+                    fraction (juce::String ((int) meter.compTop[i]),
+                              juce::String ((int) (meter.compBot[i] != 0 ? meter.compBot[i] : meter.botNum)));
+                }
+            }
+            if (joined)
+                fraction (tops, bots.isEmpty() ? juce::String (meter.botNum) : bots);
+            if (meter.compParen())
+                paren (kParenRight);
+        }
+        artist.PopFont();
+        return (int) (x - (float) xx);
+    };
+
+    if (meter.isOpaque())
+    {
+        // The paper colour over the meter's box on this staff (from a sixth of a space
+        // before it to as far after), then the staff lines again across it: what lay
+        // behind the meter is gone, the lines stay.
+        const int w = pass (false);
+        if (w > 0)
+        {
+            const int margin = s * 16 / 100;
+            const int left = xx - margin, width = w + 2 * margin;
+            artist.FillBackgroundRect (Rect (left, GetTopY (sub), width, GetHeight (sub)));
+            artist.DrawStaffLines ((float) left, (float) GetBaseY (sub), (float) width, (float) GetSpaceSize (0),
+                                   (int16_t) map, ScaleUnits (*this, StaffLineUnits()));
+        }
     }
     if (coloured)
+        SetColourIndex (artist, meter.color);
+    const int width = pass (true);
+    if (coloured)
         SetColourIndex (artist, 0);
-    centre = (int) ((float) xx + (x - (float) xx) / 2.0f);
-    return (int) (x - (float) xx);
+    centre = xx + width / 2;
+    return width;
 }
 
 void CStaff::Draw (CArtist& artist)

@@ -9,7 +9,6 @@
 #include "items/GuitarLib.h"
 #include "panels/PaletteCommands.h"
 #include "panels/StepInput.h"
-#include "playback/MidiQueue.h"
 #include "settings/FontTable.h"
 #include "widgets/ToolState.h"
 
@@ -527,23 +526,11 @@ bool CChordPanel::PollMidiChord()
     {
         if (services.clearMidiInput)
             services.clearMidiInput();
-        else
-        {
-            const juce::ScopedLock lock (TheQueue().GetLock());
-            TheQueue().Clear();
-        }
         return false;
     }
     std::vector<int> notes;
     if (services.takeMidiChord)
         notes = services.takeMidiChord();
-    else
-    {
-        TStepChordEntry entries[kStepChordEntries];
-        const int n = std::clamp (CaptureStepChord (entries), 0, kStepChordEntries);
-        for (int i = 0; i < n; ++i)
-            notes.push_back (entries[i].key & 0x7f);
-    }
     return ! notes.empty() && TakeMidiChord (notes);
 }
 
@@ -554,11 +541,6 @@ void CChordPanel::SetMidiInput (bool on)
     auto& services = Panels().services;
     if (services.clearMidiInput)
         services.clearMidiInput();
-    else
-    {
-        const juce::ScopedLock lock (TheQueue().GetLock());
-        TheQueue().Clear();
-    }
 }
 
 void CChordPanel::ChooseInterval (juce::Point<int> at)

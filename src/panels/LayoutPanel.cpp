@@ -88,6 +88,12 @@ void CLayoutPanel::ShowPane (bool show)
         Refresh();
 }
 
+void CLayoutPanel::SetActive (bool active)
+{
+    if (active)
+        Refresh();
+}
+
 void CLayoutPanel::Refresh()
 {
     scorePage.Refresh();

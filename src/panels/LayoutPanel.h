@@ -31,6 +31,8 @@ public:
     CPane* GetPage (int index);
     void ShowPage (int index);
     void ShowPane (bool show) override;
+    // Opening the panel (its slide done) shows the score's current values.
+    void SetActive (bool active) override;
     void Refresh();
 
     void paint (juce::Graphics& g) override;

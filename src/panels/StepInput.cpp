@@ -221,12 +221,22 @@ void SetStepInputEnabled (bool on)
         return;
     if (auto& clear = Panels().services.clearMidiInput)
         clear();
-    else
-    {
-        const juce::ScopedLock lock (TheQueue().GetLock());
-        TheQueue().Clear();
-    }
     SetEditTool (kModeInsert, -1);
+}
+
+std::vector<int> TakeQueuedMidiChord()
+{
+    TStepChordEntry entries[kStepChordEntries];
+    const int n = std::clamp (CaptureStepChord (entries), 0, kStepChordEntries);
+    std::vector<int> keys;
+    for (int i = 0; i < n; ++i)
+        keys.push_back (entries[i].key & 0x7f);
+    return keys;
+}
+
+void ClearMidiInputQueue()
+{
+    TheQueue().Clear();
 }
 
 void EnterTypedNote (bool advanceFirst)

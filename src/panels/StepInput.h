@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace kantorel
 {
@@ -87,6 +88,12 @@ bool StepPollActive();
 // Switches step input on or off: switching on empties the MIDI input queue and makes
 // insert mode current.
 void SetStepInputEnabled (bool on);
+
+// The keys of the chord held on the MIDI input queue, once every note pressed has been
+// released (the queue emptied); none while a note is still held.
+std::vector<int> TakeQueuedMidiChord();
+// Empties the MIDI input queue.
+void ClearMidiInputQueue();
 
 // The notes palette's step-input keys (every key first deselects); true when used.
 bool HandleStepInputKey (const juce::KeyPress& key);

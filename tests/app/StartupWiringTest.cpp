@@ -109,6 +109,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the transport's position", (bool) TapeDeck().showPosition},
         {"the mixer's commands", (bool) Mixer().dispatch},
         {"the palettes' key texts", (bool) Panels().services.keyText},
+        {"the panels' MIDI input queue", Panels().services.takeMidiChord && Panels().services.clearMidiInput},
         {"the side panels' drops on a page", (bool) EditState().panelDrop},
         {"the text page's kind", (bool) EditState().showTextKind},
         {"the entry pages' insertion", (bool) EditState().laterTask},

@@ -1,6 +1,7 @@
 // The "Set Meter" dialog's "Display" group: "Opaque" lands in the meter Done gives back,
 // and both "Font..." buttons run the chooser on the document's meter font, a confirmed
-// font switching "Alternate font" on.
+// font switching "Alternate font" on, and both "Settings..." buttons edit the meter display
+// settings.
 
 #include "../widgets/WidgetTestSupport.h"
 
@@ -69,4 +70,26 @@ TEST (MeterDialog, BothFontButtonsChooseTheMeterFont)
             EXPECT_EQ (dlg.choice.meterFont.size, confirmed ? 20 : 12);
             EXPECT_EQ (dlg.choice.meter.alternateFont(), confirmed);
         }
+}
+
+TEST (MeterDialog, BothSettingsButtonsEditTheMeterDisplaySettings)
+{
+    for (auto button : {&CMeterDlg::displaySettings, &CMeterDlg::hollywoodSettings})
+    {
+        CMeterDlg dlg (ChoiceOf (TMeter {}));
+        EXPECT_EQ ((dlg.*button).getParentComponent(), &dlg);
+        EXPECT_EQ ((dlg.*button).getButtonText(), "Settings...");
+        EXPECT_TRUE (dlg.displayGroup.getBounds().contains ((dlg.*button).getBounds()));
+        int runs = 0;
+        dlg.editSettings = [&] (TMeterChoice& c)
+        {
+            ++runs;
+            c.hollywood.lineWidth = 40;
+        };
+        (dlg.*button).onClick();
+        EXPECT_EQ (runs, 1);
+        dlg.Done();
+        EXPECT_EQ (dlg.result, 1);
+        EXPECT_EQ (dlg.choice.hollywood.lineWidth, 40) << "the edited settings go back with the choice";
+    }
 }

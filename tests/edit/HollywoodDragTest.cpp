@@ -3,6 +3,7 @@
 // undo step.
 
 #include "PagePaneFixture.h"
+#include "support/RecordingArtist.h"
 
 #include "edit/HollywoodDrag.h"
 #include "edit/UndoList.h"
@@ -103,6 +104,44 @@ TEST_F (HollywoodDragTest, TheMeterIsDrawnLargeOnTheTracksThatShowMeters)
     score.tracks[1].drawFlags = (uint8_t) (score.tracks[1].drawFlags | CTrack::kDrawMeters);
     Relayout();
     EXPECT_GT (meterBoxes (1).first, 0);
+}
+
+TEST_F (HollywoodDragTest, AnOpaqueMeterCoversWhatLiesBehindItsNumbers)
+{
+    auto* line = score.GetLine (0);
+    line->SetDrawContext();
+    DrawContext().staff = line->GetStaff (0);
+    const CCellItemContext ctx (*score.GetTrkBar (0, 1));
+    auto& bar = score.bars[1];
+    const auto layout = LayoutOf (0, 1);
+    ASSERT_FALSE (layout.top.isEmpty());
+    ASSERT_FALSE (layout.bottom.isEmpty());
+    for (const bool opaque : {false, true})
+    {
+        bar.meter.setFlag (TMeter::kOpaque, opaque);
+        RecordingArtist artist;
+        DrawHollywoodMeter (artist, ctx, bar, bar.meter, bar.GetSignatureStartX());
+        const auto fills = artist.calls ("FillBackgroundRect");
+        if (! opaque)
+        {
+            EXPECT_TRUE (fills.empty());
+            continue;
+        }
+        ASSERT_EQ (fills.size(), 2u);
+        const std::vector<juce::Rectangle<int>> boxes {layout.top, layout.bottom};
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ (juce::Rectangle<int> ((int) fills[i].arg (0), (int) fills[i].arg (1), (int) fills[i].arg (2),
+                                             (int) fills[i].arg (3)),
+                       boxes[i]);
+        // The background goes first, the numbers over it.
+        const auto& log = artist.topLevelCalls();
+        const auto firstFill = std::find_if (log.begin(), log.end(), [] (const auto& c) { return c.op == "FillBackgroundRect"; });
+        const auto firstDigit = std::find_if (log.begin(), log.end(),
+                                              [] (const auto& c) { return c.op == "DrawGlyph" || c.op == "DrawTextCentred"; });
+        ASSERT_NE (firstDigit, log.end());
+        EXPECT_LT (firstFill - log.begin(), firstDigit - log.begin());
+    }
+    bar.meter.setFlag (TMeter::kOpaque, false);
 }
 
 TEST_F (HollywoodDragTest, ThePartsOfTheMeterAreHitOnTheShownTrackOnly)

@@ -218,6 +218,55 @@ TEST_F (StaffDrawing, TimeSignatureDigitsUseTheTimeSignatureCodePoints)
     EXPECT_EQ (artist.count ("DrawGlyph"), 0);
 }
 
+TEST_F (StaffDrawing, AnOpaqueMeterClearsItsBoxAndRedrawsTheLinesBeforeItsDigits)
+{
+    TMeter fraction;
+    fraction.topNum = 12;
+    fraction.botNum = 8;
+    TMeter common;
+    common.flags = TMeter::kCommonTime;
+    common.showFlags = TMeter::kShowMain | TMeter::kMainParen;
+    const int s = staff.GetSpaceSize (0);
+    for (const auto& shown : { fraction, common })
+    {
+        int centre = 0;
+        artist.clear();
+        const int plainWidth = staff.DrawMeter (artist, 200, 0, shown, centre);
+        const auto plainGlyphs = artist.glyphs();
+        EXPECT_EQ (artist.count ("FillBackgroundRect"), 0) << "a plain meter leaves the staff as it is";
+
+        auto opaque = shown;
+        opaque.setFlag (TMeter::kOpaque, true);
+        artist.clear();
+        EXPECT_EQ (staff.DrawMeter (artist, 200, 0, opaque, centre), plainWidth);
+        const auto glyphs = artist.glyphs();
+        ASSERT_EQ (glyphs.size(), plainGlyphs.size()) << "the measuring pass draws nothing";
+        for (size_t i = 0; i < glyphs.size(); ++i)
+        {
+            EXPECT_EQ (glyphs[i].code, plainGlyphs[i].code);
+            EXPECT_EQ (glyphs[i].x, plainGlyphs[i].x);
+        }
+        std::vector<std::string> order;
+        for (const auto& call : artist.topLevelCalls())
+            if (call.op == "FillBackgroundRect" || call.op == "DrawStaffLines" || call.op == "DrawGlyph")
+                if (order.empty() || order.back() != call.op)
+                    order.push_back (call.op);
+        EXPECT_EQ (order, (std::vector<std::string> { "FillBackgroundRect", "DrawStaffLines", "DrawGlyph" }));
+        const auto fill = artist.calls ("FillBackgroundRect");
+        ASSERT_EQ (fill.size(), 1u);
+        const double left = fill[0].arg (0), right = left + fill[0].arg (2);
+        EXPECT_EQ (left, 200 - s * 16 / 100);
+        EXPECT_GE (right, 200 + plainWidth) << "the whole meter is covered";
+        EXPECT_EQ (fill[0].arg (1), staff.GetTopY (0));
+        EXPECT_EQ (fill[0].arg (3), staff.GetHeight (0));
+        const auto lines = artist.calls ("DrawStaffLines");
+        ASSERT_FALSE (lines.empty());
+        EXPECT_EQ (lines[0].arg (0), left);
+        EXPECT_EQ (lines[0].arg (2), right - left);
+        EXPECT_EQ (lines[0].arg (1), staff.GetBaseY (0));
+    }
+}
+
 TEST_F (StaffDrawing, EmptyOrSizelessStaffDrawsNothing)
 {
     staff.SetPosition (0, 0);

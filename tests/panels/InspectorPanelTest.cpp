@@ -4,6 +4,7 @@
 #include "support/Screenshots.h"
 #include "app/ResetAll.h"
 #include "edit/UndoList.h"
+#include "items/Playback.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -329,6 +330,13 @@ TEST (ArticulationGrid, EachNormalCellIsNamedByTheMarkItsEntryGoverns)
     }
     EXPECT_EQ (CMarkTablePane::CellName (24, false), "");
     EXPECT_EQ (CMarkTablePane::CellName (-1, false), "");
+    // The name the track's table stores with an entry (and matches against an
+    // instrument's articulation switches) is the name of its cell.
+    for (const bool jazz : { false, true })
+        for (int cell = 0; cell < (jazz ? 12 : 24); ++cell)
+            EXPECT_TRUE (ArticulationEntryName (MarkGridEntry (cell, jazz)).equalsIgnoreCase (CMarkTablePane::CellName (cell, jazz)))
+                << (jazz ? "jazz " : "") << "cell " << cell << ": " << ArticulationEntryName (MarkGridEntry (cell, jazz))
+                << " / " << CMarkTablePane::CellName (cell, jazz);
 }
 
 TEST_F (InspectorPanel, ArticulationGridSelectsEntriesAndThePaneWritesTheTrack)

@@ -19,6 +19,7 @@
 #include "panels/LayoutPanelPage.h"
 #include "platform/PrintSpooler.h"
 #include "widgets/ChooserState.h"
+#include "widgets/PanelContainer.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
 
@@ -217,6 +218,30 @@ TEST (ScorePage, AMusicFontSwitchIsOneStepThatUndoSwitchesBack)
     f.panel.scorePage.buttonClicked (&f.panel.scorePage.fontButtons[1]);
     EXPECT_EQ (f.score.GetUndoCount(), 1);
     f.score.SetFontType (0);
+}
+
+TEST (ScorePage, OpeningThePanelSelectsTheScoresMusicFont)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (2, 8, false));
+    Model().shownScore = Model().fullScore = &score;
+    for (const int type : {0, 2})
+    {
+        // The main view's side panel: a shell around the layout panel, made before the
+        // score is shown and told it is active when its slide ends.
+        CPanelShell shell ("Layout Panel");
+        shell.SetContent (MakeLayoutPanel());
+        auto* panel = dynamic_cast<CLayoutPanel*> (shell.GetContent());
+        ASSERT_NE (panel, nullptr);
+        score.fontType = (int16_t) type;
+        score.doubleBarAtEnd = true;
+        shell.SetActive (true);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (panel->scorePage.fontButtons[i].getToggleState(), i == type) << type << ", radio " << i;
+        EXPECT_TRUE (panel->scorePage.checks[0].first->getToggleState()) << "the display options too";
+    }
+    score.fontType = 0;
+    Model().shownScore = Model().fullScore = nullptr;
 }
 
 TEST (ScorePage, DisplayOptionsAndBackgroundsLandInTheScore)

@@ -226,6 +226,28 @@ TEST (StepInput, MidiChordEntersAsOneStep)
     EXPECT_EQ (f.steps[1].notes[0].offVelocity, 40);
 }
 
+TEST (StepInput, TheQueuedChordIsTakenOnceReleasedAndTheQueueEmptied)
+{
+    StepFixture f;
+    auto& q = TheQueue();
+    for (int key : {62, 66, 69})
+        q.PushMessage (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100));
+    for (int key : {62, 66})
+        q.PushMessage (juce::MidiMessage::noteOff (1, key, (juce::uint8) 40));
+    EXPECT_TRUE (TakeQueuedMidiChord().empty()) << "a note is still held";
+    EXPECT_GT (q.Pending(), 0) << "the held chord stays queued";
+    q.PushMessage (juce::MidiMessage::noteOff (1, 69, (juce::uint8) 40));
+    EXPECT_EQ (TakeQueuedMidiChord(), (std::vector<int> {62, 66, 69}));
+    EXPECT_EQ (q.Pending(), 0);
+    EXPECT_TRUE (TakeQueuedMidiChord().empty());
+
+    q.PushMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    ClearMidiInputQueue();
+    EXPECT_EQ (q.Pending(), 0);
+    q.PushMessage (juce::MidiMessage::noteOff (1, 60, (juce::uint8) 40));
+    EXPECT_TRUE (TakeQueuedMidiChord().empty()) << "a release alone is no chord";
+}
+
 TEST (StepInput, ChordOfMoreThanSixteenNotesKeepsSixteen)
 {
     StepFixture f;
