@@ -21,7 +21,14 @@ namespace kantorel
 {
 namespace
 {
-bool SameMeter (const TMeter& a, const TMeter& b) { return std::memcmp (&a, &b, sizeof (TMeter)) == 0; }
+// The same meter, however it is drawn: an opaque meter is no change of meter.
+bool SameMeter (const TMeter& a, const TMeter& b)
+{
+    TMeter x = a, y = b;
+    x.flags = (uint8_t) (x.flags & ~TMeter::kOpaque);
+    y.flags = (uint8_t) (y.flags & ~TMeter::kOpaque);
+    return std::memcmp (&x, &y, sizeof (TMeter)) == 0;
+}
 
 TTempoState BarTempo (const CBar& bar)
 {

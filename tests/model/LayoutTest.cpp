@@ -353,6 +353,10 @@ TEST_F (Layout, MeterChangesShowInsideASystemAndOnStavesAtItsStart)
     EXPECT_FALSE (s.bars[3].GetFlag (CBar::kShowMeter));
     EXPECT_FALSE (s.bars[4].GetFlag (CBar::kShowMeter));
     EXPECT_TRUE (s.lines[1].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
+    // A meter drawn opaque is the same meter: the measure after it shows none of its own.
+    s.bars[5].meter.flags = (uint8_t) (s.bars[5].meter.flags | TMeter::kOpaque);
+    s.UpdateBarStates();
+    EXPECT_FALSE (s.bars[6].GetFlag (CBar::kShowMeter));
 }
 
 TEST_F (Layout, MoreTracksThanTheStaffLimitDoNotOverrunTheWalk)
