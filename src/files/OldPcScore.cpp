@@ -12,6 +12,7 @@
 #include "items/Jumper.h"
 #include "model/Score.h"
 #include "settings/ChunkReader.h"
+#include "settings/FontTable.h"
 
 #include <algorithm>
 #include <array>
@@ -569,6 +570,25 @@ void ReadPcArrays (CScore& score, TPcBytes& in, const TPcCounts& c)
 }
 
 void ScaleFont (TFontDesc& font) { font.size = (int16_t) (font.size * 14 / 10); }
+
+// The jumps' fonts name families by number and the file keeps no font list: a family
+// the font table lacks becomes the default text family.
+void ResolveJumpFonts (CScore& score)
+{
+    const auto resolve = [] (TFontDesc& font)
+    {
+        if (GetFontFamilyName (font.family).isEmpty())
+            font.family = (int16_t) FontTable().defaultFontFamily;
+    };
+    for (auto& bar : score.bars)
+        bar.Items().ForEachLive ([&] (CBarItem& item)
+                                 {
+                                     if (item.type == ItemType::kTextJumper)
+                                         resolve (reinterpret_cast<CTextJumper&> (item).font);
+                                     else if (item.type == ItemType::kEnding)
+                                         resolve (reinterpret_cast<CEnding&> (item).font);
+                                 });
+}
 } // namespace
 
 bool IsOldPcTag (const char tag[4])
@@ -624,6 +644,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
         ScaleFont (score.fontSets[0][f]);
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
+    ResolveJumpFonts (score);
     score.UpdateBarStates();
     score.RelinkLayout();
     score.BreakPages (false);

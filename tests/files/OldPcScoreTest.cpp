@@ -104,6 +104,26 @@ const CBarItem* FirstOfType (const CItemBuffer& items, int type)
     return nullptr;
 }
 
+TOldPcScore WithMeasureItems()
+{
+    auto s = TwoTracks();
+    s.bars[0].items = { PcBarNumberItem (30), PcJumpItem (9, "1."), PcJumpItem (3, "Fine"), PcBeatChartItem (4) };
+    return s;
+}
+
+TEST_F (OldPcScore, MeasureItemsSurviveASave)
+{
+    CScore score;
+    ASSERT_EQ (Open (score, WithMeasureItems()), kOpenOk) << Files().lastError;
+    const auto first = dir.getChildFile ("first.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
+    CScore back;
+    ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
+    const auto second = dir.getChildFile ("second.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
+    EXPECT_EQ (Inflated (first), Inflated (second));
+}
+
 TEST_F (OldPcScore, OpensAfterTheQuestionWithoutAFileAndSavesToTheSameXml)
 {
     CScore score;
@@ -336,8 +356,7 @@ TEST_F (OldPcScore, DISABLED_WritesFuzzSeeds)
     juce::File out (folder);
     out.createDirectory();
     auto plain = TwoTracks();
-    auto measures = TwoTracks();
-    measures.bars[0].items = { PcBarNumberItem (30), PcJumpItem (9, "1."), PcJumpItem (3, "Fine"), PcBeatChartItem (4) };
+    auto measures = WithMeasureItems();
     auto kinds = TwoTracks();
     kinds.tracks[0].typeByte = 0x23;
     kinds.tracks[1].typeByte = 0x42;
