@@ -4,6 +4,7 @@
 #include "files/BinaryScore.h"
 #include "files/LegacyLoadSteps.h"
 #include "files/OpenResult.h"
+#include "files/ScoreMedia.h"
 #include "items/BarNumber.h"
 #include "items/BeatChart.h"
 #include "items/Ending.h"
@@ -295,22 +296,39 @@ void ReadPcSystem (CLine& line, CScore& score, TPcBytes& in)
 
 void ReadPcMeter (TMeter& meter, TPcBytes& in)
 {
-    meter.topNum = (uint8_t) in.B();
-    meter.botNum = (uint8_t) in.B();
-    meter.beatClocks = (int16_t) in.W();
-    meter.barClocks = (int16_t) in.W();
-    meter.accentedClocks = (int16_t) in.W();
-    meter.unAccentedClocks = (int16_t) in.W();
-    meter.unitSpace = (uint8_t) ((in.B() + 2) * 4);
-    meter.numPulses = (uint8_t) in.B();
-    meter.flags = (uint8_t) in.B();
-    meter.showFlags = (uint8_t) in.B();
+    TMeter stored = meter;
+    stored.topNum = (uint8_t) in.B();
+    stored.botNum = (uint8_t) in.B();
+    stored.beatClocks = (int16_t) in.W();
+    stored.barClocks = (int16_t) in.W();
+    stored.accentedClocks = (int16_t) in.W();
+    stored.unAccentedClocks = (int16_t) in.W();
+    stored.unitSpace = (uint8_t) std::min ((in.B() + 2) * 4, 255);
+    stored.numPulses = (uint8_t) in.B();
+    stored.flags = (uint8_t) in.B();
+    stored.showFlags = (uint8_t) in.B();
     const auto* p = in.Take (12);
-    std::memcpy (meter.compTop, p, 3);
-    std::memcpy (meter.compBot, p + 3, 3);
-    std::memcpy (meter.beamPat, p + 6, 4);
-    meter.secondaryPat = p[10];
-    meter.secondaryPat32 = p[11];
+    std::memcpy (stored.compTop, p, 3);
+    std::memcpy (stored.compBot, p + 3, 3);
+    std::memcpy (stored.beamPat, p + 6, 4);
+    stored.secondaryPat = p[10];
+    stored.secondaryPat32 = p[11];
+    // The values steer counting and beaming: held to what the score file's reader keeps.
+    if (stored.numPulses > stored.topNum)
+        stored.numPulses = 0;
+    for (auto& v : stored.compTop)
+        v = std::min<uint8_t> (v, 99);
+    for (auto& v : stored.compBot)
+        if (v < 2 || v > 64 || (v & (v - 1)) != 0)
+            v = 0;
+    for (auto& v : stored.beamPat)
+        v = std::min<uint8_t> (v, 32);
+    stored.secondaryPat = std::min<uint8_t> (stored.secondaryPat, 64);
+    stored.secondaryPat32 = stored.secondaryPat32 == 0 ? 8 : std::min<uint8_t> (stored.secondaryPat32, 64);
+    // A meter the program cannot count keeps the measure's own.
+    if (TMeter::IsValidMeter (stored.topNum, stored.botNum))
+        meter = stored;
+    meter.GetWidth();
 }
 
 namespace
@@ -440,7 +458,6 @@ void ReadPcBar (CBar& bar, CScore& score, TPcBytes& in)
     bar.SetLeftType (types & 15);
     bar.SetRightType (types >> 4);
     ReadPcMeter (bar.meter, in);
-    bar.meter.GetWidth();
     bar.tempo = (uint16_t) std::clamp (in.W() * 100, 0, (int) UINT16_MAX); // held at the limit, not wrapped
     bar.actualLength = (int16_t) in.W();
     bar.bcWidth = Oc5 (in.W());
@@ -521,6 +538,8 @@ void ReadPcCellItems (CTrkBar& cell, TPcBytes& in)
         at += consumed;
         if (item.IsDeleted())
             continue; // a kind the program has no class for, or a note without a head
+        // An item before the measure's start is outside the format: it stands at the start.
+        item.clock = std::max<int16_t> (item.clock, 0);
         const bool inOrder = item.clock >= lastClock;
         lastClock = std::max (lastClock, (int) item.clock);
         if (inOrder)
@@ -652,9 +671,16 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
         track.uniqueId = score.nextTrackId++;
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (score);
+    // The repair pass of the older files: measure lengths, staff defaults, items whose
+    // size or heads do not fit, and the document's version numbers.
+    RepairLegacyScore (score, LegacyRead().fileVersion);
     std::vector<TStoredDevice> none;
     RemapStoredDevices (score, none);
     score.Renumber();
+    score.UpdateBarStates();
+    // The passes the score file's reader runs (tempo changes, hit points, the measures'
+    // lengths), so that the document is what its saved form reopens to.
+    CScoreMediaXml::RunReadPasses (score, LegacyRead().fileVersion);
     score.UpdateBarStates();
     score.SetCurrent (0, 0, 0);
     return 0;
