@@ -305,7 +305,7 @@ void ReadPcMeter (TMeter& meter, TPcBytes& in)
     stored.unAccentedClocks = (int16_t) in.W();
     stored.unitSpace = (uint8_t) std::min ((in.B() + 2) * 4, 255);
     stored.numPulses = (uint8_t) in.B();
-    stored.flags = (uint8_t) in.B();
+    stored.flags = (uint8_t) (in.B() & 0x0f); // common, cut, alternate font, opaque
     stored.showFlags = (uint8_t) in.B();
     const auto* p = in.Take (12);
     std::memcpy (stored.compTop, p, 3);

@@ -8,6 +8,7 @@
 #include "items/Ending.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
+#include "items/Meter.h"
 #include "items/RawNote.h"
 #include "model/PlaybackLink.h"
 #include "model/Score.h"
@@ -288,6 +289,33 @@ TEST_F (OldPcScore, MeasureRecordsTakeTheirFieldsAndThreeKindsOfItem)
     ReadPcBar (bar, score, c);
     EXPECT_EQ ((int) static_cast<const CBarNumber*> (FirstOfType (bar.Items(), ItemType::kBarNumber))->vOffset, 230);
     EXPECT_EQ (CountOfType (bar.Items(), ItemType::kJumper), 0);
+}
+
+TEST_F (OldPcScore, MetersAreHeldToWhatTheRecordKeeps)
+{
+    struct Case
+    {
+        int top, bottom, flags, compTop, compBot, expectTop, expectFlags, expectCompTop, expectCompBot;
+    };
+    // Numbers the program cannot count keep the measure's 4/4; flag bits beyond the four
+    // known ones and composite values out of range are dropped.
+    for (const auto& c : std::vector<Case> { { 3, 4, 0xf1, 150, 3, 3, 0x01, 99, 0 }, { 0, 4, 0, 0, 0, 4, 0, 0, 0 },
+                                             { 6, 3, 0, 0, 0, 4, 0, 0, 0 }, { 6, 8, 0x02, 2, 8, 6, 0x02, 2, 8 } })
+    {
+        auto b = PcBytes();
+        b.Byte (c.top).Byte (c.bottom).Short (480).Short (1440).Short (1440).Short (480);
+        b.Byte (3).Byte (1).Byte (c.flags).Byte (1).Byte (c.compTop).Zeros (2).Byte (c.compBot).Zeros (2);
+        b.Byte (4).Zeros (3).Byte (4).Byte (8);
+        ASSERT_EQ (b.Size(), 26);
+        TMeter meter;
+        TPcBytes in (static_cast<const uint8_t*> (b.block.getData()), b.block.getSize());
+        ReadPcMeter (meter, in);
+        EXPECT_EQ ((int) meter.topNum, c.expectTop) << c.top << "/" << c.bottom;
+        EXPECT_EQ ((int) meter.flags, c.expectFlags) << c.flags;
+        EXPECT_EQ ((int) meter.compTop[0], c.expectCompTop);
+        EXPECT_EQ ((int) meter.compBot[0], c.expectCompBot);
+        EXPECT_EQ ((int) meter.barClocks, 1920 / std::max<int> (meter.botNum, 1) * meter.topNum);
+    }
 }
 
 TEST_F (OldPcScore, DamagedFilesAreRefusedAsUnknown)
