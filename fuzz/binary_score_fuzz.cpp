@@ -1,4 +1,5 @@
-// The reader of older binary score files (".knt"): the input is opened as such a file. No
+// The readers of older binary score files (".knt"): the input is opened as such a file,
+// a version-2 file with the user's consent given. No
 // exception of our own may leave the reader, the load state must be cleared afterwards,
 // and an input that opens must be consistent and survive a round trip through the score
 // file: saved, reopened and saved again, the two saves are the same bytes.
@@ -7,6 +8,7 @@
 
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
+#include "model/PlaybackLink.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 #include "settings/ChunkReader.h"
@@ -15,6 +17,14 @@ using namespace kantorel;
 
 namespace
 {
+// Says yes to the question a version-2 file asks before it is read.
+struct ConsentingPrompt : IPrompt
+{
+    bool AskYesNo (const juce::String&, const juce::String&) override { return true; }
+    void PlayAlertSound() override {}
+};
+ConsentingPrompt consent;
+
 int Open (CScore& score, const juce::File& file)
 {
     const int faults = Files().readerFaults;
@@ -32,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     ScoreServices().warn = [] (const juce::String&, const juce::String&) {};
     Files().showMessage = [] (const juce::String&, const juce::String&) {};
+    Files().batchMode = true;
+    SetPrompt (&consent);
     CScore score;
     if (Open (score, fuzz::WriteScratch ("input.knt", data, size)) != kOpenOk)
         return 0;

@@ -1,6 +1,8 @@
 #include "files/ScoreFile.h"
 #include "files/ScoreXml.h"
 #include "files/BinaryScore.h"
+#include "files/OldPcScore.h"
+#include "model/PlaybackLink.h"
 #include "files/ImportServices.h"
 
 #include "settings/ChunkReader.h"
@@ -1109,8 +1111,9 @@ bool CanReadFirstByte (const juce::File& file)
 }
 // An older binary file, chosen by its first tag. Its errors name the reason; a TError
 // thrown by the reader reaches Open's handlers.
-int LoadBinaryFile (CScore& score, const juce::File& file)
+int LoadBinaryFile (CScore& score, const juce::File& file, bool& keepsFile)
 {
+    keepsFile = true;
     auto& why = Files().lastError;
     char magic[4] {};
     {
@@ -1123,22 +1126,46 @@ int LoadBinaryFile (CScore& score, const juce::File& file)
             return kOpenUnknownType;
         }
     }
-    if (std::memcmp (magic, "KRSC", 4) != 0)
+    if (IsOldPcTag (magic))
+    {
+        // A version-2 file opens after the user's consent and stays without a file.
+        if (! Files().previewOpen
+            && ! AskYesNo ("Warning", "Opening old version 2 files is not complete and only basic symbols can be read.\n\n"
+                                      "Do you wish to continue?"))
+            return kOpenDeclined;
+        keepsFile = false;
+        try
+        {
+            if (const int result = LoadOldPcScore (score, file); result != kOpenOk)
+                return result;
+        }
+        catch (TError e)
+        {
+            if (why.isEmpty())
+                why = e == kErrorLaterVersion ? juce::String ("the file needs a later version")
+                                              : juce::String ("the file is damaged or cut short");
+            throw;
+        }
+    }
+    else if (std::memcmp (magic, "KRSC", 4) != 0)
     {
         why = "the first chunk \"" + juce::String (magic, 4) + "\" is not one of a score";
         return kOpenUnknownType;
     }
-    CChunkReader reader (file);
-    try
+    else
     {
-        LoadBinaryScore (score, reader);
-    }
-    catch (TError e)
-    {
-        if (why.isEmpty())
-            why = e == kErrorLaterVersion ? juce::String ("the file needs a later version")
-                                          : "the file is damaged near byte " + juce::String (reader.GetPosition());
-        throw;
+        CChunkReader reader (file);
+        try
+        {
+            LoadBinaryScore (score, reader);
+        }
+        catch (TError e)
+        {
+            if (why.isEmpty())
+                why = e == kErrorLaterVersion ? juce::String ("the file needs a later version")
+                                              : "the file is damaged near byte " + juce::String (reader.GetPosition());
+            throw;
+        }
     }
     if (const auto check = score.CheckStructure(); check.failed())
     {
@@ -1180,8 +1207,9 @@ int CScoreFile::Open (CScore& score, const juce::File& file)
             result = MidiFileImporter() (score, file);
         else if (ExtIs (file, { "knt", "twb" }))
         {
-            result = LoadBinaryFile (score, file);
-            if (result == kOpenOk)
+            bool keepsFile = true;
+            result = LoadBinaryFile (score, file, keepsFile);
+            if (result == kOpenOk && keepsFile)
                 score.SetFile (file.withFileExtension (files.nativeExtension));
         }
         else if (ExtIs (file, { "mid", "xml", "musicxml", "mxl" }))
