@@ -144,6 +144,9 @@ void CScore::SetScrollView (bool on, bool refresh)
         UpdateBarStates();
         scrollLineWidth = CalcScrollWidth();
         scrollLine.width = GetPrintableWidth() + scrollLine.endHOffset - scrollLine.xPos;
+        // The measures keep the places of their page systems until the one system spaces
+        // them out one after another across its width.
+        scrollLine.Justify();
     }
     // The page arrays keep the page layout while the scroll view is shown: relinking and
     // breaking them then would rebuild that layout from the scroll view's page metrics and
