@@ -501,9 +501,14 @@ void CTransport::buttonClicked (juce::Button* button)
             score->SetScrollView (! score->scrollView, true);
         else
             DispatchCommand (cmd::PageView, -1);
-        if (auto* shown = ShownScore())
-            shown->scrollView = score->scrollView;
-        if (view != nullptr)
+        // The views read the scroll system's width and height from the shown score's
+        // fields, which the switch has changed.
+        auto* shown = ShownScore();
+        if (shown != nullptr)
+            FillShownScore (*shown);
+        if (view != nullptr && shown != nullptr)
+            view->AttachScore (shown);
+        else if (view != nullptr)
             view->resized();
         timePane->repaint();
         UpdateZoomSlider();
