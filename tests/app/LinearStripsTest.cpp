@@ -69,6 +69,11 @@ TEST (LinearStrips, FollowTheScrollViewAndItsPosition)
         const int x = 120 + 6 * 200 + strips.header.pageX - 1000;
         EXPECT_EQ (image.getPixelAt (x, 2), juce::Colour (0xffc0c0c0));
         EXPECT_NE (image.getPixelAt (x + 3, 2), juce::Colour (0xffc0c0c0));
+        // Dragging the scroll bar: the strips hear of it before the viewport moves.
+        view.pageViewport->getHorizontalScrollBar().setCurrentRangeStart (400, juce::sendNotificationSync);
+        ASSERT_EQ (view.pageViewport->getViewPositionX(), 400);
+        EXPECT_EQ (strips.header.offsetX, -400);
+        EXPECT_EQ (strips.edge.getWidth(), 280);
 
         score.scrollView = false;
         view.AttachScore (&score);

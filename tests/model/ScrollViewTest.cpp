@@ -190,4 +190,7 @@ TEST_F (ScrollView, TheSystemSpacesItsMeasuresOneAfterAnother)
     const auto& last = score.bars[score.bars.Count() - 1];
     EXPECT_LE (last.xPos + last.width, line.xPos + line.width);
     EXPECT_GT (last.xPos + last.width, line.xPos + line.width - 400);
+    // The staff lines run the system's width.
+    for (int t = 0; t < score.tracks.Count(); ++t)
+        EXPECT_EQ (line.GetStaff (t)->width, line.width) << t;
 }
