@@ -500,7 +500,7 @@ void CTransport::buttonClicked (juce::Button* button)
         if (! linear || ! score->scrollView)
             score->SetScrollView (! score->scrollView, true);
         else
-            DispatchCommand (cmd::PageView, -1);
+            RunHandler (cmd::PageView, -1);
         // The views read the scroll system's width and height from the shown score's
         // fields, which the switch has changed.
         auto* shown = ShownScore();
@@ -554,7 +554,7 @@ void CTransport::buttonClicked (juce::Button* button)
         if (button == &dataViewToggle && dataViewToggle.CtrlAtPress() && score != nullptr && score->scrollView)
         {
             Prefs().LinearHasData = ! Prefs().LinearHasData;
-            DispatchCommand (cmd::PageView, -1);
+            RunHandler (cmd::PageView, -1);
             return;
         }
         if (button == &toolsToggle && view != nullptr && view->toolPanel != nullptr)

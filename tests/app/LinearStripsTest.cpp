@@ -180,12 +180,13 @@ struct ScrollSwitch : ::testing::Test
 };
 } // namespace
 
-// Both ways into the scroll view (the transport's toggle and the view command) give a
+// Every way into the scroll view (the transport's toggle, the view and the window commands) gives a
 // page pane as wide as the scroll system and a header whose measures follow one another.
 TEST_F (ScrollSwitch, ThePaneIsAsWideAsTheSystemAndTheHeaderCountsAlong)
 {
-    for (const bool byToggle : {true, false})
+    for (const int way : {0, 1, 2})
     {
+        const bool byToggle = way == 0;
         auto& shown = *ShownScore();
         auto& score = *shown.document;
         ASSERT_FALSE (score.scrollView);
@@ -193,15 +194,15 @@ TEST_F (ScrollSwitch, ThePaneIsAsWideAsTheSystemAndTheHeaderCountsAlong)
         if (byToggle)
             View().transport->buttonClicked (&View().transport->scrollViewToggle);
         else
-            RunHandler (cmd::LinearView, -1);
-        ASSERT_TRUE (score.scrollView) << byToggle;
+            RunHandler (way == 1 ? cmd::LinearView : cmd::LinearViewWindow, -1);
+        ASSERT_TRUE (score.scrollView) << way;
         ASSERT_TRUE (shown.scrollView);
         EXPECT_EQ (shown.scrollPageWidth, score.GetScrollWidth());
         auto* view = ScoreViews().scoreView;
         ASSERT_NE (view, nullptr);
         auto* pane = view->GetPane (0);
         ASSERT_NE (pane, nullptr);
-        EXPECT_EQ (pane->getWidth(), shown.PageWidthPixels() + 302) << byToggle;
+        EXPECT_EQ (pane->getWidth(), shown.PageWidthPixels() + 302) << way;
         EXPECT_GT (pane->getWidth(), View().pageViewport->getWidth()) << "24 measures in one system";
 
         // The measures' cells, as the header draws them, stand one after another.
@@ -231,7 +232,7 @@ TEST_F (ScrollSwitch, ThePaneIsAsWideAsTheSystemAndTheHeaderCountsAlong)
         if (byToggle)
             View().transport->buttonClicked (&View().transport->scrollViewToggle);
         else
-            RunHandler (cmd::PageView, -1);
+            RunHandler (way == 1 ? cmd::PageView : cmd::LinearViewWindow, -1);
         EXPECT_FALSE (score.scrollView);
         EXPECT_FALSE (shown.scrollView);
     }
