@@ -129,12 +129,24 @@ CLinearStrips::~CLinearStrips()
     viewport.getVerticalScrollBar().removeListener (this);
 }
 
-void CLinearStrips::scrollBarMoved (juce::ScrollBar*, double)
+void CLinearStrips::scrollBarMoved (juce::ScrollBar* bar, double start)
 {
-    Place (placed, zoom, full);
+    // The viewport hears of the move after the strips do: its view position is still the
+    // old one, the bar's range start already the new one.
+    int vx = viewport.getViewPositionX(), vy = viewport.getViewPositionY();
+    if (bar == &viewport.getHorizontalScrollBar())
+        vx = juce::roundToInt (start);
+    else if (bar == &viewport.getVerticalScrollBar())
+        vy = juce::roundToInt (start);
+    PlaceAt (placed, zoom, full, vx, vy);
 }
 
 void CLinearStrips::Place (const TShownScore* score, int viewZoom, bool fullScreen)
+{
+    PlaceAt (score, viewZoom, fullScreen, viewport.getViewPositionX(), viewport.getViewPositionY());
+}
+
+void CLinearStrips::PlaceAt (const TShownScore* score, int viewZoom, bool fullScreen, int vx, int vy)
 {
     placed = score;
     zoom = viewZoom;
@@ -145,7 +157,6 @@ void CLinearStrips::Place (const TShownScore* score, int viewZoom, bool fullScre
     header.score = edge.score = shown ? score : nullptr;
     if (! shown)
         return;
-    const int vx = viewport.getViewPositionX(), vy = viewport.getViewPositionY();
     const int vh = viewport.getViewHeight();
     // Where the page lies in the viewport's content (the score view's first pane, inside
     // its frame).

@@ -54,7 +54,9 @@ public:
     CLinearEdge edge;
 
 private:
-    void scrollBarMoved (juce::ScrollBar*, double) override;
+    void scrollBarMoved (juce::ScrollBar* bar, double start) override;
+    // Place at the view position (vx, vy).
+    void PlaceAt (const TShownScore* score, int viewZoom, bool fullScreen, int vx, int vy);
     juce::Viewport& viewport;
     const TShownScore* placed = nullptr;
     int zoom = 75;

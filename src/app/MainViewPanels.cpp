@@ -3,6 +3,7 @@
 // states and tooltips, the fitting zooms and file drops.
 
 #include "app/MainView.h"
+#include "commands/Dispatcher.h"
 
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
@@ -220,8 +221,8 @@ void CMainView::ToggleClicked (TViewToggle kind)
         case TViewToggle::inspector: ShowPanel (6, ! inspector->isVisible()); break;
         case TViewToggle::browser: ShowPanel (5, ! browserPanel->isVisible()); break;
         case TViewToggle::pageLinear:
-            if (Commands().dispatch)
-                Commands().dispatch (attachedScore != nullptr && attachedScore->scrollView ? cmd::PageView : cmd::LinearView, -1);
+            // The view commands are handler rows, which the dispatcher's table leaves alone.
+            RunHandler (attachedScore != nullptr && attachedScore->scrollView ? cmd::PageView : cmd::LinearView, -1);
             break;
         case TViewToggle::scoreParts:
         case TViewToggle::count: break;

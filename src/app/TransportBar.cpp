@@ -500,10 +500,15 @@ void CTransport::buttonClicked (juce::Button* button)
         if (! linear || ! score->scrollView)
             score->SetScrollView (! score->scrollView, true);
         else
-            DispatchCommand (cmd::PageView, -1);
-        if (auto* shown = ShownScore())
-            shown->scrollView = score->scrollView;
-        if (view != nullptr)
+            RunHandler (cmd::PageView, -1);
+        // The views read the scroll system's width and height from the shown score's
+        // fields, which the switch has changed.
+        auto* shown = ShownScore();
+        if (shown != nullptr)
+            FillShownScore (*shown);
+        if (view != nullptr && shown != nullptr)
+            view->AttachScore (shown);
+        else if (view != nullptr)
             view->resized();
         timePane->repaint();
         UpdateZoomSlider();
@@ -549,7 +554,7 @@ void CTransport::buttonClicked (juce::Button* button)
         if (button == &dataViewToggle && dataViewToggle.CtrlAtPress() && score != nullptr && score->scrollView)
         {
             Prefs().LinearHasData = ! Prefs().LinearHasData;
-            DispatchCommand (cmd::PageView, -1);
+            RunHandler (cmd::PageView, -1);
             return;
         }
         if (button == &toolsToggle && view != nullptr && view->toolPanel != nullptr)

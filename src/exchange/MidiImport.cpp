@@ -547,7 +547,7 @@ int CMidiConverter::ImportPedalMark (const TMIDIEvent& e)
     symbol.data = down ? Glyph::keyboardPedalPed : Glyph::keyboardPedalUp;
     symbol.font = FontTable().musicFont;
     symbol.vOffset = 600;
-    symbol.playback.ctrlNum0 = 64;
+    symbol.playback.ctrlNum0 = 64 + 1; // the sustain controller, stored as number + 1
     symbol.playback.ctrlValue0 = (uint8_t) (down ? 127 : 0);
     return cell->AddItem (symbol) != nullptr ? kMidiOk : kMidiFailed;
 }

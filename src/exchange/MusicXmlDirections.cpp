@@ -406,8 +406,9 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
         const int y = e.hasAttribute ("default-y") ? -200 - 10 * AttrInt (e, "default-y", 0) : c.above ? -450 : 500;
         symbol.vOffset = Clamp16 (y);
         symbol.hOffset = Clamp16 (hOffset + (e.hasAttribute ("default-x") ? 0 : 10 * (int64_t) AttrInt (e, "relative-x", 0)));
-        // The sustain controller, pressed by the sign of going down and released by the star.
-        symbol.playback.ctrlNum0 = 64;
+        // The sustain controller (64, stored as number + 1), pressed by the sign of going
+        // down and released by the star.
+        symbol.playback.ctrlNum0 = 64 + 1;
         symbol.playback.ctrlValue0 = (uint8_t) (glyph == Glyph::keyboardPedalPed ? 127 : 0);
         cell->AddItem (symbol);
     };

@@ -144,6 +144,10 @@ void CScore::SetScrollView (bool on, bool refresh)
         UpdateBarStates();
         scrollLineWidth = CalcScrollWidth();
         scrollLine.width = GetPrintableWidth() + scrollLine.endHOffset - scrollLine.xPos;
+        // The staves and measures keep the places of the first page system until the one
+        // system spans its staves across its width and spaces the measures one after another.
+        scrollLine.CalcStaffPositions();
+        scrollLine.Justify();
     }
     // The page arrays keep the page layout while the scroll view is shown: relinking and
     // breaking them then would rebuild that layout from the scroll view's page metrics and

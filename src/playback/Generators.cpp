@@ -591,6 +591,13 @@ bool GenerateOttava (CScorePlayer& player, CScore& score, int track, CTrkBar& ce
     return true;
 }
 
+// A mark's, slur's or symbol's playback record stores its controllers as number + 1, 0
+// for none (the record's controller lists put "None" first).
+int RecordController (int stored)
+{
+    return stored - 1;
+}
+
 // A slur's playback applies to the notes it covers: taken with the cell's lines before
 // any note of the bar is generated. Its record's first controller and key switch go out
 // where the span starts (the switch latching, as a legato switch does), its second
@@ -612,13 +619,13 @@ bool GenerateSlur (CScorePlayer& player, CScore& score, int track, CTrkBar& cell
         return false;
     const auto span = SlurSpan (cell, player.GeneratedClock(), slur);
     const int voice = span.voice;
-    const auto controller = [&] (int at, int number, int value)
+    const auto controller = [&] (int at, int stored, int value)
     {
         auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kShortMessage);
         if (! e.valid)
             return true;
         e->data1 = 0xb0;
-        e->data2 = (uint8_t) (number & 0x7f);
+        e->data2 = (uint8_t) (RecordController (stored) & 0x7f);
         e->data3 = (uint8_t) std::min (value, 127);
         e->aux = e->data2;
         return RepeatsCachedValue (player, e.record) || player.InsertEvent (e.record);
@@ -716,7 +723,7 @@ bool GenerateSymbol (CScorePlayer& player, CScore& score, int track, CTrkBar&, C
         if (! e.valid)
             return true;
         e->data1 = 0xb0;
-        e->data2 = (uint8_t) p.ctrlNum0;
+        e->data2 = (uint8_t) RecordController (p.ctrlNum0);
         e->data3 = (uint8_t) std::min<int> (p.ctrlValue0, 127);
         e->aux = e->data2;
         if (! RepeatsCachedValue (player, e.record) && ! player.InsertEvent (e.record))

@@ -1,9 +1,19 @@
 // The scroll view's strips: shown only in scroll view, the edge's width from the view
 // position and the zoom, and the header's measure lines following the scroll.
 
+#include "app/Commands.h"
+#include "app/DocumentServices.h"
+#include "app/KantorelApp.h"
 #include "app/LinearStrips.h"
 #include "app/MainView.h"
+#include "app/MainViewParts.h"
+#include "app/MainWindow.h"
 #include "app/ResetAll.h"
+#include "app/TransportBar.h"
+#include "commands/Dispatcher.h"
+#include "edit/PagePane.h"
+#include "edit/ScoreView.h"
+#include "util/CommandIds.h"
 #include "edit/ScoreViewPort.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -59,6 +69,11 @@ TEST (LinearStrips, FollowTheScrollViewAndItsPosition)
         const int x = 120 + 6 * 200 + strips.header.pageX - 1000;
         EXPECT_EQ (image.getPixelAt (x, 2), juce::Colour (0xffc0c0c0));
         EXPECT_NE (image.getPixelAt (x + 3, 2), juce::Colour (0xffc0c0c0));
+        // Dragging the scroll bar: the strips hear of it before the viewport moves.
+        view.pageViewport->getHorizontalScrollBar().setCurrentRangeStart (400, juce::sendNotificationSync);
+        ASSERT_EQ (view.pageViewport->getViewPositionX(), 400);
+        EXPECT_EQ (strips.header.offsetX, -400);
+        EXPECT_EQ (strips.edge.getWidth(), 280);
 
         score.scrollView = false;
         view.AttachScore (&score);
@@ -129,4 +144,96 @@ TEST (LinearStrips, ADoubleClickOnTheEdgeSelectsTheTrackUnderIt)
     edge.mouseDoubleClick (DoubleClick (edge, {100, 130}, {}));
     EXPECT_TRUE (AnySelected (score, 0));
     ResetAll();
+}
+
+namespace
+{
+// A main window showing a new score of 2 tracks and 24 measures (several page systems) in
+// page view.
+struct ScrollSwitch : ::testing::Test
+{
+    ScrollSwitch()
+    {
+        Files().showMessage = [] (const juce::String&, const juce::String&) {};
+        InstallDocumentServices();
+        InstallCommands();
+        InstallMainViewHooks();
+        App().mainWindow = std::make_unique<CMainWindow>();
+        App().mainWindow->setSize (1400, 900);
+        auto score = std::make_unique<CScore>();
+        EXPECT_TRUE (score->InitNew (2, 24, false));
+        EXPECT_NE (AddOpenDocument (std::move (score), {}), nullptr);
+        ActivateScore (OpenDocumentCount() - 1);
+        App().mainWindow->setVisible (true);
+        View().ShowView (0);
+        View().AttachScore (ShownScore());
+    }
+    ~ScrollSwitch() override
+    {
+        for (auto& doc : Documents().documents)
+            doc->modified = doc->document != nullptr && (doc->document->modified = false);
+        CloseAllForQuit();
+        App().mainWindow.reset();
+        ResetAll();
+    }
+    CMainView& View() { return *MainViews().mainView; }
+};
+} // namespace
+
+// Every way into the scroll view (the transport's toggle, the view and the window commands) gives a
+// page pane as wide as the scroll system and a header whose measures follow one another.
+TEST_F (ScrollSwitch, ThePaneIsAsWideAsTheSystemAndTheHeaderCountsAlong)
+{
+    for (const int way : {0, 1, 2})
+    {
+        const bool byToggle = way == 0;
+        auto& shown = *ShownScore();
+        auto& score = *shown.document;
+        ASSERT_FALSE (score.scrollView);
+        ASSERT_GT (score.lines.Count(), 1);
+        if (byToggle)
+            View().transport->buttonClicked (&View().transport->scrollViewToggle);
+        else
+            RunHandler (way == 1 ? cmd::LinearView : cmd::LinearViewWindow, -1);
+        ASSERT_TRUE (score.scrollView) << way;
+        ASSERT_TRUE (shown.scrollView);
+        EXPECT_EQ (shown.scrollPageWidth, score.GetScrollWidth());
+        auto* view = ScoreViews().scoreView;
+        ASSERT_NE (view, nullptr);
+        auto* pane = view->GetPane (0);
+        ASSERT_NE (pane, nullptr);
+        EXPECT_EQ (pane->getWidth(), shown.PageWidthPixels() + 302) << way;
+        EXPECT_GT (pane->getWidth(), View().pageViewport->getWidth()) << "24 measures in one system";
+
+        // The measures' cells, as the header draws them, stand one after another.
+        int lastRight = -1;
+        for (int b = 0; b < shown.numBars; ++b)
+        {
+            int page = -1;
+            juce::Rectangle<int> cell;
+            ASSERT_TRUE (shown.cellRect (0, b, page, cell)) << b;
+            EXPECT_EQ (page, 0);
+            EXPECT_GE (cell.getX(), lastRight - 1) << "measure " << b + 1;
+            lastRight = cell.getRight();
+        }
+        EXPECT_LE (lastRight, pane->getWidth());
+        auto& header = View().linearStrips->header;
+        ASSERT_TRUE (header.isVisible());
+        // The line before measure 3 is drawn where its cell starts in the view.
+        int page = 0;
+        juce::Rectangle<int> third;
+        ASSERT_TRUE (shown.cellRect (0, 2, page, third));
+        const int x = third.getX() + header.offsetX + header.pageX;
+        ASSERT_GT (x, 3);
+        ASSERT_LT (x, header.getWidth() - 3);
+        const auto image = header.createComponentSnapshot (header.getLocalBounds());
+        EXPECT_EQ (image.getPixelAt (x, 2), juce::Colour (0xffc0c0c0));
+
+        if (byToggle)
+            View().transport->buttonClicked (&View().transport->scrollViewToggle);
+        else
+            RunHandler (way == 1 ? cmd::PageView : cmd::LinearViewWindow, -1);
+        EXPECT_FALSE (score.scrollView);
+        EXPECT_FALSE (shown.scrollView);
+    }
 }

@@ -153,7 +153,7 @@ TEST_F (ImportTest, PedalsWithoutALineAreMarkedByTheirSigns)
         {
             const auto& symbol = *static_cast<CSymbol*> (it);
             EXPECT_TRUE (symbol.IsMusicChar());
-            EXPECT_EQ (symbol.GetMidiController(), 64);
+            EXPECT_EQ (symbol.GetMidiController(), 64 + 1) << "the sustain controller, kept as number + 1";
             EXPECT_GT (symbol.vOffset, 200) << "below the staff";
             signs.push_back ({ symbol.clock, symbol.data, symbol.GetMidiControllerValue() });
         }

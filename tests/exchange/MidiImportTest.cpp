@@ -654,6 +654,7 @@ TEST_F (MidiImportTest, APianoTrackBecomesAGrandStaffWithPedalMarks)
     {
         glyphs.push_back (static_cast<CSymbol*> (it)->data);
         values.push_back (static_cast<CSymbol*> (it)->playback.ctrlValue0);
+        EXPECT_EQ (static_cast<CSymbol*> (it)->playback.ctrlNum0, 64 + 1) << "the sustain controller, kept as number + 1";
         EXPECT_EQ (it->GetStaff(), 1);
     }
     EXPECT_EQ (glyphs, (std::vector<int> {0xE650, 0xE655}));

@@ -173,3 +173,24 @@ TEST_F (ScrollView, RehearsalMarksAreNumberedInMeasureOrder)
     }
 }
 } // namespace
+
+// The page layout breaks the ten measures over two systems; the scroll system holds them
+// one after another, the last ending at its right edge.
+TEST_F (ScrollView, TheSystemSpacesItsMeasuresOneAfterAnother)
+{
+    ASSERT_GT (score.lines.Count(), 1);
+    score.SetScrollView (true, false);
+    const auto& line = score.scrollLine;
+    EXPECT_EQ (score.bars[0].xPos, line.xPos + line.headerWidth);
+    for (int b = 0; b + 1 < score.bars.Count(); ++b)
+    {
+        EXPECT_GT (score.bars[b].width, 0) << b;
+        EXPECT_NEAR (score.bars[b + 1].xPos, score.bars[b].xPos + score.bars[b].width, 1) << b;
+    }
+    const auto& last = score.bars[score.bars.Count() - 1];
+    EXPECT_LE (last.xPos + last.width, line.xPos + line.width);
+    EXPECT_GT (last.xPos + last.width, line.xPos + line.width - 400);
+    // The staff lines run the system's width.
+    for (int t = 0; t < score.tracks.Count(); ++t)
+        EXPECT_EQ (line.GetStaff (t)->width, line.width) << t;
+}

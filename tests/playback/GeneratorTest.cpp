@@ -3,6 +3,8 @@
 // out, and key switches through the instrument definitions.
 
 #include "PlaybackFixture.h"
+#include "exchange/MidiImport.h"
+#include "exchange/MidiTestFiles.h"
 #include "items/Data.h"
 #include "items/Dynamic.h"
 #include "items/Expression.h"
@@ -389,10 +391,12 @@ TEST_F (Generators, SymbolsSendTheControllerAndKeySwitchOfTheirPlayback)
         Bytes expected;
     };
     const Case cases[] = {
-        {64, 127, 0, false, {{0xb0, 64, 127}}}, // a pedal sign
-        {64, 0, 0, false, {{0xb0, 64, 0}}},     // its release
+        // The record stores controller number + 1.
+        {65, 127, 0, false, {{0xb0, 64, 127}}}, // a pedal sign
+        {65, 0, 0, false, {{0xb0, 64, 0}}},     // its release
+        {1, 90, 0, false, {{0xb0, 0, 90}}},     // controller 0
         {0, 0, 24, false, {{0x90, 24, 100}}},   // a switch mark: the latching key switch
-        {64, 127, 0, true, {}},                 // not played
+        {65, 127, 0, true, {}},                 // not played
         {0, 0, 0, false, {}},                   // no playback record
     };
     for (const auto& c : cases)
@@ -414,6 +418,37 @@ TEST_F (Generators, SymbolsSendTheControllerAndKeySwitchOfTheirPlayback)
                 got.push_back (m);
         EXPECT_EQ (got, c.expected) << c.controller << " " << c.value << " " << c.keySwitch;
     }
+}
+
+// The pedal signs a MIDI file's sustain pedal becomes play that pedal again.
+TEST_F (Generators, AnImportedPedalSignPlaysTheSustainController)
+{
+    using namespace kantorel::test;
+    InstallMidiFileImport();
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({}),
+                             Track ({{0, Program (0, 0)}, {0, Control (0, 64, 127)}, {0, On (0, 60)},
+                                     {480, Off (0, 60)}, {0, Control (0, 64, 0)}})});
+    CScore imported;
+    ASSERT_EQ (ImportMidiBytes (imported, bytes.data(), bytes.size(), "test"), kMidiOk);
+    Build (1, 1);
+    int signs = 0;
+    for (int t = 0; t < imported.tracks.Count(); ++t)
+        if (auto* cell = imported.GetTrkBar (t, 0))
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type == ItemType::kSymbol)
+                {
+                    ASSERT_NE (score.tracks[0].Cells()[0].AddItem (*i), nullptr);
+                    ++signs;
+                }
+    ASSERT_EQ (signs, 2);
+    engine.sent.clear();
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    Steps (1920);
+    Bytes got;
+    for (const auto& m : Sent())
+        if ((m[0] & 0xf0) == 0xb0 && m[1] == 64)
+            got.push_back (m);
+    EXPECT_EQ (got, (Bytes {{0xb0, 64, 127}, {0xb0, 64, 0}}));
 }
 
 // A pause in a mark's or a symbol's playback record holds the play at its clock: as many
@@ -496,7 +531,7 @@ TEST_F (Generators, SlursSendTheControllersAndKeySwitchesOfTheirPlayback)
     };
     const Case cases[] = {
         {"legato switch and back", 0, 0, 24, 0, 0, 25, {{0x90, 24, 100}}, {{0x90, 25, 100}}},
-        {"legato pedal on and off", 68, 127, 0, 68, 0, 0, {{0xb0, 68, 127}}, {{0xb0, 68, 0}}},
+        {"legato pedal on and off (stored as number + 1)", 69, 127, 0, 69, 0, 0, {{0xb0, 68, 127}}, {{0xb0, 68, 0}}},
         {"nothing to send", 0, 0, 0, 0, 0, 0, {}, {}},
     };
     for (const auto& c : cases)
