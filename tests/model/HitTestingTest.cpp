@@ -236,6 +236,18 @@ TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
     ASSERT_EQ (hits.size(), 2u);
     EXPECT_EQ (hits[0], 0);
     EXPECT_GT (hits[1], 0);
+
+    // The space is the cell's own document's, whichever document the drawing context holds.
+    CScore other;
+    other.BuildEmpty (1, 1, 4, 4);
+    other.SetZoom (score.GetZoomInUse() * 4);
+    DrawContext().score = &other;
+    int shiftedHit = -1;
+    for (int k = 1; k < 300 && shiftedHit < 0; ++k)
+        if (cell.FindNoteNearSlot ({0, 0}, 500 + k, 0, true) != nullptr)
+            shiftedHit = k;
+    DrawContext().score = &score;
+    EXPECT_EQ (shiftedHit, hits[1]);
 }
 } // namespace
 
