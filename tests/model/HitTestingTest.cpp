@@ -580,3 +580,21 @@ TEST_F (HitTesting, PagePaneFindsEachStaffOfATwoStaffTrackBesideIt)
         EXPECT_EQ (pos.linePtr, line);
     }
 }
+
+// A cell's rectangles, which the hit tests and repaints use, are measured in its own
+// document, whichever document the drawing context holds.
+TEST_F (HitTesting, ACellsRectanglesAreThoseOfItsOwnDocument)
+{
+    const auto& cell = *score.GetTrkBar (1, 5);
+    const auto bounds = cell.GetBounds(), staff = cell.GetStaffRect (0), row = cell.GetRowRect (0);
+    ASSERT_FALSE (bounds.isEmpty());
+    CScore other;
+    other.BuildEmpty (1, 1, 4, 4);
+    other.SetZoom (score.GetZoomInUse() * 3);
+    const TDrawPlaceScope keep;
+    DrawContext().score = &other;
+    DrawContext().line = nullptr;
+    EXPECT_EQ (cell.GetBounds(), bounds);
+    EXPECT_EQ (cell.GetStaffRect (0), staff);
+    EXPECT_EQ (cell.GetRowRect (0), row);
+}
