@@ -282,7 +282,7 @@ TRect CLine::GetBracketRect (int staff, int column)
     if (brace || b.type == 4)
         w *= 1.5f;
     const int width = std::max (1, (int) w);
-    const int x = own.GetLeftX() + ((b.width + hOffset) * space + 49) / 100 - width;
+    const int x = own.GetLeftX (at) + ((b.width + hOffset) * space + 49) / 100 - width;
     return {x, y0, width, height};
 }
 
