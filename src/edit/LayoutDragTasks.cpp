@@ -148,7 +148,7 @@ void CDragIndicatorTask::OnDrag (TGesture& g)
     auto* staff = Staff();
     if (staff == nullptr)
         return;
-    const int dy = HundredthsOf (g.step.y, staff->GetSpaceSize (0), pending);
+    const int dy = HundredthsOf (g.step.y, staff->GetSpaceSize (TStaffFrame (*score->GetLine (line)), 0), pending);
     if (row == 8 ? g.step.y == 0 : dy == 0)
         return;
     MoveRow (*staff, row, row == 8 ? g.step.y : dy);
@@ -285,7 +285,7 @@ void CDragOssiaTask::OnDrag (TGesture& g)
     auto* staff = StaffOf (score, line, track);
     if (staff == nullptr || g.horizontalLock)
         return;
-    const int dy = HundredthsOf (g.step.y, staff->GetSpaceSize (0), pending);
+    const int dy = HundredthsOf (g.step.y, staff->GetSpaceSize (TStaffFrame (*score->GetLine (line)), 0), pending);
     if (dy == 0)
         return;
     staff->SetDistanceAt (part, MarginAfter (part, staff->GetDistanceAt (part), dy));
@@ -324,7 +324,7 @@ void CDragBracket::OnDrag (TGesture& g)
     auto* staff = StaffOf (score, line, staffIndex);
     if (staff == nullptr)
         return;
-    const int space = staff->GetSpaceSize (0);
+    const int space = staff->GetSpaceSize (TStaffFrame (*score->GetLine (line)), 0);
     const int dx = HundredthsOf (g.step.x, space, pending.x);
     const int dy = HundredthsOf (g.step.y, space, pending.y);
     auto& b = staff->brackets[column];

@@ -1639,9 +1639,10 @@ void CPagePane::BeginDataCurve (juce::Point<int> point)
     if (auto* line = at.linePtr)
         line->SetDrawContext();
     DrawContext().staff = at.staffPtr;
+    const TStaffFrame frame (EditedScore(), at.linePtr, pageIndex);
     const int row = std::clamp (at.row, 0, std::max (at.staffPtr->GetSubStaffCount() - 1, 0));
-    curve.top = at.staffPtr->GetTopY (row);
-    curve.bottom = std::max (at.staffPtr->GetBottomY (row), curve.top + 1);
+    curve.top = at.staffPtr->GetTopY (frame, row);
+    curve.bottom = std::max (at.staffPtr->GetBottomY (frame, row), curve.top + 1);
     curve.page = pageIndex;
     curve.track = at.track;
     curve.active = true;
@@ -1680,7 +1681,8 @@ void CPagePane::PlaceNewExpression (juce::Point<int> point)
     if (auto* line = at.linePtr)
         line->SetDrawContext();
     DrawContext().staff = at.staffPtr;
-    const bool above = PaneToDrawing (point).y < at.staffPtr->GetTopY (std::clamp (at.row, 0, 2));
+    const TStaffFrame frame (s, at.linePtr, pageIndex);
+    const bool above = PaneToDrawing (point).y < at.staffPtr->GetTopY (frame, std::clamp (at.row, 0, 2));
     place (*s, at, above);
 }
 

@@ -647,7 +647,8 @@ void CScoreTask::AddAreasOf (const TUpdate& u)
     const float unit = s.PageToDrawF (1.0f);
     const auto toView = [unit] (int v) { return (int) ((float) v * unit); };
     // Every area is grown by a margin so that what items draw beyond their bounds goes too.
-    const int margin = DrawContext().printing ? 300 : (s.GetZoomInUse() + 25) * 1200 / 1600;
+    const bool printing = DrawContext().printing;
+    const int margin = printing ? 300 : (s.GetZoomInUse() + 25) * 1200 / 1600;
     const auto add = [this, margin] (int page, juce::Rectangle<int> r)
     {
         r = r.expanded (margin);
@@ -657,22 +658,16 @@ void CScoreTask::AddAreasOf (const TUpdate& u)
     // The rectangle of a system's staves (or of one staff) over a stretch of page units.
     const auto staffBand = [&] (CLine& line, int x, int w, int firstStaff, int lastStaff, int page)
     {
-        auto& dc = DrawContext();
-        const auto keepLine = dc.line;
-        const auto keepPage = dc.pageIndex;
-        dc.line = &line;
-        dc.pageIndex = page;
+        const TStaffFrame at (&s, &line, page, printing);
         const auto* top = line.GetStaff (firstStaff);
         const auto* bottom = line.GetStaff (lastStaff);
         juce::Rectangle<int> r;
         if (top != nullptr && bottom != nullptr)
         {
             const int left = s.GetPageLeftEdge (page) + toView (x);
-            const int y0 = top->GetTopY (0), y1 = bottom->GetBottomY (-1);
+            const int y0 = top->GetTopY (at, 0), y1 = bottom->GetBottomY (at, -1);
             r = { left, std::min (y0, y1), std::max (toView (w), 0), std::abs (y1 - y0) };
         }
-        dc.line = keepLine;
-        dc.pageIndex = keepPage;
         return r;
     };
     switch (u.kind)

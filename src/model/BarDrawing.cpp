@@ -49,6 +49,12 @@ int Scaled (const CBar& bar, int v)
     return (int) PageToView (bar.score, (float) ((s * v + 49) / 100));
 }
 
+// The frame of the system holding a measure (the document's own when it has none yet).
+TStaffFrame FrameOf (const CBar& bar)
+{
+    return bar.line != nullptr ? TStaffFrame (*bar.line) : TStaffFrame (bar.score, nullptr, 0);
+}
+
 // Restores a run of values when the scope ends, however it ends.
 template <class F> struct ScopeExit
 {
@@ -181,6 +187,7 @@ int CBar::GetSignatureStartX() const { return GetBarLeftX (*this) + Scaled (*thi
 
 void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
 {
+    const TStaffFrame at = FrameOf (*this);
     if (line == nullptr || score == nullptr)
         return;
     auto* arr = line->GetStaffArray();
@@ -200,21 +207,21 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
         int last = i;
         while (last + 1 < n && arr->GetAt (last)->IsConnected())
             ++last;
-        const int top = first->GetTopY (0);
+        const int top = first->GetTopY (at, 0);
         // The last visible staff of the group ends the line.
         int end = last;
         while (end > i && !arr->GetAt (end)->IsVisible())
             --end;
-        const int bottom = arr->GetAt (end)->GetBottomY (-1);
+        const int bottom = arr->GetAt (end)->GetBottomY (at, -1);
         const int groupStart = i;
         i = last + 1;
         if (bottom < area.getY() || top > area.getBottom())
             continue;
-        const float t = std::max (0.5f, first->ScaleToView (unit));
+        const float t = std::max (0.5f, first->ScaleToView (at, unit));
         artist.SetColour (juce::Colours::black);
         // The barline shapes and repeat dots measure their glyphs in the staff's music font.
         artist.PushFont();
-        artist.SetMusicFont ((int32_t) first->ScaleToView ((float) FontTable().musicFont.size), -1);
+        artist.SetMusicFont ((int32_t) first->ScaleToView (at, (float) FontTable().musicFont.size), -1);
         const float fx = (float) x;
         switch (kind)
         {
@@ -227,7 +234,7 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
                 break;
             case 255:
             {
-                const float s = (float) first->GetSpaceSize (0);
+                const float s = (float) first->GetSpaceSize (at, 0);
                 artist.DrawVLine (fx, (float) top - s, (float) top + s, t, 0);
                 artist.DrawGlyph (fx, (float) top - s, Glyph::bracketTop);
                 artist.DrawGlyph (fx, (float) top + s, Glyph::bracketBottom);
@@ -256,10 +263,10 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
                     continue;
                 for (int sub = 0; sub < staff->GetSubStaffCount(); ++sub)
                 {
-                    const int space = staff->GetSpaceSize (sub);
+                    const int space = staff->GetSpaceSize (at, sub);
                     // Dots in the two spaces around the middle line: the glyph's dots lie
                     // one and two spaces above its origin.
-                    const float y = (float) staff->GetBaseY (sub) + (float) space * 1.5f;
+                    const float y = (float) staff->GetBaseY (at, sub) + (float) space * 1.5f;
                     artist.DrawGlyph (fx + dx, y, Glyph::repeatDots);
                 }
             }
@@ -295,6 +302,7 @@ void CBar::DrawMeters (CArtist& artist, int x, const TMeter& shown)
 
 void CBar::DrawTimeRow (CArtist& artist)
 {
+    const TStaffFrame at = FrameOf (*this);
     if (score == nullptr || line == nullptr)
         return;
     const int pos = score->timeCode.pos;
@@ -305,11 +313,11 @@ void CBar::DrawTimeRow (CArtist& artist)
     if (ref == nullptr)
         return;
     // The row's offset counts from the base line, as the row's drag indicator does.
-    const int y = ref->OffsetToY (ref->timeCodeVOffset, 0);
+    const int y = ref->OffsetToY (at, ref->timeCodeVOffset, 0);
     artist.PushFont();
     const auto& font = score->fontSets[std::clamp<int> (score->fontType, 0, 2)][kTimeCodeFontIndex];
     artist.SetFontDesc (font);
-    artist.SetFontSize ((float) std::max (1, (int) ref->ScaleToView ((float) std::max<int> (font.size, 1))));
+    artist.SetFontSize ((float) std::max (1, (int) ref->ScaleToView (at, (float) std::max<int> (font.size, 1))));
     const int e = (int) artist.fontSize;
     const int textY = score->timeCode.drawGrid != 0 ? y - e : y;
     const bool first = IsFirstOfSystem (*this);
@@ -323,12 +331,12 @@ void CBar::DrawTimeRow (CArtist& artist)
     }
     if (atEnd)
         if (auto* lastStaff = line->GetStaff (CLine::kLastVisible))
-            artist.DrawTextRight ((float) GetBarRightX (*this), (float) (lastStaff->GetBottomY (-1) + 5 * lastStaff->GetSpaceSize (0)),
+            artist.DrawTextRight ((float) GetBarRightX (*this), (float) (lastStaff->GetBottomY (at, -1) + 5 * lastStaff->GetSpaceSize (at, 0)),
                                   FormatTimeCode (score->timeCode.type, (double) score->timeCode.frames, score->totalTime));
     if (score->timeCode.drawGrid != 0)
     {
         const float gridY = (float) (textY + e);
-        const float pen = ref->ScaleToView (score->fontType == 1 ? 0.9f : 0.75f);
+        const float pen = ref->ScaleToView (at, score->fontType == 1 ? 0.9f : 0.75f);
         artist.DrawHLine ((float) GetBarLeftX (*this), gridY, (float) GetBarRightX (*this), pen, 0);
         artist.SetFontSize ((float) e * 0.9f);
         artist.DrawNumber ((float) GetBarLeftX (*this) + 2, gridY + artist.fontSize + 2, GetIndex() + 1);
@@ -381,6 +389,7 @@ void CBar::DrawTimeRow (CArtist& artist)
 
 void CBar::DrawRightBarline (CArtist& artist)
 {
+    const TStaffFrame at = FrameOf (*this);
     const int last = score->bars.Count() - 1;
     const int gIndex = std::clamp (GetIndex() + std::max<int> (0, multiBarAmount - 1), 0, last);
     auto& g = score->bars[gIndex];
@@ -403,7 +412,7 @@ void CBar::DrawRightBarline (CArtist& artist)
     int x = GetBarRightX (*this);
     if (!IsLastOfSystem (*this) && next != nullptr && next->HasStartRepeat())
         if (auto* st = DrawContext().staff)
-            x += (int) (2.0f * st->ScaleToView (1.0f));
+            x += (int) (2.0f * st->ScaleToView (at, 1.0f));
     DrawBarline (artist, x, kind, 2);
     if (DrawingForOutput())
         return;
@@ -412,9 +421,9 @@ void CBar::DrawRightBarline (CArtist& artist)
     auto* top = line->GetStaff (CLine::kFirstVisible);
     if (top == nullptr)
         return;
-    const float u = top->ScaleToView (1.0f);
-    const int my = (int) ((float) top->GetTopY (0) - 20.0f * u);
-    const float t = std::max (0.5f, top->ScaleToView (0.75f));
+    const float u = top->ScaleToView (at, 1.0f);
+    const int my = (int) ((float) top->GetTopY (at, 0) - 20.0f * u);
+    const float t = std::max (0.5f, top->ScaleToView (at, 0.75f));
     auto* previous = Render().current;
     Render().current = &artist;
     ScopeExit back ([previous] { Render().current = previous; });
@@ -429,7 +438,7 @@ void CBar::DrawRightBarline (CArtist& artist)
     if (GetFlag (kLocked))
     {
         const int off = rightType == 0 ? 6 : rightType == 1 ? (IsLastOfSystem (*this) ? 12 : 6) : 12;
-        DrawBarMarker (x - (int) ((float) off * u), top->GetTopY (0) + top->GetSpaceSize (0) / 2, u, 8, t);
+        DrawBarMarker (x - (int) ((float) off * u), top->GetTopY (at, 0) + top->GetSpaceSize (at, 0) / 2, u, 8, t);
     }
 }
 
@@ -712,6 +721,7 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
 
 void CBar::DrawLoopBand (CArtist& artist)
 {
+    const TStaffFrame at = FrameOf (*this);
     const int b = GetIndex();
     if (b < score->loopStartBar || b > score->loopEndBar)
         return;
@@ -722,8 +732,8 @@ void CBar::DrawLoopBand (CArtist& artist)
     auto* top = line->GetStaff (CLine::kFirstVisible);
     if (top == nullptr)
         return;
-    const float u = top->ScaleToView (6.0f / 4.0f);
-    const float y = (float) top->GetTopY (0) - 3.0f * u;
+    const float u = top->ScaleToView (at, 6.0f / 4.0f);
+    const float y = (float) top->GetTopY (at, 0) - 3.0f * u;
     const auto area = GetBarSlotArea (*this);
     artist.SetColour (juce::Colour (0xffe8c36a));
     if (b == score->loopStartBar && b == score->loopEndBar)
@@ -821,6 +831,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
 
 void CBar::DrawOverlappingItems (CArtist& artist)
 {
+    const TStaffFrame at = FrameOf (*this);
     if (score == nullptr || line == nullptr || GetFlag (kHidden))
         return;
     const auto area = RepaintArea (artist);
@@ -837,7 +848,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         DrawContext().pageIndex = line->pageNumber;
         SetItemScale();
         const CCellItemContext itemContext (*cell);
-        const int grow = (int) staff->ScaleToView (6.0f);
+        const int grow = (int) staff->ScaleToView (at, 6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {
             // Symbols, page texts, slurs, texts, barres and images can reach beyond their

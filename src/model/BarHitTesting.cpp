@@ -36,7 +36,7 @@ bool InBox (juce::Point<int> p, float x, float y, float w, float h)
 
 // The measure's unit of handles and pulse boxes: 6 points at the first visible staff's
 // scale, as the loop band draws.
-float HandleUnit (CStaff& top) { return top.ScaleToView (6.0f / 4.0f); }
+float HandleUnit (const CStaff& top, const TStaffFrame& at) { return top.ScaleToView (at, 6.0f / 4.0f); }
 
 void HitMeasure (CBar& bar, int kind, int index, CBarItem* item = nullptr)
 {
@@ -93,10 +93,11 @@ int CBar::GetBeatChartY()
     }
     const TDrawPlaceScope place;
     line->SetDrawContext();
-    const int t = staff->GetTopY (0) - 6 * staff->GetSpaceSize (0);
+    const TStaffFrame at (*line);
+    const int t = staff->GetTopY (at, 0) - 6 * staff->GetSpaceSize (at, 0);
     for (int s = bcStaff - 1; s >= 0; --s)
         if (auto* above = line->GetStaff (s); above != nullptr && above->IsVisible())
-            return (t + above->GetBottomY (-1)) / 2;
+            return (t + above->GetBottomY (at, -1)) / 2;
     if (score != nullptr && !score->scrollView)
     {
         const auto* page = score->GetPage (line->GetPageIndex());
@@ -106,7 +107,7 @@ int CBar::GetBeatChartY()
                 if (auto* last = previous->GetStaff (CLine::kLastVisible))
                 {
                     previous->SetDrawContext();
-                    return (t + last->GetBottomY (-1)) / 2;
+                    return (t + last->GetBottomY (TStaffFrame (*previous), -1)) / 2;
                 }
     }
     return t;
@@ -123,8 +124,9 @@ juce::Rectangle<int> CBar::GetBreakMarkRect()
         return {};
     const int c = (int) PageToView (score, 100.0f);
     const int right = GetBarRightX (*this);
-    const int u = (int) top->ScaleToView (1.0f);
-    const int y = top->GetTopY (0) - 20 * u - c / 2;
+    const TStaffFrame at (*line);
+    const int u = (int) top->ScaleToView (at, 1.0f);
+    const int y = top->GetTopY (at, 0) - 20 * u - c / 2;
     return {right - c * 3 / 2, y, c * 3 / 2, c};
 }
 
@@ -140,7 +142,8 @@ bool CBar::HitTest (juce::Point<int> p)
     if (top == nullptr)
         return false;
     const int index = GetIndex();
-    const float u = HandleUnit (*top);
+    const TStaffFrame at (*line);
+    const float u = HandleUnit (*top, at);
     const int left = GetBarLeftX (*this), right = GetBarRightX (*this);
     if (!GetFlag (kHidden))
     {
@@ -152,7 +155,7 @@ bool CBar::HitTest (juce::Point<int> p)
             const bool beforeEnd = index < score->loopEndBar || (index == score->loopEndBar && score->loopEndClock > 0);
             if (afterStart && beforeEnd)
             {
-                const float y = (float) top->GetTopY (0) - 0.5f - 3.0f * u;
+                const float y = (float) top->GetTopY (at, 0) - 0.5f - 3.0f * u;
                 const float w = (float) std::max (right - left + 1, 0);
                 if (index == score->loopStartBar && InBox (p, (float) left - 0.5f, y, u, 2.0f * u))
                 {
@@ -167,13 +170,13 @@ bool CBar::HitTest (juce::Point<int> p)
             }
         }
         // 2. Staff tops at the right barline.
-        const int f = std::min ((int) top->ScaleToView (2.0f), 6);
+        const int f = std::min ((int) top->ScaleToView (at, 2.0f), 6);
         for (int s = 0; s < line->numStaves; ++s)
         {
             auto* staff = line->GetStaff (s);
             if (staff == nullptr || !staff->IsVisible())
                 continue;
-            const int ty = staff->GetTopY (0);
+            const int ty = staff->GetTopY (at, 0);
             if (std::abs (p.x - right) <= f && std::abs (p.y - ty) <= f)
             {
                 HitMeasure (*this, BarHitKind::kStaffTop, s);
@@ -292,9 +295,9 @@ bool CBar::HitTest (juce::Point<int> p)
             bool hit = kind != kFirstEnding && kind != kFinalEnding && ItemHit (*holder, *jump, p);
             if (!hit && kind == kEndRepeat)
             {
-                const int space = top->GetSpaceSize (0);
-                hit = p.x >= right - space && p.x < right - space / 2 && p.y >= top->GetTopY (0)
-                      && p.y <= top->GetBottomY (-1);
+                const int space = top->GetSpaceSize (at, 0);
+                hit = p.x >= right - space && p.x < right - space / 2 && p.y >= top->GetTopY (at, 0)
+                      && p.y <= top->GetBottomY (at, -1);
             }
             if (hit)
             {
@@ -306,8 +309,8 @@ bool CBar::HitTest (juce::Point<int> p)
     // 9. The start-repeat barline.
     if (leftType == 2 || leftType == 9)
     {
-        const int space = top->GetSpaceSize (0);
-        if (p.x >= left && p.x < left + space && p.y >= top->GetTopY (0) && p.y <= top->GetBottomY (-1))
+        const int space = top->GetSpaceSize (at, 0);
+        if (p.x >= left && p.x < left + space && p.y >= top->GetTopY (at, 0) && p.y <= top->GetBottomY (at, -1))
         {
             HitMeasure (*this, BarHitKind::kStartRepeat, 0);
             return true;

@@ -185,7 +185,8 @@ int CBar::XToOffset (int x, int slot, const TSlotArea& a, const CStaff* staff)
 {
     if (staff == nullptr)
         staff = DrawContext().staff;
-    const int space = std::max (staff != nullptr ? staff->GetSpaceSize (0) : 8, 1);
+    const TStaffFrame at = line != nullptr ? TStaffFrame (*line) : TStaffFrame (score, nullptr, 0);
+    const int space = std::max (staff != nullptr ? staff->GetSpaceSize (at, 0) : 8, 1);
     const int b = SlotToX (slot, a);
     const auto toUnits = [space] (int o) { return HundredthsToUnits (o, space); };
     int o = (int) ((int64_t) (x - b) * 100 / space);

@@ -44,6 +44,12 @@ int PageMargin (const CScore* s, const CLine* line)
     return s->GetPageLeftEdge (line != nullptr ? line->GetDrawnPageIndex() : DrawContext().pageIndex);
 }
 
+// The frame of the system holding a measure (the document's own when it has none yet).
+TStaffFrame FrameOf (const CBar& bar)
+{
+    return bar.line != nullptr ? TStaffFrame (*bar.line) : TStaffFrame (bar.score, nullptr, 0);
+}
+
 // The system's staff space S (page units) and header scaling P(v) = (S v + 49) / 100.
 int SystemSpace (const CBar& bar)
 {
@@ -210,7 +216,7 @@ CBar::TSlotArea GetBarSlotArea (CBar& bar, const CStaff* staff)
     {
         if (staff == nullptr)
             staff = DrawContext().staff;
-        const int space = staff != nullptr ? staff->GetSpaceSize (0) : std::max (1, (int) PageToView (s, 96.0f));
+        const int space = staff != nullptr ? staff->GetSpaceSize (FrameOf (bar), 0) : std::max (1, (int) PageToView (s, 96.0f));
         right += (bar.rightType == 3 || bar.rightType == 4) ? space * 5 / 4 : space * 9 / 8;
     }
     a.right = right;
@@ -232,7 +238,7 @@ int CBar::SlotToXWithOffset (int slot, int offset, int space)
     if (space <= 0)
     {
         const auto* staff = DrawContext().staff;
-        space = staff != nullptr ? staff->GetSpaceSize (0) : std::max (1, (int) PageToView (score, 96.0f));
+        space = staff != nullptr ? staff->GetSpaceSize (FrameOf (*this), 0) : std::max (1, (int) PageToView (score, 96.0f));
     }
     return x + (offset * space + 49) / 100;
 }
@@ -325,7 +331,8 @@ juce::Rectangle<int> CTrkBar::GetBounds() const
     if (bar == nullptr || staff == nullptr)
         return {};
     const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
-    const int top = staff->GetTopY (-1), bottom = staff->GetBottomY (-1);
+    const TStaffFrame at = FrameOf (*bar);
+    const int top = staff->GetTopY (at, -1), bottom = staff->GetBottomY (at, -1);
     const int w = IsLastOfSystem (*bar) ? right - left - 1 : right - left + 1;
     return {left, top, std::max (0, w), std::max (0, bottom - top + 1)};
 }
@@ -336,16 +343,17 @@ juce::Rectangle<int> CTrkBar::GetStaffRect (int layer) const
     auto* staff = GetStaff();
     if (bar == nullptr || staff == nullptr)
         return {};
+    const TStaffFrame at = FrameOf (*bar);
     int top, bottom;
     if (layer == -1 || layer == kAllStaves)
     {
-        top = staff->GetTopY (0);
-        bottom = staff->GetBottomY (staff->trackType >= 0 && staff->trackType < 3 ? staff->trackType : 0);
+        top = staff->GetTopY (at, 0);
+        bottom = staff->GetBottomY (at, staff->trackType >= 0 && staff->trackType < 3 ? staff->trackType : 0);
     }
     else
     {
-        top = staff->GetTopY (layer);
-        bottom = staff->GetBottomY (layer);
+        top = staff->GetTopY (at, layer);
+        bottom = staff->GetBottomY (at, layer);
     }
     const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
     const int w = IsLastOfSystem (*bar) ? right - left : right - left + 1;
@@ -360,9 +368,10 @@ juce::Rectangle<int> CTrkBar::GetRowRect (int row) const
     if (bar == nullptr || staff == nullptr)
         return {};
     const int layer = row == kAllStaves || row < 0 ? 0 : row;
-    const int f = staff->GetSpaceSize (layer);
-    const int top = staff->GetTopY (layer) - 2 * f;
-    const int bottom = staff->GetBottomY (row == kAllStaves ? -1 : layer) + 2 * f;
+    const TStaffFrame at = FrameOf (*bar);
+    const int f = staff->GetSpaceSize (at, layer);
+    const int top = staff->GetTopY (at, layer) - 2 * f;
+    const int bottom = staff->GetBottomY (at, row == kAllStaves ? -1 : layer) + 2 * f;
     const int left = GetBarLeftX (*bar);
     return {left, top, std::max (0, GetBarRightX (*bar) - left), std::max (0, bottom - top)};
 }

@@ -115,7 +115,8 @@ CBarItem* CTrkBar::FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, 
         const int page = score->scrollView || bar->GetLine() == nullptr ? 0 : bar->GetLine()->GetPageIndex();
         const auto area = SlotAreaOf (*bar, *score, page);
         const int w = std::max (area.right - area.left, 1);
-        shift = (int) (((int64_t) staff->GetSpaceSize (0) * kSlotsPerMeasure + w / 2 - 1) / w);
+        const TStaffFrame at (score, bar->GetLine(), page);
+        shift = (int) (((int64_t) staff->GetSpaceSize (at, 0) * kSlotsPerMeasure + w / 2 - 1) / w);
     }
     const auto inRange = [slot, tolerance] (int s) { return s >= slot - tolerance / 2 && s <= slot + 2 * tolerance; };
     CBarItem* c = nullptr;
@@ -202,6 +203,7 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
         if (line == nullptr || line->GetStaffArray() == nullptr)
             continue;
         dc.line = line;
+        const TStaffFrame at (this, line, pos.page);
         auto& staves = *line->GetStaffArray();
         for (int s = 0; s < staves.Count() && bestDistance > 0; ++s)
         {
@@ -209,21 +211,21 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
             if (!staff.IsVisible() || s >= tracks.Count())
                 continue;
             dc.staff = &staff;
-            const int left = staff.GetLeftX(), right = staff.GetRightX();
+            const int left = staff.GetLeftX (at), right = staff.GetRightX (at);
             const bool insideX = point.x >= left && point.x <= right;
             int row = 0;
             int64_t distance = 0;
-            if (insideX && point.y >= staff.GetTopY (0) && point.y <= staff.GetBottomY (-1))
-                row = staff.FindNearestLayer (point.y);
+            if (insideX && point.y >= staff.GetTopY (at, 0) && point.y <= staff.GetBottomY (at, -1))
+                row = staff.FindNearestLayer (at, point.y);
             else
             {
                 // An ossia of the measure under the point takes the point inside its staff.
                 const int b = line->FindBarAtX (pos.pageX);
                 const auto* cell = GetTrkBar (s, b);
-                const int space = staff.GetSpaceSize (0);
+                const int space = staff.GetSpaceSize (at, 0);
                 const auto inOssia = [&] (int layer)
                 {
-                    const int base = staff.GetBaseY (layer);
+                    const int base = staff.GetBaseY (at, layer);
                     return insideX && point.y >= base - 2 * space && point.y <= base + 2 * space;
                 };
                 if (cell != nullptr && cell->ossiaAbove != 0 && inOssia (3))
@@ -232,8 +234,8 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
                     row = 5;
                 else
                 {
-                    row = staff.FindNearestLayer (point.y);
-                    const int64_t dy = std::abs (staff.GetBaseY (row) - point.y);
+                    row = staff.FindNearestLayer (at, point.y);
+                    const int64_t dy = std::abs (staff.GetBaseY (at, row) - point.y);
                     const int64_t dx = insideX ? 0 : std::min (std::abs (point.x - left), std::abs (point.x - right));
                     distance = std::max<int64_t> ((int64_t) std::sqrt ((double) (dx * dx + dy * dy)), 1);
                 }
@@ -258,8 +260,9 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
     pos.trackPtr = tracks.GetAt (pos.track);
     pos.staffPtr = bestStaff;
     const int layer = bestRow;
-    pos.staffPos = bestStaff->YToStaffPos (point.y, layer);
-    pos.yOffset = bestStaff->YToOffset (point.y, layer);
+    const TStaffFrame at (this, bestLine, pos.page);
+    pos.staffPos = bestStaff->YToStaffPos (at, point.y, layer);
+    pos.yOffset = bestStaff->YToOffset (at, point.y, layer);
     pos.staffVoice = {bestRow, pos.voice};
     bestLine->FindPosition (point.x, pos);
     pos.trkBarPtr = GetTrkBar (pos.track, pos.bar);
@@ -437,6 +440,7 @@ int CScore::FindStaffPartAt (juce::Point<int> point, TScorePos& pos)
     ForEachLineOfHitPage (*this, point, pos, [&] (CLine& line, int l, int pageX, CPage* page)
     {
         auto& staves = *line.GetStaffArray();
+        const TStaffFrame at (this, &line, pos.page);
         const auto hit = [&] (int c, int staffIndex, int index)
         {
             if (staffIndex < 0 || staffIndex >= staves.Count())
@@ -466,12 +470,12 @@ int CScore::FindStaffPartAt (juce::Point<int> point, TScorePos& pos)
             if (!staff.IsVisible())
                 continue;
             dc.staff = &staff;
-            const int right = staff.GetLeftX();
-            const int width = std::max ((int) PageToView (*this, (float) line.nameAreaWidth), 2 * staff.GetSpaceSize (0));
+            const int right = staff.GetLeftX (at);
+            const int width = std::max ((int) PageToView (*this, (float) line.nameAreaWidth), 2 * staff.GetSpaceSize (at, 0));
             if (point.x < right - width || point.x >= right)
                 continue;
             for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
-                if (point.y >= staff.GetTopY (sub) && point.y <= staff.GetBottomY (sub) && hit (kHitStaffName, s, -1))
+                if (point.y >= staff.GetTopY (at, sub) && point.y <= staff.GetBottomY (at, sub) && hit (kHitStaffName, s, -1))
                 {
                     pos.row = sub;
                     pos.staffVoice = {sub, pos.voice};
@@ -484,13 +488,13 @@ int CScore::FindStaffPartAt (juce::Point<int> point, TScorePos& pos)
         {
             auto& staff = staves[s];
             const auto* cell = GetTrkBar (s, b);
-            if (!staff.IsVisible() || cell == nullptr || point.x < staff.GetLeftX() || point.x > staff.GetRightX())
+            if (!staff.IsVisible() || cell == nullptr || point.x < staff.GetLeftX (at) || point.x > staff.GetRightX (at))
                 continue;
             dc.staff = &staff;
-            const int space = staff.GetSpaceSize (0);
+            const int space = staff.GetSpaceSize (at, 0);
             for (const int row : {3, 5})
             {
-                const int base = staff.GetBaseY (row);
+                const int base = staff.GetBaseY (at, row);
                 if ((row == 3 ? cell->ossiaAbove : cell->ossiaBelow) != 0 && point.y >= base - 2 * space &&
                     point.y <= base + 2 * space && hit (kHitOssia, s, -1))
                 {
@@ -635,11 +639,12 @@ void CScore::RepaintStaffInBar (int t, int b)
     dc.line = line;
     dc.pageIndex = page;
     dc.staff = staff;
-    const int space = staff->GetSpaceSize (0);
+    const TStaffFrame at (this, line, page);
+    const int space = staff->GetSpaceSize (at, 0);
     const int left = GetPageLeftEdge (page) + (int) PageToView (*this, (float) bar->xPos);
-    const int top = staff->GetTopY (0);
+    const int top = staff->GetTopY (at, 0);
     const int w = std::max ((int) PageToView (*this, (float) bar->width) + 20 * space, 0);
-    const int h = std::max (staff->GetBottomY (-1) - top + 20 * space, 0);
+    const int h = std::max (staff->GetBottomY (at, -1) - top + 20 * space, 0);
     dc.onInvalidate (page, juce::Rectangle<int> (left - 10 * space, top - 10 * space, w, h));
 }
 } // namespace kantorel

@@ -60,6 +60,7 @@ juce::String StaffName (const CTrack& track, int systemIndex, int& offset)
 
 juce::Rectangle<int> CLine::GetGroupNameRect (int index, juce::String* text) const
 {
+    const TStaffFrame at (*this);
     if (!staves || score == nullptr || index < 0 || index >= (int) score->groupNames.size())
         return {};
     const bool later = GetIndex() > 0;
@@ -77,10 +78,10 @@ juce::Rectangle<int> CLine::GetGroupNameRect (int index, juce::String* text) con
     for (int t = from; t <= to; ++t)
     {
         const auto* st = staves->GetAt (t);
-        if (st == nullptr || !st->IsVisible() || st->GetSpaceSize (0) <= 0)
+        if (st == nullptr || !st->IsVisible() || st->GetSpaceSize (at, 0) <= 0)
             continue;
-        top = any ? std::min (top, st->GetTopY (0)) : st->GetTopY (0);
-        bottom = any ? std::max (bottom, st->GetBottomY (-1)) : st->GetBottomY (-1);
+        top = any ? std::min (top, st->GetTopY (at, 0)) : st->GetTopY (at, 0);
+        bottom = any ? std::max (bottom, st->GetBottomY (at, -1)) : st->GetBottomY (at, -1);
         any = true;
     }
     if (!any)
@@ -144,17 +145,19 @@ int CLine::GetNameX() const { return LeftOrigin (score, *this) + (int) PageToVie
 
 juce::Rectangle<int> CLine::GetFrameRect() const
 {
+    const TStaffFrame at (*this);
     const auto* first = GetStaff (kFirstVisible);
     const auto* last = GetStaff (kLastVisible);
     if (first == nullptr || last == nullptr)
         return {};
-    const int top = first->GetTopY (-1), bottom = last->GetBottomY (-1);
+    const int top = first->GetTopY (at, -1), bottom = last->GetBottomY (at, -1);
     const int g = GetSpaceView();
     return {GetLeftX() - g, top - g, GetRightX() - GetLeftX() + 2 * g, bottom - top + 2 * g};
 }
 
 juce::Rectangle<int> CLine::GetBracketRect (int staffIndex, int column) const
 {
+    const TStaffFrame at (*this);
     const auto* staff = GetStaff (staffIndex);
     if (staff == nullptr || staffIndex < 0 || staffIndex >= numStaves || column < 0 || column >= CStaff::kNumBrackets)
         return {};
@@ -175,25 +178,26 @@ juce::Rectangle<int> CLine::GetBracketRect (int staffIndex, int column) const
         }
     if (r == nullptr || (visible == 1 && b.staffSpan > 0))
         return {};
-    const int top = r->GetTopY (-1) + (b.topVOffset * r->GetSpaceSize (0)) / 100;
-    const int bottom = s->GetBottomY (-1) + (b.botVOffset * s->GetSpaceSize (0)) / 100;
+    const int top = r->GetTopY (at, -1) + (b.topVOffset * r->GetSpaceSize (at, 0)) / 100;
+    const int bottom = s->GetBottomY (at, -1) + (b.botVOffset * s->GetSpaceSize (at, 0)) / 100;
     return {0, top, 0, std::max (0, bottom - top)};
 }
 
 void CLine::DrawBracket (CArtist& artist, int staffIndex, int column)
 {
+    const TStaffFrame at (*this);
     auto rect = GetBracketRect (staffIndex, column);
     if (rect.getHeight() <= 0)
         return;
     const auto* staff = GetStaff (staffIndex);
     const auto& b = staff->brackets[column];
-    const int space = staff->GetSpaceSize (0);
+    const int space = staff->GetSpaceSize (at, 0);
     const bool brace = b.type == 1;
     const bool sub = b.type == 4;
     const uint16_t glyph = brace ? Glyph::brace : Glyph::barlineHeavy;
     // Glyphs are measured and drawn in the music font at the staff's size.
     artist.PushFont();
-    artist.SetMusicFont ((int32_t) staff->ScaleToView ((float) FontTable().musicFont.size), -1);
+    artist.SetMusicFont ((int32_t) staff->ScaleToView (at, (float) FontTable().musicFont.size), -1);
     struct TPop
     {
         CArtist& a;
@@ -203,7 +207,7 @@ void CLine::DrawBracket (CArtist& artist, int staffIndex, int column)
     float w = (float) artist.GetGlyphWidth (glyph) + 1.0f;
     if (brace || sub)
         w *= 1.5f;
-    const int x = staff->GetLeftX() + (b.width * space) / 100 + (hOffset * space) / 100 - (int) w;
+    const int x = staff->GetLeftX (at) + (b.width * space) / 100 + (hOffset * space) / 100 - (int) w;
     artist.SetColour (juce::Colours::black);
     if (brace)
     {
@@ -211,10 +215,10 @@ void CLine::DrawBracket (CArtist& artist, int staffIndex, int column)
         artist.DrawBrace (x, rect.getY(), rect.getBottom(), w);
         return;
     }
-    const float t = staff->ScaleToView (0.75f);
+    const float t = staff->ScaleToView (at, 0.75f);
     if (sub)
     {
-        const float end = staff->ScaleToView (score != nullptr && score->chords.largeChords ? 1.25f : 1.0f) * 4.0f;
+        const float end = staff->ScaleToView (at, score != nullptr && score->chords.largeChords ? 1.25f : 1.0f) * 4.0f;
         artist.DrawVLine ((float) x, (float) rect.getY(), (float) rect.getBottom(), t, 0);
         artist.DrawHLine ((float) x, (float) rect.getY(), (float) x + end, t, 0);
         artist.DrawHLine ((float) x, (float) rect.getBottom(), (float) x + end, t, 0);
@@ -232,6 +236,7 @@ void CLine::DrawBracket (CArtist& artist, int staffIndex, int column)
 
 void CLine::DrawSystemLine (CArtist& artist)
 {
+    const TStaffFrame at (*this);
     auto* first = GetStaff (kFirstVisible);
     auto* last = GetStaff (kLastVisible);
     if (first == nullptr || last == nullptr || score == nullptr)
@@ -246,21 +251,22 @@ void CLine::DrawSystemLine (CArtist& artist)
     const auto area = RepaintArea (artist);
     if (!score->scrollView && (x < area.getX() || x > area.getRight()))
         return;
-    const float t = std::max (0.5f, first->ScaleToView ((float) score->engraver.barLineUnits / 16.0f));
+    const float t = std::max (0.5f, first->ScaleToView (at, (float) score->engraver.barLineUnits / 16.0f));
     artist.SetColour (juce::Colours::black);
-    artist.DrawVLine ((float) x, (float) first->GetTopY (-1), (float) last->GetBottomY (-1), t, 0);
+    artist.DrawVLine ((float) x, (float) first->GetTopY (at, -1), (float) last->GetBottomY (at, -1), t, 0);
 }
 
 void CLine::DrawStaffNames (CArtist& artist, CStaff& staff)
 {
+    const TStaffFrame at (*this);
     auto* track = score->GetTrack (staff.GetIndex());
     if (track == nullptr)
         return;
     int offset = 0;
     const auto text = StaffName (*track, GetIndex(), offset);
-    int y = staff.GetBaseY (0);
+    int y = staff.GetBaseY (at, 0);
     if (staff.GetSubStaffCount() > 1)
-        y = (staff.GetBaseY (0) + staff.GetBaseY (staff.GetSubStaffCount() - 1)) / 2;
+        y = (staff.GetBaseY (at, 0) + staff.GetBaseY (at, staff.GetSubStaffCount() - 1)) / 2;
     if (!DrawingForOutput() && GetIndex() > 0 && text.isEmpty() && track->GetName().isNotEmpty())
     {
         // A grey label with the track's name where no name is printed (screen only).
@@ -295,17 +301,18 @@ void CLine::DrawStaffNames (CArtist& artist, CStaff& staff)
 
 void CLine::DrawTrackBrace (CArtist& artist, CStaff& staff)
 {
-    const int s = staff.GetSpaceSize (0);
-    const int top = staff.GetTopY (0), bottom = staff.GetBottomY (-1);
+    const TStaffFrame at (*this);
+    const int s = staff.GetSpaceSize (at, 0);
+    const int top = staff.GetTopY (at, 0), bottom = staff.GetBottomY (at, -1);
     // The brace grows wider with its height (a tenth of it, up to three spaces), so that
     // a tall one keeps its weight instead of thinning to a stroke; it grows to the left.
     const float w = std::clamp ((float) (bottom - top) / 10.0f, (float) s * 1.3f, (float) s * 3.0f);
     // Left of the brackets that cover the staff.
-    const int x = staff.GetLeftX() - (int) ((float) s * 1.36f + (w - (float) s * 1.3f)) -
+    const int x = staff.GetLeftX (at) - (int) ((float) s * 1.36f + (w - (float) s * 1.3f)) -
                   (IsStaffBracketed (staff.GetIndex()) ? s : 0);
     artist.SetColour (juce::Colours::black);
     artist.PushFont();
-    artist.SetMusicFont ((int32_t) staff.ScaleToView ((float) FontTable().musicFont.size), -1);
+    artist.SetMusicFont ((int32_t) staff.ScaleToView (at, (float) FontTable().musicFont.size), -1);
     artist.DrawBrace (x, top, bottom, w);
     artist.PopFont();
 }
@@ -336,6 +343,7 @@ void CLine::DrawStartSignatures (CArtist& artist, CStaff& staff)
 
 void CLine::DrawBadge (CArtist& artist, CStaff& staff)
 {
+    const TStaffFrame at (*this);
     auto* track = score->GetTrack (staff.GetIndex());
     if (track == nullptr)
         return;
@@ -346,9 +354,9 @@ void CLine::DrawBadge (CArtist& artist, CStaff& staff)
     const juce::String text = solo ? "S" : "M";
     artist.PushFont();
     artist.SetDefaultTextFont();
-    artist.SetFontSize (std::max (1.0f, staff.ScaleToView (8.0f)));
+    artist.SetFontSize (std::max (1.0f, staff.ScaleToView (at, 8.0f)));
     const int w = artist.GetTextWidth (text) + 4, h = (int) artist.fontSize + 2;
-    const int x = staff.GetLeftX(), y = staff.GetTopY (0) - h - 2;
+    const int x = staff.GetLeftX (at), y = staff.GetTopY (at, 0) - h - 2;
     artist.SetColour (solo ? juce::Colour (0xffe0c020) : juce::Colour (0xffd04040));
     artist.FillRoundRect (Rect (x, y, w, h), 3.0f);
     artist.SetColour (juce::Colours::black);
@@ -358,6 +366,7 @@ void CLine::DrawBadge (CArtist& artist, CStaff& staff)
 
 void CLine::Draw (CArtist& artist)
 {
+    const TStaffFrame at (*this);
     if (!staves || score == nullptr)
         return;
     SetDrawContext();
@@ -388,11 +397,11 @@ void CLine::Draw (CArtist& artist)
             DrawBracket (artist, i, c);
         if (!staff.IsVisible() && !score->scrollView)
             continue;
-        if (staff.GetWidth() <= 0 || staff.GetSpaceSize (0) <= 0)
+        if (staff.GetWidth (at) <= 0 || staff.GetSpaceSize (at, 0) <= 0)
             continue;
         DrawStaffNames (artist, staff);
-        const juce::Rectangle<int> bounds (staff.GetLeftX(), staff.GetTopY (-1), staff.GetWidth(),
-                                           std::max (1, staff.GetHeight (-1)));
+        const juce::Rectangle<int> bounds (staff.GetLeftX (at), staff.GetTopY (at, -1), staff.GetWidth (at),
+                                           std::max (1, staff.GetHeight (at, -1)));
         const bool meets = bounds.withTrimmedLeft (-2 * g).withTrimmedTop (-2 * g).withTrimmedRight (-4 * g)
                                .withTrimmedBottom (-4 * g).intersects (area);
         if (!meets)
@@ -415,9 +424,9 @@ void CLine::Draw (CArtist& artist)
             DrawBadge (artist, staff);
         if (state.showHandles && !DrawingForOutput())
         {
-            const int h = std::max (1, (int) staff.ScaleToView (3.0f));
-            artist.DrawHandle (GetLeftX(), staff.GetBaseY (0), h, true);
-            artist.DrawHandle (GetRightX(), staff.GetBaseY (0), h, true);
+            const int h = std::max (1, (int) staff.ScaleToView (at, 3.0f));
+            artist.DrawHandle (GetLeftX(), staff.GetBaseY (at, 0), h, true);
+            artist.DrawHandle (GetRightX(), staff.GetBaseY (at, 0), h, true);
         }
         DrawStartSignatures (artist, staff);
     }
@@ -449,19 +458,20 @@ int CLine::HitTestTrackName (juce::Point<int> p)
 
 bool CLine::HitTestBracket (juce::Point<int> p, int& staffOut, int& columnOut)
 {
+    const TStaffFrame at (*this);
     if (!staves)
         return false;
     for (int i = 0; i < staves->Count(); ++i)
     {
         auto& staff = *staves->GetAt (i);
-        const int s = staff.GetSpaceSize (0);
+        const int s = staff.GetSpaceSize (at, 0);
         for (int c = 0; c < CStaff::kNumBrackets; ++c)
         {
             auto r = GetBracketRect (i, c);
             if (r.getHeight() <= 0)
                 continue;
             const auto& b = staff.brackets[c];
-            const int x = staff.GetLeftX() + (b.width * s) / 100 + (b.hOffset * s) / 100 - 2 * s;
+            const int x = staff.GetLeftX (at) + (b.width * s) / 100 + (b.hOffset * s) / 100 - 2 * s;
             r.setX (x);
             r.setWidth (2 * s);
             if (r.contains (p))
@@ -477,6 +487,7 @@ bool CLine::HitTestBracket (juce::Point<int> p, int& staffOut, int& columnOut)
 
 bool CLine::FindNearestStaffRow (juce::Point<int> p, int& staffOut, int& subOut) const
 {
+    const TStaffFrame at (*this);
     if (!staves)
         return false;
     int best = -1, bestSub = 0;
@@ -488,14 +499,14 @@ bool CLine::FindNearestStaffRow (juce::Point<int> p, int& staffOut, int& subOut)
             continue;
         for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
         {
-            const int top = staff.GetTopY (sub), bottom = staff.GetBottomY (sub);
+            const int top = staff.GetTopY (at, sub), bottom = staff.GetBottomY (at, sub);
             if (p.y >= top && p.y <= bottom)
             {
                 staffOut = i;
                 subOut = sub;
                 return true;
             }
-            const int d = std::abs (p.y - staff.GetBaseY (sub));
+            const int d = std::abs (p.y - staff.GetBaseY (at, sub));
             if (d < bestDistance)
             {
                 bestDistance = d;

@@ -277,11 +277,12 @@ CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, 
             // Its left edge as it is drawn: centred on the note head, or from the slot.
             const bool leftAligned =
                 (lyric.lyricFlags & (CLyric::kShowVerse | CLyric::kHasUnderline | CLyric::kTieOut)) != 0;
-            x = BarSlotToX (*bar, lyric.slot) + (staff != nullptr ? staff->ScaleBySpace (lyric.hOffset, 0) : 0);
+            const auto* line = cell->GetLine();
+            const TStaffFrame at = line != nullptr ? TStaffFrame (*line) : TStaffFrame (cell->score, nullptr, 0);
+            x = BarSlotToX (*bar, lyric.slot) + (staff != nullptr ? staff->ScaleBySpace (at, lyric.hOffset, 0) : 0);
             if (! leftAligned)
                 x += (CCellItemContext (*cell).GetBlackHeadWidth() + 1) / 2 - CurrentArtist().GetTextWidth (lyric.GetText()) / 2;
             // Systems passed on the way lie side by side to the right.
-            const auto* line = cell->GetLine();
             if (firstLine != nullptr && line != nullptr && cell->score != nullptr)
                 for (int k = firstLine->GetIndex(); k < line->GetIndex(); ++k)
                     if (const auto* passed = cell->score->lines.GetAt (k))

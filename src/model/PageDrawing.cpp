@@ -67,14 +67,15 @@ void CPage::DrawSeparator (CArtist& artist, CLine& previous, CLine& line)
         return;
     line.SetDrawContext();
     DrawContext().pageIndex = GetIndex();
-    const int bottom = above->GetBottomY (-1);
-    const int top = below->GetTopY (0);
+    const TStaffFrame at (score, &line, GetIndex(), DrawContext().printing);
+    const int bottom = above->GetBottomY (TStaffFrame (score, &previous, GetIndex(), at.printing), -1);
+    const int top = below->GetTopY (at, 0);
     TFontScope fonts (artist);
-    artist.SetMusicFont ((int32_t) below->ScaleToView ((float) FontTable().musicFont.size), -1);
+    artist.SetMusicFont ((int32_t) below->ScaleToView (at, (float) FontTable().musicFont.size), -1);
     const int content = GetContentRect().getX();
     const int x = std::max (content, line.GetLeftX() - artist.GetGlyphWidth (Glyph::systemDivider));
     artist.SetColour (juce::Colours::black);
-    artist.DrawGlyph ((float) x, (float) (bottom + top) / 2.0f + (float) below->GetSpaceSize (0), Glyph::systemDivider);
+    artist.DrawGlyph ((float) x, (float) (bottom + top) / 2.0f + (float) below->GetSpaceSize (at, 0), Glyph::systemDivider);
 }
 
 juce::Rectangle<int> CPage::GetContentRect() const
@@ -268,7 +269,7 @@ TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& ti
     float r = PaperToView (*score, 2400.0f);
     if (auto* first = GetFirstLine())
         if (auto* staff = first->GetStaff (CLine::kFirstVisible))
-            r = (float) staff->GetTopY (0);
+            r = (float) staff->GetTopY (TStaffFrame (*first), 0);
     float anchor = 0.0f;
     float offset = PaperToView (*score, (float) block.yOffset);
     switch (k)
@@ -520,11 +521,12 @@ void CPage::Draw (CArtist& artist)
         const int g = line->GetSpaceView();
         const auto area = clip.withTrimmedLeft (-4 * g).withTrimmedTop (-4 * g).withTrimmedRight (-8 * g)
                               .withTrimmedBottom (-8 * g);
+        const TStaffFrame at (score, line, GetIndex(), dc.printing);
         int top = 0, bottom = 0;
         if (auto* first = line->GetStaff (CLine::kFirstVisible))
-            top = first->GetTopY (-1) - 8 * g;
+            top = first->GetTopY (at, -1) - 8 * g;
         if (auto* last = line->GetStaff (CLine::kLastVisible))
-            bottom = last->GetBottomY (-1) + 8 * g;
+            bottom = last->GetBottomY (at, -1) + 8 * g;
         const bool meets = bottom >= area.getY() && top <= area.getBottom();
         if (l > topLine && score->separations && !score->scrollView)
             DrawSeparator (artist, *score->GetLine (l - 1), *line);

@@ -29,16 +29,17 @@ int PageOfCell (const CScore& score, const CTrkBar& cell)
 // The anchor square of an item of the palette kind: at the x of its clock in its
 // measure, above the bottom line of its sub-staff by the value's share of the staff,
 // two thirds of a space wide and high, extending right and down.
-juce::Rectangle<int> AnchorSquare (CBarItem& item, CTrkBar& cell)
+juce::Rectangle<int> AnchorSquare (CBarItem& item, CTrkBar& cell, const CItemContext& items)
 {
     auto* bar = cell.GetBar();
-    const auto* staff = DrawContext().staff;
+    const TStaffFrame at = items.GetDrawing();
+    const auto* staff = items.GetDrawing().staff;
     if (bar == nullptr || staff == nullptr)
         return {};
     const int sub = std::clamp (item.Ops().GetStaff (item), 0, 2);
     const int x = BarSlotToX (*bar, bar->ClockToSlot (item.Ops().GetClock (item), false));
-    const int y = staff->GetBottomY (sub) - staff->GetHeight (0) * item.Ops().GetValue (item) / 128;
-    const int side = staff->GetSpaceSize (0) * 2 / 3;
+    const int y = staff->GetBottomY (at, sub) - staff->GetHeight (at, 0) * item.Ops().GetValue (item) / 128;
+    const int side = staff->GetSpaceSize (at, 0) * 2 / 3;
     return {x, y, side, side};
 }
 
@@ -119,7 +120,7 @@ void CSelection::SelectInRect()
                         mode == kModeAnchor || ((mode == kModeNormal || mode == kModeNoRedraw) && ops.IsOfKind (*i, paletteKind));
                     if (anchorTest)
                     {
-                        if (ops.IsOfKind (*i, paletteKind) && Overlap (AnchorSquare (*i, *cell), rubberBand))
+                        if (ops.IsOfKind (*i, paletteKind) && Overlap (AnchorSquare (*i, *cell, items), rubberBand))
                         {
                             ExtendBounds (*i, -1, cell);
                             selected = true;

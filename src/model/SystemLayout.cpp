@@ -261,11 +261,12 @@ TRect CLine::GetBracketRect (int staff, int column)
         return {};
     const CStaff& top = (*arr)[r];
     const CStaff& bottom = (*arr)[t];
-    const int y0 = top.GetTopY (0) + HundredthsToUnits (b.topVOffset, top.GetSpaceSize (0));
-    const int y1 = bottom.GetBottomY (-1) + HundredthsToUnits (b.botVOffset, bottom.GetSpaceSize (0));
+    const TStaffFrame at (*this);
+    const int y0 = top.GetTopY (at, 0) + HundredthsToUnits (b.topVOffset, top.GetSpaceSize (at, 0));
+    const int y1 = bottom.GetBottomY (at, -1) + HundredthsToUnits (b.botVOffset, bottom.GetSpaceSize (at, 0));
     const int height = std::max (1, y1 - y0);
     const CStaff& own = (*arr)[staff];
-    const int space = own.GetSpaceSize (0);
+    const int space = own.GetSpaceSize (at, 0);
     const bool brace = b.type == 1;
     int hOffset = b.hOffset;
     float glyph = 0.0f;
@@ -281,7 +282,7 @@ TRect CLine::GetBracketRect (int staff, int column)
     if (brace || b.type == 4)
         w *= 1.5f;
     const int width = std::max (1, (int) w);
-    const int x = own.GetLeftX() + ((b.width + hOffset) * space + 49) / 100 - width;
+    const int x = own.GetLeftX (at) + ((b.width + hOffset) * space + 49) / 100 - width;
     return {x, y0, width, height};
 }
 

@@ -153,9 +153,10 @@ juce::Rectangle<int> CTrack::GetLabelRect (int system) const
     }
     const bool right = kind == 2 || score->rightJustifyTrackNames;
     const int x = line->GetNameX (0) + hOff;
-    int top = staff->GetBaseY (0) + vOff - h / 2 - (n - 1) * s / 2;
+    const TStaffFrame at (*line);
+    int top = staff->GetBaseY (at, 0) + vOff - h / 2 - (n - 1) * s / 2;
     if (GetNumStaves() > 1)
-        top += (staff->GetBaseY (1) - staff->GetBaseY (0)) / 2;
+        top += (staff->GetBaseY (at, 1) - staff->GetBaseY (at, 0)) / 2;
     return {right ? x - w : x - w / 2, top, w, h};
 }
 

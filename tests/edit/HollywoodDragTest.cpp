@@ -61,8 +61,9 @@ protected:
         line->SetDrawContext();
         const auto* staff = line->GetStaff (track);
         DrawContext().staff = const_cast<CStaff*> (staff);
-        const int s = staff->GetSpaceSize (0);
-        return { 0, staff->GetTopY (0) - 3 * s, 100000, staff->GetBottomY (0) - staff->GetTopY (0) + 6 * s };
+        const TStaffFrame frame (*line);
+        const int s = staff->GetSpaceSize (frame, 0);
+        return { 0, staff->GetTopY (frame, 0) - 3 * s, 100000, staff->GetBottomY (frame, 0) - staff->GetTopY (frame, 0) + 6 * s };
     }
     void Drag (juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys extra = {})
     {
@@ -99,7 +100,7 @@ TEST_F (HollywoodDragTest, TheMeterIsDrawnLargeOnTheTracksThatShowMeters)
     auto* line = score.GetLine (0);
     line->SetDrawContext();
     const auto* staff = line->GetStaff (0);
-    EXPECT_GT (box.getHeight(), (float) staff->GetHeight (0)) << "larger than the staff";
+    EXPECT_GT (box.getHeight(), (float) staff->GetHeight (TStaffFrame (*line), 0)) << "larger than the staff";
     EXPECT_EQ (meterBoxes (1).first, 0) << "the track without meters shows none";
     score.tracks[1].drawFlags = (uint8_t) (score.tracks[1].drawFlags | CTrack::kDrawMeters);
     Relayout();
@@ -174,7 +175,8 @@ TEST_F (HollywoodDragTest, ANoteUnderTheMeterIsPressedAsTheNote)
     cell->SetDrawContext();
     auto* note = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);
     const auto* staff = score.bars[1].GetLine()->GetStaff (0);
-    const juce::Point<int> head (BarSlotToX (score.bars[1], note->slot) + 3, staff->StaffPosToY (note->Head (0).sPos, 0, 0));
+    const TStaffFrame frame (*score.bars[1].GetLine());
+    const juce::Point<int> head (BarSlotToX (score.bars[1], note->slot) + 3, staff->StaffPosToY (frame, note->Head (0).sPos, 0, 0));
     // Move the meter over the note's head.
     auto layout = LayoutOf (0, 1);
     const int dx = (int) std::lround ((float) (head.x - layout.bottom.getCentreX()) / layout.quarterPoint);

@@ -30,8 +30,9 @@ protected:
         cell->SetDrawContext();
         auto& note = Note (b);
         auto* staff = score.bars[b].GetLine()->GetStaff (0);
+        const TStaffFrame frame (*score.bars[b].GetLine());
         const int x = BarSlotToX (score.bars[b], note.slot) + 1;
-        const int y = staff->StaffPosToY (note.Head (0).sPos, 0, 0) + 1;
+        const int y = staff->StaffPosToY (frame, note.Head (0).sPos, 0, 0) + 1;
         for (int dy = 8; dy <= 30; ++dy)
             for (int dx = -4; dx <= 16; ++dx)
                 for (int sign : { -1, 1 })
@@ -247,7 +248,8 @@ TEST_F (ItemDragTest, SpannerToolsRunTheirCommandOverAClickedNoteOrABand)
         cell->SetDrawContext();
         auto& note = Note (1);
         auto* staff = score.bars[1].GetLine()->GetStaff (0);
-        const juce::Point<int> p (BarSlotToX (score.bars[1], note.slot) + 1 + 3, staff->StaffPosToY (note.Head (0).sPos, 0, 0) + 1);
+        const TStaffFrame frame (*score.bars[1].GetLine());
+        const juce::Point<int> p (BarSlotToX (score.bars[1], note.slot) + 1 + 3, staff->StaffPosToY (frame, note.Head (0).sPos, 0, 0) + 1);
         Drag (p, p);
         ASSERT_EQ (commands.size(), 1u);
         EXPECT_EQ (commands[0], std::make_pair (c.id, c.param));
@@ -299,10 +301,11 @@ TEST_F (ItemDragTest, ReorderTracksFloatsTheStaffAndMovesTheTrack)
     bar.GetLine()->SetDrawContext();
     auto* upper = bar.GetLine()->GetStaff (0);
     auto* lower = bar.GetLine()->GetStaff (1);
+    const TStaffFrame frame (*bar.GetLine());
     DrawContext().staff = upper;
-    const juce::Point<int> from (upper->GetLeftX() - 40 + 1, upper->GetBaseY (0) + 1);
+    const juce::Point<int> from (upper->GetLeftX (frame) - 40 + 1, upper->GetBaseY (frame, 0) + 1);
     DrawContext().staff = lower;
-    const juce::Point<int> to (from.x, lower->GetBaseY (0) + 1);
+    const juce::Point<int> to (from.x, lower->GetBaseY (frame, 0) + 1);
     const auto firstName = score.tracks[0].GetName();
     const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
     pane.mouseDown (At (pane, from, mods, from));
@@ -338,8 +341,9 @@ TEST_F (ItemDragTest, AnInsertionToolShowsItsPositionInInchesWhileDragged)
     auto& bar = score.bars[1];
     bar.GetLine()->SetDrawContext();
     auto* staff = bar.GetLine()->GetStaff (0);
+    const TStaffFrame frame (*bar.GetLine());
     DrawContext().staff = staff;
-    const juce::Point<int> from (BarSlotToX (bar, 600) + 1, staff->GetBaseY (0) + 1);
+    const juce::Point<int> from (BarSlotToX (bar, 600) + 1, staff->GetBaseY (frame, 0) + 1);
     const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
     pane.mouseDown (At (pane, from, mods, from));
     pane.mouseDrag (At (pane, from + juce::Point<int> (20, 0), mods, from));

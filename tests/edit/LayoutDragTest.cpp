@@ -60,6 +60,7 @@ protected:
         DrawContext().staff = s;
         return *s;
     }
+    TStaffFrame FrameOf (int line) { return TStaffFrame (*score.GetLine (line)); }
     // The first pane point in a box around `around` that the pane classifies as `kind`
     // (and, when given, whose note part passes `part`).
     template <class Accept> juce::Point<int> Find (juce::Point<int> around, int reach, Accept accept)
@@ -97,7 +98,7 @@ TEST_F (LayoutDragTest, AnAccidentalMovesSidewaysWithinItsRangeAndUndoes)
     cell->SetDrawContext();
     const auto* staff = score.bars[1].GetLine()->GetStaff (0);
     const juce::Point<int> at (BarSlotToX (score.bars[1], Note (1).slot) + 1,
-                               staff->StaffPosToY (head.sPos, 0, 0) + 1);
+                               staff->StaffPosToY (TStaffFrame (*score.bars[1].GetLine()), head.sPos, 0, 0) + 1);
     const auto p = Find (at, 30, [&] { return pane.GetHitKind() == CPagePane::kHitItem
                                           && pane.GetHitNotePart().kind == CNote::kAccidentalHit; });
     ASSERT_NE (p, juce::Point<int> (-1, -1)) << "the accidental is a part of the note's hit test";
@@ -121,7 +122,7 @@ TEST_F (LayoutDragTest, AnAccidentalMovesSidewaysWithinItsRangeAndUndoes)
         score.ClearUndoList();
     }
     // A small move goes by whole offset units; a press that does not move is no step.
-    const int space = StaffOf (0, 0).GetSpaceSize (0);
+    const int space = StaffOf (0, 0).GetSpaceSize (FrameOf (0), 0);
     Drag (p, p + juce::Point<int> (-space, 0));
     EXPECT_EQ (Note (1).Head (0).accOffset, 10 + 25) << "a space is 25 units";
     score.ClearUndoList();
@@ -170,7 +171,7 @@ TEST_F (LayoutDragTest, ARowIndicatorDragMovesItsOffsetOnTheReachedSystems)
     const auto marker = StaffOf (0, 1).GetIndicatorRect (4).getCentre() + juce::Point<int> (1, 1);
     pane.ClassifyHit (marker);
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitIndicator);
-    const int space = StaffOf (0, 1).GetSpaceSize (0);
+    const int space = StaffOf (0, 1).GetSpaceSize (FrameOf (0), 0);
     struct Case
     {
         juce::ModifierKeys mods;
@@ -239,7 +240,7 @@ TEST_F (LayoutDragTest, AShiftReleasePutsTheMarksAndSyllablesOfTheRowBackUnderIt
     const auto before = offsets();
     ASSERT_EQ (before.size(), 5u);
     PageDrawState().dynamicsRows = PageDrawState().lyricRows = true;
-    const int space = StaffOf (0, 1).GetSpaceSize (0);
+    const int space = StaffOf (0, 1).GetSpaceSize (FrameOf (0), 0);
     struct Case
     {
         int row;
@@ -276,7 +277,7 @@ TEST_F (LayoutDragTest, TheCopyToLaterSystemsEndsAtTheScoresLastSystem)
     PageDrawState().dynamicsRows = true;
     const int start1 = StaffOf (1, 1).dynamicOffsets[0];
     const auto marker = StaffOf (0, 1).GetIndicatorRect (4).getCentre() + juce::Point<int> (1, 1);
-    const int space = StaffOf (0, 1).GetSpaceSize (0);
+    const int space = StaffOf (0, 1).GetSpaceSize (FrameOf (0), 0);
     for (const bool firstIsLast : { true, false })
     {
         score.lines[0].SetLast (firstIsLast);
@@ -299,7 +300,7 @@ TEST_F (LayoutDragTest, ATimeCodeDragLaysOutEveryCellOfItsStaffOnTheReachedSyste
     const auto marker = StaffOf (0, 0).GetIndicatorRect (9).getCentre() + juce::Point<int> (1, 1);
     pane.ClassifyHit (marker);
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitIndicator);
-    Drag (marker, marker + juce::Point<int> (0, -2 * StaffOf (0, 0).GetSpaceSize (0)));
+    Drag (marker, marker + juce::Point<int> (0, -2 * StaffOf (0, 0).GetSpaceSize (FrameOf (0), 0)));
     ASSERT_EQ (score.GetUndoCount(), 1);
     for (int b = 0; b < 4; ++b)
     {
@@ -322,10 +323,10 @@ TEST_F (LayoutDragTest, AnOssiaMarginGrowsAwayFromTheStaffAndNeverBelowZero)
     score.Relayout();
     auto& staff = StaffOf (0, 0);
     const int margin = staff.GetDistanceAt (3);
-    const juce::Point<int> at (BarSlotToX (score.bars[1], 500) + 1, staff.GetBaseY (3) + 1);
+    const juce::Point<int> at (BarSlotToX (score.bars[1], 500) + 1, staff.GetBaseY (FrameOf (0), 3) + 1);
     pane.ClassifyHit (at);
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitOssia);
-    const int space = staff.GetSpaceSize (0);
+    const int space = staff.GetSpaceSize (FrameOf (0), 0);
     Drag (at, at + juce::Point<int> (0, -space));
     ASSERT_EQ (score.GetUndoCount(), 1);
     EXPECT_EQ (LastName(), "Drag Ossia");
@@ -345,7 +346,7 @@ TEST_F (LayoutDragTest, ABracketLengthensDownwardsOnThisOrEveryLaterSystem)
     const auto p = Find (StaffOf (0, 0).GetIndicatorRect (4).getCentre(), 40, [&]
                          { return pane.GetHitKind() == CPagePane::kHitBracket; });
     ASSERT_NE (p, juce::Point<int> (-1, -1));
-    const int space = StaffOf (0, 0).GetSpaceSize (0);
+    const int space = StaffOf (0, 0).GetSpaceSize (FrameOf (0), 0);
     for (const bool ctrl : { false, true })
     {
         SCOPED_TRACE (ctrl);
@@ -416,8 +417,8 @@ TEST_F (LayoutDragTest, TheScaleToolsBandSelectsAndScalesWhatItCovers)
     ToolState().mode = kModeScale;
     auto& bar = score.bars[0];
     const auto* staff = &StaffOf (0, 0);
-    const juce::Point<int> a (BarSlotToX (bar, 0) - 10 + 1, staff->GetTopY (0) - 30 + 1);
-    const juce::Point<int> b (BarSlotToX (bar, 1000) + 1, staff->GetBottomY (0) + 30 + 1);
+    const juce::Point<int> a (BarSlotToX (bar, 0) - 10 + 1, staff->GetTopY (FrameOf (0), 0) - 30 + 1);
+    const juce::Point<int> b (BarSlotToX (bar, 1000) + 1, staff->GetBottomY (FrameOf (0), 0) + 30 + 1);
     Drag (a, b);
     EXPECT_EQ (score.GetUndoCount(), 0) << "the band itself is no step";
     ASSERT_FALSE (commands.empty());
@@ -478,7 +479,7 @@ TEST_F (LayoutDragTest, APlainClickMakesItsItemTheOneScaleFromTheMenuTakes)
     cell->SetDrawContext();
     auto& note = Note (1);
     auto* staff = &StaffOf (0, 0);
-    const juce::Point<int> p (BarSlotToX (score.bars[1], note.slot) + 1 + 3, staff->StaffPosToY (note.Head (0).sPos, 0, 0) + 1);
+    const juce::Point<int> p (BarSlotToX (score.bars[1], note.slot) + 1 + 3, staff->StaffPosToY (FrameOf (0), note.Head (0).sPos, 0, 0) + 1);
     Drag (p, p);
     ASSERT_EQ (score.GetUndoCount(), 0) << "a click moves nothing";
     ASSERT_EQ (EditState().pressBarItem, nullptr) << "the release forgets the press";

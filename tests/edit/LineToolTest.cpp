@@ -50,7 +50,8 @@ protected:
     juce::Point<int> PointAt (int t, int b, int slot, int sPos)
     {
         auto* staff = score.bars[b].GetLine()->GetStaff (t);
-        return { BarSlotToX (score.bars[b], slot) + 1 + 3, staff->StaffPosToY (sPos, 0, 0) + 1 };
+        const TStaffFrame frame (*score.bars[b].GetLine());
+        return { BarSlotToX (score.bars[b], slot) + 1 + 3, staff->StaffPosToY (frame, sPos, 0, 0) + 1 };
     }
     void Drag (juce::Point<int> from, juce::Point<int> to)
     {

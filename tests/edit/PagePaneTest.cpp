@@ -40,8 +40,9 @@ protected:
         cell->SetDrawContext();
         auto* note = static_cast<CRawNote*> (Items (score, t, b, ItemType::kNote)[0]);
         auto* staff = score.bars[b].GetLine()->GetStaff (t);
+        const TStaffFrame frame (*score.bars[b].GetLine());
         const int x = BarSlotToX (score.bars[b], note->slot);
-        const int y = staff->StaffPosToY (note->Head (0).sPos, 0, 0);
+        const int y = staff->StaffPosToY (frame, note->Head (0).sPos, 0, 0);
         return { x + 1 + 3, y + 1 };
     }
     void Gesture (juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys::Flags button, int extra = 0,
@@ -487,9 +488,10 @@ TEST_F (NoteDragTest, AHeadDraggedOntoTheOtherStaffOfItsTrackMovesThere)
     score.Relayout();
     ASSERT_EQ (score.tracks[0].GetNumStaves(), 2);
     auto* staff = score.bars[1].GetLine()->GetStaff (0);
+    const TStaffFrame frame (*score.bars[1].GetLine());
     score.GetTrkBar (0, 1)->SetDrawContext();
     const auto p = NotePoint (0, 1);
-    const int lower = staff->StaffPosToY (0, 1, 0) + 1;
+    const int lower = staff->StaffPosToY (frame, 0, 1, 0) + 1;
     ASSERT_GT (lower, p.y + 6);
     const auto before = ScoreXml (score);
     Gesture (p, { p.x, lower }, juce::ModifierKeys::leftButtonModifier);
@@ -726,8 +728,9 @@ TEST_F (PagePaneTest, AnEraseClickBesideAStaffOfATwoStaffTrackRemovesThatStaff)
         auto* line = score.bars[0].GetLine();
         line->SetDrawContext();
         auto* staff = line->GetStaff (0);
+        const TStaffFrame frame (*line);
         DrawContext().staff = staff;
-        beside = { staff->GetLeftX() - 2 + 1, staff->GetBaseY (1) + 1 };
+        beside = { staff->GetLeftX (frame) - 2 + 1, staff->GetBaseY (frame, 1) + 1 };
     }
     pane.mouseMove (At (pane, beside, {}, beside));
     pane.ClassifyHit (beside);
@@ -915,9 +918,10 @@ TEST_F (PagePaneTest, ADataCurveBecomesControllerEventsAsOneUndoStep)
         auto& bar = score.bars[2];
         bar.GetLine()->SetDrawContext();
         auto* staff = bar.GetLine()->GetStaff (1);
+        const TStaffFrame frame (*bar.GetLine());
         DrawContext().staff = staff;
-        top = staff->GetTopY (0) + 1;
-        bottom = staff->GetBottomY (0) + 1;
+        top = staff->GetTopY (frame, 0) + 1;
+        bottom = staff->GetBottomY (frame, 0) + 1;
         start = { BarSlotToX (bar, 0) + 1, top };
         end = { BarSlotToX (bar, 900) + 1, bottom };
     }
@@ -965,10 +969,11 @@ TEST_F (PagePaneTest, AShiftClickWithTheExpressionKindPlacesANewExpressionAboveO
         auto& bar = score.bars[2];
         bar.GetLine()->SetDrawContext();
         auto* staff = bar.GetLine()->GetStaff (1);
+        const TStaffFrame frame (*bar.GetLine());
         DrawContext().staff = staff;
         const int x = BarSlotToX (bar, 600) + 1;
-        above = { x, staff->GetTopY (0) - 4 + 1 };
-        below = { x, staff->GetBottomY (0) + 4 + 1 };
+        above = { x, staff->GetTopY (frame, 0) - 4 + 1 };
+        below = { x, staff->GetBottomY (frame, 0) + 4 + 1 };
     }
     const auto before = ScoreXml (score);
     for (auto p : { above, below })
@@ -997,12 +1002,13 @@ TEST_F (PagePaneTest, TheHandToolAsksNoLaterTaskOnOrBesideAStaff)
         auto& bar = score.bars[0];
         bar.GetLine()->SetDrawContext();
         auto* staff = bar.GetLine()->GetStaff (1);
+        const TStaffFrame frame (*bar.GetLine());
         DrawContext().staff = staff;
-        const int y = staff->GetBaseY (0) + 1;
+        const int y = staff->GetBaseY (frame, 0) + 1;
         on = { BarSlotToX (bar, 700) + 1, y };
-        left = { staff->GetLeftX() - 40 + 1, y };
-        farLeft = { staff->GetLeftX() - 140 + 1, y };
-        between = { on.x, (bar.GetLine()->GetStaff (0)->GetBottomY (0) + staff->GetTopY (0)) / 2 + 1 };
+        left = { staff->GetLeftX (frame) - 40 + 1, y };
+        farLeft = { staff->GetLeftX (frame) - 140 + 1, y };
+        between = { on.x, (bar.GetLine()->GetStaff (0)->GetBottomY (frame, 0) + staff->GetTopY (frame, 0)) / 2 + 1 };
     }
     struct Case
     {
@@ -1103,8 +1109,9 @@ TEST_F (PagePaneTest, ADoubleClickLeftOfAStaffSelectsItsTrackAcrossTheScore)
         auto* line = score.bars[2].GetLine();
         line->SetDrawContext();
         auto* staff = line->GetStaff (1);
+        const TStaffFrame frame (*line);
         DrawContext().staff = staff;
-        beside = { staff->GetLeftX() - 2 + 1, staff->GetBaseY (0) + 1 };
+        beside = { staff->GetLeftX (frame) - 2 + 1, staff->GetBaseY (frame, 0) + 1 };
     }
     pane.ClassifyHit (beside);
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitStaff);

@@ -53,7 +53,8 @@ protected:
         auto* cell = score.GetTrkBar (t, b);
         cell->SetDrawContext();
         auto* staff = score.bars[b].GetLine()->GetStaff (t);
-        return { BarSlotToX (score.bars[b], slot) + 1 + 3, staff->StaffPosToY (sPos, 0, 0) + 1 };
+        const TStaffFrame frame (*score.bars[b].GetLine());
+        return { BarSlotToX (score.bars[b], slot) + 1 + 3, staff->StaffPosToY (frame, sPos, 0, 0) + 1 };
     }
     void Click (juce::Point<int> p)
     {

@@ -27,9 +27,10 @@ protected:
         auto* cell = score.GetTrkBar (t, b);
         cell->SetDrawContext();
         auto* staff = score.bars[b].GetLine()->GetStaff (t);
-        return { BarSlotToX (score.bars[b], slot) + 1 + 3, staff->StaffPosToY (sPos, 0, 0) + 1 };
+        const TStaffFrame frame (*score.bars[b].GetLine());
+        return { BarSlotToX (score.bars[b], slot) + 1 + 3, staff->StaffPosToY (frame, sPos, 0, 0) + 1 };
     }
-    int Space (int t, int b) { return score.bars[b].GetLine()->GetStaff (t)->GetSpaceSize (0); }
+    int Space (int t, int b) { return score.bars[b].GetLine()->GetStaff (t)->GetSpaceSize (TStaffFrame (*score.bars[b].GetLine()), 0); }
     void Gesture (juce::Point<int> from, juce::Point<int> to, int extra = 0, int clicks = 1)
     {
         const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier | extra);
@@ -167,13 +168,14 @@ protected:
         auto& bar = score.bars[b];
         bar.SetDrawContext();
         auto* top = bar.GetLine()->GetStaff (CLine::kFirstVisible);
-        return { GetBarLeftX (bar) + top->GetSpaceSize (0) / 3 + 1, top->GetTopY (0) + top->GetSpaceSize (0) + 1 };
+        const TStaffFrame frame (*bar.GetLine());
+        return { GetBarLeftX (bar) + top->GetSpaceSize (frame, 0) / 3 + 1, top->GetTopY (frame, 0) + top->GetSpaceSize (frame, 0) + 1 };
     }
     juce::Point<int> StaffTopPoint (int t, int b)
     {
         auto& bar = score.bars[b];
         bar.SetDrawContext();
-        return { GetBarRightX (bar) + 1, bar.GetLine()->GetStaff (t)->GetTopY (0) + 1 };
+        return { GetBarRightX (bar) + 1, bar.GetLine()->GetStaff (t)->GetTopY (TStaffFrame (*bar.GetLine()), 0) + 1 };
     }
     // A tempo mark in measure b's own buffer and the pane point of its middle.
     std::pair<CBarItem*, juce::Point<int>> AddTempo (int b)
@@ -249,7 +251,7 @@ static juce::Point<int> FindBarHit (CScore& score, int b, int kind, int index)
 {
     auto& bar = score.bars[b];
     bar.SetDrawContext();
-    const int top = bar.GetLine()->GetStaff (CLine::kFirstVisible)->GetTopY (0);
+    const int top = bar.GetLine()->GetStaff (CLine::kFirstVisible)->GetTopY (TStaffFrame (*bar.GetLine()), 0);
     for (int y = top - 200; y < top + 40; ++y)
         for (int x = GetBarLeftX (bar) - 4; x <= GetBarRightX (bar) + 4; ++x)
             if (bar.HitTest ({ x, y }) && BarHit().kind == kind && BarHit().index == index)
@@ -331,7 +333,7 @@ TEST_F (MeasureHitTest, AnEndingsEndAndStartDragToOtherMeasures)
     {
         auto& bar = score.bars[b];
         bar.SetDrawContext();
-        const int top = bar.GetLine()->GetStaff (CLine::kFirstVisible)->GetTopY (0);
+        const int top = bar.GetLine()->GetStaff (CLine::kFirstVisible)->GetTopY (TStaffFrame (*bar.GetLine()), 0);
         for (int y = top - 300; y < top; ++y)
             for (int x = GetBarLeftX (bar) - 4; x <= GetBarRightX (bar) + 4; ++x)
             {
@@ -383,7 +385,7 @@ TEST_F (MeasureHitTest, TheEndingToolsPutAnEndingOnThePressedMeasure)
     {
         auto& bar = score.bars[b];
         bar.SetDrawContext();
-        const int top = bar.GetLine()->GetStaff (0)->GetTopY (0);
+        const int top = bar.GetLine()->GetStaff (0)->GetTopY (TStaffFrame (*bar.GetLine()), 0);
         return juce::Point<int> ((GetBarLeftX (bar) + GetBarRightX (bar)) / 2 + 1, top - 2 * Space (0, b) + 1);
     };
     ToolState().mode = kModeInsert;
@@ -529,9 +531,10 @@ TEST_F (PaneHitTest, TheHandToolOnOrLeftOfAStaffMovesItsTrackToTheStaffItIsDropp
             for (int t = 0; t < 2; ++t)
             {
                 auto* staff = line->GetStaff (t);
+                const TStaffFrame frame (*line);
                 DrawContext().staff = staff;
-                const int x = onStaff ? BarSlotToX (bar, 700) + 1 : staff->GetLeftX() - 40 + 1;
-                (t == 0 ? upper : lower) = { x, staff->GetBaseY (0) + 1 };
+                const int x = onStaff ? BarSlotToX (bar, 700) + 1 : staff->GetLeftX (frame) - 40 + 1;
+                (t == 0 ? upper : lower) = { x, staff->GetBaseY (frame, 0) + 1 };
             }
         }
         ToolState().mode = kModeHand;

@@ -24,7 +24,8 @@ protected:
         line->SetDrawContext();
         auto* staff = line->GetStaff (track);
         DrawContext().staff = staff;
-        return { staff->GetLeftX() - 2 + 1, staff->GetBaseY (0) + 1 };
+        const TStaffFrame frame (*line);
+        return { staff->GetLeftX (frame) - 2 + 1, staff->GetBaseY (frame, 0) + 1 };
     }
     int StaffY (int track) { return score.bars[0].GetLine()->GetStaff (track)->y; }
     void Drag (juce::Point<int> from, juce::Point<int> to)

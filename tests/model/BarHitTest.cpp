@@ -35,7 +35,7 @@ protected:
     {
         auto& bar = s.bars[b];
         bar.SetDrawContext();
-        return {GetBarRightX (bar), bar.line->GetStaff (t)->GetTopY (0)};
+        return {GetBarRightX (bar), bar.line->GetStaff (t)->GetTopY (TStaffFrame (*bar.line), 0)};
     }
     void SetWidths (int from, int to, int w)
     {
@@ -66,7 +66,8 @@ TEST_F (BarHit, HitKindsFollowTheirOrder)
     auto& bar = s.bars[3];
     bar.SetDrawContext();
     auto* top = bar.line->GetStaff (CLine::kFirstVisible);
-    const juce::Point<int> inRepeat (GetBarLeftX (bar) + top->GetSpaceSize (0) / 3, top->GetTopY (0) + top->GetSpaceSize (0));
+    const TStaffFrame frame (*bar.line);
+    const juce::Point<int> inRepeat (GetBarLeftX (bar) + top->GetSpaceSize (frame, 0) / 3, top->GetTopY (frame, 0) + top->GetSpaceSize (frame, 0));
     EXPECT_FALSE (bar.HitTest (inRepeat));
     EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kNone);
     bar.SetLeftType (2);
@@ -117,8 +118,9 @@ TEST_F (BarHit, LoopHandlesAnswerOnlyWhileTheLoopShows)
     auto& bar = s.bars[1];
     bar.SetDrawContext();
     auto* top = bar.line->GetStaff (CLine::kFirstVisible);
-    const float u = top->ScaleToView (6.0f / 4.0f);
-    const juce::Point<int> handle (GetBarLeftX (bar) + (int) (u / 2), top->GetTopY (0) - (int) (2.0f * u));
+    const TStaffFrame frame (*bar.line);
+    const float u = top->ScaleToView (frame, 6.0f / 4.0f);
+    const juce::Point<int> handle (GetBarLeftX (bar) + (int) (u / 2), top->GetTopY (frame, 0) - (int) (2.0f * u));
     EXPECT_FALSE (bar.HitTest (handle) && kantorel::BarHit().kind == BarHitKind::kLoopHandle);
     PageDrawState().showLoop = true;
     ASSERT_TRUE (bar.HitTest (handle));
@@ -312,7 +314,8 @@ TEST_F (BarHit, DragTasksByKindAndTheDoubleClickCommand)
     bar.SetLeftType (2);
     bar.SetDrawContext();
     auto* top = bar.line->GetStaff (CLine::kFirstVisible);
-    const juce::Point<int> p (GetBarLeftX (bar) + 1, top->GetTopY (0) + 2);
+    const TStaffFrame frame (*bar.line);
+    const juce::Point<int> p (GetBarLeftX (bar) + 1, top->GetTopY (frame, 0) + 2);
     ASSERT_TRUE (bar.HitTest (p));
     bar.Edit (p);
     EXPECT_EQ (commands, (std::vector<std::pair<int, int>>{{0x330E, -1}}));

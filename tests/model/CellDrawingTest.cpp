@@ -119,6 +119,7 @@ TEST_F (CellDrawing, NotesAndAccidentalsLandOnTheirSlotsAndStaffPositions)
 
     auto& bar = *score.GetBar (1);
     auto& staff = *cell.GetStaff();
+    const TStaffFrame frame (*cell.GetLine());
     const int left = GetBarLeftX (bar), right = GetBarRightX (bar);
     auto heads = Glyphs (0xE0A4);
     ASSERT_EQ (heads.size(), 2u) << artist.dump();
@@ -128,7 +129,7 @@ TEST_F (CellDrawing, NotesAndAccidentalsLandOnTheirSlotsAndStaffPositions)
         EXPECT_GE (h.x, left);
         EXPECT_LE (h.x, right);
     }
-    const int middle = staff.GetBaseY (0), space = staff.GetSpaceSize (0);
+    const int middle = staff.GetBaseY (frame, 0), space = staff.GetSpaceSize (frame, 0);
     EXPECT_EQ (heads[0].y, middle);
     EXPECT_EQ (heads[1].y, middle + 2 * space);
     // The head sits near the slot's x as the measure maps it.
@@ -251,10 +252,11 @@ TEST_F (CellDrawing, ItemOffsetsLieWhereTheStaffPutsThemAndLyricsBelowTheStaff)
     // Items place their vertical offsets by the staff's own rule, from its middle line.
     auto& cell = Cell (0, 1);
     const auto& staff = *cell.GetStaff();
+    const TStaffFrame frame (*cell.GetLine());
     {
         CCellItemContext scope (cell);
         for (const int offset : {-1900, -700, -1, 0, 1, 100, 500, 1900})
-            EXPECT_EQ (scope.OffsetToY (offset), staff.OffsetToY (offset, 0)) << offset;
+            EXPECT_EQ (scope.OffsetToY (offset), staff.OffsetToY (frame, offset, 0)) << offset;
     }
     // A syllable on the first verse line (the staff's default offset) draws wholly below
     // the bottom line.
@@ -267,8 +269,8 @@ TEST_F (CellDrawing, ItemOffsetsLieWhereTheStaffPutsThemAndLyricsBelowTheStaff)
         if (c.op == "DrawTextCentred")
             texts.push_back (c);
     ASSERT_EQ (texts.size(), 1u) << artist.dump();
-    EXPECT_EQ (texts[0].arg (1), staff.OffsetToY (staff.lyricOffsets[0], 0));
-    EXPECT_GT (texts[0].arg (1) - texts[0].font.size, staff.GetBottomY (0)) << "the text's top stays clear of the staff";
+    EXPECT_EQ (texts[0].arg (1), staff.OffsetToY (frame, staff.lyricOffsets[0], 0));
+    EXPECT_GT (texts[0].arg (1) - texts[0].font.size, staff.GetBottomY (frame, 0)) << "the text's top stays clear of the staff";
 }
 
 TEST_F (CellDrawing, RestsBeamsAndTiesDrawInTheCell)
@@ -313,7 +315,8 @@ TEST_F (CellDrawing, TiesJoinTheirNotesInsideTheMeasure)
     EXPECT_GT (endX, startX);
     EXPECT_LE (endX, heads[1].x + 2);
     const auto& staff = *cell.GetStaff();
-    EXPECT_NEAR (ties[0].arg (1), staff.GetBaseY (0) - staff.GetSpaceSize (0) / 2, staff.GetSpaceSize (0) * 1.5);
+    const TStaffFrame frame (*cell.GetLine());
+    EXPECT_NEAR (ties[0].arg (1), staff.GetBaseY (frame, 0) - staff.GetSpaceSize (frame, 0) / 2, staff.GetSpaceSize (frame, 0) * 1.5);
 }
 
 TEST_F (CellDrawing, TextsAndDynamicsFollowTheZoomAndTheStaffSize)
@@ -344,7 +347,7 @@ TEST_F (CellDrawing, TextsAndDynamicsFollowTheZoomAndTheStaffSize)
     EXPECT_NEAR (at300.first / at100.first, 325.0f / 125.0f, 0.01f);
     EXPECT_NEAR (at300.second / at100.second, 325.0f / 125.0f, 0.1f);
     score.current.zoom = 100;
-    EXPECT_NEAR (at100.second, Cell (0, 0).GetStaff()->ScaleToView ((float) FontTable().musicFont.size), 1.0f);
+    EXPECT_NEAR (at100.second, Cell (0, 0).GetStaff()->ScaleToView (TStaffFrame (*Cell (0, 0).GetLine()), (float) FontTable().musicFont.size), 1.0f);
 }
 
 TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsThem)
@@ -353,6 +356,7 @@ TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsT
     Add (Cell (0, 2), "<Symbol clock=\"0\" slot=\"0\" isMusicChar=\"1\" data=\"" + juce::String (0xE501) + "\"/>");
     ASSERT_EQ (Cell (0, 2).CountItems(), 1);
     auto& staff = *Cell (0, 0).GetStaff();
+    const TStaffFrame frame (*Cell (0, 0).GetLine());
     for (int b = 0; b < 4; ++b)
     {
         artist.clear();
@@ -368,7 +372,7 @@ TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsT
         const float centre = (float) (GetBarLeftX (bar) + GetBarRightX (bar)) / 2.0f;
         EXPECT_NEAR (rests[0].x + artist.GetGlyphWidth (0xE4E3) / 2.0f, centre, 1.0f);
         const int expectedY =
-            (int) ((float) (staff.GetBaseY (0) - staff.GetSpaceSize (0)) + staff.ScaleToView (1.0f) / 2.0f);
+            (int) ((float) (staff.GetBaseY (frame, 0) - staff.GetSpaceSize (frame, 0)) + staff.ScaleToView (frame, 1.0f) / 2.0f);
         EXPECT_EQ (rests[0].y, expectedY);
     }
 
@@ -529,9 +533,10 @@ TEST_F (CellDrawing, CursorAndTintsOnScreenOnly)
     EXPECT_EQ (artist.count ("DrawVLine"), 1) << artist.dump();
     auto lines = artist.calls ("DrawVLine");
     const auto& staff = *cell.GetStaff();
+    const TStaffFrame frame (*cell.GetLine());
     EXPECT_EQ (lines[0].arg (0), BarSlotToX (*score.GetBar (1), 512));
-    EXPECT_EQ (lines[0].arg (1), staff.GetTopY (0) - 2 * staff.GetSpaceSize (0));
-    EXPECT_EQ (lines[0].arg (2), staff.GetBottomY (0) + 2 * staff.GetSpaceSize (0));
+    EXPECT_EQ (lines[0].arg (1), staff.GetTopY (frame, 0) - 2 * staff.GetSpaceSize (frame, 0));
+    EXPECT_EQ (lines[0].arg (2), staff.GetBottomY (frame, 0) + 2 * staff.GetSpaceSize (frame, 0));
     EXPECT_EQ (TopLevel ("FillRectI"), 1) << "the selection tint; a selected row gets no current-cell tint";
 
     cell.SetStaffSelected (0, 0);
@@ -591,18 +596,19 @@ TEST_F (CellDrawing, RowRectanglesSurroundTheirRows)
 {
     auto& cell = Cell (0, 1);
     const auto& staff = *cell.GetStaff();
+    const TStaffFrame frame (*cell.GetLine());
     auto& bar = *score.GetBar (1);
-    const int f = staff.GetSpaceSize (0);
+    const int f = staff.GetSpaceSize (frame, 0);
     const auto row = cell.GetRowRect (0);
     EXPECT_EQ (row.getX(), GetBarLeftX (bar));
     EXPECT_EQ (row.getRight(), GetBarRightX (bar));
-    EXPECT_EQ (row.getY(), staff.GetTopY (0) - 2 * f);
-    EXPECT_EQ (row.getBottom(), staff.GetBottomY (0) + 2 * f);
+    EXPECT_EQ (row.getY(), staff.GetTopY (frame, 0) - 2 * f);
+    EXPECT_EQ (row.getBottom(), staff.GetBottomY (frame, 0) + 2 * f);
 
     const auto bounds = cell.GetBounds();
-    EXPECT_EQ (bounds.getY(), staff.GetTopY (-1));
-    EXPECT_EQ (bounds.getHeight(), staff.GetBottomY (-1) - staff.GetTopY (-1) + 1);
-    EXPECT_EQ (cell.GetStaffRect (0).getHeight(), staff.GetBottomY (0) - staff.GetTopY (0) + 1);
+    EXPECT_EQ (bounds.getY(), staff.GetTopY (frame, -1));
+    EXPECT_EQ (bounds.getHeight(), staff.GetBottomY (frame, -1) - staff.GetTopY (frame, -1) + 1);
+    EXPECT_EQ (cell.GetStaffRect (0).getHeight(), staff.GetBottomY (frame, 0) - staff.GetTopY (frame, 0) + 1);
 }
 
 TEST_F (CellDrawing, ItemsOutsideTheirMeasureAndStavesOfSizeZeroDrawInsideThePage)
@@ -642,12 +648,13 @@ TEST_F (CellDrawing, OssiaStavesSpanTheMeasureAboveAndBelow)
     auto lines = artist.calls ("DrawStaffLines");
     ASSERT_EQ (lines.size(), 2u) << artist.dump();
     const auto& staff = *cell.GetStaff();
+    const TStaffFrame frame (*cell.GetLine());
     const float t = lines[0].arg (5);
     // Above: from the previous measure's right edge; below: from this measure's left edge.
     EXPECT_EQ (lines[0].arg (0), GetBarRightX (*score.GetBar (0)) - t);
-    EXPECT_EQ (lines[0].arg (1), staff.GetBaseY (3));
+    EXPECT_EQ (lines[0].arg (1), staff.GetBaseY (frame, 3));
     EXPECT_EQ (lines[1].arg (0), GetBarLeftX (*score.GetBar (1)) - t);
-    EXPECT_EQ (lines[1].arg (1), staff.GetBaseY (5));
+    EXPECT_EQ (lines[1].arg (1), staff.GetBaseY (frame, 5));
     EXPECT_EQ (lines[1].arg (0) + lines[1].arg (2), GetBarRightX (*score.GetBar (1)));
 }
 
@@ -755,7 +762,7 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
         const double headX = heads[0].x;
         artist.clear();
         from.Draw (artist);
-        const int space = from.GetStaff()->GetSpaceSize (0);
+        const int space = from.GetStaff()->GetSpaceSize (TStaffFrame (*from.GetLine()), 0);
         // The tie's end point, and the slur's (drawn as a curve of its own).
         std::vector<double> ends;
         for (const auto& c : artist.topLevelCalls())
@@ -816,7 +823,7 @@ TEST_F (CellDrawing, LyricHyphensRunToTheNextSyllableAndExtendersOverTheirNotes)
         EXPECT_LT (h.arg (0), BarSlotToX (bar, 700)) << artist.dump();
     }
     // The extender runs from the second syllable to the next measure's note.
-    const int space = cell.GetStaff()->GetSpaceSize (0);
+    const int space = cell.GetStaff()->GetSpaceSize (TStaffFrame (*cell.GetLine()), 0);
     bool extender = false;
     for (const auto& c : artist.topLevelCalls())
         if (c.op == "DrawLine" && c.arg (1) == c.arg (3) && c.arg (0) > BarSlotToX (bar, 700))

@@ -225,7 +225,8 @@ TEST_F (CellItemContextTest, SlotsBeforeARepeatEndFollowTheCellsOwnStaff)
     ASSERT_NE (other, nullptr);
     ASSERT_EQ (Cell().GetStaff(), own);
     other->SetPointSize (own->pointSize * 2);
-    ASSERT_NE (other->GetSpaceSize (0), own->GetSpaceSize (0));
+    const TStaffFrame frame (*line);
+    ASSERT_NE (other->GetSpaceSize (frame, 0), own->GetSpaceSize (frame, 0));
     DrawContext().staff = own;
     const int x = CCellItemContext (Cell()).SlotToX (1000);
     const int withOffset = CCellItemContext (Cell()).SlotToXWithOffset (1000, 50);

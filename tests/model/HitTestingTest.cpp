@@ -35,10 +35,11 @@ protected:
         auto* line = bar.GetLine();
         DrawContext().line = line;
         auto* staff = line->GetStaff (t);
+        const TStaffFrame frame (*line);
         const float unit = PageToView (&score, 1.0f);
         const int x = score.GetPageLeftEdge (line->GetPageIndex()) +
                       (int) ((float) bar.xPos * unit + fraction * (float) bar.width * unit);
-        return {x, staff->GetBaseY (0)};
+        return {x, staff->GetBaseY (frame, 0)};
     }
 
     CScore score;
@@ -236,6 +237,18 @@ TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
     ASSERT_EQ (hits.size(), 2u);
     EXPECT_EQ (hits[0], 0);
     EXPECT_GT (hits[1], 0);
+
+    // The space is the cell's own document's, whichever document the drawing context holds.
+    CScore other;
+    other.BuildEmpty (1, 1, 4, 4);
+    other.SetZoom (score.GetZoomInUse() * 4);
+    DrawContext().score = &other;
+    int shiftedHit = -1;
+    for (int k = 1; k < 300 && shiftedHit < 0; ++k)
+        if (cell.FindNoteNearSlot ({0, 0}, 500 + k, 0, true) != nullptr)
+            shiftedHit = k;
+    DrawContext().score = &score;
+    EXPECT_EQ (shiftedHit, hits[1]);
 }
 } // namespace
 
@@ -492,15 +505,16 @@ TEST_F (HitTesting, PagePaneFindsTrackNamesBracketsAndOssias)
         auto* s0 = line->GetStaff (0);
         auto* s1 = line->GetStaff (1);
         auto* s2 = line->GetStaff (2);
-        name = { line->GetNameX(), s1->GetBaseY (0) };
-        bracket = { s0->GetLeftX() - s0->GetSpaceSize (0), line->GetBracketRect (0, 0).getCentreY() };
+        const TStaffFrame frame (*line);
+        name = { line->GetNameX(), s1->GetBaseY (frame, 0) };
+        bracket = { s0->GetLeftX (frame) - s0->GetSpaceSize (frame, 0), line->GetBracketRect (0, 0).getCentreY() };
         int staff = -1;
         ASSERT_TRUE (line->HitTestBracket (bracket, staff, column));
         DrawContext().staff = s2;
-        ossia = { PointIn (2, 1, 0.5f).x, s2->GetBaseY (3) };
+        ossia = { PointIn (2, 1, 0.5f).x, s2->GetBaseY (frame, 3) };
         plain = PointIn (2, 2, 0.5f);
         // In the name area left of the third staff, clear of its bracket column.
-        beside = { s2->GetLeftX() - 3 * s2->GetSpaceSize (0), s2->GetBaseY (0) };
+        beside = { s2->GetLeftX (frame) - 3 * s2->GetSpaceSize (frame, 0), s2->GetBaseY (frame, 0) };
     }
     struct Case
     {
@@ -541,14 +555,15 @@ TEST_F (HitTesting, PagePaneFindsEachStaffOfATwoStaffTrackBesideIt)
         DrawContext().pageIndex = line->GetPageIndex();
         auto* staff = line->GetStaff (1);
         DrawContext().staff = staff;
+        const TStaffFrame frame (*line);
         ASSERT_EQ (staff->GetSubStaffCount(), 2);
-        const int x = staff->GetLeftX() - 2;
-        upper = { x, staff->GetBaseY (0) };
-        lower = { x, staff->GetBaseY (1) };
-        between = { x, (staff->GetBottomY (0) + staff->GetTopY (1)) / 2 };
-        farLeft = { x - 20 * staff->GetSpaceSize (0) - (int) PageToView (&score, (float) line->nameAreaWidth),
-                    staff->GetBaseY (0) };
-        ASSERT_LT (staff->GetBottomY (0), between.y);
+        const int x = staff->GetLeftX (frame) - 2;
+        upper = { x, staff->GetBaseY (frame, 0) };
+        lower = { x, staff->GetBaseY (frame, 1) };
+        between = { x, (staff->GetBottomY (frame, 0) + staff->GetTopY (frame, 1)) / 2 };
+        farLeft = { x - 20 * staff->GetSpaceSize (frame, 0) - (int) PageToView (&score, (float) line->nameAreaWidth),
+                    staff->GetBaseY (frame, 0) };
+        ASSERT_LT (staff->GetBottomY (frame, 0), between.y);
     }
     struct Case
     {
@@ -567,4 +582,22 @@ TEST_F (HitTesting, PagePaneFindsEachStaffOfATwoStaffTrackBesideIt)
         EXPECT_EQ (pos.staffPtr, line->GetStaff (1));
         EXPECT_EQ (pos.linePtr, line);
     }
+}
+
+// A cell's rectangles, which the hit tests and repaints use, are measured in its own
+// document, whichever document the drawing context holds.
+TEST_F (HitTesting, ACellsRectanglesAreThoseOfItsOwnDocument)
+{
+    const auto& cell = *score.GetTrkBar (1, 5);
+    const auto bounds = cell.GetBounds(), staff = cell.GetStaffRect (0), row = cell.GetRowRect (0);
+    ASSERT_FALSE (bounds.isEmpty());
+    CScore other;
+    other.BuildEmpty (1, 1, 4, 4);
+    other.SetZoom (score.GetZoomInUse() * 3);
+    const TDrawPlaceScope keep;
+    DrawContext().score = &other;
+    DrawContext().line = nullptr;
+    EXPECT_EQ (cell.GetBounds(), bounds);
+    EXPECT_EQ (cell.GetStaffRect (0), staff);
+    EXPECT_EQ (cell.GetRowRect (0), row);
 }

@@ -58,7 +58,7 @@ protected:
         in.ctrl = ctrl;
         auto* line = s.current.linePtr;
         line->SetDrawContext();
-        in.press = {line->GetStaff (s.current.track)->GetLeftX() + 400, 0};
+        in.press = {line->GetStaff (s.current.track)->GetLeftX (TStaffFrame (*line)) + 400, 0};
         return in;
     }
     void GoTo (int t, int b, int clock)

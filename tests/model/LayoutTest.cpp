@@ -98,48 +98,47 @@ TEST_F (Layout, StaffPositionsAndOffsetsRoundAsTheStaffGeometrySays)
     CScore s;
     s.current.zoom = 100;
     Use (s);
+    const TStaffFrame frame (&s, nullptr, 0);
     CStaff st;
     st.Init();
-    EXPECT_EQ (st.GetSpaceSize (0), 7);
-    EXPECT_EQ (st.GetSpaceSize (3), 5);
-    const int b = st.GetBaseY (0);
+    EXPECT_EQ (st.GetSpaceSize (frame, 0), 7);
+    EXPECT_EQ (st.GetSpaceSize (frame, 3), 5);
+    const int b = st.GetBaseY (frame, 0);
     EXPECT_EQ (b, s.GetTopMargin());
-    EXPECT_EQ (st.OffsetToY (100, 0) - b, 8);
-    EXPECT_EQ (st.StaffPosToY (1, 0, 0), (int) ((float) b - 3.5f + 1.0f)); // half a space up, one unit down
-    EXPECT_EQ (st.StaffPosToY (-2, 0, 0), b + 7);
-    EXPECT_EQ (st.YToStaffPos (b - 14, 0), 4);
-    EXPECT_EQ (st.YToStaffPos (b - 12, 0), 3);
-    EXPECT_EQ (st.GetTopY (0), b - 14);
-    EXPECT_EQ (st.GetBottomY (0), b + 14);
+    EXPECT_EQ (st.OffsetToY (frame, 100, 0) - b, 8);
+    EXPECT_EQ (st.StaffPosToY (frame, 1, 0, 0), (int) ((float) b - 3.5f + 1.0f)); // half a space up, one unit down
+    EXPECT_EQ (st.StaffPosToY (frame, -2, 0, 0), b + 7);
+    EXPECT_EQ (st.YToStaffPos (frame, b - 14, 0), 4);
+    EXPECT_EQ (st.YToStaffPos (frame, b - 12, 0), 3);
+    EXPECT_EQ (st.GetTopY (frame, 0), b - 14);
+    EXPECT_EQ (st.GetBottomY (frame, 0), b + 14);
     for (int o = -300; o <= 300; o += 7)
-        EXPECT_EQ (st.OffsetToY (st.YToOffset (st.OffsetToY (o, 0), 0), 0), st.OffsetToY (o, 0)) << o;
+        EXPECT_EQ (st.OffsetToY (frame, st.YToOffset (frame, st.OffsetToY (frame, o, 0), 0), 0), st.OffsetToY (frame, o, 0)) << o;
     int16_t off = 0;
-    const int pos = st.SnapYToStaffPos (b + 3, 0, off);
-    EXPECT_GE (st.StaffPosToY (pos, 0, off), b + 3 - 1);
+    const int pos = st.SnapYToStaffPos (frame, b + 3, 0, off);
+    EXPECT_GE (st.StaffPosToY (frame, pos, 0, off), b + 3 - 1);
 
     st.lineMap = 256;
-    EXPECT_EQ (st.GetTopY (0), b - 14);
-    EXPECT_EQ (st.GetBottomY (0), b + 14);
+    EXPECT_EQ (st.GetTopY (frame, 0), b - 14);
+    EXPECT_EQ (st.GetBottomY (frame, 0), b + 14);
     st.lineMap = 2016;
-    EXPECT_EQ (st.GetBottomY (0), b + 21);
+    EXPECT_EQ (st.GetBottomY (frame, 0), b + 21);
     st.lineMap = 1984;
 
     st.SetScale (250);
-    EXPECT_EQ (st.GetSpaceSize (0), 17);
+    EXPECT_EQ (st.GetSpaceSize (frame, 0), 17);
     st.SetScale (0);
     st.spaceSize = 80; // 6 drawing units at zoom 100
-    EXPECT_EQ (st.GetSpaceSize (0), 6);
-    EXPECT_EQ (st.OffsetToY (100, 0) - b, 6);
+    EXPECT_EQ (st.GetSpaceSize (frame, 0), 6);
+    EXPECT_EQ (st.OffsetToY (frame, 100, 0) - b, 6);
     st.spaceSize = 96;
-    DrawContext().printing = true;
-    EXPECT_EQ (st.GetSpaceSize (0), 24);
-    DrawContext().printing = false;
+    EXPECT_EQ (st.GetSpaceSize (TStaffFrame (&s, nullptr, 0, true), 0), 24);
 
     st.trackType = 1; // grand staff
-    EXPECT_GT (st.GetBaseY (1), st.GetBaseY (0));
-    EXPECT_EQ (st.GetBottomY (-1), st.GetBaseY (1) + 14);
-    EXPECT_EQ (st.GetTopY (-1), st.GetBaseY (0) - 14);
-    EXPECT_EQ (st.FindNearestLayer (st.GetBaseY (1) - 1), 1);
+    EXPECT_GT (st.GetBaseY (frame, 1), st.GetBaseY (frame, 0));
+    EXPECT_EQ (st.GetBottomY (frame, -1), st.GetBaseY (frame, 1) + 14);
+    EXPECT_EQ (st.GetTopY (frame, -1), st.GetBaseY (frame, 0) - 14);
+    EXPECT_EQ (st.FindNearestLayer (frame, st.GetBaseY (frame, 1) - 1), 1);
 }
 
 TEST_F (Layout, FortyMeasuresOfFourFourBreakBySystemWidth)

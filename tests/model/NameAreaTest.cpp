@@ -37,15 +37,16 @@ TEST_F (NameArea, BracketsTakeTheWidthOfTheirGlyphs)
     line.CalcStaffPositions();
     const auto* st0 = line.GetStaff (0);
     const auto* st1 = line.GetStaff (1);
+    const TStaffFrame frame (line);
     const TRect r = line.GetBracketRect (0, 0);
     ASSERT_FALSE (r.isEmpty());
-    EXPECT_EQ (r.getY(), st0->GetTopY (0));
-    EXPECT_EQ (r.getBottom(), st1->GetBottomY (-1));
-    const int space = st0->GetSpaceSize (0);
+    EXPECT_EQ (r.getY(), st0->GetTopY (frame, 0));
+    EXPECT_EQ (r.getBottom(), st1->GetBottomY (frame, -1));
+    const int space = st0->GetSpaceSize (frame, 0);
     const double heavy = glyphMetrics (0xE034)->advance * space;
     EXPECT_NEAR (r.getWidth(), heavy + 1.0, 1.0);
     const auto& b = st0->brackets[0];
-    EXPECT_EQ (r.getRight(), st0->GetLeftX() + ((b.width + b.hOffset - 32) * space + 49) / 100);
+    EXPECT_EQ (r.getRight(), st0->GetLeftX (frame) + ((b.width + b.hOffset - 32) * space + 49) / 100);
 
     // The name area reaches as far left as the bracket does.
     line.CalcNameAreaWidth();

@@ -1525,6 +1525,15 @@ TEST_F (PageDrawing, TrackLabelsDrawTheirLinesAndAnswerHitTests)
     EXPECT_EQ (score.lines[0].HitTestTrackName (r.getCentre()), 0);
     EXPECT_TRUE (t.GetLabelRect (1).isEmpty());
     EXPECT_TRUE (score.tracks[1].GetLabelRect (0).isEmpty());
+    // It is measured in its own document, whichever document the drawing context holds.
+    {
+        CScore other;
+        other.BuildEmpty (1, 1, 4, 4);
+        other.SetZoom (score.GetZoomInUse() * 3);
+        const TDrawPlaceScope keep;
+        DrawContext().score = &other;
+        EXPECT_EQ (t.GetLabelRect (0), r);
+    }
 
     // Moving the label moves its rectangle by the offset converted to drawing units.
     t.nameVOffset = 1600;

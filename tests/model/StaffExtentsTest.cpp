@@ -60,11 +60,12 @@ TEST_F (StaffExtents, AnEmptyStaffReachesHalfTheSystemSpaceBeyondItsLines)
     const int result = line.GetStaffExtent (0, rects, top, bottom);
     ASSERT_EQ (rects.size(), 1u);
     const auto* st = line.GetStaff (0);
+    const TStaffFrame frame (line);
     const int half = View (s.engraver.systemSpace / 2);
-    EXPECT_EQ (top, st->GetTopY (0) - half);
-    EXPECT_EQ (bottom, st->GetBottomY (-1) + half);
+    EXPECT_EQ (top, st->GetTopY (frame, 0) - half);
+    EXPECT_EQ (bottom, st->GetBottomY (frame, -1) + half);
     EXPECT_EQ (result, bottom);
-    EXPECT_EQ (rects[0].getY(), st->GetTopY (0));
+    EXPECT_EQ (rects[0].getY(), st->GetTopY (frame, 0));
     // In page units the extent lies half a system space below the bottom line.
     // (within the rounding of a few drawing units at this zoom).
     const int unit = (int) (1.0f / PageToView (&s, 1.0f));
