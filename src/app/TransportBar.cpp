@@ -1029,9 +1029,10 @@ void HandleToolbarMenuResult (int result, juce::Component* component, int kind)
     switch (kind)
     {
         case 0:
-            // Plain items of the view menu (the command items run through the command target).
+            // Plain items of the view menu (the command items run through the command target);
+            // both are handler rows, which the dispatcher does not hand on.
             if (result == cmd::PageView || result == cmd::AllVoices)
-                DispatchCommand (result, -1);
+                RunHandler (result, -1);
             break;
         case 2:
         {

@@ -3,6 +3,7 @@
 #include "app/TimePane.h"
 #include "app/TransportBar.h"
 #include "app/StartupWiring.h"
+#include "commands/Dispatcher.h"
 #include "dialogs/GotoDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/YesNoWithArrow.h"
@@ -322,6 +323,16 @@ TEST_F (TransportFixture, MenusListTheirItemsWithTicks)
     // A dismissed menu changes nothing.
     HandleToolbarMenuResult (0, nullptr, 4);
     EXPECT_TRUE (TransportBar().bothHands);
+
+    // The view menu's plain items reach the view handler (the dispatcher never ran them).
+    std::vector<int> viewed;
+    auto& slots = CommandDispatch().handlers;
+    const auto keep = slots;
+    ASSERT_TRUE (SetHandler ("view", [&] (int id, int) { viewed.push_back (id); }));
+    HandleToolbarMenuResult (cmd::PageView, nullptr, 0);
+    HandleToolbarMenuResult (cmd::AllVoices, nullptr, 0);
+    slots = keep;
+    EXPECT_EQ (viewed, (std::vector<int> {cmd::PageView, cmd::AllVoices}));
 }
 
 TEST_F (TransportFixture, TimeDisplayDigitsAndMenu)
