@@ -26,10 +26,10 @@ bool CellHasMoreThanRests (CScore& s, int bar)
     return false;
 }
 
-bool CellHasLyrics (CScore& s, int bar)
+bool CellHasLyrics (const CScore& s, int bar)
 {
-    for (auto& t : s.tracks)
-        if (auto* cell = t.Cells().GetAt (bar))
+    for (const auto& t : s.tracks)
+        if (const auto* cell = t.Cells().GetAt (bar))
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 if (i->type == ItemType::kLyric)
                     return true;
@@ -45,12 +45,11 @@ int64_t ScaledWidth (int64_t w, const CLine& line)
 
 // The room the system that starts at the measure and stands at the index leaves its
 // measures, in page units, as its justification shares it out: its width less its header
-// and right edge gap; the first system allows 200 more. A system laid out with another
-// first measure, or not laid out yet (breaking makes it as a copy of the last one), is
-// taken with that one's header less its meter, plus the meter its first measure shows.
+// and right edge gap. A system laid out with another first measure, or not laid out yet
+// (breaking makes it as a copy of the last one), is taken with that one's header less its
+// meter, plus the meter its first measure shows.
 int64_t MeasureRoom (const CScore& s, int index, int firstBar)
 {
-    constexpr int kFirstSystemAllowance = 200;
     const auto* line = s.lines.GetAt (index);
     const bool own = line != nullptr && (index == 0 || line->firstBar == firstBar);
     if (line == nullptr)
@@ -67,8 +66,18 @@ int64_t MeasureRoom (const CScore& s, int index, int firstBar)
                 || (prev != nullptr && std::memcmp (&bar->meter, &prev->meter, sizeof (bar->meter)) != 0)))
             header += ScaledWidth (bar->GetMeterWidth() + s.engraver.meterToOther, *line);
     }
-    return (int64_t) line->width - header - ScaledWidth (line->rightEdgeGap, *line)
-           + (index == 0 ? kFirstSystemAllowance : 0);
+    return (int64_t) line->width - header - ScaledWidth (line->rightEdgeGap, *line);
+}
+
+// How far notes may close up beyond their least widths over a system: 200 on the first
+// system, a staff space on the others (as their justification allows before it calls them
+// overfull). Syllables stand at their least distance already and may not close up.
+int64_t CloseUp (bool lyrics, int index, const CLine& line)
+{
+    constexpr int kFirstSystemAllowance = 200;
+    if (lyrics)
+        return 0;
+    return index == 0 ? kFirstSystemAllowance : ScaledWidth (100, line);
 }
 } // namespace
 
@@ -107,9 +116,6 @@ bool CScore::BreakSystems (bool refresh)
         const CLine* like = &lines[0];
         int64_t available = MeasureRoom (*this, 0, 0);
         int64_t accumulated = 0;
-        // Notes may close up by a staff space over a system (as its justification allows
-        // before it calls the system overfull); syllables stand at their least distance
-        // already and may not.
         bool lyrics = false;
         int spanEnd = -1;
         const int maxPer = std::max<int> (1, maxBarsPerSystem);
@@ -148,8 +154,7 @@ bool CScore::BreakSystems (bool refresh)
             accumulated += ScaledWidth (f, *like);
             const bool hasLyrics = CellHasLyrics (*this, e);
             lyrics = lyrics || hasLyrics;
-            const int64_t slack = lyrics ? 0 : ScaledWidth (100, *like);
-            if (forced || (accumulated > available + slack && counts.back() > 0 && !suppress))
+            if (forced || (accumulated > available + CloseUp (lyrics, system, *like) && counts.back() > 0 && !suppress))
             {
                 counts.push_back (0);
                 counted.push_back (0);
@@ -572,15 +577,19 @@ std::vector<int> CScore::SplitOverfullSystems (const std::vector<int>& counts) c
             line = &lines[lines.Count() - 1];
         const int64_t available = MeasureRoom (*this, (int) i, e);
         int64_t accumulated = 0;
+        bool lyrics = false;
         int n = 0;
         for (int k = 0; k < counts[i] && e < bars.Count(); ++k, ++e)
         {
             const int64_t f = ScaledWidth (bars[e].GetMinWidth(), *line);
-            if (n > 0 && accumulated + f > available)
+            const bool hasLyrics = CellHasLyrics (*this, e);
+            lyrics = lyrics || hasLyrics;
+            if (n > 0 && accumulated + f > available + CloseUp (lyrics, (int) i, *line))
             {
                 out.push_back (n);
                 n = 0;
                 accumulated = 0;
+                lyrics = hasLyrics;
             }
             accumulated += f;
             ++n;
