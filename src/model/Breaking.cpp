@@ -69,16 +69,6 @@ int64_t MeasureRoom (const CScore& s, int index, int firstBar)
     return (int64_t) line->width - header - ScaledWidth (line->rightEdgeGap, *line);
 }
 
-// How far notes may close up beyond their least widths over a system: 200 on the first
-// system, a staff space on the others (as their justification allows before it calls them
-// overfull). Syllables stand at their least distance already and may not close up.
-int64_t CloseUp (bool lyrics, int index, const CLine& line)
-{
-    constexpr int kFirstSystemAllowance = 200;
-    if (lyrics)
-        return 0;
-    return index == 0 ? kFirstSystemAllowance : ScaledWidth (100, line);
-}
 } // namespace
 
 bool CScore::IsBarsEvenly() const
@@ -102,11 +92,14 @@ bool CScore::BreakSystems (bool refresh)
         Renumber (true);
     if (lines.IsEmpty())
         return true;
-    // Measures are counted at the widths their system's justification reads. The
-    // systems breaking makes have their own headers and widths only once made: the
-    // measures are counted again against those, and where that moves a break the
-    // systems are made again, so that no system is squeezed.
-    const auto countBars = [this]
+    // Measures fill a system up to its width (the first 200 more). A system holding
+    // syllables, which stand at their least distance already, is measured as its
+    // justification shares it out instead (staff size, header, right edge), so that it is
+    // not squeezed. The systems breaking makes have their own headers and widths only once
+    // made: the measures are counted again against those, and where that moves a break
+    // the systems are made again.
+    bool anyLyrics = false;
+    const auto countBars = [this, &anyLyrics]
     {
         std::vector<int> counts { 0 };
         std::vector<int> counted { 0 };
@@ -114,8 +107,8 @@ bool CScore::BreakSystems (bool refresh)
         const auto& eng = engraver;
         int system = 0;
         const CLine* like = &lines[0];
-        int64_t available = MeasureRoom (*this, 0, 0);
-        int64_t accumulated = 0;
+        int64_t available = MeasureRoom (*this, 0, 0), plainAvailable = lines[0].width + 200;
+        int64_t accumulated = 0, plainAccumulated = 0;
         bool lyrics = false;
         int spanEnd = -1;
         const int maxPer = std::max<int> (1, maxBarsPerSystem);
@@ -154,15 +147,22 @@ bool CScore::BreakSystems (bool refresh)
             accumulated += ScaledWidth (f, *like);
             const bool hasLyrics = CellHasLyrics (*this, e);
             lyrics = lyrics || hasLyrics;
-            if (forced || (accumulated > available + CloseUp (lyrics, system, *like) && counts.back() > 0 && !suppress))
+            anyLyrics = anyLyrics || hasLyrics;
+            plainAccumulated += f;
+            const bool full = lyrics ? accumulated > available : plainAccumulated > plainAvailable;
+            if (forced || (full && counts.back() > 0 && !suppress))
             {
                 counts.push_back (0);
                 counted.push_back (0);
                 ++system;
                 if (const auto* next = lines.GetAt (system))
+                {
                     like = next;
+                    plainAvailable = next->width;
+                }
                 available = MeasureRoom (*this, system, e);
                 accumulated = ScaledWidth (f, *like);
+                plainAccumulated = f;
                 lyrics = hasLyrics;
             }
             counts.back() += 1;
@@ -179,6 +179,8 @@ bool CScore::BreakSystems (bool refresh)
     auto counts = countBars();
     ClearPageLines();
     SetSystemBreaks (refresh, counts);
+    if (!anyLyrics)
+        return true;
     // The headers as the systems' own clefs, keys and meters now give them.
     for (auto& line : lines)
         line.CalcHeaderSpace();
@@ -575,22 +577,24 @@ std::vector<int> CScore::SplitOverfullSystems (const std::vector<int>& counts) c
         const auto* line = lines.GetAt ((int) i);
         if (line == nullptr)
             line = &lines[lines.Count() - 1];
-        const int64_t available = MeasureRoom (*this, (int) i, e);
-        int64_t accumulated = 0;
+        const int64_t available = MeasureRoom (*this, (int) i, e), plainAvailable = (int64_t) line->width + 200;
+        int64_t accumulated = 0, plainAccumulated = 0;
         bool lyrics = false;
         int n = 0;
         for (int k = 0; k < counts[i] && e < bars.Count(); ++k, ++e)
         {
-            const int64_t f = ScaledWidth (bars[e].GetMinWidth(), *line);
+            const int raw = bars[e].GetMinWidth();
+            const int64_t f = ScaledWidth (raw, *line);
             const bool hasLyrics = CellHasLyrics (*this, e);
             lyrics = lyrics || hasLyrics;
-            if (n > 0 && accumulated + f > available + CloseUp (lyrics, (int) i, *line))
+            if (n > 0 && (lyrics ? accumulated + f > available : plainAccumulated + raw > plainAvailable))
             {
                 out.push_back (n);
                 n = 0;
-                accumulated = 0;
+                accumulated = plainAccumulated = 0;
                 lyrics = hasLyrics;
             }
+            plainAccumulated += raw;
             accumulated += f;
             ++n;
         }
