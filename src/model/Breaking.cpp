@@ -68,7 +68,6 @@ int64_t MeasureRoom (const CScore& s, int index, int firstBar)
     }
     return (int64_t) line->width - header - ScaledWidth (line->rightEdgeGap, *line);
 }
-
 } // namespace
 
 bool CScore::IsBarsEvenly() const
