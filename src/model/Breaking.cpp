@@ -5,10 +5,12 @@
 #include "model/Score.h"
 
 #include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "items/PageText.h"
 #include "settings/AppearancePrefs.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kantorel
 {
@@ -22,6 +24,49 @@ bool CellHasMoreThanRests (CScore& s, int bar)
                 if (i->type != 128)
                     return true;
     return false;
+}
+
+bool CellHasLyrics (const CScore& s, int bar)
+{
+    for (const auto& t : s.tracks)
+        if (const auto* cell = t.Cells().GetAt (bar))
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type == ItemType::kLyric)
+                    return true;
+    return false;
+}
+
+// A measure's least width (hundredths of a staff space) in page units, at the staff size
+// the system justifies with.
+int64_t ScaledWidth (int64_t w, const CLine& line)
+{
+    return (w * std::max<int> (line.maxSpacing, 1) + 49) / 100;
+}
+
+// The room the system that starts at the measure and stands at the index leaves its
+// measures, in page units, as its justification shares it out: its width less its header
+// and right edge gap. A system laid out with another first measure, or not laid out yet
+// (breaking makes it as a copy of the last one), is taken with that one's header less its
+// meter, plus the meter its first measure shows.
+int64_t MeasureRoom (const CScore& s, int index, int firstBar)
+{
+    const auto* line = s.lines.GetAt (index);
+    const bool own = line != nullptr && (index == 0 || line->firstBar == firstBar);
+    if (line == nullptr)
+        line = s.lines.GetAt (s.lines.Count() - 1);
+    int64_t header = line->headerWidth;
+    if (!own)
+    {
+        header -= line->meterWidth;
+        // A measure that shows its meter inside a system has it in its own width already.
+        const auto* bar = s.bars.GetAt (firstBar);
+        const auto* prev = s.bars.GetAt (firstBar - 1);
+        if (bar != nullptr && !bar->GetFlag (CBar::kShowMeter)
+            && (bar->GetFlag (CBar::kAlwaysShowMeter)
+                || (prev != nullptr && std::memcmp (&bar->meter, &prev->meter, sizeof (bar->meter)) != 0)))
+            header += ScaledWidth (bar->GetMeterWidth() + s.engraver.meterToOther, *line);
+    }
+    return (int64_t) line->width - header - ScaledWidth (line->rightEdgeGap, *line);
 }
 } // namespace
 
@@ -46,67 +91,103 @@ bool CScore::BreakSystems (bool refresh)
         Renumber (true);
     if (lines.IsEmpty())
         return true;
-    std::vector<int> counts { 0 };
-    std::vector<int> counted { 0 };
-    counts.reserve ((size_t) bars.Count() + 1);
-    const auto& eng = engraver;
-    int available = lines[0].width + 200;
-    int nextLine = 1;
-    double accumulated = 0.0;
-    int spanEnd = -1;
-    const int maxPer = std::max<int> (1, maxBarsPerSystem);
-    for (int e = std::max (0, (int) lines[0].firstBar); e < bars.Count(); ++e)
+    // Measures fill a system up to its width (the first 200 more). A system holding
+    // syllables, which stand at their least distance already, is measured as its
+    // justification shares it out instead (staff size, header, right edge), so that it is
+    // not squeezed. The systems breaking makes have their own headers and widths only once
+    // made: the measures are counted again against those, and where that moves a break
+    // the systems are made again.
+    bool anyLyrics = false;
+    const auto countBars = [this, &anyLyrics]
     {
-        auto& bar = bars[e];
-        int f = bar.GetMinWidth();
-        if (bar.GetFlag (CBar::kLocked) || bar.GetFlag (CBar::kHidden) || bar.multiBarAmount > 1 || tracks.IsEmpty()
-            || !CellHasMoreThanRests (*this, e))
-            f = std::max<int> (f, eng.emptyBarMinSpace);
-        bool forced = false, suppress = false;
-        if (e > 0)
+        std::vector<int> counts { 0 };
+        std::vector<int> counted { 0 };
+        counts.reserve ((size_t) bars.Count() + 1);
+        const auto& eng = engraver;
+        int system = 0;
+        const CLine* like = &lines[0];
+        int64_t available = MeasureRoom (*this, 0, 0), plainAvailable = lines[0].width + 200;
+        int64_t accumulated = 0, plainAccumulated = 0;
+        bool lyrics = false;
+        int spanEnd = -1;
+        const int maxPer = std::max<int> (1, maxBarsPerSystem);
+        for (int e = std::max (0, (int) lines[0].firstBar); e < bars.Count(); ++e)
         {
-            if (bar.makeSystem > 0)
+            auto& bar = bars[e];
+            int f = bar.GetMinWidth();
+            if (bar.GetFlag (CBar::kLocked) || bar.GetFlag (CBar::kHidden) || bar.multiBarAmount > 1 || tracks.IsEmpty()
+                || !CellHasMoreThanRests (*this, e))
+                f = std::max<int> (f, eng.emptyBarMinSpace);
+            bool forced = false, suppress = false;
+            if (e > 0)
             {
-                forced = true;
-                spanEnd = e + bar.makeSystem;
-            }
-            else if (spanEnd > e)
-                suppress = true;
-            else if (spanEnd == e)
-            {
-                forced = true;
-                spanEnd = -1;
-            }
-            else if (bars[e - 1].lineBreak == 1 || bars[e - 1].lineBreak == 2)
-                forced = true;
-            if (barsPerSystem)
-            {
-                if (counted.back() >= maxPer)
+                if (bar.makeSystem > 0)
+                {
                     forced = true;
-                else
+                    spanEnd = e + bar.makeSystem;
+                }
+                else if (spanEnd > e)
                     suppress = true;
+                else if (spanEnd == e)
+                {
+                    forced = true;
+                    spanEnd = -1;
+                }
+                else if (bars[e - 1].lineBreak == 1 || bars[e - 1].lineBreak == 2)
+                    forced = true;
+                if (barsPerSystem)
+                {
+                    if (counted.back() >= maxPer)
+                        forced = true;
+                    else
+                        suppress = true;
+                }
+            }
+            accumulated += ScaledWidth (f, *like);
+            const bool hasLyrics = CellHasLyrics (*this, e);
+            lyrics = lyrics || hasLyrics;
+            anyLyrics = anyLyrics || hasLyrics;
+            plainAccumulated += f;
+            const bool full = lyrics ? accumulated > available : plainAccumulated > plainAvailable;
+            if (forced || (full && counts.back() > 0 && !suppress))
+            {
+                counts.push_back (0);
+                counted.push_back (0);
+                ++system;
+                if (const auto* next = lines.GetAt (system))
+                {
+                    like = next;
+                    plainAvailable = next->width;
+                }
+                available = MeasureRoom (*this, system, e);
+                accumulated = ScaledWidth (f, *like);
+                plainAccumulated = f;
+                lyrics = hasLyrics;
+            }
+            counts.back() += 1;
+            counted.back() += 1;
+            if (bar.multiBarAmount > 1)
+            {
+                const int extra = std::min<int> (bar.multiBarAmount - 1, bars.Count() - 1 - e);
+                counts.back() += extra;
+                e += extra;
             }
         }
-        accumulated += f;
-        if (forced || (accumulated > available && counts.back() > 0 && !suppress))
-        {
-            counts.push_back (0);
-            counted.push_back (0);
-            accumulated = f;
-            if (auto* next = lines.GetAt (nextLine++))
-                available = next->width;
-        }
-        counts.back() += 1;
-        counted.back() += 1;
-        if (bar.multiBarAmount > 1)
-        {
-            const int extra = std::min<int> (bar.multiBarAmount - 1, bars.Count() - 1 - e);
-            counts.back() += extra;
-            e += extra;
-        }
-    }
+        return counts;
+    };
+    auto counts = countBars();
     ClearPageLines();
     SetSystemBreaks (refresh, counts);
+    if (!anyLyrics)
+        return true;
+    // The headers as the systems' own clefs, keys and meters now give them.
+    for (auto& line : lines)
+        line.CalcHeaderSpace();
+    if (const auto again = countBars(); again != counts)
+    {
+        ClearPageLines();
+        SetSystemBreaks (refresh, again);
+    }
     return true;
 }
 
@@ -493,18 +574,26 @@ std::vector<int> CScore::SplitOverfullSystems (const std::vector<int>& counts) c
     for (size_t i = 0; i < counts.size(); ++i)
     {
         const auto* line = lines.GetAt ((int) i);
-        const int64_t available = (int64_t) (line != nullptr ? line->width : lines[0].width) + 200;
-        int64_t accumulated = 0;
+        if (line == nullptr)
+            line = &lines[lines.Count() - 1];
+        const int64_t available = MeasureRoom (*this, (int) i, e), plainAvailable = (int64_t) line->width + 200;
+        int64_t accumulated = 0, plainAccumulated = 0;
+        bool lyrics = false;
         int n = 0;
         for (int k = 0; k < counts[i] && e < bars.Count(); ++k, ++e)
         {
-            const int f = bars[e].GetMinWidth();
-            if (n > 0 && accumulated + f > available)
+            const int raw = bars[e].GetMinWidth();
+            const int64_t f = ScaledWidth (raw, *line);
+            const bool hasLyrics = CellHasLyrics (*this, e);
+            lyrics = lyrics || hasLyrics;
+            if (n > 0 && (lyrics ? accumulated + f > available : plainAccumulated + raw > plainAvailable))
             {
                 out.push_back (n);
                 n = 0;
-                accumulated = 0;
+                accumulated = plainAccumulated = 0;
+                lyrics = hasLyrics;
             }
+            plainAccumulated += raw;
             accumulated += f;
             ++n;
         }

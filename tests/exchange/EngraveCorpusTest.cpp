@@ -189,6 +189,25 @@ TEST_F (EngraveFixture, SyllablesKeepApartAcrossBarlines)
     EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
 }
 
+// Ten measures of long syllables on quarter notes: breaking measures each system as its
+// justification shares the system out (staff size, header, the width of that system), so
+// no system holds more than its room and the syllables keep their widths.
+TEST_F (EngraveFixture, BreakingLeavesEverySystemRoomForItsSyllables)
+{
+    const auto report = Check ("lyrics-breaking.xml");
+    EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
+    ASSERT_GE (score->lines.Count(), 2);
+    const auto scaled = [] (int64_t v, const CLine& line) { return (v * line.maxSpacing + 49) / 100; };
+    for (const auto& line : score->lines)
+    {
+        int64_t need = 0;
+        for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
+            need += scaled (score->bars[b].GetMinWidth(), line);
+        EXPECT_LE (need, line.width - line.headerWidth - scaled (line.rightEdgeGap, line))
+            << "system " << line.GetIndex() << " is squeezed";
+    }
+}
+
 // Syllables under the second staff of a part clear that staff's low notes, as those under
 // the first staff clear its own.
 TEST_F (EngraveFixture, SyllablesUnderASecondStaffClearItsLowNotes)
