@@ -30,12 +30,6 @@ namespace kantorel
 {
 namespace
 {
-CScore* ShownDocument()
-{
-    auto* shown = ShownScore();
-    return shown != nullptr ? shown->document.get() : nullptr;
-}
-
 CScore* FullOfShown()
 {
     auto* score = ShownDocument();

@@ -329,6 +329,12 @@ TShownScore* ShownScore()
     return s.documents[(size_t) s.shown].get();
 }
 
+CScore* ShownDocument()
+{
+    auto* shown = ShownScore();
+    return shown != nullptr ? shown->document.get() : nullptr;
+}
+
 bool IsDocumentChanged (const TShownScore& doc)
 {
     return doc.modified || (doc.document != nullptr && doc.document->modified);

@@ -49,6 +49,8 @@ void FillShownScore (TShownScore& shown);
 void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, juce::Rectangle<int> page);
 int OpenDocumentCount();
 TShownScore* ShownScore();
+// The shown document's score (a part's document in part view); null with none shown.
+CScore* ShownDocument();
 // Constructs the process-wide states that closing a document reaches (the application's
 // tear-down needs them to outlive its exit handler).
 void ConstructDocumentStates();

@@ -44,11 +44,6 @@ bool ConfirmReplace (const juce::File& file)
     return box.RunModal() == 1;
 }
 
-CScore* ShownDocumentScore()
-{
-    auto* shown = ShownScore();
-    return shown != nullptr ? shown->document.get() : nullptr;
-}
 } // namespace
 
 bool SavePageImageCommand (CScore& score, int pageIndex, juce::Rectangle<int> area)
@@ -120,7 +115,7 @@ void InstallPageOutput()
     SetHandler ("save page image",
                 [] (int, int)
                 {
-                    if (auto* score = ShownDocumentScore())
+                    if (auto* score = ShownDocument())
                         SavePageImageCommand (*score, score->scrollView ? 0 : score->CopyCurrent().page, {});
                 });
     SetHandler ("print",

@@ -16,11 +16,6 @@ namespace
 CInfoPanel* inspectorPointer = nullptr;
 CPlayMidiFile* previewPointer = nullptr;
 
-CScore* ShownDocument()
-{
-    auto* shown = ShownScore();
-    return shown != nullptr ? shown->document.get() : nullptr;
-}
 } // namespace
 
 // ---- the inspector frame ---------------------------------------------------------------

@@ -19,16 +19,10 @@ namespace kantorel
 {
 namespace
 {
-CScore* ShownDoc()
-{
-    auto* shown = ShownScore();
-    return shown != nullptr ? shown->document.get() : nullptr;
-}
-
 // The shown score's current position moves to a time of the video (milliseconds).
 void MoveScoreToTime (double milliseconds)
 {
-    auto* score = ShownDoc();
+    auto* score = ShownDocument();
     if (score == nullptr)
         return;
     TScorePos pos = score->CopyCurrent();
@@ -39,7 +33,7 @@ void MoveScoreToTime (double milliseconds)
 // As one undo step "Set Hit Point": a hit point at a time of the video (milliseconds).
 bool AddHitPointAt (double milliseconds)
 {
-    auto* score = ShownDoc();
+    auto* score = ShownDocument();
     if (score == nullptr || ! SetHitPoint (*score, milliseconds / 1000.0))
         return false;
     MoveCursorTo (-1, -1, -1, -1); // the views and panels show the new point
@@ -248,7 +242,7 @@ void TransportControl::buttonClicked (juce::Button* b)
     }
     else if (b == &markerButton)
     {
-        auto* score = ShownDoc();
+        auto* score = ShownDocument();
         if (score == nullptr)
             return;
         if (display.IsLoaded())
@@ -294,7 +288,7 @@ void TransportControl::sliderValueChanged (juce::Slider* s)
         PlaybackServices().videoVolume = (int) volume.getValue();
         return;
     }
-    if (s != &position || ShownDoc() == nullptr)
+    if (s != &position || ShownDocument() == nullptr)
         return;
     const double v = position.getValue();
     if (display.IsLoaded())
@@ -308,7 +302,7 @@ void TransportControl::sliderValueChanged (juce::Slider* s)
 
 void TransportControl::paint (juce::Graphics& g)
 {
-    auto* score = ShownDoc();
+    auto* score = ShownDocument();
     if (score == nullptr)
         return;
     g.setColour (juce::Colours::black);

@@ -25,12 +25,6 @@ namespace kantorel
 {
 namespace
 {
-CScore* Shown()
-{
-    auto* shown = ShownScore();
-    return shown != nullptr ? shown->document.get() : nullptr;
-}
-
 // The graphic editor while it is on screen.
 CGraphicEditor* ShownEditor()
 {
@@ -79,7 +73,7 @@ void CurrentTrackChanged (const CScore& score, int track, bool scroll)
 void FollowCurrentTrack()
 {
     auto& glue = ViewGlue();
-    auto* score = Shown();
+    auto* score = ShownDocument();
     const int track = score != nullptr ? score->current.track : -1;
     if (score == glue.score && track == glue.track)
         return;
@@ -92,7 +86,7 @@ void FollowCurrentTrack()
 CBusComponent* FindMixerStrip (int track)
 {
     auto* mixer = MixerViews().view;
-    auto* score = Shown();
+    auto* score = ShownDocument();
     if (mixer == nullptr || score == nullptr || track < 0 || track >= score->tracks.Count())
         return nullptr;
     for (auto& strip : mixer->trackStrips)
@@ -103,7 +97,7 @@ CBusComponent* FindMixerStrip (int track)
 
 void TrackControllerChanged (int track, int voice, int controller, int value)
 {
-    auto* score = Shown();
+    auto* score = ShownDocument();
     if (score == nullptr || score->tracks.Count() == 0)
         return;
     const int t = track < 0 ? score->current.track : track;
@@ -176,7 +170,7 @@ void StepGraphicZoom (bool in)
 juce::Rectangle<int> GetPopupAnchor (int row, bool item)
 {
     const juce::Rectangle<int> fallback (100, 100, 100, 100);
-    auto* score = Shown();
+    auto* score = ShownDocument();
     if (! item)
     {
         auto* c = ViewContainers().trackView;
@@ -249,7 +243,7 @@ void FollowPageView()
     }
     const int x = view->pageViewport->getViewPositionX();
     const auto& bars = LinearViews().bars;
-    auto* score = Shown();
+    auto* score = ShownDocument();
     // A new page position, or widths laid out for another page zoom: the lanes follow.
     const float key = -(float) ShownScore()->Zoom();
     if (x != ViewGlue().pageX || score == nullptr || LinearViews().layoutOwner != score

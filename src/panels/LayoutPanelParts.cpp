@@ -442,21 +442,11 @@ void CPartsPanel::Tick()
     auto* shown = Model().shownScore;
     if (shown == seenDocument)
         return;
-    const CScore* full = shown != nullptr ? &shown->GetFullScore() : nullptr;
-    const bool otherScore = full != seenFull;
-    seenDocument = shown;
-    seenFull = full;
     // Another document's parts: its own rows, from the master score.
-    if (otherScore)
+    if ((shown != nullptr ? &shown->GetFullScore() : nullptr) != seenFull)
         selectedRow = 0;
-    table.updateContent();
-    resized();
-    Select (selectedRow);
-    ShowPageSettings();
-    // The text tabs show the new document's title page, headers and footers.
-    titleTab.Refresh();
-    headerTab.Refresh();
-    footerTab.Refresh();
+    // The rows, the page settings and the text tabs show the new document's.
+    Refresh();
 }
 
 void CPartsPanel::UpdateButtons()
