@@ -1,3 +1,4 @@
+#include "support/BinaryScoreFixture.h"
 #include "support/OldPcScoreWriter.h"
 
 #include "files/OldPcScore.h"
@@ -39,43 +40,25 @@ struct AnsweringPrompt : IPrompt
     void PlayAlertSound() override {}
 };
 
-struct OldPcScore : ::testing::Test
+struct OldPcScore : BinaryScoreFixture
 {
-    juce::TemporaryFile tempDir;
-    juce::File dir;
     AnsweringPrompt prompt;
     IPrompt* before = nullptr;
 
     void SetUp() override
     {
-        Files().showMessage = [] (const juce::String&, const juce::String&) {};
-        ScoreServices().warn = [] (const juce::String&, const juce::String&) {};
+        BinaryScoreFixture::SetUp();
         Files().batchMode = true;
         before = Prompt();
         SetPrompt (&prompt);
-        dir = tempDir.getFile();
-        ASSERT_TRUE (dir.createDirectory());
     }
     void TearDown() override
     {
         SetPrompt (before);
-        dir.deleteRecursively();
+        BinaryScoreFixture::TearDown();
     }
-    juce::File Write (const TBytes& bytes, const char* name = "old.knt")
-    {
-        auto f = dir.getChildFile (name);
-        f.replaceWithData (bytes.block.getData(), bytes.block.getSize());
-        return f;
-    }
+    using BinaryScoreFixture::Open;
     int Open (CScore& score, const TOldPcScore& s) { return CScoreFile::Open (score, Write (WriteOldPcScore (s))); }
-    static juce::String Inflated (const juce::File& f)
-    {
-        juce::MemoryBlock raw, plain;
-        f.loadFileAsData (raw);
-        juce::String why;
-        EXPECT_TRUE (InflateZlib (raw.getData(), raw.getSize(), plain, why)) << why;
-        return plain.toString();
-    }
 };
 
 TOldPcScore TwoTracks()
@@ -116,13 +99,7 @@ TEST_F (OldPcScore, MeasureItemsSurviveASave)
 {
     CScore score;
     ASSERT_EQ (Open (score, WithMeasureItems()), kOpenOk) << Files().lastError;
-    const auto first = dir.getChildFile ("first.kntx");
-    ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
-    CScore back;
-    ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
-    const auto second = dir.getChildFile ("second.kntx");
-    ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
-    EXPECT_EQ (Inflated (first), Inflated (second));
+    ExpectRoundTrip (score);
 }
 
 TEST_F (OldPcScore, OpensAfterTheQuestionWithoutAFileAndSavesToTheSameXml)
@@ -148,13 +125,7 @@ TEST_F (OldPcScore, OpensAfterTheQuestionWithoutAFileAndSavesToTheSameXml)
     EXPECT_EQ (LegacyRead().fileVersion, 0); // the load state is cleared
     EXPECT_FALSE (LegacyRead().pre40);
 
-    const auto first = dir.getChildFile ("first.kntx");
-    ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
-    CScore back;
-    ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
-    const auto second = dir.getChildFile ("second.kntx");
-    ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
-    EXPECT_EQ (Inflated (first), Inflated (second));
+    ExpectRoundTrip (score);
 }
 
 TEST_F (OldPcScore, ADeclinedQuestionGivesOneAndReadsNothing)
