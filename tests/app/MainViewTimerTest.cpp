@@ -2,6 +2,8 @@
 // transpose button and parts toggle and the insert and delete boxes follow the score's
 // state, however it changed.
 
+#include "MainWindowFixture.h"
+
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/KantorelApp.h"
@@ -18,30 +20,8 @@ using namespace kantorel;
 
 namespace
 {
-struct MainViewTimer : ::testing::Test
+struct MainViewTimer : test::MainWindowFixture
 {
-    MainViewTimer()
-    {
-        Files().showMessage = [] (const juce::String&, const juce::String&) {};
-        InstallDocumentServices();
-        InstallCommands();
-        InstallMainViewHooks();
-        App().mainWindow = std::make_unique<CMainWindow>();
-        App().mainWindow->setSize (1400, 900);
-    }
-    ~MainViewTimer() override
-    {
-        for (auto& doc : Documents().documents)
-        {
-            doc->modified = false;
-            if (doc->document != nullptr)
-                doc->document->modified = false;
-        }
-        CloseAllForQuit();
-        App().mainWindow.reset();
-        ResetAll();
-    }
-    CMainView& View() { return *MainViews().mainView; }
 };
 } // namespace
 

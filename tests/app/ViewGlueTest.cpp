@@ -2,6 +2,8 @@
 // track's strip, a controller set in one view shows in the others, the zoom commands step
 // the linear views, and pop-overs find their anchors.
 
+#include "MainWindowFixture.h"
+
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/GraphicEditorWiring.h"
@@ -31,32 +33,16 @@ using namespace kantorel;
 
 namespace
 {
-struct ViewGlueTest : ::testing::Test
+struct ViewGlueTest : test::MainWindowFixture
 {
     ViewGlueTest()
+        : MainWindowFixture ([]
+                             {
+                                 InstallLinearViews();
+                                 InstallViewGlue();
+                             })
     {
-        Files().showMessage = [] (const juce::String&, const juce::String&) {};
-        InstallDocumentServices();
-        InstallCommands();
-        InstallLinearViews();
-        InstallMainViewHooks();
-        InstallViewGlue();
-        App().mainWindow = std::make_unique<CMainWindow>();
-        App().mainWindow->setSize (1400, 900);
     }
-    ~ViewGlueTest() override
-    {
-        for (auto& doc : Documents().documents)
-        {
-            doc->modified = false;
-            if (doc->document != nullptr)
-                doc->document->modified = false;
-        }
-        CloseAllForQuit();
-        App().mainWindow.reset();
-        ResetAll();
-    }
-    CMainView& View() { return *MainViews().mainView; }
     CScore& Open (int tracks)
     {
         auto score = std::make_unique<CScore>();
