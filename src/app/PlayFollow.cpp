@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 
 #include "app/DocumentServices.h"
+#include "app/TransportBar.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
@@ -90,6 +91,8 @@ void FollowPlayCursor()
         if (transport == 2)
             return;
         DoTransportCommand (TransportCommand::kStop);
+        if (auto* bar = TransportBar().transport)
+            bar->UpdateTransportButtons();
         state.followBar = state.followBeat = state.followStep = -1;
         HidePlayLine();
         SetClockRunning (false, 0);

@@ -681,6 +681,7 @@ void CTransport::HandleCommand (int id)
 void CTransport::UpdateTransportButtons()
 {
     const int state = GetTransportState();
+    shownTransportState = state;
     if (state == 2)
     {
         recordButton.setToggleState (true, juce::dontSendNotification);
@@ -844,6 +845,9 @@ void CTransport::timerCallback()
     // control command waits until it is over.
     if (ToolsBusy())
         return;
+    // A transport stopped from elsewhere (a recording the score cannot take) shows it.
+    if (GetTransportState() != shownTransportState)
+        UpdateTransportButtons();
     const int pending = TakeMachineControlCommand();
     if (pending > 0)
         DoMachineControl (pending);

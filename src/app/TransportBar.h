@@ -119,6 +119,8 @@ public:
 
     // The toolbar part of every "Transport" command.
     void HandleCommand (int id);
+    // Shows the transport's state on its buttons (and remembers it, so that the timer
+    // shows a change made elsewhere).
     void UpdateTransportButtons();
     void ToggleLoop();
     void ToggleReplay();
@@ -159,6 +161,7 @@ private:
     void RunTransport (CScore& score, int id);
     void SetTool (int tool);
     bool setUp = false;
+    int shownTransportState = 0;
 };
 
 // The tool state's toolbar hook and the record light go to the bar (start-up wiring).

@@ -357,9 +357,13 @@ void StopTransport()
     auto& clockState = PlaybackClock();
     if (score != nullptr && ! score->IsEmpty())
     {
-        const int bar = std::clamp (player.GetCurrentBar(), 0, score->bars.Count() - 1);
+        // Past the end the position is the last measure's end, not its start plus the
+        // clocks run since.
+        const int played = player.GetCurrentBar();
+        const int bar = std::clamp (played, 0, score->bars.Count() - 1);
         const int length = score->bars[bar].GetLength();
-        score->SetCurrentClock (bar, std::clamp (player.GetClockInBar(), 0, std::max (0, length - 1)));
+        const int clock = played >= score->bars.Count() ? length - 1 : player.GetClockInBar();
+        score->SetCurrentClock (bar, std::clamp (clock, 0, std::max (0, length - 1)));
     }
     if (clockState.transportState.load() == 2 && score != nullptr)
     {

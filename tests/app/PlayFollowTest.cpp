@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
+#include "app/TransportBar.h"
 #include "app/ResetAll.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
@@ -181,4 +182,38 @@ TEST_F (PlayFollowFixture, PastTheEndThePlayLineGoes)
     EXPECT_EQ (GetTransportState(), 0);
     EXPECT_FALSE (scoreView->IsPlayLineShown());
     EXPECT_FALSE (ScoreDrawing().clockRunning);
+}
+
+TEST_F (PlayFollowFixture, AtTheEndTheButtonsShowTheStopAndThePositionIsTheLastMeasuresEnd)
+{
+    auto* bar = TransportBar().transport;
+    ASSERT_NE (bar, nullptr);
+    const int last = score->bars.Count() - 1;
+    ASSERT_GE (last, 0);
+    PlaybackClock().transportState = 1;
+    TapeDeck().score = score;
+    bar->UpdateTransportButtons();
+    ASSERT_TRUE (bar->stopButton.isVisible());
+
+    // The scheduler plays the score through and runs on past its end, as it does until
+    // the follow sees it.
+    auto& player = ThePlayer();
+    player.Start (score, TPlayRange(), 0, 0, false, true);
+    int overrun = 0;
+    for (int i = 0; i < 200000 && overrun < 60; ++i)
+    {
+        if (i % 50 == 0)
+            player.FillAhead (480);
+        player.Step();
+        overrun += player.IsEnded() ? 1 : 0;
+    }
+    ASSERT_TRUE (player.IsEnded());
+    PlayAt (player.GetCurrentBar(), player.GetClockInBar());
+
+    EXPECT_EQ (GetTransportState(), 0);
+    EXPECT_FALSE (bar->stopButton.isVisible());
+    EXPECT_FALSE (bar->playButton.getToggleState());
+    EXPECT_TRUE (bar->recordButton.isEnabled());
+    EXPECT_EQ (score->current.bar, last);
+    EXPECT_EQ (score->current.clock, score->bars[last].GetLength() - 1);
 }
