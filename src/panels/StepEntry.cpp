@@ -423,7 +423,6 @@ TEnteredNote InsertNoteAtPosition (CScore& score, const TScorePos& at, int clock
     }
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         i->SetTransient (false);
-    cell->SetDrawContext();
     const bool entered = cell->EnterNote (pos, true);
     restore();
     if (!entered)
