@@ -348,6 +348,112 @@ void StepInsertionPoint (CScore& score, int direction)
 
 namespace
 {
+// A clock late in a held note of the staff and voice (in the last quarter of its span and
+// past the first) moves to that note's clock.
+int JoinHeldNote (CTrkBar& cell, TStaffVoice pair, int clock)
+{
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+    {
+        if (i->type != ItemType::kNote || !pair.Matches (i->GetStaffVoice()) || static_cast<CRawHead&> (*i).IsGrace())
+            continue;
+        const int from = i->clock, to = static_cast<CRawHead&> (*i).GetEndClock();
+        const int span = to - from;
+        if (span > 0 && clock < to && clock > from + span / 4 && clock >= to - span / 4)
+            return from;
+    }
+    return clock;
+}
+
+int LineIndexOf (CScore& score, const CBar& bar)
+{
+    if (score.scrollView)
+        return 0;
+    for (int i = 0; i < score.lines.Count(); ++i)
+        if (score.GetLine (i) == bar.GetLine())
+            return i;
+    return -1;
+}
+} // namespace
+
+TEnteredNote InsertNoteAtPosition (CScore& score, const TScorePos& at, int clock, CScoreTask& task, bool joinHeld)
+{
+    auto* cell = at.bar >= 0 ? score.GetTrkBar (at.track, at.bar) : nullptr;
+    auto* bar = score.GetBar (at.bar);
+    auto* track = score.GetTrack (at.track);
+    if (cell == nullptr || bar == nullptr || track == nullptr || at.pitch < 0 || at.pitch > 127)
+        return {};
+    const auto& tools = ToolState();
+    auto& entry = NoteEntry();
+    const NoteEntryState kept = entry;
+    entry.dots = juce::jlimit (0, 3, (int) tools.dots);
+    const bool tuplet = tools.tupletCount > 0 && tools.tupletSpace > 0;
+    entry.tupletTop = tuplet ? tools.tupletCount : 0;
+    entry.tupletBottom = tuplet ? tools.tupletSpace : 0;
+    TScorePos pos = at;
+    pos.trkBarPtr = cell;
+    pos.barPtr = bar;
+    pos.item = nullptr;
+    pos.grace = false;
+    pos.durationIndex = juce::jlimit (0, 8, ((tools.noteValue % 9) + 9) % 9);
+    pos.tupletTop = pos.tupletBottom = 0;
+    pos.accidental = -1;
+    pos.voice = juce::jlimit (0, 7, at.voice);
+    pos.staffVoice = {juce::jlimit (0, 2, at.staff), pos.voice};
+    const double value = EntryDuration (pos.durationIndex, false, entry.dots, entry.tupletTop, entry.tupletBottom);
+    const int length = std::max (1, (int) std::lround (value));
+    const int barLength = LengthOf (score, at.bar);
+    if (clock < 0)
+    {
+        clock = std::max (0, bar->SlotToClock (at.slot));
+        clock -= clock % length;
+    }
+    clock = std::clamp (clock, 0, std::max (barLength - 1, 0));
+    if (joinHeld && !StepEntryActive())
+        clock = JoinHeldNote (*cell, pos.staffVoice, clock);
+    pos.clock = clock;
+    pos.slot = bar->ClockToSlot (clock, false);
+    int clef = track->clef, key = track->key;
+    cell->GetClefKeyAtClock (pos.slot, pos.staffVoice.staff, clef, key);
+    pos.staffPos = PitchToStaffPos (at.pitch, clef, key);
+    const auto restore = [&] { entry.dots = kept.dots, entry.tupletTop = kept.tupletTop, entry.tupletBottom = kept.tupletBottom; };
+    if (!task.SaveCell (*cell))
+    {
+        restore();
+        return {};
+    }
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        i->SetTransient (false);
+    const bool entered = cell->EnterNote (pos, true);
+    restore();
+    if (!entered)
+        return {};
+    task.SetChanged();
+    task.AddCellUpdate (*cell);
+    if (const int line = LineIndexOf (score, *bar); line >= 0)
+        task.AddLineUpdate (line);
+    const int percent = juce::jlimit (1, 100, (int) tools.durationPercent);
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (i->type == ItemType::kNote && i->IsTransient())
+        {
+            auto& note = static_cast<CRawNote&> (*i);
+            TEnteredNote made {&note, -1};
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                if (made.head < 0 && (note.Head (h).pitch == at.pitch || note.GetHeadCount() == 1))
+                    made.head = h;
+            if (made.head < 0)
+                return {};
+            auto& head = note.Head (made.head);
+            head.pitch = (uint8_t) at.pitch;
+            head.onVelocity = 64;
+            head.clocks = (int16_t) std::clamp ((percent * length + 49) / 100, 1, 32767);
+            head.SetSelected (true);
+            return made;
+        }
+    return {};
+}
+
+namespace
+{
 // The tool panel's timer: the MIDI step-input poll. It also joins the tool panel's keys
 // to the main window, ahead of the window's key mappings, once the window exists.
 class CStepPollTimer : public juce::Timer, public juce::DeletedAtShutdown, private juce::KeyListener

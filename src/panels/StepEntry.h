@@ -14,7 +14,10 @@
 namespace kantorel
 {
 class CScore;
+class CScoreTask;
 struct CBarItem;
+struct CRawNote;
+struct TScorePos;
 
 // The undo name of a step.
 // The undo names of a step.
@@ -51,6 +54,21 @@ bool TieNote (CScore& score, int track, int bar, CBarItem& note);
 bool TieStepNote (CScore& score);
 // Whether a tie waits for the next note step.
 bool StepTiePending();
+
+// The graphic editor's note entry: a note of the tool state's value, dots and tuplet at
+// the position's cell, staff, voice and pitch, at `clock` or, with -1, at the position's
+// slot rounded down to the value. Its new head gets velocity 64 and sounds the tool
+// state's percentage of the value ((percent x value + 49) / 100). With joinHeld (and step
+// entry not active) a clock in the last quarter of a note's span, past its first quarter,
+// goes to that note's clock, so that the new head joins it. The task saves the cell and
+// marks the cell and its system for refresh. Returns the note with the new head selected,
+// or null (the cell as the task saved it).
+struct TEnteredNote
+{
+    CRawNote* note = nullptr;
+    int head = -1;
+};
+TEnteredNote InsertNoteAtPosition (CScore& score, const TScorePos& at, int clock, CScoreTask& task, bool joinHeld);
 
 // The tool panel's part of the main window's key handling: Escape leaves insert mode, the
 // step-input keys while step entry is active, then the notes palette's shortcut keys.

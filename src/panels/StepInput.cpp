@@ -318,31 +318,20 @@ void PollStepInput (bool shiftHeld)
         return;
     if (!ToolState().stepInputEnabled)
     {
-        if (s.clearQueue)
-            s.clearQueue();
-        else
-        {
-            const juce::ScopedLock lock (TheQueue().GetLock());
-            TheQueue().Clear();
-        }
+        ClearMidiInputQueue();
         return;
     }
     TStep step;
-    if (s.captureChord)
-        step.count = juce::jlimit (0, TStep::kMaxNotes, s.captureChord (step.notes));
-    else
+    TStepChordEntry entries[kStepChordEntries];
+    const int n = juce::jlimit (0, TStep::kMaxNotes, CaptureStepChord (entries));
+    const auto& t = ToolState();
+    for (int i = 0; i < n; ++i)
     {
-        TStepChordEntry entries[kStepChordEntries];
-        const int n = juce::jlimit (0, TStep::kMaxNotes, CaptureStepChord (entries));
-        const auto& t = ToolState();
-        for (int i = 0; i < n; ++i)
-        {
-            const int velocity = t.velocityAsPlayed ? entries[i].velocity : t.constantVelocity;
-            step.notes[i] = {entries[i].key & 0x7F, velocity,
-                             t.velocityAsPlayed ? entries[i].releaseVelocity : t.constantVelocity, 0};
-        }
-        step.count = n;
+        const int velocity = t.velocityAsPlayed ? entries[i].velocity : t.constantVelocity;
+        step.notes[i] = {entries[i].key & 0x7F, velocity,
+                         t.velocityAsPlayed ? entries[i].releaseVelocity : t.constantVelocity, 0};
     }
+    step.count = n;
     if (step.count <= 0)
         return;
     if (shiftHeld)

@@ -44,8 +44,6 @@ struct StepServices
     std::function<void (int pitch, int velocity)> audition;    // empty: the current voice's PlayNote
     std::function<bool()> enterTypedPitch;                     // "StepEnterTypedPitch"; empty: the preference
     std::function<bool()> midiBusy;                            // the MIDI input's busy flag
-    std::function<int (TStepNote* notes)> captureChord;        // empty: the MIDI input queue
-    std::function<void()> clearQueue;                          // empty: the MIDI input queue
     // The command floor's named undo step on the shown score, pushed with the cells saved;
     // empty: step entry makes its own step.
     std::function<CScoreTask* (const juce::String& name, int track0, int bar0, int track1, int bar1)> beginUndoStep;

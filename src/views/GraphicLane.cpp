@@ -10,6 +10,7 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "panels/StepEntry.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
 #include "views/GraphicEditor.h"
@@ -1077,55 +1078,33 @@ CRawNote* CGraphicLane::CreateNote (juce::Point<int> p)
         return nullptr;
     const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
     const auto at = XToBarPosition (*score, std::max (2, p.x));
-    auto* cell = score->GetTrkBar (t, at.bar);
     auto* bar = score->GetBar (at.bar);
-    if (cell == nullptr || bar == nullptr || ! SaveCell (*cell))
+    if (bar == nullptr || score->GetTrkBar (t, at.bar) == nullptr || task == nullptr)
         return nullptr;
+    // The entry takes the info panel's note tool in place of the program's for the call.
     auto& tools = ToolState();
     const TToolState savedTools = tools.Copy();
     tools.Restore (editor.info.GetInsertToolState());
-    const TScorePos savedPos = score->current;
     TScorePos pos = score->current;
     pos.track = t;
     pos.bar = at.bar;
-    pos.trkBarPtr = cell;
-    pos.barPtr = bar;
     pos.staff = staff;
     pos.voice = std::clamp (score->current.voice, 0, 7);
     pos.pitch = pitch;
     const int clock = std::clamp (Settings().SnapAlways (at.clock), 0, std::max (0, LinearBarLength (*bar) - 1));
-    pos.clock = clock;
-    pos.slot = bar->ClockToSlot (clock, false);
-    pos.staffVoice = {staff, pos.voice};
-    pos.durationIndex = std::clamp (tools.noteValue, 0, 7);
-    int clef = track->clef, key = track->key;
-    cell->GetClefKeyAtClock (pos.slot, staff, clef, key);
-    pos.staffPos = PitchToStaffPos (pitch, clef, key);
-    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-        i->SetTransient (false);
-    const bool entered = cell->EnterNote (pos, true);
-    score->current = savedPos;
+    // A click places the note where it is: no joining of a held note.
+    const auto made = InsertNoteAtPosition (*score, pos, clock, *task, false);
     tools.Restore (savedTools);
-    if (! entered)
+    if (made.note == nullptr)
         return nullptr;
-    task->SetChanged();
-    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-        if (IsNote (i->type) && i->IsTransient())
-        {
-            auto& note = NoteOf (*i);
-            for (int h = 0; h < note.GetHeadCount(); ++h)
-                if (note.Head (h).pitch == pitch || note.GetHeadCount() == 1)
-                {
-                    note.Head (h).pitch = (uint8_t) pitch;
-                    note.Head (h).SetSelected (true);
-                    pressHead = h;
-                    if (! Settings().enableQuantize)
-                        note.Head (h).offsetTime = (int16_t) std::clamp (at.clock - note.GetClock(), -32768, 32767);
-                }
-            draggedBar = at.bar;
-            return &note;
-        }
-    return nullptr;
+    pressHead = made.head;
+    // The head sounds at the press (the snapped clock with quantize on), also where the
+    // notation put the note earlier, after a voice that ends before it.
+    const int sounds = Settings().enableQuantize ? clock : at.clock;
+    if (sounds != made.note->GetClock())
+        made.note->Head (made.head).offsetTime = (int16_t) std::clamp (sounds - made.note->GetClock(), -32768, 32767);
+    draggedBar = at.bar;
+    return made.note;
 }
 
 void CGraphicLane::AuditionNote (const CRawNote& note, bool on)

@@ -13,6 +13,7 @@
 #include "panels/PaletteCommands.h"
 #include "panels/StepEntry.h"
 #include "playback/MidiQueue.h"
+#include "settings/AppearancePrefs.h"
 #include "widgets/AppShell.h"
 #include "widgets/ToolState.h"
 #include "edit/UndoList.h"
@@ -490,4 +491,92 @@ TEST (StepEntry, AWaitingTieReachesIntoTheNextMeasure)
     ASSERT_TRUE (last != nullptr && next != nullptr);
     EXPECT_TRUE (last->Head (0).TieOut());
     EXPECT_TRUE (next->Head (0).TieIn());
+}
+
+namespace
+{
+// A task on the fixture's score, as the graphic editor holds one over its gesture.
+struct TaskOn
+{
+    CScoreTask task;
+    explicit TaskOn (CScore& score) { EXPECT_TRUE (task.Begin (&score, "Insert note")); }
+    bool Marks (int kind, int a) const
+    {
+        for (const auto& u : task.GetUpdates())
+            if (u.kind == kind && u.a == a)
+                return true;
+        return false;
+    }
+};
+} // namespace
+
+// The graphic editor's note entry: the clock or the slot rounded down to the value, the
+// join of a held note's last quarter (off while step entry is active), the cell and its
+// system marked, and nothing left of a refused entry.
+TEST (StepEntry, TheGraphicEditorsNoteEntry)
+{
+    struct Case
+    {
+        const char* what;
+        int clock;     // -1: the slot of slotClock
+        int slotClock;
+        bool join;
+        bool stepEntry;
+        std::vector<TEntry> voice; // voice 0 of measure 0 afterwards (the half note at 0 first)
+    };
+    // A note of the voice starts after the one before it ends.
+    const std::vector<TEntry> after = {{0, true, {60}}, {960, true, {64}}};
+    const Case cases[] = {
+        {"at its clock", 1440, 0, false, false, {{0, true, {60}}, {1440, true, {64}}}},
+        {"the slot rounded down to the value", -1, 1900, false, false, {{0, true, {60}}, {1440, true, {64}}}},
+        {"a late click joins the held note", 840, 0, true, false, {{0, true, {60, 64}}}},
+        {"not without the join", 840, 0, false, false, after},
+        {"not in the middle of the note", 480, 0, true, false, after},
+        {"not while step entry is active", 840, 0, true, true, after},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EntryFixture f;
+        Prefs().Rests = true; // the clocks stay where they were entered
+        ToolState().noteValue = 2;
+        ASSERT_TRUE (EnterStep (f.score, Chord ({60})));
+        ToolState().noteValue = 3;
+        if (c.stepEntry)
+            f.StepOn();
+        TaskOn on (f.score);
+        auto at = f.score.CopyCurrent();
+        at.track = 0;
+        at.bar = 0;
+        at.staff = 0;
+        at.voice = 0;
+        at.pitch = 64;
+        at.slot = f.score.GetBar (0)->ClockToSlot (c.slotClock, false);
+        const auto made = InsertNoteAtPosition (f.score, at, c.clock, on.task, c.join);
+        ASSERT_NE (made.note, nullptr);
+        EXPECT_EQ (made.note->Head (made.head).pitch, 64);
+        EXPECT_TRUE (made.note->Head (made.head).IsSelected());
+        EXPECT_EQ (made.note->Head (made.head).onVelocity, 64);
+        EXPECT_EQ (NotesOf (Voice0 (f.score, 0)), c.voice);
+        EXPECT_TRUE (on.task.IsChanged());
+        EXPECT_TRUE (on.Marks (4, 0)) << "the cell";
+        EXPECT_TRUE (on.Marks (2, 0)) << "its system";
+        on.task.Rollback();
+        EXPECT_EQ (NotesOf (Voice0 (f.score, 0)), (std::vector<TEntry> {{0, true, {60}}}));
+        Prefs().Rests = false;
+        ToolState().Reset();
+    }
+
+    // Off the score's cells or pitches, nothing is entered.
+    EntryFixture f;
+    TaskOn on (f.score);
+    for (auto [bar, pitch] : {std::pair {5, 60}, std::pair {0, 128}, std::pair {-1, 60}, std::pair {0, -1}})
+    {
+        auto at = f.score.CopyCurrent();
+        at.track = 0;
+        at.bar = bar;
+        at.pitch = pitch;
+        EXPECT_EQ (InsertNoteAtPosition (f.score, at, 0, on.task, false).note, nullptr) << bar << " " << pitch;
+    }
+    EXPECT_FALSE (on.task.IsChanged());
 }

@@ -287,6 +287,68 @@ TEST_F (GraphicEditorTest, DrawToolInsertsANotatedNote)
     EXPECT_EQ (score.currentTask == nullptr || score.currentTask == CUndoList (score).GetTaskAt (0), true);
 }
 
+// A click of the draw tool enters the info panel's value at the snapped clock of the
+// click, at velocity 64, sounding the tool state's share of the value; the undo step
+// holds the cell as it was.
+TEST_F (GraphicEditorTest, TheDrawToolEntersTheInfoPanelsValueAtVelocity64)
+{
+    Open();
+    Settings().tool = TGraphicSettings::kDraw;
+    Settings().enableQuantize = true;
+    Settings().autoTranscribe = false; // an inserted note is notated all the same
+    const int y = (127 - 60) * 14 + 5;
+    const auto noteAt60 = [this] (int bar) -> CRawNote*
+    {
+        auto* cell = score.GetTrkBar (0, bar);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == ItemType::kNote && static_cast<CRawNote*> (i)->Head (0).pitch == 60)
+                return static_cast<CRawNote*> (i);
+        return nullptr;
+    };
+    struct Case
+    {
+        const char* what;
+        int percent;
+        bool dotted;
+        int clocks; // the head's sounding length
+    };
+    const Case cases[] = {
+        {"a quarter at 90 percent", 90, false, 432},
+        {"a quarter at the full value", 100, false, 480},
+        {"a dotted quarter at the full value", 100, true, 720},
+        {"the shortest share", 1, false, 5},
+    };
+    const int size = editor->info.noteBox.CellSize();
+    const auto dotCell = editor->info.noteBox.getPosition()
+                       + juce::Point<int> ((8 % CGrNoteBox::kColumns) * size + size / 2, (8 / CGrNoteBox::kColumns) * size + size / 2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ToolState().durationPercent = c.percent;
+        if (c.dotted != (editor->info.GetInsertToolState().dots == 1))
+            editor->info.mouseDown (MouseAt (editor->info, dotCell));
+        ASSERT_EQ (editor->info.GetInsertToolState().dots, c.dotted ? 1 : 0);
+        score.ClearUndoList();
+        const auto before = test::ScoreXml (score);
+        const int steps = Steps();
+        // With quantize on, in an empty measure: bar 1 starts at x 194; 96 pixels on is clock 960.
+        Gesture (Piano(), {{194 + 96, y}});
+        EXPECT_EQ (Steps(), steps + 1);
+        EXPECT_EQ (UndoName(), "Undo Insert note");
+        auto* note = noteAt60 (1);
+        ASSERT_NE (note, nullptr);
+        EXPECT_EQ (note->GetClock(), 960);
+        EXPECT_EQ (note->Head (0).onVelocity, 64);
+        EXPECT_EQ (note->Head (0).clocks, c.clocks);
+        EXPECT_EQ (note->GetNumDots(), c.dotted ? 1 : 0);
+        ExpectUndoRedo (before);
+        CUndoList (score).Undo();
+        EXPECT_EQ (noteAt60 (1), nullptr);
+    }
+    // The page's note tool is left as it was.
+    EXPECT_EQ (ToolState().dots, 0);
+}
+
 TEST_F (GraphicEditorTest, EraseIsOneStepAndNothingErasedIsNone)
 {
     Open (1, 4);
