@@ -3,12 +3,15 @@
 // from its first selected note to its last, as one undo step. A double-clicked ottava's
 // kind is edited through the same slot.
 
-#include "EditFixture.h"
+#include "PagePaneFixture.h"
 
 #include "commands/Dispatcher.h"
+#include "edit/ItemDialogs.h"
 #include "edit/OttavaTask.h"
 #include "edit/UndoList.h"
+#include "items/ItemOps.h"
 #include "items/Ottava.h"
+#include "model/CellItemContext.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
@@ -17,7 +20,7 @@ using namespace kantorel::test;
 
 namespace
 {
-class OttavaTaskTest : public EditTest
+class OttavaTaskTest : public PagePaneFixture
 {
 protected:
     std::vector<int> asked; // the kinds the dialog was shown with
@@ -25,8 +28,9 @@ protected:
 
     void SetUp() override
     {
-        EditTest::SetUp();
+        PagePaneFixture::SetUp();
         InstallOttavaTask (SetTaskMaker);
+        InstallItemDialogs ({SetTaskMaker, DispatchCommand, nullptr});
         OttavaHooks().chooseKind = [this] (int& kind)
         {
             asked.push_back (kind);
@@ -60,6 +64,12 @@ protected:
             for (int b = 0; b < 4; ++b)
                 n += (int) Signs (t, b).size();
         return n;
+    }
+    int Space()
+    {
+        auto* cell = score.GetTrkBar (0, 0);
+        cell->SetDrawContext();
+        return CCellItemContext (*cell).GetSpaceSize();
     }
     CBarItem* NoteAt (int t, int b, int k) { return Items (score, t, b, ItemType::kNote)[(size_t) k]; }
 };
@@ -174,12 +184,20 @@ TEST_F (OttavaTaskTest, ADoubleClickedSignTakesTheChosenKindAndItsSide)
     score.ClearUndoList();
     const auto before = ScoreXml (score);
 
-    // The sign's editor runs the edit command on it as the current item.
-    score.SetCurrent (0, 0, 0);
-    score.current.item = Signs (0, 0)[0];
+    // A double click on the sign's number runs its edit command with the sign current.
+    TRect number;
+    {
+        auto* cell = score.GetTrkBar (0, 0);
+        cell->SetDrawContext();
+        const CCellItemContext items (*cell);
+        Signs (0, 0)[0]->GetPartBounds (number, COttava::kNumber, items);
+    }
+    const auto p = number.getCentre().translated (1, 1 - Space());
     answer = 3;
     asked.clear();
-    DispatchCommand (cmd::EditOttava, -1);
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    pane.mouseDown (At (pane, p, mods, p, 2));
+    pane.mouseUp (At (pane, p, {}, p, 2));
     EXPECT_EQ (asked, std::vector<int> {0}) << "the dialog shows the sign's kind";
     ASSERT_EQ (score.GetUndoCount(), 1);
     ASSERT_EQ (Signs (0, 0).size(), 1u);
