@@ -30,15 +30,25 @@ int StartOffsetOfKind (int kind)
     return (kind & 1) != 0 ? 700 : 0;
 }
 
-// A live ottava already covers the measure of the cell on the staff.
-bool StaffShifted (CTrkBar& cell, int staff)
+// A live ottava of the staff covers the first measure of the range or starts inside it.
+bool StaffShifted (CScore& score, int track, int staff, int firstBar, int lastBar)
 {
+    auto* first = score.GetTrkBar (track, firstBar);
+    if (first == nullptr)
+        return true;
     alignas (8) std::array<uint8_t, kBarItemHeaderSize + 8> bytes {};
     auto& probe = *reinterpret_cast<CBarItem*> (bytes.data());
     probe.Init (kEndMarkerType, kBarItemHeaderSize);
     probe.SetStaff (staff);
     probe.SetVoice (0);
-    return cell.GetOttavaAt (probe) != 0;
+    if (first->GetOttavaAt (probe) != 0)
+        return true;
+    for (int b = firstBar + 1; b <= lastBar; ++b)
+        if (auto* c = score.GetTrkBar (track, b); c != nullptr && c->HasBuffer())
+            for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+                if (i->type == ItemType::kOttava && i->GetStaff() == staff)
+                    return true;
+    return false;
 }
 } // namespace
 
@@ -106,10 +116,10 @@ void COttavaTask::AddOverStaff (int t, int s)
     }
     if (firstBar < 0)
         return;
-    auto* first = score->GetTrkBar (t, firstBar);
-    // Ottavas do not nest: a passage already shifted takes no second sign.
-    if (first == nullptr || StaffShifted (*first, s))
+    // Ottavas do not nest: a passage already shifted, or in part, takes no second sign.
+    if (StaffShifted (*score, t, s, firstBar, lastBar))
         return;
+    auto* first = score->GetTrkBar (t, firstBar);
     auto* sign = score->AddOttava (firstBar, firstSlot, lastBar, lastSlot, t, StartOffsetOfKind (kind), kind,
                                    kSignFlags, s);
     if (sign == nullptr)

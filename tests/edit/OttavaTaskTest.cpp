@@ -163,15 +163,25 @@ TEST_F (OttavaTaskTest, NoSelectionOrAShiftedPassageTakesNoSign)
     EXPECT_EQ (score.GetUndoCount(), 0) << "nothing selected";
     EXPECT_EQ (SignCount(), 0);
 
-    Select (0, 0, 0, 2, ItemType::kNote);
+    Select (0, 1, 0, 2, ItemType::kNote);
     DispatchCommand (cmd::Ottava, 0);
     ASSERT_EQ (SignCount(), 1);
-    // Ottavas do not nest: the same passage, or one starting inside it, takes no second.
-    Select (0, 1, 0, 3, ItemType::kNote);
+    // Ottavas do not nest: a passage starting under a sign, or reaching into one, takes
+    // no second; another staff's passage does.
     const auto before = ScoreXml (score);
+    for (auto [from, to] : {std::pair {2, 3}, {0, 1}})
+    {
+        score.selection.DeselectAll();
+        Select (0, from, 0, to, ItemType::kNote);
+        DispatchCommand (cmd::Ottava, 1);
+        EXPECT_EQ (SignCount(), 1) << from << "-" << to;
+        EXPECT_EQ (ScoreXml (score), before);
+    }
+    score.selection.DeselectAll();
+    Select (0, 3, 0, 3, ItemType::kNote);
+    Select (1, 0, 1, 1, ItemType::kNote);
     DispatchCommand (cmd::Ottava, 1);
-    EXPECT_EQ (SignCount(), 1);
-    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_EQ (SignCount(), 3) << "after the sign, and on the other track";
 }
 
 TEST_F (OttavaTaskTest, ADoubleClickedSignTakesTheChosenKindAndItsSide)
