@@ -23,6 +23,7 @@
 #include "edit/RemapPlayback.h"
 #include "edit/ItemDialogs.h"
 #include "edit/NoteTaskOptions.h"
+#include "edit/OttavaTask.h"
 #include "edit/LayoutTaskOptions.h"
 #include "edit/NoteTools.h"
 #include "edit/TempoTask.h"
@@ -145,6 +146,7 @@ void ResetAll()
     ItemDialogs().Reset();
     NoteTaskOptions().Reset();
     TempoHooks().Reset();
+    OttavaHooks().Reset();
     LayoutTasks().Reset();
     RemapPlayback().Reset();
     CScoreTask::GetOrphanNodeHooks().Reset();

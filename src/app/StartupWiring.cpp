@@ -38,6 +38,7 @@
 #include "dialogs/LayoutDialogs.h"
 #include "dialogs/GroupNamesDlg.h"
 #include "dialogs/OptimizeDlg.h"
+#include "dialogs/OttavaDlg.h"
 #include "dialogs/TempoDlg.h"
 #include "dialogs/NoteToolDialogs.h"
 #include "dialogs/TooManyBeats.h"
@@ -48,6 +49,7 @@
 #include "edit/KeySigTask.h"
 #include "edit/NoteTaskOptions.h"
 #include "edit/NudgeTask.h"
+#include "edit/OttavaTask.h"
 #include "edit/RebarTask.h"
 #include "edit/RemapPlayback.h"
 #include "edit/RewriteTasks.h"
@@ -214,6 +216,8 @@ void WireStartup()
     InstallStemTasks (SetTaskMaker);
     InstallSlurTasks (SetTaskMaker);
     InstallTupletTasks (SetTaskMaker);
+    InstallOttavaTask (SetTaskMaker);
+    OttavaHooks().chooseKind = RunOttavaDialog;
     InstallMultiRestTask (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);
     NoteTaskOptions().runKeySigDialog = RunKeySigDialog;

@@ -103,6 +103,20 @@ void CEraseTask::Execute()
         static_cast<CPedal*> (target)->RemovePoint (hit.index);
     else if (type == ItemType::kMultiRest)
         return;
+    else if (hit.part == 3 && IsNoteOrRest (type))
+    {
+        // A mark of a note or rest: only that mark goes.
+        auto* holder = static_cast<CRawHead*> (target);
+        if (hit.index < 0 || hit.index >= holder->GetMarkCount())
+            return;
+        holder = CRawHead::RemoveMark (cell->Items(), holder, hit.index);
+        if (holder == nullptr)
+            ThrowTaskMemoryError();
+        holder->SetChanged (true);
+        if (holder->type == ItemType::kNote && static_cast<CRawNote*> (holder)->HasTieOut())
+            cell->LayoutTies (*static_cast<CRawNote*> (holder), false);
+        cell->UpdateChangedItems();
+    }
     else if (type == ItemType::kRest)
     {
         const auto pair = target->GetStaffVoice();

@@ -70,6 +70,7 @@ int ItemEditCommand (int typeCode)
         case ItemType::kExpression: return cmd::EditExpression;
         case ItemType::kGuitarFrame: return cmd::EditChordFrame;
         case ItemType::kTuplet: return cmd::EditTuplet;
+        case ItemType::kOttava: return cmd::EditOttava;
         default: return 0;
     }
 }

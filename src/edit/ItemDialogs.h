@@ -86,8 +86,8 @@ int RunItemDialog (CDialog& dialog, const juce::String& title, juce::Rectangle<i
 bool RunTupletDialog (const juce::Point<int>* at = nullptr);
 bool RunTupletEditDialog (CTuplet& item);
 
-// The edit command of an item's kind (dynamic, hairpin, expression, chord frame), 0 for
-// kinds without one.
+// The edit command of an item's kind (dynamic, hairpin, expression, chord frame, ottava
+// ...), 0 for kinds without one.
 int ItemEditCommand (int typeCode);
 
 // Makes the item current (its track, measure and the item itself) and runs its kind's edit

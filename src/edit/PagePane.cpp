@@ -1,4 +1,5 @@
 #include "edit/PagePane.h"
+#include "model/NoteMarkHit.h"
 #include "edit/DragStaff.h"
 #include "edit/InsertTools.h"
 #include "edit/LineTools.h"
@@ -383,6 +384,13 @@ CBarItem* CPagePane::FindCellItemAt (juce::Point<int> point, int& part)
         if (IsNoteLike (i->type))
             break;
     }
+    // A mark of a rest is met even when the rest itself is not selected.
+    if (found == nullptr)
+        if (const auto mark = FindNoteMarkAt (*cell, p))
+        {
+            found = mark.item;
+            hitNotePart = {0, mark.mark, 3};
+        }
     return found;
 }
 
@@ -477,6 +485,9 @@ bool CPagePane::FindMeasureHit (juce::Point<int> p)
         hitPart = 0;
         hitHead = -1;
         edit.pressBarItem = item;
+        if (auto* cell = BarHit().cell; cell != nullptr && IsNoteLike (item->type))
+            if (const int mark = HitNoteMark (*cell, *item, p); mark >= 0)
+                hitNotePart = {0, mark, 3}; // a mark reaching over another staff's area
         TakeMeasureHit (bar, BarHit().cell);
         edit.pressPos.item = item;
         return true;
@@ -1142,8 +1153,10 @@ void CPagePane::StartErase (juce::Point<int> point)
         if (pressedItem->type == ItemType::kMultiRest)
             return;
         hit.item = pressedItem;
-        hit.index = IsNoteLike (pressedItem->type) ? -0x7fff : hitPart;
-        hit.part = 0;
+        // Of a note or rest only a pressed mark goes; otherwise the whole of it.
+        const bool mark = IsNoteLike (pressedItem->type) && hitNotePart.kind == 3;
+        hit.index = mark ? hitNotePart.index : IsNoteLike (pressedItem->type) ? -0x7fff : hitPart;
+        hit.part = mark ? 3 : 0;
         hit.valid = true;
         const bool measureItem = IsJump (pressedItem->type);
         if (measureItem)

@@ -15,6 +15,7 @@
 #include "commands/Dispatcher.h"
 #include "edit/EditState.h"
 #include "exchange/MidiImport.h"
+#include "edit/OttavaTask.h"
 #include "edit/PasteTask.h"
 #include "exchange/MusicXmlReader.h"
 #include "model/Bar.h"
@@ -133,6 +134,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the track list's instrument drops",
          LinearViews().services.replaceInstrument && LinearViews().services.insertInstrumentTrack},
         {"the page's mark dialogs", (bool) EditState().editNoteMark},
+        {"the ottava kind dialog", (bool) OttavaHooks().chooseKind},
         {"the graphic editor's item editors", (bool) GraphicEditors().services.editItem},
         {"the parts list's part views", LayoutPanels().showPart && LayoutPanels().partDocuments},
         {"the parts menu's part views", (bool) TransportBar().showPartRow},
