@@ -1,4 +1,5 @@
 #include "edit/LineTools.h"
+#include "edit/OttavaTask.h"
 
 #include "items/Barre.h"
 
@@ -162,7 +163,7 @@ bool COttavaTool::Build (CBarItem& record, CTrkBar& cell)
     ottava.endBar = 0;
     ottava.endSlot = 1023;
     ottava.endClock = (int16_t) std::max (0, cell.SlotToClock ({ Staff(), 0 }, 1023));
-    ottava.SetAllSegmentVOffsets (toolCode == 9 ? -700 : 0);
+    ottava.SetAllSegmentVOffsets (OttavaStartOffset (ottava.OttavaType()));
     return true;
 }
 

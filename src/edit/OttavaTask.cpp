@@ -20,15 +20,8 @@ namespace
 {
 TOttavaHooks ottavaHooks;
 
-// The sign shows its number with the suffix, a dashed line and the end hook. Offsets grow
-// downward from the staff: a sign below starts seven spaces down, one above at the top
-// line, and both are then moved clear of the notes they cover.
+// The sign shows its number with the suffix, a dashed line and the end hook.
 constexpr int kSignFlags = COttava::kDashed | COttava::kShowVA | COttava::kShowBrackets;
-
-int StartOffsetOfKind (int kind)
-{
-    return (kind & 1) != 0 ? 700 : 0;
-}
 
 // A live ottava of the staff covers the first measure of the range or starts inside it.
 bool StaffShifted (CScore& score, int track, int staff, int firstBar, int lastBar)
@@ -51,6 +44,11 @@ bool StaffShifted (CScore& score, int track, int staff, int firstBar, int lastBa
     return false;
 }
 } // namespace
+
+int OttavaStartOffset (int kind)
+{
+    return (kind & 1) != 0 ? 700 : 0;
+}
 
 TOttavaHooks& OttavaHooks()
 {
@@ -120,7 +118,7 @@ void COttavaTask::AddOverStaff (int t, int s)
     if (StaffShifted (*score, t, s, firstBar, lastBar))
         return;
     auto* first = score->GetTrkBar (t, firstBar);
-    auto* sign = score->AddOttava (firstBar, firstSlot, lastBar, lastSlot, t, StartOffsetOfKind (kind), kind,
+    auto* sign = score->AddOttava (firstBar, firstSlot, lastBar, lastSlot, t, OttavaStartOffset (kind), kind,
                                    kSignFlags, s);
     if (sign == nullptr)
         ThrowTaskMemoryError();
@@ -170,8 +168,8 @@ void COttavaEditTask::Execute()
     if (cell == nullptr || offset < 0 || offset + COttava::kSize > cell->Items().Length())
         return;
     auto& sign = *reinterpret_cast<COttava*> (cell->Items().Data() + offset);
-    sign.SetAllSegmentVOffsets (StartOffsetOfKind (sign.OttavaType()));
-    sign.vOffset = (int16_t) StartOffsetOfKind (sign.OttavaType());
+    sign.SetAllSegmentVOffsets (OttavaStartOffset (sign.OttavaType()));
+    sign.vOffset = (int16_t) OttavaStartOffset (sign.OttavaType());
     cell->FitSpannerOffsets (sign);
     SetRepaintAll();
 }

@@ -20,6 +20,11 @@ struct TOttavaHooks
 };
 TOttavaHooks& OttavaHooks();
 
+// Where a new sign of the kind starts, before it is moved clear of the notes it covers.
+// Offsets grow downward from the staff: a sign below starts seven spaces down, one above
+// at the top line.
+int OttavaStartOffset (int kind);
+
 class COttavaTask : public CCruise
 {
 public:

@@ -115,6 +115,12 @@ TEST_F (LineToolTest, AClickWithEachToolInsertsItsItemAsOneStep)
             EXPECT_EQ (o.pitchOffset, c.kind == 0 ? 12 : -12);
             EXPECT_EQ (o.endBar, 0);
             EXPECT_EQ (o.endSlot, 1023) << "to the end of the measure";
+            // Offsets grow downward: an 8va stands at or above the top line, an 8vb below
+            // the staff, also with no note under it.
+            if (c.kind == 0)
+                EXPECT_LE (o.GetSegmentVOffset (0), 0);
+            else
+                EXPECT_GE (o.GetSegmentVOffset (0), 400);
         }
         else if (c.type == ItemType::kPedal || c.type == ItemType::kBend)
             EXPECT_EQ (static_cast<const CBend&> (item).bendKind, c.kind);
