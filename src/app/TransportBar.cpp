@@ -878,10 +878,10 @@ void CTransport::UpdatePartNameButton()
         return;
     auto& full = score->GetFullScore();
     juce::String name = "Master Score";
-    if (score->fullScore != nullptr && full.parts != nullptr)
-        for (const auto& part : *full.parts)
-            if (score->GetDocName ({}, 0).contains (part.name) && part.name.isNotEmpty())
-                name = part.name;
+    // A shown part is the one its full score names.
+    if (score->fullScore != nullptr)
+        if (const auto* part = full.GetPart (full.shownPart); part != nullptr && part->name.isNotEmpty())
+            name = part->name;
     partsMenu.setButtonText (name);
     partsMenu.setEnabled (full.GetPartCount() > 1);
 }

@@ -8,6 +8,7 @@
 #include "panels/LayoutPanelTexts.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"
+#include "widgets/GroupBox.h"
 #include "widgets/Label.h"
 #include "widgets/Pane.h"
 #include "widgets/TabbedComponent.h"
@@ -59,6 +60,7 @@ public:
     // mode) or "Text" (part mode).
     CTabbedComponent settingsTabs { juce::TabbedButtonBar::TabsAtTop, false };
     CPane pageTab, layoutTab;
+    CGroupBox paperGroup, marginsGroup, staffGroup, measureGroup;
     CTitlePageTab titleTab;
     CHeaderFooterTab headerTab { false }, footerTab { true };
     CPartFontsTab textTab;
@@ -138,7 +140,8 @@ private:
     const CScore* seenFull = nullptr;
     void timerCallback() override { Tick(); }
     void RebuildName (TPartInfo& part) const;
-    int ChooseTrack();
+    // The track menu beside the pressed button: a track index, or -1.
+    int ChooseTrack (juce::Component& beside);
     void UpdateButtons();
 };
 } // namespace kantorel

@@ -15,6 +15,8 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "exchange/PartExtraction.h"
+#include "files/OpenResult.h"
+#include "files/ScoreFile.h"
 #include "panels/LayoutPanel.h"
 #include "panels/LayoutPanelPage.h"
 #include "platform/PrintSpooler.h"
@@ -853,6 +855,70 @@ TEST (PageTexts, HeadersFootersAndTitleBlocksLandInTheFullScore)
     shoot ("part");
     Prefs().DialogOpacity = opacity;
     ApplyThemeColours();
+    f.score.ClearUndoList();
+}
+
+// Page, layout, title and header edits of the score and of a part, saved and opened again.
+TEST (PageSettings, EditsOfTheScoreAndAPartSurviveSaveAndReopen)
+{
+    PartsFixture f (3);
+    PartViews views;
+    auto& page = f.page;
+    const auto type = [&page] (CEditBox& box, const juce::String& text)
+    {
+        box.setText (text, juce::dontSendNotification);
+        page.labelTextChanged (&box);
+    };
+    // The full score: width, mirrored margins, centimetres, no left-edge barline, a header
+    // and a title line. (The file keeps the score's measure limits nowhere; a part's it does.)
+    type (page.lengths[0], "9");
+    page.SetMarginType (true);
+    page.buttonClicked (&page.centimeters);
+    page.leftEdge.setToggleState (false, juce::dontSendNotification);
+    page.LayoutEdited (&page.leftEdge, false);
+    page.headerTab.text.setText ("Page #P of #L", juce::dontSendNotification);
+    page.headerTab.labelTextChanged (&page.headerTab.text);
+    page.titleTab.lines[0].setText (juce::String::fromUTF8 ("Sérénade"), juce::dontSendNotification);
+    page.titleTab.labelTextChanged (&page.titleTab.lines[0]);
+    // A part: top margin, landscape, point size and clefs on the top of the page only.
+    ASSERT_TRUE (page.CreatePart (1));
+    type (page.lengths[2], "3.175"); // centimetres
+    page.SetOrientation (true);
+    page.pointSize.SetValue (20);
+    page.LayoutEdited (&page.pointSize, false);
+    page.clefsTop.setToggleState (true, juce::dontSendNotification);
+    page.LayoutEdited (&page.clefsTop, false);
+    page.systemsRow.setToggleState (true, juce::dontSendNotification);
+    page.LayoutEdited (&page.systemsRow, false);
+    page.minSystems.SetValue (3);
+    page.maxSystems.SetValue (6);
+    page.LayoutEdited (&page.maxSystems, false);
+    page.SelectRow (0);
+
+    juce::TemporaryFile temp (".kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (f.score, temp.getFile().getFullPathName()).wasOk()) << Files().lastError;
+    CScore back;
+    ASSERT_EQ (CScoreFile::Open (back, temp.getFile()), kOpenOk) << Files().lastError;
+    EXPECT_EQ (back.paper.width, 10800);
+    EXPECT_EQ (back.paper.marginType, 1);
+    EXPECT_EQ (back.paper.numberSystem, 1);
+    EXPECT_FALSE (back.leftEdge);
+    THeaderItem header;
+    back.GetHeaderItem (0, header);
+    EXPECT_EQ (header.text, "Page #P of #L");
+    TTitleBlock title;
+    back.GetTitleBlock (0, title);
+    EXPECT_EQ (title.GetLine (0), juce::String::fromUTF8 ("Sérénade"));
+    ASSERT_EQ (back.GetPartCount(), 1);
+    const auto& part = *back.GetPart (0);
+    EXPECT_EQ (part.name, "Oboe");
+    EXPECT_EQ (part.topMargin, 1500);
+    EXPECT_TRUE (part.landScape);
+    EXPECT_EQ (part.size, 20);
+    EXPECT_EQ (part.showClefs, 2);
+    EXPECT_TRUE (part.systemsPerPage);
+    EXPECT_EQ (part.minSystemsPerPage, 3);
+    EXPECT_EQ (part.maxSystemsPerPage, 6);
     f.score.ClearUndoList();
 }
 

@@ -186,6 +186,38 @@ TEST (DefinitionDocument, CapacitiesAreCheckedAndTextsCutAtWholeCharacters)
     EXPECT_EQ (DeviceDefinitionTable().slots.size(), (size_t) kDefinitionSlots);
 }
 
+TEST (DefinitionDocument, ClosedLevelsNoLongerHoldTheInstrumentsAfterThem)
+{
+    // Each instrument names the path it should get: menu, sub-menu, section, group.
+    const std::string doc = R"(<VSTNameDocument name="Levels"><Device name="General MIDI"><Instruments>
+<Menu name="Strings">
+  <SubMenu name="Solo">
+    <Section name="Violins">
+      <Group name="First"><Instrument name="0 0 0 0"/></Group>
+      <Instrument name="0 0 0 -1"/>
+    </Section>
+    <Instrument name="0 0 -1 -1"/>
+  </SubMenu>
+  <Instrument name="0 -1 -1 -1"/>
+  <Section name="Loose"><Instrument name="0 -1 1 -1"/></Section>
+  <Instrument name="0 -1 -1 -1 again"/>
+</Menu>
+<Instrument name="-1 -1 -1 -1"/>
+</Instruments></Device></VSTNameDocument>)";
+    ASSERT_EQ (Read (doc, "Levels.xml"), 1);
+    const auto& d = Slot (0);
+    ASSERT_EQ (d.instruments.size(), 7u);
+    for (const auto& e : d.instruments)
+    {
+        const auto path = juce::StringArray::fromTokens (e.GetName(), " ", "");
+        ASSERT_GE (path.size(), 4) << e.GetName();
+        EXPECT_EQ (e.menu, path[0].getIntValue()) << e.GetName();
+        EXPECT_EQ (e.subMenu, path[1].getIntValue()) << e.GetName();
+        EXPECT_EQ (e.section, path[2].getIntValue()) << e.GetName();
+        EXPECT_EQ (e.group, path[3].getIntValue()) << e.GetName();
+    }
+}
+
 TEST (DefinitionDocument, AbsentDevicesAreSkipped)
 {
     PortDirectory().midiOutputCount = [] { return 3; };
