@@ -355,9 +355,14 @@ void CPartsPanel::DoubleClickCell (int row, int columnId)
     auto& p = (*full->parts)[(size_t) part];
     if (columnId == 1)
     {
-        if (EditPartName (*full, p))
-            full->modified = true;
+        const bool renamed = EditPartName (*full, p);
         Select (row);
+        // The shown part's document is made again, so that its pages print the new names.
+        if (renamed)
+        {
+            full->modified = true;
+            ShowRowView (true);
+        }
     }
     else if (columnId == 2)
     {

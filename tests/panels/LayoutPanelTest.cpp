@@ -5,6 +5,7 @@
 #include "../widgets/WidgetTestSupport.h"
 #include "support/Screenshots.h"
 
+#include "dialogs/PartDialogs.h"
 #include "dialogs/ScoreFontsDlg.h"
 #include "edit/UndoList.h"
 #include "render/Artist.h"
@@ -604,6 +605,41 @@ TEST (PartsPage, ARowShowsItsPartAndRowZeroTheFullScore)
     EXPECT_EQ (f.score.GetPartCount(), 0);
     EXPECT_EQ (f.page.selectedRow, 0);
     f.score.ClearUndoList();
+}
+
+// A double click on a part's name renames it; the shown part follows, a cancel changes nothing.
+TEST (PartsPage, ARenamedPartIsShownUnderItsNewName)
+{
+    PartsFixture f (2);
+    PartViews views;
+    ASSERT_TRUE (f.page.CreatePart (1));
+    ASSERT_NE (Model().shownScore, &f.score);
+    const auto answer = [] (const char* name, bool done)
+    {
+        juce::MessageManager::callAsync (
+            [name, done]
+            {
+                auto* frame = juce::Component::getCurrentlyModalComponent();
+                auto* d = frame != nullptr ? dynamic_cast<CEditPartNameDlg*> (frame->getChildComponent (0)) : nullptr;
+                ASSERT_NE (d, nullptr);
+                d->name.setText (name, juce::dontSendNotification);
+                d->trackNames[0].setText (juce::String (name) + " 1", juce::dontSendNotification);
+                (done ? d->doneButton : d->cancelButton).triggerClick();
+            });
+    };
+    answer ("Cor anglais", true);
+    f.page.DoubleClickCell (1, 1);
+    EXPECT_EQ (f.Names(), juce::StringArray {"Cor anglais"});
+    auto* shown = Model().shownScore;
+    ASSERT_NE (shown, &f.score);
+    EXPECT_EQ (shown, views.documents.Get (0));
+    EXPECT_TRUE (shown->printName.endsWith ("Cor anglais")) << shown->printName;
+    EXPECT_EQ (shown->tracks[0].GetName(), "Cor anglais 1");
+    const int shows = views.shows;
+    answer ("Other", false);
+    f.page.DoubleClickCell (1, 1);
+    EXPECT_EQ (f.Names(), juce::StringArray {"Cor anglais"});
+    EXPECT_EQ (views.shows, shows) << "a cancel leaves the shown part";
 }
 
 TEST (PartsPage, UndoingADeletedPartKeepsTheShownPartOnItsRecord)
