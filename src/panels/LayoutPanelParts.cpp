@@ -8,7 +8,9 @@
 #include "model/PartInfo.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "util/CommandIds.h"
 #include "widgets/ChooserState.h"
+#include "widgets/ToolState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +72,10 @@ CPartsPanel::CPartsPanel()
     deleteButton.setTooltip ("Delete part or instrument");
     upButton.setTooltip ("Move part or instrument up");
     downButton.setTooltip ("Move part or instrument down");
+    AddButton (&printButton, this, {114, 2, 52, 20}, false, "Print");
+    AddButton (&saveButton, this, {170, 2, 52, 20}, false, "Save");
+    printButton.setTooltip ("Print part");
+    saveButton.setTooltip ("Save part");
     AddButton (&copyButton, this, {226, 2, 60, 20}, false, "Copy");
     BuildSettingsTabs();
     pageTitle.setVisible (false);
@@ -441,6 +447,8 @@ void CPartsPanel::UpdateButtons()
     addButton.setEnabled (onPart && (*full->parts)[(size_t) part].trackCount < 7);
     deleteButton.setEnabled (onPart);
     copyButton.setEnabled (parts > 0);
+    printButton.setEnabled (full != nullptr);
+    saveButton.setEnabled (full != nullptr);
     upButton.setEnabled (onPart && parts > 0);
     downButton.setEnabled (onPart && parts > 0);
 }
@@ -598,6 +606,11 @@ void CPartsPanel::buttonClicked (juce::Button* button)
     }
     else if (button == &deleteButton)
         DeleteSelected();
+    else if (button == &printButton || button == &saveButton)
+    {
+        if (auto& dispatch = ToolState().services.dispatch)
+            dispatch (button == &printButton ? cmd::Print : cmd::Save, -1);
+    }
     else if (button == &upButton || button == &downButton)
         MoveSelected (button == &upButton);
     else if (button == &inches || button == &centimeters)

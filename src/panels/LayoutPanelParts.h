@@ -38,6 +38,8 @@ public:
     CLabel title;
     CButton createButton { "New" }, addButton { "Add" }, deleteButton { "Delete" }, upButton { "Up" },
         downButton { "Down" };
+    // The print and save commands of the shown document (the score or the shown part).
+    CButton printButton { "Print" }, saveButton { "Save" };
     int selectedRow = 0;
     // Page settings of the shown score, or of the part of the selected row.
     CLabel pageTitle, lengthLabels[6];

@@ -21,7 +21,9 @@
 #include "panels/LayoutPanel.h"
 #include "panels/LayoutPanelPage.h"
 #include "platform/PrintSpooler.h"
+#include "util/CommandIds.h"
 #include "widgets/ChooserState.h"
+#include "widgets/ToolState.h"
 #include "widgets/PanelContainer.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
@@ -640,6 +642,20 @@ TEST (PartsPage, ARenamedPartIsShownUnderItsNewName)
     f.page.DoubleClickCell (1, 1);
     EXPECT_EQ (f.Names(), juce::StringArray {"Cor anglais"});
     EXPECT_EQ (views.shows, shows) << "a cancel leaves the shown part";
+}
+
+TEST (PartsPage, PrintAndSaveRunTheCommandsOfTheShownDocument)
+{
+    PartsFixture f (2);
+    std::vector<int> issued;
+    ToolState().services.dispatch = [&issued] (int id, int) { issued.push_back (id); };
+    f.page.Tick();
+    EXPECT_TRUE (f.page.printButton.isEnabled());
+    EXPECT_EQ (f.page.printButton.getTooltip(), "Print part");
+    f.page.buttonClicked (&f.page.printButton);
+    f.page.buttonClicked (&f.page.saveButton);
+    ToolState().services.dispatch = nullptr;
+    EXPECT_EQ (issued, (std::vector<int> {cmd::Print, cmd::Save}));
 }
 
 TEST (PartsPage, UndoingADeletedPartKeepsTheShownPartOnItsRecord)
