@@ -10,7 +10,6 @@
 #include "model/Track.h"
 #include "util/CommandIds.h"
 #include "widgets/ChooserState.h"
-#include "widgets/ToolState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -608,8 +607,8 @@ void CPartsPanel::buttonClicked (juce::Button* button)
         DeleteSelected();
     else if (button == &printButton || button == &saveButton)
     {
-        if (auto& dispatch = ToolState().services.dispatch)
-            dispatch (button == &printButton ? cmd::Print : cmd::Save, -1);
+        if (auto& perform = LayoutPanels().perform)
+            perform (button == &printButton ? cmd::Print : cmd::Save);
     }
     else if (button == &upButton || button == &downButton)
         MoveSelected (button == &upButton);

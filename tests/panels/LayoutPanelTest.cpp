@@ -23,7 +23,6 @@
 #include "platform/PrintSpooler.h"
 #include "util/CommandIds.h"
 #include "widgets/ChooserState.h"
-#include "widgets/ToolState.h"
 #include "widgets/PanelContainer.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
@@ -648,13 +647,13 @@ TEST (PartsPage, PrintAndSaveRunTheCommandsOfTheShownDocument)
 {
     PartsFixture f (2);
     std::vector<int> issued;
-    ToolState().services.dispatch = [&issued] (int id, int) { issued.push_back (id); };
+    LayoutPanels().perform = [&issued] (int id) { issued.push_back (id); };
     f.page.Tick();
     EXPECT_TRUE (f.page.printButton.isEnabled());
     EXPECT_EQ (f.page.printButton.getTooltip(), "Print part");
     f.page.buttonClicked (&f.page.printButton);
     f.page.buttonClicked (&f.page.saveButton);
-    ToolState().services.dispatch = nullptr;
+    LayoutPanels().perform = nullptr;
     EXPECT_EQ (issued, (std::vector<int> {cmd::Print, cmd::Save}));
 }
 
