@@ -976,11 +976,11 @@ juce::PopupMenu BuildPartsMenu()
     menu.addSeparator();
     if (full.parts != nullptr)
     {
-        // Each part takes one row of the parts table.
+        // Each part takes one row of the parts table; the shown part is ticked.
         int rows = 0;
         for (const auto& part : *full.parts)
         {
-            menu.addItem (2 + rows, part.name, true, false);
+            menu.addItem (2 + rows, part.name, true, score->fullScore != nullptr && full.shownPart == rows);
             ++rows;
         }
     }

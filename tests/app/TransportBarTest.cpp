@@ -352,10 +352,19 @@ TEST_F (TransportFixture, ThePartsMenuButtonNamesTheShownPart)
     bar->UpdatePartNameButton();
     EXPECT_EQ (bar->partsMenu.getButtonText(), "Second Oboe");
     EXPECT_TRUE (bar->partsMenu.isEnabled());
+    juce::Array<bool> ticks;
+    ItemTexts (BuildPartsMenu(), nullptr, &ticks);
+    ASSERT_EQ (ticks.size(), 1 + full.GetPartCount());
+    EXPECT_FALSE (ticks[0]) << "Master Score";
+    EXPECT_TRUE (ticks[2]) << "the shown part";
     full.MakeCurrent();
     full.shownPart = -1;
     bar->UpdatePartNameButton();
     EXPECT_EQ (bar->partsMenu.getButtonText(), "Master Score");
+    ticks.clear();
+    ItemTexts (BuildPartsMenu(), nullptr, &ticks);
+    EXPECT_TRUE (ticks[0]);
+    EXPECT_FALSE (ticks[2]);
     doc.MakeCurrent();
 }
 
