@@ -1,6 +1,8 @@
 #include "app/PartViews.h"
 
 #include "app/DocumentServices.h"
+#include "app/KantorelApp.h"
+#include "app/MainWindow.h"
 #include "app/MainView.h"
 #include "app/TransportBar.h"
 #include "exchange/PartExtraction.h"
@@ -54,6 +56,12 @@ bool ShowPartView (CScore& full, int part, bool rebuild)
 void InstallPartViews()
 {
     LayoutPanels().showPart = ShowPartView;
+    // The parts page's print and save buttons do what the File menu's items do.
+    LayoutPanels().perform = [] (int id)
+    {
+        if (auto* window = App().mainWindow.get())
+            window->commandManager.invokeDirectly (id, true);
+    };
     LayoutPanels().partDocuments = [] (CScore& full) -> CPartDocuments*
     {
         auto* owner = OwnerOf (full);

@@ -882,10 +882,10 @@ void CTransport::UpdatePartNameButton()
         return;
     auto& full = score->GetFullScore();
     juce::String name = "Master Score";
-    if (score->fullScore != nullptr && full.parts != nullptr)
-        for (const auto& part : *full.parts)
-            if (score->GetDocName ({}, 0).contains (part.name) && part.name.isNotEmpty())
-                name = part.name;
+    // A shown part is the one its full score names.
+    if (score->fullScore != nullptr)
+        if (const auto* part = full.GetPart (full.shownPart); part != nullptr && part->name.isNotEmpty())
+            name = part->name;
     partsMenu.setButtonText (name);
     partsMenu.setEnabled (full.GetPartCount() > 1);
 }
@@ -980,11 +980,11 @@ juce::PopupMenu BuildPartsMenu()
     menu.addSeparator();
     if (full.parts != nullptr)
     {
-        // Each part takes one row of the parts table.
+        // Each part takes one row of the parts table; the shown part is ticked.
         int rows = 0;
         for (const auto& part : *full.parts)
         {
-            menu.addItem (2 + rows, part.name, true, false);
+            menu.addItem (2 + rows, part.name, true, score->fullScore != nullptr && full.shownPart == rows);
             ++rows;
         }
     }

@@ -40,13 +40,14 @@ CEditPartNameDlg::CEditPartNameDlg (const TPartInfo& part, const juce::StringArr
     shown = EntryCount (part);
     SetDialogSize (420, 24 * shown + 150);
     BuildControls();
-    AddStaticText (&nameLabel, {10, 40, 90, 19}, true, "Part Name: ", juce::Justification::centredLeft);
-    AddEditLabel (&name, this, {100, 40, 300, 19}, true);
+    // The rows start below Done and Cancel.
+    AddStaticText (&nameLabel, {10, 66, 90, 19}, true, "Part Name: ", juce::Justification::centredLeft);
+    AddEditLabel (&name, this, {100, 66, 300, 19}, true);
     name.setText (part.name, juce::dontSendNotification);
-    AddStaticText (&tracksLabel, {10, 74, 200, 19}, true, "Track Names", juce::Justification::centredLeft);
+    AddStaticText (&tracksLabel, {10, 96, 200, 19}, true, "Track Names", juce::Justification::centredLeft);
     for (int i = 0; i < TPartInfo::kMaxTracks; ++i)
     {
-        AddEditLabel (&trackNames[i], this, {100, 98 + 24 * i, 300, 19}, true);
+        AddEditLabel (&trackNames[i], this, {100, 120 + 24 * i, 300, 19}, true);
         trackNames[i].setVisible (i < shown);
         if (i < shown)
             trackNames[i].setText (names[i], juce::dontSendNotification);
@@ -73,7 +74,8 @@ CPartVoicingDlg::CPartVoicingDlg (const TPartTrack& entry, const juce::String& s
         AddStaticText (&staffLabel, {16, y, 400, 19}, true, "Staff Name: " + staffName, juce::Justification::centredLeft);
         y += 40;
     }
-    AddGroupBox (&extractGroup, {10, y, 450, 56}, false, "Extract using");
+    // Without the staff name the first group stops short of Done and Cancel.
+    AddGroupBox (&extractGroup, {10, y, withStaff ? 450 : 375, 56}, false, "Extract using");
     AddButton (&allVoices, this, {26, y + 24, 110, 18}, true, "All voices");
     AddButton (&onlyVoice, this, {146, y + 24, 110, 18}, true, "Only voice");
     AddNumeric (&voice, this, {260, y + 23, 40, 19}, true, false);

@@ -54,6 +54,9 @@ struct LayoutPanelState
     std::function<bool (CScore& full, int part, bool rebuild)> showPart;
     // The documents of the full score's parts; null when it has none.
     std::function<CPartDocuments*(CScore& full)> partDocuments;
+    // Runs a command of the command table as its menu item does (the parts page's print
+    // and save buttons).
+    std::function<void (int commandId)> perform;
     void Reset() { *this = LayoutPanelState(); }
 };
 LayoutPanelState& LayoutPanels();

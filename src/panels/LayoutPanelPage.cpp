@@ -245,36 +245,51 @@ void CPartsPanel::SetScoreSize (int value)
 
 void CPartsPanel::BuildSettingsTabs()
 {
+    // The page tab: the units, the "Paper Size" group (list, orientation, width and
+    // height), the "Page Margins" group, then the score-size slider.
     auto& pt = pageTab;
     pt.setName ("Page");
-    pt.addAndMakeVisible (inches);
-    pt.addAndMakeVisible (centimeters);
-    pt.AddComboBox (&paperSize, this, {12, 34, 150, 20}, false);
+    pt.AddButton (&inches, this, {12, 6, 100, 16}, false, "Inches");
+    pt.AddButton (&centimeters, this, {130, 6, 120, 16}, false, "Centimeters");
+    pt.AddGroupBox (&paperGroup, {6, 26, 272, 96}, false, "Paper Size");
+    pt.AddComboBox (&paperSize, this, {16, 46, 144, 20}, false);
     for (int r = 0; r < kPaperRows; ++r)
         paperSize.addItem (kPapers[r].name, r + 1);
     paperSize.setSelectedId (DefaultPaperRow() + 1, juce::dontSendNotification);
-    pt.AddButton (&portrait, this, {170, 30, 100, 16}, false, "Portrait");
-    pt.AddButton (&landscape, this, {170, 48, 100, 16}, false, "Landscape");
+    pt.AddButton (&portrait, this, {170, 44, 100, 16}, false, "Portrait");
+    pt.AddButton (&landscape, this, {170, 62, 100, 16}, false, "Landscape");
+    const char* names[6] = {"Width", "Height", "Top", "Bottom", "Left", "Right"};
     for (int i = 0; i < 6; ++i)
     {
-        pt.addAndMakeVisible (lengthLabels[i]);
-        pt.addAndMakeVisible (lengths[i]);
+        // Width and height in the paper group, the margins two by two below "Margins:".
+        const int x = 16 + 132 * (i % 2);
+        const int y = i < 2 ? 92 : 190 + 24 * ((i - 2) / 2);
+        pt.AddStaticText (&lengthLabels[i], {x, y, 54, 19}, false, juce::String (names[i]) + ":",
+                          juce::Justification::centredLeft);
+        pt.AddEditLabel (&lengths[i], this, {x + 54, y, 60, 19}, false);
     }
-    pt.AddButton (&sameMargins, this, {12, 140, 100, 16}, false, "Same");
-    pt.AddButton (&mirroredMargins, this, {120, 140, 100, 16}, false, "Mirrored");
+    pt.AddGroupBox (&marginsGroup, {6, 128, 272, 112}, false, "Page Margins");
+    pt.AddButton (&sameMargins, this, {16, 148, 100, 16}, false, "Same");
+    pt.AddButton (&mirroredMargins, this, {130, 148, 100, 16}, false, "Mirrored");
+    pt.AddStaticText (&marginsLabel, {16, 168, 70, 19}, false, "Margins:", juce::Justification::centredLeft);
+    // The groups' frames lie under their controls.
+    paperGroup.toBack();
+    marginsGroup.toBack();
     pt.addAndMakeVisible (sizeSlider);
-    sizeSlider.setBounds (12, 226, 260, 72);
+    sizeSlider.setBounds (12, 246, 260, 72);
     sizeSlider.onSize = [this] (int value) { SetScoreSize (value); };
     sizeSlider.onDrag = [this] (bool started)
     {
         sizeDragging = started;
         sizeStepMade = false;
     };
-    pt.setSize (284, 300);
+    pt.setSize (284, 322);
 
+    // The layout tab: the "Staff" group (part mode only, but for the left edge) and the
+    // "Measure" group.
     auto& lt = layoutTab;
     lt.setName ("Layout");
-    int y = 8;
+    int y = 24;
     for (auto* b : {&trackChords, &leftEdge, &clefs, &clefsTop, &keys, &keysTop})
     {
         const int x = (b == &clefsTop || b == &keysTop) ? 32 : 12;
@@ -284,7 +299,10 @@ void CPartsPanel::BuildSettingsTabs()
     lt.AddStaticText (&pointSizeLabel, {12, y + 2, 80, 19}, false, "Point Size:", juce::Justification::centredLeft);
     lt.AddNumeric (&pointSize, this, {96, y + 2, 40, 19}, false, false);
     pointSize.SetRangeAndValue (24, 6, 64);
-    y += 30;
+    lt.AddGroupBox (&staffGroup, {6, 4, 272, y + 26}, false, "Staff");
+    y += 36;
+    const int measureTop = y;
+    y += 16;
     lt.AddStaticText (&minLabel, {160, y, 40, 16}, false, "Min:", juce::Justification::centred);
     lt.AddStaticText (&maxLabel, {210, y, 40, 16}, false, "Max:", juce::Justification::centred);
     y += 18;
@@ -305,7 +323,10 @@ void CPartsPanel::BuildSettingsTabs()
     }
     lt.AddButton (&showRange, this, {32, y, 200, 16}, false, "Show range");
     lt.AddButton (&belowStaff, this, {32, y + 18, 200, 16}, false, "Below staff");
-    lt.setSize (284, y + 44);
+    lt.AddGroupBox (&measureGroup, {6, measureTop, 272, y + 42 - measureTop}, false, "Measure");
+    staffGroup.toBack();
+    measureGroup.toBack();
+    lt.setSize (284, y + 48);
 
     const auto textChanged = [this] (bool rebuild)
     {

@@ -8,6 +8,7 @@
 #include "model/PartInfo.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "util/CommandIds.h"
 #include "widgets/ChooserState.h"
 
 #include <algorithm>
@@ -65,23 +66,17 @@ CPartsPanel::CPartsPanel()
     }
     AddStaticText (&pageTitle, {8, 0, 200, 18}, false, "Page", juce::Justification::centredLeft);
     pageTitle.setFont (juce::Font (13.0f, juce::Font::bold));
-    const char* names[6] = {"Width", "Height", "Top", "Bottom", "Left", "Right"};
-    for (int i = 0; i < 6; ++i)
-    {
-        AddStaticText (&lengthLabels[i], {8, 0, 60, 19}, false, juce::String (names[i]) + ":", juce::Justification::centredLeft);
-        AddEditLabel (&lengths[i], this, {70, 0, 70, 19}, false);
-    }
-    AddButton (&inches, this, {160, 0, 110, 16}, false, "Inches");
-    AddButton (&centimeters, this, {160, 0, 110, 16}, false, "Centimeters");
-    AddStaticText (&marginsLabel, {8, 0, 60, 19}, false, "Margins:", juce::Justification::centredLeft);
     createButton.setTooltip ("Create new part");
     addButton.setTooltip ("Add Instrument to part");
     deleteButton.setTooltip ("Delete part or instrument");
     upButton.setTooltip ("Move part or instrument up");
     downButton.setTooltip ("Move part or instrument down");
+    AddButton (&printButton, this, {114, 2, 52, 20}, false, "Print");
+    AddButton (&saveButton, this, {170, 2, 52, 20}, false, "Save");
+    printButton.setTooltip ("Print part");
+    saveButton.setTooltip ("Save part");
     AddButton (&copyButton, this, {226, 2, 60, 20}, false, "Copy");
     BuildSettingsTabs();
-    pageTab.addAndMakeVisible (marginsLabel);
     pageTitle.setVisible (false);
     setSize (300, 560);
 }
@@ -114,21 +109,6 @@ void CPartsPanel::resized()
     }
     const int tabsTop = table.getBottom() + 36;
     settingsTabs.setBounds (8, tabsTop, juce::jmin (284, getWidth() - 16), juce::jmax (120, getHeight() - tabsTop - 4));
-    // The page tab: units, paper, width and height, then the margins.
-    inches.setBounds (12, 8, 100, 16);
-    centimeters.setBounds (120, 8, 120, 16);
-    for (int i = 0; i < 2; ++i)
-    {
-        lengthLabels[i].setBounds (12 + 132 * i, 64, 56, 19);
-        lengths[i].setBounds (68 + 132 * i, 64, 60, 19);
-    }
-    marginsLabel.setBounds (12, 100, 60, 19);
-    for (int i = 2; i < 6; ++i)
-    {
-        const int k = i - 2;
-        lengthLabels[i].setBounds (12 + 132 * (k % 2), 164 + 24 * (k / 2), 56, 19);
-        lengths[i].setBounds (68 + 132 * (k % 2), 164 + 24 * (k / 2), 60, 19);
-    }
 }
 
 void CPartsPanel::ShowPageSettings()
@@ -380,9 +360,14 @@ void CPartsPanel::DoubleClickCell (int row, int columnId)
     auto& p = (*full->parts)[(size_t) part];
     if (columnId == 1)
     {
-        if (EditPartName (*full, p))
-            full->modified = true;
+        const bool renamed = EditPartName (*full, p);
         Select (row);
+        // The shown part's document is made again, so that its pages print the new names.
+        if (renamed)
+        {
+            full->modified = true;
+            ShowRowView (true);
+        }
     }
     else if (columnId == 2)
     {
@@ -390,7 +375,9 @@ void CPartsPanel::DoubleClickCell (int row, int columnId)
         menu.addItem (1, "All", true, p.tracks[entry].splitVoices == 0);
         for (int v = 1; v <= 8; ++v)
             menu.addItem (v + 1, juce::String (v), true, p.tracks[entry].splitVoices == v);
-        const int chosen = RunChooserMenu (menu, getScreenBounds());
+        // The menu opens at the clicked cell.
+        const auto cell = table.getCellPosition (columnId, row, true) + table.getScreenPosition();
+        const int chosen = RunChooserMenu (menu, cell);
         if (chosen < 1 || chosen > 9)
             return;
         p.tracks[entry].splitVoices = chosen - 1;
@@ -459,6 +446,8 @@ void CPartsPanel::UpdateButtons()
     addButton.setEnabled (onPart && (*full->parts)[(size_t) part].trackCount < 7);
     deleteButton.setEnabled (onPart);
     copyButton.setEnabled (parts > 0);
+    printButton.setEnabled (full != nullptr);
+    saveButton.setEnabled (full != nullptr);
     upButton.setEnabled (onPart && parts > 0);
     downButton.setEnabled (onPart && parts > 0);
 }
@@ -588,7 +577,7 @@ bool CPartsPanel::MoveSelected (bool up)
     return true;
 }
 
-int CPartsPanel::ChooseTrack()
+int CPartsPanel::ChooseTrack (juce::Component& beside)
 {
     auto* full = Full();
     if (full == nullptr)
@@ -596,7 +585,7 @@ int CPartsPanel::ChooseTrack()
     juce::PopupMenu menu;
     for (int t = 0; t < full->tracks.Count(); ++t)
         menu.addItem (t + 1, full->tracks[t].GetName());
-    return RunChooserMenu (menu, getScreenBounds()) - 1;
+    return RunChooserMenu (menu, beside.getScreenBounds()) - 1;
 }
 
 void CPartsPanel::buttonClicked (juce::Button* button)
@@ -606,16 +595,21 @@ void CPartsPanel::buttonClicked (juce::Button* button)
     if (button == &createButton)
     {
         if (Full()->tracks.Count() > 1)
-            if (const int t = ChooseTrack(); t >= 0)
+            if (const int t = ChooseTrack (createButton); t >= 0)
                 CreatePart (t);
     }
     else if (button == &addButton)
     {
-        if (const int t = ChooseTrack(); t >= 0)
+        if (const int t = ChooseTrack (addButton); t >= 0)
             AddInstrument (t);
     }
     else if (button == &deleteButton)
         DeleteSelected();
+    else if (button == &printButton || button == &saveButton)
+    {
+        if (auto& perform = LayoutPanels().perform)
+            perform (button == &printButton ? cmd::Print : cmd::Save);
+    }
     else if (button == &upButton || button == &downButton)
         MoveSelected (button == &upButton);
     else if (button == &inches || button == &centimeters)

@@ -8,6 +8,7 @@
 #include "panels/LayoutPanelTexts.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"
+#include "widgets/GroupBox.h"
 #include "widgets/Label.h"
 #include "widgets/Pane.h"
 #include "widgets/TabbedComponent.h"
@@ -37,6 +38,8 @@ public:
     CLabel title;
     CButton createButton { "New" }, addButton { "Add" }, deleteButton { "Delete" }, upButton { "Up" },
         downButton { "Down" };
+    // The print and save commands of the shown document (the score or the shown part).
+    CButton printButton { "Print" }, saveButton { "Save" };
     int selectedRow = 0;
     // Page settings of the shown score, or of the part of the selected row.
     CLabel pageTitle, lengthLabels[6];
@@ -59,6 +62,7 @@ public:
     // mode) or "Text" (part mode).
     CTabbedComponent settingsTabs { juce::TabbedButtonBar::TabsAtTop, false };
     CPane pageTab, layoutTab;
+    CGroupBox paperGroup, marginsGroup, staffGroup, measureGroup;
     CTitlePageTab titleTab;
     CHeaderFooterTab headerTab { false }, footerTab { true };
     CPartFontsTab textTab;
@@ -138,7 +142,8 @@ private:
     const CScore* seenFull = nullptr;
     void timerCallback() override { Tick(); }
     void RebuildName (TPartInfo& part) const;
-    int ChooseTrack();
+    // The track menu beside the pressed button: a track index, or -1.
+    int ChooseTrack (juce::Component& beside);
     void UpdateButtons();
 };
 } // namespace kantorel

@@ -408,7 +408,11 @@ void TDefinitionParse::Tag (const TTagText& tag, TTagCursor& cursor, bool& done)
         level = 0;
     }
     else if (TagIs (tag, "</Menu"))
+    {
+        // What follows a closed level sits outside it.
+        menu = subMenu = section = group = -1;
         level = 0;
+    }
     else if (TagIs (tag, "<SubMenu"))
     {
         subMenu = NextIndex (slot.subMenus);
@@ -417,7 +421,10 @@ void TDefinitionParse::Tag (const TTagText& tag, TTagCursor& cursor, bool& done)
         level = 1;
     }
     else if (TagIs (tag, "</SubMenu"))
+    {
+        subMenu = section = group = -1;
         level = 2;
+    }
     else if (TagIs (tag, "<Section"))
     {
         section = NextIndex (slot.sections);
@@ -426,7 +433,10 @@ void TDefinitionParse::Tag (const TTagText& tag, TTagCursor& cursor, bool& done)
         level = 2;
     }
     else if (TagIs (tag, "</Section"))
+    {
+        section = group = -1;
         level = 1;
+    }
     else if (TagIs (tag, "<Group"))
     {
         group = -1;

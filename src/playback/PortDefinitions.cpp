@@ -393,40 +393,34 @@ juce::String GetProgramName (int port, int n, int bank, int program)
     return juce::String (program + d->firstPatchNumber) + " - " + found->GetName();
 }
 
+namespace
+{
+const TInstrumentEntry* LevelEntry (const std::vector<TInstrumentEntry>& list, int index)
+{
+    return index >= 0 && index < (int) list.size() ? &list[(size_t) index] : nullptr;
+}
+} // namespace
+
 juce::String GetSubMenuName (int port, int n, int menu, int index)
 {
     const auto* d = FindDeviceDefinition (port, n);
-    if (d == nullptr)
-        return {};
-    int k = 0;
-    for (const auto& e : d->subMenus)
-        if (e.menu == menu && k++ == index)
-            return e.GetName();
-    return {};
+    const auto* e = d != nullptr ? LevelEntry (d->subMenus, index) : nullptr;
+    return e != nullptr && e->menu == menu ? e->GetName() : juce::String();
 }
 
 juce::String GetSectionName (int port, int n, int menu, int subMenu, int index)
 {
     const auto* d = FindDeviceDefinition (port, n);
-    if (d == nullptr)
-        return {};
-    int k = 0;
-    for (const auto& e : d->sections)
-        if (e.menu == menu && e.subMenu == subMenu && k++ == index)
-            return e.GetName();
-    return {};
+    const auto* e = d != nullptr ? LevelEntry (d->sections, index) : nullptr;
+    return e != nullptr && e->menu == menu && e->subMenu == subMenu ? e->GetName() : juce::String();
 }
 
 juce::String GetGroupName (int port, int n, int menu, int subMenu, int section, int index)
 {
     const auto* d = FindDeviceDefinition (port, n);
-    if (d == nullptr)
-        return {};
-    int k = 0;
-    for (const auto& e : d->groups)
-        if (e.menu == menu && e.subMenu == subMenu && e.section == section && k++ == index)
-            return e.GetName();
-    return {};
+    const auto* e = d != nullptr ? LevelEntry (d->groups, index) : nullptr;
+    return e != nullptr && e->menu == menu && e->subMenu == subMenu && e->section == section ? e->GetName()
+                                                                                              : juce::String();
 }
 
 int MatchMidiOutputByName (const juce::String& name)

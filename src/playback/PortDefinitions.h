@@ -88,6 +88,8 @@ int GetProgramNumberByIndex (int port, int n, int index);
 // "<number> - <instrument name>" with the number counted from the definition's first
 // patch number; "None" for program -1; empty when the definition has no such program.
 juce::String GetProgramName (int port, int n, int bank, int program);
+// The name of a level entry by the index the definition's entries below it hold (its
+// place in the list of its level); empty when there is none or its parents differ.
 juce::String GetSubMenuName (int port, int n, int menu, int index);
 juce::String GetSectionName (int port, int n, int menu, int subMenu, int index);
 juce::String GetGroupName (int port, int n, int menu, int subMenu, int section, int index);

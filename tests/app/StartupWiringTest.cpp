@@ -136,7 +136,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the page's mark dialogs", (bool) EditState().editNoteMark},
         {"the ottava kind dialog", (bool) OttavaHooks().chooseKind},
         {"the graphic editor's item editors", (bool) GraphicEditors().services.editItem},
-        {"the parts list's part views", LayoutPanels().showPart && LayoutPanels().partDocuments},
+        {"the parts list's part views", LayoutPanels().showPart && LayoutPanels().partDocuments && LayoutPanels().perform},
         {"the parts menu's part views", (bool) TransportBar().showPartRow},
         {"the plug-in states of older score files", (bool) PlaybackServices().setPluginState},
     };

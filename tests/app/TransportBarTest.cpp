@@ -7,7 +7,9 @@
 #include "dialogs/GotoDlg.h"
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/YesNoWithArrow.h"
+#include "exchange/PartExtraction.h"
 #include "model/ModelState.h"
+#include "model/PartInfo.h"
 #include "model/Score.h"
 #include "playback/Midi.h"
 #include "playback/ScorePlayer.h"
@@ -333,6 +335,37 @@ TEST_F (TransportFixture, MenusListTheirItemsWithTicks)
     HandleToolbarMenuResult (cmd::AllVoices, nullptr, 0);
     slots = keep;
     EXPECT_EQ (viewed, (std::vector<int> {cmd::PageView, cmd::AllVoices}));
+}
+
+// The parts menu button names the part the shown document was extracted for, else the
+// master score.
+TEST_F (TransportFixture, ThePartsMenuButtonNamesTheShownPart)
+{
+    CScore full;
+    full.BuildEmpty (3, 4, 4, 1);
+    full.InitParts();
+    ASSERT_GE (full.GetPartCount(), 2);
+    full.GetPart (1)->SetName ("Second Oboe");
+    CPartDocuments documents;
+    ASSERT_TRUE (ShowPart (full, documents, 1));
+    ASSERT_NE (Model().shownScore, &full);
+    bar->UpdatePartNameButton();
+    EXPECT_EQ (bar->partsMenu.getButtonText(), "Second Oboe");
+    EXPECT_TRUE (bar->partsMenu.isEnabled());
+    juce::Array<bool> ticks;
+    ItemTexts (BuildPartsMenu(), nullptr, &ticks);
+    ASSERT_EQ (ticks.size(), 1 + full.GetPartCount());
+    EXPECT_FALSE (ticks[0]) << "Master Score";
+    EXPECT_TRUE (ticks[2]) << "the shown part";
+    full.MakeCurrent();
+    full.shownPart = -1;
+    bar->UpdatePartNameButton();
+    EXPECT_EQ (bar->partsMenu.getButtonText(), "Master Score");
+    ticks.clear();
+    ItemTexts (BuildPartsMenu(), nullptr, &ticks);
+    EXPECT_TRUE (ticks[0]);
+    EXPECT_FALSE (ticks[2]);
+    doc.MakeCurrent();
 }
 
 TEST_F (TransportFixture, TimeDisplayDigitsAndMenu)

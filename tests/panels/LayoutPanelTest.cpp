@@ -5,6 +5,7 @@
 #include "../widgets/WidgetTestSupport.h"
 #include "support/Screenshots.h"
 
+#include "dialogs/PartDialogs.h"
 #include "dialogs/ScoreFontsDlg.h"
 #include "edit/UndoList.h"
 #include "render/Artist.h"
@@ -15,9 +16,12 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "exchange/PartExtraction.h"
+#include "files/OpenResult.h"
+#include "files/ScoreFile.h"
 #include "panels/LayoutPanel.h"
 #include "panels/LayoutPanelPage.h"
 #include "platform/PrintSpooler.h"
+#include "util/CommandIds.h"
 #include "widgets/ChooserState.h"
 #include "widgets/PanelContainer.h"
 #include "settings/AppearancePrefs.h"
@@ -604,6 +608,55 @@ TEST (PartsPage, ARowShowsItsPartAndRowZeroTheFullScore)
     f.score.ClearUndoList();
 }
 
+// A double click on a part's name renames it; the shown part follows, a cancel changes nothing.
+TEST (PartsPage, ARenamedPartIsShownUnderItsNewName)
+{
+    PartsFixture f (2);
+    PartViews views;
+    ASSERT_TRUE (f.page.CreatePart (1));
+    ASSERT_NE (Model().shownScore, &f.score);
+    const auto answer = [] (const char* name, bool done)
+    {
+        juce::MessageManager::callAsync (
+            [name, done]
+            {
+                auto* frame = juce::Component::getCurrentlyModalComponent();
+                auto* d = frame != nullptr ? dynamic_cast<CEditPartNameDlg*> (frame->getChildComponent (0)) : nullptr;
+                ASSERT_NE (d, nullptr);
+                d->name.setText (name, juce::dontSendNotification);
+                d->trackNames[0].setText (juce::String (name) + " 1", juce::dontSendNotification);
+                (done ? d->doneButton : d->cancelButton).triggerClick();
+            });
+    };
+    answer ("Cor anglais", true);
+    f.page.DoubleClickCell (1, 1);
+    EXPECT_EQ (f.Names(), juce::StringArray {"Cor anglais"});
+    auto* shown = Model().shownScore;
+    ASSERT_NE (shown, &f.score);
+    EXPECT_EQ (shown, views.documents.Get (0));
+    EXPECT_TRUE (shown->printName.endsWith ("Cor anglais")) << shown->printName;
+    EXPECT_EQ (shown->tracks[0].GetName(), "Cor anglais 1");
+    const int shows = views.shows;
+    answer ("Other", false);
+    f.page.DoubleClickCell (1, 1);
+    EXPECT_EQ (f.Names(), juce::StringArray {"Cor anglais"});
+    EXPECT_EQ (views.shows, shows) << "a cancel leaves the shown part";
+}
+
+TEST (PartsPage, PrintAndSaveRunTheCommandsOfTheShownDocument)
+{
+    PartsFixture f (2);
+    std::vector<int> issued;
+    LayoutPanels().perform = [&issued] (int id) { issued.push_back (id); };
+    f.page.Tick();
+    EXPECT_TRUE (f.page.printButton.isEnabled());
+    EXPECT_EQ (f.page.printButton.getTooltip(), "Print part");
+    f.page.buttonClicked (&f.page.printButton);
+    f.page.buttonClicked (&f.page.saveButton);
+    LayoutPanels().perform = nullptr;
+    EXPECT_EQ (issued, (std::vector<int> {cmd::Print, cmd::Save}));
+}
+
 TEST (PartsPage, UndoingADeletedPartKeepsTheShownPartOnItsRecord)
 {
     PartsFixture f (3);
@@ -853,6 +906,70 @@ TEST (PageTexts, HeadersFootersAndTitleBlocksLandInTheFullScore)
     shoot ("part");
     Prefs().DialogOpacity = opacity;
     ApplyThemeColours();
+    f.score.ClearUndoList();
+}
+
+// Page, layout, title and header edits of the score and of a part, saved and opened again.
+TEST (PageSettings, EditsOfTheScoreAndAPartSurviveSaveAndReopen)
+{
+    PartsFixture f (3);
+    PartViews views;
+    auto& page = f.page;
+    const auto type = [&page] (CEditBox& box, const juce::String& text)
+    {
+        box.setText (text, juce::dontSendNotification);
+        page.labelTextChanged (&box);
+    };
+    // The full score: width, mirrored margins, centimetres, no left-edge barline, a header
+    // and a title line. (The file keeps the score's measure limits nowhere; a part's it does.)
+    type (page.lengths[0], "9");
+    page.SetMarginType (true);
+    page.buttonClicked (&page.centimeters);
+    page.leftEdge.setToggleState (false, juce::dontSendNotification);
+    page.LayoutEdited (&page.leftEdge, false);
+    page.headerTab.text.setText ("Page #P of #L", juce::dontSendNotification);
+    page.headerTab.labelTextChanged (&page.headerTab.text);
+    page.titleTab.lines[0].setText (juce::String::fromUTF8 ("Sérénade"), juce::dontSendNotification);
+    page.titleTab.labelTextChanged (&page.titleTab.lines[0]);
+    // A part: top margin, landscape, point size and clefs on the top of the page only.
+    ASSERT_TRUE (page.CreatePart (1));
+    type (page.lengths[2], "3.175"); // centimetres
+    page.SetOrientation (true);
+    page.pointSize.SetValue (20);
+    page.LayoutEdited (&page.pointSize, false);
+    page.clefsTop.setToggleState (true, juce::dontSendNotification);
+    page.LayoutEdited (&page.clefsTop, false);
+    page.systemsRow.setToggleState (true, juce::dontSendNotification);
+    page.LayoutEdited (&page.systemsRow, false);
+    page.minSystems.SetValue (3);
+    page.maxSystems.SetValue (6);
+    page.LayoutEdited (&page.maxSystems, false);
+    page.SelectRow (0);
+
+    juce::TemporaryFile temp (".kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (f.score, temp.getFile().getFullPathName()).wasOk()) << Files().lastError;
+    CScore back;
+    ASSERT_EQ (CScoreFile::Open (back, temp.getFile()), kOpenOk) << Files().lastError;
+    EXPECT_EQ (back.paper.width, 10800);
+    EXPECT_EQ (back.paper.marginType, 1);
+    EXPECT_EQ (back.paper.numberSystem, 1);
+    EXPECT_FALSE (back.leftEdge);
+    THeaderItem header;
+    back.GetHeaderItem (0, header);
+    EXPECT_EQ (header.text, "Page #P of #L");
+    TTitleBlock title;
+    back.GetTitleBlock (0, title);
+    EXPECT_EQ (title.GetLine (0), juce::String::fromUTF8 ("Sérénade"));
+    ASSERT_EQ (back.GetPartCount(), 1);
+    const auto& part = *back.GetPart (0);
+    EXPECT_EQ (part.name, "Oboe");
+    EXPECT_EQ (part.topMargin, 1500);
+    EXPECT_TRUE (part.landScape);
+    EXPECT_EQ (part.size, 20);
+    EXPECT_EQ (part.showClefs, 2);
+    EXPECT_TRUE (part.systemsPerPage);
+    EXPECT_EQ (part.minSystemsPerPage, 3);
+    EXPECT_EQ (part.maxSystemsPerPage, 6);
     f.score.ClearUndoList();
 }
 

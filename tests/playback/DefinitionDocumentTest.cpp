@@ -186,6 +186,70 @@ TEST (DefinitionDocument, CapacitiesAreCheckedAndTextsCutAtWholeCharacters)
     EXPECT_EQ (DeviceDefinitionTable().slots.size(), (size_t) kDefinitionSlots);
 }
 
+TEST (DefinitionDocument, ClosedLevelsNoLongerHoldTheInstrumentsAfterThem)
+{
+    // Each instrument names the path it should get: menu, sub-menu, section, group.
+    const std::string doc = R"(<VSTNameDocument name="Levels"><Device name="General MIDI"><Instruments>
+<Menu name="Strings">
+  <SubMenu name="Solo">
+    <Section name="Violins">
+      <Group name="First"><Instrument name="0 0 0 0"/></Group>
+      <Instrument name="0 0 0 -1"/>
+    </Section>
+    <Instrument name="0 0 -1 -1"/>
+  </SubMenu>
+  <Instrument name="0 -1 -1 -1"/>
+  <Section name="Loose"><Instrument name="0 -1 1 -1"/></Section>
+  <Instrument name="0 -1 -1 -1 again"/>
+</Menu>
+<Instrument name="-1 -1 -1 -1"/>
+</Instruments></Device></VSTNameDocument>)";
+    ASSERT_EQ (Read (doc, "Levels.xml"), 1);
+    const auto& d = Slot (0);
+    ASSERT_EQ (d.instruments.size(), 7u);
+    for (const auto& e : d.instruments)
+    {
+        const auto path = juce::StringArray::fromTokens (e.GetName(), " ", "");
+        ASSERT_GE (path.size(), 4) << e.GetName();
+        EXPECT_EQ (e.menu, path[0].getIntValue()) << e.GetName();
+        EXPECT_EQ (e.subMenu, path[1].getIntValue()) << e.GetName();
+        EXPECT_EQ (e.section, path[2].getIntValue()) << e.GetName();
+        EXPECT_EQ (e.group, path[3].getIntValue()) << e.GetName();
+    }
+}
+
+// An instrument's level path names its sub-menu, section and group in the lookups, also in
+// a second menu (whose levels do not come first in their lists).
+TEST (DefinitionDocument, AnInstrumentsPathNamesItsLevels)
+{
+    const std::string doc = R"(<VSTNameDocument name="Paths"><Device name="General MIDI"><Instruments>
+<Menu name="Strings"><SubMenu name="Solo"><Section name="Violins"><Group name="First">
+  <Instrument name="Violin"/></Group></Section></SubMenu></Menu>
+<Menu name="Winds"><SubMenu name="Reeds"><Section name="Oboes"><Group name="Second">
+  <Instrument name="Oboe"/></Group></Section></SubMenu></Menu>
+</Instruments></Device></VSTNameDocument>)";
+    ASSERT_EQ (Read (doc, "Paths.xml"), 1);
+    const auto& d = Slot (0);
+    ASSERT_EQ (d.instruments.size(), 2u);
+    const struct
+    {
+        const char* subMenu;
+        const char* section;
+        const char* group;
+    } expected[] = {{"Solo", "Violins", "First"}, {"Reeds", "Oboes", "Second"}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const auto& e = d.instruments[i];
+        EXPECT_EQ (GetSubMenuName (0, 0, e.menu, e.subMenu), expected[i].subMenu) << e.GetName();
+        EXPECT_EQ (GetSectionName (0, 0, e.menu, e.subMenu, e.section), expected[i].section) << e.GetName();
+        EXPECT_EQ (GetGroupName (0, 0, e.menu, e.subMenu, e.section, e.group), expected[i].group) << e.GetName();
+    }
+    // Another menu's sub-menu, or no entry at all, has no name here.
+    EXPECT_EQ (GetSubMenuName (0, 0, 0, d.instruments[1].subMenu), "");
+    EXPECT_EQ (GetGroupName (0, 0, 1, 1, 1, 7), "");
+    EXPECT_EQ (GetSectionName (0, 0, 1, 1, -1), "");
+}
+
 TEST (DefinitionDocument, AbsentDevicesAreSkipped)
 {
     PortDirectory().midiOutputCount = [] { return 3; };
