@@ -1,7 +1,8 @@
 // The Standard MIDI File reader and scan: every track the locator finds is read event by
 // event (each event moves the cursor forward and stays inside its chunk), then the scan
-// runs with its counts in range; when it accepts the file, the conversion builds a score
-// that must be consistent.
+// runs with its counts in range; when it accepts the file, the conversion (with the
+// options the dialog opens with and instrument entries of every kind) builds a score that
+// must be consistent.
 // Nothing may leave them but a result code; the reason given for a refused file is found
 // without faults either.
 
@@ -15,9 +16,36 @@
 
 using namespace kantorel;
 
+namespace
+{
+// Entries of every kind a definition can give: with and without a clef (the percussion
+// clef among them), on a grand staff, none at all.
+bool FuzzEntry (int program, const juce::String&, TInstrumentInfo& out)
+{
+    if (program % 7 == 6)
+        return false;
+    out = TInstrumentInfo {};
+    out.name = "Entry " + juce::String (program);
+    out.program = program;
+    static constexpr int kClefs[4] = {0, 1, 3, 11};
+    out.clef = program % 5 == 0 ? -1 : kClefs[program % 4];
+    out.grandStaff = program % 3 == 0;
+    out.channel = program % 16;
+    out.pitchOffset = program % 2 == 0 ? 0 : 12;
+    return true;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     Files().batchMode = true;
+    // The options the dialog opens with (grand staves, pedal marks), and instrument entries.
+    MidiImport().optionsDialog = [] (TMidiImport& state, const juce::String&)
+    {
+        GuessImportOptions (state);
+        return true;
+    };
+    MidiImport().findInstrumentEntry = FuzzEntry;
     if (DescribeMidiFailure (data, size).isEmpty())
         fuzz::Fail ("a refused file was given no reason");
     CMidiFileData reader;

@@ -1,4 +1,5 @@
 #include "app/StartupWiring.h"
+#include "app/MidiImportWiring.h"
 #include "app/PartViews.h"
 #include "widgets/PanelContainer.h"
 
@@ -139,6 +140,7 @@ void WireStartup()
     InstallTrackTasks();
     InstallMusicXmlImport();
     InstallMidiFileImport();
+    InstallMidiImportInstruments();
     Exchange().progress = &importProgress;
     // The built-in equaliser and reverb show their own editors.
     InstallEffectEditors();

@@ -42,6 +42,7 @@ constexpr int kDefaultVolume = 96;
 constexpr int kPendingNotes = 32;
 constexpr int kFiveLineMap = 1984;
 constexpr int kMaxCellClock = 32767;
+constexpr int kGrandStaffSplitKey = 60;
 
 struct TPendingNote
 {
@@ -86,6 +87,9 @@ public:
     // which the measures' key state starts from.
     void SetStartKey (int track, int key);
     int ConvertMidiTracks(); // 0, 1 cancelled, or an error code
+    // The instrument definition's entry for the track's program and name, applied while
+    // its notes are still raw.
+    void ApplyInstrumentDefinition (int track);
     int ImportConductorTrack (juce::String& title, juce::String& copyright);
     int ImportMidiTrack (int source, int destination, int channelFilter, int splitKey = -1, bool pedalMarks = false);
 
@@ -128,8 +132,6 @@ private:
     bool noteEnded = false, pedalMarks = false;
     // The sustain pedal as pedal signs: down on a value above 0, up on 0.
     int ImportPedalMark (const TMIDIEvent& e);
-    // The raw notes of a cell below the split key move to the lower staff.
-    void SplitGrandStaff (CTrkBar& cell);
     int clockInBar = 0;
     std::array<uint8_t, 7> channelVoices {};
     std::array<TPendingNote, kPendingNotes> pending {};
@@ -199,8 +201,9 @@ bool CMidiConverter::SetupImportedTracks()
         for (auto& v : t.voices)
             if (state.format == 0 || r.Stats().notes > 0 || v.channel == 0)
                 v.channel = (uint8_t) channel;
-        // A format 1 track of notes without an output goes to the preferred device.
-        if (state.format == 1 && r.Stats().notes > 0 && t.voices[0].deviceId < 0 && Prefs().DefaultDevice != -1)
+        // A format 1 track of notes goes to the preferred output for imported tracks (the
+        // file's instrument name, read later, can still name another).
+        if (state.format == 1 && r.Stats().notes > 0 && Prefs().DefaultDevice >= 0)
             t.SetOutputDevice (Prefs().DefaultDevice);
         t.displayFlags = (uint8_t) (t.displayFlags | CTrack::kShowName);
         SetStartKey (i, r.key);
@@ -506,28 +509,10 @@ int CMidiConverter::ImportMidiTrack (int source, int destination, int filter, in
         if (cell.HasBuffer())
         {
             if (splitKey > 0)
-                SplitGrandStaff (cell);
+                cell.SplitGrandStaff (0, splitKey);
             cell.SortItems();
         }
     return kMidiOk;
-}
-
-void CMidiConverter::SplitGrandStaff (CTrkBar& cell)
-{
-    int lowerClef = 1;
-    if (auto* line = score.bars[juce::jlimit (0, score.bars.Count() - 1, cell.GetIndex())].GetLine())
-        if (auto* staff = line->GetStaff (track))
-            lowerClef = staff->GetClef (1);
-    for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
-        if (it->GetType() == ItemType::kRawNote)
-        {
-            auto& note = *static_cast<CRawNote*> (it);
-            if (note.GetHeadCount() < 1 || note.Head (0).pitch >= splitKey)
-                continue;
-            note.SetStaff (1);
-            for (int h = 0; h < note.GetHeadCount(); ++h)
-                note.Head (h).sPos = (int8_t) PitchToStaffPos (note.Head (h).pitch, lowerClef, cell.keyInForce);
-        }
 }
 
 int CMidiConverter::ImportPedalMark (const TMIDIEvent& e)
@@ -578,6 +563,9 @@ int CMidiConverter::ImportNoteOn (const TMIDIEvent& e)
         for (int i = 0; i < 7; ++i)
             if (channelVoices[(size_t) i] == e.Channel() || channelVoices[(size_t) i] == 255)
             {
+                // A channel new to the track plays through its voice on that channel.
+                if (channelVoices[(size_t) i] == 255)
+                    score.tracks[track].voices[(size_t) i].channel = (uint8_t) e.Channel();
                 channelVoices[(size_t) i] = (uint8_t) e.Channel();
                 voice = i;
                 break;
@@ -858,6 +846,69 @@ int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
     }
 }
 
+// ---- the instrument definition ------------------------------------------------------------
+
+void CMidiConverter::ApplyInstrumentDefinition (int j)
+{
+    auto& t = score.tracks[j];
+    auto& find = MidiImport().findInstrumentEntry;
+    const int program = t.voices[0].patchId;
+    if (! find || t.IsDrums() || t.IsTablature() || program < 0 || program > 127)
+        return;
+    const auto name = t.GetName();
+    TInstrumentInfo entry;
+    bool found = find (program, name, entry);
+    // Tremolo and pizzicato strings named after their instrument take that instrument.
+    if (program == 44 || program == 45)
+    {
+        int instead = -1;
+        if (name.startsWith ("Viola"))
+            instead = 41;
+        else if (name.startsWith ("Cello"))
+            instead = 42;
+        else if (name.startsWith ("Double Bass") || name.startsWith ("Contrabass"))
+            instead = 43;
+        if (instead >= 0)
+            found = find (instead, name, entry);
+    }
+    // Without an entry the track keeps what the file gave it, its channels included.
+    if (! found)
+        return;
+    if (name.isNotEmpty())
+        entry.name = entry.displayName = name;
+    if (entry.abbreviation.isEmpty())
+        entry.abbreviation = t.GetAbbreviation (true);
+    // An entry without a clef keeps the clef the track was given; a grand staff stays one.
+    if (entry.clef < 0)
+    {
+        entry.clef = t.clef;
+        entry.transposeClef = t.transposeClef;
+    }
+    const bool wasGrand = t.trackType == 1;
+    entry.grandStaff = entry.grandStaff || wasGrand;
+    // The voices keep the file's channels: one channel for all would merge the file's
+    // channels into one.
+    entry.channel = -1;
+    // Guitars and basses are written an octave above their sound: the notes move up as
+    // the offset goes down, so they still sound as in the file.
+    const int chosen = entry.program >= 0 && entry.program <= 127 ? entry.program : program;
+    if (chosen >= 24 && chosen <= 39)
+        entry.pitchOffset = -12;
+    const int patch = (entry.bank & ~0xff) | chosen;
+    t.ApplyInstrumentEntry (-1, entry);
+    // The program stays the one the entry names (or the file's), whatever the output.
+    for (auto& v : t.voices)
+        v.patchId = patch;
+    // An entry that makes a grand staff of the track splits its notes at middle C.
+    if (! wasGrand && t.trackType == 1)
+        for (auto& cell : t.Cells())
+            if (cell.HasBuffer())
+            {
+                cell.SplitGrandStaff (0, kGrandStaffSplitKey);
+                cell.SortItems();
+            }
+}
+
 // ---- the conversion ---------------------------------------------------------------------
 
 int CMidiConverter::ConvertMidiTracks()
@@ -895,6 +946,7 @@ int CMidiConverter::ConvertMidiTracks()
         t.SetName (r.name.substring (0, 64));
         t.imageIndex = std::max (0, InstrumentRowFromName (r.name, t.voices[0].patchId,
                                                            r.channel == 9 ? r.Stats().highest : -1));
+        ApplyInstrumentDefinition (j);
         if (t.IsDrums())
             t.ApplyDrumMap();
         if (r.transcribe)
@@ -933,13 +985,10 @@ int CMidiConverter::ConvertMidiTracks()
     return kMidiOk;
 }
 
-// General MIDI families: eight programs each; drum tracks are a family of their own.
+// The instrument family of a track: drum tracks are percussion.
 int FamilyOf (const CTrack& t)
 {
-    if (t.IsDrums())
-        return 1000;
-    const int program = t.voices[0].patchId;
-    return program >= 0 && program <= 127 ? program / 8 : -1;
+    return t.IsDrums() ? 3 : MidiProgramFamily (t.voices[0].patchId & 0xff);
 }
 
 void Complete (CScore& s, bool hideEmptyStaves)
@@ -990,7 +1039,17 @@ void Complete (CScore& s, bool hideEmptyStaves)
     // A system taller than its page makes the score smaller until every system fits.
     s.ShrinkToFitPage();
     if (! Files().batchMode && Exchange().createAudioRouting)
+    {
+        // The routing gives every track the first built-in player; a track the import gave
+        // another output keeps it.
+        std::vector<int> outputs;
+        for (const auto& t : s.tracks)
+            outputs.push_back (t.voices[0].deviceId);
         Exchange().createAudioRouting (s);
+        for (int i = 0; i < s.tracks.Count() && i < (int) outputs.size(); ++i)
+            if (outputs[(size_t) i] > 0 && s.tracks[i].voices[0].deviceId != outputs[(size_t) i])
+                s.tracks[i].SetOutputDevice (outputs[(size_t) i]);
+    }
 }
 } // namespace
 
@@ -1020,6 +1079,23 @@ bool NeedsVoices (CScore& score, int track, int quantize)
 }
 
 int DeviceIdForInstrumentName (const juce::String&) { return 0; }
+
+int MidiProgramFamily (int program)
+{
+    struct TRange
+    {
+        int first, last, family;
+    };
+    static constexpr TRange kRanges[] = {
+        {0, 7, 5},    {8, 15, 4},   {16, 23, 5},  {24, 39, 6},   {40, 45, 2},   {46, 46, 5},   {47, 47, 3},
+        {48, 51, 2},  {52, 55, 7},  {56, 63, 1},  {64, 79, 0},   {80, 103, 9},  {104, 111, 8}, {112, 119, 3},
+        {120, 127, 10},
+    };
+    for (const auto& r : kRanges)
+        if (program >= r.first && program <= r.last)
+            return r.family;
+    return -1;
+}
 
 void GuessImportOptions (TMidiImport& state)
 {

@@ -9,6 +9,7 @@
 // MIDI file. The importer shows nothing; the open dispatcher reports the code.
 
 #include "exchange/MidiFile.h"
+#include "model/PlaybackLink.h"
 
 #include <functional>
 
@@ -29,6 +30,9 @@ struct MidiImportState
     // Lets a note directly followed by a rest of its voice absorb the rest where the
     // result is a valid note value (drum tracks after notation). Empty: left as is.
     std::function<void (CTrkBar& cell, int voice)> mergeNoteWithRest;
+    // The instrument definition's entry for a General MIDI program (0 to 127) and a track
+    // name; false when there is none. Empty: no track takes an entry.
+    std::function<bool (int program, const juce::String& trackName, TInstrumentInfo& entry)> findInstrumentEntry;
     // Told when a phase of the import ends ("scan", "tracks", "layout"), for timings.
     std::function<void (const char* phase)> phaseDone;
     void Reset();
@@ -55,6 +59,12 @@ void GuessImportOptions (TMidiImport& state);
 // The output device of a track whose file names its instrument: the first built-in
 // player, whatever the name.
 int DeviceIdForInstrumentName (const juce::String& name);
+
+// The instrument family of a General MIDI program, as the import's brackets group tracks:
+// 0 woodwinds, 1 brass, 2 strings, 3 percussion (drum tracks too), 4 chromatic
+// percussion, 5 keyboards and organs, 6 guitars and basses, 7 choir, 8 ethnic, 9 synths,
+// 10 sound effects; -1 outside 0 to 127.
+int MidiProgramFamily (int program);
 
 // Whether the raw notes of a track call for several voices: in two measures two notes
 // start in one quantize step with durations more than a factor of two apart.

@@ -245,6 +245,12 @@ public:
     // clock lies beyond this one and splitting it, tied for notes, at every barline it
     // crosses. False when a part could not be placed (past the track's last measure).
     bool AddNoteSplitAtBarline (const CBarItem& record);
+    // On a grand-staff track, moves raw notes to the lower staff: mode 0 those below the
+    // split pitch, unless a note lies more than an octave and a second above a note it
+    // sounds with and not further below another (a wide chord's upper notes stay up);
+    // mode 1 every raw note. Moved heads take the lower staff's clef and key. Other
+    // tracks' cells are left alone.
+    void SplitGrandStaff (int mode, int splitPitch);
     // The written duration of a length: the index of the longest table value not above
     // it (7 when none is) and 0 to 2 dots.
     static void WrittenDuration (int length, int& index, int& dots);

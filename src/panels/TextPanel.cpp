@@ -160,7 +160,9 @@ void CTextPanel::DeleteExpression()
         return;
     if (ask && ! ask ("Remove Expression", "Are you sure you want to remove the expression?"))
         return;
+    // The removal is saved at once: otherwise the next start would bring the entry back.
     RemoveExpressionDef (exprSelection);
+    SaveUserExpressions();
     if (exprSelection > 0)
         --exprSelection;
     ToolState().variant = exprSelection;

@@ -1,6 +1,7 @@
 #include "settings/EngraverSettings.h"
 
 #include "platform/AppFolders.h"
+#include "settings/Library.h"
 #include "settings/SettingsFiles.h"
 #include "util/Xml.h"
 
@@ -196,7 +197,7 @@ bool SaveEngraverSettingsFile (const EngraverSettings& settings, const juce::Fil
 
 void SaveEngraverSettingsAs (const EngraverSettings& settings)
 {
-    auto file = ChooseSettingsFileToSave ("Save Settings As", GetLibrariesFolder ("Engraving"));
+    auto file = ChooseSettingsFileToSave ("Save Settings As", GetLibrarySaveFolder ("Engraving"));
     if (file != juce::File())
         SaveEngraverSettingsFile (settings, file);
 }

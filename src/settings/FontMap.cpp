@@ -2,6 +2,7 @@
 
 #include "platform/AppFolders.h"
 #include "settings/ChunkReader.h"
+#include "settings/Library.h"
 #include "settings/SettingsFiles.h"
 #include "util/Xml.h"
 
@@ -66,7 +67,7 @@ bool LoadFontMapFile (CFontMap& map, const juce::File& file)
 
 void SaveFontMapAs (const CFontMap& map)
 {
-    auto file = ChooseSettingsFileToSave ("Save Font Map As", GetLibrariesFolder ("Font Map"));
+    auto file = ChooseSettingsFileToSave ("Save Font Map As", GetLibrarySaveFolder ("Font Map"));
     if (file != juce::File())
         SaveFontMapFile (map, file);
 }

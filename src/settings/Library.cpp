@@ -59,17 +59,37 @@ juce::Array<juce::File> ListLibraryFiles (int index)
     const juce::String rootName = GetLibraryRootName (index);
     if (folderName.isEmpty())
         return out;
-    const juce::File folder = GetLibrariesFolder().getChildFile (folderName);
-    if (!folder.isDirectory())
-        return out;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
+    juce::StringArray names;
+    for (const auto& folder : { GetLibrariesFolder().getChildFile (folderName),
+                                GetUserLibrariesFolder().getChildFile (folderName) })
     {
-        juce::String why;
-        auto root = XmlTree::FromFile (entry.getFile(), why, kSettingsXmlLimits);
-        if (root != nullptr && root->hasTagName (rootName))
-            out.add (entry.getFile());
+        if (!folder.isDirectory())
+            continue;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
+        {
+            const auto name = entry.getFile().getFileNameWithoutExtension();
+            if (names.contains (name))
+                continue;
+            juce::String why;
+            auto root = XmlTree::FromFile (entry.getFile(), why, kSettingsXmlLimits);
+            if (root != nullptr && root->hasTagName (rootName))
+            {
+                out.add (entry.getFile());
+                names.add (name);
+            }
+        }
     }
     return out;
+}
+
+juce::File GetLibrarySaveFolder (const juce::String& folderName)
+{
+    const auto shipped = GetLibrariesFolder().getChildFile (folderName);
+    if (shipped.isDirectory() && shipped.hasWriteAccess())
+        return shipped;
+    auto own = GetUserLibrariesFolder().getChildFile (folderName);
+    own.createDirectory();
+    return own;
 }
 
 bool ChooseLibraryFile (int index, juce::String& path, std::function<int (const juce::StringArray&)> choose)

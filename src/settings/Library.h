@@ -45,8 +45,12 @@ juce::File GetUserLibrariesFolder();
 juce::String GetLibraryFolderName (int index);
 juce::String GetLibraryRootName (int index);
 // The "*.xml" files of the index's folder whose root element matches, in the order the
-// file system lists them (sub-folders are not searched).
+// file system lists them (sub-folders are not searched): the data folder's, then those of
+// the same folder in the user's libraries folder whose names the data folder lacks.
 juce::Array<juce::File> ListLibraryFiles (int index);
+// Where a "Save ... As" command of a library starts: the data folder's library folder when
+// it can be written (an installed program's cannot), else the user's, created.
+juce::File GetLibrarySaveFolder (const juce::String& folderName);
 // Offers the matching files in a pop-up menu at the mouse; true and the chosen file's
 // full path in `path` when one was picked. The menu is run through `choose` when given
 // (tests): it receives the item texts and returns the 1-based id picked, 0 dismissed.

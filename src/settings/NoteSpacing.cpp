@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "settings/ChunkReader.h"
 #include "settings/NameTables.h"
+#include "settings/Library.h"
 #include "settings/SettingsFiles.h"
 #include "util/Xml.h"
 
@@ -74,7 +75,7 @@ bool SaveNoteSpacingFile (const TNoteSpacing& table, const juce::File& file)
 
 void SaveNoteSpacingAs (const TNoteSpacing& table)
 {
-    auto file = ChooseSettingsFileToSave ("Save Settings As", GetLibrariesFolder ("Note Spacing"));
+    auto file = ChooseSettingsFileToSave ("Save Settings As", GetLibrarySaveFolder ("Note Spacing"));
     if (file != juce::File())
         SaveNoteSpacingFile (table, file);
 }

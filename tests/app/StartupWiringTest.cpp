@@ -124,6 +124,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
          EffectEditors().makeEqualizerEditor && EffectEditors().makeReverbEditor},
         {"the notation after a note grew", (bool) EditState().renotateBars},
         {"the MIDI import's merge of notes with rests", (bool) MidiImport().mergeNoteWithRest},
+        {"the MIDI import's instrument entries", (bool) MidiImport().findInstrumentEntry},
         {"the mixer's group strips", TrackCommandHooks().busStrips != nullptr},
         {"the mixer's strip repaints", (bool) MixerStrips().repaintStrip},
         {"the strips' output menus", (bool) OutputMenus().show},

@@ -3,6 +3,7 @@
 // opens through the dispatcher or is refused as an unknown file.
 
 #include "files/ScoreFile.h"
+#include "app/MidiImportWiring.h"
 #include "exchange/MidiTestFiles.h"
 
 #include "ImportTestSupport.h"
@@ -10,6 +11,7 @@
 #include "files/ImportServices.h"
 #include "items/Data.h"
 #include "items/ItemOps.h"
+#include "items/Pitch.h"
 #include "items/Lyric.h"
 #include "items/RawNote.h"
 #include "items/Symbol.h"
@@ -19,8 +21,11 @@
 #include "model/PagePicture.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "playback/DeviceDefinition.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/FontTable.h"
+
+#include <algorithm>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -343,6 +348,9 @@ protected:
     {
         MidiImportTest::SetUp();
         InstallMidiFileImport();
+        // The tracks take the shipped "General MIDI" definition's entries, as in the program.
+        LoadInstrumentDefinitions();
+        InstallMidiImportInstruments();
         if (! Folder().isDirectory())
             GTEST_SKIP() << "no MIDI corpus at " << Folder().getFullPathName();
     }
@@ -385,6 +393,24 @@ TEST_F (MidiCorpus, EveryFileOpensOrIsRefusedAsUnknown)
     }
     EXPECT_EQ (opened, files.size() - refused.size());
     EXPECT_EQ (Files().readerFaults, 0);
+}
+
+TEST_F (MidiCorpus, TheGeneralMidiDefinitionGivesEntriesByProgramAndName)
+{
+    TInstrumentInfo entry;
+    ASSERT_TRUE (FindGeneralMidiInstrument (42, "Cello", entry));
+    EXPECT_EQ (entry.name, "Cello");
+    EXPECT_EQ (entry.program, 42);
+    ASSERT_TRUE (FindGeneralMidiInstrument (0, "", entry));
+    EXPECT_EQ (entry.name, "Acoustic Grand Piano");
+    EXPECT_FALSE (FindGeneralMidiInstrument (128, "", entry));
+    EXPECT_FALSE (FindGeneralMidiInstrument (-1, "", entry));
+    // A file that plays every program: each takes its entry and the score stays whole.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (Folder().getChildFile ("test-all-gm-sounds.mid").loadFileAsData (bytes));
+    ASSERT_EQ (Import (TBytes ((const uint8_t*) bytes.getData(), (const uint8_t*) bytes.getData() + bytes.getSize())),
+               kMidiOk);
+    EXPECT_TRUE (score->CheckStructure().wasOk());
 }
 
 // The sound test file's many program markers: texts that would meet stand apart, and the
@@ -721,4 +747,179 @@ TEST_F (MidiImportTest, DrumHitsWithoutNoteOffsLastUntilTheNextHitOfTheirKey)
     EXPECT_EQ (hits, (std::vector<std::pair<int, int>> {{36, 480}, {36, 480}, {36, 480}, {36, 480}, {38, 960}}));
     ASSERT_EQ (RawNotes (1).size(), 1u);
     EXPECT_EQ (RawNotes (1)[0].pitch, 62);
+}
+
+namespace
+{
+// Entries a definition might give: a cello in the bass clef, a guitar and a piano on a
+// grand staff; every other program has none.
+bool TestEntry (int program, const juce::String&, TInstrumentInfo& out)
+{
+    out = TInstrumentInfo {};
+    switch (program)
+    {
+        case 0: out.name = "Piano"; out.grandStaff = true; break;
+        case 25: out.name = "Steel Guitar"; out.clef = -1; break;
+        case 42: out.name = "Cello"; out.clef = 1; out.channel = 0; break;
+        case 46: out.name = "Harp"; out.clef = -1; break;
+        default: return false;
+    }
+    out.program = program;
+    return true;
+}
+
+// (staff, pitch) of the raw notes of a cell, sorted.
+std::vector<std::pair<int, int>> StaffPitches (const std::vector<CBarItem*>& notes)
+{
+    std::vector<std::pair<int, int>> out;
+    for (auto* it : notes)
+        out.push_back ({it->GetStaff(), static_cast<CRawNote*> (it)->Head (0).pitch});
+    std::sort (out.begin(), out.end());
+    return out;
+}
+} // namespace
+
+TEST_F (MidiImportTest, TracksTakeTheInstrumentEntryOfTheirProgramAndName)
+{
+    MidiImport().findInstrumentEntry = TestEntry;
+    const auto bytes = Cat ({Header (1, 5, 480), Track ({}),
+                             // Tremolo strings named after the cello take the cello's entry.
+                             Track ({{0, Meta (3, "Cello tremolo")}, {0, Program (1, 44)}, {0, On (1, 48)},
+                                     {480, Off (1, 48)}}),
+                             Track ({{0, Meta (3, "Guitar")}, {0, Program (2, 25)}, {0, On (2, 52)}, {480, Off (2, 52)}}),
+                             // A program without an entry, and no program at all over two channels.
+                             Track ({{0, Program (5, 73)}, {0, On (5, 72)}, {480, Off (5, 72)}}),
+                             Track ({{0, On (6, 60)}, {0, On (7, 67)}, {480, Off (6, 60)}, {0, Off (7, 67)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 4);
+    const auto& cello = score->tracks[0];
+    EXPECT_EQ ((int) cello.voices[0].patchId, 42);
+    EXPECT_EQ (cello.GetName(), "Cello tremolo") << "the track's own name stays";
+    EXPECT_EQ (cello.GetClef(), 1) << "the entry's clef";
+    EXPECT_EQ ((int) cello.voices[0].channel, 1) << "the file's channel, not the entry's";
+    EXPECT_EQ (RawNotes (0).at (0).pitch, 48);
+    // The guitar is written an octave above its sound and still sounds as in the file.
+    const auto& guitar = score->tracks[1];
+    EXPECT_EQ ((int) guitar.voices[0].pitch, -12);
+    EXPECT_EQ ((int) guitar.voices[7].pitch, -12);
+    ASSERT_EQ (RawNotes (1).size(), 1u);
+    EXPECT_EQ (RawNotes (1)[0].pitch + (int) guitar.voices[0].pitch, 52);
+    EXPECT_EQ (guitar.GetClef(), 0) << "an entry without a clef keeps the track's";
+    EXPECT_EQ ((int) guitar.voices[0].patchId, 25);
+    // Without an entry every voice keeps the channel the file gave it.
+    EXPECT_EQ ((int) score->tracks[2].voices[0].channel, 5);
+    EXPECT_EQ ((int) score->tracks[2].voices[0].patchId, 73);
+    EXPECT_EQ ((int) score->tracks[3].voices[0].channel, 6);
+    EXPECT_EQ ((int) score->tracks[3].voices[1].channel, 7);
+}
+
+TEST_F (MidiImportTest, AnEntryMakesAGrandStaffAndASplitTrackStaysOne)
+{
+    MidiImport().findInstrumentEntry = TestEntry;
+    MidiImport().optionsDialog = [] (TMidiImport& state, const juce::String&)
+    {
+        for (auto& r : state.tracks)
+            r.transcribe = false;
+        state.tracks[1].splitKey = 60; // the harp, asked for a grand staff
+        return true;
+    };
+    auto chord = [] (int channel, int program)
+    {
+        return Track ({{0, Program (channel, program)}, {0, On (channel, 72)}, {0, On (channel, 48)},
+                       {480, Off (channel, 72)}, {0, Off (channel, 48)}});
+    };
+    const auto bytes = Cat ({Header (1, 3, 480), Track ({}), chord (0, 0), chord (1, 46)});
+    score = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 2);
+    for (int t = 0; t < 2; ++t)
+    {
+        EXPECT_EQ (score->tracks[t].trackType, 1) << "track " << t;
+        EXPECT_EQ (StaffPitches (Items (t, 0, ItemType::kRawNote)), (std::vector<std::pair<int, int>> {{0, 72}, {1, 48}}))
+            << "track " << t;
+    }
+    EXPECT_TRUE (score->CheckStructure().wasOk());
+}
+
+TEST_F (MidiImportTest, TheGrandStaffSplitKeepsTheUpperNotesOfWideChordsUp)
+{
+    MidiImport().optionsDialog = [] (TMidiImport& state, const juce::String&)
+    {
+        state.tracks[0].transcribe = false;
+        state.tracks[0].splitKey = 60;
+        return true;
+    };
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({}),
+                             Track ({// 55 is 19 above the 36 it sounds with: it stays up.
+                                     {0, On (0, 36)}, {0, On (0, 55)}, {480, Off (0, 36)}, {0, Off (0, 55)},
+                                     // Alone, 55 goes down.
+                                     {0, On (0, 55)}, {480, Off (0, 55)},
+                                     // 57 lies 17 above 40 but 19 below 76: down.
+                                     {0, On (0, 40)}, {0, On (0, 57)}, {0, On (0, 76)},
+                                     {240, Off (0, 40)}, {0, Off (0, 57)}, {0, Off (0, 76)},
+                                     // 50 sounds on into the next measure over a 30 there: up.
+                                     {240, On (0, 50)}, {480, On (0, 30)}, {480, Off (0, 50)}, {0, Off (0, 30)}})});
+    score = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
+    ASSERT_EQ (score->tracks[0].trackType, 1);
+    EXPECT_EQ (StaffPitches (Items (0, 0, ItemType::kRawNote)),
+               (std::vector<std::pair<int, int>> {{0, 50}, {0, 55}, {0, 76}, {1, 36}, {1, 40}, {1, 55}, {1, 57}}));
+    EXPECT_EQ (StaffPitches (Items (0, 1, ItemType::kRawNote)), (std::vector<std::pair<int, int>> {{1, 30}}));
+    // Moved notes take their places on the lower staff's bass clef.
+    for (auto* it : Items (0, 0, ItemType::kRawNote))
+        if (static_cast<CRawNote*> (it)->Head (0).pitch == 36)
+            EXPECT_EQ (static_cast<CRawNote*> (it)->Head (0).sPos, PitchToStaffPos (36, 1, 0));
+    // Moving every note: mode 1; a cell of a one-staff track is left alone.
+    auto* cell = score->GetTrkBar (0, 0);
+    cell->SplitGrandStaff (1, 60);
+    for (const auto& [staff, pitch] : StaffPitches (Items (0, 0, ItemType::kRawNote)))
+        EXPECT_EQ (staff, 1) << pitch;
+    score->tracks[0].trackType = 0;
+    auto* next = score->GetTrkBar (0, 1);
+    for (auto* it : Items (0, 1, ItemType::kRawNote))
+        it->SetStaff (0);
+    next->SplitGrandStaff (1, 60);
+    EXPECT_EQ (StaffPitches (Items (0, 1, ItemType::kRawNote)), (std::vector<std::pair<int, int>> {{0, 30}}));
+}
+
+TEST_F (MidiImportTest, FormatOneTracksGoToThePreferredOutputAndKeepItPastTheRouting)
+{
+    Files().batchMode = false;
+    // The routing as the audio engine gives it: the first built-in player for every track.
+    Exchange().createAudioRouting = [] (CScore& s)
+    {
+        for (auto& t : s.tracks)
+            t.SetOutputDevice (0);
+    };
+    const auto one = Cat ({Header (1, 2, 480), Track ({}), Track ({{0, On (0, 60)}, {480, Off (0, 60)}})});
+    const auto zero = Cat ({Header (0, 1, 480), Track ({{0, On (0, 60)}, {480, Off (0, 60)}})});
+    struct TCase
+    {
+        const TBytes* bytes;
+        int preferred, expected;
+    };
+    for (const auto& c : {TCase {&one, 1, 1}, TCase {&one, 0, 0}, TCase {&one, -1, 0}, TCase {&zero, 1, 0}})
+    {
+        Prefs().DefaultDevice = c.preferred;
+        ASSERT_EQ (Import (*c.bytes), kMidiOk);
+        EXPECT_EQ ((int) score->tracks[0].voices[0].deviceId, c.expected) << "preferred " << c.preferred;
+    }
+}
+
+TEST_F (MidiImportTest, BracketsFollowTheInstrumentFamilies)
+{
+    auto trackOf = [] (int channel, int program)
+    { return Track ({{0, Program (channel, program)}, {0, On (channel, 60)}, {480, Off (channel, 60)}}); };
+    // String ensemble and violin are strings; piano and organ keyboards; flute alone.
+    const auto bytes = Cat ({Header (1, 6, 480), Track ({}), trackOf (0, 48), trackOf (1, 40), trackOf (2, 0),
+                             trackOf (3, 16), trackOf (4, 73)});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 5);
+    ASSERT_GT (score->lines.Count(), 0);
+    std::vector<bool> bracketed;
+    for (int t = 0; t < 5; ++t)
+        bracketed.push_back (score->lines[0].IsStaffBracketed (t));
+    EXPECT_EQ (bracketed, (std::vector<bool> {true, true, true, true, false}));
+    EXPECT_EQ (MidiProgramFamily (47), 3) << "timpani are percussion";
+    EXPECT_EQ (MidiProgramFamily (128), -1);
 }

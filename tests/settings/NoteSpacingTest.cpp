@@ -1,6 +1,7 @@
 #include "support/CheckedXmlOut.h"
 #include "SettingsTestSupport.h"
 #include "settings/ChunkReader.h"
+#include "settings/Library.h"
 #include "settings/NoteSpacing.h"
 #include "support/TestData.h"
 #include "util/Xml.h"
@@ -186,4 +187,30 @@ TEST_F (NoteSpacingFiles, ShippedLibraryFilesMatchTheCurvesAndDefaults)
             << name;
         EXPECT_EQ (read, expected) << name;
     }
+}
+
+TEST_F (NoteSpacingFiles, TheLoadMenuOffersTheUsersOwnSettingsToo)
+{
+    // What "Save Settings As" wrote into the user's libraries folder of an installed program.
+    const auto own = GetUserLibrariesFolder().getChildFile ("Note Spacing");
+    ASSERT_TRUE (own.createDirectory());
+    TNoteSpacing t;
+    SetNoteSpacingPreset (t, 1.2f, 1);
+    ASSERT_TRUE (SaveNoteSpacingFile (t, own.getChildFile ("Mine.xml")));
+    ASSERT_TRUE (SaveNoteSpacingFile (t, own.getChildFile ("Standard.xml")));
+    ASSERT_TRUE (own.getChildFile ("Other.xml").replaceWithText ("<Engraver/>"));
+    juce::StringArray names;
+    juce::Array<juce::File> mine;
+    for (const auto& f : ListLibraryFiles (0))
+    {
+        names.add (f.getFileNameWithoutExtension());
+        if (f.isAChildOf (own))
+            mine.add (f);
+    }
+    EXPECT_EQ (mine, juce::Array<juce::File> {own.getChildFile ("Mine.xml")})
+        << "a shipped name is offered once, another root not at all: " << names.joinIntoString (", ");
+    EXPECT_EQ (names.indexOf ("Mine"), names.size() - 1) << "after the shipped files";
+    TNoteSpacing back;
+    ASSERT_TRUE (LoadNoteSpacingFile (back, mine[0]));
+    EXPECT_EQ (back, t);
 }
