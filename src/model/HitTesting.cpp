@@ -413,9 +413,10 @@ int CScore::FindBaselineAt (juce::Point<int> point, TScorePos& pos, juce::String
             if (!staff.IsVisible())
                 continue;
             dc.staff = &staff;
+            const TStaffFrame at (this, &line, pos.page);
             int rows[16]{};
-            for (int i = 0, n = staff.GetShownIndicators (rows); i < n; ++i)
-                if (staff.GetIndicatorRect (rows[i]).contains (point))
+            for (int i = 0, n = staff.GetShownIndicators (at, rows); i < n; ++i)
+                if (staff.GetIndicatorRect (at, rows[i]).contains (point))
                 {
                     FillStaffHit (*this, line, l, staff, pageX, pos);
                     pos.pagePtr = page;

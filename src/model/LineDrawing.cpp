@@ -330,6 +330,7 @@ void CLine::DrawStartSignatures (CArtist& artist, CStaff& staff)
     const auto area = RepaintArea (artist);
     if (x > area.getRight())
         return;
+    const TStaffFrame at (*this);
     int centre = 0;
     if (first->meter.isHollywood())
     {
@@ -338,7 +339,7 @@ void CLine::DrawStartSignatures (CArtist& artist, CStaff& staff)
     }
     else
         for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
-            staff.DrawMeter (artist, x, sub, first->meter, centre);
+            staff.DrawMeter (artist, at, x, sub, first->meter, centre);
 }
 
 void CLine::DrawBadge (CArtist& artist, CStaff& staff)
@@ -415,11 +416,11 @@ void CLine::Draw (CArtist& artist)
             if (!bracketed)
                 DrawTrackBrace (artist, staff);
         }
-        staff.Draw (artist);
+        staff.Draw (artist, at);
         // A tablature track that shows its tuning writes it on its staff of the first system.
         if (dc.track != nullptr && dc.track->IsTablature() && (dc.track->tabFlags & CTrack::kShowTuning) != 0
             && (GetIndex() == 0 || score->scrollView))
-            staff.DrawTuning (artist, *dc.track);
+            staff.DrawTuning (artist, at, *dc.track);
         if (!DrawingForOutput())
             DrawBadge (artist, staff);
         if (state.showHandles && !DrawingForOutput())
