@@ -37,10 +37,8 @@ struct TStaffFrame
     {
     }
     TStaffFrame (const TDrawContext& dc);
-    // A system on its own page, in the units of the installed view (screen or print).
-    explicit TStaffFrame (const CLine& system);
-    // The frame of the process-wide drawing context.
-    static TStaffFrame Installed();
+    // A system on its own page, on screen or in print.
+    explicit TStaffFrame (const CLine& system, bool inPrinting = false);
 };
 
 // One of the four brackets that start at a staff; type 7 is the placeholder a bracket
@@ -176,35 +174,6 @@ public:
     // In page units: the bottom line of the last five-line sub-staff.
     int GetBottomPageY() const;
     int FindNearestLayer (const TStaffFrame& at, int y) const;
-    // The same in the frame of the process-wide drawing context, for the passes that still
-    // install their places there rather than carry them.
-    float ScaleToView (float points) const { return ScaleToView (TStaffFrame::Installed(), points); }
-    int GetSpaceSize (int layer) const { return GetSpaceSize (TStaffFrame::Installed(), layer); }
-    int GetBaseY (int layer) const { return GetBaseY (TStaffFrame::Installed(), layer); }
-    int GetLeftX() const { return GetLeftX (TStaffFrame::Installed()); }
-    int GetRightX() const { return GetRightX (TStaffFrame::Installed()); }
-    int GetWidth() const { return GetWidth (TStaffFrame::Installed()); }
-    int GetTopY (int layer) const { return GetTopY (TStaffFrame::Installed(), layer); }
-    int GetBottomY (int layer) const { return GetBottomY (TStaffFrame::Installed(), layer); }
-    int GetHeight (int layer) const { return GetHeight (TStaffFrame::Installed(), layer); }
-    int OffsetToY (int offset, int layer) const { return OffsetToY (TStaffFrame::Installed(), offset, layer); }
-    int StaffPosToY (int pos, int layer, int offset) const
-    {
-        return StaffPosToY (TStaffFrame::Installed(), pos, layer, offset);
-    }
-    int YToStaffPos (int y, int layer) const { return YToStaffPos (TStaffFrame::Installed(), y, layer); }
-    int YToOffset (int y, int layer) const { return YToOffset (TStaffFrame::Installed(), y, layer); }
-    int SnapYToStaffPos (int y, int layer, int16_t& offset) const
-    {
-        return SnapYToStaffPos (TStaffFrame::Installed(), y, layer, offset);
-    }
-    int NegOffsetOfPos (int pos, int layer) const { return NegOffsetOfPos (TStaffFrame::Installed(), pos, layer); }
-    int ScaleBySpace (int v, int layer) const { return ScaleBySpace (TStaffFrame::Installed(), v, layer); }
-    int EighthSpaces (int n, int layer) const { return EighthSpaces (TStaffFrame::Installed(), n, layer); }
-    int QuarterSpace() const { return QuarterSpace (TStaffFrame::Installed()); }
-    int HalfSpaces (int n, int layer) const { return HalfSpaces (TStaffFrame::Installed(), n, layer); }
-    int ToQuarterSpaces (int v) const { return ToQuarterSpaces (TStaffFrame::Installed(), v); }
-    int FindNearestLayer (int y) const { return FindNearestLayer (TStaffFrame::Installed(), y); }
 
     // Drawing (StaffDrawing.cpp), through a renderer, in the frame's document, page and
     // system; the staff's line map is its track's (staff i of a system draws track i).
