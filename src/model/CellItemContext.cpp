@@ -405,7 +405,7 @@ int CCellItemContext::GetSystemFirstBarX() const
     auto* first = score->GetBar (line->firstBar);
     if (first == nullptr)
         return CItemContext::GetSystemFirstBarX();
-    const auto area = GetBarSlotArea (*first);
+    const auto area = GetBarSlotArea (*first, line->GetStaff (cell != nullptr ? cell->track : 0));
     return area.left + area.firstRoom;
 }
 
@@ -735,7 +735,8 @@ bool CCellItemContext::FindNoteAfter (int staffRow, int voice, int slot, int n, 
         return false;
     out.barDistance = in->GetIndex() - cell->GetIndex();
     out.otherSystem = in->GetLine() != line;
-    out.x = BarSlotToX (*noteBar, note->slot);
+    // On the staff of the note's own cell (a later system's staff of the same track).
+    out.x = BarSlotToX (*noteBar, note->slot, in->GetStaff());
     return true;
 }
 
