@@ -91,8 +91,6 @@ int CBar::GetBeatChartY()
         SetFlag (kShowBeatChart, false);
         return 0;
     }
-    const TDrawPlaceScope place;
-    line->SetDrawContext();
     const TStaffFrame at (*line);
     const int t = staff->GetTopY (at, 0) - 6 * staff->GetSpaceSize (at, 0);
     for (int s = bcStaff - 1; s >= 0; --s)
@@ -105,10 +103,7 @@ int CBar::GetBeatChartY()
         if (!firstOfPage)
             if (auto* previous = score->GetLine (line->GetIndex() - 1))
                 if (auto* last = previous->GetStaff (CLine::kLastVisible))
-                {
-                    previous->SetDrawContext();
                     return (t + last->GetBottomY (TStaffFrame (*previous), -1)) / 2;
-                }
     }
     return t;
 }
@@ -117,8 +112,6 @@ juce::Rectangle<int> CBar::GetBreakMarkRect()
 {
     if (line == nullptr)
         return {};
-    const TDrawPlaceScope place;
-    line->SetDrawContext();
     auto* top = line->GetStaff (CLine::kFirstVisible);
     if (top == nullptr)
         return {};
@@ -199,7 +192,6 @@ bool CBar::HitTest (juce::Point<int> p)
             if (auto* chart = static_cast<CBeatChart*> (GetBeatChart()))
             {
                 const int y = GetBeatChartY();
-                SetDrawContext();
                 const auto area = GetBarSlotArea (*this);
                 const int beat = std::max<int> (1, meter.beatClocks);
                 const auto* pulses = chart->Pulses();
@@ -482,8 +474,6 @@ bool CBar::HitMeterArea (juce::Point<int> p, int staff)
 {
     if (line == nullptr)
         return false;
-    const TDrawPlaceScope place;
-    line->SetDrawContext();
     int bar = -1, part = 0;
     return line->HitTestMeter (p, bar, part) == staff && bar == GetIndex() && part != 2;
 }
@@ -492,8 +482,6 @@ bool CBar::HitKeyArea (juce::Point<int> p, int staffIndex)
 {
     if (line == nullptr || GetIndex() != line->firstBar)
         return false;
-    const TDrawPlaceScope place;
-    line->SetDrawContext();
     auto* staff = line->GetStaff (staffIndex);
     if (staff == nullptr || !staff->IsVisible())
         return false;
@@ -510,8 +498,6 @@ bool CBar::HitClefArea (juce::Point<int> p, int staffIndex)
 {
     if (line == nullptr)
         return false;
-    const TDrawPlaceScope place;
-    line->SetDrawContext();
     auto* staff = line->GetStaff (staffIndex);
     if (staff == nullptr || !staff->IsVisible() || !staff->GetFlagB (CStaff::kShowClefBit))
         return false;
