@@ -391,9 +391,7 @@ void CLine::Draw (CArtist& artist)
     {
         auto& staff = *staves->GetAt (i);
         staff.SetFlagA (CStaff::kDrawnBit, false);
-        auto& dc = DrawContext();
-        dc.staff = &staff;
-        dc.track = score->GetTrack (i);
+        const auto* track = score->GetTrack (i);
         for (int c = 0; c < CStaff::kNumBrackets; ++c)
             DrawBracket (artist, i, c);
         if (!staff.IsVisible() && !score->scrollView)
@@ -418,9 +416,9 @@ void CLine::Draw (CArtist& artist)
         }
         staff.Draw (artist, at);
         // A tablature track that shows its tuning writes it on its staff of the first system.
-        if (dc.track != nullptr && dc.track->IsTablature() && (dc.track->tabFlags & CTrack::kShowTuning) != 0
+        if (track != nullptr && track->IsTablature() && (track->tabFlags & CTrack::kShowTuning) != 0
             && (GetIndex() == 0 || score->scrollView))
-            staff.DrawTuning (artist, at, *dc.track);
+            staff.DrawTuning (artist, at, *track);
         if (!DrawingForOutput())
             DrawBadge (artist, staff);
         if (state.showHandles && !DrawingForOutput())
