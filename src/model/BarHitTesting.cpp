@@ -61,8 +61,6 @@ bool ItemHit (CBar& bar, CBarItem& item, juce::Point<int> p, int* part = nullptr
                                       : nullptr;
     if (cell == nullptr)
         return false;
-    const TDrawPlaceScope place;
-    cell->SetDrawContext();
     const CCellItemContext items (*cell);
     const THit hit = item.Ops().HitTest (item, p, items);
     if (part != nullptr)
@@ -259,12 +257,7 @@ bool CBar::HitTest (juce::Point<int> p)
             shown.slot = (int16_t) ClockToSlot (lo, false);
             TRect r;
             if (auto* cell = score->GetTrkBar (std::max (0, line->GetFirstVisibleStaff()), index))
-            {
-                const TDrawPlaceScope inner;
-                cell->SetDrawContext();
-                const CCellItemContext items (*cell);
-                shown.GetBounds (r, items);
-            }
+                shown.GetBounds (r, CCellItemContext (*cell));
             if (r.contains (p))
             {
                 HitMeasure (*this, BarHitKind::kHitPoint, (int) k);
@@ -326,7 +319,6 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
     {
         if (!cell.HasBuffer())
             return false;
-        cell.SetDrawContext();
         const CCellItemContext items (cell);
         for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
             if (accept (*i) && i->Ops().HitTest (*i, p, items))

@@ -93,8 +93,6 @@ void ShowCurrent (CScore& score)
 
 CTrkBar::TItemHit CTrkBar::HitTestItem (CBarItem& item, juce::Point<int> p)
 {
-    const TDrawPlaceScope place;
-    SetDrawContext();
     const CCellItemContext items (*this);
     TItemHit hit;
     hit.hit = item.Ops().HitTest (item, p, items);
