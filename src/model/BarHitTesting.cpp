@@ -127,8 +127,6 @@ bool CBar::HitTest (juce::Point<int> p)
     BarHit().bar = this;
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return false;
-    const TDrawPlaceScope place;
-    SetDrawContext();
     auto* top = line->GetStaff (CLine::kFirstVisible);
     if (top == nullptr)
         return false;
@@ -190,7 +188,8 @@ bool CBar::HitTest (juce::Point<int> p)
             if (auto* chart = static_cast<CBeatChart*> (GetBeatChart()))
             {
                 const int y = GetBeatChartY();
-                const auto area = GetBarSlotArea (*this);
+                // The pulses lie where the chart draws them: on the first visible staff.
+                const auto area = GetBarSlotArea (*this, top);
                 const int beat = std::max<int> (1, meter.beatClocks);
                 const auto* pulses = chart->Pulses();
                 for (int i = 0; i < chart->PulseCount(); ++i)
@@ -309,8 +308,6 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
     BarHit().Reset();
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return nullptr;
-    const TDrawPlaceScope place;
-    SetDrawContext();
     const int index = GetIndex();
     CBarItem* found = nullptr;
     CTrkBar* foundCell = nullptr;
@@ -598,8 +595,6 @@ void CBar::Drag (TBarDrag& drag)
     }
 
     // A loop handle: find the measure under the pointer in this system.
-    const TDrawPlaceScope place;
-    SetDrawContext();
     const int first = line->firstBar, last = std::min (line->firstBar + line->numBars - 1, score->bars.Count() - 1);
     int under = first;
     if (drag.pointerX < GetBarLeftX (score->bars[first]))

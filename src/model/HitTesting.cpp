@@ -618,12 +618,7 @@ void CScore::RepaintStaffInBar (int t, int b)
     auto* staff = line->GetStaff (t < 0 ? current.track : t);
     if (staff == nullptr)
         return;
-    TDrawPlaceScope keep;
     const int page = scrollView ? 0 : line->GetPageIndex();
-    dc.score = this;
-    dc.line = line;
-    dc.pageIndex = page;
-    dc.staff = staff;
     const TStaffFrame at (this, line, page);
     const int space = staff->GetSpaceSize (at, 0);
     const int left = GetPageLeftEdge (page) + (int) PageToView (*this, (float) bar->xPos);
