@@ -184,7 +184,8 @@ void InstallGeometry (TShownScore& shown)
         const int slot = score->scrollView ? measure->ClockToSlotLinear (c) : measure->ClockToSlot (c, false);
         const int x = BarSlotToX (*measure, slot);
         const auto units = [score] (int n) { return n * (score->GetZoomInUse() + 25) / 100; };
-        const int y0 = top->GetTopY (-1) - units (16), y1 = bottom->GetBottomY (-1) + units (32);
+        const TStaffFrame at (score, system, p);
+        const int y0 = top->GetTopY (at, -1) - units (16), y1 = bottom->GetBottomY (at, -1) + units (32);
         if (y1 <= y0)
             return false;
         page = p;

@@ -416,7 +416,7 @@ void CTrackOrderDrag::OnPress (TGesture& g)
         line->SetDrawContext();
     DrawContext().staff = staff;
     // The staff on its system's own page.
-    const auto frame = at.linePtr != nullptr ? TStaffFrame (*at.linePtr) : TStaffFrame::Installed();
+    const auto frame = at.linePtr != nullptr ? TStaffFrame (*at.linePtr) : TStaffFrame (CPagePane::EditedScore(), nullptr, at.page);
     const auto press = ToDrawing (g.start);
     const int top = staff->GetTopY (frame, 0);
     const int bottom = staff->GetBottomY (frame, std::max (staff->GetSubStaffCount() - 1, 0));
@@ -1596,7 +1596,7 @@ CPagePane::THandTask CPagePane::HandTaskAt (juce::Point<int> point)
         line->SetDrawContext();
     DrawContext().staff = staff;
     // The staff on its system's own page.
-    const auto frame = at.linePtr != nullptr ? TStaffFrame (*at.linePtr) : TStaffFrame::Installed();
+    const auto frame = at.linePtr != nullptr ? TStaffFrame (*at.linePtr) : TStaffFrame (CPagePane::EditedScore(), nullptr, at.page);
     const auto p = PaneToDrawing (point);
     bool beside = false;
     for (int sub = 0; sub < staff->GetSubStaffCount(); ++sub)

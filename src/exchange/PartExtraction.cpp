@@ -459,7 +459,7 @@ std::vector<TRect> CollisionBounds (CScore& doc, int b, int& space)
         return rects;
     CCellItemContext items;
     line->SetItemFrames (i, b, items);
-    space = std::max (1, staff->GetSpaceSize (0));
+    space = std::max (1, staff->GetSpaceSize (items.GetDrawing(), 0));
     const auto collect = [&rects, &items] (CBarItem& item)
     {
         if (!MarksClear (item) || !item.Ops().IsVisible (item))

@@ -280,11 +280,11 @@ void CBar::DrawMeters (CArtist& artist, int x, const TMeter& shown)
     auto* arr = line != nullptr ? line->GetStaffArray() : nullptr;
     if (arr == nullptr)
         return;
+    const TStaffFrame at = FrameOf (*this);
     for (auto& staff : *arr)
     {
         if (!staff.IsVisible() || !staff.GetFlagA (CStaff::kDrawnBit) || staff.GetFlagB (CStaff::kHideMeterBit))
             continue;
-        DrawContext().staff = &staff;
         int centre = 0;
         if (shown.isHollywood())
         {
@@ -296,7 +296,7 @@ void CBar::DrawMeters (CArtist& artist, int x, const TMeter& shown)
         }
         else
             for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
-                staff.DrawMeter (artist, x, sub, shown, centre);
+                staff.DrawMeter (artist, at, x, sub, shown, centre);
     }
 }
 
@@ -652,6 +652,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
 
 void CBar::DrawCourtesySignatures (CArtist& artist)
 {
+    const TStaffFrame at = FrameOf (*this);
     const int last = score->bars.Count() - 1;
     if (GetIndex() >= last)
         return;
@@ -681,9 +682,7 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
             continue;
         if ((track->drawFlags & (1 << 3)) == 0)
             continue;
-        DrawContext().staff = staff;
-        DrawContext().track = track;
-        const int s = staff->GetSpaceSize (0);
+        const int s = staff->GetSpaceSize (at, 0);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {
             if (i->type != CKeySig::kType)
@@ -699,13 +698,13 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
             if ((k.flags & CKeySig::kOpaque) != 0)
             {
                 const int w = (CKeySig::AccidentalCount (k.Key()) + 1) * s;
-                artist.FillBackgroundRect (Rect (x - s / 4, staff->GetTopY (sub), w, staff->GetHeight (sub)));
-                staff->DrawLinesBetween (artist, x - s / 4, x - s / 4 + w);
+                artist.FillBackgroundRect (Rect (x - s / 4, staff->GetTopY (at, sub), w, staff->GetHeight (at, sub)));
+                staff->DrawLinesBetween (artist, at, x - s / 4, x - s / 4 + w);
             }
             // In the staff's music font, whatever the drawing before left set.
-            artist.SetMusicFont ((int32_t) staff->ScaleToView ((float) FontTable().musicFont.size), -1);
+            artist.SetMusicFont ((int32_t) staff->ScaleToView (at, (float) FontTable().musicFont.size), -1);
             const int cancel = k.CancelType();
-            const int w = staff->DrawKeySignature (artist, x, k.Key(), k.PrevKey(), staff->GetClef (sub), cancel, 2,
+            const int w = staff->DrawKeySignature (artist, at, x, k.Key(), k.PrevKey(), staff->GetClef (sub), cancel, 2,
                                                    false, sub, -1);
             widest = std::max (widest, s > 0 ? w / s + 1 : 0);
         }
@@ -713,7 +712,7 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
     if (next != nullptr && breakAfter && next->meter.showAtBreaks())
     {
         auto* ref = line->GetStaff (CLine::kFirstVisible);
-        const int s = ref != nullptr ? ref->GetSpaceSize (0) : 8;
+        const int s = ref != nullptr ? ref->GetSpaceSize (at, 0) : 8;
         int x = GetBarRightX (*this) + widest * s + (widest > 1 ? s / 2 : 0) + Scaled (*this, warningMeterOffset);
         DrawMeters (artist, x, next->meter);
     }
@@ -876,6 +875,7 @@ int CLine::HitTestMeter (juce::Point<int> p, int& barOut, int& partOut) const
 {
     if (!staves || score == nullptr)
         return -1;
+    const TStaffFrame at (*this);
     for (int b = firstBar; b < firstBar + numBars; ++b)
     {
         const CBar* bar = score->bars.GetAt (b);
@@ -892,8 +892,8 @@ int CLine::HitTestMeter (juce::Point<int> p, int& barOut, int& partOut) const
             const auto& staff = *staves->GetAt (i);
             if (!staff.IsVisible() || staff.GetFlagB (CStaff::kHideMeterBit))
                 continue;
-            const int space = std::max (1, staff.GetSpaceSize (0));
-            const int top = staff.GetTopY (0);
+            const int space = std::max (1, staff.GetSpaceSize (at, 0));
+            const int top = staff.GetTopY (at, 0);
             if (p.y >= top - 4 * space && p.y < top)
             {
                 barOut = b;
@@ -902,7 +902,7 @@ int CLine::HitTestMeter (juce::Point<int> p, int& barOut, int& partOut) const
             }
             for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
             {
-                const int t = staff.GetTopY (sub), bottom = staff.GetBottomY (sub);
+                const int t = staff.GetTopY (at, sub), bottom = staff.GetBottomY (at, sub);
                 if (p.y < t || p.y > bottom)
                     continue;
                 barOut = b;

@@ -61,8 +61,6 @@ bool ItemHit (CBar& bar, CBarItem& item, juce::Point<int> p, int* part = nullptr
                                       : nullptr;
     if (cell == nullptr)
         return false;
-    const TDrawPlaceScope place;
-    cell->SetDrawContext();
     const CCellItemContext items (*cell);
     const THit hit = item.Ops().HitTest (item, p, items);
     if (part != nullptr)
@@ -91,8 +89,6 @@ int CBar::GetBeatChartY()
         SetFlag (kShowBeatChart, false);
         return 0;
     }
-    const TDrawPlaceScope place;
-    line->SetDrawContext();
     const TStaffFrame at (*line);
     const int t = staff->GetTopY (at, 0) - 6 * staff->GetSpaceSize (at, 0);
     for (int s = bcStaff - 1; s >= 0; --s)
@@ -105,10 +101,7 @@ int CBar::GetBeatChartY()
         if (!firstOfPage)
             if (auto* previous = score->GetLine (line->GetIndex() - 1))
                 if (auto* last = previous->GetStaff (CLine::kLastVisible))
-                {
-                    previous->SetDrawContext();
                     return (t + last->GetBottomY (TStaffFrame (*previous), -1)) / 2;
-                }
     }
     return t;
 }
@@ -117,8 +110,6 @@ juce::Rectangle<int> CBar::GetBreakMarkRect()
 {
     if (line == nullptr)
         return {};
-    const TDrawPlaceScope place;
-    line->SetDrawContext();
     auto* top = line->GetStaff (CLine::kFirstVisible);
     if (top == nullptr)
         return {};
@@ -136,8 +127,6 @@ bool CBar::HitTest (juce::Point<int> p)
     BarHit().bar = this;
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return false;
-    const TDrawPlaceScope place;
-    SetDrawContext();
     auto* top = line->GetStaff (CLine::kFirstVisible);
     if (top == nullptr)
         return false;
@@ -199,8 +188,8 @@ bool CBar::HitTest (juce::Point<int> p)
             if (auto* chart = static_cast<CBeatChart*> (GetBeatChart()))
             {
                 const int y = GetBeatChartY();
-                SetDrawContext();
-                const auto area = GetBarSlotArea (*this);
+                // The pulses lie where the chart draws them: on the first visible staff.
+                const auto area = GetBarSlotArea (*this, top);
                 const int beat = std::max<int> (1, meter.beatClocks);
                 const auto* pulses = chart->Pulses();
                 for (int i = 0; i < chart->PulseCount(); ++i)
@@ -267,12 +256,7 @@ bool CBar::HitTest (juce::Point<int> p)
             shown.slot = (int16_t) ClockToSlot (lo, false);
             TRect r;
             if (auto* cell = score->GetTrkBar (std::max (0, line->GetFirstVisibleStaff()), index))
-            {
-                const TDrawPlaceScope inner;
-                cell->SetDrawContext();
-                const CCellItemContext items (*cell);
-                shown.GetBounds (r, items);
-            }
+                shown.GetBounds (r, CCellItemContext (*cell));
             if (r.contains (p))
             {
                 HitMeasure (*this, BarHitKind::kHitPoint, (int) k);
@@ -324,8 +308,6 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
     BarHit().Reset();
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return nullptr;
-    const TDrawPlaceScope place;
-    SetDrawContext();
     const int index = GetIndex();
     CBarItem* found = nullptr;
     CTrkBar* foundCell = nullptr;
@@ -334,7 +316,6 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
     {
         if (!cell.HasBuffer())
             return false;
-        cell.SetDrawContext();
         const CCellItemContext items (cell);
         for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
             if (accept (*i) && i->Ops().HitTest (*i, p, items))
@@ -482,8 +463,6 @@ bool CBar::HitMeterArea (juce::Point<int> p, int staff)
 {
     if (line == nullptr)
         return false;
-    const TDrawPlaceScope place;
-    line->SetDrawContext();
     int bar = -1, part = 0;
     return line->HitTestMeter (p, bar, part) == staff && bar == GetIndex() && part != 2;
 }
@@ -492,8 +471,6 @@ bool CBar::HitKeyArea (juce::Point<int> p, int staffIndex)
 {
     if (line == nullptr || GetIndex() != line->firstBar)
         return false;
-    const TDrawPlaceScope place;
-    line->SetDrawContext();
     auto* staff = line->GetStaff (staffIndex);
     if (staff == nullptr || !staff->IsVisible())
         return false;
@@ -510,8 +487,6 @@ bool CBar::HitClefArea (juce::Point<int> p, int staffIndex)
 {
     if (line == nullptr)
         return false;
-    const TDrawPlaceScope place;
-    line->SetDrawContext();
     auto* staff = line->GetStaff (staffIndex);
     if (staff == nullptr || !staff->IsVisible() || !staff->GetFlagB (CStaff::kShowClefBit))
         return false;
@@ -620,8 +595,6 @@ void CBar::Drag (TBarDrag& drag)
     }
 
     // A loop handle: find the measure under the pointer in this system.
-    const TDrawPlaceScope place;
-    SetDrawContext();
     const int first = line->firstBar, last = std::min (line->firstBar + line->numBars - 1, score->bars.Count() - 1);
     int under = first;
     if (drag.pointerX < GetBarLeftX (score->bars[first]))

@@ -502,7 +502,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
     const bool pickup = bar != nullptr && bar->GetFlag (CBar::kPickup);
     const int barToOther = EngraverOf (score).barToOther;
     const auto* staffRec = GetStaff();
-    const int spaceUnits = staffRec != nullptr ? std::max (staffRec->GetSpaceSize (0), 1) : 0;
+    const int spaceUnits = staffRec != nullptr ? std::max (staffRec->GetSpaceSize (cellItems.GetDrawing(), 0), 1) : 0;
 
     // Each voice works on a private copy as large as the measure's column list.
     std::vector<TSpacingColumn> mine ((size_t) count);
@@ -932,7 +932,7 @@ void CTrkBar::AssignSlots (int from, int to)
     const int trackType = trk != nullptr ? trk->trackType : 0;
     const int staves = (ossiaAbove != 0 || ossiaBelow != 0) ? 8 : trackType > 2 ? 1 : std::max (trackType + 1, 1);
     const auto* staffRec = GetStaff();
-    const int space = staffRec != nullptr ? staffRec->GetSpaceSize (0) : 0;
+    const int space = staffRec != nullptr ? staffRec->GetSpaceSize (cellItems.GetDrawing(), 0) : 0;
     const auto area = GetBarSlotArea (*bar);
     const auto inRange = [from, to] (const CBarItem& i) { return i.clock >= from && i.clock <= to; };
 

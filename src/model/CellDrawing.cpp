@@ -436,10 +436,10 @@ void CTrkBar::Draw (CArtist& artist)
         if (!IsFirstOfSystem (*bar))
             if (auto* previous = score->GetBar (bar->GetIndex() - 1))
                 x0 = GetBarRightX (*previous);
-        staff->DrawOssiaStaff (artist, x0, GetBarRightX (*bar), ossiaAbove, true);
+        staff->DrawOssiaStaff (artist, view, x0, GetBarRightX (*bar), ossiaAbove, true);
     }
     if (ossiaBelow != 0)
-        staff->DrawOssiaStaff (artist, GetBarLeftX (*bar), GetBarRightX (*bar), ossiaBelow, false);
+        staff->DrawOssiaStaff (artist, view, GetBarLeftX (*bar), GetBarRightX (*bar), ossiaBelow, false);
 
     // Item passes: with one voice current, that voice is drawn last, on top.
     const int passes = pos.allVoices ? 1 : 2;

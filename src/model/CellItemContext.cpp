@@ -405,7 +405,7 @@ int CCellItemContext::GetSystemFirstBarX() const
     auto* first = score->GetBar (line->firstBar);
     if (first == nullptr)
         return CItemContext::GetSystemFirstBarX();
-    const auto area = GetBarSlotArea (*first);
+    const auto area = GetBarSlotArea (*first, line->GetStaff (cell != nullptr ? cell->track : 0));
     return area.left + area.firstRoom;
 }
 
@@ -735,7 +735,8 @@ bool CCellItemContext::FindNoteAfter (int staffRow, int voice, int slot, int n, 
         return false;
     out.barDistance = in->GetIndex() - cell->GetIndex();
     out.otherSystem = in->GetLine() != line;
-    out.x = BarSlotToX (*noteBar, note->slot);
+    // On the staff of the note's own cell (a later system's staff of the same track).
+    out.x = BarSlotToX (*noteBar, note->slot, in->GetStaff());
     return true;
 }
 
@@ -927,7 +928,7 @@ void CCellItemContext::DrawKeySignature (const TKeySigDrawCall& c) const
     if (staff == nullptr || c.artist == nullptr)
         return;
     c.artist->SetMusicFont ((int32_t) staff->ScaleToView (drawing, (float) FontTable().musicFont.size), -1);
-    staff->DrawKeySignature (*c.artist, c.x, c.key, c.prevKey, c.clef, c.cancelType, 2, false,
+    staff->DrawKeySignature (*c.artist, drawing, c.x, c.key, c.prevKey, c.clef, c.cancelType, 2, false,
                              std::clamp (c.part, 0, std::max (0, staff->GetSubStaffCount() - 1)),
                              c.colourIndex > 0 ? c.colourIndex - 1 : -1);
 }

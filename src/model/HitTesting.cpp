@@ -93,8 +93,6 @@ void ShowCurrent (CScore& score)
 
 CTrkBar::TItemHit CTrkBar::HitTestItem (CBarItem& item, juce::Point<int> p)
 {
-    const TDrawPlaceScope place;
-    SetDrawContext();
     const CCellItemContext items (*this);
     TItemHit hit;
     hit.hit = item.Ops().HitTest (item, p, items);
@@ -370,9 +368,9 @@ void FillStaffHit (CScore& score, CLine& line, int l, CStaff& staff, int pageX, 
 
 namespace
 {
-// Walks the systems of the page of a hit at a point (its index held to the pages), with the
-// drawing context set to the page and each system; `f (line, index, pageX, page)` returns
-// true to stop. Nothing happens without pages.
+// Walks the systems of the page of a hit at a point (its index held to the pages);
+// `f (line, index, pageX, page)` returns true to stop. Each test measures in the frame of
+// the system it walks. Nothing happens without pages.
 template <typename F>
 void ForEachLineOfHitPage (CScore& score, juce::Point<int> point, TScorePos& pos, F&& f)
 {
@@ -380,17 +378,8 @@ void ForEachLineOfHitPage (CScore& score, juce::Point<int> point, TScorePos& pos
     auto* page = score.GetPage (pos.page);
     if (page == nullptr)
         return;
-    TDrawPlaceScope keep;
-    auto& dc = DrawContext();
-    dc.score = &score;
-    dc.page = page;
-    dc.pageIndex = pos.page;
     const int pageX = ViewToPage (score, point.x - score.GetPageLeftEdge (pos.page));
-    ForEachLineOfPage (score, *page, [&] (CLine& line, int l)
-    {
-        dc.line = &line;
-        return f (line, l, pageX, page);
-    });
+    ForEachLineOfPage (score, *page, [&] (CLine& line, int l) { return f (line, l, pageX, page); });
 }
 } // namespace
 
@@ -400,7 +389,6 @@ int CScore::FindBaselineAt (juce::Point<int> point, TScorePos& pos, juce::String
     if (bars.IsEmpty() || tracks.IsEmpty() || !(view.chordRows || view.lyricRows || view.slashRow ||
                                                 view.dynamicsRows || view.timeCodeRow))
         return 0;
-    auto& dc = DrawContext();
     int code = 0;
     ForEachLineOfHitPage (*this, point, pos, [&] (CLine& line, int l, int pageX, CPage* page)
     {
@@ -412,10 +400,10 @@ int CScore::FindBaselineAt (juce::Point<int> point, TScorePos& pos, juce::String
             // frame: only the markers' own boxes decide.
             if (!staff.IsVisible())
                 continue;
-            dc.staff = &staff;
+            const TStaffFrame at (this, &line, pos.page);
             int rows[16]{};
-            for (int i = 0, n = staff.GetShownIndicators (rows); i < n; ++i)
-                if (staff.GetIndicatorRect (rows[i]).contains (point))
+            for (int i = 0, n = staff.GetShownIndicators (at, rows); i < n; ++i)
+                if (staff.GetIndicatorRect (at, rows[i]).contains (point))
                 {
                     FillStaffHit (*this, line, l, staff, pageX, pos);
                     pos.pagePtr = page;
@@ -435,7 +423,6 @@ int CScore::FindStaffPartAt (juce::Point<int> point, TScorePos& pos)
 {
     if (bars.IsEmpty() || tracks.IsEmpty())
         return 0;
-    auto& dc = DrawContext();
     int code = 0;
     ForEachLineOfHitPage (*this, point, pos, [&] (CLine& line, int l, int pageX, CPage* page)
     {
@@ -469,7 +456,6 @@ int CScore::FindStaffPartAt (juce::Point<int> point, TScorePos& pos)
             auto& staff = staves[s];
             if (!staff.IsVisible())
                 continue;
-            dc.staff = &staff;
             const int right = staff.GetLeftX (at);
             const int width = std::max ((int) PageToView (*this, (float) line.nameAreaWidth), 2 * staff.GetSpaceSize (at, 0));
             if (point.x < right - width || point.x >= right)
@@ -490,7 +476,6 @@ int CScore::FindStaffPartAt (juce::Point<int> point, TScorePos& pos)
             const auto* cell = GetTrkBar (s, b);
             if (!staff.IsVisible() || cell == nullptr || point.x < staff.GetLeftX (at) || point.x > staff.GetRightX (at))
                 continue;
-            dc.staff = &staff;
             const int space = staff.GetSpaceSize (at, 0);
             for (const int row : {3, 5})
             {
@@ -633,12 +618,7 @@ void CScore::RepaintStaffInBar (int t, int b)
     auto* staff = line->GetStaff (t < 0 ? current.track : t);
     if (staff == nullptr)
         return;
-    TDrawPlaceScope keep;
     const int page = scrollView ? 0 : line->GetPageIndex();
-    dc.score = this;
-    dc.line = line;
-    dc.pageIndex = page;
-    dc.staff = staff;
     const TStaffFrame at (this, line, page);
     const int space = staff->GetSpaceSize (at, 0);
     const int left = GetPageLeftEdge (page) + (int) PageToView (*this, (float) bar->xPos);

@@ -330,6 +330,7 @@ void CLine::DrawStartSignatures (CArtist& artist, CStaff& staff)
     const auto area = RepaintArea (artist);
     if (x > area.getRight())
         return;
+    const TStaffFrame at (*this);
     int centre = 0;
     if (first->meter.isHollywood())
     {
@@ -338,7 +339,7 @@ void CLine::DrawStartSignatures (CArtist& artist, CStaff& staff)
     }
     else
         for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
-            staff.DrawMeter (artist, x, sub, first->meter, centre);
+            staff.DrawMeter (artist, at, x, sub, first->meter, centre);
 }
 
 void CLine::DrawBadge (CArtist& artist, CStaff& staff)
@@ -390,9 +391,7 @@ void CLine::Draw (CArtist& artist)
     {
         auto& staff = *staves->GetAt (i);
         staff.SetFlagA (CStaff::kDrawnBit, false);
-        auto& dc = DrawContext();
-        dc.staff = &staff;
-        dc.track = score->GetTrack (i);
+        const auto* track = score->GetTrack (i);
         for (int c = 0; c < CStaff::kNumBrackets; ++c)
             DrawBracket (artist, i, c);
         if (!staff.IsVisible() && !score->scrollView)
@@ -415,11 +414,11 @@ void CLine::Draw (CArtist& artist)
             if (!bracketed)
                 DrawTrackBrace (artist, staff);
         }
-        staff.Draw (artist);
+        staff.Draw (artist, at);
         // A tablature track that shows its tuning writes it on its staff of the first system.
-        if (dc.track != nullptr && dc.track->IsTablature() && (dc.track->tabFlags & CTrack::kShowTuning) != 0
+        if (track != nullptr && track->IsTablature() && (track->tabFlags & CTrack::kShowTuning) != 0
             && (GetIndex() == 0 || score->scrollView))
-            staff.DrawTuning (artist, *dc.track);
+            staff.DrawTuning (artist, at, *track);
         if (!DrawingForOutput())
             DrawBadge (artist, staff);
         if (state.showHandles && !DrawingForOutput())

@@ -65,8 +65,6 @@ void CPage::DrawSeparator (CArtist& artist, CLine& previous, CLine& line)
     auto* below = line.GetStaff (CLine::kFirstVisible);
     if (above == nullptr || below == nullptr)
         return;
-    line.SetDrawContext();
-    DrawContext().pageIndex = GetIndex();
     const TStaffFrame at (score, &line, GetIndex(), DrawContext().printing);
     const int bottom = above->GetBottomY (TStaffFrame (score, &previous, GetIndex(), at.printing), -1);
     const int top = below->GetTopY (at, 0);

@@ -338,12 +338,7 @@ void CSelection::FinishClick (const TClickInput& input)
     const TScorePos p = score->GetCurrent();
     bool leftOfStaff = false;
     if (p.staffPtr != nullptr && p.linePtr != nullptr)
-    {
-        const TDrawPlaceScope place;
-        p.linePtr->SetDrawContext();
-        DrawContext().staff = p.staffPtr;
         leftOfStaff = input.press.x < p.staffPtr->GetLeftX (TStaffFrame (*p.linePtr));
-    }
     if (leftOfStaff && input.clickCount > 1)
     {
         const int first = p.staff == CTrkBar::kAllStaves ? 0 : p.staff;

@@ -37,10 +37,8 @@ struct TStaffFrame
     {
     }
     TStaffFrame (const TDrawContext& dc);
-    // A system on its own page, in the units of the installed view (screen or print).
-    explicit TStaffFrame (const CLine& system);
-    // The frame of the process-wide drawing context.
-    static TStaffFrame Installed();
+    // A system on its own page, on screen or in print.
+    explicit TStaffFrame (const CLine& system, bool inPrinting = false);
 };
 
 // One of the four brackets that start at a staff; type 7 is the placeholder a bracket
@@ -176,65 +174,36 @@ public:
     // In page units: the bottom line of the last five-line sub-staff.
     int GetBottomPageY() const;
     int FindNearestLayer (const TStaffFrame& at, int y) const;
-    // The same in the frame of the process-wide drawing context, for the passes that still
-    // install their places there rather than carry them.
-    float ScaleToView (float points) const { return ScaleToView (TStaffFrame::Installed(), points); }
-    int GetSpaceSize (int layer) const { return GetSpaceSize (TStaffFrame::Installed(), layer); }
-    int GetBaseY (int layer) const { return GetBaseY (TStaffFrame::Installed(), layer); }
-    int GetLeftX() const { return GetLeftX (TStaffFrame::Installed()); }
-    int GetRightX() const { return GetRightX (TStaffFrame::Installed()); }
-    int GetWidth() const { return GetWidth (TStaffFrame::Installed()); }
-    int GetTopY (int layer) const { return GetTopY (TStaffFrame::Installed(), layer); }
-    int GetBottomY (int layer) const { return GetBottomY (TStaffFrame::Installed(), layer); }
-    int GetHeight (int layer) const { return GetHeight (TStaffFrame::Installed(), layer); }
-    int OffsetToY (int offset, int layer) const { return OffsetToY (TStaffFrame::Installed(), offset, layer); }
-    int StaffPosToY (int pos, int layer, int offset) const
-    {
-        return StaffPosToY (TStaffFrame::Installed(), pos, layer, offset);
-    }
-    int YToStaffPos (int y, int layer) const { return YToStaffPos (TStaffFrame::Installed(), y, layer); }
-    int YToOffset (int y, int layer) const { return YToOffset (TStaffFrame::Installed(), y, layer); }
-    int SnapYToStaffPos (int y, int layer, int16_t& offset) const
-    {
-        return SnapYToStaffPos (TStaffFrame::Installed(), y, layer, offset);
-    }
-    int NegOffsetOfPos (int pos, int layer) const { return NegOffsetOfPos (TStaffFrame::Installed(), pos, layer); }
-    int ScaleBySpace (int v, int layer) const { return ScaleBySpace (TStaffFrame::Installed(), v, layer); }
-    int EighthSpaces (int n, int layer) const { return EighthSpaces (TStaffFrame::Installed(), n, layer); }
-    int QuarterSpace() const { return QuarterSpace (TStaffFrame::Installed()); }
-    int HalfSpaces (int n, int layer) const { return HalfSpaces (TStaffFrame::Installed(), n, layer); }
-    int ToQuarterSpaces (int v) const { return ToQuarterSpaces (TStaffFrame::Installed(), v); }
-    int FindNearestLayer (int y) const { return FindNearestLayer (TStaffFrame::Installed(), y); }
 
-    // Drawing (StaffDrawing.cpp), through a renderer in the draw context's score, page
-    // and system.
-    void Draw (CArtist& artist);
-    void DrawClef (CArtist& artist, float x, int layer);
-    void DrawLines (CArtist& artist);
-    void DrawLinesBetween (CArtist& artist, int x1, int x2);
-    void DrawOssiaStaff (CArtist& artist, int x1, int x2, int which, bool above);
+    // Drawing (StaffDrawing.cpp), through a renderer, in the frame's document, page and
+    // system; the staff's line map is its track's (staff i of a system draws track i).
+    void Draw (CArtist& artist, const TStaffFrame& at);
+    void DrawClef (CArtist& artist, const TStaffFrame& at, float x, int layer);
+    void DrawLines (CArtist& artist, const TStaffFrame& at);
+    void DrawLinesBetween (CArtist& artist, const TStaffFrame& at, int x1, int x2);
+    void DrawOssiaStaff (CArtist& artist, const TStaffFrame& at, int x1, int x2, int which, bool above);
     // A key change at x: naturals for what the new key drops, then the new accidentals.
     // cancel 0 treats the old key as none, 1 cancels every old accidental; mode 0 draws
     // the naturals only, 1 the new accidentals only (keeping the naturals' room), else
     // both. Right-aligned runs end at x. A colour index >= 0 applies with voice colours.
     // Returns the width of the run.
-    int DrawKeySignature (CArtist& artist, int x, int newKey, int oldKey, int clef, int cancel, int mode,
-                          bool rightAligned, int layer, int colour);
+    int DrawKeySignature (CArtist& artist, const TStaffFrame& at, int x, int newKey, int oldKey, int clef, int cancel,
+                          int mode, bool rightAligned, int layer, int colour);
     // The time signature at x; centre receives the middle x of what was drawn. Returns
     // the width drawn.
-    int DrawMeter (CArtist& artist, int x, int layer, const TMeter& meter, int& centre);
-    int GetMeterHeight (const TMeter& meter) const;
+    int DrawMeter (CArtist& artist, const TStaffFrame& at, int x, int layer, const TMeter& meter, int& centre);
+    int GetMeterHeight (const TStaffFrame& at, const TMeter& meter) const;
     // Row indicators and the tuning label (StaffDrawing.cpp): the y of a vertical-offset
     // row (0..3 chords, 4..7 dynamics, 8 slash, 9 time code, 10..17 lyrics), its marker
     // with the guide line of a flagged row, and the string tuning of a tablature staff.
-    int GetIndicatorY (int row) const;
+    int GetIndicatorY (const TStaffFrame& at, int row) const;
     // The marker of a row, left of the staff.
-    juce::Rectangle<int> GetIndicatorRect (int row) const;
-    // The rows whose indicators the view shows on this staff, in drawing order; returns
-    // how many were put into rows (at most 16).
-    int GetShownIndicators (int (&rows)[16]) const;
-    void DrawIndicator (CArtist& artist, int row);
-    void DrawTuning (CArtist& artist, const CTrack& track);
+    juce::Rectangle<int> GetIndicatorRect (const TStaffFrame& at, int row) const;
+    // The rows whose indicators the view shows on this staff of the frame's system, in
+    // drawing order; returns how many were put into rows (at most 16).
+    int GetShownIndicators (const TStaffFrame& at, int (&rows)[16]) const;
+    void DrawIndicator (CArtist& artist, const TStaffFrame& at, int row);
+    void DrawTuning (CArtist& artist, const TStaffFrame& at, const CTrack& track);
 
     // Appends a "Staff" child to the parent.
     void WriteXml (XmlOut& parent) const;

@@ -4,7 +4,6 @@
 #include "model/StaffDrawing.h"
 
 #include "items/Pitch.h"
-#include "items/DrawContext.h"
 #include "settings/FontTable.h"
 #include "settings/FrettedTuningTable.h"
 #include "model/Line.h"
@@ -35,43 +34,48 @@ constexpr uint16_t kParenLeft = Glyph::timeSigParensLeft;
 constexpr uint16_t kParenRight = Glyph::timeSigParensRight;
 constexpr uint16_t kPlus = Glyph::ornamentShake3;
 
-const CScore* ContextScore()
+// A frame without a document draws in the shown one.
+const CScore* FrameScore (const TStaffFrame& at)
 {
-    const auto& dc = DrawContext();
-    return dc.score != nullptr ? dc.score : Model().shownScore;
+    return at.score != nullptr ? at.score : Model().shownScore;
 }
 
-bool Printing() { return DrawContext().printing || Render().printing; }
+bool Printing (const TStaffFrame& at) { return at.printing || Render().printing; }
 
-float PageToView (float v)
+float PageToView (const TStaffFrame& at, float v)
 {
-    return kantorel::PageToView (ContextScore(), v);
+    return kantorel::PageToView (FrameScore (at), v);
 }
 
-int LeftOrigin()
+int LeftOrigin (const TStaffFrame& at)
 {
-    const auto* s = ContextScore();
-    return s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0;
+    const auto* s = FrameScore (at);
+    return s != nullptr ? s->GetPageLeftEdge (at.pageIndex) : 0;
 }
 
 // Engraver line widths are in 1/16 point.
-float ScaleUnits (const CStaff& staff, int units) { return staff.ScaleToView ((float) units / 16.0f); }
-
-int StaffLineUnits()
+float ScaleUnits (const CStaff& staff, const TStaffFrame& at, int units)
 {
-    const auto* s = ContextScore();
+    return staff.ScaleToView (at, (float) units / 16.0f);
+}
+
+int StaffLineUnits (const TStaffFrame& at)
+{
+    const auto* s = FrameScore (at);
     return s != nullptr ? s->engraver.staffLineUnits : 12;
 }
 
-int StemLineUnits()
+int StemLineUnits (const TStaffFrame& at)
 {
-    const auto* s = ContextScore();
+    const auto* s = FrameScore (at);
     return s != nullptr ? s->engraver.stemLineUnits : 12;
 }
 
-uint16_t TrackLineMap (const CStaff& staff)
+// The line map of the staff's own track (staff i of a system is track i's); a staff
+// outside a document keeps its own.
+uint16_t TrackLineMap (const TStaffFrame& at, const CStaff& staff)
 {
-    const auto* t = DrawContext().track;
+    const auto* t = at.score != nullptr ? at.score->tracks.GetAt (staff.GetIndex()) : nullptr;
     return t != nullptr ? t->lineMap : staff.lineMap;
 }
 
@@ -85,9 +89,9 @@ int SubStaffOfLayer (const CStaff& staff, int layer)
     return std::clamp (layer, 0, 2);
 }
 
-bool VoiceColours()
+bool VoiceColours (const TStaffFrame& at)
 {
-    const auto* s = ContextScore();
+    const auto* s = FrameScore (at);
     return s != nullptr && s->showVoiceColors;
 }
 
@@ -116,21 +120,20 @@ int KeyCount (int key) { return key > 7 ? std::min (key - 7, 7) : std::clamp (ke
 bool KeyIsSharp (int key) { return key > 7; }
 } // namespace
 
-void DrawLegerLines (CArtist& artist, float x, int pos, int layer)
+void DrawLegerLines (CArtist& artist, const CStaff& staff, const TStaffFrame& at, float x, int pos, int layer)
 {
-    auto* staff = DrawContext().staff;
-    if (staff == nullptr || (pos >= -5 && pos <= 5))
+    if (pos >= -5 && pos <= 5)
         return;
-    const int e = staff->GetSpaceSize (layer);
-    const int base = staff->GetBaseY (layer);
+    const int e = staff.GetSpaceSize (at, layer);
+    const int base = staff.GetBaseY (at, layer);
     int h = 2;
-    if (!Printing())
+    if (!Printing (at))
     {
-        const auto* s = ContextScore();
+        const auto* s = FrameScore (at);
         const int zoom = s != nullptr ? s->GetZoomInUse() : 100;
         h = std::max (1, (int) ((float) (zoom + 25) * 0.5f / 100.0f));
     }
-    const float t = staff->ScaleToView (0.75f);
+    const float t = staff.ScaleToView (at, 0.75f);
     const float x1 = x - (float) e / 2.0f;
     const float x2 = x + (float) e / 2.0f + (float) h + (float) e;
     if (pos > 5)
@@ -189,63 +192,63 @@ float MeasureMeterDigits (CArtist& artist, const juce::String& text)
     return w;
 }
 
-void CStaff::DrawLines (CArtist& artist)
+void CStaff::DrawLines (CArtist& artist, const TStaffFrame& at)
 {
-    const float t = ScaleUnits (*this, StaffLineUnits());
-    const int s = GetSpaceSize (0);
+    const float t = ScaleUnits (*this, at, StaffLineUnits (at));
+    const int s = GetSpaceSize (at, 0);
     for (int i = 0; i < GetSubStaffCount(); ++i)
-        artist.DrawStaffLines ((float) GetLeftX(), (float) GetBaseY (i), (float) GetWidth(), (float) s,
+        artist.DrawStaffLines ((float) GetLeftX (at), (float) GetBaseY (at, i), (float) GetWidth (at), (float) s,
                                (int16_t) lineMap, t);
 }
 
-void CStaff::DrawLinesBetween (CArtist& artist, int x1, int x2)
+void CStaff::DrawLinesBetween (CArtist& artist, const TStaffFrame& at, int x1, int x2)
 {
     if (x2 <= x1)
         return;
-    const float t = ScaleUnits (*this, StaffLineUnits());
-    const int s = GetSpaceSize (0);
+    const float t = ScaleUnits (*this, at, StaffLineUnits (at));
+    const int s = GetSpaceSize (at, 0);
     for (int i = 0; i < GetSubStaffCount(); ++i)
-        artist.DrawStaffLines ((float) x1, (float) GetBaseY (i), (float) (x2 - x1), (float) s,
-                               (int16_t) TrackLineMap (*this), t);
+        artist.DrawStaffLines ((float) x1, (float) GetBaseY (at, i), (float) (x2 - x1), (float) s,
+                               (int16_t) TrackLineMap (at, *this), t);
 }
 
-void CStaff::DrawOssiaStaff (CArtist& artist, int x1, int x2, int which, bool above)
+void CStaff::DrawOssiaStaff (CArtist& artist, const TStaffFrame& at, int x1, int x2, int which, bool above)
 {
     const int layer = which + (above ? 2 : 4);
-    const float t = ScaleUnits (*this, StaffLineUnits());
-    const int s = GetSpaceSize (layer);
-    const int b = GetBaseY (layer);
+    const float t = ScaleUnits (*this, at, StaffLineUnits (at));
+    const int s = GetSpaceSize (at, layer);
+    const int b = GetBaseY (at, layer);
     artist.DrawStaffLines ((float) x1 - t, (float) b, (float) x2 - ((float) x1 - t), (float) s, 1984, t);
     const float top = (float) (b - 2 * s), bottom = (float) (b + 2 * s) + t;
     artist.DrawVLine ((float) x1 - t, top, bottom, t, 0);
     artist.DrawVLine ((float) x2 - t, top, bottom, t, 0);
 }
 
-void CStaff::DrawClef (CArtist& artist, float xx, int layer)
+void CStaff::DrawClef (CArtist& artist, const TStaffFrame& at, float xx, int layer)
 {
     const int c = std::clamp (GetClef (layer), 0, kNumClefs - 1);
-    const int s = GetSpaceSize (layer);
+    const int s = GetSpaceSize (at, layer);
     if (c == 13)
     {
-        const float size = (float) GetHeight (layer) * 0.42f;
+        const float size = (float) GetHeight (at, layer) * 0.42f;
         FontScope scope (artist);
         artist.SetMusicFont ((int32_t) size, -1);
-        const float yy = (float) GetTopY (-1) + size / 2.0f + (float) (((s * 16 + 49) / 100 + 1) / 2);
+        const float yy = (float) GetTopY (at, -1) + size / 2.0f + (float) (((s * 16 + 49) / 100 + 1) / 2);
         artist.DrawClef (xx + (float) s / 2.0f, yy, c);
         return;
     }
-    float yy = (float) StaffPosToY (GetClefRow (c).glyphSPos, layer, 0);
-    const auto map = TrackLineMap (*this);
+    float yy = (float) StaffPosToY (at, GetClefRow (c).glyphSPos, layer, 0);
+    const auto map = TrackLineMap (at, *this);
     if ((c == 11 || c == 12) && (map == 384 || map == 960))
         yy += (float) s / 2.0f;
     artist.DrawClef (xx, yy, c);
 }
 
-int CStaff::DrawKeySignature (CArtist& artist, int xx, int newKey, int oldKey, int clef, int cancel, int mode,
+int CStaff::DrawKeySignature (CArtist& artist, const TStaffFrame& at, int xx, int newKey, int oldKey, int clef, int cancel, int mode,
                               bool rightAligned, int layer, int colour)
 {
     const auto& row = GetClefRow (clef);
-    const int s = GetSpaceSize (0);
+    const int s = GetSpaceSize (at, 0);
     if (cancel == 0)
         oldKey = 0;
     const int newCount = KeyCount (newKey), oldCount = KeyCount (oldKey);
@@ -271,7 +274,7 @@ int CStaff::DrawKeySignature (CArtist& artist, int xx, int newKey, int oldKey, i
     if (rightAligned)
         start = xx - (newCount == 0 && naturals > 0 ? naturals * s + s : width);
 
-    const bool coloured = colour >= 0 && VoiceColours();
+    const bool coloured = colour >= 0 && VoiceColours (at);
     if (coloured)
         SetColourIndex (artist, colour);
     int x = start;
@@ -279,7 +282,7 @@ int CStaff::DrawKeySignature (CArtist& artist, int xx, int newKey, int oldKey, i
     for (int i = cancelFrom; i < oldCount; ++i)
     {
         if (drawNaturals)
-            artist.DrawGlyph ((float) x, (float) StaffPosToY (oldPos[i], layer, 0), kNatural);
+            artist.DrawGlyph ((float) x, (float) StaffPosToY (at, oldPos[i], layer, 0), kNatural);
         x += s;
     }
     if (naturals > 0 && newCount > 0)
@@ -290,7 +293,7 @@ int CStaff::DrawKeySignature (CArtist& artist, int xx, int newKey, int oldKey, i
         const uint16_t glyph = KeyIsSharp (newKey) ? kSharp : kFlat;
         for (int i = 0; i < newCount; ++i)
         {
-            artist.DrawGlyph ((float) x, (float) StaffPosToY (newPos[i], layer, 0), glyph);
+            artist.DrawGlyph ((float) x, (float) StaffPosToY (at, newPos[i], layer, 0), glyph);
             x += s;
         }
     }
@@ -299,38 +302,38 @@ int CStaff::DrawKeySignature (CArtist& artist, int xx, int newKey, int oldKey, i
     return width;
 }
 
-int CStaff::GetMeterHeight (const TMeter& meter) const
+int CStaff::GetMeterHeight (const TStaffFrame& at, const TMeter& meter) const
 {
     if (meter.alternateFont())
-        return (int) (ScaleToView ((float) FontTable().musicFont.size) / 2.0f);
-    return (int) ScaleToView (12.0f);
+        return (int) (ScaleToView (at, (float) FontTable().musicFont.size) / 2.0f);
+    return (int) ScaleToView (at, 12.0f);
 }
 
-int CStaff::GetIndicatorY (int row) const
+int CStaff::GetIndicatorY (const TStaffFrame& at, int row) const
 {
     if (row >= 0 && row <= 3)
-        return OffsetToY (chordVOffsets[row], 0);
+        return OffsetToY (at, chordVOffsets[row], 0);
     if (row >= 4 && row <= 7)
-        return OffsetToY (dynamicOffsets[row - 4], std::min (row - 4, GetSubStaffCount() - 1));
+        return OffsetToY (at, dynamicOffsets[row - 4], std::min (row - 4, GetSubStaffCount() - 1));
     if (row == 8)
-        return StaffPosToY (slashSPos, 0, 0);
+        return StaffPosToY (at, slashSPos, 0, 0);
     if (row == 9)
-        return OffsetToY (timeCodeVOffset, 0);
+        return OffsetToY (at, timeCodeVOffset, 0);
     if (row >= 10 && row <= 17)
-        return OffsetToY (lyricOffsets[row - 10], 0);
-    return GetBaseY (0);
+        return OffsetToY (at, lyricOffsets[row - 10], 0);
+    return GetBaseY (at, 0);
 }
 
-juce::Rectangle<int> CStaff::GetIndicatorRect (int row) const
+juce::Rectangle<int> CStaff::GetIndicatorRect (const TStaffFrame& at, int row) const
 {
-    const int w = (int) std::max (4.0f, ScaleToView (4.0f));
-    return {GetLeftX() - 2 * w, GetIndicatorY (row) - w, 2 * w, 2 * w};
+    const int w = (int) std::max (4.0f, ScaleToView (at, 4.0f));
+    return {GetLeftX (at) - 2 * w, GetIndicatorY (at, row) - w, 2 * w, 2 * w};
 }
 
-int CStaff::GetShownIndicators (int (&rows)[16]) const
+int CStaff::GetShownIndicators (const TStaffFrame& at, int (&rows)[16]) const
 {
     const auto& view = PageDrawState();
-    const auto* line = DrawContext().line;
+    const auto* line = at.line;
     int n = 0;
     const auto add = [&] (int row)
     {
@@ -352,11 +355,11 @@ int CStaff::GetShownIndicators (int (&rows)[16]) const
     return n;
 }
 
-void CStaff::DrawIndicator (CArtist& artist, int row)
+void CStaff::DrawIndicator (CArtist& artist, const TStaffFrame& at, int row)
 {
     if (row < 0 || row >= kNumIndicators)
         return;
-    const auto box = GetIndicatorRect (row).toFloat();
+    const auto box = GetIndicatorRect (at, row).toFloat();
     const float w = box.getWidth() / 2.0f;
     const float x0 = box.getX();
     const float y = box.getCentreY();
@@ -371,24 +374,24 @@ void CStaff::DrawIndicator (CArtist& artist, int row)
     artist.FillPath (marker);
     if (GetIndicatorFlag (row))
     {
-        const float t = ScaleUnits (*this, row >= 10 ? 16 : 12);
-        artist.DrawHLine (x0 + 2.0f * w, y, (float) GetRightX() - 1.0f, t, 0);
+        const float t = ScaleUnits (*this, at, row >= 10 ? 16 : 12);
+        artist.DrawHLine (x0 + 2.0f * w, y, (float) GetRightX (at) - 1.0f, t, 0);
     }
     artist.SetColour (juce::Colours::black);
 }
 
-void CStaff::DrawTuning (CArtist& artist, const CTrack& track)
+void CStaff::DrawTuning (CArtist& artist, const TStaffFrame& at, const CTrack& track)
 {
     const int n = std::clamp<int> (track.numStrings, 0, 12);
     if (n == 0)
         return;
-    const int s = GetSpaceSize (0);
+    const int s = GetSpaceSize (at, 0);
     const int l = 2 * s;
-    const int top = GetTopY (-1) - (n < 4 ? l * n : s * n) - (tuningLabelOffset[1] * s + 49) / 100;
-    const int x = GetLeftX() + s + (tuningLabelOffset[0] * s + 49) / 100;
+    const int top = GetTopY (at, -1) - (n < 4 ? l * n : s * n) - (tuningLabelOffset[1] * s + 49) / 100;
+    const int x = GetLeftX (at) + s + (tuningLabelOffset[0] * s + 49) / 100;
     FontScope scope (artist);
-    artist.SetMusicFont ((int32_t) (ScaleToView ((float) FontTable().musicFont.size) * 0.85f), -1);
-    const int g = (int) ScaleToView (1.6f);
+    artist.SetMusicFont ((int32_t) (ScaleToView (at, (float) FontTable().musicFont.size) * 0.85f), -1);
+    const int g = (int) ScaleToView (at, 1.6f);
     const int half = n > 3 ? (n + 1) / 2 : n;
     const float column = 2.75f * (float) l;
     const float numberWidth = artist.GetGlyphWidthF (Glyph::guitarString1);
@@ -407,7 +410,7 @@ void CStaff::DrawTuning (CArtist& artist, const CTrack& track)
         artist.DrawGlyph (px, py, (uint16_t) (Glyph::guitarString1 + std::min (i, 5)));
     }
     artist.SetDefaultTextFont();
-    artist.SetFontSize ((float) std::max (1, (int) ScaleToView (7.0f)));
+    artist.SetFontSize ((float) std::max (1, (int) ScaleToView (at, 7.0f)));
     const float eq = (float) artist.GetTextWidth ("=");
     for (int j = 0; j < n; ++j)
     {
@@ -438,15 +441,15 @@ void CStaff::DrawTuning (CArtist& artist, const CTrack& track)
     tuningLabelRect[3] = (half - 1) * l + 2 * g + s + nameHeight;
 }
 
-int CStaff::DrawMeter (CArtist& artist, int xx, int layer, const TMeter& meter, int& centre)
+int CStaff::DrawMeter (CArtist& artist, const TStaffFrame& at, int xx, int layer, const TMeter& meter, int& centre)
 {
     FontScope scope (artist);
-    artist.SetMusicFont ((int32_t) ScaleToView ((float) FontTable().musicFont.size), -1);
-    const bool coloured = VoiceColours() && meter.color > 0;
+    artist.SetMusicFont ((int32_t) ScaleToView (at, (float) FontTable().musicFont.size), -1);
+    const bool coloured = VoiceColours (at) && meter.color > 0;
     const int sub = SubStaffOfLayer (*this, layer);
-    const int s = GetSpaceSize (sub);
-    float base = (float) GetBaseY (sub);
-    const auto map = TrackLineMap (*this);
+    const int s = GetSpaceSize (at, sub);
+    float base = (float) GetBaseY (at, sub);
+    const auto map = TrackLineMap (at, *this);
     if (trackType == 3 || map == 384 || map == 960)
         base += (float) s / 2.0f;
     const float upper = base - (float) s, lower = base + (float) s;
@@ -476,19 +479,19 @@ int CStaff::DrawMeter (CArtist& artist, int xx, int layer, const TMeter& meter, 
         auto paren = [&] (uint16_t code)
         {
             artist.PushFont();
-            artist.SetMusicFont ((int32_t) (ScaleToView ((float) FontTable().musicFont.size) * 0.75f), -1);
+            artist.SetMusicFont ((int32_t) (ScaleToView (at, (float) FontTable().musicFont.size) * 0.75f), -1);
             glyph (x, base + (float) s / 2.0f, code);
             x += artist.GetGlyphWidthF (code);
             artist.PopFont();
         };
 
-        if (meter.alternateFont() && !meter.isCommonTime() && !meter.isCutTime() && ContextScore() != nullptr)
+        if (meter.alternateFont() && !meter.isCommonTime() && !meter.isCutTime() && FrameScore (at) != nullptr)
         {
             // The score's alternative meter font: the digits as text, numerator over
             // denominator, each centred on the wider.
-            const auto& desc = ContextScore()->fontSets[std::clamp<int> (ContextScore()->fontType, 0, 2)][kMeterFontIndex];
+            const auto& desc = FrameScore (at)->fontSets[std::clamp<int> (FrameScore (at)->fontType, 0, 2)][kMeterFontIndex];
             artist.SetFontDesc (desc);
-            const float size = ScaleToView ((float) std::max<int> (desc.size, 1));
+            const float size = ScaleToView (at, (float) std::max<int> (desc.size, 1));
             artist.SetFontSize (size);
             const juce::String top (meter.topNum), bottom (meter.botNum);
             const float wt = (float) artist.GetTextWidth (top), wb = (float) artist.GetTextWidth (bottom);
@@ -562,9 +565,9 @@ int CStaff::DrawMeter (CArtist& artist, int xx, int layer, const TMeter& meter, 
         {
             const int margin = s * 16 / 100;
             const int left = xx - margin, width = w + 2 * margin;
-            artist.FillBackgroundRect (Rect (left, GetTopY (sub), width, GetHeight (sub)));
-            artist.DrawStaffLines ((float) left, (float) GetBaseY (sub), (float) width, (float) GetSpaceSize (0),
-                                   (int16_t) map, ScaleUnits (*this, StaffLineUnits()));
+            artist.FillBackgroundRect (Rect (left, GetTopY (at, sub), width, GetHeight (at, sub)));
+            artist.DrawStaffLines ((float) left, (float) GetBaseY (at, sub), (float) width, (float) GetSpaceSize (at, 0),
+                                   (int16_t) map, ScaleUnits (*this, at, StaffLineUnits (at)));
         }
     }
     if (coloured)
@@ -576,57 +579,57 @@ int CStaff::DrawMeter (CArtist& artist, int xx, int layer, const TMeter& meter, 
     return width;
 }
 
-void CStaff::Draw (CArtist& artist)
+void CStaff::Draw (CArtist& artist, const TStaffFrame& at)
 {
-    const int lx = GetLeftX();
-    const int w = GetWidth();
-    const int s = GetSpaceSize (0);
+    const int lx = GetLeftX (at);
+    const int w = GetWidth (at);
+    const int s = GetSpaceSize (at, 0);
     if (w <= 0 || s <= 0)
         return;
-    stemThickness = (int32_t) ScaleUnits (*this, StemLineUnits());
+    stemThickness = (int32_t) ScaleUnits (*this, at, StemLineUnits (at));
     FontScope scope (artist);
-    artist.SetMusicFont ((int32_t) ScaleToView ((float) FontTable().musicFont.size), -1);
+    artist.SetMusicFont ((int32_t) ScaleToView (at, (float) FontTable().musicFont.size), -1);
     noteHeadWidth = artist.GetGlyphWidth (Glyph::noteheadBlack);
-    const float t = ScaleUnits (*this, StaffLineUnits());
-    const auto map = TrackLineMap (*this);
-    const auto* line = DrawContext().line;
-    const auto* score = ContextScore();
+    const float t = ScaleUnits (*this, at, StaffLineUnits (at));
+    const auto map = TrackLineMap (at, *this);
+    const auto* line = at.line;
+    const auto* score = FrameScore (at);
 
     for (int i = 0; i < GetSubStaffCount(); ++i)
     {
-        const int base = GetBaseY (i);
+        const int base = GetBaseY (at, i);
         artist.DrawStaffLines ((float) lx, (float) base, (float) w, (float) s, (int16_t) map, t);
         if (GetFlagA (kLockedBit))
         {
             // Lock marks: small filled squares on the base line at both ends.
-            const float m = ScaleToView (3.0f);
+            const float m = ScaleToView (at, 3.0f);
             artist.FillRect ((float) lx - m / 2.0f, (float) base - m / 2.0f, m, m);
             artist.FillRect ((float) (lx + w) - m / 2.0f, (float) base - m / 2.0f, m, m);
         }
         if (GetFlagB (kShowClefBit) && line != nullptr)
         {
-            const float cx = (float) LeftOrigin() + PageToView ((float) line->xPos)
-                             + PageToView ((float) line->clefLead) + PageToView ((float) (2 * line->maxSpacing))
+            const float cx = (float) LeftOrigin (at) + PageToView (at, (float) line->xPos)
+                             + PageToView (at, (float) line->clefLead) + PageToView (at, (float) (2 * line->maxSpacing))
                              - (float) (2 * s);
-            DrawClef (artist, cx, i);
+            DrawClef (artist, at, cx, i);
         }
     }
 
     const bool scroll = score != nullptr && score->scrollView;
     if (GetFlagB (kShowKeySigBit) && !GetFlagB (kNoKeyAtStartBit) && !scroll && line != nullptr)
     {
-        const int kx = LeftOrigin() + (int) PageToView ((float) line->xPos)
-                       + (int) PageToView ((float) (line->bracketAreaWidth + line->clefAreaWidth));
+        const int kx = LeftOrigin (at) + (int) PageToView (at, (float) line->xPos)
+                       + (int) PageToView (at, (float) (line->bracketAreaWidth + line->clefAreaWidth));
         for (int i = 0; i < GetSubStaffCount(); ++i)
-            DrawKeySignature (artist, kx, key, 0, GetClef (i), 0, 2, false, i, keySigColor);
+            DrawKeySignature (artist, at, kx, key, 0, GetClef (i), 0, 2, false, i, keySigColor);
     }
 
     // Row indicators (screen only, not during an audio export).
     const auto& view = PageDrawState();
-    if (Printing() || ScoreDrawing().exporting || view.audioExport)
+    if (Printing (at) || ScoreDrawing().exporting || view.audioExport)
         return;
     int rows[16]{};
-    for (int i = 0, n = GetShownIndicators (rows); i < n; ++i)
-        DrawIndicator (artist, rows[i]);
+    for (int i = 0, n = GetShownIndicators (at, rows); i < n; ++i)
+        DrawIndicator (artist, at, rows[i]);
 }
 } // namespace kantorel

@@ -17,14 +17,9 @@ TStaffFrame::TStaffFrame (const TDrawContext& dc)
 {
 }
 
-TStaffFrame::TStaffFrame (const CLine& system)
-    : score (system.score), line (&system), pageIndex (system.GetDrawnPageIndex()), printing (DrawContext().printing)
+TStaffFrame::TStaffFrame (const CLine& system, bool inPrinting)
+    : score (system.score), line (&system), pageIndex (system.GetDrawnPageIndex()), printing (inPrinting)
 {
-}
-
-TStaffFrame TStaffFrame::Installed()
-{
-    return DrawContext();
 }
 
 namespace

@@ -168,7 +168,7 @@ TEST_F (LayoutDragTest, ARowIndicatorDragMovesItsOffsetOnTheReachedSystems)
 {
     PageDrawState().dynamicsRows = true;
     const int start0 = StaffOf (0, 1).dynamicOffsets[0], start1 = StaffOf (1, 1).dynamicOffsets[0];
-    const auto marker = StaffOf (0, 1).GetIndicatorRect (4).getCentre() + juce::Point<int> (1, 1);
+    const auto marker = StaffOf (0, 1).GetIndicatorRect (FrameOf (0), 4).getCentre() + juce::Point<int> (1, 1);
     pane.ClassifyHit (marker);
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitIndicator);
     const int space = StaffOf (0, 1).GetSpaceSize (FrameOf (0), 0);
@@ -256,7 +256,7 @@ TEST_F (LayoutDragTest, AShiftReleasePutsTheMarksAndSyllablesOfTheRowBackUnderIt
     };
     for (const auto& c : cases)
     {
-        const auto marker = StaffOf (0, 1).GetIndicatorRect (c.row).getCentre() + juce::Point<int> (1, 1);
+        const auto marker = StaffOf (0, 1).GetIndicatorRect (FrameOf (0), c.row).getCentre() + juce::Point<int> (1, 1);
         pane.ClassifyHit (marker);
         ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitIndicator) << c.row;
         Drag (marker, marker + juce::Point<int> (0, space), c.shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys());
@@ -276,7 +276,7 @@ TEST_F (LayoutDragTest, TheCopyToLaterSystemsEndsAtTheScoresLastSystem)
 {
     PageDrawState().dynamicsRows = true;
     const int start1 = StaffOf (1, 1).dynamicOffsets[0];
-    const auto marker = StaffOf (0, 1).GetIndicatorRect (4).getCentre() + juce::Point<int> (1, 1);
+    const auto marker = StaffOf (0, 1).GetIndicatorRect (FrameOf (0), 4).getCentre() + juce::Point<int> (1, 1);
     const int space = StaffOf (0, 1).GetSpaceSize (FrameOf (0), 0);
     for (const bool firstIsLast : { true, false })
     {
@@ -297,7 +297,7 @@ TEST_F (LayoutDragTest, ATimeCodeDragLaysOutEveryCellOfItsStaffOnTheReachedSyste
     for (int b = 0; b < 4; ++b)
         for (int t = 0; t < 2; ++t)
             note (t, b)->slot = 700;
-    const auto marker = StaffOf (0, 0).GetIndicatorRect (9).getCentre() + juce::Point<int> (1, 1);
+    const auto marker = StaffOf (0, 0).GetIndicatorRect (FrameOf (0), 9).getCentre() + juce::Point<int> (1, 1);
     pane.ClassifyHit (marker);
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitIndicator);
     Drag (marker, marker + juce::Point<int> (0, -2 * StaffOf (0, 0).GetSpaceSize (FrameOf (0), 0)));
@@ -343,7 +343,7 @@ TEST_F (LayoutDragTest, ABracketLengthensDownwardsOnThisOrEveryLaterSystem)
         b.type = 2;
         b.staffSpan = 2;
     }
-    const auto p = Find (StaffOf (0, 0).GetIndicatorRect (4).getCentre(), 40, [&]
+    const auto p = Find (StaffOf (0, 0).GetIndicatorRect (FrameOf (0), 4).getCentre(), 40, [&]
                          { return pane.GetHitKind() == CPagePane::kHitBracket; });
     ASSERT_NE (p, juce::Point<int> (-1, -1));
     const int space = StaffOf (0, 0).GetSpaceSize (FrameOf (0), 0);

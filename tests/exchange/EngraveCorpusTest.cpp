@@ -108,7 +108,8 @@ TEST_F (EngraveFixture, TitleBlocksClearTheFirstStaffAndEachOther)
     const auto title = page.GetTitleBlockRect (0), composer = page.GetTitleBlockRect (2),
                lyricist = page.GetTitleBlockRect (1);
     ASSERT_FALSE (title.isEmpty() || composer.isEmpty() || lyricist.isEmpty());
-    const int staffTop = page.GetFirstLine()->GetStaff (CLine::kFirstVisible)->GetTopY (0);
+    const auto* first = page.GetFirstLine();
+    const int staffTop = first->GetStaff (CLine::kFirstVisible)->GetTopY (TStaffFrame (*first), 0);
     EXPECT_LE (composer.getBottom(), lyricist.getY());
     EXPECT_LE (title.getBottom(), composer.getY());
     EXPECT_LT (lyricist.getBottom(), staffTop);
@@ -133,7 +134,7 @@ TEST_F (EngraveFixture, SlursAndTiesOverSystemBreaksStayInTheirSystems)
     EXPECT_EQ (report.Count (EDrawKind::tie), 0);
 
     const auto boxes = PageBoxes (*score, 0);
-    const float space = (float) score->GetLine (0)->GetStaff (0)->GetSpaceSize (0);
+    const float space = (float) score->GetLine (0)->GetStaff (0)->GetSpaceSize (TStaffFrame (*score->GetLine (0)), 0);
     int pieces = 0;
     for (const auto& b : boxes)
     {

@@ -1,5 +1,6 @@
 #include "NoteFixture.h"
 
+#include "items/BeatChart.h"
 #include "items/HitPoint.h"
 #include "items/ItemOps.h"
 #include "model/BarHit.h"
@@ -147,6 +148,34 @@ TEST_F (BarHit, TheBeatChartRowUsesAStaffThatExists)
     bar.line->GetStaff (2)->SetVisible (false);
     EXPECT_EQ (bar.GetBeatChartY(), 0);
     EXPECT_FALSE (bar.GetFlag (CBar::kShowBeatChart));
+}
+
+// The pulses of a beat chart answer where the chart draws them, on the first visible
+// staff, whichever staff the drawing context was left at.
+TEST_F (BarHit, BeatChartPulsesAnswerOnTheFirstStaff)
+{
+    auto& bar = s.bars[11];
+    bar.SetRightType (3);
+    bar.SetFlag (CBar::kShowBeatChart, true);
+    auto* chart = static_cast<CBeatChart*> (bar.GetBeatChart());
+    ASSERT_NE (chart, nullptr);
+    ASSERT_GT (chart->PulseCount(), 1);
+    auto* top = bar.line->GetStaff (CLine::kFirstVisible);
+    auto* other = bar.line->GetStaff (2);
+    other->SetPointSize (top->pointSize * 2);
+    const TStaffFrame at (*bar.line);
+    const auto area = GetBarSlotArea (bar, top);
+    ASSERT_NE (area.right, GetBarSlotArea (bar, other).right);
+    const int last = chart->PulseCount() - 1;
+    const auto& pulse = chart->Pulses()[last];
+    const float u = top->ScaleToView (at, 6.0f / 4.0f);
+    const int beat = std::max<int> (1, bar.meter.beatClocks);
+    const float y = (float) bar.GetBeatChartY() + (pulse.clock % beat == 0 ? u : 2.0f * u) + u / 2.0f;
+    const juce::Point<int> p ((int) std::lround ((float) bar.SlotToX (pulse.slot, area)), (int) y);
+    DrawContext().staff = other;
+    ASSERT_TRUE (bar.HitTest (p));
+    EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kBeatChart);
+    EXPECT_EQ (kantorel::BarHit().index, last);
 }
 
 TEST_F (BarHit, WideningAMeasureTakesTheWidthFromTheFollowingOnesOfItsSystem)

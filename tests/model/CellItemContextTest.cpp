@@ -7,6 +7,7 @@
 #include "model/TrkBar.h"
 #include "items/ChordSuffixTable.h"
 #include "items/PageText.h"
+#include "items/RawNote.h"
 #include "model/Bar.h"
 #include "model/Line.h"
 #include "model/Staff.h"
@@ -235,6 +236,37 @@ TEST_F (CellItemContextTest, SlotsBeforeARepeatEndFollowTheCellsOwnStaff)
     EXPECT_EQ (CCellItemContext (Cell()).SlotToX (1000), x);
     EXPECT_EQ (CCellItemContext (Cell()).SlotToXWithOffset (1000, 50), withOffset);
 }
+// A tie or slur ending on a later note takes that note's x on the note's own staff, not on
+// the staff the drawing context was left at.
+TEST_F (CellItemContextTest, TheNextNotesXIsMeasuredOnItsOwnStaff)
+{
+    auto& bar = *score.GetBar (2);
+    bar.SetRightType (3);
+    auto* line = bar.GetLine();
+    ASSERT_NE (line, nullptr);
+    auto* own = line->GetStaff (0);
+    auto* other = line->GetStaff (1);
+    other->SetPointSize (own->pointSize * 2);
+    TItem note (144, 0);
+    auto* n = static_cast<CRawNote*> (note.Bar());
+    n->headCount = 1;
+    n->Head (0) = TNoteHead{};
+    n->size = (uint16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
+    n->slot = 1000;
+    auto& later = *score.GetTrkBar (0, 2);
+    later.AddItem (*note.Bar());
+    const auto* added = later.Items().FirstLive();
+    ASSERT_NE (added, nullptr);
+    const int slot = added->slot;
+    ASSERT_GT (slot, 0);
+    DrawContext().staff = other;
+    ASSERT_NE (BarSlotToX (bar, slot, other), BarSlotToX (bar, slot, own));
+    TNoteAt at;
+    ASSERT_TRUE (CCellItemContext (Cell()).FindNoteAfter (0, 0, 0, 1, at));
+    EXPECT_EQ (at.barDistance, 1);
+    EXPECT_EQ (at.x, BarSlotToX (bar, slot, own));
+}
+
 // A page text of page 1 is placed from page 1's content edge (mirrored margins differ
 // between pages) by the page's context, wherever the drawing context was left.
 TEST_F (CellItemContextTest, APageTextIsPlacedOnThePageOfItsContext)

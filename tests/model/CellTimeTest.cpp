@@ -241,7 +241,7 @@ TEST_F (CellTime, ClocksOfSlotsAndXInATrack)
     EXPECT_EQ (GetBarCenterX (bar), left + 50);
     DrawContext().bar = &bar;
     EXPECT_EQ (GetCurBarCenterX(), left + 50);
-    const int space = DrawContext().staff->GetSpaceSize (0);
+    const int space = DrawContext().staff->GetSpaceSize (TStaffFrame (*bar.GetLine()), 0);
     EXPECT_EQ (bar.SlotToXWithOffset (256, 150), BarSlotToX (bar, 256) + (150 * space + 49) / 100);
     EXPECT_EQ (bar.SlotToXWithOffset (256, 0), BarSlotToX (bar, 256));
 

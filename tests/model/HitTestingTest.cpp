@@ -452,11 +452,9 @@ TEST_F (HitTesting, PagePaneFindsTheShownBaselineMarkersOfAStaff)
     view.dynamicsRows = true;
     juce::Rectangle<int> lyric, dynamics;
     {
-        TDrawPlaceScope keep;
-        DrawContext().line = line;
-        DrawContext().pageIndex = line->GetPageIndex();
-        lyric = staff->GetIndicatorRect (12);
-        dynamics = staff->GetIndicatorRect (4);
+        const TStaffFrame at (&score, line, line->GetPageIndex());
+        lyric = staff->GetIndicatorRect (at, 12);
+        dynamics = staff->GetIndicatorRect (at, 4);
     }
     ASSERT_FALSE (lyric.intersects (dynamics));
     struct Case

@@ -246,7 +246,7 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
         EXPECT_GE (s.UnscaleByZoom (s.ScaleByZoom (1000)), 0) << z;
         CStaff st;
         st.Init();
-        EXPECT_GE (st.GetSpaceSize (0), 1);
+        EXPECT_GE (st.GetSpaceSize (TStaffFrame (&s, nullptr, 0), 0), 1);
     }
 }
 

@@ -461,7 +461,7 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
         if (it->type == 144)
             lastHalf = it->slot;
     score.bars[1].SetDrawContext();
-    const int space = score.bars[1].line->GetStaff (0)->GetSpaceSize (0);
+    const int space = score.bars[1].line->GetStaff (0)->GetSpaceSize (TStaffFrame (*score.bars[1].line), 0);
     double jahY = 0;
     for (const auto& c : artist.topLevelCalls())
         if (c.op == "DrawText" && c.text == "jah")
@@ -489,7 +489,7 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     ASSERT_EQ (opened.size(), 1u) << artist.dump();
     score.bars[4].SetDrawContext();
     EXPECT_NEAR (opened[0].x, BarSlotToX (score.bars[4], 0), 1.0);
-    EXPECT_GT (opened[0].y, score.bars[3].line->GetStaff (0)->GetBottomY (0));
+    EXPECT_GT (opened[0].y, score.bars[3].line->GetStaff (0)->GetBottomY (TStaffFrame (*score.bars[3].line), 0));
     EXPECT_EQ (GlyphCount (0xE51B), 1);
 
     // The picture's pixels at its rectangle. On screen a page scales by (zoom + 25) / 100
@@ -505,7 +505,7 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     EXPECT_EQ (images[0].arg (3), (int) (200 * scale));
     EXPECT_EQ (images[0].arg (8), 60);
     EXPECT_EQ (images[0].arg (9), 40);
-    EXPECT_GT (images[0].arg (1), score.bars[4].line->GetStaff (0)->GetBottomY (0) + 50);
+    EXPECT_GT (images[0].arg (1), score.bars[4].line->GetStaff (0)->GetBottomY (TStaffFrame (*score.bars[4].line), 0) + 50);
     EXPECT_LE (images[0].arg (1) + images[0].arg (3), score.GetPageHeightView());
     // The same wherever the drawing before it left the drawing state.
     for (const bool current : {false, true})
@@ -786,7 +786,7 @@ TEST_F (PageDrawing, EveryVisibleStaffDrawsItsFiveLinesAtItsBaseLine)
     line.SetDrawContext();
     DrawContext().pageIndex = 0;
     for (int t : {0, 2})
-        EXPECT_NE (std::find (bases.begin(), bases.end(), (double) line.GetStaff (t)->GetBaseY (0)), bases.end()) << t;
+        EXPECT_NE (std::find (bases.begin(), bases.end(), (double) line.GetStaff (t)->GetBaseY (TStaffFrame (line), 0)), bases.end()) << t;
     // The first system shows two of its staves, the second all three.
     EXPECT_EQ (bases.size(), 5u) << artist.dump();
 }
@@ -919,7 +919,7 @@ TEST_F (PageDrawing, BarlinesAfterAnEndRepeatAndCourtesyKeysAtABreak)
     score.bars[3].Draw (artist);
     auto* staff = score.lines[0].GetStaff (0);
     score.bars[3].SetDrawContext();
-    const int x = GetBarRightX (score.bars[3]) + staff->GetSpaceSize (0);
+    const int x = GetBarRightX (score.bars[3]) + staff->GetSpaceSize (TStaffFrame (score.lines[0]), 0);
     std::vector<double> sharps;
     for (auto& c : artist.calls ("DrawGlyph"))
         if (c.code == 0xE262)
@@ -935,7 +935,7 @@ TEST_F (PageDrawing, OnlyTheStavesMeetingTheRepaintedAreaAreDrawn)
     auto& line = score.lines[0];
     line.SetDrawContext();
     DrawContext().pageIndex = 0;
-    const int y = line.GetStaff (0)->GetBaseY (0);
+    const int y = line.GetStaff (0)->GetBaseY (TStaffFrame (line), 0);
     clipped.clip = Rect (0, y - 5, 2000, 10);
     score.pages[0].Draw (clipped);
     EXPECT_TRUE (line.GetStaff (0)->GetFlagA (CStaff::kDrawnBit));
@@ -989,7 +989,7 @@ TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
     ASSERT_EQ (score.bars[4].line, score.bars[5].line);
     ASSERT_NE (score.bars[3].line, score.bars[4].line);
     const auto& staff = *score.bars[4].line->GetStaff (0);
-    const int space = staff.GetSpaceSize (0);
+    const int space = staff.GetSpaceSize (TStaffFrame (*score.bars[4].line), 0);
     const auto toUnits = [space] (int hundredths) { return (hundredths * space + 49) / 100; };
     const auto glyphs = [this] (uint32_t code)
     {
@@ -1041,7 +1041,7 @@ TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
     for (const auto& l : lines)
     {
         const double right = std::max (l.arg (0), l.arg (2));
-        if (l.arg (1) == staff.GetTopY (0) - toUnits (600))
+        if (l.arg (1) == staff.GetTopY (TStaffFrame (*score.bars[4].line), 0) - toUnits (600))
         {
             endingLine = true;
             EXPECT_NEAR (std::min (l.arg (0), l.arg (2)), systemStart, 1.0);
@@ -1067,22 +1067,21 @@ TEST_F (PageDrawing, RowIndicatorsOnScreenOnlyWithTheirGuideLines)
     staff.dynamicOffsets[0] = 600;
     staff.SetIndicatorFlag (4, true);
     PageDrawState().dynamicsRows = true;
-    line.SetDrawContext();
-    DrawContext().pageIndex = 0;
+    const TStaffFrame at (&score, &line, 0);
     artist.clear();
-    staff.Draw (artist);
+    staff.Draw (artist, at);
     auto fills = artist.calls ("FillPath");
     ASSERT_EQ (fills.size(), 1u) << artist.dump();
     // The marker's middle lies on the row; the guide line runs from its tip.
-    EXPECT_NEAR (fills[0].bounds.getCentreY(), staff.OffsetToY (600, 0), 1.0);
+    EXPECT_NEAR (fills[0].bounds.getCentreY(), staff.OffsetToY (at, 600, 0), 1.0);
     bool guide = false;
     for (auto& c : artist.calls ("DrawHLine"))
-        guide = guide || (c.depth == 0 && c.arg (1) == staff.OffsetToY (600, 0));
+        guide = guide || (c.depth == 0 && c.arg (1) == staff.OffsetToY (at, 600, 0));
     EXPECT_TRUE (guide);
 
     artist.clear();
     Render().printing = true;
-    staff.Draw (artist);
+    staff.Draw (artist, at);
     EXPECT_EQ (artist.count ("FillPath"), 0);
 }
 
@@ -1095,10 +1094,9 @@ TEST_F (PageDrawing, TablatureTuningInTwoColumnsOfThree)
     std::memcpy (track.tunings, tuning, 6);
     auto& line = score.lines[0];
     auto& staff = *line.GetStaff (0);
-    line.SetDrawContext();
-    DrawContext().pageIndex = 0;
+    const TStaffFrame at (&score, &line, 0);
     artist.clear();
-    staff.DrawTuning (artist, track);
+    staff.DrawTuning (artist, at, track);
     std::vector<ArtistCall> numbers;
     for (auto& c : artist.calls ("DrawGlyph"))
         if (c.code >= 0xE834 && c.code <= 0xE839)
@@ -1171,12 +1169,12 @@ TEST_F (PageDrawing, SystemHitTests)
     DrawContext().pageIndex = 0;
     auto* s1 = line.GetStaff (1);
     int staff = -1, sub = -1;
-    ASSERT_TRUE (line.FindNearestStaffRow ({s1->GetLeftX() + 10, s1->GetBaseY (0) + 1}, staff, sub));
+    ASSERT_TRUE (line.FindNearestStaffRow ({s1->GetLeftX (TStaffFrame (line)) + 10, s1->GetBaseY (TStaffFrame (line), 0) + 1}, staff, sub));
     EXPECT_EQ (staff, 1);
     EXPECT_EQ (sub, 0);
     // Between staves 1 and 2, nearer to 2.
     auto* s2 = line.GetStaff (2);
-    const int between = s1->GetBottomY (0) + (s2->GetTopY (0) - s1->GetBottomY (0)) * 3 / 4;
+    const int between = s1->GetBottomY (TStaffFrame (line), 0) + (s2->GetTopY (TStaffFrame (line), 0) - s1->GetBottomY (TStaffFrame (line), 0)) * 3 / 4;
     ASSERT_TRUE (line.FindNearestStaffRow ({10, between}, staff, sub));
     EXPECT_EQ (staff, 2);
 
@@ -1184,13 +1182,13 @@ TEST_F (PageDrawing, SystemHitTests)
     const auto r = line.GetBracketRect (0, 0);
     ASSERT_GT (r.getHeight(), 0);
     auto* s0 = line.GetStaff (0);
-    EXPECT_TRUE (line.HitTestBracket ({s0->GetLeftX() - s0->GetSpaceSize (0), r.getCentreY()}, staff, column));
+    EXPECT_TRUE (line.HitTestBracket ({s0->GetLeftX (TStaffFrame (line)) - s0->GetSpaceSize (TStaffFrame (line), 0), r.getCentreY()}, staff, column));
     EXPECT_EQ (staff, 0);
     EXPECT_EQ (column, 0);
-    EXPECT_FALSE (line.HitTestBracket ({s0->GetLeftX() + 50, r.getCentreY()}, staff, column));
+    EXPECT_FALSE (line.HitTestBracket ({s0->GetLeftX (TStaffFrame (line)) + 50, r.getCentreY()}, staff, column));
 
-    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s1->GetBaseY (0)}), 1);
-    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s0->GetBaseY (0) - 200}), -1);
+    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s1->GetBaseY (TStaffFrame (line), 0)}), 1);
+    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s0->GetBaseY (TStaffFrame (line), 0) - 200}), -1);
 }
 
 TEST_F (PageDrawing, EveryBeamedNoteOfThePictureScoreHasItsBeam)
@@ -1237,12 +1235,12 @@ TEST_F (PageDrawing, CourtesyKeyAtABreakStaysInsideTheStaff)
     auto& line = *score.bars[3].line;
     line.SetDrawContext();
     DrawContext().pageIndex = 0;
-    const int right = line.GetStaff (0)->GetRightX();
+    const int right = line.GetStaff (0)->GetRightX (TStaffFrame (line));
     score.bars[3].SetDrawContext();
     EXPECT_LT (GetBarRightX (score.bars[3]), right);
     int flats = 0;
     for (auto& g : artist.glyphs())
-        if (g.code == 0xE260 && g.x > GetBarRightX (score.bars[3]) && g.y < line.GetStaff (0)->GetBottomY (0) + 100)
+        if (g.code == 0xE260 && g.x > GetBarRightX (score.bars[3]) && g.y < line.GetStaff (0)->GetBottomY (TStaffFrame (line), 0) + 100)
         {
             ++flats;
             EXPECT_LE (g.x + artist.GetGlyphWidth (0xE260), right) << artist.dump();
@@ -1321,12 +1319,12 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     ASSERT_EQ (drawn.size(), 1u) << artist.dump();
     const auto r = line.GetGroupNameRect (0);
     ASSERT_FALSE (r.isEmpty());
-    const int middle = (line.GetStaff (0)->GetTopY (0) + line.GetStaff (1)->GetBottomY (-1)) / 2;
+    const int middle = (line.GetStaff (0)->GetTopY (TStaffFrame (line), 0) + line.GetStaff (1)->GetBottomY (TStaffFrame (line), -1)) / 2;
     EXPECT_EQ (r.getCentreY(), middle);
     EXPECT_NEAR (drawn[0].arg (0), r.getCentreX(), 1.0);
     EXPECT_EQ (line.HitTestGroupName (r.getCentre()), 0);
     EXPECT_EQ (line.HitTestGroupName ({r.getX() - 5, r.getCentreY()}), -1);
-    EXPECT_EQ (line.HitTestGroupName ({r.getCentreX(), line.GetStaff (2)->GetBaseY (0)}), -1);
+    EXPECT_EQ (line.HitTestGroupName ({r.getCentreX(), line.GetStaff (2)->GetBaseY (TStaffFrame (line), 0)}), -1);
 
     // The grouped tracks print no names of their own; the track outside the group does.
     score.tracks[0].SetName ("Flute");
@@ -1339,7 +1337,7 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     auto drew = [&] (const char* t) { return std::find (texts.begin(), texts.end(), juce::String (t)) != texts.end(); };
     EXPECT_FALSE (drew ("Flute")) << artist.dump();
     EXPECT_TRUE (drew ("Cello"));
-    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), line.GetStaff (0)->GetBaseY (0)}), -1);
+    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), line.GetStaff (0)->GetBaseY (TStaffFrame (line), 0)}), -1);
 
     // Later systems show the abbreviation only when asked to.
     auto& second = score.lines[1];
@@ -1389,7 +1387,7 @@ TEST_F (PageDrawing, TempoRowSitsAtItsOffsetAndCrowdedValuesAlternate)
     DrawContext().pageIndex = 0;
     auto* staff = line.GetStaff (0);
     // The grid line lies at the staff's row offset, counted from its base line.
-    const int gridY = staff->OffsetToY (staff->timeCodeVOffset, 0);
+    const int gridY = staff->OffsetToY (TStaffFrame (line), staff->timeCodeVOffset, 0);
     int gridLines = 0;
     for (auto& c : Calls ("DrawHLine"))
         gridLines += (int) c.arg (1) == gridY;
@@ -1433,15 +1431,15 @@ TEST_F (PageDrawing, MeterHitTestFindsTheStaffAndTheHalfOfTheBox)
     ASSERT_TRUE (bar.GetFlag (CBar::kShowMeter));
     const int x = bar.GetSignatureStartX() + 2;
     auto* s1 = line.GetStaff (1);
-    const int space = s1->GetSpaceSize (0);
+    const int space = s1->GetSpaceSize (TStaffFrame (line), 0);
     struct
     {
         int y, staff, part;
     } cases[] = {
-        {s1->GetTopY (0) + 1, 1, 0},
-        {s1->GetBottomY (0) - 1, 1, 1},
-        {s1->GetTopY (0) - space, 1, 2},
-        {line.GetStaff (0)->GetTopY (0) + 1, 0, 0},
+        {s1->GetTopY (TStaffFrame (line), 0) + 1, 1, 0},
+        {s1->GetBottomY (TStaffFrame (line), 0) - 1, 1, 1},
+        {s1->GetTopY (TStaffFrame (line), 0) - space, 1, 2},
+        {line.GetStaff (0)->GetTopY (TStaffFrame (line), 0) + 1, 0, 0},
     };
     for (auto& k : cases)
     {
@@ -1452,11 +1450,49 @@ TEST_F (PageDrawing, MeterHitTestFindsTheStaffAndTheHalfOfTheBox)
     }
     int barIndex = -1, part = -1;
     // Measure 2 shows no time signature; left of measure 1's box nothing is hit.
-    EXPECT_EQ (line.HitTestMeter ({score.bars[2].GetSignatureStartX() + 2, s1->GetTopY (0) + 1}, barIndex, part), -1);
-    EXPECT_EQ (line.HitTestMeter ({bar.GetSignatureStartX() - 2, s1->GetTopY (0) + 1}, barIndex, part), -1);
+    EXPECT_EQ (line.HitTestMeter ({score.bars[2].GetSignatureStartX() + 2, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
+    EXPECT_EQ (line.HitTestMeter ({bar.GetSignatureStartX() - 2, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
     // A staff that hides its meters is not hit.
     s1->flagsB |= CStaff::kHideMeterBit;
-    EXPECT_EQ (line.HitTestMeter ({x, s1->GetTopY (0) + 1}, barIndex, part), -1);
+    EXPECT_EQ (line.HitTestMeter ({x, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
+}
+
+// A time signature within the system is drawn on each staff by that staff's own track's
+// lines: a four-line staff moves its digits half a space down, a five-line one beside it
+// does not, whichever track the system drew last.
+TEST_F (PageDrawing, AMeterChangeTakesTheLineMapOfEachStaffsOwnTrack)
+{
+    Build (2, 8, 4);
+    for (int b = 1; b < 8; ++b)
+    {
+        auto& m = score.bars[b].meter;
+        m.topNum = 3;
+        m.beatClocks = 480;
+        m.barClocks = 1440;
+        m.numPulses = 3;
+        m.setFlag (TMeter::kCommonTime, false); // digits, not the common-time sign
+    }
+    score.tracks[1].SetLineMap (960, true);
+    score.Relayout();
+    ASSERT_TRUE (score.bars[1].GetFlag (CBar::kShowMeter));
+    artist.clear();
+    DrawAllPages (score, artist);
+    const auto& line = score.lines[0];
+    const TStaffFrame at (line);
+    const auto* s0 = line.GetStaff (0);
+    const auto* s1 = line.GetStaff (1);
+    const int space = s0->GetSpaceSize (at, 0);
+    ASSERT_EQ (space, s1->GetSpaceSize (at, 0));
+    // The numerator of measure 1's meter, after the system's opening 4/4.
+    const int meterX = score.bars[1].GetSignatureStartX();
+    std::vector<double> tops;
+    for (const auto& g : artist.calls ("DrawGlyph"))
+        if (g.code == 0xE083 && std::abs (g.arg (0) - meterX) < space && g.arg (1) < s1->GetBottomY (at, 0) + space)
+            tops.push_back (g.arg (1));
+    ASSERT_EQ (tops.size(), 2u) << artist.dump();
+    std::sort (tops.begin(), tops.end());
+    EXPECT_NEAR (tops[0], s0->GetBaseY (at, 0) - space, 0.01);
+    EXPECT_NEAR (tops[1], s1->GetBaseY (at, 0) + space / 2.0 - space, 0.01);
 }
 
 // Building a new empty structure over a laid-out one (a file read that starts again, a
