@@ -704,7 +704,8 @@ void CMusicXmlReader::ApplyStaffSettings()
                         staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, offset);
                     }
         // In each system the verse lines without a height of their own move down until
-        // their text clears the lowest note of the staff (heads and stems).
+        // their text clears the lowest note of the staff (heads, stems and the marks
+        // below the notes).
         for (auto& line : s.lines)
         {
             auto* staff = line.GetStaff (t);
@@ -724,10 +725,13 @@ void CMusicXmlReader::ApplyStaffSettings()
             int lowest = std::numeric_limits<int>::min(); // hundredths below the middle line
             for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
                 if (auto* cell = s.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+                {
+                    const CCellItemContext cellItems (*cell);
                     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                         if (i->type == ItemType::kNote && (lyricStaves & (1 << (i->GetStaff() & 7))) != 0
                             && i->size >= (int) sizeof (CNote))
-                            lowest = std::max (lowest, -50 * static_cast<const CNote&> (*i).GetEdgeSPos (false, false));
+                            lowest = std::max (lowest, -50 * static_cast<const CNote&> (*i).GetEdgeSPosWithMarks (false, false, cellItems));
+                }
             if (lowest == std::numeric_limits<int>::min())
                 continue;
             const int space = std::max (1, (int) staff->spaceSize);

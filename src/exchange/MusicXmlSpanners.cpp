@@ -20,6 +20,7 @@
 #include "model/TrkBar.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kantorel
 {
@@ -365,6 +366,42 @@ bool CMusicXmlReader::CreateSlur (const TPendingSlur& s)
 
 // ---- tuplets ------------------------------------------------------------------------
 
+// A note's time modification is the product of the ratios of every tuplet it stands in.
+// A tuplet shows its own ratio: the numbers its <tuplet-actual> and <tuplet-normal> give,
+// else the note's ratio less those of the open tuplets of the voice around it.
+void CMusicXmlReader::ShownTupletRatio (const XmlNode& e, const TParsedNote& n, int& actual, int& normal) const
+{
+    const auto number = [&e] (const char* tag)
+    {
+        const auto* c = Child (e, tag);
+        return c != nullptr ? juce::jlimit (0, 255, LeadingInt (ChildText (*c, "tuplet-number"))) : 0;
+    };
+    int64_t a = n.actual, b = n.normal;
+    if (a > 0 && b > 0)
+        for (const auto& outer : part->tuplets)
+            if (outer.voice == n.voice && outer.staff == n.staff && outer.started && ! outer.stopped
+                && outer.actual > 0 && outer.normal > 0)
+            {
+                a *= outer.normal;
+                b *= outer.actual;
+            }
+    const int64_t g = std::max<int64_t> (std::gcd (a, b), 1);
+    a /= g;
+    b /= g;
+    actual = number ("tuplet-actual");
+    normal = number ("tuplet-normal");
+    // A number given alone takes its partner from the ratio (3 of 3:2 gives 2).
+    if (actual > 0 && normal <= 0 && a > 0 && (actual * b) % a == 0)
+        normal = (int) juce::jlimit<int64_t> (0, 255, actual * b / a);
+    else if (normal > 0 && actual <= 0 && b > 0 && (normal * a) % b == 0)
+        actual = (int) juce::jlimit<int64_t> (0, 255, normal * a / b);
+    if (actual <= 0 || normal <= 0)
+    {
+        actual = a > 0 && a <= 255 && b <= 255 ? (int) a : n.actual;
+        normal = a > 0 && a <= 255 && b <= 255 ? (int) b : n.normal;
+    }
+}
+
 void CMusicXmlReader::ReadTuplet (const XmlNode& e, TParsedNote& n)
 {
     const auto type = Attr (e, "type");
@@ -383,8 +420,7 @@ void CMusicXmlReader::ReadTuplet (const XmlNode& e, TParsedNote& n)
         t.bracket = Attr (e, "bracket") == "no" ? -1 : Attr (e, "line-shape") == "curved" ? 1 : 4;
         const auto show = Attr (e, "show-number");
         t.display = show == "actual" ? 1 : show == "both" ? 2 : 0;
-        t.actual = n.actual;
-        t.normal = n.normal;
+        ShownTupletRatio (e, n, t.actual, t.normal);
         t.started = true;
         if (part->tuplets.size() < 4096)
             part->tuplets.push_back (t);
@@ -423,8 +459,33 @@ bool CMusicXmlReader::CreateTuplet (const TPendingTuplet& t)
         group.top = t.actual;
         group.bot = t.normal;
     }
+    // Notes of a tuplet nested in this one, made before it, keep the inner ratio: the
+    // spacing and the durations take the outer one from the tuplet around them.
+    struct TKept
+    {
+        CRawHead* note;
+        uint8_t top, bot;
+    };
+    std::vector<TKept> kept;
+    for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+        if (it->GetType() == ItemType::kTuplet && it->size >= (int) sizeof (CTuplet) && it->GetVoice() == t.voice
+            && it->GetStaff() == t.staff)
+        {
+            const auto& inner = *static_cast<const CTuplet*> (it);
+            if (inner.endBar != 0 || inner.slot < notes.front()->slot || inner.endSlot > notes.back()->slot
+                || (inner.slot == notes.front()->slot && inner.endSlot == notes.back()->slot))
+                continue;
+            for (auto* note : notes)
+                if (note->slot >= inner.slot && note->slot <= inner.endSlot)
+                    kept.push_back ({ note, note->tupletTop, note->tupletBot });
+        }
     if (! SummarizeNoteGroup (notes.data(), (int) notes.size(), group))
         return true;
+    for (const auto& k : kept)
+    {
+        k.note->tupletTop = k.top;
+        k.note->tupletBot = k.bot;
+    }
     const int slot = notes.front()->slot;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTuplet, t.voice, notes.front()->clock, slot);

@@ -454,9 +454,13 @@ int CRawHead::GetEdgeSPosWithMarks (bool above, bool onlyGrace, const CItemConte
         const TRect r = self->GetMarkBounds (i, ctx);
         if (r.isEmpty())
             continue;
-        if (above && edge > 3)
+        // A mark on the side asked for counts wherever it stands: one below a note in the
+        // staff stands below the staff, lower than the note's own edge.
+        if (mark->Has (TNoteMark::kDrawAbove) != above)
+            continue;
+        if (above)
             edge = std::max (edge, toPos (r.getY()) + 1);
-        else if (!above && edge < -3)
+        else
             edge = std::min (edge, toPos (r.getBottom()) - 1);
     }
     return edge;
@@ -626,6 +630,7 @@ void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
         if (mark->IsDeleted() || row == nullptr)
             continue;
         artist.SetMusicFont ((int) f.GetMusicSize());
+        const TDrawPartScope piece (artist, EDrawKind::mark);
         const TPoint p = GetArticulationPos (i, ctx);
         const int kind = mark->kind;
         if (kind == 31 && IsNote (type))

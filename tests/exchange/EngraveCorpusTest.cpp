@@ -6,13 +6,18 @@
 
 #include "files/ScoreFile.h"
 #include "files/ImportServices.h"
+#include "items/BeatChart.h"
 #include "items/Lyric.h"
+#include "items/RawHead.h"
 #include "items/Slur.h"
+#include "items/Tuplet.h"
 #include "model/EngraveCheck.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/PagePicture.h"
 #include "model/Staff.h"
+#include "model/TrkBar.h"
+#include "render/Units.h"
 #include "settings/FontTable.h"
 
 #include <algorithm>
@@ -187,6 +192,59 @@ TEST_F (EngraveFixture, SyllablesKeepApartAcrossBarlines)
 {
     const auto report = Check ("syllables-over-barlines.xml");
     EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
+}
+
+// Two half notes a measure under long words: the first word widens the room before the
+// first note, and the second note still stands where the spacing put it, clear of the
+// first word.
+TEST_F (EngraveFixture, NotesStandWhereTheSpacingPutsThemAfterAWideFirstSyllable)
+{
+    const auto report = Check ("half-note-words.xml");
+    EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
+    auto& bar = score->bars[1];
+    const auto* chart = static_cast<const CBeatChart*> (bar.GetBeatChart());
+    ASSERT_NE (chart, nullptr);
+    ASSERT_EQ (chart->PulseCount(), 2);
+    ASSERT_GT (chart->Pulses()[0].slot, 0) << "the first syllable gives the first note room before it";
+    // Each pulse is drawn at its share of the measure's width.
+    const auto area = GetBarSlotArea (bar);
+    const int width = area.right - area.left;
+    for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR (bar.SlotToX (chart->Pulses()[k].slot, area) - area.left,
+                     (double) chart->Pulses()[k].slot * width / kSlotsPerMeasure, width / 50.0)
+            << "pulse " << k;
+}
+
+// Tuplets inside tuplets: each shows its own ratio (the file's numbers, else the notes'
+// time modification less the ratio of the tuplet around), and the inner notes keep the
+// inner ratio when the outer tuplet is made after them.
+TEST_F (EngraveFixture, NestedTupletsShowTheirOwnRatios)
+{
+    const auto report = Check ("nested-tuplets.xml");
+    EXPECT_EQ (report.Count (EDrawKind::tuplet, EDrawKind::head), 0);
+    ASSERT_EQ (score->bars.Count(), 2);
+    for (int b = 0; b < 2; ++b)
+    {
+        std::vector<std::pair<int, int>> ratios;
+        for (auto* it : Items (0, b, ItemType::kTuplet))
+            ratios.emplace_back (static_cast<const CTuplet*> (it)->tupletTop, static_cast<const CTuplet*> (it)->tupletBot);
+        std::sort (ratios.begin(), ratios.end());
+        const std::vector<std::pair<int, int>> want = b == 0 ? std::vector<std::pair<int, int>> { { 3, 2 }, { 5, 4 } }
+                                                             : std::vector<std::pair<int, int>> { { 3, 2 }, { 3, 2 } };
+        EXPECT_EQ (ratios, want) << "measure " << b + 1;
+    }
+    // The five sixteenths of measure 1 keep 5:4; the eighth before them 3:2.
+    int inner = 0, outer = 0;
+    for (auto* it : Items (0, 0, ItemType::kNote))
+    {
+        const auto& note = *static_cast<const CRawHead*> (it);
+        if (note.GetIndex() == 5)
+            inner += note.tupletTop == 5 && note.tupletBot == 4 ? 1 : 0;
+        else if (note.tupletTop != 0)
+            outer += note.tupletTop == 3 && note.tupletBot == 2 ? 1 : 0;
+    }
+    EXPECT_EQ (inner, 5);
+    EXPECT_EQ (outer, 1);
 }
 
 // Ten measures of long syllables on quarter notes: breaking measures each system as its
