@@ -377,6 +377,7 @@ void CMusicXmlReader::ShownTupletRatio (const XmlNode& e, const TParsedNote& n, 
         return c != nullptr ? juce::jlimit (0, 255, LeadingInt (ChildText (*c, "tuplet-number"))) : 0;
     };
     int64_t a = n.actual, b = n.normal;
+    bool nested = false;
     if (a > 0 && b > 0)
         for (const auto& outer : part->tuplets)
             if (outer.voice == n.voice && outer.staff == n.staff && outer.started && ! outer.stopped
@@ -384,10 +385,14 @@ void CMusicXmlReader::ShownTupletRatio (const XmlNode& e, const TParsedNote& n, 
             {
                 a *= outer.normal;
                 b *= outer.actual;
+                nested = true;
             }
-    const int64_t g = std::max<int64_t> (std::gcd (a, b), 1);
-    a /= g;
-    b /= g;
+    if (nested)
+    {
+        const int64_t g = std::max<int64_t> (std::gcd (a, b), 1);
+        a /= g;
+        b /= g;
+    }
     actual = number ("tuplet-actual");
     normal = number ("tuplet-normal");
     // A number given alone takes its partner from the ratio (3 of 3:2 gives 2).
@@ -459,33 +464,19 @@ bool CMusicXmlReader::CreateTuplet (const TPendingTuplet& t)
         group.top = t.actual;
         group.bot = t.normal;
     }
-    // Notes of a tuplet nested in this one, made before it, keep the inner ratio: the
-    // spacing and the durations take the outer one from the tuplet around them.
-    struct TKept
-    {
-        CRawHead* note;
-        uint8_t top, bot;
-    };
-    std::vector<TKept> kept;
-    for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
-        if (it->GetType() == ItemType::kTuplet && it->size >= (int) sizeof (CTuplet) && it->GetVoice() == t.voice
-            && it->GetStaff() == t.staff)
-        {
-            const auto& inner = *static_cast<const CTuplet*> (it);
-            if (inner.endBar != 0 || inner.slot < notes.front()->slot || inner.endSlot > notes.back()->slot
-                || (inner.slot == notes.front()->slot && inner.endSlot == notes.back()->slot))
-                continue;
-            for (auto* note : notes)
-                if (note->slot >= inner.slot && note->slot <= inner.endSlot)
-                    kept.push_back ({ note, note->tupletTop, note->tupletBot });
-        }
+    // Notes keep the time modification the file gave them (inside nested tuplets the
+    // product of their ratios); those without one take the group's.
+    std::vector<std::pair<uint8_t, uint8_t>> own;
+    for (auto* note : notes)
+        own.emplace_back (note->tupletTop, note->tupletBot);
     if (! SummarizeNoteGroup (notes.data(), (int) notes.size(), group))
         return true;
-    for (const auto& k : kept)
-    {
-        k.note->tupletTop = k.top;
-        k.note->tupletBot = k.bot;
-    }
+    for (size_t k = 0; k < notes.size(); ++k)
+        if (own[k].first != 0 && own[k].second != 0)
+        {
+            notes[k]->tupletTop = own[k].first;
+            notes[k]->tupletBot = own[k].second;
+        }
     const int slot = notes.front()->slot;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTuplet, t.voice, notes.front()->clock, slot);

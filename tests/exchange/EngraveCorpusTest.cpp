@@ -206,18 +206,19 @@ TEST_F (EngraveFixture, NotesStandWhereTheSpacingPutsThemAfterAWideFirstSyllable
     ASSERT_NE (chart, nullptr);
     ASSERT_EQ (chart->PulseCount(), 2);
     ASSERT_GT (chart->Pulses()[0].slot, 0) << "the first syllable gives the first note room before it";
-    // Each pulse is drawn at its share of the measure's width.
+    // The room before the first pulse stays as it is; the second pulse takes its share of
+    // the width after the first.
     const auto area = GetBarSlotArea (bar);
-    const int width = area.right - area.left;
-    for (int k = 0; k < 2; ++k)
-        EXPECT_NEAR (bar.SlotToX (chart->Pulses()[k].slot, area) - area.left,
-                     (double) chart->Pulses()[k].slot * width / kSlotsPerMeasure, width / 50.0)
-            << "pulse " << k;
+    const int p0 = chart->Pulses()[0].slot, p1 = chart->Pulses()[1].slot;
+    const int x0 = bar.SlotToX (p0, area), x1 = bar.SlotToX (p1, area);
+    EXPECT_EQ (x0, area.left + area.firstRoom);
+    EXPECT_NEAR ((double) (x1 - x0) / (area.right - x0), (double) (p1 - p0) / (kSlotsPerMeasure - p0), 0.02);
+    EXPECT_NEAR (bar.SlotToX (kSlotsPerMeasure, area), area.right, 1);
 }
 
 // Tuplets inside tuplets: each shows its own ratio (the file's numbers, else the notes'
-// time modification less the ratio of the tuplet around), and the inner notes keep the
-// inner ratio when the outer tuplet is made after them.
+// time modification less the ratio of the tuplet around), and the notes keep the time
+// modification the file gave them when the outer tuplet is made after the inner one.
 TEST_F (EngraveFixture, NestedTupletsShowTheirOwnRatios)
 {
     const auto report = Check ("nested-tuplets.xml");
@@ -233,13 +234,13 @@ TEST_F (EngraveFixture, NestedTupletsShowTheirOwnRatios)
                                                              : std::vector<std::pair<int, int>> { { 3, 2 }, { 3, 2 } };
         EXPECT_EQ (ratios, want) << "measure " << b + 1;
     }
-    // The five sixteenths of measure 1 keep 5:4; the eighth before them 3:2.
+    // The five sixteenths of measure 1 keep 15:8; the eighth before them 3:2.
     int inner = 0, outer = 0;
     for (auto* it : Items (0, 0, ItemType::kNote))
     {
         const auto& note = *static_cast<const CRawHead*> (it);
         if (note.GetIndex() == 5)
-            inner += note.tupletTop == 5 && note.tupletBot == 4 ? 1 : 0;
+            inner += note.tupletTop == 15 && note.tupletBot == 8 ? 1 : 0;
         else if (note.tupletTop != 0)
             outer += note.tupletTop == 3 && note.tupletBot == 2 ? 1 : 0;
     }

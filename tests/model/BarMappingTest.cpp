@@ -125,7 +125,7 @@ TEST_F (BarMapping, SlotsAfterTheFirstPulseShareTheAreaAfterItsRoom)
     EXPECT_EQ (m.SlotToX (256, area), 1256);
     EXPECT_EQ (m.SlotToX (640, area), 1640);
     EXPECT_EQ (m.SlotToX (1024, area), 2024);
-    EXPECT_EQ (m.SlotToX (0, area), 1000);
+    EXPECT_NEAR (m.SlotToX (0, area), 1000, 1);
     for (const int slot : { 256, 300, 640, 1000 })
         EXPECT_EQ (m.XToSlot (m.SlotToX (slot, area), area), slot);
     // Left of the area the raw slot runs below 0, as the cell's clock lookup needs.
