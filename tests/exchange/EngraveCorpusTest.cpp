@@ -248,6 +248,15 @@ TEST_F (EngraveFixture, NestedTupletsShowTheirOwnRatios)
     EXPECT_EQ (outer, 1);
 }
 
+// Words above the staff at no height the file gives: their descenders stay clear of the
+// top staff line.
+TEST_F (EngraveFixture, WordsAboveTheStaffClearItsTopLine)
+{
+    const auto report = Check ("words-above.xml");
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::staffLine), 0);
+    EXPECT_EQ (Items (0, 0, ItemType::kText).size() + Items (0, 0, ItemType::kExpression).size(), 1u);
+}
+
 // Ten measures of long syllables on quarter notes: breaking measures each system as its
 // justification shares the system out (staff size, header, the width of that system), so
 // no system holds more than its room and the syllables keep their widths.
