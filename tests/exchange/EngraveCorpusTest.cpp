@@ -248,6 +248,26 @@ TEST_F (EngraveFixture, NestedTupletsShowTheirOwnRatios)
     EXPECT_EQ (outer, 1);
 }
 
+// Fermatas and accents below notes in the staff, and fermatas above notes under a verse
+// line placed above the staff: each verse line clears the marks on its side.
+TEST_F (EngraveFixture, VerseLinesClearTheMarksOnTheirSide)
+{
+    const auto report = Check ("marks-and-verses.xml");
+    EXPECT_EQ (report.Count (EDrawKind::mark, EDrawKind::lyric), 0);
+    EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
+    int marks = 0;
+    for (const auto& b : PageBoxes (*score, 0))
+        marks += b.kind == EDrawKind::mark ? 1 : 0;
+    EXPECT_GE (marks, 6) << "the marks are recorded as marks";
+    std::map<juce::String, int> verseOf;
+    for (int b = 0; b < 2; ++b)
+        for (auto* it : Items (0, b, ItemType::kLyric))
+            verseOf[static_cast<const CLyric*> (it)->GetText()] = static_cast<const CLyric*> (it)->verse;
+    const auto* staff = score->GetLine (0)->GetStaff (0);
+    EXPECT_GT (staff->lyricOffsets[verseOf["Hold"] & 7], 500) << "the line below moved under the marks";
+    EXPECT_LT (staff->lyricOffsets[verseOf["Over"] & 7], -450) << "the line above rose over the fermatas";
+}
+
 // Words above the staff at no height the file gives: their descenders stay clear of the
 // top staff line.
 TEST_F (EngraveFixture, WordsAboveTheStaffClearItsTopLine)
