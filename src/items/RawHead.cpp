@@ -454,13 +454,13 @@ int CRawHead::GetEdgeSPosWithMarks (bool above, bool onlyGrace, const CItemConte
         const TRect r = self->GetMarkBounds (i, ctx);
         if (r.isEmpty())
             continue;
-        // A mark on the side asked for counts wherever it stands: one below a note in the
-        // staff stands below the staff, lower than the note's own edge.
+        // Marks inside the staff (a staccato between the lines) leave the edge alone; a
+        // mark outside it counts, also one below or above a note in the staff.
         if (mark->Has (TNoteMark::kDrawAbove) != above)
             continue;
-        if (above)
+        if (above && (edge > 3 || toPos (r.getY()) > 4))
             edge = std::max (edge, toPos (r.getY()) + 1);
-        else
+        else if (!above && (edge < -3 || toPos (r.getBottom()) < -4))
             edge = std::min (edge, toPos (r.getBottom()) - 1);
     }
     return edge;
