@@ -94,6 +94,11 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
     }
 }
 
+namespace
+{
+constexpr int kWordsAboveGap = 40; // hundredths of a space
+} // namespace
+
 void CMusicXmlReader::ReadWords (const XmlNode& e, const TDirectionContext& c)
 {
     TFontDesc font = c.soundTempo != 0 ? tempoFont : wordFont;
@@ -128,7 +133,11 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, const TDirectionContext& c)
     auto* cell = Cell();
     if (cell == nullptr || text.isEmpty())
         return;
-    const int vOffset = -200 + (c.above ? -16 * font.size - y * 10 : y * 10 - 16 * font.size);
+    int vOffset = -200 + (c.above ? -16 * font.size - y * 10 : y * 10 - 16 * font.size);
+    // Words above the staff at no height of the file's stand their descenders (a
+    // quarter of the text's height) and a gap clear of the top line.
+    if (c.above && ! e.hasAttribute ("default-y") && ! e.hasAttribute ("relative-y"))
+        vOffset -= 4 * font.size + kWordsAboveGap;
     TItemScratch scratch;
     if (text.startsWith ("pizz") || text.startsWith ("Pizz"))
     {

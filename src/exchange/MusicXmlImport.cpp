@@ -44,6 +44,7 @@ namespace
 constexpr int kVerseBelowDynamics = 1100;
 constexpr int kVerseFirstLine = 500; // the staff's own line for the first verse
 constexpr int kVerseClearance = 60;  // between the lowest note and the top of the text
+constexpr int kVerseAbovePlacement = -450; // the line the lyric reader gives placement="above"
 // The bracket kind that joins the bar lines of the staves it covers.
 constexpr int kJoinedBarlines = 127;
 ExchangeState exchangeState;
@@ -704,7 +705,8 @@ void CMusicXmlReader::ApplyStaffSettings()
                         staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, offset);
                     }
         // In each system the verse lines without a height of their own move down until
-        // their text clears the lowest note of the staff (heads and stems).
+        // their text clears the lowest note of the staff (heads, stems and the marks
+        // below the notes).
         for (auto& line : s.lines)
         {
             auto* staff = line.GetStaff (t);
@@ -722,12 +724,30 @@ void CMusicXmlReader::ApplyStaffSettings()
             if (lyricStaves == 0)
                 lyricStaves = 1;
             int lowest = std::numeric_limits<int>::min(); // hundredths below the middle line
+            int highest = std::numeric_limits<int>::min(); // hundredths above it
             for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
                 if (auto* cell = s.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+                {
+                    const CCellItemContext cellItems (*cell);
                     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                         if (i->type == ItemType::kNote && (lyricStaves & (1 << (i->GetStaff() & 7))) != 0
                             && i->size >= (int) sizeof (CNote))
-                            lowest = std::max (lowest, -50 * static_cast<const CNote&> (*i).GetEdgeSPos (false, false));
+                        {
+                            const auto& note = static_cast<const CNote&> (*i);
+                            lowest = std::max (lowest, -50 * note.GetEdgeSPosWithMarks (false, false, cellItems));
+                            highest = std::max (highest, 50 * note.GetEdgeSPosWithMarks (true, false, cellItems));
+                        }
+                }
+            // Lines placed above the staff without a height of their own rise until their
+            // text clears the highest note and mark.
+            if (highest != std::numeric_limits<int>::min())
+            {
+                const int space = std::max (1, (int) staff->spaceSize);
+                const int descent = (int) ((int64_t) std::max<int> (lyricFont.size, 1) * 1200 / 72 * 30 / space);
+                for (int v = 0; v < 8; ++v)
+                    if (part.verseSet[v] && part.verseOffsets[v] == kVerseAbovePlacement)
+                        staff->lyricOffsets[v] = (int16_t) std::min<int> (staff->lyricOffsets[v], -(highest + kVerseClearance + descent));
+            }
             if (lowest == std::numeric_limits<int>::min())
                 continue;
             const int space = std::max (1, (int) staff->spaceSize);

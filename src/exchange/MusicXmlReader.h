@@ -354,6 +354,7 @@ private:
     void ReadTied (const XmlNode& e, TParsedNote& n);
     void ReadSlur (const XmlNode& e, TParsedNote& n);
     void ReadTuplet (const XmlNode& e, TParsedNote& n);
+    void ShownTupletRatio (const XmlNode& e, const TParsedNote& n, int& actual, int& normal) const;
     void FlushBeam (const TParsedNote& n);
     bool CloseSpanners (const TParsedNote& n);
     bool CreateBeam (const TPendingBeam& b);

@@ -20,6 +20,7 @@
 #include "model/TrkBar.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kantorel
 {
@@ -365,6 +366,47 @@ bool CMusicXmlReader::CreateSlur (const TPendingSlur& s)
 
 // ---- tuplets ------------------------------------------------------------------------
 
+// A note's time modification is the product of the ratios of every tuplet it stands in.
+// A tuplet shows its own ratio: the numbers its <tuplet-actual> and <tuplet-normal> give,
+// else the note's ratio less those of the open tuplets of the voice around it.
+void CMusicXmlReader::ShownTupletRatio (const XmlNode& e, const TParsedNote& n, int& actual, int& normal) const
+{
+    const auto number = [&e] (const char* tag)
+    {
+        const auto* c = Child (e, tag);
+        return c != nullptr ? juce::jlimit (0, 255, LeadingInt (ChildText (*c, "tuplet-number"))) : 0;
+    };
+    int64_t a = n.actual, b = n.normal;
+    bool nested = false;
+    if (a > 0 && b > 0)
+        for (const auto& outer : part->tuplets)
+            if (outer.voice == n.voice && outer.staff == n.staff && outer.started && ! outer.stopped
+                && outer.actual > 0 && outer.normal > 0)
+            {
+                a *= outer.normal;
+                b *= outer.actual;
+                nested = true;
+            }
+    if (nested)
+    {
+        const int64_t g = std::max<int64_t> (std::gcd (a, b), 1);
+        a /= g;
+        b /= g;
+    }
+    actual = number ("tuplet-actual");
+    normal = number ("tuplet-normal");
+    // A number given alone takes its partner from the ratio (3 of 3:2 gives 2).
+    if (actual > 0 && normal <= 0 && a > 0 && (actual * b) % a == 0)
+        normal = (int) juce::jlimit<int64_t> (0, 255, actual * b / a);
+    else if (normal > 0 && actual <= 0 && b > 0 && (normal * a) % b == 0)
+        actual = (int) juce::jlimit<int64_t> (0, 255, normal * a / b);
+    if (actual <= 0 || normal <= 0)
+    {
+        actual = a > 0 && a <= 255 && b <= 255 ? (int) a : n.actual;
+        normal = a > 0 && a <= 255 && b <= 255 ? (int) b : n.normal;
+    }
+}
+
 void CMusicXmlReader::ReadTuplet (const XmlNode& e, TParsedNote& n)
 {
     const auto type = Attr (e, "type");
@@ -383,8 +425,7 @@ void CMusicXmlReader::ReadTuplet (const XmlNode& e, TParsedNote& n)
         t.bracket = Attr (e, "bracket") == "no" ? -1 : Attr (e, "line-shape") == "curved" ? 1 : 4;
         const auto show = Attr (e, "show-number");
         t.display = show == "actual" ? 1 : show == "both" ? 2 : 0;
-        t.actual = n.actual;
-        t.normal = n.normal;
+        ShownTupletRatio (e, n, t.actual, t.normal);
         t.started = true;
         if (part->tuplets.size() < 4096)
             part->tuplets.push_back (t);
@@ -423,8 +464,19 @@ bool CMusicXmlReader::CreateTuplet (const TPendingTuplet& t)
         group.top = t.actual;
         group.bot = t.normal;
     }
+    // Notes keep the time modification the file gave them (inside nested tuplets the
+    // product of their ratios); those without one take the group's.
+    std::vector<std::pair<uint8_t, uint8_t>> own;
+    for (auto* note : notes)
+        own.emplace_back (note->tupletTop, note->tupletBot);
     if (! SummarizeNoteGroup (notes.data(), (int) notes.size(), group))
         return true;
+    for (size_t k = 0; k < notes.size(); ++k)
+        if (own[k].first != 0 && own[k].second != 0)
+        {
+            notes[k]->tupletTop = own[k].first;
+            notes[k]->tupletBot = own[k].second;
+        }
     const int slot = notes.front()->slot;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTuplet, t.voice, notes.front()->clock, slot);

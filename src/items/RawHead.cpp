@@ -454,9 +454,13 @@ int CRawHead::GetEdgeSPosWithMarks (bool above, bool onlyGrace, const CItemConte
         const TRect r = self->GetMarkBounds (i, ctx);
         if (r.isEmpty())
             continue;
-        if (above && edge > 3)
+        // Marks inside the staff (a staccato between the lines) leave the edge alone; a
+        // mark outside it counts, also one below or above a note in the staff.
+        if (mark->Has (TNoteMark::kDrawAbove) != above)
+            continue;
+        if (above && (edge > 3 || toPos (r.getY()) > 4))
             edge = std::max (edge, toPos (r.getY()) + 1);
-        else if (!above && edge < -3)
+        else if (!above && (edge < -3 || toPos (r.getBottom()) < -4))
             edge = std::min (edge, toPos (r.getBottom()) - 1);
     }
     return edge;
@@ -626,6 +630,7 @@ void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
         if (mark->IsDeleted() || row == nullptr)
             continue;
         artist.SetMusicFont ((int) f.GetMusicSize());
+        const TDrawPartScope piece (artist, EDrawKind::mark);
         const TPoint p = GetArticulationPos (i, ctx);
         const int kind = mark->kind;
         if (kind == 31 && IsNote (type))

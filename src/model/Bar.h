@@ -160,6 +160,8 @@ public:
         int firstRoom = 0;
     };
     int ClockToSlot (int clock, bool snap);
+    // The slot at x, unclamped: below 0 left of the measure's slots.
+    int64_t XToRawSlot (int x, const TSlotArea& a);
     int ClockToSlotLinear (int clock) const;
     int SlotToClock (int slot);
     // The slot of pulse 0 (0 without a beat chart).

@@ -145,23 +145,30 @@ int CBar::SlotToClock (int slot)
     return p[n - 1].clock;
 }
 
+// The beat chart spends the slots before its first pulse on the room before the first
+// note: the slots from the first pulse to the measure's end share the area after that room.
 int CBar::SlotToX (int slot, const TSlotArea& a)
 {
     if (a.right - a.left <= 0)
         return a.left;
     const int s0 = GetFirstPulseSlot();
-    return a.left + a.firstRoom +
-           (int) (((int64_t) (slot - s0) * (a.right - a.firstRoom - a.left) + 511) / kSlotsPerMeasure);
+    const int64_t span = std::max (kSlotsPerMeasure - s0, 1);
+    return a.left + a.firstRoom + (int) (((int64_t) (slot - s0) * (a.right - a.firstRoom - a.left) + span / 2) / span);
+}
+
+int64_t CBar::XToRawSlot (int x, const TSlotArea& a)
+{
+    const int w = std::max (a.right - a.firstRoom - a.left, 1);
+    const int s0 = GetFirstPulseSlot();
+    const int64_t span = std::max (kSlotsPerMeasure - s0, 1);
+    return s0 + ((int64_t) (x - a.firstRoom - a.left) * span + w / 2 - 1) / w;
 }
 
 int CBar::XToSlot (int x, const TSlotArea& a)
 {
     if (a.right - a.left < 1)
         return 0;
-    const int w = std::max (a.right - a.firstRoom - a.left, 1);
-    const int s0 = GetFirstPulseSlot();
-    const int64_t slot = s0 + ((int64_t) (x - a.firstRoom - a.left) * kSlotsPerMeasure + w / 2 - 1) / w;
-    return (int) std::clamp<int64_t> (slot, 0, 1023);
+    return (int) std::clamp<int64_t> (XToRawSlot (x, a), 0, 1023);
 }
 
 int CBar::StepSlot (int slot, int step, const TSlotArea& a)

@@ -224,9 +224,7 @@ int CTrkBar::XToClock (int x)
     {
         // Left of the slot area the slot runs below 0: the caller learns that x lies in
         // the measure before.
-        const int w = std::max (area.right - area.firstRoom - area.left, 1);
-        const int64_t raw =
-            bar->GetFirstPulseSlot() + ((int64_t) (x - area.firstRoom - area.left) * kSlotsPerMeasure + w / 2 - 1) / w;
+        const int64_t raw = bar->XToRawSlot (x, area);
         if (raw < 0)
             g = (int) std::max<int64_t> (raw, -32767);
     }

@@ -41,6 +41,7 @@ const char* DrawKindName (EDrawKind kind)
         case EDrawKind::tuplet: return "tuplet";
         case EDrawKind::bracket: return "bracket";
         case EDrawKind::note: return "note";
+        case EDrawKind::mark: return "mark";
     }
     return "other";
 }
@@ -243,6 +244,8 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
     if (pair (IsText, is (EDrawKind::staffLine)) || pair (IsText, is (EDrawKind::head)))
         return true;
     if ((a == EDrawKind::lyric && b == EDrawKind::lyric) || (a == EDrawKind::pageText && b == EDrawKind::pageText))
+        return true;
+    if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)))
         return true;
     if (pair (is (EDrawKind::dynamic), is (EDrawKind::head)) || pair (is (EDrawKind::dynamic), is (EDrawKind::stem)))
         return true;

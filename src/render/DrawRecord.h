@@ -46,6 +46,7 @@ enum class EDrawKind : uint8_t
     tuplet,
     bracket,   // group brackets and braces
     note,      // a note item's drawing not refined by the renderer
+    mark,      // articulations, fermatas and ornaments of notes and rests
 };
 const char* DrawKindName (EDrawKind kind);
 

@@ -6,13 +6,18 @@
 
 #include "files/ScoreFile.h"
 #include "files/ImportServices.h"
+#include "items/BeatChart.h"
 #include "items/Lyric.h"
+#include "items/RawHead.h"
 #include "items/Slur.h"
+#include "items/Tuplet.h"
 #include "model/EngraveCheck.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/PagePicture.h"
 #include "model/Staff.h"
+#include "model/TrkBar.h"
+#include "render/Units.h"
 #include "settings/FontTable.h"
 
 #include <algorithm>
@@ -188,6 +193,89 @@ TEST_F (EngraveFixture, SyllablesKeepApartAcrossBarlines)
 {
     const auto report = Check ("syllables-over-barlines.xml");
     EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
+}
+
+// Two half notes a measure under long words: the first word widens the room before the
+// first note, and the second note still stands where the spacing put it, clear of the
+// first word.
+TEST_F (EngraveFixture, NotesStandWhereTheSpacingPutsThemAfterAWideFirstSyllable)
+{
+    const auto report = Check ("half-note-words.xml");
+    EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
+    auto& bar = score->bars[1];
+    const auto* chart = static_cast<const CBeatChart*> (bar.GetBeatChart());
+    ASSERT_NE (chart, nullptr);
+    ASSERT_EQ (chart->PulseCount(), 2);
+    ASSERT_GT (chart->Pulses()[0].slot, 0) << "the first syllable gives the first note room before it";
+    // The room before the first pulse stays as it is; the second pulse takes its share of
+    // the width after the first.
+    const auto area = GetBarSlotArea (bar);
+    const int p0 = chart->Pulses()[0].slot, p1 = chart->Pulses()[1].slot;
+    const int x0 = bar.SlotToX (p0, area), x1 = bar.SlotToX (p1, area);
+    EXPECT_EQ (x0, area.left + area.firstRoom);
+    EXPECT_NEAR ((double) (x1 - x0) / (area.right - x0), (double) (p1 - p0) / (kSlotsPerMeasure - p0), 0.02);
+    EXPECT_NEAR (bar.SlotToX (kSlotsPerMeasure, area), area.right, 1);
+}
+
+// Tuplets inside tuplets: each shows its own ratio (the file's numbers, else the notes'
+// time modification less the ratio of the tuplet around), and the notes keep the time
+// modification the file gave them when the outer tuplet is made after the inner one.
+TEST_F (EngraveFixture, NestedTupletsShowTheirOwnRatios)
+{
+    const auto report = Check ("nested-tuplets.xml");
+    EXPECT_EQ (report.Count (EDrawKind::tuplet, EDrawKind::head), 0);
+    ASSERT_EQ (score->bars.Count(), 2);
+    for (int b = 0; b < 2; ++b)
+    {
+        std::vector<std::pair<int, int>> ratios;
+        for (auto* it : Items (0, b, ItemType::kTuplet))
+            ratios.emplace_back (static_cast<const CTuplet*> (it)->tupletTop, static_cast<const CTuplet*> (it)->tupletBot);
+        std::sort (ratios.begin(), ratios.end());
+        const std::vector<std::pair<int, int>> want = b == 0 ? std::vector<std::pair<int, int>> { { 3, 2 }, { 5, 4 } }
+                                                             : std::vector<std::pair<int, int>> { { 3, 2 }, { 3, 2 } };
+        EXPECT_EQ (ratios, want) << "measure " << b + 1;
+    }
+    // The five sixteenths of measure 1 keep 15:8; the eighth before them 3:2.
+    int inner = 0, outer = 0;
+    for (auto* it : Items (0, 0, ItemType::kNote))
+    {
+        const auto& note = *static_cast<const CRawHead*> (it);
+        if (note.GetIndex() == 5)
+            inner += note.tupletTop == 15 && note.tupletBot == 8 ? 1 : 0;
+        else if (note.tupletTop != 0)
+            outer += note.tupletTop == 3 && note.tupletBot == 2 ? 1 : 0;
+    }
+    EXPECT_EQ (inner, 5);
+    EXPECT_EQ (outer, 1);
+}
+
+// Fermatas and accents below notes in the staff, and fermatas above notes under a verse
+// line placed above the staff: each verse line clears the marks on its side.
+TEST_F (EngraveFixture, VerseLinesClearTheMarksOnTheirSide)
+{
+    const auto report = Check ("marks-and-verses.xml");
+    EXPECT_EQ (report.Count (EDrawKind::mark, EDrawKind::lyric), 0);
+    EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
+    int marks = 0;
+    for (const auto& b : PageBoxes (*score, 0))
+        marks += b.kind == EDrawKind::mark ? 1 : 0;
+    EXPECT_GE (marks, 6) << "the marks are recorded as marks";
+    std::map<juce::String, int> verseOf;
+    for (int b = 0; b < 2; ++b)
+        for (auto* it : Items (0, b, ItemType::kLyric))
+            verseOf[static_cast<const CLyric*> (it)->GetText()] = static_cast<const CLyric*> (it)->verse;
+    const auto* staff = score->GetLine (0)->GetStaff (0);
+    EXPECT_GT (staff->lyricOffsets[verseOf["Hold"] & 7], 500) << "the line below moved under the marks";
+    EXPECT_LT (staff->lyricOffsets[verseOf["Over"] & 7], -450) << "the line above rose over the fermatas";
+}
+
+// Words above the staff at no height the file gives: their descenders stay clear of the
+// top staff line.
+TEST_F (EngraveFixture, WordsAboveTheStaffClearItsTopLine)
+{
+    const auto report = Check ("words-above.xml");
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::staffLine), 0);
+    EXPECT_EQ (Items (0, 0, ItemType::kText).size() + Items (0, 0, ItemType::kExpression).size(), 1u);
 }
 
 // Ten measures of long syllables on quarter notes: breaking measures each system as its

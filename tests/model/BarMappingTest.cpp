@@ -110,3 +110,24 @@ TEST_F (BarMapping, SlotsAndXAcrossTheSlotArea)
     EXPECT_NE (m.SlotToX (next, small), m.SlotToX (100, small));
     EXPECT_EQ (m.SlotToX (next - 1, small), m.SlotToX (100, small));
 }
+
+// A chart whose first pulse stands after the room before the first note (a long syllable
+// under it): the first pulse is drawn at the end of that room and the measure's last slot
+// at the area's right edge, so the pulses keep the shares of the width the spacing gave.
+TEST_F (BarMapping, SlotsAfterTheFirstPulseShareTheAreaAfterItsRoom)
+{
+    auto& m = Measure (4, 480, 2);
+    auto* chart = static_cast<CBeatChart*> (m.GetBeatChart());
+    ASSERT_NE (chart, nullptr);
+    chart->Pulses()[0].slot = 256;
+    chart->Pulses()[1].slot = 640;
+    const CBar::TSlotArea area { 1000, 2024, 256 };
+    EXPECT_EQ (m.SlotToX (256, area), 1256);
+    EXPECT_EQ (m.SlotToX (640, area), 1640);
+    EXPECT_EQ (m.SlotToX (1024, area), 2024);
+    EXPECT_NEAR (m.SlotToX (0, area), 1000, 1);
+    for (const int slot : { 256, 300, 640, 1000 })
+        EXPECT_EQ (m.XToSlot (m.SlotToX (slot, area), area), slot);
+    // Left of the area the raw slot runs below 0, as the cell's clock lookup needs.
+    EXPECT_LT (m.XToRawSlot (900, area), 0);
+}
