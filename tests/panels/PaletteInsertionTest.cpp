@@ -61,7 +61,7 @@ protected:
         auto* note = static_cast<CRawNote*> (Items (score, t, b, ItemType::kNote)[0]);
         auto* staff = score.bars[b].GetLine()->GetStaff (t);
         const int x = BarSlotToX (score.bars[b], note->slot);
-        const int y = staff->StaffPosToY (note->Head (0).sPos, 0, 0);
+        const int y = staff->StaffPosToY (TStaffFrame (*score.bars[b].GetLine()), note->Head (0).sPos, 0, 0);
         return { x + 1 + 3, y + 1 };
     }
     void Click (juce::Point<int> p)
