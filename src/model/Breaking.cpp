@@ -492,6 +492,12 @@ bool CScore::RelayoutBarSystem (int b)
     auto* line = bar->line;
     for (int i = line->firstBar; i < std::min (line->firstBar + line->numBars, bars.Count()); ++i)
         bars[i].userWidth = bars[i].bcWidth;
+    if (scrollView)
+    {
+        // The scroll system grows or shrinks with its measures.
+        LayOutScrollSystem();
+        return true;
+    }
     line->Justify();
     if (Prefs().Wrap && line->overfull)
         return BreakSystems (true);
@@ -603,6 +609,20 @@ std::vector<int> CScore::SplitOverfullSystems (const std::vector<int>& counts) c
     return out;
 }
 
+void CScore::RelinkSystems()
+{
+    // In the scroll view the measures stay on its one system, which is spaced again; the
+    // page systems keep their layout (relinking them would lay them out with the scroll
+    // view's page metrics) and are relinked on the way back.
+    if (scrollView)
+    {
+        Renumber();
+        LayOutScrollSystem();
+    }
+    else
+        RelinkLayout();
+}
+
 bool CScore::Update (const TScoreUpdate& what)
 {
     bool ok = true;
@@ -632,9 +652,13 @@ bool CScore::Update (const TScoreUpdate& what)
             }
             case TScoreUpdate::kSystems:
                 // Breaking reads the widths of the systems as they stand.
-                RelinkLayout();
+                RelinkSystems();
                 break;
             case TScoreUpdate::kBreaking:
+                // The scroll view's one system is never broken; the page systems keep
+                // their layout until the page view is shown again.
+                if (scrollView)
+                    break;
                 if (what.gather)
                 {
                     // Breaking fills each system up to the width of the one it replaces:
@@ -655,11 +679,11 @@ bool CScore::Update (const TScoreUpdate& what)
             case TScoreUpdate::kBrokenSystems:
                 // Breaking leaves every measure on a system and every system on a page,
                 // so relinking renumbers with nothing left over to append.
-                RelinkLayout();
+                RelinkSystems();
                 break;
             case TScoreUpdate::kPages:
                 BreakPages (true);
-                RelinkLayout();
+                RelinkSystems();
                 break;
             case TScoreUpdate::kPageLayout:
                 for (auto& page : pages)
