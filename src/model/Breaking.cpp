@@ -2,6 +2,7 @@
 // and the one entry to layout (Update), which runs the steps a change asks in one fixed
 // order.
 
+#include "model/HollywoodMeter.h"
 #include "model/Score.h"
 
 #include "items/ItemOps.h"
@@ -64,7 +65,7 @@ int64_t MeasureRoom (const CScore& s, int index, int firstBar)
         if (bar != nullptr && !bar->GetFlag (CBar::kShowMeter)
             && (bar->GetFlag (CBar::kAlwaysShowMeter)
                 || (prev != nullptr && std::memcmp (&bar->meter, &prev->meter, sizeof (bar->meter)) != 0)))
-            header += ScaledWidth (bar->GetMeterWidth() + s.engraver.meterToOther, *line);
+            header += ScaledWidth (MeterRoom (*bar) + s.engraver.meterToOther, *line);
     }
     return (int64_t) line->width - header - ScaledWidth (line->rightEdgeGap, *line);
 }
