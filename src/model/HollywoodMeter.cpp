@@ -283,7 +283,8 @@ bool FindHollywoodAt (CScore& score, int pageIndex, juce::Point<int> point, THol
         const int next = last + 1;
         auto* before = score.GetBar (last);
         auto* after = score.GetBar (next);
-        if (before == nullptr || after == nullptr || ! MeterShown (after->meter) || ! after->meter.showAtBreaks())
+        if (before == nullptr || after == nullptr || ! before->GetFlag (CBar::kHasWarning) || ! MeterShown (after->meter)
+            || ! after->meter.showAtBreaks())
             continue;
         const int x = CourtesyMeterX (*before);
         for (int t = 0; t < staves.Count() && t < score.tracks.Count(); ++t)
