@@ -616,10 +616,7 @@ void CScore::RelinkSystems()
     // page systems keep their layout (relinking them would lay them out with the scroll
     // view's page metrics) and are relinked on the way back.
     if (scrollView)
-    {
-        Renumber();
         LayOutScrollSystem();
-    }
     else
         RelinkLayout();
 }
@@ -708,6 +705,10 @@ bool CScore::Update (const TScoreUpdate& what)
             }
         }
     }
+    // In the scroll view every measure stands on its one system: a change of their count
+    // (an insert or a delete, or the undo of one) lays it out again.
+    if (scrollView && (scrollLine.firstBar != 0 || scrollLine.numBars != bars.Count()))
+        LayOutScrollSystem();
     return ok;
 }
 } // namespace kantorel

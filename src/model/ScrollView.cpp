@@ -83,7 +83,13 @@ void CScore::LayOutScrollSystem()
     scrollLine.score = this;
     scrollLine.firstBar = 0;
     scrollLine.numBars = bars.Count();
+    // Every measure stands on it.
+    Renumber();
     scrollLine.CalcHeaderSpace();
+    // The width counts from where the first measure starts after the system's header,
+    // as the justification below puts it.
+    if (! bars.IsEmpty())
+        bars[0].xPos = scrollLine.xPos + scrollLine.headerWidth;
     scrollLineWidth = CalcScrollWidth();
     scrollLine.width = GetPrintableWidth() + scrollLine.endHOffset - scrollLine.xPos;
     scrollLine.CalcStaffPositions();

@@ -256,3 +256,34 @@ TEST_F (ScrollView, AnEditMadeInTheScrollViewSpacesItsSystemAgain)
     score.SetScrollView (false, false);
     EXPECT_EQ (score.bars[0].GetLine(), &score.lines[0]);
 }
+
+// Measures inserted and deleted while the scroll view is shown stand on its one system,
+// spaced one after another, and the page systems take them on the way back.
+TEST_F (ScrollView, InsertedAndDeletedMeasuresStayOnTheScrollSystem)
+{
+    score.SetScrollView (true, false);
+    const auto& line = score.scrollLine;
+    const auto check = [&] (int count)
+    {
+        ASSERT_EQ (score.bars.Count(), count);
+        EXPECT_EQ (line.numBars, count);
+        for (int b = 0; b < count; ++b)
+            EXPECT_EQ (score.bars[b].GetLine(), &line) << b;
+        for (int b = 0; b + 1 < count; ++b)
+            EXPECT_NEAR (score.bars[b + 1].xPos, score.bars[b].xPos + score.bars[b].width, 1) << b;
+        EXPECT_EQ (score.GetScrollWidth(), score.CalcScrollWidth());
+    };
+    const int before = score.GetScrollWidth();
+    ASSERT_NE (score.InsertBars (3, 2), nullptr);
+    check (12);
+    EXPECT_GT (score.GetScrollWidth(), before);
+    score.DeleteBars (0, 3);
+    check (9);
+    score.SetScrollView (false, false);
+    int onPages = 0;
+    for (auto& l : score.lines)
+        onPages += l.numBars;
+    EXPECT_EQ (onPages, 9);
+    for (auto& bar : score.bars)
+        EXPECT_NE (bar.GetLine(), &line);
+}
