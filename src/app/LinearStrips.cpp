@@ -31,6 +31,10 @@ void CLinearHeader::paint (juce::Graphics& g)
     const int h = getHeight();
     g.setColour (juce::Colour (0xffc0c0c0));
     g.setFont (juce::Font (11.0f));
+    // The measures scrolled under the edge strip are out of sight: their numbers and
+    // lines are left out, and a measure partly under it is numbered over its visible part.
+    const int left = juce::jmax (0, edgeWidth);
+    g.reduceClipRegion (left, 0, juce::jmax (0, getWidth() - left), h);
     int lastRight = -1;
     for (int i = 0; i < score->numBars; ++i)
     {
@@ -41,12 +45,13 @@ void CLinearHeader::paint (juce::Graphics& g)
         if (x > getWidth())
             break;
         lastRight = x + w;
-        if (x + w < 0)
+        if (x + w <= left)
             continue;
         g.fillRect (x, 0, 1, h);
-        g.drawSingleLineText (juce::String (i + 1), x + w / 2, h - 4, juce::Justification::horizontallyCentred);
+        const int from = juce::jmax (x, left);
+        g.drawSingleLineText (juce::String (i + 1), (from + x + w) / 2, h - 4, juce::Justification::horizontallyCentred);
     }
-    if (lastRight >= 0)
+    if (lastRight >= left)
         g.fillRect (lastRight, 0, 1, h);
 }
 
@@ -166,15 +171,16 @@ void CLinearStrips::PlaceAt (const TShownScore* score, int viewZoom, bool fullSc
             page = pane->getBounds().reduced (1);
     auto* content = viewport.getViewedComponent();
 
+    juce::Rectangle<int> first;
+    const int systemLeft = CellRect (*score, 0, 0, first) ? first.getX() + page.getX() : page.getX();
+    const int width = LinearEdgeWidth (vx, systemLeft, viewZoom);
+
     header.offsetX = -vx;
     header.offsetY = vy;
     header.setBounds (viewport.getX(), juce::jmax (0, viewport.getY() - 28), viewport.getWidth(), 26);
     header.pageX = page.getX();
+    header.edgeWidth = width;
     header.repaint();
-
-    juce::Rectangle<int> first;
-    const int systemLeft = CellRect (*score, 0, 0, first) ? first.getX() + page.getX() : page.getX();
-    const int width = LinearEdgeWidth (vx, systemLeft, viewZoom);
     edge.page = page;
     edge.contentBottom = content != nullptr ? content->getHeight() : vy + vh;
     edge.setBounds (0, fullScreen ? 3 - vy : -vy, width, vy + vh);

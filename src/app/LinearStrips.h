@@ -20,6 +20,7 @@ public:
     const TShownScore* score = nullptr;
     int offsetX = 0, offsetY = 0; // the viewport's view position: -x and y
     int pageX = 0;                // where the page starts in the header, view position aside
+    int edgeWidth = 0;            // the edge strip below covers the header's left this far
 };
 
 class CLinearEdge : public CPane

@@ -221,8 +221,7 @@ void CMainView::ToggleClicked (TViewToggle kind)
         case TViewToggle::inspector: ShowPanel (6, ! inspector->isVisible()); break;
         case TViewToggle::browser: ShowPanel (5, ! browserPanel->isVisible()); break;
         case TViewToggle::pageLinear:
-            // The view commands are handler rows, which the dispatcher's table leaves alone.
-            RunHandler (attachedScore != nullptr && attachedScore->scrollView ? cmd::PageView : cmd::LinearView, -1);
+            DispatchCommand (attachedScore != nullptr && attachedScore->scrollView ? cmd::PageView : cmd::LinearView, -1);
             break;
         case TViewToggle::scoreParts:
         case TViewToggle::count: break;

@@ -500,7 +500,7 @@ void CTransport::buttonClicked (juce::Button* button)
         if (! linear || ! score->scrollView)
             score->SetScrollView (! score->scrollView, true);
         else
-            RunHandler (cmd::PageView, -1);
+            DispatchCommand (cmd::PageView, -1);
         // The views read the scroll system's width and height from the shown score's
         // fields, which the switch has changed.
         auto* shown = ShownScore();
@@ -554,7 +554,7 @@ void CTransport::buttonClicked (juce::Button* button)
         if (button == &dataViewToggle && dataViewToggle.CtrlAtPress() && score != nullptr && score->scrollView)
         {
             Prefs().LinearHasData = ! Prefs().LinearHasData;
-            RunHandler (cmd::PageView, -1);
+            DispatchCommand (cmd::PageView, -1);
             return;
         }
         if (button == &toolsToggle && view != nullptr && view->toolPanel != nullptr)
@@ -1033,10 +1033,9 @@ void HandleToolbarMenuResult (int result, juce::Component* component, int kind)
     switch (kind)
     {
         case 0:
-            // Plain items of the view menu (the command items run through the command target);
-            // both are handler rows, which the dispatcher does not hand on.
+            // Plain items of the view menu (the command items run through the command target).
             if (result == cmd::PageView || result == cmd::AllVoices)
-                RunHandler (result, -1);
+                DispatchCommand (result, -1);
             break;
         case 2:
         {

@@ -159,6 +159,16 @@ void RunInsertDynamic (const TCommandRow& row, int id)
     s.palette.subtype = saved;
 }
 
+// A row of no sub-dispatcher that names a handler (the view, window, option and file
+// handlers): the handler runs, as from its menu item. Record is left to its key and its
+// menu item; a palette tool's handler is the palette's own click, which comes here.
+void RunRowHandler (const TCommandRow& row, int id, int param)
+{
+    if (row.slot == TSlot::None || row.slot == TSlot::PaletteCommand || id == cmd::Record)
+        return;
+    RunHandler (id, param);
+}
+
 void OpenRecent (int id)
 {
     auto& s = CommandDispatch();
@@ -368,6 +378,7 @@ void DispatchCommand (int id, int param)
             RunInsertDynamic (*row, id);
             break;
         case D::kNone:
+            RunRowHandler (*row, id, param);
             break;
     }
 }

@@ -454,6 +454,8 @@ void CInsertNoteTask::MouseUp (juce::Point<int> point)
     if (cell != nullptr && cell->CheckRhythm() > 0)
     {
         auto& ask = EditState().askTooManyBeats;
+        if (ask)
+            EditState().releaseAsked = true;
         if (ask && ask() == 2)
         {
             // Declined: the entry goes again and no step is made.

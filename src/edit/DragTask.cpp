@@ -11,6 +11,7 @@
 #include "model/BarHit.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
+#include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -36,6 +37,54 @@ public:
 };
 
 CDragTaskMaker dragTaskMaker;
+
+// The full score's step of a drag made in a part view. The part shows its own copy of
+// the dragged item, so the exchange also gives that copy (in the part view shown now)
+// the part offsets the full score's item has after it: the view shows the undo and redo.
+class CPartViewTwin final : public CScoreTask
+{
+public:
+    // The full score's item the drag gave its part offsets: the nth of its type, clock
+    // and voice in cell (track, bar).
+    void Keep (int t, int b, const CBarItem& item, int n)
+    {
+        track = t;
+        bar = b;
+        type = item.type;
+        clock = item.clock;
+        voice = item.GetVoice();
+        nth = n;
+    }
+    void Exchange() override
+    {
+        CScoreTask::Exchange();
+        auto* full = GetScore();
+        auto* part = Model().shownScore;
+        if (track < 0 || full == nullptr || part == nullptr || part == full || part->fullScore != full)
+            return;
+        const auto* from = Find (full->GetTrkBar (track, bar));
+        if (from == nullptr)
+            return;
+        for (int t = 0; t < part->tracks.Count(); ++t)
+            if (part->GetMainTrackIndex (t) == track)
+                if (auto* copy = Find (part->GetTrkBar (t, bar)))
+                    copy->Ops().CopyPartOffsets (*copy, from);
+        SetRepaintAll();
+    }
+
+private:
+    CBarItem* Find (CTrkBar* cell) const
+    {
+        if (cell == nullptr || ! cell->HasBuffer())
+            return nullptr;
+        int left = nth;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == type && i->clock == clock && i->GetVoice() == voice && left-- == 0)
+                return i;
+        return nullptr;
+    }
+    int track = -1, bar = -1, type = 0, clock = 0, voice = 0, nth = 0;
+};
 
 // The beat-chart, ending and loop drags of a measure.
 class CBarDragTaskMaker final : public IBarDragTasks
@@ -106,7 +155,7 @@ bool CDragTask::BeginGesture (CScore* document, const juce::String& taskName, CB
     // notes, raw notes and rests.
     if (s.fullScore != nullptr && s.fullScore != &s && pressed != nullptr && ! IsNoteLike (pressed->type))
     {
-        twin = std::make_unique<CScoreTask>();
+        twin = std::make_unique<CPartViewTwin>();
         // The full score's cell of the pressed one: its track by the part track's id.
         const int t = std::max (s.GetMainTrackIndex (std::max (s.current.track, 0)), 0);
         if (twin->Begin (s.fullScore, taskName))
@@ -451,10 +500,13 @@ void CDragTask::CopyPartOffsetsToFullScore (TGesture& g)
         nth += same (*i) ? 1 : 0;
     if (! twin->SaveTrackBar (t, b))
         ThrowTaskMemoryError();
+    const int n = nth;
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         if (same (*i) && nth-- == 0)
         {
             i->Ops().CopyPartOffsets (*i, dragged);
+            if (auto* keep = dynamic_cast<CPartViewTwin*> (twin.get()))
+                keep->Keep (t, b, *i, n);
             return;
         }
 }

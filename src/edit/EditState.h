@@ -118,6 +118,8 @@ struct EditStateData
     juce::Rectangle<int> band; // pane pixels; no band when empty
     int bandPage = -1;
     bool pressInProgress = false;
+    // The release of the gesture asked the user a question (the pointer went to it).
+    bool releaseAsked = false;
     bool commandFromRelease = false;
     bool dragInProgress = false;
     bool snap = false;

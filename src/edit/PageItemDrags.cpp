@@ -1,5 +1,7 @@
 #include "edit/PageItemDrags.h"
 
+#include "model/ModelState.h"
+
 #include <cmath>
 #include <utility>
 
@@ -32,13 +34,89 @@ TPartTextPos* CPartOffsetKeep::PlaceOf (CScore* score, EBlock block, int index)
     return nullptr;
 }
 
-void CPartOffsetKeep::Release (CScore* score, int index, juce::Point<int> moved) const
+void CPartOffsetKeep::MoveBlock (CScore& part, EBlock block, int index, juce::Point<int> d)
 {
-    if (auto* place = moved.isOrigin() ? nullptr : PlaceOf (score, block, index))
+    switch (block)
     {
-        place->x += moved.x;
-        place->y += moved.y;
+        case kTitleBlock:
+            if (TTitleBlock b; part.GetTitleBlock (index, b))
+            {
+                b.xOffset += d.x;
+                b.yOffset += d.y;
+                part.SetTitleBlock (index, b);
+            }
+            break;
+        case kHeaderItem:
+            if (THeaderItem h; part.GetHeaderItem (index, h))
+            {
+                h.xOffset += d.x;
+                h.yOffset += d.y;
+                part.SetHeaderItem (index, h);
+            }
+            break;
+        case kPartName:
+            part.partTitle.xOffset += d.x;
+            part.partTitle.yOffset += d.y;
+            break;
     }
+}
+
+namespace
+{
+// The full score's step of a block moved in a part view: undo takes the move back from
+// the part's record and, while that part is shown, from its block; redo gives it again.
+// The part is looked up by its number at each exchange.
+class CPartBlockStep final : public CScoreTask
+{
+public:
+    CPartBlockStep (CPartOffsetKeep::EBlock b, int part, int i, juce::Point<int> d)
+        : block (b), partIndex (part), index (i), moved (d)
+    {
+    }
+    void Exchange() override
+    {
+        CScoreTask::Exchange();
+        auto* full = GetScore();
+        if (full == nullptr || partIndex < 0 || partIndex >= full->GetPartCount())
+            return;
+        const auto d = applied ? -moved : moved;
+        applied = ! applied;
+        if (auto* record = full->GetPart (partIndex))
+        {
+            auto* place = block == CPartOffsetKeep::kTitleBlock   ? &record->titleItems[index]
+                          : block == CPartOffsetKeep::kHeaderItem ? &record->headerItems[index]
+                                                                  : &record->instrumentItems[0];
+            place->x += d.x;
+            place->y += d.y;
+        }
+        // The part shown now shows the record's place: its block moves with it.
+        auto* shown = Model().shownScore;
+        if (shown != nullptr && shown != full && shown->fullScore == full && full->shownPart == partIndex)
+            CPartOffsetKeep::MoveBlock (*shown, block, index, d);
+        SetRepaintAll();
+    }
+
+private:
+    CPartOffsetKeep::EBlock block;
+    int partIndex, index;
+    juce::Point<int> moved;
+    bool applied = true;
+};
+} // namespace
+
+std::unique_ptr<CScoreTask> CPartOffsetKeep::Release (CScore* score, int index, juce::Point<int> moved,
+                                                       const juce::String& name) const
+{
+    auto* place = moved.isOrigin() ? nullptr : PlaceOf (score, block, index);
+    if (place == nullptr)
+        return nullptr;
+    place->x += moved.x;
+    place->y += moved.y;
+    auto* full = score->fullScore;
+    auto step = std::make_unique<CPartBlockStep> (block, full->shownPart, index, moved);
+    if (! step->Begin (full, name))
+        return nullptr;
+    return step;
 }
 
 // ---- CDragTitleTask
@@ -74,7 +152,7 @@ void CDragTitleTask::OnDrag (TGesture& g)
 
 void CDragTitleTask::OnRelease (TGesture&)
 {
-    part.Release (score, index, moved);
+    twin = part.Release (score, index, moved, GetName());
     SetRepaintAll();
     Refresh();
 }
@@ -124,7 +202,7 @@ void CDragHeaderTask::OnDrag (TGesture& g)
 
 void CDragHeaderTask::OnRelease (TGesture&)
 {
-    part.Release (score, index, moved);
+    twin = part.Release (score, index, moved, GetName());
     SetRepaintAll();
     Refresh();
 }
@@ -169,7 +247,7 @@ void CDragInstrumentNameTask::OnDrag (TGesture& g)
 
 void CDragInstrumentNameTask::OnRelease (TGesture&)
 {
-    part.Release (score, 0, moved);
+    twin = part.Release (score, 0, moved, GetName());
     SetRepaintAll();
     Refresh();
 }

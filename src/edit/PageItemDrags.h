@@ -10,8 +10,8 @@
 namespace kantorel
 {
 // In a part view the part's record keeps the offsets a block was moved by, so that the
-// part shows the block there again when it is extracted anew. (A gesture in a part view
-// leaves no undo step of its own.)
+// part shows the block there again when it is extracted anew. The move is one step on
+// the full score's undo list, which puts back the record and the shown part's block.
 class CPartOffsetKeep
 {
 public:
@@ -22,11 +22,16 @@ public:
         kPartName
     };
     CPartOffsetKeep (EBlock b) : block (b) {}
-    // At a release that moved the block `index` by `moved` page units.
-    void Release (CScore* score, int index, juce::Point<int> moved) const;
+    // At a release that moved the block `index` by `moved` page units: the record takes
+    // the move, and the step that undoes it is made (null outside a part view or for no
+    // move) for the gesture to push on the full score's list.
+    std::unique_ptr<CScoreTask> Release (CScore* score, int index, juce::Point<int> moved, const juce::String& name) const;
+
+    static TPartTextPos* PlaceOf (CScore* score, EBlock block, int index);
+    // Moves block `index` of a part document by d page units.
+    static void MoveBlock (CScore& part, EBlock block, int index, juce::Point<int> d);
 
 private:
-    static TPartTextPos* PlaceOf (CScore* score, EBlock block, int index);
     EBlock block;
 };
 

@@ -298,6 +298,7 @@ void CPagePane::mouseEnter (const juce::MouseEvent&)
 void CPagePane::mouseExit (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::NormalCursor);
+    noteCursor->setVisible (false);
 }
 
 void CPagePane::mouseMove (const juce::MouseEvent& e)
@@ -1575,11 +1576,14 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
     {
         mouseIsDown = false;
         noteCursor->setVisible (false);
+        edit.releaseAsked = false;
         FinishGesture (point);
+        // After a question the pointer is elsewhere: the ghost waits for the next move.
         if (ToolState().mode == kModeZoom)
             ZoomAtRelease (band, e.mods.isCtrlDown() || e.mods.isCommandDown());
-        else if (ToolState().mode == kModeInsert)
+        else if (ToolState().mode == kModeInsert && ! edit.releaseAsked)
             PlaceNoteCursor (point);
+        edit.releaseAsked = false;
     }
     edit.band = {};
     repaint();

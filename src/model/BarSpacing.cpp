@@ -15,6 +15,7 @@
 #include "items/Tuplet.h"
 #include "model/Track.h"
 #include "items/DrawContext.h"
+#include "model/HollywoodMeter.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
@@ -111,7 +112,7 @@ int16_t CBar::CalcHeaderSpace()
     keySigWidth = (int16_t) keySigSize;
     if (keySigWidth != 0)
         keySigWidth = (int16_t) (keySigWidth + ((showMeter || repeatLeft) ? e.keyToOther : e.barToOther));
-    meterWidth = showMeter ? GetMeterWidth() + e.meterToOther : 0;
+    meterWidth = showMeter ? MeterRoom (*this) + e.meterToOther : 0;
     int b = (leftType == 1 || leftType == 7) ? 100 : (leftType == 2 || leftType == 9) ? 200 : 0;
     if (line != nullptr && line->firstBar != index && score != nullptr)
         if (const auto* prev = score->bars.GetAt (index - 1))

@@ -2,6 +2,7 @@
 // and the one entry to layout (Update), which runs the steps a change asks in one fixed
 // order.
 
+#include "model/HollywoodMeter.h"
 #include "model/Score.h"
 
 #include "items/ItemOps.h"
@@ -64,7 +65,7 @@ int64_t MeasureRoom (const CScore& s, int index, int firstBar)
         if (bar != nullptr && !bar->GetFlag (CBar::kShowMeter)
             && (bar->GetFlag (CBar::kAlwaysShowMeter)
                 || (prev != nullptr && std::memcmp (&bar->meter, &prev->meter, sizeof (bar->meter)) != 0)))
-            header += ScaledWidth (bar->GetMeterWidth() + s.engraver.meterToOther, *line);
+            header += ScaledWidth (MeterRoom (*bar) + s.engraver.meterToOther, *line);
     }
     return (int64_t) line->width - header - ScaledWidth (line->rightEdgeGap, *line);
 }
@@ -492,6 +493,12 @@ bool CScore::RelayoutBarSystem (int b)
     auto* line = bar->line;
     for (int i = line->firstBar; i < std::min (line->firstBar + line->numBars, bars.Count()); ++i)
         bars[i].userWidth = bars[i].bcWidth;
+    if (scrollView)
+    {
+        // The scroll system grows or shrinks with its measures.
+        LayOutScrollSystem();
+        return true;
+    }
     line->Justify();
     if (Prefs().Wrap && line->overfull)
         return BreakSystems (true);
@@ -603,6 +610,17 @@ std::vector<int> CScore::SplitOverfullSystems (const std::vector<int>& counts) c
     return out;
 }
 
+void CScore::RelinkSystems()
+{
+    // In the scroll view the measures stay on its one system, which is spaced again; the
+    // page systems keep their layout (relinking them would lay them out with the scroll
+    // view's page metrics) and are relinked on the way back.
+    if (scrollView)
+        LayOutScrollSystem();
+    else
+        RelinkLayout();
+}
+
 bool CScore::Update (const TScoreUpdate& what)
 {
     bool ok = true;
@@ -632,9 +650,13 @@ bool CScore::Update (const TScoreUpdate& what)
             }
             case TScoreUpdate::kSystems:
                 // Breaking reads the widths of the systems as they stand.
-                RelinkLayout();
+                RelinkSystems();
                 break;
             case TScoreUpdate::kBreaking:
+                // The scroll view's one system is never broken; the page systems keep
+                // their layout until the page view is shown again.
+                if (scrollView)
+                    break;
                 if (what.gather)
                 {
                     // Breaking fills each system up to the width of the one it replaces:
@@ -655,11 +677,11 @@ bool CScore::Update (const TScoreUpdate& what)
             case TScoreUpdate::kBrokenSystems:
                 // Breaking leaves every measure on a system and every system on a page,
                 // so relinking renumbers with nothing left over to append.
-                RelinkLayout();
+                RelinkSystems();
                 break;
             case TScoreUpdate::kPages:
                 BreakPages (true);
-                RelinkLayout();
+                RelinkSystems();
                 break;
             case TScoreUpdate::kPageLayout:
                 for (auto& page : pages)
@@ -683,6 +705,10 @@ bool CScore::Update (const TScoreUpdate& what)
             }
         }
     }
+    // In the scroll view every measure stands on its one system: a change of their count
+    // (an insert or a delete, or the undo of one) lays it out again.
+    if (scrollView && (scrollLine.firstBar != 0 || scrollLine.numBars != bars.Count()))
+        LayOutScrollSystem();
     return ok;
 }
 } // namespace kantorel

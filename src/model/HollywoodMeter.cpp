@@ -1,6 +1,7 @@
 #include "model/HollywoodMeter.h"
 
 #include "items/ItemContext.h"
+#include "items/KeySig.h"
 #include "items/Meter.h"
 #include "model/Bar.h"
 #include "model/CellItemContext.h"
@@ -8,6 +9,7 @@
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
 #include "render/DrawRecord.h"
@@ -141,6 +143,102 @@ int StartMeterX (const CLine& line)
            + (int) PageToView (s, (float) line.keyWidth);
 }
 
+namespace
+{
+// The accidentals a key signature before a break shows, as the staff draws it: naturals
+// for those the new key drops, then the new key's.
+int CourtesyKeySymbols (const CKeySig& k)
+{
+    const auto count = [] (int key) { return key > 7 ? std::min (key - 7, 7) : std::clamp (key, 0, 7); };
+    const int cancel = k.CancelType();
+    const int newKey = k.Key(), oldKey = cancel == CKeySig::kCancelNone ? 0 : k.PrevKey();
+    const int newCount = count (newKey), oldCount = count (oldKey);
+    const bool sameKind = newCount > 0 && oldCount > 0 && (newKey > 7) == (oldKey > 7);
+    int cancelFrom = 0;
+    if (sameKind)
+        cancelFrom = newCount >= oldCount ? oldCount : (cancel == CKeySig::kCancelAll ? 0 : newCount);
+    return oldCount - cancelFrom + newCount;
+}
+
+// Whether a staff shows meters where the measures' drawing puts them.
+bool ShowsMeters (const CStaff& staff) { return staff.IsVisible() && ! staff.GetFlagB (CStaff::kHideMeterBit); }
+
+// The part of a layout under a point, -1 for none.
+int PartAt (const THollywoodLayout& layout, juce::Point<int> point)
+{
+    if (layout.gapHandles && layout.topGap.contains (point))
+        return 2;
+    if (layout.gapHandles && layout.bottomGap.contains (point))
+        return 3;
+    if (layout.top.contains (point))
+        return 0;
+    if (layout.bottom.contains (point))
+        return 1;
+    return -1;
+}
+} // namespace
+
+int CourtesyMeterX (const CBar& before)
+{
+    auto* s = before.score;
+    const auto* line = before.line;
+    if (s == nullptr || line == nullptr)
+        return 0;
+    const int b = before.GetIndex();
+    auto* ref = line->GetStaff (CLine::kFirstVisible);
+    auto* refCell = ref != nullptr ? s->GetTrkBar (ref->GetIndex(), b) : nullptr;
+    const int space = refCell != nullptr ? CCellItemContext (*refCell).GetSpaceSize() : 8;
+    // The widest courtesy key signature, in spaces, one more than its accidentals.
+    int widest = 0;
+    for (int t = 0; t < s->tracks.Count(); ++t)
+    {
+        auto* track = s->GetTrack (t);
+        auto* staff = line->GetStaff (t);
+        auto* cell = s->GetTrkBar (t, b + 1);
+        if (track == nullptr || staff == nullptr || cell == nullptr || ! staff->IsVisible()
+            || (track->drawFlags & CTrack::kDrawKeySigs) == 0)
+            continue;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == CKeySig::kType && i->size >= (int) sizeof (CKeySig))
+            {
+                const auto& k = *static_cast<const CKeySig*> (i);
+                if ((k.flags & CKeySig::kWarning) != 0 && (k.flags & CKeySig::kCourtesy) == 0)
+                    widest = std::max (widest, CourtesyKeySymbols (k) + 1);
+            }
+    }
+    const int offset = (int) PageToView (s, (float) ((line->maxSpacing * before.warningMeterOffset + 49) / 100));
+    return GetBarRightX (before) + widest * space + (widest > 1 ? space / 2 : 0) + offset;
+}
+
+int HollywoodMeterRoom (const CBar& bar)
+{
+    auto* s = bar.score;
+    if (s == nullptr || ! MeterShown (bar.meter) || s->tracks.IsEmpty())
+        return 0;
+    const int b = bar.GetIndex();
+    int room = 0;
+    for (int t = 0; t < s->tracks.Count(); ++t)
+    {
+        const auto* staff = bar.line != nullptr ? bar.line->GetStaff (t) : nullptr;
+        if ((staff != nullptr && ! ShowsMeters (*staff)) || (staff == nullptr && t > 0))
+            continue;
+        auto* cell = s->GetTrkBar (t, b);
+        if (cell == nullptr)
+            continue;
+        const CCellItemContext ctx (*cell);
+        const auto layout = LayoutHollywood (ctx, bar, bar.meter, 0);
+        const int right = std::max (layout.top.getRight(), layout.bottom.getRight());
+        room = std::max (room, (int) ((int64_t) std::max (0, right) * 100 / std::max (1, ctx.GetSpaceSize())));
+    }
+    return room;
+}
+
+int MeterRoom (const CBar& bar)
+{
+    const int plain = bar.GetMeterWidth();
+    return plain == 0 ? 0 : std::max (plain, HollywoodMeterRoom (bar));
+}
+
 bool FindHollywoodAt (CScore& score, int pageIndex, juce::Point<int> point, THollywoodHit& hit)
 {
     hit = {};
@@ -173,21 +271,32 @@ bool FindHollywoodAt (CScore& score, int pageIndex, juce::Point<int> point, THol
                     continue;
                 const CCellItemContext ctx (*cell);
                 const int x = atStart ? StartMeterX (*line) : bar->GetSignatureStartX();
-                const auto layout = LayoutHollywood (ctx, *bar, bar->meter, x);
-                int part = -1;
-                if (layout.gapHandles && layout.topGap.contains (point))
-                    part = 2;
-                else if (layout.gapHandles && layout.bottomGap.contains (point))
-                    part = 3;
-                else if (layout.top.contains (point))
-                    part = 0;
-                else if (layout.bottom.contains (point))
-                    part = 1;
-                if (part >= 0)
+                if (const int part = PartAt (LayoutHollywood (ctx, *bar, bar->meter, x), point); part >= 0)
                 {
                     hit = { b, l, t, part };
                     return true;
                 }
+            }
+        }
+        // The next system's large meter drawn after the last measure, placed by the values
+        // of the measure it belongs to.
+        const int next = last + 1;
+        auto* before = score.GetBar (last);
+        auto* after = score.GetBar (next);
+        if (before == nullptr || after == nullptr || ! before->GetFlag (CBar::kHasWarning) || ! MeterShown (after->meter)
+            || ! after->meter.showAtBreaks())
+            continue;
+        const int x = CourtesyMeterX (*before);
+        for (int t = 0; t < staves.Count() && t < score.tracks.Count(); ++t)
+        {
+            auto* cell = score.GetTrkBar (t, last);
+            if (! ShowsMeters (staves[t]) || cell == nullptr || score.GetTrkBar (t, next) == nullptr)
+                continue;
+            const CCellItemContext ctx (*cell);
+            if (const int part = PartAt (LayoutHollywood (ctx, *after, after->meter, x), point); part >= 0)
+            {
+                hit = { next, l, t, part };
+                return true;
             }
         }
     }

@@ -40,9 +40,22 @@ void DrawHollywoodMeter (CArtist& artist, const CItemContext& ctx, const CBar& b
 
 // The x of the meter at a system's start (after clef and key signature).
 int StartMeterX (const CLine& line);
+// The x of the meter of the measure after `before` drawn after it ahead of a system break
+// (after the courtesy key signatures there).
+int CourtesyMeterX (const CBar& before);
 
-// What a point of a page hits of a large meter: the measure, system and track, and the
-// part: 0 the numerator, 1 the denominator, 2 and 3 the top and bottom gap handles.
+// The room the large meter of `bar` takes from its x to the right edge of its numbers, in
+// hundredths of a staff space (the unit of the measures' header widths); 0 when the
+// measure's meter is not drawn large. The widest of the staves that show it.
+int HollywoodMeterRoom (const CBar& bar);
+// The room the spacing gives the meter of `bar`: its ordinary width, or the large
+// numbers' room where they are drawn.
+int MeterRoom (const CBar& bar);
+
+// What a point of a page hits of a large meter: the measure whose values place it, the
+// system and track it is drawn on, and the part: 0 the numerator, 1 the denominator, 2
+// and 3 the top and bottom gap handles. A meter drawn before a system break names the
+// measure after the break, on the system before it.
 struct THollywoodHit
 {
     int bar = -1, line = -1, track = -1, part = -1;

@@ -101,6 +101,28 @@ CBar* CScore::InsertBars (int at, int n)
     for (int i = 0; i < n; ++i)
         if (InsertBar (at) == nullptr)
             return nullptr;
+    if (scrollView)
+    {
+        // The page systems keep their layout while the scroll view is shown: the one that
+        // held the place takes the new measures for the way back to the pages, and the
+        // scroll system is laid out with them.
+        int first = 0;
+        for (int l = 0; l < lines.Count(); ++l)
+        {
+            auto& line = lines[l];
+            if (at <= first + line.numBars || l == lines.Count() - 1)
+            {
+                line.numBars += n;
+                line.numPhysicalBars += n;
+                break;
+            }
+            first += line.numBars;
+        }
+        Renumber();
+        UpdateBarStates();
+        LayOutScrollSystem();
+        return bars.GetAt (at);
+    }
     const int oldLast = std::max (0, lines.Count() - 1);
     if (!lines.IsEmpty())
     {
@@ -196,6 +218,11 @@ void CScore::DeleteBars (int at, int n)
     if (deleted && !bars.IsEmpty())
     {
         BreakPages (true);
+        if (scrollView)
+        {
+            UpdateBarStates();
+            LayOutScrollSystem();
+        }
         SetCurrent (current.track, std::min (current.bar, bars.Count() - 1), -1);
     }
 }

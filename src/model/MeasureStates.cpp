@@ -262,9 +262,14 @@ void CScore::UpdateBarStates()
                 if (j > 0 || scrollView)
                     bar.SetFlag (CBar::kShowMeter, j > 0);
                 else if (auto* arr = line.GetStaffArray())
+                {
                     for (auto& st : *arr)
                         if (!st.GetFlagB (CStaff::kHideMeterBit))
                             st.SetFlagB (CStaff::kShowMeterBit, true);
+                    // Shown before the break too: the measure before it draws the meter.
+                    if (bar.meter.showAtBreaks() && running > 0)
+                        bars[running - 1].SetFlag (CBar::kHasWarning, true);
+                }
             }
             bar.CalcHeaderSpace();
             prev = &bar;

@@ -257,6 +257,9 @@ public:
     // The width of the scroll view's system from the measures' spacing widths.
     int CalcScrollWidth() const;
     int GetScrollWidth() const { return scrollLineWidth; }
+    // Lays out the scroll view's system: every measure on it, its width from the
+    // measures' spacing, its staves placed, its measures spaced one after another.
+    void LayOutScrollSystem();
     // Copies the first page and the first system into the embedded ones.
     void MakeScrollCopy();
     // Evens out the heights of neighbouring endings and raises jump marks to the
@@ -469,6 +472,8 @@ public:
     void SetSystemBreaks (bool refresh, const std::vector<int>& counts);
     void ClearPageLines();
     void RelinkLayout();
+    // RelinkLayout, or in the scroll view its one system laid out again.
+    void RelinkSystems();
     void LayoutPageLines (int page);
     void LayoutAllPageLines();
     bool RelayoutBarSystem (int bar);

@@ -78,6 +78,24 @@ int CScore::CalcScrollWidth() const
     return (int) std::clamp<int64_t> (total, 0, std::numeric_limits<int32_t>::max());
 }
 
+void CScore::LayOutScrollSystem()
+{
+    scrollLine.score = this;
+    scrollLine.firstBar = 0;
+    scrollLine.numBars = bars.Count();
+    // Every measure stands on it.
+    Renumber();
+    scrollLine.CalcHeaderSpace();
+    // The width counts from where the first measure starts after the system's header,
+    // as the justification below puts it.
+    if (! bars.IsEmpty())
+        bars[0].xPos = scrollLine.xPos + scrollLine.headerWidth;
+    scrollLineWidth = CalcScrollWidth();
+    scrollLine.width = GetPrintableWidth() + scrollLine.endHOffset - scrollLine.xPos;
+    scrollLine.CalcStaffPositions();
+    scrollLine.Justify();
+}
+
 void CScore::MakeScrollCopy()
 {
     if (auto* page = pages.GetAt (0))
@@ -140,14 +158,10 @@ void CScore::SetScrollView (bool on, bool refresh)
         scrollLine.firstBar = 0;
         scrollLine.numBars = bars.Count();
         Renumber();
-        scrollLine.CalcHeaderSpace();
         UpdateBarStates();
-        scrollLineWidth = CalcScrollWidth();
-        scrollLine.width = GetPrintableWidth() + scrollLine.endHOffset - scrollLine.xPos;
         // The staves and measures keep the places of the first page system until the one
         // system spans its staves across its width and spaces the measures one after another.
-        scrollLine.CalcStaffPositions();
-        scrollLine.Justify();
+        LayOutScrollSystem();
     }
     // The page arrays keep the page layout while the scroll view is shown: relinking and
     // breaking them then would rebuild that layout from the scroll view's page metrics and

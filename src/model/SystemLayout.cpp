@@ -4,6 +4,7 @@
 #include "items/DrawContext.h"
 #include "settings/FontTable.h"
 #include "render/Artist.h"
+#include "model/HollywoodMeter.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
@@ -64,7 +65,7 @@ void CLine::CalcHeaderSpace()
         hasKey = 1;
         keyWidth = keyAccidentals * 97 + ((hasMeter || leftType != 0) ? EngraverOf (score).keyToOther : EngraverOf (score).keyToNote);
     }
-    meterWidth = hasMeter && first != nullptr ? first->GetMeterWidth() + EngraverOf (score).meterToOther : 0;
+    meterWidth = hasMeter && first != nullptr ? MeterRoom (*first) + EngraverOf (score).meterToOther : 0;
     headerWidth = clefLead + meterWidth + keyWidth + clefAreaWidth;
     const int ms = maxSpacing;
     clefLead = Scale (clefLead, ms);
@@ -496,7 +497,7 @@ int CBar::GetWarningWidth() const
     }
     int w = 100 * symbols;
     if (meter.showAtBreaks() && meterShown)
-        w += meter.unitSpace * 8 + (w > 0 ? 50 : 0);
+        w += std::max (meter.unitSpace * 8, HollywoodMeterRoom (*this)) + (w > 0 ? 50 : 0);
     return w > 0 ? w + 100 : 0;
 }
 } // namespace kantorel

@@ -69,6 +69,20 @@ TEST (LinearStrips, FollowTheScrollViewAndItsPosition)
         const int x = 120 + 6 * 200 + strips.header.pageX - 1000;
         EXPECT_EQ (image.getPixelAt (x, 2), juce::Colour (0xffc0c0c0));
         EXPECT_NE (image.getPixelAt (x + 3, 2), juce::Colour (0xffc0c0c0));
+        // Measures 4 and 5 lie under the edge strip: the header over it stays blank, and
+        // measure 6 is numbered where it is seen.
+        const int edge = strips.edge.getWidth();
+        ASSERT_LT (120 + 5 * 200 + strips.header.pageX - 1000, edge);
+        int marked = 0;
+        for (int px = 0; px < edge; ++px)
+            for (int py = 0; py < image.getHeight(); ++py)
+                marked += image.getPixelAt (px, py) != image.getPixelAt (0, 0) ? 1 : 0;
+        EXPECT_EQ (marked, 0);
+        int inked = 0;
+        for (int px = x + 1; px < x + 200; ++px)
+            for (int py = 0; py < image.getHeight(); ++py)
+                inked += image.getPixelAt (px, py) != image.getPixelAt (x + 1, 1) ? 1 : 0;
+        EXPECT_GT (inked, 0) << "measure 6's number";
         // Dragging the scroll bar: the strips hear of it before the viewport moves.
         view.pageViewport->getHorizontalScrollBar().setCurrentRangeStart (400, juce::sendNotificationSync);
         ASSERT_EQ (view.pageViewport->getViewPositionX(), 400);

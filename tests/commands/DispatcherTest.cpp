@@ -198,6 +198,28 @@ TEST_F (DispatchFixture, EmptySlotsAreSeamsThatChangeNothing)
     EXPECT_FALSE (SetHandler ("no such slot", {}));
 }
 
+TEST_F (DispatchFixture, HandlerRowsOfNoSubDispatcherRunTheirHandler)
+{
+    // The view, window and option rows run their handler from any caller, as from their
+    // menu items; Record and the palette tools are not handed on.
+    std::vector<std::pair<juce::String, int>> ran;
+    for (const char* slot : {"view", "panel switch", "transport", "palette command", "beat chart"})
+        ASSERT_TRUE (SetHandler (slot, [&ran, slot] (int id, int param) { ran.push_back ({slot, id}); (void) param; }));
+    for (int id : {(int) cmd::PageView, (int) cmd::LinearView, (int) cmd::ZoomIn, (int) cmd::InspectorPanel,
+                   (int) cmd::ShowBeatChart, (int) cmd::Rewind, (int) cmd::Record, (int) cmd::FirstPalette,
+                   (int) cmd::GroupPalette})
+        DispatchCommand (id, -1);
+    const std::vector<std::pair<juce::String, int>> expected{{"view", cmd::PageView},
+                                                             {"view", cmd::LinearView},
+                                                             {"view", cmd::ZoomIn},
+                                                             {"panel switch", cmd::InspectorPanel},
+                                                             {"beat chart", cmd::ShowBeatChart},
+                                                             {"transport", cmd::Rewind}};
+    EXPECT_EQ (ran, expected);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (CommandDispatch().lastCommand, -1);
+}
+
 TEST_F (DispatchFixture, RepeatLastCommandRepeatsTasksButNotItselfNorErasesOrQuickCopies)
 {
     // Right after start-up there is nothing to repeat.

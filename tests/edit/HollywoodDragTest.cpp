@@ -284,4 +284,80 @@ TEST_F (HollywoodDragTest, ACtrlReleaseMakesTheValuesTheScoresAndEveryMeasures)
         EXPECT_EQ (ValuesOf (b), start) << b;
     EXPECT_EQ (score.bars[3].hollywood.yOffset, start.yOffset);
 }
+TEST_F (HollywoodDragTest, TheMeasureMakesRoomForTheLargeNumbers)
+{
+    // One and two digits: the first note stands after the numbers, which the ordinary
+    // meter's width would not leave room for.
+    struct Case
+    {
+        int preset;
+        const char* name;
+    };
+    for (const auto& c : {Case {3, "3/4"}, Case {10, "12/8"}})
+    {
+        SCOPED_TRACE (c.name);
+        for (int b = 1; b < 4; ++b)
+            score.bars[b].meter.SetPreset (c.preset, true);
+        Relayout();
+        const auto& bar = score.bars[1];
+        EXPECT_GT (MeterRoom (bar), bar.GetMeterWidth());
+        const auto layout = LayoutOf (0, 1);
+        ASSERT_FALSE (layout.IsEmpty());
+        auto* note = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);
+        score.GetTrkBar (0, 1)->SetDrawContext();
+        const int head = BarSlotToX (score.bars[1], note->slot);
+        EXPECT_GE (head, std::max (layout.top.getRight(), layout.bottom.getRight()));
+    }
+    // An ordinary meter keeps its own width.
+    score.bars[1].meter.setShowFlag (TMeter::kHollywood, false);
+    EXPECT_EQ (MeterRoom (score.bars[1]), score.bars[1].GetMeterWidth());
+    EXPECT_EQ (HollywoodMeterRoom (score.bars[1]), 0);
+}
+
+TEST_F (HollywoodDragTest, ALargeMeterBeforeABreakIsHitAndDraggedAsTheNextMeasures)
+{
+    // 2/4 from the second system on, shown again before the break.
+    for (int b = 2; b < 4; ++b)
+    {
+        score.bars[b].meter.SetPreset (2, true);
+        score.bars[b].meter.setShowFlag (TMeter::kShowAtBreaks, true);
+    }
+    Relayout();
+    score.SetSystemBreaks (true, { 2, 2 });
+    score.Update (TScoreUpdate::Only (TScoreUpdate::kSpacing | TScoreUpdate::kSystems));
+    ASSERT_EQ (score.bars[2].GetLine(), score.GetLine (1));
+    // The boxes the page drawing gives the meter of measure 2 on the first system.
+    juce::Rectangle<float> drawn;
+    int n = 0;
+    for (const auto& b : RecordPageBoxes (score, 0))
+        if (b.tag.kind == EDrawKind::meter && b.tag.measure == 2 && Band (0).toFloat().intersects (b.box))
+            drawn = n++ == 0 ? b.box : drawn.getUnion (b.box);
+    ASSERT_GT (n, 0) << "the courtesy meter is drawn";
+    auto* line = score.GetLine (0);
+    line->SetDrawContext();
+    const CCellItemContext ctx (*score.GetTrkBar (0, 1));
+    const auto layout = LayoutHollywood (ctx, score.bars[2], score.bars[2].meter, CourtesyMeterX (score.bars[1]));
+    ASSERT_FALSE (layout.IsEmpty());
+    EXPECT_TRUE (layout.top.getUnion (layout.bottom).toFloat().expanded (2.0f).contains (drawn.getCentre()));
+    THollywoodHit hit;
+    ASSERT_TRUE (FindHollywoodAt (score, 0, layout.top.getCentre(), hit));
+    EXPECT_EQ (hit.bar, 2);
+    EXPECT_EQ (hit.line, 0);
+    EXPECT_EQ (hit.track, 0);
+    EXPECT_EQ (hit.part, 0);
+    // The system keeps room for it before its right edge.
+    EXPECT_LE (std::max (layout.top.getRight(), layout.bottom.getRight()), line->GetStaff (0)->GetRightX (TStaffFrame (*line)) + 2);
+    // A drag of it moves the values of measure 2, one undo step.
+    const auto start = ValuesOf (2);
+    const auto press = PaneAt (layout.top.getCentre());
+    pane.ClassifyHit (press);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitHollywood);
+    const int d = (int) std::ceil (layout.quarterPoint * 6.0f) + 4;
+    Drag (press, press + juce::Point<int> (d, 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_GT (ValuesOf (2).xOffset, start.xOffset);
+    EXPECT_EQ (ValuesOf (1), start);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ValuesOf (2), start);
+}
 } // namespace

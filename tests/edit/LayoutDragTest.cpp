@@ -464,8 +464,23 @@ TEST_F (PartOffsetDragTest, AMoveInAPartViewGivesTheFullScoresItemItsPartOffsets
     EXPECT_EQ (full.partVOffset, moved.partVOffset);
     EXPECT_EQ (full.hOffset, 0) << "the full score's own place stays";
     EXPECT_EQ (static_cast<const CSymbol&> (*symbols (score, 1)[0]).partHOffset, 0) << "only the dragged one";
+    ASSERT_EQ (Model().shownScore, &part);
+    // Undo and redo from the part view: the part's item follows, one step each way.
+    const int h = moved.partHOffset, v = moved.partVOffset;
+    const auto part1 = [&] { return static_cast<const CSymbol&> (*symbols (part, 0)[1]); };
+    CUndoList (part).Undo();
+    EXPECT_EQ (static_cast<const CSymbol&> (*symbols (score, 1)[1]).partHOffset, 0);
+    EXPECT_EQ (part1().partHOffset, 0);
+    EXPECT_EQ (part1().partVOffset, 0);
+    CUndoList (part).Redo();
+    EXPECT_EQ (part1().partHOffset, h);
+    EXPECT_EQ (part1().partVOffset, v);
+    EXPECT_EQ (static_cast<const CSymbol&> (*symbols (score, 1)[1]).partHOffset, h);
+    // With the full score shown again the undo reaches the full score alone.
+    score.MakeCurrent();
     CUndoList (score).Undo();
     EXPECT_EQ (static_cast<const CSymbol&> (*symbols (score, 1)[1]).partHOffset, 0);
+    EXPECT_EQ (part1().partHOffset, h);
     score.ClearUndoList();
     score.MakeCurrent();
 }

@@ -166,23 +166,27 @@ TEST_F (PageItemDragTest, InAPartViewThePartsRecordKeepsTheOffsetsOfEveryMovedBl
         const char* block;
         std::function<std::unique_ptr<CDragTask> ()> begin;
         TPartTextPos& kept;
+        std::function<juce::Point<int>()> shown; // the part's own block offsets
     };
+    const auto titleAt = [&] (int i) { TTitleBlock b; part.GetTitleBlock (i, b); return juce::Point<int> (b.xOffset, b.yOffset); };
+    const auto headerAt = [&] (int i) { THeaderItem h; part.GetHeaderItem (i, h); return juce::Point<int> (h.xOffset, h.yOffset); };
     const std::vector<Case> cases {
         { "title block", [&] () -> std::unique_ptr<CDragTask> {
               auto t = std::make_unique<CDragTitleTask>();
               return t->BeginBlockDrag (&part, 1) ? std::move (t) : nullptr;
-          }, record.titleItems[1] },
+          }, record.titleItems[1], [&] { return titleAt (1); } },
         { "footer", [&] () -> std::unique_ptr<CDragTask> {
               auto t = std::make_unique<CDragHeaderTask>();
               return t->BeginBlockDrag (&part, 2) ? std::move (t) : nullptr;
-          }, record.headerItems[2] },
+          }, record.headerItems[2], [&] { return headerAt (2); } },
         { "part name", [&] () -> std::unique_ptr<CDragTask> {
               auto t = std::make_unique<CDragInstrumentNameTask>();
               return t->BeginBlockDrag (&part) ? std::move (t) : nullptr;
-          }, record.instrumentItems[0] },
+          }, record.instrumentItems[0], [&] { return juce::Point<int> (part.partTitle.xOffset, part.partTitle.yOffset); } },
     };
     for (const auto& c : cases)
     {
+        const auto before = c.shown();
         auto task = c.begin();
         ASSERT_NE (task, nullptr) << c.block;
         task->MouseDown ({ 100, 100 }, nullptr);
@@ -191,6 +195,29 @@ TEST_F (PageItemDragTest, InAPartViewThePartsRecordKeepsTheOffsetsOfEveryMovedBl
         task->MouseUp ({ 120, 140 });
         EXPECT_GT (c.kept.y, 0) << c.block;
         EXPECT_GT (c.kept.x, 0) << c.block;
+        const TPartTextPos kept = c.kept;
+        const auto moved = c.shown();
+        EXPECT_NE (moved, before) << c.block;
+        // One step on the full score's list, undone and redone from the part view.
+        ASSERT_EQ (score.GetUndoCount(), 1) << c.block;
+        EXPECT_EQ (part.GetUndoCount(), 0) << c.block;
+        CUndoList (part).Undo();
+        EXPECT_EQ (c.kept.x, 0) << c.block;
+        EXPECT_EQ (c.kept.y, 0) << c.block;
+        EXPECT_EQ (c.shown(), before) << c.block;
+        CUndoList (part).Redo();
+        EXPECT_EQ (c.kept.x, kept.x) << c.block;
+        EXPECT_EQ (c.kept.y, kept.y) << c.block;
+        EXPECT_EQ (c.shown(), moved) << c.block;
+        score.ClearUndoList();
+    }
+    // An unmoved press makes no step.
+    {
+        CDragTitleTask still;
+        ASSERT_TRUE (still.BeginBlockDrag (&part, 0));
+        still.MouseDown ({ 100, 100 }, nullptr);
+        still.MouseUp ({ 100, 100 });
+        EXPECT_EQ (score.GetUndoCount(), 0);
     }
     // A drag in the full score leaves the part's record alone.
     record = TPartInfo {};

@@ -192,6 +192,35 @@ TEST_F (PagePaneTest, InsertModeEntersANoteAndDecliningTheOverfullQuestionLeaves
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+TEST_F (PagePaneTest, TheNoteCursorLeavesThePageAfterTheOverfullQuestionWhateverTheAnswer)
+{
+    ToolState().mode = kModeInsert;
+    const auto p = NotePoint (0, 2) + juce::Point<int> (60, 0);
+    // A plain click shows the ghost at the pointer again.
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (pane.NoteCursor().isVisible());
+    CUndoList (score).Undo();
+    score.ClearUndoList();
+    ToolState().noteValue = 1;
+    for (const int answer : {1, 2})
+    {
+        EditState().askTooManyBeats = [answer] { return answer; };
+        Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+        EXPECT_EQ (score.GetUndoCount(), answer == 1 ? 1 : 0) << answer;
+        EXPECT_FALSE (pane.NoteCursor().isVisible()) << answer;
+        EXPECT_FALSE (EditState().releaseAsked);
+        // The next move brings it back.
+        pane.mouseMove (At (pane, p, {}, p));
+        EXPECT_TRUE (pane.NoteCursor().isVisible()) << answer;
+        if (answer == 1)
+            CUndoList (score).Undo();
+        score.ClearUndoList();
+    }
+    // Leaving the page takes it away too.
+    pane.mouseExit (At (pane, p, {}, p));
+    EXPECT_FALSE (pane.NoteCursor().isVisible());
+}
+
 TEST_F (PagePaneTest, AnInsertedNoteTakesTheToolsVelocityOrTheDefault)
 {
     ToolState().mode = kModeInsert;

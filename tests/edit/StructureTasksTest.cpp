@@ -113,6 +113,38 @@ TEST_F (StructureTasks, MeasureAndPageCommandsUndoAndRedoToTheExactXml)
     }
 }
 
+TEST_F (StructureTasks, InTheScrollViewMeasuresComeAndGoOnItsOneSystem)
+{
+    // Insert Measure(s) and Delete Measure(s), their undo and redo, with the score shown as
+    // one long system: every measure stays on it, spaced one after another.
+    Build (2, 10);
+    score.Relayout();
+    score.SetScrollView (true, false);
+    const auto onScrollSystem = [this] (int count)
+    {
+        ASSERT_EQ (score.bars.Count(), count);
+        EXPECT_EQ (score.scrollLine.numBars, count);
+        for (int b = 0; b < count; ++b)
+            EXPECT_EQ (score.bars[b].GetLine(), &score.scrollLine) << b;
+        for (int b = 0; b + 1 < count; ++b)
+            EXPECT_NEAR (score.bars[b + 1].xPos, score.bars[b].xPos + score.bars[b].width, 1) << b;
+    };
+    score.SetCurrent (0, 2, 0);
+    DispatchCommand (0x2400, 3);
+    onScrollSystem (13);
+    UndoTask();
+    onScrollSystem (10);
+    RedoTask();
+    onScrollSystem (13);
+    score.SetCurrent (0, 1, 0);
+    DispatchCommand (0x2403, 4);
+    onScrollSystem (9);
+    UndoTask();
+    onScrollSystem (13);
+    score.SetScrollView (false, false);
+    EXPECT_CONSISTENT (score);
+}
+
 TEST_F (StructureTasks, CommandsThatChangeNothingLeaveNoUndoStep)
 {
     Build (1, 1);

@@ -4,6 +4,9 @@
 #include "items/Jumper.h"
 #include "items/Text.h"
 #include "model/ScoreViewer.h"
+#include "settings/AppearancePrefs.h"
+
+#include <functional>
 
 #include <array>
 #include <cstring>
@@ -193,4 +196,94 @@ TEST_F (ScrollView, TheSystemSpacesItsMeasuresOneAfterAnother)
     // The staff lines run the system's width.
     for (int t = 0; t < score.tracks.Count(); ++t)
         EXPECT_EQ (line.GetStaff (t)->width, line.width) << t;
+}
+
+// Notes entered in a measure while the scroll view is shown: the layout entry and the
+// one-measure relayout space the one system again, and the page systems keep theirs.
+TEST_F (ScrollView, AnEditMadeInTheScrollViewSpacesItsSystemAgain)
+{
+    Prefs().Rests = false;
+    Prefs().Beam = false;
+    Prefs().AdvanceCursor = false;
+    score.SetScrollView (true, false);
+    const auto& line = score.scrollLine;
+    const int pageBars = score.lines[0].numBars, widthBefore = score.GetScrollWidth();
+    const int plainWidth = score.bars[3].width;
+    const auto fill = [this] (int b)
+    {
+        for (int k = 0; k < 16; ++k)
+        {
+            TScorePos p;
+            p.track = 0;
+            p.bar = b;
+            p.clock = k * 120;
+            p.slot = score.bars[b].ClockToSlot (p.clock, false);
+            p.durationIndex = 5;
+            p.staffPos = k % 5;
+            p.staffVoice = {0, 0};
+            p.allVoices = false;
+            ASSERT_TRUE (score.GetTrkBar (0, b)->EnterNote (p, false)) << k;
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        int bar;
+        std::function<void()> layOut;
+    } cases[] = {
+        {"Update", 2, [this] { score.Update (TScoreUpdate::Measures (2, 3)); }},
+        {"RelayoutBarSystem", 5, [this] { score.RelayoutBarSystem (5); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const int before = score.GetScrollWidth();
+        fill (c.bar);
+        c.layOut();
+        EXPECT_GT (score.GetScrollWidth(), before);
+        EXPECT_GT (score.bars[c.bar].width, plainWidth * 3 / 2);
+        EXPECT_EQ (score.bars[0].xPos, line.xPos + line.headerWidth);
+        for (int b = 0; b + 1 < score.bars.Count(); ++b)
+            EXPECT_NEAR (score.bars[b + 1].xPos, score.bars[b].xPos + score.bars[b].width, 1) << b;
+        for (auto& bar : score.bars)
+            EXPECT_EQ (bar.GetLine(), &line);
+        EXPECT_EQ (line.GetStaff (0)->width, line.width);
+        EXPECT_EQ (score.lines[0].numBars, pageBars);
+    }
+    EXPECT_GT (score.GetScrollWidth(), widthBefore);
+    // The measures were spaced where the user sees them: the edits keep their room on the
+    // way back to the pages too.
+    score.SetScrollView (false, false);
+    EXPECT_EQ (score.bars[0].GetLine(), &score.lines[0]);
+}
+
+// Measures inserted and deleted while the scroll view is shown stand on its one system,
+// spaced one after another, and the page systems take them on the way back.
+TEST_F (ScrollView, InsertedAndDeletedMeasuresStayOnTheScrollSystem)
+{
+    score.SetScrollView (true, false);
+    const auto& line = score.scrollLine;
+    const auto check = [&] (int count)
+    {
+        ASSERT_EQ (score.bars.Count(), count);
+        EXPECT_EQ (line.numBars, count);
+        for (int b = 0; b < count; ++b)
+            EXPECT_EQ (score.bars[b].GetLine(), &line) << b;
+        for (int b = 0; b + 1 < count; ++b)
+            EXPECT_NEAR (score.bars[b + 1].xPos, score.bars[b].xPos + score.bars[b].width, 1) << b;
+        EXPECT_EQ (score.GetScrollWidth(), score.CalcScrollWidth());
+    };
+    const int before = score.GetScrollWidth();
+    ASSERT_NE (score.InsertBars (3, 2), nullptr);
+    check (12);
+    EXPECT_GT (score.GetScrollWidth(), before);
+    score.DeleteBars (0, 3);
+    check (9);
+    score.SetScrollView (false, false);
+    int onPages = 0;
+    for (auto& l : score.lines)
+        onPages += l.numBars;
+    EXPECT_EQ (onPages, 9);
+    for (auto& bar : score.bars)
+        EXPECT_NE (bar.GetLine(), &line);
 }
