@@ -4,6 +4,7 @@
 
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "items/Hairpin.h"
 #include "items/ItemOps.h"
 #include "items/Lyric.h"
 #include "items/Note.h"
@@ -652,11 +653,29 @@ void ExtendLyrics (CTrack& track)
 
 // Items whose size is not what their fields need take that size; notes whose heads do
 // not fit the record keep those that do, and a note without heads goes.
-void RepairCell (CTrkBar& cell)
+// A hairpin's end lies in the score: at least in its own measure, its slot within the
+// measure, and an end past the last measure at the last measure's end.
+void RepairHairpinEnd (CHairpin& hairpin, int barIndex, int barCount)
+{
+    constexpr int kLastSlot = 1023;
+    hairpin.endBar = (int16_t) std::max<int> (hairpin.endBar, 0);
+    hairpin.endSlot = (int16_t) std::clamp<int> (hairpin.endSlot, 0, kLastSlot);
+    const int most = std::max (0, barCount - 1 - barIndex);
+    if (hairpin.endBar > most)
+    {
+        hairpin.endBar = (int16_t) most;
+        hairpin.endSlot = kLastSlot;
+        hairpin.endHOffset = 0;
+    }
+}
+
+void RepairCell (CTrkBar& cell, int barCount)
 {
     auto& items = cell.Items();
     for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
     {
+        if (item->type == ItemType::kHairpin && item->size >= CHairpin::kSize)
+            RepairHairpinEnd (*static_cast<CHairpin*> (item), cell.GetIndex(), barCount);
         if (IsNote (item->type))
         {
             auto& note = *static_cast<CRawNote*> (item);
@@ -684,7 +703,8 @@ void RepairLegacyScore (CScore& score, int fileVersion)
         bar.CalcActualLength();
     for (auto& line : score.lines)
         line.RepairStaffDefaults();
-    ForEachCellItem (score, [] (int, CTrkBar& cell) { RepairCell (cell); });
+    const int bars = score.bars.Count();
+    ForEachCellItem (score, [bars] (int, CTrkBar& cell) { RepairCell (cell, bars); });
     for (auto& track : score.tracks)
         ExtendLyrics (track);
     score.version = 1299;

@@ -75,7 +75,7 @@ std::vector<TStoredPlugin> ParsePluginSetup (const uint8_t* text, size_t length)
 void ReadPluginSetup (CScore& score, CChunkReader& reader);
 
 // The repair pass after a "KRSC" file: measure lengths, tempi of files before 4.0, staff
-// defaults, items whose size or heads do not fit, lyric extenders over the following
-// empty syllables, and the document's version numbers.
+// defaults, items whose size or heads do not fit, hairpin ends outside the score, lyric
+// extenders over the following empty syllables, and the document's version numbers.
 void RepairLegacyScore (CScore& score, int fileVersion);
 } // namespace kantorel

@@ -5,6 +5,7 @@
 #include "files/PlaybackServices.h"
 #include "files/ScoreFile.h"
 #include "items/Dynamic.h"
+#include "items/Hairpin.h"
 #include "items/ItemLegacy.h"
 #include "items/Lyric.h"
 #include "items/Note.h"
@@ -243,6 +244,37 @@ TEST_F (LegacyLoadSteps, TheRepairPassExtendsLyricsAndMendsTempiAndVersions)
     CScore later;
     ASSERT_EQ (Open (later, s), kOpenOk);
     EXPECT_EQ (later.bars[0].tempo, 120);
+}
+
+// Hairpin ends the file places outside the score come back into it.
+TEST_F (LegacyLoadSteps, TheRepairPassBringsHairpinEndsIntoTheScore)
+{
+    struct Case
+    {
+        int bar, endBar, endSlot, wantBar, wantSlot, wantOffset;
+    };
+    for (const auto& c : std::vector<Case> { { 0, 1, 512, 1, 512, 100 }, { 0, 5, 512, 2, 1023, 0 }, { 2, 1, 40, 0, 1023, 0 },
+                                             { 1, -3, 40, 0, 40, 100 }, { 0, 0, 2000, 0, 1023, 100 } })
+    {
+        auto s = Tracks (1, 3);
+        test::TStoredHairpin h;
+        h.endBar = c.endBar;
+        h.endSlot = c.endSlot;
+        h.endHOffset = 24;
+        s.cells[{ 0, c.bar }] = { test::StoredBody (ItemType::kHairpin, test::StoredHairpinBody (h), 0, 0) };
+        CScore score;
+        ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+        const CHairpin* found = nullptr;
+        score.tracks[0].GetTrkBar (c.bar)->Items().ForEachLive ([&] (CBarItem& i) {
+            if (i.type == ItemType::kHairpin)
+                found = static_cast<const CHairpin*> (&i);
+        });
+        ASSERT_NE (found, nullptr) << c.endBar;
+        EXPECT_EQ ((int) found->endBar, c.wantBar) << c.bar << " " << c.endBar;
+        EXPECT_EQ ((int) found->endSlot, c.wantSlot) << c.bar << " " << c.endBar;
+        EXPECT_EQ ((int) found->endHOffset, c.wantOffset) << c.bar << " " << c.endBar;
+        ExpectRoundTrip (score, "hairpin");
+    }
 }
 
 TEST_F (LegacyLoadSteps, EngraverSettingsComeFromTheirChunk)
