@@ -296,7 +296,15 @@ void MoveToLowerStaff (CBarItem& item)
         item.SetStaff (0);
         return;
     }
-    item.SetStaff (1);
+    const auto& ops = item.Ops();
+    ops.SetStaff (item, 1);
+    // Lines between two notes (ties, slurs) hold the staves of both ends: both move to
+    // the lower staff, or the line would reach up to the upper one.
+    if (ops.HasEndPoint (item))
+    {
+        ops.SetStartStaff (item, 1);
+        ops.SetEndStaff (item, 1);
+    }
 }
 
 void MergePair (CScore& score, int n)
@@ -344,21 +352,29 @@ void MergePair (CScore& score, int n)
 
 void MergeTwoStaffTracks (CScore& score)
 {
-    const auto* first = score.lines.GetAt (0);
-    for (int n = score.tracks.Count() - 2; n >= 0; --n)
+    // Tracks n and n + 1 form a pair when the first system marks them so.
+    const auto pairs = [&score] (int n)
     {
+        const auto* first = score.lines.GetAt (0);
         const auto* staff = first != nullptr ? first->GetStaff (n) : nullptr;
         const auto* next = first != nullptr ? first->GetStaff (n + 1) : nullptr;
-        if (staff == nullptr || next == nullptr || ! StartsPair (*staff) || IsSecondOfPair (*staff) || ! IsSecondOfPair (*next))
+        return staff != nullptr && next != nullptr && StartsPair (*staff) && ! IsSecondOfPair (*staff) && IsSecondOfPair (*next);
+    };
+    const int count = score.tracks.Count();
+    // The last track is no pair's upper track: it stays alone unless it is the lower
+    // track of the last pair. Merges below it keep it the last.
+    const bool lastMerges = count >= 2 && pairs (count - 2);
+    for (int n = count - 2; n >= 0; --n)
+    {
+        if (! pairs (n))
         {
             NormaliseTrack (*score.tracks.GetAt (n));
             continue;
         }
         MergePair (score, n);
-        first = score.lines.GetAt (0);
     }
-    if (score.tracks.Count() == 1)
-        NormaliseTrack (*score.tracks.GetAt (0));
+    if (count >= 1 && ! lastMerges)
+        NormaliseTrack (*score.tracks.GetAt (score.tracks.Count() - 1));
     score.counts[0] = score.tracks.Count();
 }
 

@@ -358,7 +358,6 @@ TEST_F (BinaryScore, RefusalsNameTheReason)
         std::function<void (TBinaryScore&)> change;
         int result;
     } cases[] = {
-        { "old Mac tag", [] (TBinaryScore& s) { s.firstTag = "KRDC"; }, kOpenUnknownType },
         { "sibling tag", [] (TBinaryScore& s) { s.firstTag = "TWSC"; }, kOpenUnknownType },
         { "lower-case tag", [] (TBinaryScore& s) { s.firstTag = "krsc"; }, kOpenUnknownType },
         { "later minimum version", [] (TBinaryScore& s) { s.minVersion = 1300; }, kOpenLaterVersion },

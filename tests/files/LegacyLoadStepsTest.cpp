@@ -9,6 +9,7 @@
 #include "items/ItemLegacy.h"
 #include "items/Lyric.h"
 #include "items/Note.h"
+#include "items/Slur.h"
 #include "model/PlaybackLink.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
@@ -206,6 +207,39 @@ TEST_F (LegacyLoadSteps, TwoTracksOfAPianoPartBecomeOneTrackOfTwoStaves)
     CScore other;
     ASSERT_EQ (Open (other, joined), kOpenOk) << Files().lastError;
     EXPECT_EQ (other.tracks.Count(), 2);
+}
+
+// A score of one piano part: the lower track's items stay on the lower staff, and a slur
+// keeps both its ends there.
+TEST_F (LegacyLoadSteps, APianoOfTwoTracksKeepsTheLowerItemsOnTheLowerStaff)
+{
+    auto s = Tracks (2);
+    s.systems[0].staves = { { 1, 1, false }, { 7, 0, false } };
+    TBytes slur;
+    slur.Zeros (CSlur::kSize - kBarItemHeaderSize - 2); // the old record lacks the line style
+    s.cells[{ 1, 0 }] = { test::StoredBody (ItemType::kSlur, slur, 0, 0), StoredDynamicAt (240) };
+    s.cells[{ 0, 0 }] = { StoredDynamicAt (0) };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    ASSERT_EQ (score.tracks.Count(), 1);
+    const CSlur* found = nullptr;
+    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
+        if (i.type == ItemType::kSlur)
+            found = static_cast<const CSlur*> (&i);
+    });
+    ASSERT_NE (found, nullptr);
+    std::vector<std::pair<int, int>> dynamics; // clock, staff
+    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
+        if (i.type == ItemType::kDynamic)
+            dynamics.push_back ({ i.clock, i.GetStaff() });
+    });
+    const std::vector<std::pair<int, int>> want { { 0, 0 }, { 240, 1 } };
+    EXPECT_EQ (dynamics, want);
+    EXPECT_EQ (found->CBarItem::GetStaff(), 1);
+    EXPECT_EQ (found->GetStartStaff(), 1);
+    EXPECT_EQ (found->GetEndStaff(), 1);
+    EXPECT_FALSE (found->IsCrossStaff());
+    ExpectRoundTrip (score, "slur");
 }
 
 TEST_F (LegacyLoadSteps, TheRepairPassExtendsLyricsAndMendsTempiAndVersions)
