@@ -380,6 +380,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     if (found.hasFontMap)
         BuildFontMapFromLegacy (score, found.fontMap);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
+    ConvertLegacyExpressionTexts (score);
     // The syllables come to their items before the measures lay out (which reuses the
     // field that names the syllable) and before the repair pass, which extends the
     // lyrics with text over the empty ones after them.

@@ -4,6 +4,7 @@
 
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "items/Expression.h"
 #include "items/Hairpin.h"
 #include "items/ItemOps.h"
 #include "items/Lyric.h"
@@ -14,6 +15,7 @@
 #include "settings/ChunkReader.h"
 #include "settings/FontMap.h"
 #include "settings/FontTable.h"
+#include "util/TextFunctions.h"
 
 #include <algorithm>
 #include <array>
@@ -165,6 +167,53 @@ void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines)
             if (item->type == ItemType::kLyric)
                 reinterpret_cast<CLyric*> (item)->SetFlag (kHasText, false);
     });
+}
+
+// ---- expression texts
+
+void ConvertLegacyExpressionTexts (CScore& score)
+{
+    constexpr int kFixed = CExpression::kFixedSize;
+    const auto convert = [] (CItemBuffer& items)
+    {
+        for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        {
+            if (item->type != ItemType::kExpression || item->size <= kFixed)
+                continue;
+            auto& e = *static_cast<CExpression*> (item);
+            if (! e.HasText())
+                continue;
+            const int room = std::min ((int) e.size - kFixed, CExpression::kMaxText);
+            const auto* raw = reinterpret_cast<const uint8_t*> (e.TextBytes());
+            int n = 0;
+            while (n < room && raw[n] != 0)
+                ++n;
+            if (std::none_of (raw, raw + n, [] (uint8_t b) { return b >= 0x80; }))
+                continue; // plain ASCII reads the same in both
+            char text[CExpression::kMaxText + 1] {};
+            std::memcpy (text, raw, (size_t) n);
+            Latin1ToUtf8 (text, (int) sizeof text);
+            const int length = (int) std::strlen (text);
+            // The record grows by what the converted text needs; a buffer without room
+            // keeps the record's size and the text is cut to it.
+            auto* grown = items.ResizeItem (item, ((kFixed + length + 2) & ~1) - item->size);
+            if (grown == nullptr)
+            {
+                Latin1ToUtf8 (reinterpret_cast<char*> (e.TextBytes()), std::min ((int) e.size - kFixed, (int) sizeof text));
+                continue;
+            }
+            item = grown;
+            auto& target = *static_cast<CExpression*> (item);
+            std::memset (target.TextBytes(), 0, (size_t) (target.size - kFixed));
+            std::memcpy (target.TextBytes(), text, (size_t) length);
+        }
+    };
+    for (auto& bar : score.bars)
+        if (bar.HasItemBuffer())
+            convert (bar.Items());
+    for (auto& track : score.tracks)
+        for (int b = 0; b < track.GetTrkBarCount(); ++b)
+            convert (track.GetTrkBar (b)->Items());
 }
 
 // ---- note marks

@@ -34,6 +34,10 @@ void ReadLegacyLyricLines (CChunkReader& reader, std::vector<CLyricLine>& lines)
 // without text.
 void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines);
 
+// The texts of expressions read from an older file are Latin-1: each becomes UTF-8 and
+// its record grows to what the converted text needs (at most the 255 bytes a text has).
+void ConvertLegacyExpressionTexts (CScore& score);
+
 // The fingering and string marks of older notes and rests (kinds 100 to 116) take the
 // present glyphs and their offsets from the note's stem direction and chord span.
 void ConvertLegacyMarks (CRawHead& note);

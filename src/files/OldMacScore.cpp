@@ -999,6 +999,7 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     }
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, state.fileVersion);
+    ConvertLegacyExpressionTexts (score);
     for (auto& set : score.fontSets)
         for (auto& font : set)
             if (GetFontFamilyName (font.family).isEmpty())

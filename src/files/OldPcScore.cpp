@@ -663,6 +663,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
         ScaleFont (score.fontSets[0][f]);
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
+    ConvertLegacyExpressionTexts (score);
     ResolveJumpFonts (score);
     score.UpdateBarStates();
     score.RelinkLayout();

@@ -316,6 +316,33 @@ TEST_F (BinaryScore, VoiceNamesAreAdaptedToTheirDevices)
     ExpectRoundTrip (score, "voices");
 }
 
+// Expression texts of older files are Latin-1: they open as the same characters and
+// reopen to the same record.
+TEST_F (BinaryScore, ExpressionTextsAreConvertedFromLatin1)
+{
+    auto s = TwoTracks();
+    s.cells[{ 0, 0 }] = { StoredExpression (2, { 6, 5, 4, 3 }, "cr\xe9sc. \xe0 2") };
+    s.conductorItems[1] = { StoredExpression (0, {}, "\xc0 tempo") };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    const CExpression* inCell = nullptr;
+    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
+        if (i.type == ItemType::kExpression)
+            inCell = static_cast<const CExpression*> (&i);
+    });
+    ASSERT_NE (inCell, nullptr);
+    EXPECT_EQ (inCell->GetText(), juce::String (juce::CharPointer_UTF8 ("cr\xc3\xa9sc. \xc3\xa0 2")));
+    EXPECT_EQ ((int) inCell->size, inCell->ComputeSize());
+    const CExpression* inBar = nullptr;
+    score.bars[1].Items().ForEachLive ([&] (CBarItem& i) {
+        if (i.type == ItemType::kExpression)
+            inBar = static_cast<const CExpression*> (&i);
+    });
+    ASSERT_NE (inBar, nullptr);
+    EXPECT_EQ (inBar->GetText(), juce::String (juce::CharPointer_UTF8 ("\xc3\x80 tempo")));
+    ExpectRoundTrip (score, "latin1");
+}
+
 TEST_F (BinaryScore, StoredDevicesMoveToTheOutputsOfThisComputer)
 {
     auto s = TwoTracks();
