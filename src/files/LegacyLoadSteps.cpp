@@ -188,6 +188,15 @@ void ConvertLegacyExpressionTexts (CScore& score)
             int n = 0;
             while (n < room && raw[n] != 0)
                 ++n;
+            if (n == 0)
+            {
+                // A text flag over no text: the record is one without text, as the score
+                // file reads it back.
+                e.SetFlag1 (0x08, false);
+                if (auto* shrunk = items.ResizeItem (item, kFixed - item->size))
+                    item = shrunk;
+                continue;
+            }
             if (std::none_of (raw, raw + n, [] (uint8_t b) { return b >= 0x80; }))
                 continue; // plain ASCII reads the same in both
             char text[CExpression::kMaxText + 1] {};
