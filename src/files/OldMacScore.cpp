@@ -359,6 +359,28 @@ bool ConvertMacLyric (CBarItem& item, const uint8_t* r, int s)
     return true;
 }
 
+// The jumps' fonts name families by number: a family the font table lacks becomes the
+// default text family (as the score file reads an unknown name back).
+void ResolveJumpFonts (CScore& score)
+{
+    const auto resolve = [] (TFontDesc& font)
+    {
+        if (GetFontFamilyName (font.family).isEmpty())
+            font.family = (int16_t) FontTable().defaultFontFamily;
+    };
+    for (auto& bar : score.bars)
+        bar.Items().ForEachLive ([&] (CBarItem& item)
+                                 {
+                                     if (item.type == ItemType::kTextJumper)
+                                     {
+                                         resolve (reinterpret_cast<CTextJumper&> (item).font);
+                                         resolve (reinterpret_cast<CTextJumper&> (item).charFont);
+                                     }
+                                     else if (item.type == ItemType::kEnding)
+                                         resolve (reinterpret_cast<CEnding&> (item).font);
+                                 });
+}
+
 bool IsCellType (int type)
 {
     switch (type)
@@ -1000,6 +1022,7 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, state.fileVersion);
     ConvertLegacyExpressionTexts (score);
+    ResolveJumpFonts (score);
     for (auto& set : score.fontSets)
         for (auto& font : set)
             if (GetFontFamilyName (font.family).isEmpty())
