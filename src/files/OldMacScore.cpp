@@ -170,7 +170,7 @@ bool BuildBeatChart (TMacBytes body, uint8_t* area)
         return false;
     const int s = std::min (Big16 (r + 2), have);
     const int n = Big16 (r + 6);
-    if (n < 0 || 8 + 8 * n > s || CBeatChart::kHeadSize + 8 * n > kBarItemArea)
+    if (n < 0 || 8 + 8 * n > s || CBeatChart::SizeFor (n) > kBarItemArea)
         return false;
     std::memset (area, 0, kBarItemArea);
     auto& item = *reinterpret_cast<CBarItem*> (area);
@@ -189,7 +189,7 @@ bool BuildBeatChart (TMacBytes body, uint8_t* area)
         pulse.space = Conv (Big16 (e + 4));
         pulse.clock = (int16_t) Big16 (e + 6);
     }
-    chart.size = (int16_t) (8 * n + 22);
+    chart.size = (int16_t) CBeatChart::SizeFor (n); // a chart without entries keeps the room of one
     return true;
 }
 

@@ -271,8 +271,17 @@ TEST_F (OldMacScore, MeasureItemsComeFromTheirChunks)
     EXPECT_EQ ((int) chart->Pulses()[1].space, 1000);
     ExpectRoundTrip (score);
 
-    // A beat chart whose count runs past its record, or an empty jump chunk: the measure
-    // cannot be read.
+    // A chart without entries keeps the room of one, as the score file reads it back.
+    auto empty = TwoTracks();
+    empty.bars[1].chartEntries = 0;
+    CScore emptyChart;
+    ASSERT_EQ (Open (emptyChart, empty), kOpenOk) << Files().lastError;
+    const auto* none = FirstOfType (emptyChart.bars[1].Items(), ItemType::kBeatChart);
+    ASSERT_NE (none, nullptr);
+    EXPECT_EQ ((int) none->size, CBeatChart::SizeFor (0));
+    ExpectRoundTrip (emptyChart, "empty-chart");
+
+    // A beat chart whose count runs past its record: the measure cannot be read.
     auto pastChart = TwoTracks();
     pastChart.bars[1].chartEntries = 2;
     auto bytes = WriteOldMacScore (pastChart);

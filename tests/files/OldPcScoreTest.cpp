@@ -100,6 +100,12 @@ TEST_F (OldPcScore, MeasureItemsSurviveASave)
     CScore score;
     ASSERT_EQ (Open (score, WithMeasureItems()), kOpenOk) << Files().lastError;
     ExpectRoundTrip (score);
+    // A beat chart without entries too.
+    auto empty = TwoTracks();
+    empty.bars[1].items = { PcBeatChartItem (0) };
+    CScore emptyChart;
+    ASSERT_EQ (Open (emptyChart, empty), kOpenOk) << Files().lastError;
+    ExpectRoundTrip (emptyChart, "empty-chart");
 }
 
 TEST_F (OldPcScore, OpensAfterTheQuestionWithoutAFileAndSavesToTheSameXml)
