@@ -311,7 +311,7 @@ bool ConvertMacHairpin (CBarItem& item, const uint8_t* r, int s)
     auto& h = static_cast<CHairpin&> (item);
     h.ResetValues();
     const uint8_t f = ConvertStoredBits (r[12], { 2, 1, 1, 1, 2, 1 });
-    h.type = (int16_t) (f & 3);
+    h.type = (int16_t) ((f & 3) != 0 ? 1 : 0); // a crescendo, or one of the decrescendo forms
     h.useText = (uint8_t) ((f >> 2) & 1);
     h.hasDash = (uint8_t) ((f >> 3) & 1);
     h.isBoth = (uint8_t) ((f >> 4) & 1);
