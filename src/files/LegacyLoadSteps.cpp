@@ -129,32 +129,32 @@ void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines)
             const int syllable = lyric.endBar;
             lyric.endBar = 0;
             lyric.SetFlag (kHasText, true);
-            if (lineIndex < 0 || lineIndex >= (int) lines.size())
-                continue; // no line: the item stays without text
-            const auto& line = lines[(size_t) lineIndex];
-            if ((IsSingle (line, syllable, '_') && ! lyric.HasFlag (CLyric::kHasUnderline))
-                || (IsSingle (line, syllable, '-') && lyric.HasFlag (CLyric::kIsDash)))
+            // No line, or no syllable of it: the item stays without text (the empty text
+            // the score file reads back for it).
+            const auto* line = lineIndex >= 0 && lineIndex < (int) lines.size() ? &lines[(size_t) lineIndex] : nullptr;
+            if (line != nullptr
+                && ((IsSingle (*line, syllable, '_') && ! lyric.HasFlag (CLyric::kHasUnderline))
+                    || (IsSingle (*line, syllable, '-') && lyric.HasFlag (CLyric::kIsDash))))
             {
                 lyric.MarkDeleted();
                 continue;
             }
             juce::String text;
-            if (! SyllableText (line, syllable, text))
-                continue;
+            const bool found = line != nullptr && SyllableText (*line, syllable, text);
             // The record takes the converted text; it grows by what the text needs.
             alignas (8) std::array<uint8_t, CLyric::kFixedSize + CLyric::kMaxTextBytes + 1> copy {};
             std::memcpy (copy.data(), &lyric, CLyric::kFixedSize);
             auto& converted = *reinterpret_cast<CLyric*> (copy.data());
             converted.SetText (text);
-            const int style = line.syllables[(size_t) syllable].byte;
-            if (style >= 0 && style < (int) line.fonts.size())
+            const int style = found ? line->syllables[(size_t) syllable].byte : -1;
+            if (style >= 0 && style < (int) line->fonts.size())
             {
-                converted.font = line.fonts[(size_t) style].font;
+                converted.font = line->fonts[(size_t) style].font;
                 ResolveStoredFont (score.storedFonts, converted.font);
                 if (GetFontFamilyName (converted.font.family).isEmpty())
                     converted.font.family = (int16_t) FontTable().defaultFontFamily;
             }
-            if (IsSingle (line, syllable + 1, '-'))
+            if (found && IsSingle (*line, syllable + 1, '-'))
                 converted.SetFlag (CLyric::kIsDash, true);
             auto* grown = items.ResizeItem (item, converted.size - item->size);
             if (grown == nullptr)

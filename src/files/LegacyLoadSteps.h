@@ -31,7 +31,7 @@ void ReadLegacyLyricLines (CChunkReader& reader, std::vector<CLyricLine>& lines)
 // such item takes the syllable's text (Latin-1, converted to UTF-8) and the font of its
 // style; a "_" without the extender flag or a "-" with the hyphen flag is dropped, and a
 // "-" after it sets its hyphen flag. A line or syllable outside the list leaves the item
-// without text.
+// without text: it takes the empty text the score file reads back for such an item.
 void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines);
 
 // The texts of expressions read from an older file are Latin-1: each becomes UTF-8 and
