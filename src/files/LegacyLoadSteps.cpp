@@ -178,10 +178,13 @@ void ConvertLegacyExpressionTexts (CScore& score)
     {
         for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
         {
-            if (item->type != ItemType::kExpression || item->size <= kFixed)
+            if (item->type != ItemType::kExpression || item->size < kFixed)
                 continue;
             auto& e = *static_cast<CExpression*> (item);
-            if (! e.HasText())
+            // The end within the score's range, as the score file reads it back.
+            e.endSlot = (int16_t) std::clamp<int> (e.endSlot, 0, 1023);
+            e.endBar = (int16_t) std::max<int> (e.endBar, 0);
+            if (item->size == kFixed || ! e.HasText())
                 continue;
             const int room = std::min ((int) e.size - kFixed, CExpression::kMaxText);
             const auto* raw = reinterpret_cast<const uint8_t*> (e.TextBytes());

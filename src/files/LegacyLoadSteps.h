@@ -36,7 +36,8 @@ void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines);
 
 // The texts of expressions read from an older file are Latin-1: each becomes UTF-8 and
 // its record grows to what the converted text needs (at most the 255 bytes a text has).
-// An expression whose text flag is set over an empty text becomes one without text.
+// An expression whose text flag is set over an empty text becomes one without text; an
+// end slot or measure outside the score's range is held to it.
 void ConvertLegacyExpressionTexts (CScore& score);
 
 // The fingering and string marks of older notes and rests (kinds 100 to 116) take the
