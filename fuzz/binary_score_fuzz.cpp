@@ -1,5 +1,5 @@
 // The readers of older binary score files (".knt"): the input is opened as such a file,
-// a version-2 file with the user's consent given. No
+// a version-2 or old Mac file with the user's consent given. No
 // exception of our own may leave the reader, the load state must be cleared afterwards,
 // and an input that opens must be consistent and survive a round trip through the score
 // file: saved, reopened and saved again, the two saves are the same bytes.
@@ -17,7 +17,7 @@ using namespace kantorel;
 
 namespace
 {
-// Says yes to the question a version-2 file asks before it is read.
+// Says yes to the question a version-2 or old Mac file asks before it is read.
 struct ConsentingPrompt : IPrompt
 {
     bool AskYesNo (const juce::String&, const juce::String&) override { return true; }
@@ -32,7 +32,7 @@ int Open (CScore& score, const juce::File& file)
     if (Files().readerFaults != faults)
         fuzz::Fail (("a reader raised an exception of its own: " + Files().lastError).toRawUTF8());
     const auto& state = LegacyRead();
-    if (state.fileVersion != 0 || state.release != 0 || state.oldMac || state.pre40)
+    if (state.fileVersion != 0 || state.release != 0 || state.oldMac || state.pre40 || Files().oldMacReading)
         fuzz::Fail ("the load state outlives the load");
     return result;
 }

@@ -17,6 +17,7 @@
 #include "settings/FontMap.h"
 #include "settings/FontTable.h"
 #include "settings/NoteSpacing.h"
+#include "widgets/ProgressBar.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +36,31 @@ struct LoadStateGuard
     LoadStateGuard() { LegacyRead().ClearLoad(); }
     ~LoadStateGuard() { LegacyRead().ClearLoad(); }
 };
+
+// The progress bar of the main window while a file loads (not in a batch run); it is
+// reset on every way out.
+void StepLoadProgress (double fraction)
+{
+    if (! Files().batchMode)
+        StepProgressIfShown (fraction);
+}
+struct LoadProgressGuard
+{
+    LoadProgressGuard() { StepLoadProgress (0.1); }
+    ~LoadProgressGuard() { StepLoadProgress (0.0); }
+};
+
+// The voice names the file gave its tracks, as the instruments of their devices name them.
+void AdaptVoiceNames (CScore& score)
+{
+    for (auto& track : score.tracks)
+        for (int v = 0; v < CTrack::kNumVoices; ++v)
+        {
+            const auto name = track.GetVoiceName (v);
+            if (name.isNotEmpty())
+                track.SetVoiceName (v, AdaptVoiceName (v, track.voices[v].deviceId, track.voices[v].libraryIndex, name));
+        }
+}
 
 void ReadPageSize (CScore& score, CChunkReader& reader, int fileVersion)
 {
@@ -306,6 +332,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     score.pages.ReadLegacy (score, reader, "PAGL");
     score.lines.ReadLegacy (score, reader, "LINL");
     score.bars.ReadLegacy (score, reader, "BARL");
+    StepLoadProgress (0.1);
     const int bars = score.bars.Count();
     // Every measure has a "COND" chunk and every cell a "BDAT" chunk, 8 bytes at least:
     // a count the file cannot hold is refused before any cell is made.
@@ -314,6 +341,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
         ThrowLegacyError (kErrorFormat);
     for (auto& bar : score.bars)
         bar.ReadConductor (reader);
+    StepLoadProgress (0.1);
     for (int t = 0; t < tracks; ++t)
     {
         auto& track = *score.tracks.GetAt (t);
@@ -328,6 +356,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
             cell.ReadLegacyItems (&score, reader);
         }
     }
+    StepLoadProgress (0.1);
     score.Renumber();
     score.scrollLine.Init (&score, tracks);
     score.scrollLine.pageNumber = 0;
@@ -343,6 +372,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     // in a batch run).
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (score);
+    StepLoadProgress (0.1);
 
     TOptionalChunks found;
     ReadOptionalChunks (score, reader, found);
@@ -350,6 +380,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     if (found.hasFontMap)
         BuildFontMapFromLegacy (score, found.fontMap);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
+    ConvertLegacyExpressionTexts (score);
     // The syllables come to their items before the measures lay out (which reuses the
     // field that names the syllable) and before the repair pass, which extends the
     // lyrics with text over the empty ones after them.
@@ -359,6 +390,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     score.UpdateBarStates();
     RepairLegacyScore (score, LegacyRead().fileVersion);
     RemapStoredDevices (score, found.devices);
+    AdaptVoiceNames (score);
 
     score.Renumber();
     score.UpdateBarStates();
@@ -373,6 +405,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
 int LoadBinaryScore (CScore& score, CChunkReader& reader)
 {
     LoadStateGuard guard;
+    LoadProgressGuard progress;
     if (ReadBinaryHeader (score, reader) == 0)
         ReadBinaryBody (score, reader);
     score.SetCurrent (0, 0, 0);

@@ -4,6 +4,8 @@
 
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "items/Expression.h"
+#include "items/Hairpin.h"
 #include "items/ItemOps.h"
 #include "items/Lyric.h"
 #include "items/Note.h"
@@ -13,6 +15,7 @@
 #include "settings/ChunkReader.h"
 #include "settings/FontMap.h"
 #include "settings/FontTable.h"
+#include "util/TextFunctions.h"
 
 #include <algorithm>
 #include <array>
@@ -126,32 +129,32 @@ void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines)
             const int syllable = lyric.endBar;
             lyric.endBar = 0;
             lyric.SetFlag (kHasText, true);
-            if (lineIndex < 0 || lineIndex >= (int) lines.size())
-                continue; // no line: the item stays without text
-            const auto& line = lines[(size_t) lineIndex];
-            if ((IsSingle (line, syllable, '_') && ! lyric.HasFlag (CLyric::kHasUnderline))
-                || (IsSingle (line, syllable, '-') && lyric.HasFlag (CLyric::kIsDash)))
+            // No line, or no syllable of it: the item stays without text (the empty text
+            // the score file reads back for it).
+            const auto* line = lineIndex >= 0 && lineIndex < (int) lines.size() ? &lines[(size_t) lineIndex] : nullptr;
+            if (line != nullptr
+                && ((IsSingle (*line, syllable, '_') && ! lyric.HasFlag (CLyric::kHasUnderline))
+                    || (IsSingle (*line, syllable, '-') && lyric.HasFlag (CLyric::kIsDash))))
             {
                 lyric.MarkDeleted();
                 continue;
             }
             juce::String text;
-            if (! SyllableText (line, syllable, text))
-                continue;
+            const bool found = line != nullptr && SyllableText (*line, syllable, text);
             // The record takes the converted text; it grows by what the text needs.
             alignas (8) std::array<uint8_t, CLyric::kFixedSize + CLyric::kMaxTextBytes + 1> copy {};
             std::memcpy (copy.data(), &lyric, CLyric::kFixedSize);
             auto& converted = *reinterpret_cast<CLyric*> (copy.data());
             converted.SetText (text);
-            const int style = line.syllables[(size_t) syllable].byte;
-            if (style >= 0 && style < (int) line.fonts.size())
+            const int style = found ? line->syllables[(size_t) syllable].byte : -1;
+            if (style >= 0 && style < (int) line->fonts.size())
             {
-                converted.font = line.fonts[(size_t) style].font;
+                converted.font = line->fonts[(size_t) style].font;
                 ResolveStoredFont (score.storedFonts, converted.font);
                 if (GetFontFamilyName (converted.font.family).isEmpty())
                     converted.font.family = (int16_t) FontTable().defaultFontFamily;
             }
-            if (IsSingle (line, syllable + 1, '-'))
+            if (found && IsSingle (*line, syllable + 1, '-'))
                 converted.SetFlag (CLyric::kIsDash, true);
             auto* grown = items.ResizeItem (item, converted.size - item->size);
             if (grown == nullptr)
@@ -164,6 +167,65 @@ void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines)
             if (item->type == ItemType::kLyric)
                 reinterpret_cast<CLyric*> (item)->SetFlag (kHasText, false);
     });
+}
+
+// ---- expression texts
+
+void ConvertLegacyExpressionTexts (CScore& score)
+{
+    constexpr int kFixed = CExpression::kFixedSize;
+    const auto convert = [] (CItemBuffer& items)
+    {
+        for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        {
+            if (item->type != ItemType::kExpression || item->size < kFixed)
+                continue;
+            auto& e = *static_cast<CExpression*> (item);
+            // The end within the score's range, as the score file reads it back.
+            e.endSlot = (int16_t) std::clamp<int> (e.endSlot, 0, 1023);
+            e.endBar = (int16_t) std::max<int> (e.endBar, 0);
+            if (item->size == kFixed || ! e.HasText())
+                continue;
+            const int room = std::min ((int) e.size - kFixed, CExpression::kMaxText);
+            const auto* raw = reinterpret_cast<const uint8_t*> (e.TextBytes());
+            int n = 0;
+            while (n < room && raw[n] != 0)
+                ++n;
+            if (n == 0)
+            {
+                // A text flag over no text: the record is one without text, as the score
+                // file reads it back.
+                e.SetFlag1 (0x08, false);
+                if (auto* shrunk = items.ResizeItem (item, kFixed - item->size))
+                    item = shrunk;
+                continue;
+            }
+            if (std::none_of (raw, raw + n, [] (uint8_t b) { return b >= 0x80; }))
+                continue; // plain ASCII reads the same in both
+            char text[CExpression::kMaxText + 1] {};
+            std::memcpy (text, raw, (size_t) n);
+            Latin1ToUtf8 (text, (int) sizeof text);
+            const int length = (int) std::strlen (text);
+            // The record grows by what the converted text needs; a buffer without room
+            // keeps the record's size and the text is cut to it.
+            auto* grown = items.ResizeItem (item, ((kFixed + length + 2) & ~1) - item->size);
+            if (grown == nullptr)
+            {
+                Latin1ToUtf8 (reinterpret_cast<char*> (e.TextBytes()), std::min ((int) e.size - kFixed, (int) sizeof text));
+                continue;
+            }
+            item = grown;
+            auto& target = *static_cast<CExpression*> (item);
+            std::memset (target.TextBytes(), 0, (size_t) (target.size - kFixed));
+            std::memcpy (target.TextBytes(), text, (size_t) length);
+        }
+    };
+    for (auto& bar : score.bars)
+        if (bar.HasItemBuffer())
+            convert (bar.Items());
+    for (auto& track : score.tracks)
+        for (int b = 0; b < track.GetTrkBarCount(); ++b)
+            convert (track.GetTrkBar (b)->Items());
 }
 
 // ---- note marks
@@ -295,7 +357,15 @@ void MoveToLowerStaff (CBarItem& item)
         item.SetStaff (0);
         return;
     }
-    item.SetStaff (1);
+    const auto& ops = item.Ops();
+    ops.SetStaff (item, 1);
+    // Lines between two notes (ties, slurs) hold the staves of both ends: both move to
+    // the lower staff, or the line would reach up to the upper one.
+    if (ops.HasEndPoint (item))
+    {
+        ops.SetStartStaff (item, 1);
+        ops.SetEndStaff (item, 1);
+    }
 }
 
 void MergePair (CScore& score, int n)
@@ -343,21 +413,29 @@ void MergePair (CScore& score, int n)
 
 void MergeTwoStaffTracks (CScore& score)
 {
-    const auto* first = score.lines.GetAt (0);
-    for (int n = score.tracks.Count() - 2; n >= 0; --n)
+    // Tracks n and n + 1 form a pair when the first system marks them so.
+    const auto pairs = [&score] (int n)
     {
+        const auto* first = score.lines.GetAt (0);
         const auto* staff = first != nullptr ? first->GetStaff (n) : nullptr;
         const auto* next = first != nullptr ? first->GetStaff (n + 1) : nullptr;
-        if (staff == nullptr || next == nullptr || ! StartsPair (*staff) || IsSecondOfPair (*staff) || ! IsSecondOfPair (*next))
+        return staff != nullptr && next != nullptr && StartsPair (*staff) && ! IsSecondOfPair (*staff) && IsSecondOfPair (*next);
+    };
+    const int count = score.tracks.Count();
+    // The last track is no pair's upper track: it stays alone unless it is the lower
+    // track of the last pair. Merges below it keep it the last.
+    const bool lastMerges = count >= 2 && pairs (count - 2);
+    for (int n = count - 2; n >= 0; --n)
+    {
+        if (! pairs (n))
         {
             NormaliseTrack (*score.tracks.GetAt (n));
             continue;
         }
         MergePair (score, n);
-        first = score.lines.GetAt (0);
     }
-    if (score.tracks.Count() == 1)
-        NormaliseTrack (*score.tracks.GetAt (0));
+    if (count >= 1 && ! lastMerges)
+        NormaliseTrack (*score.tracks.GetAt (score.tracks.Count() - 1));
     score.counts[0] = score.tracks.Count();
 }
 
@@ -652,11 +730,29 @@ void ExtendLyrics (CTrack& track)
 
 // Items whose size is not what their fields need take that size; notes whose heads do
 // not fit the record keep those that do, and a note without heads goes.
-void RepairCell (CTrkBar& cell)
+// A hairpin's end lies in the score: at least in its own measure, its slot within the
+// measure, and an end past the last measure at the last measure's end.
+void RepairHairpinEnd (CHairpin& hairpin, int barIndex, int barCount)
+{
+    constexpr int kLastSlot = 1023;
+    hairpin.endBar = (int16_t) std::max<int> (hairpin.endBar, 0);
+    hairpin.endSlot = (int16_t) std::clamp<int> (hairpin.endSlot, 0, kLastSlot);
+    const int most = std::max (0, barCount - 1 - barIndex);
+    if (hairpin.endBar > most)
+    {
+        hairpin.endBar = (int16_t) most;
+        hairpin.endSlot = kLastSlot;
+        hairpin.endHOffset = 0;
+    }
+}
+
+void RepairCell (CTrkBar& cell, int barCount)
 {
     auto& items = cell.Items();
     for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
     {
+        if (item->type == ItemType::kHairpin && item->size >= CHairpin::kSize)
+            RepairHairpinEnd (*static_cast<CHairpin*> (item), cell.GetIndex(), barCount);
         if (IsNote (item->type))
         {
             auto& note = *static_cast<CRawNote*> (item);
@@ -684,7 +780,8 @@ void RepairLegacyScore (CScore& score, int fileVersion)
         bar.CalcActualLength();
     for (auto& line : score.lines)
         line.RepairStaffDefaults();
-    ForEachCellItem (score, [] (int, CTrkBar& cell) { RepairCell (cell); });
+    const int bars = score.bars.Count();
+    ForEachCellItem (score, [bars] (int, CTrkBar& cell) { RepairCell (cell, bars); });
     for (auto& track : score.tracks)
         ExtendLyrics (track);
     score.version = 1299;

@@ -31,8 +31,14 @@ void ReadLegacyLyricLines (CChunkReader& reader, std::vector<CLyricLine>& lines)
 // such item takes the syllable's text (Latin-1, converted to UTF-8) and the font of its
 // style; a "_" without the extender flag or a "-" with the hyphen flag is dropped, and a
 // "-" after it sets its hyphen flag. A line or syllable outside the list leaves the item
-// without text.
+// without text: it takes the empty text the score file reads back for such an item.
 void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines);
+
+// The texts of expressions read from an older file are Latin-1: each becomes UTF-8 and
+// its record grows to what the converted text needs (at most the 255 bytes a text has).
+// An expression whose text flag is set over an empty text becomes one without text; an
+// end slot or measure outside the score's range is held to it.
+void ConvertLegacyExpressionTexts (CScore& score);
 
 // The fingering and string marks of older notes and rests (kinds 100 to 116) take the
 // present glyphs and their offsets from the note's stem direction and chord span.
@@ -75,7 +81,7 @@ std::vector<TStoredPlugin> ParsePluginSetup (const uint8_t* text, size_t length)
 void ReadPluginSetup (CScore& score, CChunkReader& reader);
 
 // The repair pass after a "KRSC" file: measure lengths, tempi of files before 4.0, staff
-// defaults, items whose size or heads do not fit, lyric extenders over the following
-// empty syllables, and the document's version numbers.
+// defaults, items whose size or heads do not fit, hairpin ends outside the score, lyric
+// extenders over the following empty syllables, and the document's version numbers.
 void RepairLegacyScore (CScore& score, int fileVersion);
 } // namespace kantorel

@@ -351,7 +351,7 @@ bool BuildBarItem (const uint8_t* r, int l, uint8_t* area)
         if (l < 12)
             return false;
         const int m = Little16 (r + 10);
-        if (m < 0 || 12 + 8 * m > l || CBeatChart::kHeadSize + 8 * m > kBarItemArea)
+        if (m < 0 || 12 + 8 * m > l || CBeatChart::SizeFor (m) > kBarItemArea)
             return false;
         auto& chart = static_cast<CBeatChart&> (item);
         chart.numPulses = (int16_t) m;
@@ -364,7 +364,7 @@ bool BuildBarItem (const uint8_t* r, int l, uint8_t* area)
             pulse.space = Oc5 (Little16 (e + 4));
             pulse.clock = (int16_t) Little16 (e + 6);
         }
-        chart.size = (int16_t) (8 * m + 22);
+        chart.size = (int16_t) CBeatChart::SizeFor (m); // a chart without entries keeps the room of one
         return true;
     }
     if (type == ItemType::kBarNumber)
@@ -663,6 +663,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
         ScaleFont (score.fontSets[0][f]);
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
+    ConvertLegacyExpressionTexts (score);
     ResolveJumpFonts (score);
     score.UpdateBarStates();
     score.RelinkLayout();

@@ -34,6 +34,7 @@ void PlaybackServicesState::Reset()
     countDefinitions = [] (int) { return 0; };
     definitionName = [] (int, int) { return juce::String(); };
     findDefinition = [] (int, const juce::String&) { return -1; };
+    adaptVoiceName = [] (int, int, int, const juce::String& name) { return name; };
     openVideo = [] (const juce::File&) { return false; };
     applyVideoVolume = nullptr;
     closeVideo = nullptr;
@@ -75,6 +76,12 @@ int FindDeviceDefinitionIndex (int port, const juce::String& name)
 {
     auto& s = PlaybackServices();
     return s.findDefinition ? s.findDefinition (port, name) : -1;
+}
+
+juce::String AdaptVoiceName (int voice, int device, int libraryIndex, const juce::String& name)
+{
+    auto& s = PlaybackServices();
+    return s.adaptVoiceName ? s.adaptVoiceName (voice, device, libraryIndex, name) : name;
 }
 
 bool OpenVideo (const juce::File& file)

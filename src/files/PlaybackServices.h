@@ -29,6 +29,9 @@ struct PlaybackServicesState
     std::function<int (int port)> countDefinitions;
     std::function<juce::String (int port, int n)> definitionName;
     std::function<int (int port, const juce::String& name)> findDefinition;
+    // A voice name of an older file rewritten for the instrument of its device (voice,
+    // device, instrument-definition index, name); the least behaviour keeps the name.
+    std::function<juce::String (int voice, int device, int libraryIndex, const juce::String& name)> adaptVoiceName;
 
     // The video window: its file and volume (0 to 100). openVideo decodes the file and
     // answers whether it could.
@@ -54,6 +57,7 @@ int FindInstrumentPluginByName (const juce::String& name);
 int CountDeviceDefinitions (int port);
 juce::String GetDeviceDefinitionName (int port, int n);
 int FindDeviceDefinitionIndex (int port, const juce::String& name);
+juce::String AdaptVoiceName (int voice, int device, int libraryIndex, const juce::String& name);
 
 // Opens the video at the path and remembers it as the video window's; false (and no
 // video) when it cannot be opened.

@@ -1,6 +1,7 @@
 #include "files/ScoreFile.h"
 #include "files/ScoreXml.h"
 #include "files/BinaryScore.h"
+#include "files/OldMacScore.h"
 #include "files/OldPcScore.h"
 #include "model/PlaybackLink.h"
 #include "files/ImportServices.h"
@@ -1137,6 +1138,27 @@ int LoadBinaryFile (CScore& score, const juce::File& file, bool& keepsFile)
         try
         {
             if (const int result = LoadOldPcScore (score, file); result != kOpenOk)
+                return result;
+        }
+        catch (TError e)
+        {
+            if (why.isEmpty())
+                why = e == kErrorLaterVersion ? juce::String ("the file needs a later version")
+                                              : juce::String ("the file is damaged or cut short");
+            throw;
+        }
+    }
+    else if (std::memcmp (magic, "KRDC", 4) == 0)
+    {
+        // An old Mac file opens after the user's consent; the reader holds the old-Mac
+        // reading flag for its run.
+        if (! Files().previewOpen
+            && ! AskYesNo ("Warning", "Opening old Mac files is not complete and only basic symbols can be read.\n"
+                                      "Kantorel may even crash!"))
+            return kOpenDeclined;
+        try
+        {
+            if (const int result = LoadOldMacScore (score, file); result != kOpenOk)
                 return result;
         }
         catch (TError e)

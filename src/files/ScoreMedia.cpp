@@ -333,9 +333,11 @@ void CScoreMediaXml::ApplyDeviceRemap (CScore& score, const std::vector<TDeviceR
 
 void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
 {
-    score.Update (TScoreUpdate::Only (TScoreUpdate::kRenumber | TScoreUpdate::kBarStates));
+    // The measures' lengths come first: the times of the measures follow from them.
+    score.Update (TScoreUpdate::Only (TScoreUpdate::kRenumber));
     for (auto& bar : score.bars)
         bar.CalcActualLength();
+    score.Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
 
     for (auto& track : score.tracks)
         for (auto& cell : track.Cells())

@@ -2,6 +2,7 @@
 
 #include "files/BinaryScore.h"
 #include "files/OpenResult.h"
+#include "files/PlaybackServices.h"
 #include "files/ScoreFile.h"
 #include "items/Dynamic.h"
 #include "items/Expression.h"
@@ -16,6 +17,7 @@
 #include "model/ScoreServices.h"
 #include "settings/ChunkReader.h"
 #include "settings/FontTable.h"
+#include "widgets/ProgressBar.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,94 @@ TEST_F (BinaryScore, TextsOpenWithTheirFontsAndSurviveASave)
     EXPECT_EQ (Inflated (first), Inflated (second));
 }
 
+// The load steps the main window's progress bar and resets it on every way out; a
+// batch run leaves it alone.
+TEST_F (BinaryScore, TheLoadStepsTheProgressBarOutsideABatchRun)
+{
+    std::vector<double> steps;
+    Progress().stepProgress = [&steps] (double f) { steps.push_back (f); };
+    const bool batch = Files().batchMode;
+    Files().batchMode = false;
+    CScore score;
+    ASSERT_EQ (Open (score, TwoTracks()), kOpenOk) << Files().lastError;
+    ASSERT_GE (steps.size(), 3u);
+    EXPECT_DOUBLE_EQ (steps.front(), 0.1);
+    EXPECT_DOUBLE_EQ (steps.back(), 0.0);
+    double sum = 0;
+    for (const double f : steps)
+        sum += f;
+    EXPECT_LE (sum, 1.0);
+
+    // Cut short: the reader throws, the bar is reset all the same.
+    steps.clear();
+    const auto whole = test::WriteBinaryScore (TwoTracks());
+    TBytes cut;
+    cut.block.append (whole.block.getData(), (size_t) whole.Size() / 2);
+    CScore damaged;
+    EXPECT_NE (CScoreFile::Open (damaged, Write (cut)), kOpenOk);
+    ASSERT_FALSE (steps.empty());
+    EXPECT_DOUBLE_EQ (steps.back(), 0.0);
+
+    steps.clear();
+    Files().batchMode = true;
+    CScore batchScore;
+    ASSERT_EQ (Open (batchScore, TwoTracks()), kOpenOk);
+    EXPECT_TRUE (steps.empty());
+    Files().batchMode = batch;
+    Progress().Reset();
+}
+
+// The voice names of the file come as the instruments of their devices name them.
+TEST_F (BinaryScore, VoiceNamesAreAdaptedToTheirDevices)
+{
+    auto s = TwoTracks();
+    s.version = 1056;
+    s.tracks[0].voiceName = "Strings";
+    s.tracks[0].deviceId = 2;
+    std::vector<std::pair<int, int>> asked; // voice, device
+    PlaybackServices().adaptVoiceName = [&asked] (int voice, int device, int, const juce::String& name)
+    {
+        asked.push_back ({ voice, device });
+        return name + " (port " + juce::String (device) + ")";
+    };
+    PlaybackServices().portName = [] (int device) { return device < 4 ? "Port " + juce::String (device) : juce::String(); };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    PlaybackServices().Reset();
+    ASSERT_EQ (asked.size(), 1u); // only voices with a name
+    EXPECT_EQ (asked[0].first, 1);
+    EXPECT_EQ (score.tracks[0].GetVoiceName (1), "Strings (port " + juce::String (asked[0].second) + ")");
+    EXPECT_TRUE (score.tracks[0].GetVoiceName (0).isEmpty());
+    ExpectRoundTrip (score, "voices");
+}
+
+// Expression texts of older files are Latin-1: they open as the same characters and
+// reopen to the same record.
+TEST_F (BinaryScore, ExpressionTextsAreConvertedFromLatin1)
+{
+    auto s = TwoTracks();
+    s.cells[{ 0, 0 }] = { StoredExpression (2, { 6, 5, 4, 3 }, "cr\xe9sc. \xe0 2") };
+    s.conductorItems[1] = { StoredExpression (0, {}, "\xc0 tempo") };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    const CExpression* inCell = nullptr;
+    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
+        if (i.type == ItemType::kExpression)
+            inCell = static_cast<const CExpression*> (&i);
+    });
+    ASSERT_NE (inCell, nullptr);
+    EXPECT_EQ (inCell->GetText(), juce::String (juce::CharPointer_UTF8 ("cr\xc3\xa9sc. \xc3\xa0 2")));
+    EXPECT_EQ ((int) inCell->size, inCell->ComputeSize());
+    const CExpression* inBar = nullptr;
+    score.bars[1].Items().ForEachLive ([&] (CBarItem& i) {
+        if (i.type == ItemType::kExpression)
+            inBar = static_cast<const CExpression*> (&i);
+    });
+    ASSERT_NE (inBar, nullptr);
+    EXPECT_EQ (inBar->GetText(), juce::String (juce::CharPointer_UTF8 ("\xc3\x80 tempo")));
+    ExpectRoundTrip (score, "latin1");
+}
+
 TEST_F (BinaryScore, StoredDevicesMoveToTheOutputsOfThisComputer)
 {
     auto s = TwoTracks();
@@ -358,7 +448,6 @@ TEST_F (BinaryScore, RefusalsNameTheReason)
         std::function<void (TBinaryScore&)> change;
         int result;
     } cases[] = {
-        { "old Mac tag", [] (TBinaryScore& s) { s.firstTag = "KRDC"; }, kOpenUnknownType },
         { "sibling tag", [] (TBinaryScore& s) { s.firstTag = "TWSC"; }, kOpenUnknownType },
         { "lower-case tag", [] (TBinaryScore& s) { s.firstTag = "krsc"; }, kOpenUnknownType },
         { "later minimum version", [] (TBinaryScore& s) { s.minVersion = 1300; }, kOpenLaterVersion },

@@ -5,9 +5,11 @@
 #include "files/PlaybackServices.h"
 #include "files/ScoreFile.h"
 #include "items/Dynamic.h"
+#include "items/Hairpin.h"
 #include "items/ItemLegacy.h"
 #include "items/Lyric.h"
 #include "items/Note.h"
+#include "items/Slur.h"
 #include "model/PlaybackLink.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
@@ -207,6 +209,39 @@ TEST_F (LegacyLoadSteps, TwoTracksOfAPianoPartBecomeOneTrackOfTwoStaves)
     EXPECT_EQ (other.tracks.Count(), 2);
 }
 
+// A score of one piano part: the lower track's items stay on the lower staff, and a slur
+// keeps both its ends there.
+TEST_F (LegacyLoadSteps, APianoOfTwoTracksKeepsTheLowerItemsOnTheLowerStaff)
+{
+    auto s = Tracks (2);
+    s.systems[0].staves = { { 1, 1, false }, { 7, 0, false } };
+    TBytes slur;
+    slur.Zeros (CSlur::kSize - kBarItemHeaderSize - 2); // the old record lacks the line style
+    s.cells[{ 1, 0 }] = { test::StoredBody (ItemType::kSlur, slur, 0, 0), StoredDynamicAt (240) };
+    s.cells[{ 0, 0 }] = { StoredDynamicAt (0) };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    ASSERT_EQ (score.tracks.Count(), 1);
+    const CSlur* found = nullptr;
+    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
+        if (i.type == ItemType::kSlur)
+            found = static_cast<const CSlur*> (&i);
+    });
+    ASSERT_NE (found, nullptr);
+    std::vector<std::pair<int, int>> dynamics; // clock, staff
+    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
+        if (i.type == ItemType::kDynamic)
+            dynamics.push_back ({ i.clock, i.GetStaff() });
+    });
+    const std::vector<std::pair<int, int>> want { { 0, 0 }, { 240, 1 } };
+    EXPECT_EQ (dynamics, want);
+    EXPECT_EQ (found->CBarItem::GetStaff(), 1);
+    EXPECT_EQ (found->GetStartStaff(), 1);
+    EXPECT_EQ (found->GetEndStaff(), 1);
+    EXPECT_FALSE (found->IsCrossStaff());
+    ExpectRoundTrip (score, "slur");
+}
+
 TEST_F (LegacyLoadSteps, TheRepairPassExtendsLyricsAndMendsTempiAndVersions)
 {
     auto s = Tracks (1);
@@ -243,6 +278,37 @@ TEST_F (LegacyLoadSteps, TheRepairPassExtendsLyricsAndMendsTempiAndVersions)
     CScore later;
     ASSERT_EQ (Open (later, s), kOpenOk);
     EXPECT_EQ (later.bars[0].tempo, 120);
+}
+
+// Hairpin ends the file places outside the score come back into it.
+TEST_F (LegacyLoadSteps, TheRepairPassBringsHairpinEndsIntoTheScore)
+{
+    struct Case
+    {
+        int bar, endBar, endSlot, wantBar, wantSlot, wantOffset;
+    };
+    for (const auto& c : std::vector<Case> { { 0, 1, 512, 1, 512, 100 }, { 0, 5, 512, 2, 1023, 0 }, { 2, 1, 40, 0, 1023, 0 },
+                                             { 1, -3, 40, 0, 40, 100 }, { 0, 0, 2000, 0, 1023, 100 } })
+    {
+        auto s = Tracks (1, 3);
+        test::TStoredHairpin h;
+        h.endBar = c.endBar;
+        h.endSlot = c.endSlot;
+        h.endHOffset = 24;
+        s.cells[{ 0, c.bar }] = { test::StoredBody (ItemType::kHairpin, test::StoredHairpinBody (h), 0, 0) };
+        CScore score;
+        ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+        const CHairpin* found = nullptr;
+        score.tracks[0].GetTrkBar (c.bar)->Items().ForEachLive ([&] (CBarItem& i) {
+            if (i.type == ItemType::kHairpin)
+                found = static_cast<const CHairpin*> (&i);
+        });
+        ASSERT_NE (found, nullptr) << c.endBar;
+        EXPECT_EQ ((int) found->endBar, c.wantBar) << c.bar << " " << c.endBar;
+        EXPECT_EQ ((int) found->endSlot, c.wantSlot) << c.bar << " " << c.endBar;
+        EXPECT_EQ ((int) found->endHOffset, c.wantOffset) << c.bar << " " << c.endBar;
+        ExpectRoundTrip (score, "hairpin");
+    }
 }
 
 TEST_F (LegacyLoadSteps, EngraverSettingsComeFromTheirChunk)

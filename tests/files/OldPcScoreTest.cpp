@@ -100,6 +100,12 @@ TEST_F (OldPcScore, MeasureItemsSurviveASave)
     CScore score;
     ASSERT_EQ (Open (score, WithMeasureItems()), kOpenOk) << Files().lastError;
     ExpectRoundTrip (score);
+    // A beat chart without entries too.
+    auto empty = TwoTracks();
+    empty.bars[1].items = { PcBeatChartItem (0) };
+    CScore emptyChart;
+    ASSERT_EQ (Open (emptyChart, empty), kOpenOk) << Files().lastError;
+    ExpectRoundTrip (emptyChart, "empty-chart");
 }
 
 TEST_F (OldPcScore, OpensAfterTheQuestionWithoutAFileAndSavesToTheSameXml)
@@ -141,6 +147,28 @@ TEST_F (OldPcScore, ADeclinedQuestionGivesOneAndReadsNothing)
     EXPECT_EQ (Open (preview, TwoTracks()), kOpenOk) << Files().lastError;
     Files().previewOpen = false;
     EXPECT_EQ (prompt.asked, 0);
+}
+
+// A measure holding more than its meter counts its notes; the native reopen starts the
+// next measure at the same time.
+TEST_F (OldPcScore, AMeasureLongerThanItsMeterReopensWithTheSameTimes)
+{
+    auto s = TwoTracks();
+    s.cells[{ 0, 0 }] = { PcNote (0, 60), PcNote (480, 62), PcNote (960, 64), PcNote (1440, 65), PcNote (1920, 67),
+                          PcNote (2400, 69) };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    const int length = score.bars[0].actualLength;
+    ASSERT_GT (length, 1920);
+    const double second = score.bars[1].smpteTime;
+    ASSERT_GT (second, 0.0);
+    const auto saved = dir.getChildFile ("long.kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (score, saved.getFullPathName()).wasOk()) << Files().lastError;
+    CScore back;
+    ASSERT_EQ (CScoreFile::Open (back, saved), kOpenOk) << Files().lastError;
+    EXPECT_EQ ((int) back.bars[0].actualLength, length);
+    EXPECT_DOUBLE_EQ (back.bars[1].smpteTime, second);
+    ExpectRoundTrip (score, "long");
 }
 
 TEST_F (OldPcScore, TrackBytesFollowTheirRules)

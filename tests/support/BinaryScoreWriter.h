@@ -31,6 +31,7 @@ struct TBinaryTrack
     int uniqueId = 0;          // version 1280 and later
     int deviceId = 0;          // of every voice
     int clef = 0;
+    std::string voiceName;     // of voice 1 (version 1024 and later)
 };
 
 // A staff of a system: its first bracket and whether its barline joins the next staff.
@@ -180,7 +181,7 @@ inline TBytes BinaryTrack (const TBinaryScore& s, const TBinaryTrack& t)
             b.Byte (row == 1 && i == 0 ? t.drumHead0 : 0);
     if (version >= 1024)
     {
-        b.Zeros (8 * 64).Zeros (2 * 2);
+        b.Zeros (64).Text (t.voiceName.c_str(), 64).Zeros (6 * 64).Zeros (2 * 2);
         if (version >= 1026)
         {
             b.Short (0).Short (t.articulationCount);
