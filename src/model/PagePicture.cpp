@@ -39,7 +39,7 @@ struct TActivationScope
     }
     TActivationScope (const TActivationScope&) = delete;
     TActivationScope& operator= (const TActivationScope&) = delete;
-    const TDrawContextScope drawing;
+    const TDrawContextScope drawing {};
     const ChordNamingState naming = ChordNaming();
     std::vector<TFontMapEntry>* const fontMap = Render().fonts.fontMap;
     const bool fontType1 = Render().fontType1;
