@@ -1127,18 +1127,15 @@ int LoadBinaryFile (CScore& score, const juce::File& file, bool& keepsFile)
             return kOpenUnknownType;
         }
     }
-    if (IsOldPcTag (magic))
+    // An older file of another program generation opens after the user's consent; its
+    // reader's errors name the reason.
+    const auto openAfterConsent = [&] (const char* question, int (*load) (CScore&, const juce::File&))
     {
-        // A version-2 file opens after the user's consent and stays without a file.
-        if (! Files().previewOpen
-            && ! AskYesNo ("Warning", "Opening old version 2 files is not complete and only basic symbols can be read.\n\n"
-                                      "Do you wish to continue?"))
-            return kOpenDeclined;
-        keepsFile = false;
+        if (! Files().previewOpen && ! AskYesNo ("Warning", question))
+            return (int) kOpenDeclined;
         try
         {
-            if (const int result = LoadOldPcScore (score, file); result != kOpenOk)
-                return result;
+            return load (score, file);
         }
         catch (TError e)
         {
@@ -1147,27 +1144,25 @@ int LoadBinaryFile (CScore& score, const juce::File& file, bool& keepsFile)
                                               : juce::String ("the file is damaged or cut short");
             throw;
         }
+    };
+    if (IsOldPcTag (magic))
+    {
+        // A version-2 file stays without a file.
+        keepsFile = false;
+        if (const int result = openAfterConsent ("Opening old version 2 files is not complete and only basic symbols can be read.\n\n"
+                                                 "Do you wish to continue?",
+                                                 LoadOldPcScore);
+            result != kOpenOk)
+            return result;
     }
     else if (std::memcmp (magic, "KRDC", 4) == 0)
     {
-        // An old Mac file opens after the user's consent; the reader holds the old-Mac
-        // reading flag for its run.
-        if (! Files().previewOpen
-            && ! AskYesNo ("Warning", "Opening old Mac files is not complete and only basic symbols can be read.\n"
-                                      "Kantorel may even crash!"))
-            return kOpenDeclined;
-        try
-        {
-            if (const int result = LoadOldMacScore (score, file); result != kOpenOk)
-                return result;
-        }
-        catch (TError e)
-        {
-            if (why.isEmpty())
-                why = e == kErrorLaterVersion ? juce::String ("the file needs a later version")
-                                              : juce::String ("the file is damaged or cut short");
-            throw;
-        }
+        // The reader holds the old-Mac reading flag for its run.
+        if (const int result = openAfterConsent ("Opening old Mac files is not complete and only basic symbols can be read.\n"
+                                                 "Kantorel may even crash!",
+                                                 LoadOldMacScore);
+            result != kOpenOk)
+            return result;
     }
     else if (std::memcmp (magic, "KRSC", 4) != 0)
     {
