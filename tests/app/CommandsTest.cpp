@@ -37,6 +37,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "MainWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -164,15 +166,7 @@ struct CommandsFixture : ::testing::Test
     ~CommandsFixture() override
     {
         // Closed without questions.
-        for (auto& doc : Documents().documents)
-        {
-            doc->modified = false;
-            if (doc->document != nullptr)
-                doc->document->modified = false;
-        }
-        CloseAllForQuit();
-        App().mainWindow.reset();
-        ResetAll();
+        test::CloseTheMainWindow();
     }
 
     CMainWindow& Window() { return *App().mainWindow; }

@@ -14,6 +14,8 @@
 #include "support/TestData.h"
 #include "views/EventList.h"
 
+#include "MainWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace kantorel;
@@ -32,15 +34,7 @@ struct EventListWiring : ::testing::Test
     }
     ~EventListWiring() override
     {
-        for (auto& doc : Documents().documents)
-        {
-            doc->modified = false;
-            if (doc->document != nullptr)
-                doc->document->modified = false;
-        }
-        CloseAllForQuit();
-        App().mainWindow.reset();
-        ResetAll();
+        test::CloseTheMainWindow();
         dir.deleteRecursively();
     }
     CScore& Open()

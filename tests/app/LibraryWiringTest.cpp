@@ -27,6 +27,8 @@
 
 #include "widgets/PanelContainer.h"
 
+#include "MainWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace kantorel;
@@ -45,15 +47,7 @@ struct LibraryWiring : ::testing::Test
     }
     ~LibraryWiring() override
     {
-        for (auto& doc : Documents().documents)
-        {
-            doc->modified = false;
-            if (doc->document != nullptr)
-                doc->document->modified = false;
-        }
-        CloseAllForQuit();
-        App().mainWindow.reset();
-        ResetAll();
+        test::CloseTheMainWindow();
         dir.deleteRecursively();
     }
     CScore& Open()

@@ -20,6 +20,8 @@
 #include "util/CommandIds.h"
 #include "views/ViewContainers.h"
 
+#include "MainWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace kantorel;
@@ -46,15 +48,7 @@ struct LinearViewCommands : ::testing::Test
     }
     ~LinearViewCommands() override
     {
-        for (auto& doc : Documents().documents)
-        {
-            doc->modified = false;
-            if (doc->document != nullptr)
-                doc->document->modified = false;
-        }
-        CloseAllForQuit();
-        App().mainWindow.reset();
-        ResetAll();
+        test::CloseTheMainWindow();
         folder.deleteRecursively();
     }
     CMainWindow& Window() { return *App().mainWindow; }

@@ -16,6 +16,20 @@
 
 namespace kantorel::test
 {
+// Closes every document unasked, then the main window, and resets the process-wide state.
+inline void CloseTheMainWindow()
+{
+    for (auto& doc : Documents().documents)
+    {
+        doc->modified = false;
+        if (doc->document != nullptr)
+            doc->document->modified = false;
+    }
+    CloseAllForQuit();
+    App().mainWindow.reset();
+    ResetAll();
+}
+
 struct MainWindowFixture : ::testing::Test
 {
     // installMore runs after the document and command services, before the main view's
@@ -33,15 +47,7 @@ struct MainWindowFixture : ::testing::Test
     }
     ~MainWindowFixture() override
     {
-        for (auto& doc : Documents().documents)
-        {
-            doc->modified = false;
-            if (doc->document != nullptr)
-                doc->document->modified = false;
-        }
-        CloseAllForQuit();
-        App().mainWindow.reset();
-        ResetAll();
+        CloseTheMainWindow();
     }
     CMainView& View() { return *MainViews().mainView; }
 };

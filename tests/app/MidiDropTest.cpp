@@ -19,6 +19,8 @@
 #include "render/ShownScore.h"
 #include "support/TestData.h"
 
+#include "MainWindowFixture.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -54,15 +56,7 @@ struct MidiDropFixture : ::testing::Test
     }
     ~MidiDropFixture() override
     {
-        for (auto& doc : Documents().documents)
-        {
-            doc->modified = false;
-            if (doc->document != nullptr)
-                doc->document->modified = false;
-        }
-        CloseAllForQuit();
-        App().mainWindow.reset();
-        ResetAll();
+        test::CloseTheMainWindow();
         dir.deleteRecursively();
     }
     CScore& Open()

@@ -22,6 +22,8 @@
 #include "support/TestData.h"
 #include "widgets/ToolState.h"
 
+#include "MainWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace kantorel;
@@ -84,14 +86,6 @@ TEST (PageTextClick, TheTextToolTypesANewPageTextWhereThePageWasClicked)
     EXPECT_EQ (score.GetPageItemCount(), items);
 
     ItemDialogs().run = nullptr;
-    for (auto& doc : Documents().documents)
-    {
-        doc->modified = false;
-        if (doc->document != nullptr)
-            doc->document->modified = false;
-    }
-    CloseAllForQuit();
-    App().mainWindow.reset();
-    ResetAll();
+    test::CloseTheMainWindow();
     dir.deleteRecursively();
 }
