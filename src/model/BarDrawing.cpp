@@ -411,7 +411,7 @@ void CBar::DrawRightBarline (CArtist& artist)
         kind = 10;
     int x = GetBarRightX (*this);
     if (!IsLastOfSystem (*this) && next != nullptr && next->HasStartRepeat())
-        if (auto* st = DrawContext().staff)
+        if (auto* st = line->GetStaff (CLine::kFirstVisible))
             x += (int) (2.0f * st->ScaleToView (at, 1.0f));
     DrawBarline (artist, x, kind, 2);
     if (DrawingForOutput())
