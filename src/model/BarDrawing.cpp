@@ -451,8 +451,6 @@ void CBar::DrawCells (CArtist& artist)
         auto* cell = score->GetTrkBar (t, GetIndex());
         if (staff == nullptr || cell == nullptr || !staff->IsVisible())
             continue;
-        cell->SetDrawContext();
-        DrawContext().pageIndex = line->pageNumber;
         cell->Draw (artist);
     }
     if (IsFirstOfSystem (*this) && GetIndex() > 0)
