@@ -604,10 +604,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
     auto* staff = line->GetStaff (CLine::kFirstVisible);
     if (staff != nullptr)
         if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
-        {
             cell->SetDrawContext();
-            DrawContext().pageIndex = line->pageNumber;
-        }
     SetItemScale();
     const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
     if (GetFlag (kHidden))
@@ -786,7 +783,6 @@ void CBar::Draw (CArtist& artist)
         DrawRightBarline (artist);
     ScoreDrawing().multiRestDrawn = false;
     DrawCells (artist);
-    SetDrawContext();
     DrawMeasureItems (artist);
     if (GetFlag (kHasWarning))
         DrawCourtesySignatures (artist);
@@ -842,7 +838,6 @@ void CBar::DrawOverlappingItems (CArtist& artist)
             continue;
         TDrawPlaceScope context;
         cell->SetDrawContext();
-        DrawContext().pageIndex = line->pageNumber;
         SetItemScale();
         const CCellItemContext itemContext (*cell);
         const int grow = (int) staff->ScaleToView (at, 6.0f);
