@@ -792,8 +792,7 @@ void CBar::DrawLight (CArtist& artist)
 {
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return;
-    TDrawPlaceScope context;
-    SetDrawContext();
+    // Each cell and the ending install their own context.
     DrawOverlappingItems (artist);
     DrawEndingInRect (artist);
 }
