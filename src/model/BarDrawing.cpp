@@ -411,7 +411,7 @@ void CBar::DrawRightBarline (CArtist& artist)
         kind = 10;
     int x = GetBarRightX (*this);
     if (!IsLastOfSystem (*this) && next != nullptr && next->HasStartRepeat())
-        if (auto* st = DrawContext().staff)
+        if (auto* st = line->GetStaff (CLine::kFirstVisible))
             x += (int) (2.0f * st->ScaleToView (at, 1.0f));
     DrawBarline (artist, x, kind, 2);
     if (DrawingForOutput())
@@ -451,8 +451,6 @@ void CBar::DrawCells (CArtist& artist)
         auto* cell = score->GetTrkBar (t, GetIndex());
         if (staff == nullptr || cell == nullptr || !staff->IsVisible())
             continue;
-        cell->SetDrawContext();
-        DrawContext().pageIndex = line->pageNumber;
         cell->Draw (artist);
     }
     if (IsFirstOfSystem (*this) && GetIndex() > 0)
@@ -606,10 +604,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
     auto* staff = line->GetStaff (CLine::kFirstVisible);
     if (staff != nullptr)
         if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
-        {
             cell->SetDrawContext();
-            DrawContext().pageIndex = line->pageNumber;
-        }
     SetItemScale();
     const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
     if (GetFlag (kHidden))
@@ -788,7 +783,6 @@ void CBar::Draw (CArtist& artist)
         DrawRightBarline (artist);
     ScoreDrawing().multiRestDrawn = false;
     DrawCells (artist);
-    SetDrawContext();
     DrawMeasureItems (artist);
     if (GetFlag (kHasWarning))
         DrawCourtesySignatures (artist);
@@ -798,8 +792,7 @@ void CBar::DrawLight (CArtist& artist)
 {
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return;
-    TDrawPlaceScope context;
-    SetDrawContext();
+    // Each cell and the ending install their own context.
     DrawOverlappingItems (artist);
     DrawEndingInRect (artist);
 }
@@ -844,7 +837,6 @@ void CBar::DrawOverlappingItems (CArtist& artist)
             continue;
         TDrawPlaceScope context;
         cell->SetDrawContext();
-        DrawContext().pageIndex = line->pageNumber;
         SetItemScale();
         const CCellItemContext itemContext (*cell);
         const int grow = (int) staff->ScaleToView (at, 6.0f);

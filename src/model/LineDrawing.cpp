@@ -370,9 +370,6 @@ void CLine::Draw (CArtist& artist)
     const TStaffFrame at (*this);
     if (!staves || score == nullptr)
         return;
-    SetDrawContext();
-    if (!score->scrollView)
-        DrawContext().pageIndex = pageNumber;
     const int g = GetSpaceView();
     const auto area = RepaintArea (artist).withTrimmedLeft (-4 * g).withTrimmedTop (-4 * g)
                           .withTrimmedRight (-8 * g).withTrimmedBottom (-8 * g);
@@ -429,9 +426,6 @@ void CLine::Draw (CArtist& artist)
         }
         DrawStartSignatures (artist, staff);
     }
-    SetDrawContext();
-    if (!score->scrollView)
-        DrawContext().pageIndex = pageNumber;
 }
 
 int CLine::HitTestTrackName (juce::Point<int> p)

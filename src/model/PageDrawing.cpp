@@ -514,8 +514,6 @@ void CPage::Draw (CArtist& artist)
         auto* line = score->GetLine (l);
         if (line == nullptr || line->GetStaffArray() == nullptr)
             break;
-        line->SetDrawContext();
-        dc.page = this;
         const int g = line->GetSpaceView();
         const auto area = clip.withTrimmedLeft (-4 * g).withTrimmedTop (-4 * g).withTrimmedRight (-8 * g)
                               .withTrimmedBottom (-8 * g);
