@@ -266,7 +266,15 @@ bool CDragGroupTask::BeginGroup (CScore* s)
     lastBar = clean (sel.lastBar, s->bars.Count() - 1);
     if (! SaveRange (firstTrack, firstBar, lastTrack, lastBar))
         return false;
+    // In a part view the full score's twin carries the step, as for a single item.
+    BeginPartViewTwin ("Drag Symbols");
     return true;
+}
+
+bool CDragGroupTask::IsMovedKind (const CBarItem& i)
+{
+    return i.Ops().IsSelected (i) && i.type != ItemType::kNote && i.type != ItemType::kRest && i.type != ItemType::kRawNote
+           && i.type != ItemType::kBeam;
 }
 
 int CDragGroupTask::MoveSelectedBy (int dx, int dy)
@@ -282,8 +290,7 @@ int CDragGroupTask::MoveSelectedBy (int dx, int dy)
                 continue;
             bool any = false;
             for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
-                if (i->Ops().IsSelected (*i) && i->type != ItemType::kNote && i->type != ItemType::kRest && i->type != ItemType::kRawNote
-                    && i->type != ItemType::kBeam)
+                if (IsMovedKind (*i))
                 {
                     i->Ops().MoveOffsetBy (*i, dx, dy);
                     any = true;
@@ -310,8 +317,21 @@ void CDragGroupTask::OnDrag (TGesture& g)
         Refresh();
 }
 
-void CDragGroupTask::OnRelease (TGesture&)
+void CDragGroupTask::OnRelease (TGesture& g)
 {
+    // In a part view every moved item's full-score counterpart takes its part offsets,
+    // so the full score's step undoes the drag and a later extraction keeps it.
+    if (g.moved && twin != nullptr && score != nullptr)
+        for (int t = firstTrack; t <= lastTrack; ++t)
+            for (int b = firstBar; b <= lastBar; ++b)
+            {
+                auto* c = score->GetTrkBar (t, b);
+                if (c == nullptr || ! c->HasBuffer())
+                    continue;
+                for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+                    if (IsMovedKind (*i) && ! CopyItemPartOffsetsToFullScore (*c, *i))
+                        ThrowTaskMemoryError();
+            }
     SetRepaintAll();
     Refresh();
 }

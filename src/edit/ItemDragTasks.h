@@ -92,6 +92,8 @@ public:
     int MoveSelectedBy (int dx, int dy);
 
 private:
+    // The selected items the group moves: every kind but notes, rests and beams.
+    static bool IsMovedKind (const CBarItem& i);
     int firstTrack = 0, firstBar = 0, lastTrack = -1, lastBar = -1;
     juce::Point<int> pending;
 };
