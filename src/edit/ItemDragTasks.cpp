@@ -304,11 +304,52 @@ int CDragGroupTask::MoveSelectedBy (int dx, int dy)
     return moved;
 }
 
+int CDragGroupTask::DragSelectedInPart (juce::Point<int> step)
+{
+    int moved = 0;
+    if (score == nullptr || step.isOrigin())
+        return 0;
+    for (int t = firstTrack; t <= lastTrack; ++t)
+        for (int b = firstBar; b <= lastBar; ++b)
+        {
+            auto* c = score->GetTrkBar (t, b);
+            if (c == nullptr || ! c->HasBuffer())
+                continue;
+            c->SetDrawContext();
+            const CCellItemContext context (*c);
+            bool any = false;
+            for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+                if (IsMovedKind (*i))
+                {
+                    auto drag = StepContext();
+                    drag.dx = step.x;
+                    drag.dy = step.y;
+                    drag.moved = true;
+                    i->Ops().Drag (*i, drag, context);
+                    any = true;
+                    ++moved;
+                }
+            if (any)
+                AddCellUpdate (t, b);
+        }
+    if (moved > 0)
+        SetChanged();
+    return moved;
+}
+
 void CDragGroupTask::OnDrag (TGesture& g)
 {
     if (score == nullptr)
         return;
     const auto step = ToDrawing (g.current) - ToDrawing (g.current - g.step);
+    // In a part view each item moves as a single drag moves it there: by its part
+    // offsets, which the full score's items take on release.
+    if (score->fullScore != nullptr && score->fullScore != score)
+    {
+        if (DragSelectedInPart (step) > 0)
+            Refresh();
+        return;
+    }
     const int space = 8; // drawing units a space at full size
     pending += step * 100;
     const juce::Point<int> d (pending.x / space, pending.y / space);
