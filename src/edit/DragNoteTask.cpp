@@ -1,4 +1,5 @@
 #include "edit/DragNoteTask.h"
+#include "edit/EntrySpacing.h"
 
 #include "edit/EditState.h"
 #include "items/ItemOps.h"
@@ -464,7 +465,15 @@ void CInsertNoteTask::MouseUp (juce::Point<int> point)
             kept = false;
             undoable = false;
             SetChanged (false);
+            return;
         }
+    }
+    // The measure that took the note is spaced again and its system re-justified.
+    if (cell != nullptr && kept)
+    {
+        if (! RespaceEnteredMeasure (*this, startBar))
+            ThrowTaskMemoryError();
+        Refresh();
     }
 }
 } // namespace kantorel

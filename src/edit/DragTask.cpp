@@ -44,46 +44,48 @@ CDragTaskMaker dragTaskMaker;
 class CPartViewTwin final : public CScoreTask
 {
 public:
-    // The full score's item the drag gave its part offsets: the nth of its type, clock
-    // and voice in cell (track, bar).
+    // A full score's item the drag gave its part offsets: the nth of its type, clock and
+    // voice in cell (track, bar). A group drag keeps one for each item it moved.
     void Keep (int t, int b, const CBarItem& item, int n)
     {
-        track = t;
-        bar = b;
-        type = item.type;
-        clock = item.clock;
-        voice = item.GetVoice();
-        nth = n;
+        kept.push_back ({ t, b, item.type, item.clock, item.GetVoice(), n });
     }
     void Exchange() override
     {
         CScoreTask::Exchange();
         auto* full = GetScore();
         auto* part = Model().shownScore;
-        if (track < 0 || full == nullptr || part == nullptr || part == full || part->fullScore != full)
+        if (kept.empty() || full == nullptr || part == nullptr || part == full || part->fullScore != full)
             return;
-        const auto* from = Find (full->GetTrkBar (track, bar));
-        if (from == nullptr)
-            return;
-        for (int t = 0; t < part->tracks.Count(); ++t)
-            if (part->GetMainTrackIndex (t) == track)
-                if (auto* copy = Find (part->GetTrkBar (t, bar)))
-                    copy->Ops().CopyPartOffsets (*copy, from);
+        for (const auto& k : kept)
+        {
+            const auto* from = Find (full->GetTrkBar (k.track, k.bar), k);
+            if (from == nullptr)
+                continue;
+            for (int t = 0; t < part->tracks.Count(); ++t)
+                if (part->GetMainTrackIndex (t) == k.track)
+                    if (auto* copy = Find (part->GetTrkBar (t, k.bar), k))
+                        copy->Ops().CopyPartOffsets (*copy, from);
+        }
         SetRepaintAll();
     }
 
 private:
-    CBarItem* Find (CTrkBar* cell) const
+    struct TKept
+    {
+        int track = -1, bar = -1, type = 0, clock = 0, voice = 0, nth = 0;
+    };
+    static CBarItem* Find (CTrkBar* cell, const TKept& k)
     {
         if (cell == nullptr || ! cell->HasBuffer())
             return nullptr;
-        int left = nth;
+        int left = k.nth;
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-            if (i->type == type && i->clock == clock && i->GetVoice() == voice && left-- == 0)
+            if (i->type == k.type && i->clock == k.clock && i->GetVoice() == k.voice && left-- == 0)
                 return i;
         return nullptr;
     }
-    int track = -1, bar = -1, type = 0, clock = 0, voice = 0, nth = 0;
+    std::vector<TKept> kept;
 };
 
 // The beat-chart, ending and loop drags of a measure.
@@ -124,6 +126,18 @@ void InstallDragTasks()
     SetBarDragTasks (&barDragTaskMaker);
 }
 
+void CDragTask::BeginPartViewTwin (const juce::String& taskName)
+{
+    if (score == nullptr || score->fullScore == nullptr || score->fullScore == score || twin != nullptr)
+        return;
+    auto made = std::make_unique<CPartViewTwin>();
+    // Beginning a task on the full score makes it that score's current task; the part
+    // view's own task stays current on the part.
+    if (made->Begin (score->fullScore, taskName))
+        twin = std::move (made);
+    score->currentTask = this;
+}
+
 juce::Point<int> CDragTask::ToDrawing (juce::Point<int> p) const
 {
     return PaneToDrawing (p);
@@ -155,12 +169,11 @@ bool CDragTask::BeginGesture (CScore* document, const juce::String& taskName, CB
     // notes, raw notes and rests.
     if (s.fullScore != nullptr && s.fullScore != &s && pressed != nullptr && ! IsNoteLike (pressed->type))
     {
-        twin = std::make_unique<CPartViewTwin>();
+        BeginPartViewTwin (taskName);
         // The full score's cell of the pressed one: its track by the part track's id.
         const int t = std::max (s.GetMainTrackIndex (std::max (s.current.track, 0)), 0);
-        if (twin->Begin (s.fullScore, taskName))
+        if (twin != nullptr)
             twin->SaveRange (t, std::max (s.current.bar, 0), t, std::max (s.current.bar, 0));
-        s.currentTask = this;
     }
     axisLockAllowed = firstMovePending = autoScroll = true;
     gesture = TGesture {};
@@ -482,33 +495,40 @@ void CDragTask::OnRelease (TGesture& g)
 
 void CDragTask::CopyPartOffsetsToFullScore (TGesture& g)
 {
-    if (twin == nullptr || score == nullptr || score->fullScore == nullptr || g.item == nullptr || g.cell == nullptr
-        || ! g.cell->Items().Contains (g.item))
+    if (g.item == nullptr || g.cell == nullptr || ! g.cell->Items().Contains (g.item))
         return;
+    if (! CopyItemPartOffsetsToFullScore (*g.cell, *g.item))
+        ThrowTaskMemoryError();
+}
+
+bool CDragTask::CopyItemPartOffsetsToFullScore (CTrkBar& partCell, const CBarItem& dragged)
+{
+    if (twin == nullptr || score == nullptr || score->fullScore == nullptr)
+        return true;
     auto& full = *score->fullScore;
-    const int t = score->GetMainTrackIndex (g.cell->track), b = g.cell->GetIndex();
+    const int t = score->GetMainTrackIndex (partCell.track), b = partCell.GetIndex();
     auto* cell = full.GetTrkBar (t, b);
     if (t < 0 || cell == nullptr || ! cell->HasBuffer())
-        return;
+        return true;
     // The full score's item is the one at the same place among the cell's items of the
     // dragged item's type, clock and voice.
-    const auto* dragged = g.item;
-    const auto same = [dragged] (const CBarItem& i)
-    { return i.type == dragged->type && i.clock == dragged->clock && i.GetVoice() == dragged->GetVoice(); };
+    const auto same = [&dragged] (const CBarItem& i)
+    { return i.type == dragged.type && i.clock == dragged.clock && i.GetVoice() == dragged.GetVoice(); };
     int nth = 0;
-    for (auto* i = g.cell->Items().FirstLive(); i != nullptr && i != dragged; i = g.cell->Items().NextLive (i))
+    for (auto* i = partCell.Items().FirstLive(); i != nullptr && i != &dragged; i = partCell.Items().NextLive (i))
         nth += same (*i) ? 1 : 0;
     if (! twin->SaveTrackBar (t, b))
-        ThrowTaskMemoryError();
+        return false;
     const int n = nth;
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         if (same (*i) && nth-- == 0)
         {
-            i->Ops().CopyPartOffsets (*i, dragged);
+            i->Ops().CopyPartOffsets (*i, &dragged);
             if (auto* keep = dynamic_cast<CPartViewTwin*> (twin.get()))
                 keep->Keep (t, b, *i, n);
-            return;
+            return true;
         }
+    return true;
 }
 
 void CDragTask::MoveToDropCell (TGesture& g)

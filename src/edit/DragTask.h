@@ -94,6 +94,10 @@ protected:
     // In a part view: the full score's item that the dragged one stands for takes its part
     // offsets (the twin saves that cell first).
     void CopyPartOffsetsToFullScore (TGesture& g);
+    // The same for one item of a part view's cell; false when the twin's save failed.
+    bool CopyItemPartOffsetsToFullScore (CTrkBar& partCell, const CBarItem& item);
+    // In a part view: the full score's twin that carries the gesture's undo step there.
+    void BeginPartViewTwin (const juce::String& taskName);
 
     THit hit;
     TGesture gesture;

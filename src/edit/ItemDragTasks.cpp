@@ -266,7 +266,15 @@ bool CDragGroupTask::BeginGroup (CScore* s)
     lastBar = clean (sel.lastBar, s->bars.Count() - 1);
     if (! SaveRange (firstTrack, firstBar, lastTrack, lastBar))
         return false;
+    // In a part view the full score's twin carries the step, as for a single item.
+    BeginPartViewTwin ("Drag Symbols");
     return true;
+}
+
+bool CDragGroupTask::IsMovedKind (const CBarItem& i)
+{
+    return i.Ops().IsSelected (i) && i.type != ItemType::kNote && i.type != ItemType::kRest && i.type != ItemType::kRawNote
+           && i.type != ItemType::kBeam;
 }
 
 int CDragGroupTask::MoveSelectedBy (int dx, int dy)
@@ -282,10 +290,42 @@ int CDragGroupTask::MoveSelectedBy (int dx, int dy)
                 continue;
             bool any = false;
             for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
-                if (i->Ops().IsSelected (*i) && i->type != ItemType::kNote && i->type != ItemType::kRest && i->type != ItemType::kRawNote
-                    && i->type != ItemType::kBeam)
+                if (IsMovedKind (*i))
                 {
                     i->Ops().MoveOffsetBy (*i, dx, dy);
+                    any = true;
+                    ++moved;
+                }
+            if (any)
+                AddCellUpdate (t, b);
+        }
+    if (moved > 0)
+        SetChanged();
+    return moved;
+}
+
+int CDragGroupTask::DragSelectedInPart (juce::Point<int> step)
+{
+    int moved = 0;
+    if (score == nullptr || step.isOrigin())
+        return 0;
+    for (int t = firstTrack; t <= lastTrack; ++t)
+        for (int b = firstBar; b <= lastBar; ++b)
+        {
+            auto* c = score->GetTrkBar (t, b);
+            if (c == nullptr || ! c->HasBuffer())
+                continue;
+            c->SetDrawContext();
+            const CCellItemContext context (*c);
+            bool any = false;
+            for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+                if (IsMovedKind (*i))
+                {
+                    auto drag = StepContext();
+                    drag.dx = step.x;
+                    drag.dy = step.y;
+                    drag.moved = true;
+                    i->Ops().Drag (*i, drag, context);
                     any = true;
                     ++moved;
                 }
@@ -302,6 +342,14 @@ void CDragGroupTask::OnDrag (TGesture& g)
     if (score == nullptr)
         return;
     const auto step = ToDrawing (g.current) - ToDrawing (g.current - g.step);
+    // In a part view each item moves as a single drag moves it there: by its part
+    // offsets, which the full score's items take on release.
+    if (score->fullScore != nullptr && score->fullScore != score)
+    {
+        if (DragSelectedInPart (step) > 0)
+            Refresh();
+        return;
+    }
     const int space = 8; // drawing units a space at full size
     pending += step * 100;
     const juce::Point<int> d (pending.x / space, pending.y / space);
@@ -310,8 +358,21 @@ void CDragGroupTask::OnDrag (TGesture& g)
         Refresh();
 }
 
-void CDragGroupTask::OnRelease (TGesture&)
+void CDragGroupTask::OnRelease (TGesture& g)
 {
+    // In a part view every moved item's full-score counterpart takes its part offsets,
+    // so the full score's step undoes the drag and a later extraction keeps it.
+    if (g.moved && twin != nullptr && score != nullptr)
+        for (int t = firstTrack; t <= lastTrack; ++t)
+            for (int b = firstBar; b <= lastBar; ++b)
+            {
+                auto* c = score->GetTrkBar (t, b);
+                if (c == nullptr || ! c->HasBuffer())
+                    continue;
+                for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+                    if (IsMovedKind (*i) && ! CopyItemPartOffsetsToFullScore (*c, *i))
+                        ThrowTaskMemoryError();
+            }
     SetRepaintAll();
     Refresh();
 }

@@ -90,8 +90,13 @@ public:
     void OnRelease (TGesture& g) override;
     // Moves the selected items of the saved range by hundredths of a space; how many moved.
     int MoveSelectedBy (int dx, int dy);
+    // In a part view: drags the selected items of the saved range by a step of drawing
+    // units, as each one's own drag moves it there (by its part offsets); how many moved.
+    int DragSelectedInPart (juce::Point<int> step);
 
 private:
+    // The selected items the group moves: every kind but notes, rests and beams.
+    static bool IsMovedKind (const CBarItem& i);
     int firstTrack = 0, firstBar = 0, lastTrack = -1, lastBar = -1;
     juce::Point<int> pending;
 };

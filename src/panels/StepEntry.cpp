@@ -1,6 +1,7 @@
 #include "panels/StepEntry.h"
 
 #include "edit/EditState.h"
+#include "edit/EntrySpacing.h"
 #include "edit/ScoreTask.h"
 #include "edit/TieTask.h"
 #include "items/ItemTypes.h"
@@ -324,6 +325,9 @@ bool EnterStep (CScore& score, const TStep& step)
         score.selection.DeselectAll();
         return false;
     }
+    // The measure that took the step is spaced again and its system re-justified; a
+    // failed save leaves the layout as it was.
+    RespaceEnteredMeasure (*task, at.bar);
     task->SetChanged();
     if (own != nullptr)
         CUndoList (score).AddTask (std::move (own));

@@ -488,6 +488,70 @@ TEST_F (PartOffsetDragTest, AMoveInAPartViewGivesTheFullScoresItemItsPartOffsets
 
 namespace
 {
+TEST_F (PartOffsetDragTest, AGroupDragInAPartViewIsOneStepOfTheFullScore)
+{
+    // The full score's second track shows as the part's only track; a symbol in each of
+    // its first two measures, both selected in the part.
+    for (int t = 0; t < 2; ++t)
+        score.tracks[t].uniqueId = 7 + t;
+    CScore part;
+    part.BuildEmpty (1, 4, 2, 2);
+    part.tracks[0].uniqueId = 8;
+    for (int b : {0, 1})
+    {
+        score.GetTrkBar (1, b)->AddItem (*TRecord (ItemType::kSymbol, 480));
+        part.GetTrkBar (0, b)->AddItem (*TRecord (ItemType::kSymbol, 480));
+    }
+    part.fullScore = &score;
+    part.MakeCurrent();
+    part.Relayout();
+    part.SetCurrent (0, 0, 0);
+    const auto symbol = [] (CScore& s, int t, int b) { return static_cast<const CSymbol&> (*Items (s, t, b, ItemType::kSymbol)[0]); };
+    for (int b : {0, 1})
+        part.selection.ExtendBounds (*Items (part, 0, b, ItemType::kSymbol)[0], -1, part.GetTrkBar (0, b));
+    CDragGroupTask task;
+    ASSERT_TRUE (task.BeginGroup (&part));
+    task.MouseDown ({100, 100}, nullptr);
+    task.MouseDrag ({140, 100});
+    task.MouseDrag ({160, 120});
+    task.MouseUp ({160, 120});
+    EXPECT_EQ (part.GetUndoCount(), 0) << "the part's own task is not listed";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    int h[2] {}, v[2] {};
+    for (int b : {0, 1})
+    {
+        SCOPED_TRACE (b);
+        const auto moved = symbol (part, 0, b);
+        h[b] = moved.partHOffset;
+        v[b] = moved.partVOffset;
+        ASSERT_NE (h[b], 0) << "the part view moves the part offsets";
+        EXPECT_EQ (moved.hOffset, 0);
+        EXPECT_EQ (symbol (score, 1, b).partHOffset, moved.partHOffset);
+        EXPECT_EQ (symbol (score, 1, b).partVOffset, moved.partVOffset);
+        EXPECT_EQ (symbol (score, 1, b).hOffset, 0) << "the full score's own place stays";
+    }
+    // Undo and redo from the part view: the full score and the part's items follow.
+    CUndoList (part).Undo();
+    for (int b : {0, 1})
+    {
+        EXPECT_EQ (symbol (score, 1, b).partHOffset, 0);
+        EXPECT_EQ (symbol (part, 0, b).partHOffset, 0);
+        EXPECT_EQ (symbol (part, 0, b).partVOffset, 0);
+    }
+    CUndoList (part).Redo();
+    for (int b : {0, 1})
+    {
+        EXPECT_EQ (symbol (part, 0, b).partHOffset, h[b]);
+        EXPECT_EQ (symbol (part, 0, b).partVOffset, v[b]);
+        EXPECT_EQ (symbol (score, 1, b).partHOffset, h[b]);
+    }
+    score.ClearUndoList();
+    score.MakeCurrent();
+}
+} // namespace
+
+namespace
+{
 TEST_F (LayoutDragTest, APlainClickMakesItsItemTheOneScaleFromTheMenuTakes)
 {
     auto* cell = score.GetTrkBar (0, 1);

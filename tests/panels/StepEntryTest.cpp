@@ -6,6 +6,8 @@
 #include "edit/ScoreTask.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
+#include "model/Bar.h"
+#include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -579,4 +581,25 @@ TEST (StepEntry, TheGraphicEditorsNoteEntry)
         EXPECT_EQ (InsertNoteAtPosition (f.score, at, 0, on.task, false).note, nullptr) << bar << " " << pitch;
     }
     EXPECT_FALSE (on.task.IsChanged());
+}
+
+TEST (StepEntry, StepsIntoAMeasureWidenItAsItFillsUp)
+{
+    EntryFixture f;
+    Prefs().Space = true;
+    ToolState().noteValue = 5; // sixteenths
+    auto& bars = f.score.bars;
+    ASSERT_GE (bars.Count(), 2);
+    const int width = bars[0].width, spaced = bars[0].bcWidth, other = bars[1].width;
+    for (int p : {60, 62, 64, 65, 67, 69, 71, 72})
+        ASSERT_TRUE (EnterStep (f.score, Chord ({p})));
+    EXPECT_GT (bars[0].bcWidth, spaced);
+    EXPECT_GT (bars[0].width, width);
+    if (bars[0].GetLine() != nullptr && bars[0].GetLine() == bars[1].GetLine())
+        EXPECT_LT (bars[1].width, other) << "the system is justified again";
+    for (int k = 0; k < 8; ++k)
+        CUndoList (f.score).Undo();
+    EXPECT_EQ (bars[0].width, width);
+    EXPECT_EQ (bars[0].bcWidth, spaced);
+    ToolState().Reset();
 }
