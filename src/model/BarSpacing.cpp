@@ -507,6 +507,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
 
     // Each voice works on a private copy as large as the measure's column list.
     std::vector<TSpacingColumn> mine ((size_t) count);
+    std::vector<int16_t> asked;
     std::vector<CBarItem*> graces;
     std::vector<TLyricNeed> lyrics;
     for (int staff = 0; staff < staves; ++staff)
@@ -667,9 +668,17 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                         --depth;
             }
             if (previous != nullptr)
+            {
+                // Each note spreads the room it asked for itself: a note written longer than
+                // the gap to the next column (inside a tuplet) has already overwritten the
+                // columns it covers, and those would shrink from note to note.
+                asked.resize ((size_t) count);
+                for (int k = 0; k < count; ++k)
+                    asked[(size_t) k] = mine[(size_t) k].space;
                 for (int k = 0; k < count; ++k)
                     if (mine[(size_t) k].duration > 0)
-                        SpreadNoteSpace (mine.data(), k, count, mine[(size_t) k].duration, mine[(size_t) k].space);
+                        SpreadNoteSpace (mine.data(), k, count, mine[(size_t) k].duration, asked[(size_t) k]);
+            }
             for (int verse = 0; verse < 8; ++verse)
                 if (versePresent[(size_t) verse])
                     AddLyricNeeds (mine.data(), count, lyrics, verse, pickup);

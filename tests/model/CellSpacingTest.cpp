@@ -183,6 +183,24 @@ TEST_F (CellSpacing, ALongNoteSpreadsItsRoomOverTheColumnsItCovers)
         EXPECT_EQ (cols[(size_t) k].space, Value (1) * 480 / 1920) << k;
 }
 
+TEST_F (CellSpacing, NotesLongerThanTheirGapEachKeepTheirOwnRoom)
+{
+    // Three eighths a third closer together than they are written (as in a tuplet whose
+    // notes carry no ratio): each column gets its own note's room scaled by the gap, the
+    // same for all three.
+    cols.clear();
+    for (int k = 0; k < 4; ++k)
+        cols.push_back (TSpacingColumn { (int16_t) k, (int16_t) (k * 160), 0, 0, 0, 0 });
+    Add (144, 0, 4);
+    Add (144, 160, 4);
+    Add (144, 320, 4);
+    Measure();
+    const int own = cols[0].space;
+    ASSERT_GT (own, 0);
+    EXPECT_EQ (cols[1].space, own);
+    EXPECT_EQ (cols[2].space, own);
+}
+
 TEST_F (CellSpacing, AMeasureOfManyColumnsIsServedWhole)
 {
     cols.clear();
