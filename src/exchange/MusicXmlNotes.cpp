@@ -53,6 +53,14 @@ int NotatedClocks (int index, int dots, int actual, int normal)
     return (int) notated;
 }
 
+// The time a note takes in its measure: its written value, except inside a tuplet, where
+// the file's own duration holds. A nested tuplet's time modification is often not the
+// product of its groups' ratios, and the measure would come out short or long.
+int AdvanceClocks (int notated, int duration, int actual, bool grace)
+{
+    return actual != 0 && duration > 0 && ! grace ? duration : notated;
+}
+
 int Placement (const XmlNode& e)
 {
     const auto p = e.getStringAttribute ("placement");
@@ -270,7 +278,9 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     }
     if (n.clocks < 0)
         n.clocks = kIndexClocks[n.durationIndex] / (n.grace ? 3 : 1);
-    const int notatedClocks = untimed ? n.clocks : NotatedClocks (n.durationIndex, n.dots, n.actual, n.normal);
+    const int notatedClocks = untimed ? n.clocks
+                                      : AdvanceClocks (NotatedClocks (n.durationIndex, n.dots, n.actual, n.normal),
+                                                       n.clocks, n.actual, n.grace);
     lastDuration = notatedClocks;
     lastVoice = n.voice;
 
@@ -318,7 +328,7 @@ void CMusicXmlReader::SkipHiddenNote (const XmlNode& e)
             actual = juce::jlimit (0, 255, LeadingInt (ChildText (c, "actual-notes")));
             normal = juce::jlimit (0, 255, LeadingInt (ChildText (c, "normal-notes")));
         }
-    const int notated = typed ? NotatedClocks (index, dots, actual, normal) : clocks;
+    const int notated = typed ? AdvanceClocks (NotatedClocks (index, dots, actual, normal), clocks, actual, false) : clocks;
     lastDuration = notated;
     lastVoice = voice;
     lastPosition = position;

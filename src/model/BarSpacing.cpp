@@ -188,7 +188,10 @@ void SpreadNoteSpace (TSpacingColumn* cols, int column, int count, int duration,
     const int end = cols[column].clock + duration;
     for (int k = column; k + 1 < count && cols[k].clock < end; ++k)
     {
-        cols[k].space = (int16_t) ((int64_t) space * (cols[k + 1].clock - cols[k].clock) / duration);
+        // The part of the note inside the column: a note that ends before the next column
+        // starts (its duration shorter than the gap) keeps its room, not more.
+        const int inside = std::min<int> (cols[k + 1].clock, end) - cols[k].clock;
+        cols[k].space = (int16_t) ((int64_t) space * inside / duration);
         if (cols[k + 1].clock >= end)
             break;
     }
@@ -507,6 +510,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
 
     // Each voice works on a private copy as large as the measure's column list.
     std::vector<TSpacingColumn> mine ((size_t) count);
+    std::vector<int16_t> asked;
     std::vector<CBarItem*> graces;
     std::vector<TLyricNeed> lyrics;
     for (int staff = 0; staff < staves; ++staff)
@@ -667,9 +671,28 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                         --depth;
             }
             if (previous != nullptr)
+            {
+                // Each note spreads the room it asked for itself, over the columns up to the
+                // next note of its voice at most: a note written longer than the gap to its
+                // successor (as inside a tuplet) would otherwise overwrite the columns of
+                // the notes after it, and those would shrink from note to note.
+                asked.resize ((size_t) count);
                 for (int k = 0; k < count; ++k)
-                    if (mine[(size_t) k].duration > 0)
-                        SpreadNoteSpace (mine.data(), k, count, mine[(size_t) k].duration, mine[(size_t) k].space);
+                    asked[(size_t) k] = mine[(size_t) k].space;
+                for (int k = 0; k < count; ++k)
+                {
+                    int duration = mine[(size_t) k].duration;
+                    if (duration <= 0)
+                        continue;
+                    for (int next = k + 1; next < count; ++next)
+                        if (mine[(size_t) next].duration > 0)
+                        {
+                            duration = std::min (duration, mine[(size_t) next].clock - mine[(size_t) k].clock);
+                            break;
+                        }
+                    SpreadNoteSpace (mine.data(), k, count, duration, asked[(size_t) k]);
+                }
+            }
             for (int verse = 0; verse < 8; ++verse)
                 if (versePresent[(size_t) verse])
                     AddLyricNeeds (mine.data(), count, lyrics, verse, pickup);

@@ -248,6 +248,49 @@ TEST_F (ImportTest, EachTupletsNotesCarryItsRatioAndKeepTheirRoom)
         EXPECT_GE (n[i]->slot - n[i - 1]->slot, tripletGap / 2) << "note " << i << " has room after the one before";
 }
 
+// Inside nested tuplets the notes take the time the file's durations give, even where
+// the time modification disagrees (15:4 where the groups make 15:8); they keep their
+// written values, and the tuplets show their own numbers.
+TEST_F (ImportTest, NestedTupletNotesTakeTheFilesDurations)
+{
+    const auto modified = [] (int actual, int normal, const std::string& notations)
+    {
+        return "<time-modification><actual-notes>" + std::to_string (actual) + "</actual-notes><normal-notes>"
+               + std::to_string (normal) + "</normal-notes></time-modification>"
+               + (notations.empty() ? std::string() : "<notations>" + notations + "</notations>");
+    };
+    const std::string inner = "<tuplet number=\"2\" type=\"start\"><tuplet-actual><tuplet-number>5</tuplet-number>"
+                              "</tuplet-actual><tuplet-normal><tuplet-number>4</tuplet-number></tuplet-normal></tuplet>";
+    std::string body = Note ("B", 4, 10, "eighth", modified (3, 2, "<tuplet number=\"1\" type=\"start\"/>"))
+                       + Note ("B", 4, 10, "eighth", modified (3, 2, ""));
+    for (int k = 0; k < 5; ++k)
+        body += Note ("B", 4, 4, "16th",
+                      modified (15, 4, k == 0 ? inner : k == 4 ? "<tuplet number=\"2\" type=\"stop\"/>" : ""));
+    body += Note ("B", 4, 10, "eighth", modified (3, 2, ""))
+            + Note ("B", 4, 10, "eighth", modified (3, 2, "<tuplet number=\"1\" type=\"stop\"/>"));
+    const std::string attributes = "<attributes><divisions>30</divisions><time><beats>2</beats>"
+                                   "<beat-type>4</beat-type></time></attributes>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", attributes + body) + Measure ("2", Note ("C", 5, 60, "half")) })),
+               kImportOk);
+    const auto n = Notes();
+    ASSERT_EQ (n.size(), 9u);
+    const int clocks[] = { 0, 160, 320, 384, 448, 512, 576, 640, 800 };
+    for (size_t i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ (n[i]->clock, clocks[i]) << "note " << i;
+        EXPECT_EQ (n[i]->GetIndex(), i >= 2 && i < 7 ? 5 : 4) << "note " << i;
+    }
+    std::vector<std::pair<int, int>> shown;
+    for (auto* t : Items (0, 0, ItemType::kTuplet))
+        shown.emplace_back (static_cast<CTuplet*> (t)->tupletTop, static_cast<CTuplet*> (t)->tupletBot);
+    std::sort (shown.begin(), shown.end());
+    EXPECT_EQ (shown, (std::vector<std::pair<int, int>> { { 3, 2 }, { 5, 4 } }));
+    const auto next = Notes (0, 1);
+    ASSERT_EQ (next.size(), 1u);
+    EXPECT_EQ (next[0]->clock, 0);
+    EXPECT_EQ (n[8]->GetEndClock(), 960) << "the measure holds its whole time";
+}
+
 TEST_F (ImportTest, RestsAndWholeMeasureRests)
 {
     struct Case

@@ -183,6 +183,47 @@ TEST_F (CellSpacing, ALongNoteSpreadsItsRoomOverTheColumnsItCovers)
         EXPECT_EQ (cols[(size_t) k].space, Value (1) * 480 / 1920) << k;
 }
 
+TEST_F (CellSpacing, EachNoteSpreadsOnlyItsOwnRoomUpToTheNextNoteOfItsVoice)
+{
+    // Columns every 160 clocks, another track's notes on each.
+    struct TCase
+    {
+        const char* what;
+        int clocks[3];
+        int index; // of all three notes
+        int expected[3];
+    };
+    const int eighth = Value (4), quarter = Value (3);
+    const TCase cases[] = {
+        // Eighths a third closer together than written (a tuplet whose notes carry no
+        // ratio): each keeps its whole room before the next one; the last spreads its own
+        // room over its written length.
+        { "eighths 160 apart", { 0, 160, 320 }, 4, { eighth, eighth, eighth * 160 / 240 } },
+        // Quarters over two columns before the next note: their room split by the clocks.
+        { "quarters 320 apart", { 0, 320, 640 }, 3, { quarter / 2, quarter / 2, quarter * 160 / 480 } },
+    };
+    for (const auto& c : cases)
+    {
+        Fresh();
+        cols.clear();
+        for (int k = 0; k < 6; ++k)
+            cols.push_back (TSpacingColumn { (int16_t) k, (int16_t) (k * 160), 0, 0, 0, 0 });
+        for (int clock : c.clocks)
+            Add (144, clock, c.index);
+        Measure();
+        for (int k = 0; k < 3; ++k)
+        {
+            const int column = c.clocks[k] / 160;
+            EXPECT_EQ (cols[(size_t) column].space, c.expected[k]) << c.what << ", note " << k;
+        }
+    }
+    // A note shorter than the gap to the next column keeps its room, no more.
+    Fresh();
+    Add (144, 0, 5); // a sixteenth, the next column a quarter later
+    Measure();
+    EXPECT_EQ (cols[0].space, Value (5));
+}
+
 TEST_F (CellSpacing, AMeasureOfManyColumnsIsServedWhole)
 {
     cols.clear();
