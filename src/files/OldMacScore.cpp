@@ -8,8 +8,11 @@
 #include "files/ScoreMedia.h"
 #include "items/BarNumber.h"
 #include "items/BeatChart.h"
+#include "items/ChordSuffixTable.h"
 #include "items/Dynamic.h"
 #include "items/Ending.h"
+#include "items/GuitarFrame.h"
+#include "items/GuitarLib.h"
 #include "items/Hairpin.h"
 #include "items/ItemLegacy.h"
 #include "items/ItemTypes.h"
@@ -361,6 +364,47 @@ bool ConvertMacLyric (CBarItem& item, const uint8_t* r, int s)
     return true;
 }
 
+// A chord symbol becomes the guitar frame the chord library holds for its root, bass and
+// chord-type mask, placed where the chord was; without such a frame it is dropped.
+bool ConvertMacChord (CBarItem& item, const uint8_t* r, int s)
+{
+    if (s < 20)
+        return false;
+    constexpr int kMajorScale[7] = { 0, 2, 4, 5, 7, 9, 11 };
+    const uint8_t f = ConvertStoredBits (r[12], { 1, 1, 3, 3 });
+    const int bassBelow = (f >> 1) & 1;
+    const int rootCode = (f >> 2) & 7, bassCode = (f >> 5) & 7;
+    const auto alter = [] (int code) { return code == 1 ? 1 : code == 2 ? -1 : 0; };
+    const int mask = (uint16_t) Big16 (r + 16) & 0x0fff;
+    const int root = (kMajorScale[r[18] % 7] + alter (rootCode) + 12) % 12;
+    const int bass = r[19] == 255 ? root : (kMajorScale[r[19] % 7] + alter (bassCode) + 12) % 12;
+    CGuitarFrame frame;
+    std::memset (&frame, 0, sizeof frame);
+    frame.Init (CGuitarFrame::kType, CGuitarFrame::kSize);
+    if (! GuitarLib().FindFrame (frame, root, bass, mask))
+        return false;
+    // The stored item's place and flags stay; the rest is the library's frame.
+    frame.Init (CGuitarFrame::kType, CGuitarFrame::kSize);
+    frame.flags1 = item.flags1;
+    frame.flags2 = item.flags2;
+    frame.clock = item.clock;
+    frame.slot = item.slot;
+    frame.colour = item.colour;
+    frame.playOffset = item.playOffset;
+    frame.scalePct = item.scalePct;
+    frame.alwaysShow = 0;
+    frame.frameOnly = 0;
+    frame.bassBelow = (uint8_t) bassBelow;
+    frame.vOffset = Conv (Big16 (r + 14));
+    frame.SetFlag (CGuitarFrame::kShowParenBit, (r[13] & 1) != 0);
+    frame.enharmonic = rootCode == 2 ? 1 : 0;
+    frame.isDefault = 0;
+    if (! frame.GetFlag (CGuitarFrame::kUseInternalTextBit))
+        frame.SetText (BuildChordName (frame));
+    std::memcpy (static_cast<void*> (&item), &frame, sizeof frame);
+    return true;
+}
+
 // A text or page text: flags, placement, enclosure, page, a Latin-1 text of n bytes from
 // byte 42, then two words and the font. A text whose length or font reaches past the
 // record makes the file unreadable.
@@ -477,11 +521,9 @@ CBarItem* ConvertMacItem (const uint8_t* r, int s, uint8_t* scratch, int& track)
 {
     const int type = r[4];
     track = ConvertStoredBits (r[6], { 1, 1, 6 }) >> 2;
-    // Chord symbols keep their own layout that this reader does not convert.
-    if (type == 17)
-        return nullptr;
     const bool text = type == ItemType::kText || type == ItemType::kPageText;
-    const bool own = type == ItemType::kDynamic || type == ItemType::kHairpin || type == ItemType::kLyric || text;
+    const bool own = type == ItemType::kDynamic || type == ItemType::kHairpin || type == ItemType::kLyric || text
+                     || type == ItemType::kChord;
     // The record in the form the binary score file stores: its length, the header, the
     // colour bytes the old Mac layout lacks, then the class's fields (none for the
     // classes converted here).
@@ -504,6 +546,8 @@ CBarItem* ConvertMacItem (const uint8_t* r, int s, uint8_t* scratch, int& track)
         ok = ConvertMacLyric (item, r, s);
     else if (text)
         ok = ConvertMacText (item, r, s);
+    else if (type == ItemType::kChord)
+        ok = ConvertMacChord (item, r, s);
     if (! ok || item.size <= 0 || item.size > kMaxItemSize)
         return nullptr;
     return &item;

@@ -7,7 +7,10 @@
 #include "items/BarNumber.h"
 #include "items/BeatChart.h"
 #include "items/Dynamic.h"
+#include "items/ChordSuffixTable.h"
 #include "items/Ending.h"
+#include "items/GuitarFrame.h"
+#include "items/GuitarLib.h"
 #include "items/Hairpin.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
@@ -275,6 +278,49 @@ TEST_F (OldMacScore, TextsConvertTheirFieldsAndLatinText)
     EXPECT_EQ (OpenBytes (WriteOldMacScore (cut)), kOpenDamaged);
 }
 
+TEST_F (OldMacScore, ChordSymbolsBecomeTheLibrarysFrames)
+{
+    GuitarLib().Reset();
+    CGuitarFrame lib;
+    std::memset (&lib, 0, sizeof lib);
+    lib.Init (CGuitarFrame::kType, CGuitarFrame::kSize);
+    InitFrameDefaults (lib);
+    lib.root = lib.bass = 11;
+    lib.type = 0;
+    lib.startFret = 2;
+    GuitarLib().AddFrame (lib);
+    const int major = GetChordSuffixMask (0);
+    auto s = TwoTracks();
+    s.bars[1].items = { MacChord (0, 2, 0, major, 0, 255, 0, 240, 1), // C flat: root and bass 11
+                        MacChord (1, 0, 2, major, 4, 6, 0, 960),      // G over B flat: 7 and 10
+                        MacChord (0, 0, 0, major ^ 0x400, 0, 255) };  // a mask no frame has
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    const auto& cell = score.tracks[0].GetTrkBar (1)->Items();
+    EXPECT_EQ (CountOfType (cell, ItemType::kChord), 0);
+    ASSERT_EQ (CountOfType (cell, CGuitarFrame::kType), 2);
+    const auto* a = static_cast<const CGuitarFrame*> (FirstOfType (cell, CGuitarFrame::kType));
+    const auto* b = static_cast<const CGuitarFrame*> (cell.NextLive (a));
+    ASSERT_NE (b, nullptr);
+    EXPECT_EQ ((int) a->root, 11);
+    EXPECT_EQ ((int) a->bass, 11);
+    EXPECT_EQ ((int) a->enharmonic, 1);
+    EXPECT_EQ ((int) a->bassBelow, 0);
+    EXPECT_TRUE (a->GetFlag (CGuitarFrame::kShowParenBit));
+    EXPECT_EQ ((int) a->clock, 240);
+    EXPECT_EQ ((int) a->startFret, 2); // the library's frame
+    EXPECT_EQ ((int) a->vOffset, -48 * 25 / 6);
+    EXPECT_EQ ((int) a->size, CGuitarFrame::kSize);
+    EXPECT_EQ ((int) b->root, 7);
+    EXPECT_EQ ((int) b->bass, 10);
+    EXPECT_EQ ((int) b->enharmonic, 0);
+    EXPECT_EQ ((int) b->bassBelow, 1);
+    EXPECT_FALSE (b->GetFlag (CGuitarFrame::kShowParenBit));
+    EXPECT_EQ ((int) b->clock, 960);
+    ExpectRoundTrip (score);
+    GuitarLib().Reset();
+}
+
 TEST_F (OldMacScore, ARecordSizeAboveTheLimitEndsTheItemList)
 {
     struct Case
@@ -459,7 +505,7 @@ TEST_F (OldMacScore, DISABLED_WritesFuzzSeeds)
     devices.devices = { { 3, "Port" } };
     auto texts = TwoTracks();
     texts.bars[1].items = { MacText (29, 0x88, 0x84, "Caf\xe9", 1), MacText (29, 0x41, 0, "Allegro"),
-                            MacText (12, 0, 1, "Title") };
+                            MacText (12, 0, 1, "Title"), MacChord (1, 2, 1, 145, 3, 5) };
     int k = 0;
     for (const auto* s : { &plain, &measures, &devices, &texts })
     {

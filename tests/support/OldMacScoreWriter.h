@@ -156,6 +156,16 @@ inline TBytes MacText (int type, int flags12, int flags13, const std::string& te
         body.Byte (0);
     return MacItem (type, body, track);
 }
+// A chord symbol (type 17): flags (unused, bass below, root and bass accidentals),
+// parentheses, vertical offset, chord-type mask, root step and bass step (255: none).
+inline TBytes MacChord (int bassBelow, int rootAcc, int bassAcc, int mask, int rootStep, int bassStep, int track = 0,
+                        int clock = 0, int paren = 0)
+{
+    TBytes body;
+    body.Byte (((bassBelow & 1) << 6) | ((rootAcc & 7) << 3) | (bassAcc & 7)).Byte (paren).Short (-48).Short (mask)
+        .Byte (rootStep).Byte (bassStep);
+    return MacItem (17, body, track, clock);
+}
 // A quarter note of one head: the body the binary score file stores (its note reader
 // takes an old Mac file's too).
 inline TBytes MacNote (int clock, int pitch, int track = 0, int type = 144)
