@@ -8,12 +8,17 @@
 #include "files/ScoreMedia.h"
 #include "items/BarNumber.h"
 #include "items/BeatChart.h"
+#include "items/ChordSuffixTable.h"
 #include "items/Dynamic.h"
 #include "items/Ending.h"
+#include "items/GuitarFrame.h"
+#include "items/GuitarLib.h"
 #include "items/Hairpin.h"
 #include "items/ItemLegacy.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
+#include "items/PageText.h"
+#include "items/Text.h"
 #include "items/Lyric.h"
 #include "model/Score.h"
 #include "settings/ChunkReader.h"
@@ -359,6 +364,106 @@ bool ConvertMacLyric (CBarItem& item, const uint8_t* r, int s)
     return true;
 }
 
+// A chord symbol becomes the guitar frame the chord library holds for its root, bass and
+// chord-type mask, placed where the chord was; without such a frame it is dropped.
+bool ConvertMacChord (CBarItem& item, const uint8_t* r, int s)
+{
+    if (s < 20)
+        return false;
+    constexpr int kMajorScale[7] = { 0, 2, 4, 5, 7, 9, 11 };
+    const uint8_t f = ConvertStoredBits (r[12], { 1, 1, 3, 3 });
+    const int bassBelow = (f >> 1) & 1;
+    const int rootCode = (f >> 2) & 7, bassCode = (f >> 5) & 7;
+    const auto alter = [] (int code) { return code == 1 ? 1 : code == 2 ? -1 : 0; };
+    const int mask = (uint16_t) Big16 (r + 16) & 0x0fff;
+    const int root = (kMajorScale[r[18] % 7] + alter (rootCode) + 12) % 12;
+    const int bass = r[19] == 255 ? root : (kMajorScale[r[19] % 7] + alter (bassCode) + 12) % 12;
+    CGuitarFrame frame;
+    std::memset (&frame, 0, sizeof frame);
+    frame.Init (CGuitarFrame::kType, CGuitarFrame::kSize);
+    if (! GuitarLib().FindFrame (frame, root, bass, mask))
+        return false;
+    // The stored item's place and flags stay; the rest is the library's frame.
+    frame.Init (CGuitarFrame::kType, CGuitarFrame::kSize);
+    frame.flags1 = item.flags1;
+    frame.flags2 = item.flags2;
+    frame.clock = item.clock;
+    frame.slot = item.slot;
+    frame.colour = item.colour;
+    frame.playOffset = item.playOffset;
+    frame.scalePct = item.scalePct;
+    frame.alwaysShow = 0;
+    frame.frameOnly = 0;
+    frame.bassBelow = (uint8_t) bassBelow;
+    frame.vOffset = Conv (Big16 (r + 14));
+    frame.SetFlag (CGuitarFrame::kShowParenBit, (r[13] & 1) != 0);
+    frame.enharmonic = rootCode == 2 ? 1 : 0;
+    frame.isDefault = 0;
+    if (! frame.GetFlag (CGuitarFrame::kUseInternalTextBit))
+        frame.SetText (BuildChordName (frame));
+    std::memcpy (static_cast<void*> (&item), &frame, sizeof frame);
+    return true;
+}
+
+// A text or page text: flags, placement, enclosure, page, a Latin-1 text of n bytes from
+// byte 42, then two words and the font. A text whose length or font reaches past the
+// record makes the file unreadable.
+bool ConvertMacText (CBarItem& item, const uint8_t* r, int s)
+{
+    constexpr int kTextAt = 42;
+    constexpr int kAfterText = 4 + 6; // two words not used, the font's family, size, style and a byte
+    auto& t = static_cast<CText&> (item);
+    t.InitDefaults();
+    if (s > kItemHeader)
+    {
+        if (s < kTextAt)
+            throw TMacDamaged {};
+        const int n = Big16 (r + 40);
+        if (n < 0 || (int64_t) kTextAt + n + kAfterText > s || n >= kLatin1WorkSize)
+            throw TMacDamaged {};
+        const uint8_t a = ConvertStoredBits (r[12], { 1, 1, 3, 3 });
+        const uint8_t b = ConvertStoredBits (r[13], { 2, 1, 1, 1, 3 });
+        t.showEnclosure = (uint8_t) (a & 1);
+        t.opaque = (uint8_t) ((a >> 1) & 1);
+        t.align = (int16_t) ((a >> 2) & 7);
+        t.textType = (int16_t) ((a >> 5) & 7);
+        t.pageAlign = (int16_t) (b & 3);
+        t.location = (int16_t) ((b >> 5) & 7);
+        t.inConductor = 0;
+        t.chordText = 0;
+        t.hOffset = Conv (Big16 (r + 30));
+        t.vOffset = Conv (Big16 (r + 32));
+        t.boxWidth = t.boxHeight = 0;
+        t.baseLine = 0;
+        t.enclosure = {};
+        t.enclosure.kind = r[18];
+        t.enclosure.unused = r[19];
+        t.enclosure.thickness = (int16_t) (Big16 (r + 28) / 9);
+        t.pageNumber = (int16_t) Big16 (r + 34);
+        // The text converted from Latin-1: the record grows by the converted length.
+        std::vector<char> text ((size_t) kLatin1WorkSize, 0);
+        std::memcpy (text.data(), r + kTextAt, (size_t) n);
+        Latin1ToUtf8 (text.data(), kLatin1WorkSize);
+        t.SetText (juce::String::fromUTF8 (text.data()));
+        const uint8_t* f = r + kTextAt + n + 4;
+        TFontDesc font {};
+        font.family = (int16_t) Big16 (f);
+        font.size = (int16_t) Big16 (f + 2);
+        font.style = f[4];
+        t.SetFont (font);
+    }
+    else
+    {
+        t.SetText ({});
+        t.SetFont (FontTable().defaultTextFont);
+    }
+    t.repelHOffset = t.repelVOffset = 0;
+    t.sequenceStart = -1;
+    t.sequenceType = 0;
+    t.size = (int16_t) t.ComputeSize();
+    return true;
+}
+
 // The jumps' fonts name families by number: a family the font table lacks becomes the
 // default text family (as the score file reads an unknown name back).
 void ResolveJumpFonts (CScore& score)
@@ -379,6 +484,23 @@ void ResolveJumpFonts (CScore& score)
                                      else if (item.type == ItemType::kEnding)
                                          resolve (reinterpret_cast<CEnding&> (item).font);
                                  });
+    // The texts' fonts likewise.
+    const auto resolveText = [&resolve] (CBarItem& item)
+    {
+        if (item.type != ItemType::kText && item.type != ItemType::kPageText)
+            return;
+        auto& text = static_cast<CText&> (item);
+        if (text.noStyles == 0)
+            return;
+        auto font = text.GetSingleFont();
+        resolve (font);
+        text.SetFontInPlace (font);
+    };
+    for (auto& bar : score.bars)
+        bar.Items().ForEachLive (resolveText);
+    for (auto& track : score.tracks)
+        for (int b = 0; b < track.GetTrkBarCount(); ++b)
+            track.GetTrkBar (b)->Items().ForEachLive (resolveText);
 }
 
 bool IsCellType (int type)
@@ -399,10 +521,9 @@ CBarItem* ConvertMacItem (const uint8_t* r, int s, uint8_t* scratch, int& track)
 {
     const int type = r[4];
     track = ConvertStoredBits (r[6], { 1, 1, 6 }) >> 2;
-    // Texts and chord symbols keep their own layouts that this reader does not convert.
-    if (type == ItemType::kText || type == ItemType::kPageText || type == 17)
-        return nullptr;
-    const bool own = type == ItemType::kDynamic || type == ItemType::kHairpin || type == ItemType::kLyric;
+    const bool text = type == ItemType::kText || type == ItemType::kPageText;
+    const bool own = type == ItemType::kDynamic || type == ItemType::kHairpin || type == ItemType::kLyric || text
+                     || type == ItemType::kChord;
     // The record in the form the binary score file stores: its length, the header, the
     // colour bytes the old Mac layout lacks, then the class's fields (none for the
     // classes converted here).
@@ -423,6 +544,10 @@ CBarItem* ConvertMacItem (const uint8_t* r, int s, uint8_t* scratch, int& track)
         ok = ConvertMacHairpin (item, r, s);
     else if (type == ItemType::kLyric)
         ok = ConvertMacLyric (item, r, s);
+    else if (text)
+        ok = ConvertMacText (item, r, s);
+    else if (type == ItemType::kChord)
+        ok = ConvertMacChord (item, r, s);
     if (! ok || item.size <= 0 || item.size > kMaxItemSize)
         return nullptr;
     return &item;
@@ -492,7 +617,10 @@ bool ReadMacBar (CBar& bar, CScore& score, TMacBytes& stream)
         if (auto* item = ConvertMacItem (r, s, scratch.data(), track))
         {
             const int type = item->type;
-            const bool barText = type == ItemType::kTempo;
+            // Tempo marks, system texts and rehearsal marks belong to the measure.
+            const bool barText = type == ItemType::kTempo
+                                 || ((type == ItemType::kText || type == ItemType::kPageText)
+                                     && (static_cast<CText*> (item)->textType == 1 || static_cast<CText*> (item)->textType == 2));
             if (barText)
             {
                 bar.Items().InsertItemSorted (*item);

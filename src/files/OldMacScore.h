@@ -3,9 +3,8 @@
 // tracks, pages, systems and lyric lines sit in one chunk each, with bit fields stored
 // from the most significant bit down. The whole file is read into memory; every chunk,
 // count, record size and copy is checked against the bytes present and the record that
-// receives it. Titles, page texts and plug-ins of such files are not read, nor are the
-// measures' text items and chord symbols, whose stored layouts differ from the present
-// ones: they are passed over.
+// receives it. Titles, the page-text chunk and plug-ins of such files are not read. Chord
+// symbols become the chord library's guitar frames, and are dropped when it has none.
 
 #include "items/LyricLine.h"
 

@@ -462,6 +462,18 @@ int FindInstrumentPluginIndexByName (const juce::String& name)
     return -1;
 }
 
+juce::String AdaptDefinitionVoiceName (int, int port, int n, const juce::String& name)
+{
+    const auto* d = FindDeviceDefinition (port, n);
+    if (d == nullptr || name.isEmpty())
+        return name;
+    const auto wanted = name.trim().trimCharactersAtStart ("*");
+    for (const auto& e : d->instruments)
+        if (e.GetName().equalsIgnoreCase (wanted))
+            return e.GetName();
+    return name;
+}
+
 void InstallScoreFileLookups()
 {
     auto& s = PlaybackServices();
@@ -471,5 +483,6 @@ void InstallScoreFileLookups()
     s.countDefinitions = CountPortDefinitions;
     s.definitionName = GetDefinitionName;
     s.findDefinition = FindDefinitionIndex;
+    s.adaptVoiceName = AdaptDefinitionVoiceName;
 }
 } // namespace kantorel

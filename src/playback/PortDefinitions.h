@@ -102,6 +102,10 @@ int MatchMidiOutputByName (const juce::String& name);
 // plug-in of either name form; -1 when none.
 int FindOutputPortByName (const juce::String& name);
 int FindInstrumentPluginIndexByName (const juce::String& name);
+// A voice name of an older file as the instrument definition of its device (port and
+// definition index) spells it: the name of the definition's instrument it matches, case
+// aside and with or without the definition's leading "*"; the name itself when none does.
+juce::String AdaptDefinitionVoiceName (int voice, int port, int n, const juce::String& name);
 // Gives the score files these lookups and the definitions of each port, so that a saved
 // score names its devices and definitions and a read one finds them again.
 void InstallScoreFileLookups();

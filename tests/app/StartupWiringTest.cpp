@@ -32,6 +32,7 @@
 #include "panels/LayoutPanel.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteCommands.h"
+#include "playback/PortDefinitions.h"
 #include "playback/Transport.h"
 #include "support/TestData.h"
 #include "views/GraphicEditor.h"
@@ -140,6 +141,8 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the parts list's part views", LayoutPanels().showPart && LayoutPanels().partDocuments && LayoutPanels().perform},
         {"the parts menu's part views", (bool) TransportBar().showPartRow},
         {"the plug-in states of older score files", (bool) PlaybackServices().setPluginState},
+        {"the voice names of older score files",
+         PlaybackServices().adaptVoiceName.target<decltype (&AdaptDefinitionVoiceName)>() != nullptr},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;

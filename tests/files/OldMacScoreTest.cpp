@@ -7,12 +7,17 @@
 #include "items/BarNumber.h"
 #include "items/BeatChart.h"
 #include "items/Dynamic.h"
+#include "items/ChordSuffixTable.h"
 #include "items/Ending.h"
+#include "items/GuitarFrame.h"
+#include "items/GuitarLib.h"
 #include "items/Hairpin.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
 #include "items/Lyric.h"
+#include "items/PageText.h"
 #include "items/RawNote.h"
+#include "items/Text.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 #include "settings/ChunkReader.h"
@@ -221,6 +226,101 @@ TEST_F (OldMacScore, ItemConvertersFollowTheirTables)
     ExpectRoundTrip (score);
 }
 
+TEST_F (OldMacScore, TextsConvertTheirFieldsAndLatinText)
+{
+    auto s = TwoTracks();
+    // A staff text of the second track (centred, boxed), a system text and a page text.
+    s.bars[1].items = { MacText (29, 0x80 | (1 << 3), (2 << 6) | 4, "Caf\xe9 dolce", 1),
+                        MacText (29, 0x40 | 1, 0, "Allegro"), MacText (12, 0, 1, "Title page") };
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    const auto* staff = static_cast<const CText*> (FirstOfType (score.tracks[1].GetTrkBar (1)->Items(), ItemType::kText));
+    ASSERT_NE (staff, nullptr);
+    EXPECT_EQ (staff->GetText(), juce::String::fromUTF8 ("Caf\xc3\xa9 dolce"));
+    EXPECT_EQ ((int) staff->showEnclosure, 1);
+    EXPECT_EQ ((int) staff->opaque, 0);
+    EXPECT_EQ ((int) staff->align, 1);
+    EXPECT_EQ ((int) staff->textType, 0);
+    EXPECT_EQ ((int) staff->pageAlign, 2);
+    EXPECT_EQ ((int) staff->location, 4);
+    EXPECT_EQ ((int) staff->hOffset, 48 * 25 / 6);
+    // Laid out once read: the offset then also carries the font's descent.
+    EXPECT_GE ((int) staff->vOffset, -24 * 25 / 6);
+    EXPECT_LT ((int) staff->vOffset, 0);
+    EXPECT_EQ ((int) staff->pageNumber, 3);
+    EXPECT_EQ ((int) staff->enclosure.kind, 2);
+    EXPECT_EQ ((int) staff->enclosure.thickness, 3);
+    EXPECT_EQ ((int) staff->sequenceStart, -1);
+    EXPECT_EQ ((int) staff->noStyles, 1);
+    EXPECT_EQ ((int) staff->GetSingleFont().size, 14);
+    EXPECT_EQ ((int) staff->GetSingleFont().style, 1);
+    EXPECT_EQ ((int) staff->size, staff->ComputeSize());
+    const auto* system = static_cast<const CText*> (FirstOfType (score.bars[1].Items(), ItemType::kText));
+    ASSERT_NE (system, nullptr) << "a system text belongs to the measure";
+    EXPECT_EQ (system->GetText(), "Allegro");
+    EXPECT_EQ ((int) system->opaque, 1);
+    EXPECT_EQ (CountOfType (score.tracks[0].GetTrkBar (1)->Items(), ItemType::kText), 0);
+    const auto* page = FirstOfType (score.tracks[0].GetTrkBar (1)->Items(), ItemType::kPageText);
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (static_cast<const CText*> (page)->GetText(), "Title page");
+    ExpectRoundTrip (score);
+
+    // A length past the record, or negative, makes the file unreadable.
+    for (const int length : { 40, 0xfffe, 30000 })
+    {
+        auto bad = TwoTracks();
+        bad.bars[1].items = { MacText (29, 0, 0, "short", 0, length) };
+        EXPECT_EQ (OpenBytes (WriteOldMacScore (bad)), kOpenDamaged) << length;
+    }
+    // A record too short for the fields behind the header.
+    auto cut = TwoTracks();
+    cut.bars[1].items = { MacItem (29, TBytes {}.Zeros (20)) };
+    EXPECT_EQ (OpenBytes (WriteOldMacScore (cut)), kOpenDamaged);
+}
+
+TEST_F (OldMacScore, ChordSymbolsBecomeTheLibrarysFrames)
+{
+    GuitarLib().Reset();
+    CGuitarFrame lib;
+    std::memset (&lib, 0, sizeof lib);
+    lib.Init (CGuitarFrame::kType, CGuitarFrame::kSize);
+    InitFrameDefaults (lib);
+    lib.root = lib.bass = 11;
+    lib.type = 0;
+    lib.startFret = 2;
+    GuitarLib().AddFrame (lib);
+    const int major = GetChordSuffixMask (0);
+    auto s = TwoTracks();
+    s.bars[1].items = { MacChord (0, 2, 0, major, 0, 255, 0, 240, 1), // C flat: root and bass 11
+                        MacChord (1, 0, 2, major, 4, 6, 0, 960),      // G over B flat: 7 and 10
+                        MacChord (0, 0, 0, major ^ 0x400, 0, 255) };  // a mask no frame has
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    const auto& cell = score.tracks[0].GetTrkBar (1)->Items();
+    EXPECT_EQ (CountOfType (cell, ItemType::kChord), 0);
+    ASSERT_EQ (CountOfType (cell, CGuitarFrame::kType), 2);
+    const auto* a = static_cast<const CGuitarFrame*> (FirstOfType (cell, CGuitarFrame::kType));
+    const auto* b = static_cast<const CGuitarFrame*> (cell.NextLive (a));
+    ASSERT_NE (b, nullptr);
+    EXPECT_EQ ((int) a->root, 11);
+    EXPECT_EQ ((int) a->bass, 11);
+    EXPECT_EQ ((int) a->enharmonic, 1);
+    EXPECT_EQ ((int) a->bassBelow, 0);
+    EXPECT_TRUE (a->GetFlag (CGuitarFrame::kShowParenBit));
+    EXPECT_EQ ((int) a->clock, 240);
+    EXPECT_EQ ((int) a->startFret, 2); // the library's frame
+    EXPECT_EQ ((int) a->vOffset, -48 * 25 / 6);
+    EXPECT_EQ ((int) a->size, CGuitarFrame::kSize);
+    EXPECT_EQ ((int) b->root, 7);
+    EXPECT_EQ ((int) b->bass, 10);
+    EXPECT_EQ ((int) b->enharmonic, 0);
+    EXPECT_EQ ((int) b->bassBelow, 1);
+    EXPECT_FALSE (b->GetFlag (CGuitarFrame::kShowParenBit));
+    EXPECT_EQ ((int) b->clock, 960);
+    ExpectRoundTrip (score);
+    GuitarLib().Reset();
+}
+
 TEST_F (OldMacScore, ARecordSizeAboveTheLimitEndsTheItemList)
 {
     struct Case
@@ -403,8 +503,11 @@ TEST_F (OldMacScore, DISABLED_WritesFuzzSeeds)
     measures.bars[0].jumps = { MacJump (9, "1."), MacJump (8, ""), MacJump (3, "Fine") };
     auto devices = TwoTracks();
     devices.devices = { { 3, "Port" } };
+    auto texts = TwoTracks();
+    texts.bars[1].items = { MacText (29, 0x88, 0x84, "Caf\xe9", 1), MacText (29, 0x41, 0, "Allegro"),
+                            MacText (12, 0, 1, "Title"), MacChord (1, 2, 1, 145, 3, 5) };
     int k = 0;
-    for (const auto* s : { &plain, &measures, &devices })
+    for (const auto* s : { &plain, &measures, &devices, &texts })
     {
         const auto bytes = WriteOldMacScore (*s);
         out.getChildFile ("oldmac-" + juce::String (k++)).replaceWithData (bytes.block.getData(), bytes.block.getSize());

@@ -2,6 +2,7 @@
 // the capacities of the lists, and loading a folder of documents.
 
 #include "playback/DeviceDefinition.h"
+#include "files/PlaybackServices.h"
 #include "playback/PortDefinitions.h"
 #include "support/TestData.h"
 
@@ -354,6 +355,38 @@ TEST (PortLookups, EachPortFindsTheDefinitionsItsNameCalls)
     EXPECT_EQ (MatchMidiOutputByName ("Microsoft GS Anything"), 3);
     EXPECT_EQ (MatchMidiOutputByName ("Synth 2"), 2);
     EXPECT_EQ (MatchMidiOutputByName ("Synth"), -1);
+    DeviceDefinitionTable().Reset();
+    ports.Reset();
+}
+
+TEST (PortLookups, OlderVoiceNamesTakeTheSpellingOfTheDefinition)
+{
+    auto& ports = PortDirectory();
+    ports.midiOutputCount = [] { return 3; };
+    ports.midiOutputName = [] (int i, int) { return juce::String (i == 2 ? "Doc One" : "Other"); };
+    DeviceDefinitionTable().Reset();
+    ASSERT_EQ (Read (R"(<VSTNameDocument name="Doc One"><Device name="Doc One"><Instruments>
+<Instrument name="*Violin"/><Instrument name="Grand Piano"/></Instruments></VSTNameDocument>)"),
+               1);
+    InstallScoreFileLookups();
+    struct Case
+    {
+        int port, n;
+        const char* stored;
+        const char* adapted;
+    };
+    const Case cases[] = {
+        {2, 0, "violin", "Violin"},
+        {2, 0, "*VIOLIN", "Violin"},
+        {2, 0, " grand piano ", "Grand Piano"},
+        {2, 0, "Oboe", "Oboe"},        // not in the definition: kept
+        {2, 1, "violin", "violin"},    // no such definition
+        {2, -1, "violin", "violin"},
+        {2, 0, "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (AdaptVoiceName (0, c.port, c.n, c.stored), c.adapted) << c.stored << " " << c.n;
+    PlaybackServices().Reset();
     DeviceDefinitionTable().Reset();
     ports.Reset();
 }

@@ -141,6 +141,31 @@ inline TBytes MacLyric (int verse, int syllable, int flags = 0, int track = 0, i
     body.Byte (flags).Byte (0).Short (0).Short (48).Short (0).Short (syllable).Short (0).Short (verse);
     return MacItem (24, body, track, clock);
 }
+// A text (type 29) or page text (12): flag bytes (stored from bit 7), enclosure bytes,
+// thickness, offsets, page, a Latin-1 text of `length` bytes (the text's own length
+// unless given), two words, the font; padded to an even size.
+inline TBytes MacText (int type, int flags12, int flags13, const std::string& text, int track = 0, int length = -1,
+                       int family = 3, int fontSize = 14, int style = 1)
+{
+    TBytes body;
+    body.Byte (flags12).Byte (flags13).Zeros (4).Byte (2).Byte (7).Zeros (8).Short (27).Short (48).Short (-24)
+        .Short (3).Zeros (4).Short (length >= 0 ? length : (int) text.size());
+    body.block.append (text.data(), text.size());
+    body.Short (0).Short (0).Bytes (MacFont (family, fontSize, style));
+    if ((body.Size() & 1) != 0)
+        body.Byte (0);
+    return MacItem (type, body, track);
+}
+// A chord symbol (type 17): flags (unused, bass below, root and bass accidentals),
+// parentheses, vertical offset, chord-type mask, root step and bass step (255: none).
+inline TBytes MacChord (int bassBelow, int rootAcc, int bassAcc, int mask, int rootStep, int bassStep, int track = 0,
+                        int clock = 0, int paren = 0)
+{
+    TBytes body;
+    body.Byte (((bassBelow & 1) << 6) | ((rootAcc & 7) << 3) | (bassAcc & 7)).Byte (paren).Short (-48).Short (mask)
+        .Byte (rootStep).Byte (bassStep);
+    return MacItem (17, body, track, clock);
+}
 // A quarter note of one head: the body the binary score file stores (its note reader
 // takes an old Mac file's too).
 inline TBytes MacNote (int clock, int pitch, int track = 0, int type = 144)
