@@ -4,12 +4,15 @@
 
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "items/Ending.h"
 #include "items/Expression.h"
 #include "items/Hairpin.h"
 #include "items/ItemOps.h"
+#include "items/Jumper.h"
 #include "items/Lyric.h"
 #include "items/Note.h"
 #include "items/RawNote.h"
+#include "items/Text.h"
 #include "model/PlaybackLink.h"
 #include "model/Score.h"
 #include "settings/ChunkReader.h"
@@ -791,5 +794,54 @@ void RepairLegacyScore (CScore& score, int fileVersion)
         score.printPct = 100;
     if (score.multiRestPct == 0)
         score.multiRestPct = 90;
+}
+void ResolveUnknownFontFamilies (CScore& score)
+{
+    const auto resolve = [] (TFontDesc& font)
+    {
+        if (GetFontFamilyName (font.family).isEmpty())
+            font.family = (int16_t) FontTable().defaultFontFamily;
+    };
+    for (auto& bar : score.bars)
+        bar.Items().ForEachLive ([&] (CBarItem& item)
+                                 {
+                                     if (item.type == ItemType::kTextJumper)
+                                     {
+                                         resolve (reinterpret_cast<CTextJumper&> (item).font);
+                                         resolve (reinterpret_cast<CTextJumper&> (item).charFont);
+                                     }
+                                     else if (item.type == ItemType::kEnding)
+                                         resolve (reinterpret_cast<CEnding&> (item).font);
+                                 });
+    // The texts' fonts likewise.
+    const auto resolveText = [&resolve] (CBarItem& item)
+    {
+        if (item.type != ItemType::kText && item.type != ItemType::kPageText)
+            return;
+        auto& text = static_cast<CText&> (item);
+        if (text.noStyles == 0)
+            return;
+        auto font = text.GetSingleFont();
+        resolve (font);
+        text.SetFontInPlace (font);
+    };
+    for (auto& bar : score.bars)
+        bar.Items().ForEachLive (resolveText);
+    for (auto& track : score.tracks)
+        for (int b = 0; b < track.GetTrkBarCount(); ++b)
+            track.GetTrkBar (b)->Items().ForEachLive (resolveText);
+}
+
+void SetOldDrumMap (CTrack& track, const int8_t drum[4][16])
+{
+    static constexpr uint8_t kHeadMap[16] = { 0, 1, 2, 4, 4, 10, 3, 3, 11, 11, 12, 12, 13, 13, 14, 14 };
+    for (int i = 0; i < 16; ++i)
+    {
+        track.drumMap[i].staffPos = drum[0][i];
+        const int h = drum[1][i];
+        track.drumMap[i].head = (int16_t) (h >= 0 && h < 16 ? kHeadMap[h] : h);
+        track.drumMap[i].pitch = drum[2][i];
+        track.drumMap[i].voice = drum[3][i];
+    }
 }
 } // namespace kantorel

@@ -18,6 +18,7 @@ namespace kantorel
 {
 class CChunkReader;
 class CScore;
+class CTrack;
 struct CRawHead;
 struct TLegacyFontMap;
 
@@ -84,4 +85,12 @@ void ReadPluginSetup (CScore& score, CChunkReader& reader);
 // defaults, items whose size or heads do not fit, hairpin ends outside the score, lyric
 // extenders over the following empty syllables, and the document's version numbers.
 void RepairLegacyScore (CScore& score, int fileVersion);
+// The old Mac and version-2 files name font families by number and keep no font list:
+// a family the font table lacks in a jump, ending or text becomes the default family.
+void ResolveUnknownFontFamilies (CScore& score);
+
+// The old Mac and version-2 track records' drum map: staff positions, old head codes
+// (brought to the present heads), pitches and voices of the 16 entries.
+void SetOldDrumMap (CTrack& track, const int8_t drum[4][16]);
+
 } // namespace kantorel

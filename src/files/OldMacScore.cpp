@@ -47,7 +47,6 @@ constexpr int kBarItemArea = 1024;    // the record area beat charts and bar num
 constexpr int kMacFontEntry = 20;
 constexpr int kSyllableEntry = 6;
 constexpr int kLyricFixed = 48;       // the lyric element's bytes before its variable part
-constexpr uint8_t kHeadMap[16] = { 0, 1, 2, 4, 4, 10, 3, 3, 11, 11, 12, 12, 13, 13, 14, 14 };
 
 // A chunk the file needs is missing, or one does not fit the bytes present.
 struct TMacDamaged
@@ -466,43 +465,6 @@ bool ConvertMacText (CBarItem& item, const uint8_t* r, int s)
 
 // The jumps' fonts name families by number: a family the font table lacks becomes the
 // default text family (as the score file reads an unknown name back).
-void ResolveJumpFonts (CScore& score)
-{
-    const auto resolve = [] (TFontDesc& font)
-    {
-        if (GetFontFamilyName (font.family).isEmpty())
-            font.family = (int16_t) FontTable().defaultFontFamily;
-    };
-    for (auto& bar : score.bars)
-        bar.Items().ForEachLive ([&] (CBarItem& item)
-                                 {
-                                     if (item.type == ItemType::kTextJumper)
-                                     {
-                                         resolve (reinterpret_cast<CTextJumper&> (item).font);
-                                         resolve (reinterpret_cast<CTextJumper&> (item).charFont);
-                                     }
-                                     else if (item.type == ItemType::kEnding)
-                                         resolve (reinterpret_cast<CEnding&> (item).font);
-                                 });
-    // The texts' fonts likewise.
-    const auto resolveText = [&resolve] (CBarItem& item)
-    {
-        if (item.type != ItemType::kText && item.type != ItemType::kPageText)
-            return;
-        auto& text = static_cast<CText&> (item);
-        if (text.noStyles == 0)
-            return;
-        auto font = text.GetSingleFont();
-        resolve (font);
-        text.SetFontInPlace (font);
-    };
-    for (auto& bar : score.bars)
-        bar.Items().ForEachLive (resolveText);
-    for (auto& track : score.tracks)
-        for (int b = 0; b < track.GetTrkBarCount(); ++b)
-            track.GetTrkBar (b)->Items().ForEachLive (resolveText);
-}
-
 bool IsCellType (int type)
 {
     switch (type)
@@ -854,14 +816,7 @@ void ReadMacTrack (CTrack& track, CScore& score, TMacBytes& in)
     for (auto& row : drum)
         for (auto& b : row)
             b = in.SB();
-    for (int i = 0; i < 16; ++i)
-    {
-        track.drumMap[i].staffPos = drum[0][i];
-        const int h = drum[1][i];
-        track.drumMap[i].head = (int16_t) (h >= 0 && h < 16 ? kHeadMap[h] : h);
-        track.drumMap[i].pitch = drum[2][i];
-        track.drumMap[i].voice = drum[3][i];
-    }
+    SetOldDrumMap (track, drum);
     in.Skip (16);
     if ((uint8_t) track.voices[0].volume == 255)
         track.voices[0].volume = 96;
@@ -1150,7 +1105,7 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, state.fileVersion);
     ConvertLegacyExpressionTexts (score);
-    ResolveJumpFonts (score);
+    ResolveUnknownFontFamilies (score);
     for (auto& set : score.fontSets)
         for (auto& font : set)
             if (GetFontFamilyName (font.family).isEmpty())

@@ -37,7 +37,6 @@ constexpr int kBarFixedPart = 120;
 constexpr int kCellHeader = 6;         // the least a cell takes: its header length and byte count
 constexpr int kBarItemArea = 1024;     // the record area the measure's items are built in
 constexpr int kMaxBarItemRecord = 4096;
-constexpr uint8_t kHeadMap[16] = { 0, 1, 2, 4, 4, 10, 3, 3, 11, 11, 12, 12, 13, 13, 14, 14 };
 
 struct LoadStateGuard
 {
@@ -198,14 +197,7 @@ void ReadPcTrack (CTrack& track, CScore& score, TPcBytes& in)
     for (auto& row : drum)
         for (auto& b : row)
             b = in.SB();
-    for (int i = 0; i < 16; ++i)
-    {
-        track.drumMap[i].staffPos = drum[0][i];
-        const int h = drum[1][i];
-        track.drumMap[i].head = (int16_t) (h >= 0 && h < 16 ? kHeadMap[h] : h);
-        track.drumMap[i].pitch = drum[2][i];
-        track.drumMap[i].voice = drum[3][i];
-    }
+    SetOldDrumMap (track, drum);
     in.Skip (4);
     track.ksEnharmonic = (uint8_t) in.B();
     in.Skip (3 + 4);
@@ -590,24 +582,6 @@ void ReadPcArrays (CScore& score, TPcBytes& in, const TPcCounts& c)
 
 void ScaleFont (TFontDesc& font) { font.size = (int16_t) (font.size * 14 / 10); }
 
-// The jumps' fonts name families by number and the file keeps no font list: a family
-// the font table lacks becomes the default text family.
-void ResolveJumpFonts (CScore& score)
-{
-    const auto resolve = [] (TFontDesc& font)
-    {
-        if (GetFontFamilyName (font.family).isEmpty())
-            font.family = (int16_t) FontTable().defaultFontFamily;
-    };
-    for (auto& bar : score.bars)
-        bar.Items().ForEachLive ([&] (CBarItem& item)
-                                 {
-                                     if (item.type == ItemType::kTextJumper)
-                                         resolve (reinterpret_cast<CTextJumper&> (item).font);
-                                     else if (item.type == ItemType::kEnding)
-                                         resolve (reinterpret_cast<CEnding&> (item).font);
-                                 });
-}
 } // namespace
 
 bool IsOldPcTag (const char tag[4])
@@ -664,7 +638,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
     ConvertLegacyExpressionTexts (score);
-    ResolveJumpFonts (score);
+    ResolveUnknownFontFamilies (score);
     score.UpdateBarStates();
     score.RelinkLayout();
     score.BreakPages (false);
