@@ -118,6 +118,9 @@ void CTextPanel::SetTextType (int k)
     if (k >= 0 && k <= 5)
     {
         kind = k;
+        // The expressions page opens with its first entry chosen, its buttons to match.
+        if (k == 4 && exprSelection < 0 && GetExpressionCount() > 0)
+            exprSelection = 0;
         auto& tools = ToolState();
         tools.tool = k;
         tools.variant = k == 4 ? juce::jmax (0, exprSelection) : juce::jmax (0, extractSelection);

@@ -28,12 +28,10 @@ TEST (TextPanelExpressions, ADeletedEntryStaysDeletedAfterTheNextStart)
 
     CTextPanel panel;
     panel.setSize (280, 900);
+    // The page opens with the first entry chosen and Delete enabled for it, before any
+    // click or drawing.
     panel.SetTextType (4);
-    juce::Image picture (juce::Image::ARGB, 280, 900, true);
-    juce::Graphics g (picture);
-    panel.paintEntireComponent (g, false); // the first entry becomes the selection
     ASSERT_EQ (panel.SelectedExpression(), 0);
-    panel.UpdateDeleteButton();
     ASSERT_TRUE (panel.deleteButton.isEnabled()) << "the user's entry can be removed";
     panel.DeleteExpression();
     EXPECT_EQ (GetExpressionCount(), all - 1);
