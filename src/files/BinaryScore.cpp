@@ -343,19 +343,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
         bar.ReadConductor (reader);
     StepLoadProgress (0.1);
     for (int t = 0; t < tracks; ++t)
-    {
-        auto& track = *score.tracks.GetAt (t);
-        track.ResizeTrkBars (bars);
-        for (int b = 0; b < bars; ++b)
-        {
-            auto& cell = *track.GetTrkBar (b);
-            if (! cell.Init (&score))
-                ThrowLegacyError (kErrorMemory);
-            cell.SetIndex (b);
-            cell.track = t;
-            cell.ReadLegacyItems (&score, reader);
-        }
-    }
+        MakeLegacyTrackCells (score, t, bars, [&] (CTrkBar& cell) { cell.ReadLegacyItems (&score, reader); });
     StepLoadProgress (0.1);
     score.Renumber();
     score.scrollLine.Init (&score, tracks);

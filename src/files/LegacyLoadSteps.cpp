@@ -844,4 +844,20 @@ void SetOldDrumMap (CTrack& track, const int8_t drum[4][16])
         track.drumMap[i].voice = drum[3][i];
     }
 }
+
+void MakeLegacyTrackCells (CScore& score, int track, int bars, const std::function<void (CTrkBar& cell)>& fill)
+{
+    auto& t = *score.tracks.GetAt (track);
+    t.ResizeTrkBars (bars);
+    for (int b = 0; b < bars; ++b)
+    {
+        auto& cell = *t.GetTrkBar (b);
+        if (! cell.Init (&score))
+            ThrowLegacyError (kErrorMemory);
+        cell.SetIndex (b);
+        cell.track = track;
+        if (fill)
+            fill (cell);
+    }
+}
 } // namespace kantorel

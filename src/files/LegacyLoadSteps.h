@@ -12,6 +12,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 namespace kantorel
@@ -19,6 +20,7 @@ namespace kantorel
 class CChunkReader;
 class CScore;
 class CTrack;
+class CTrkBar;
 struct CRawHead;
 struct TLegacyFontMap;
 
@@ -92,5 +94,9 @@ void ResolveUnknownFontFamilies (CScore& score);
 // The old Mac and version-2 track records' drum map: staff positions, old head codes
 // (brought to the present heads), pitches and voices of the 16 entries.
 void SetOldDrumMap (CTrack& track, const int8_t drum[4][16]);
+
+// Gives the track its measure count of empty cells, each ready to take items, and hands
+// each to fill (when given) as it is made, so a reader can read its items in file order.
+void MakeLegacyTrackCells (CScore& score, int track, int bars, const std::function<void (CTrkBar& cell)>& fill = {});
 
 } // namespace kantorel

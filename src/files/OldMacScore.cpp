@@ -1021,18 +1021,7 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     }
     // The cells the measures' items go into.
     for (int t = 0; t < tracks; ++t)
-    {
-        auto& track = *score.tracks.GetAt (t);
-        track.ResizeTrkBars (bars);
-        for (int b = 0; b < bars; ++b)
-        {
-            auto& cell = *track.GetTrkBar (b);
-            if (! cell.Init (&score))
-                ThrowLegacyError (kErrorMemory);
-            cell.SetIndex (b);
-            cell.track = t;
-        }
-    }
+        MakeLegacyTrackCells (score, t, bars);
     {
         auto page = NextChunk (stream, "PAGE");
         const auto h = ReadArrayHeader (page);

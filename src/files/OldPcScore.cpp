@@ -567,16 +567,7 @@ void ReadPcArrays (CScore& score, TPcBytes& in, const TPcCounts& c)
         std::memset (track.voiceNames, 0, sizeof (track.voiceNames));
         if (ReadArrayHeader (in, c.bars, kCellHeader) != c.bars)
             ThrowLegacyError (kErrorFormat);
-        track.ResizeTrkBars (c.bars);
-        for (int b = 0; b < c.bars; ++b)
-        {
-            auto& cell = *track.GetTrkBar (b);
-            if (! cell.Init (&score))
-                ThrowLegacyError (kErrorMemory);
-            cell.SetIndex (b);
-            cell.track = t;
-            ReadPcCellItems (cell, in);
-        }
+        MakeLegacyTrackCells (score, t, c.bars, [&in] (CTrkBar& cell) { ReadPcCellItems (cell, in); });
     }
 }
 
