@@ -26,37 +26,8 @@ using namespace kantorel::test;
 
 namespace
 {
-struct AnsweringPrompt : IPrompt
+struct OldPcScore : AskingFileFixture
 {
-    bool answer = true;
-    int asked = 0;
-    juce::String message;
-    bool AskYesNo (const juce::String&, const juce::String& m) override
-    {
-        ++asked;
-        message = m;
-        return answer;
-    }
-    void PlayAlertSound() override {}
-};
-
-struct OldPcScore : BinaryScoreFixture
-{
-    AnsweringPrompt prompt;
-    IPrompt* before = nullptr;
-
-    void SetUp() override
-    {
-        BinaryScoreFixture::SetUp();
-        Files().batchMode = true;
-        before = Prompt();
-        SetPrompt (&prompt);
-    }
-    void TearDown() override
-    {
-        SetPrompt (before);
-        BinaryScoreFixture::TearDown();
-    }
     using BinaryScoreFixture::Open;
     int Open (CScore& score, const TOldPcScore& s) { return CScoreFile::Open (score, Write (WriteOldPcScore (s))); }
 };

@@ -6,6 +6,7 @@
 
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
+#include "model/PlaybackLink.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 
@@ -54,6 +55,40 @@ struct BinaryScoreFixture : ::testing::Test
         const auto second = dir.getChildFile (juce::String (name) + "2.kntx");
         ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
         EXPECT_EQ (Inflated (first), Inflated (second));
+    }
+};
+// Older files of other program generations ask before they open: the prompt answers as
+// told and keeps the question, in a batch run.
+struct AnsweringPrompt : IPrompt
+{
+    bool answer = true;
+    int asked = 0;
+    juce::String message;
+    bool AskYesNo (const juce::String&, const juce::String& m) override
+    {
+        ++asked;
+        message = m;
+        return answer;
+    }
+    void PlayAlertSound() override {}
+};
+
+struct AskingFileFixture : BinaryScoreFixture
+{
+    AnsweringPrompt prompt;
+    IPrompt* before = nullptr;
+
+    void SetUp() override
+    {
+        BinaryScoreFixture::SetUp();
+        Files().batchMode = true;
+        before = Prompt();
+        SetPrompt (&prompt);
+    }
+    void TearDown() override
+    {
+        SetPrompt (before);
+        BinaryScoreFixture::TearDown();
     }
 };
 } // namespace kantorel::test
