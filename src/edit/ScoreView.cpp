@@ -251,8 +251,11 @@ void CScoreView::ScrollToBand (juce::Rectangle<int> band, bool scrolled)
         else if (d >= e + f)
             x = running ? h - 420 : h - f + 280;
     }
-    else if (h < v.getX() || d > v.getRight())
+    else if ((h < v.getX() || d > v.getRight())
+             && ! (band.getWidth() >= v.getWidth() && h >= v.getX() && h < v.getRight()))
     {
+        // A band wider than the view whose start is already shown stays where it is: moving
+        // its start to the left edge would only hide the clefs and names before it.
         const int g = band.getWidth() < v.getWidth()
                           ? juce::jmin ((v.getWidth() - band.getWidth()) / 4, band.getWidth() / 4)
                           : s (2);

@@ -240,6 +240,29 @@ TEST_F (ScoreViewFixture, ShowPositionScrollsTheCellIntoView)
     EXPECT_EQ (ScoreViews().currentPagePane, view.GetPane (4));
 }
 
+TEST_F (ScoreViewFixture, AMeasureWiderThanTheViewWithItsStartShownDoesNotScroll)
+{
+    Pages (1);
+    score.pageWidth = 32000; // 2000 pixels at zoom 75: wider than the view
+    score.numBars = 2;
+    score.numTracks = 1;
+    // Bar 0 starts 150 pixels in (after the margin, clef and names) and is 1700 wide; bar 1
+    // starts beyond the view.
+    score.cellRect = [] (int, int bar, int& page, juce::Rectangle<int>& r)
+    {
+        page = 0;
+        r = bar == 0 ? juce::Rectangle<int> { 150, 100, 1700, 40 } : juce::Rectangle<int> { 1860, 100, 100, 40 };
+        return true;
+    };
+    ASSERT_TRUE (view.SetScore (&score));
+    viewport.setViewPosition (0, 0);
+    view.ShowPosition (0, 0, 0, -1);
+    EXPECT_EQ (viewport.getViewPositionX(), 0);
+    // A measure whose start lies right of the view is still brought in.
+    view.ShowPosition (0, 1, 0, -1);
+    EXPECT_GT (viewport.getViewPositionX(), 1000);
+}
+
 TEST_F (ScoreViewFixture, PlayingIntoAPagesFirstMeasureTurnsToThatPage)
 {
     Pages (5);
