@@ -1,6 +1,7 @@
 #include "dialogs/FontChooserDlg.h"
 
 #include "settings/FontTable.h"
+#include "widgets/ModalFocus.h"
 
 namespace kantorel
 {
@@ -123,7 +124,7 @@ bool RunChooseFontDialog (juce::Component* parent, TFontDesc& font)
     o.resizable = false;
     o.useNativeTitleBar = false;
 #if JUCE_MODAL_LOOPS_PERMITTED
-    if (o.runModal() != 1)
+    if (RunModalKeepingKeys (o) != 1)
         return false;
     font = dlg.Working();
     return true;

@@ -1,5 +1,6 @@
 #include "dialogs/HollywoodDlg.h"
 
+#include "widgets/ModalFocus.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -150,7 +151,7 @@ bool RunHollywoodDialog (THollywoodLines& lines, std::vector<uint8_t>* showMeter
     o.content.setNonOwned (&dlg);
     o.resizable = false;
 #if JUCE_MODAL_LOOPS_PERMITTED
-    if (o.runModal() != 1)
+    if (RunModalKeepingKeys (o) != 1)
         return false;
     lines = dlg.Read();
     return true;

@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "settings/SettingsFiles.h"
 #include "util/CommandIds.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/ToolState.h"
 
 #include <algorithm>
@@ -408,7 +409,7 @@ int RunKeyStrokeDialog (int palette)
     o.content.setNonOwned (&dlg);
     o.resizable = false;
 #if JUCE_MODAL_LOOPS_PERMITTED
-    o.runModal();
+    RunModalKeepingKeys (o);
     if (dlg.Changed())
     {
         KeyStrokeTableOf (palette) = dlg.table;

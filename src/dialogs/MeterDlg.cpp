@@ -2,6 +2,7 @@
 
 #include "dialogs/HollywoodDlg.h"
 #include "dialogs/FontChooserDlg.h"
+#include "widgets/ModalFocus.h"
 
 namespace kantorel
 {
@@ -244,7 +245,7 @@ bool RunMeterDialog (TMeterChoice& choice)
     o.content.setNonOwned (&dlg);
     o.resizable = false;
 #if JUCE_MODAL_LOOPS_PERMITTED
-    if (o.runModal() != 1)
+    if (RunModalKeepingKeys (o) != 1)
         return false;
     choice = dlg.choice;
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/GlyphCoverage.h"
 #include "settings/FontTable.h"
+#include "widgets/ModalFocus.h"
 
 namespace kantorel
 {
@@ -207,7 +208,7 @@ bool ChooseSymbol (TFontDesc& font, int& symbol, bool insertMode)
     o.content.setNonOwned (&dlg);
     o.resizable = false;
 #if JUCE_MODAL_LOOPS_PERMITTED
-    if (o.runModal() != 1)
+    if (RunModalKeepingKeys (o) != 1)
         return false;
     font = dlg.desc;
     symbol = dlg.grid.selected;

@@ -1,6 +1,7 @@
 #include "widgets/FontListBox.h"
 
 #include "settings/FontTable.h"
+#include "widgets/ModalFocus.h"
 
 namespace kantorel
 {
@@ -66,6 +67,7 @@ int CFontListBox::RunAtRect (juce::Rectangle<int> screen, int current)
     setVisible (true);
     grabKeyboardFocus();
 #if JUCE_MODAL_LOOPS_PERMITTED
+    const CModalFocus keepKeys;
     const int chosen = runModalLoop();
     removeFromDesktop();
     return chosen;

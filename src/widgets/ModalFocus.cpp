@@ -40,4 +40,10 @@ CModalFocus::~CModalFocus()
     else if (window->getWantsKeyboardFocus())
         window->grabKeyboardFocus();
 }
+
+int RunModalKeepingKeys (juce::DialogWindow::LaunchOptions& options)
+{
+    const CModalFocus keepKeys;
+    return options.runModal();
+}
 } // namespace kantorel

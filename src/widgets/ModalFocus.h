@@ -27,4 +27,7 @@ public:
 private:
     juce::Component::SafePointer<juce::Component> window, focused;
 };
+
+// Runs a launched dialog modally and hands the keyboard back when it closes.
+int RunModalKeepingKeys (juce::DialogWindow::LaunchOptions& options);
 } // namespace kantorel

@@ -1,6 +1,7 @@
 #include "widgets/Popover.h"
 
 #include "widgets/LookAndFeel.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/WidgetState.h"
 
 namespace kantorel
@@ -12,6 +13,7 @@ int CPopover::RunCallout (const juce::String& title, juce::Point<int> screenPoin
     juce::CallOutBox box (*this, { screenPoint.x, screenPoint.y, 1, 1 }, nullptr);
     box.setLookAndFeel (&SharedLookAndFeel());
 #if JUCE_MODAL_LOOPS_PERMITTED
+    const CModalFocus keepKeys;
     const int result = box.runModalLoop();
 #else
     const int result = 0;
