@@ -2,7 +2,9 @@
 
 #include "edit/EditState.h"
 #include "items/RawHead.h"
+#include "edit/MeasureNumberDlg.h"
 #include "items/ItemOps.h"
+#include "items/Jumper.h"
 #include "items/ItemTypes.h"
 #include "model/Bar.h"
 #include "model/Line.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <set>
 
 namespace kantorel
@@ -296,12 +299,214 @@ void CJustifyTask::Execute()
     SetRepaintAll();
 }
 
+// ---- measure numbers
+
+TMeasureCommandHooks& MeasureCommandHooks()
+{
+    static TMeasureCommandHooks hooks;
+    return hooks;
+}
+
+namespace
+{
+int StartBase (int startChar) { return startChar >= 'A' && startChar <= 'Z' ? 'A' : 'a'; }
+} // namespace
+
+TMeasureNumberChoice ReadMeasureNumberChoice (const CBarNumber& n, int counted)
+{
+    TMeasureNumberChoice c;
+    c.showType = n.showType <= 4 ? n.showType : 4;
+    c.interval = std::max<int> (n.interval, 1);
+    c.number = n.numberOffset + counted + 1;
+    c.letters = n.UsesChar();
+    c.smallLetters = StartBase (n.startChar) == 'a';
+    c.doubleUp = n.DoublesUp();
+    if (n.prefix0 > 0)
+    {
+        c.prefix = juce::String::charToString ((juce::juce_wchar) n.prefix0);
+        if (n.prefix1 > 0)
+            c.prefix += juce::String::charToString ((juce::juce_wchar) n.prefix1);
+    }
+    c.track = n.track;
+    c.position = std::min (n.Position(), 2);
+    c.enclosed = n.ShowsEnclosure();
+    return c;
+}
+
+void WriteMeasureNumberChoice (const TMeasureNumberChoice& c, int counted, CBarNumber& n)
+{
+    n.showType = (uint8_t) std::clamp (c.showType, 0, 4);
+    n.interval = (int16_t) std::clamp (c.interval, 1, 999);
+    n.numberOffset = (int16_t) std::clamp (c.number - counted - 1, -32768, 32767);
+    n.SetUseChar (c.letters);
+    // The letter numbering starts at keeps its place in the alphabet.
+    const int letter = std::clamp (n.startChar - StartBase (n.startChar), 0, 25);
+    n.startChar = (uint8_t) ((c.smallLetters ? 'a' : 'A') + letter);
+    n.SetDoubleUp (c.doubleUp);
+    // Prefix characters are printable ASCII; anything else ends the prefix.
+    const auto printable = [] (juce::juce_wchar ch) { return ch >= 0x21 && ch <= 0x7e; };
+    const auto p0 = c.prefix.length() > 0 ? c.prefix[0] : 0, p1 = c.prefix.length() > 1 ? c.prefix[1] : 0;
+    n.prefix0 = printable (p0) ? (int8_t) p0 : 0;
+    n.prefix1 = n.prefix0 != 0 && printable (p1) ? (int8_t) p1 : 0;
+    n.track = (uint8_t) std::clamp (c.track, 0, std::clamp (c.trackCount - 1, 0, 255));
+    n.SetPosition (std::clamp (c.position, 0, 2));
+    n.SetShowEnclosure (c.enclosed);
+}
+
+bool CMeasureNumberTask::Start (CScore* document, const juce::String& taskName, int cmd, int)
+{
+    command = cmd;
+    return Begin (document, taskName);
+}
+
+bool CMeasureNumberTask::RunDialog()
+{
+    if (score == nullptr || score->IsEmpty())
+        return false;
+    const int b = Clamped (score->current.bar, score->bars.Count());
+    auto& here = score->bars[b];
+    int inForce = here.GetBarNumber() != nullptr ? b : -1;
+    if (inForce < 0 && here.bar >= 0 && here.bar < score->bars.Count() && score->bars[here.bar].GetBarNumber() != nullptr)
+        inForce = here.bar;
+    if (command == cmd::EditMeasureNumber)
+    {
+        // The page view edits the record that numbers the measure.
+        if (inForce < 0)
+            return false;
+        target = inForce;
+    }
+    else
+        target = b;
+    insert = score->bars[target].GetBarNumber() == nullptr;
+    auto& n = *reinterpret_cast<CBarNumber*> (record.data());
+    if (inForce >= 0)
+    {
+        const auto* source = score->bars[inForce].GetBarNumber();
+        std::memcpy (record.data(), source, (size_t) std::min<int> (source->size, (int) record.size()));
+        n.SetSize (CBarNumber::kSize);
+    }
+    else
+    {
+        n.Init (kUnplacedContext);
+        n.font = score->GetScoreFont (CScore::kBarNumFont);
+    }
+    n.clock = 0;
+    const int counted = score->bars[target].actualNumber;
+    choice = ReadMeasureNumberChoice (n, counted);
+    choice.trackCount = score->tracks.Count();
+    choice.canRemove = ! insert;
+    const auto& run = MeasureCommandHooks().runMeasureNumberDialog;
+    if (! run || ! run (choice))
+        return false;
+    choice.remove = choice.remove && choice.canRemove;
+    WriteMeasureNumberChoice (choice, counted, n);
+    return true;
+}
+
+void CMeasureNumberTask::Execute()
+{
+    if (score == nullptr || target < 0 || target >= score->bars.Count())
+        return;
+    auto& bar = score->bars[target];
+    const auto& n = *reinterpret_cast<const CBarNumber*> (record.data());
+    if (! insert && ! choice.remove)
+        if (const auto* old = bar.GetBarNumber(); old != nullptr && old->size == n.size
+            && std::memcmp (old, &n, (size_t) n.size) == 0)
+            return;
+    if (! SaveAll() || ! SaveBar (target))
+        ThrowTaskMemoryError();
+    if (choice.remove)
+        score->bars[target].RemoveBarNumber();
+    else if (score->bars[target].ReplaceBarNumber (n) == nullptr)
+        ThrowTaskMemoryError();
+    score->Renumber();
+    SetChanged();
+    SetRepaintAll();
+}
+
+// ---- bar lines
+
+int CBarlineTask::RightType (int cmd)
+{
+    switch (cmd - cmd::FirstBarline)
+    {
+        case 1: return 0; // standard
+        case 2: return 1; // thin double
+        case 3: return 4; // final (thin, thick)
+        case 4: return 3; // end repeat
+        default: return -1;
+    }
+}
+
+bool CBarlineTask::Start (CScore* document, const juce::String& taskName, int cmd, int)
+{
+    command = cmd;
+    return Begin (document, taskName);
+}
+
+void CBarlineTask::Execute()
+{
+    const int type = RightType (command);
+    if (score == nullptr || score->IsEmpty() || type < 0)
+        return;
+    constexpr int kEndRepeatType = 3, kStartRepeatType = 2;
+    const int b = Clamped (score->current.bar, score->bars.Count());
+    const auto& press = EditState().pressPos;
+    const bool firstHalf = press.bar == b && press.slot < 512;
+    int at = b;
+    const bool startRepeat = type == kEndRepeatType && firstHalf;
+    if (startRepeat)
+    {
+        if (score->bars[b].GetLeftType() == kStartRepeatType)
+            return;
+    }
+    else
+    {
+        if (firstHalf && b > 0 && score->bars[b - 1].GetLine() == score->bars[b].GetLine())
+            at = b - 1;
+        // A multi-measure rest ends at its last measure.
+        if (const int n = score->bars[at].multiBarAmount; n > 1)
+            at = std::min (at + n - 1, score->bars.Count() - 1);
+        const auto& bar = score->bars[at];
+        if (bar.GetRightType() == type && (type != kEndRepeatType || const_cast<CBar&> (bar).FindEndRepeat() != nullptr))
+            return;
+    }
+    // Linking the jumps writes the jump items of every measure.
+    if (! SaveAll() || ! SaveBars (0, score->bars.Count() - 1))
+        ThrowTaskMemoryError();
+    auto& bar = score->bars[at];
+    if (startRepeat)
+        bar.SetLeftType (kStartRepeatType);
+    else
+    {
+        if (bar.GetRightType() == kEndRepeatType || bar.FindEndRepeat() != nullptr)
+            bar.RemoveJumperOfKind (CJumper::kEndRepeat);
+        if (type == kEndRepeatType)
+        {
+            if (! bar.AddEndRepeat())
+                ThrowTaskMemoryError();
+        }
+        else
+            bar.SetRightType (type);
+    }
+    score->LinkJumps();
+    score->Renumber();
+    score->RelayoutBarSystem (at);
+    SetChanged();
+    SetRepaintAll();
+}
+
 void InstallMeasureCommandTasks (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker)
 {
+    auto& hooks = MeasureCommandHooks();
+    if (! hooks.runMeasureNumberDialog)
+        hooks.runMeasureNumberDialog = RunMeasureNumberDialog;
     if (! setTaskMaker)
         return;
     setTaskMaker ("CBreakTask", StartedTask<CBreakTask>);
     setTaskMaker ("CFillRestsTask", StartedTask<CFillRestsTask>);
     setTaskMaker ("CJustifyTask", StartedTask<CJustifyTask>);
+    setTaskMaker ("CMeasureNumberTask", StartedTask<CMeasureNumberTask>);
+    setTaskMaker ("CBarlineTask", StartedTask<CBarlineTask>);
 }
 } // namespace kantorel

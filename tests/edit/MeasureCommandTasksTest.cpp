@@ -5,6 +5,7 @@
 #include "commands/Dispatcher.h"
 #include "edit/MeasureCommandTasks.h"
 #include "edit/UndoList.h"
+#include "items/BarNumber.h"
 #include "items/Rest.h"
 #include "model/Bar.h"
 #include "model/Line.h"
@@ -224,4 +225,166 @@ TEST_F (MeasureCommands, JustifyRespacesTheUnlockedMeasuresOnly)
     // Only locked measures selected: nothing to do.
     SelectBars (2, 2);
     RunUnchanged (cmd::Justify);
+}
+
+namespace
+{
+class MeasureNumbers : public MeasureCommands
+{
+protected:
+    int asked = 0;
+    bool confirm = true;
+    TMeasureNumberChoice seen;
+    std::function<void (TMeasureNumberChoice&)> answer;
+
+    void SetUp() override
+    {
+        MeasureCommands::SetUp();
+        MeasureCommandHooks().runMeasureNumberDialog = [this] (TMeasureNumberChoice& c)
+        {
+            ++asked;
+            seen = c;
+            if (answer)
+                answer (c);
+            return confirm;
+        };
+    }
+    void TearDown() override
+    {
+        MeasureCommandHooks().Reset();
+        MeasureCommands::TearDown();
+    }
+    CBarNumber* Number (int b) { return static_cast<CBarNumber*> (score.bars[b].GetBarNumber()); }
+};
+} // namespace
+
+TEST (MeasureNumberChoice, RecordAndChoiceAgree)
+{
+    alignas (8) std::array<uint8_t, 64> bytes {};
+    auto& n = *reinterpret_cast<CBarNumber*> (bytes.data());
+    n.Init (kUnplacedContext);
+    n.startChar = 'C';
+    TMeasureNumberChoice c;
+    c.showType = 2;
+    c.interval = 0;       // held to 1
+    c.number = 10;        // on counted measure 4: offset 5
+    c.letters = true;
+    c.smallLetters = true;
+    c.doubleUp = false;
+    c.prefix = "m.\x01";  // a third character is dropped
+    c.track = 7;          // held to the last track
+    c.trackCount = 3;
+    c.position = 2;
+    c.enclosed = true;
+    WriteMeasureNumberChoice (c, 4, n);
+    EXPECT_EQ (n.showType, 2);
+    EXPECT_EQ (n.interval, 1);
+    EXPECT_EQ (n.numberOffset, 5);
+    EXPECT_TRUE (n.UsesChar());
+    EXPECT_EQ (n.startChar, 'c') << "the letter keeps its place";
+    EXPECT_FALSE (n.DoublesUp());
+    EXPECT_EQ (n.prefix0, 'm');
+    EXPECT_EQ (n.prefix1, '.');
+    EXPECT_EQ (n.track, 2);
+    EXPECT_EQ (n.Position(), 2);
+    EXPECT_TRUE (n.ShowsEnclosure());
+    const auto back = ReadMeasureNumberChoice (n, 4);
+    EXPECT_EQ (back.number, 10);
+    EXPECT_EQ (back.prefix, "m.");
+    EXPECT_EQ (back.interval, 1);
+    EXPECT_TRUE (back.smallLetters);
+    // A control character starts no prefix.
+    c.prefix = "\x07";
+    WriteMeasureNumberChoice (c, 4, n);
+    EXPECT_EQ (n.prefix0, 0);
+    EXPECT_EQ (n.prefix1, 0);
+}
+
+TEST_F (MeasureNumbers, SetMeasureNumbersStartsARecordAtTheCurrentMeasure)
+{
+    ASSERT_EQ (Number (2), nullptr);
+    score.SetCurrent (0, 2, 0);
+    answer = [] (TMeasureNumberChoice& c)
+    {
+        c.number = 20;
+        c.showType = 4;
+    };
+    RunAndRoundTrip (cmd::SetMeasureNumbers, "Set Measure Number");
+    EXPECT_EQ (asked, 1);
+    EXPECT_FALSE (seen.canRemove);
+    EXPECT_EQ (seen.number, score.bars[2].actualNumber + 1);
+    ASSERT_NE (Number (2), nullptr);
+    EXPECT_EQ (Number (2)->numberOffset + score.bars[2].actualNumber + 1, 20);
+    EXPECT_EQ (Number (2)->showType, 4);
+    EXPECT_EQ (score.bars[3].bar, 2) << "the next measure is numbered by the new record";
+
+    // The page view's edit on measure 3 edits that record; unchanged answers push nothing.
+    score.SetCurrent (0, 3, 0);
+    answer = nullptr;
+    RunUnchanged (cmd::EditMeasureNumber);
+    EXPECT_EQ (seen.number, 20);
+    answer = [] (TMeasureNumberChoice& c) { c.showType = 1; };
+    RunAndRoundTrip (cmd::EditMeasureNumber, "Set Measure Number");
+    EXPECT_EQ (Number (2)->showType, 1);
+    EXPECT_EQ (Number (3), nullptr);
+
+    // Removing it; a cancelled dialog changes nothing.
+    score.SetCurrent (0, 2, 0);
+    answer = [] (TMeasureNumberChoice& c) { c.remove = true; };
+    RunAndRoundTrip (cmd::SetMeasureNumbers, "Set Measure Number");
+    EXPECT_EQ (Number (2), nullptr);
+    confirm = false;
+    RunUnchanged (cmd::SetMeasureNumbers);
+}
+
+TEST_F (MeasureNumbers, EditWithNoRecordInForceAsksNothing)
+{
+    for (int b = 0; b < 4; ++b)
+        score.bars[b].RemoveBarNumber();
+    score.Renumber();
+    score.SetCurrent (0, 1, 0);
+    RunUnchanged (cmd::EditMeasureNumber);
+    EXPECT_EQ (asked, 0);
+}
+
+TEST (BarlineKinds, EachToolCommandSetsItsType)
+{
+    const std::pair<int, int> cases[] = {
+        { cmd::FirstBarline, -1 }, { cmd::FirstBarline + 1, 0 }, { cmd::FirstBarline + 2, 1 },
+        { cmd::FirstBarline + 3, 4 }, { cmd::FirstBarline + 4, 3 }, { cmd::LastBarline, -1 },
+    };
+    for (const auto& [id, type] : cases)
+        EXPECT_EQ (CBarlineTask::RightType (id), type) << id;
+}
+
+TEST_F (MeasureCommands, BarlineToolSetsTheBarlineNearestTheClick)
+{
+    score.SetSystemBreaks (true, { 4 });
+    auto& press = EditState().pressPos;
+    // The second half of measure 1: its own right barline.
+    score.SetCurrent (0, 1, 0);
+    press.bar = 1;
+    press.slot = 800;
+    RunAndRoundTrip (cmd::FirstBarline + 2, "Insert Bar Line");
+    EXPECT_EQ (score.bars[1].GetRightType(), 1);
+    RunUnchanged (cmd::FirstBarline + 2);
+    // The first half of measure 3: the barline before it, measure 2's right one.
+    score.SetCurrent (0, 3, 0);
+    press.bar = 3;
+    press.slot = 100;
+    RunAndRoundTrip (cmd::FirstBarline + 3, "Insert Bar Line");
+    EXPECT_EQ (score.bars[2].GetRightType(), 4);
+    EXPECT_EQ (score.bars[3].GetRightType(), 0);
+    // A repeat there starts a repeat; in the second half it ends one, with its jump item.
+    RunAndRoundTrip (cmd::FirstBarline + 4, "Insert Bar Line");
+    EXPECT_EQ (score.bars[3].GetLeftType(), 2);
+    press.slot = 900;
+    RunAndRoundTrip (cmd::FirstBarline + 4, "Insert Bar Line");
+    EXPECT_EQ (score.bars[3].GetRightType(), 3);
+    EXPECT_NE (score.bars[3].FindEndRepeat(), nullptr);
+    // A plain barline over the end repeat takes its jump item away.
+    RunAndRoundTrip (cmd::FirstBarline + 1, "Insert Bar Line");
+    EXPECT_EQ (score.bars[3].GetRightType(), 0);
+    EXPECT_EQ (score.bars[3].FindEndRepeat(), nullptr);
+    RunUnchanged (cmd::FirstBarline);
 }
