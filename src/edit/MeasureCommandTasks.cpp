@@ -467,8 +467,8 @@ void CBarlineTask::Execute()
         // A multi-measure rest ends at its last measure.
         if (const int n = score->bars[at].multiBarAmount; n > 1)
             at = std::min (at + n - 1, score->bars.Count() - 1);
-        const auto& bar = score->bars[at];
-        if (bar.GetRightType() == type && (type != kEndRepeatType || const_cast<CBar&> (bar).FindEndRepeat() != nullptr))
+        auto& bar = score->bars[at];
+        if (bar.GetRightType() == type && (type != kEndRepeatType || bar.FindEndRepeat() != nullptr))
             return;
     }
     // Linking the jumps writes the jump items of every measure.
