@@ -90,10 +90,10 @@ void CMeasureNumberDlg::EnableFields()
 
 void CMeasureNumberDlg::buttonClicked (juce::Button* button)
 {
+    // The check boxes toggle themselves; only the fields they govern follow.
     for (auto* box : { &letters, &smallLetters, &doubleUp, &enclosed, &remove })
         if (button == box)
         {
-            box->setToggleState (! box->getToggleState(), juce::dontSendNotification);
             EnableFields();
             return;
         }

@@ -4,6 +4,7 @@
 
 #include "commands/Dispatcher.h"
 #include "edit/MeasureCommandTasks.h"
+#include "edit/MeasureNumberDlg.h"
 #include "edit/UndoList.h"
 #include "items/BarNumber.h"
 #include "items/Rest.h"
@@ -387,4 +388,50 @@ TEST_F (MeasureCommands, BarlineToolSetsTheBarlineNearestTheClick)
     EXPECT_EQ (score.bars[3].GetRightType(), 0);
     EXPECT_EQ (score.bars[3].FindEndRepeat(), nullptr);
     RunUnchanged (cmd::FirstBarline);
+}
+
+TEST (MeasureNumberDialog, ShowsTheChoiceAndAnswersIt)
+{
+    TMeasureNumberChoice start;
+    start.showType = 2;
+    start.interval = 5;
+    start.number = 12;
+    start.letters = false;
+    start.prefix = "m";
+    start.track = 1;
+    start.trackCount = 3;
+    start.position = 1;
+    start.enclosed = true;
+    start.canRemove = true;
+    {
+        CMeasureNumberDlg dialog (start);
+        const auto c = dialog.Choice();
+        EXPECT_EQ (c.showType, 2);
+        EXPECT_EQ (c.interval, 5);
+        EXPECT_EQ (c.number, 12);
+        EXPECT_EQ (c.prefix, "m");
+        EXPECT_EQ (c.track, 1);
+        EXPECT_EQ (c.position, 1);
+        EXPECT_TRUE (c.enclosed);
+        EXPECT_FALSE (c.remove);
+        EXPECT_TRUE (dialog.interval.isEnabled());
+        EXPECT_FALSE (dialog.doubleUp.isEnabled()) << "lettering options wait for Letters";
+        EXPECT_TRUE (dialog.remove.isVisible());
+        // Every row of the show list gives back its own type.
+        for (int row = 1; row <= dialog.showBox.getNumItems(); ++row)
+        {
+            dialog.showBox.setSelectedId (row, juce::dontSendNotification);
+            auto again = start;
+            again.showType = dialog.Choice().showType;
+            CMeasureNumberDlg other (again);
+            EXPECT_EQ (other.showBox.getSelectedId(), row);
+        }
+        dialog.letters.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (dialog.Choice().letters);
+        EXPECT_TRUE (dialog.doubleUp.isEnabled());
+    }
+    start.canRemove = false;
+    CMeasureNumberDlg fresh (start);
+    EXPECT_FALSE (fresh.remove.isVisible());
 }
