@@ -25,6 +25,7 @@
 #include "edit/NoteTaskOptions.h"
 #include "edit/OttavaTask.h"
 #include "edit/LayoutTaskOptions.h"
+#include "edit/MeasureCommandTasks.h"
 #include "edit/NoteTools.h"
 #include "edit/TempoTask.h"
 #include "edit/RewriteOptions.h"
@@ -147,6 +148,7 @@ void ResetAll()
     NoteTaskOptions().Reset();
     TempoHooks().Reset();
     OttavaHooks().Reset();
+    MeasureCommandHooks().Reset();
     LayoutTasks().Reset();
     RemapPlayback().Reset();
     CScoreTask::GetOrphanNodeHooks().Reset();

@@ -56,6 +56,7 @@
 #include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
 #include "edit/MultiRestTask.h"
+#include "edit/MeasureCommandTasks.h"
 #include "edit/SlurTasks.h"
 #include "edit/StemTask.h"
 #include "edit/TupletTasks.h"
@@ -221,6 +222,7 @@ void WireStartup()
     InstallOttavaTask (SetTaskMaker);
     OttavaHooks().chooseKind = RunOttavaDialog;
     InstallMultiRestTask (SetTaskMaker);
+    InstallMeasureCommandTasks (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);
     NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
     InstallTempoTask (SetTaskMaker);

@@ -144,9 +144,9 @@ void CMultiBarDlg::buttonClicked (juce::Button* button)
             }
         return false;
     };
-    if (button == &showNumber || button == &showRange || button == &below)
-        button->setToggleState (! button->getToggleState(), juce::dontSendNotification);
-    else if (! pick ({ &normal, &jazz }) && ! pick ({ &thin, &thick, &none }))
+    // The check boxes toggle themselves before telling the dialog.
+    const bool checkBox = button == &showNumber || button == &showRange || button == &below;
+    if (! checkBox && ! pick ({ &normal, &jazz }) && ! pick ({ &thin, &thick, &none }))
     {
         CDialog::buttonClicked (button);
         return;

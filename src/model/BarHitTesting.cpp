@@ -514,6 +514,14 @@ void CBar::Edit (juce::Point<int> p)
         BarEditHooks().issueCommand (0x3310, -1);
         return;
     }
+    // A measure number opens the measure-number editor on the measure pressed (whose
+    // number it shows, its own or one it follows).
+    if (h.kind == BarHitKind::kBarNumber && h.bar != nullptr && BarEditHooks().issueCommand)
+    {
+        score->SetCurrent (std::max (score->GetCurrent().track, 0), h.bar->GetIndex(), -1);
+        BarEditHooks().issueCommand (0x3300, -1);
+        return;
+    }
     if (h.item != nullptr && h.kind != BarHitKind::kStaffTop)
     {
         if (h.cell != nullptr)

@@ -137,7 +137,9 @@ TEST_F (MultiRestTaskTest, TheDialogShowsItsChoiceAndItsPreviewFollows)
     EXPECT_TRUE (c.showNumber);
     dialog.buttonClicked (&dialog.jazz);
     dialog.buttonClicked (&dialog.thick);
-    dialog.buttonClicked (&dialog.showRange);
+    // A click on a check box turns it on once (the box toggles itself).
+    dialog.showRange.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     c = dialog.Choice();
     EXPECT_TRUE (c.jazz);
     EXPECT_FALSE (dialog.normal.getToggleState());

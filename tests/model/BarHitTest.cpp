@@ -351,6 +351,16 @@ TEST_F (BarHit, DragTasksByKindAndTheDoubleClickCommand)
     ASSERT_TRUE (s.bars[2].HitTest (StaffTop (0, 2)));
     s.bars[2].Edit (StaffTop (0, 2));
     EXPECT_EQ (commands.size(), 1u);
+    // A measure number met on measure 5 (the one of measure 0 it follows) edits it there.
+    auto& h = kantorel::BarHit();
+    h.Reset();
+    h.kind = BarHitKind::kBarNumber;
+    h.bar = &s.bars[5];
+    h.item = s.bars[0].GetBarNumber();
+    s.SetCurrent (1, 0, -1);
+    s.bars[5].Edit (p);
+    EXPECT_EQ (commands.back(), (std::pair<int, int>{0x3300, -1}));
+    EXPECT_EQ (s.GetCurrent().bar, 5);
     BarEditHooks() = {};
 }
 } // namespace
