@@ -51,6 +51,7 @@
 #include "edit/NoteTaskOptions.h"
 #include "edit/NudgeTask.h"
 #include "edit/OttavaTask.h"
+#include "edit/PaletteCommandTasks.h"
 #include "edit/RebarTask.h"
 #include "edit/RemapPlayback.h"
 #include "edit/RewriteTasks.h"
@@ -216,6 +217,7 @@ void WireStartup()
                            }});
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
+    InstallPaletteCommandTasks (SetTaskMaker);
     InstallSlurTasks (SetTaskMaker);
     InstallTupletTasks (SetTaskMaker);
     InstallOttavaTask (SetTaskMaker);

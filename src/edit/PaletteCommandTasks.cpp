@@ -1,0 +1,90 @@
+#include "edit/PaletteCommandTasks.h"
+
+#include "edit/SymbolTool.h"
+#include "items/ItemTypes.h"
+#include "items/RawHead.h"
+#include "model/Bar.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+#include "widgets/ToolState.h"
+#include "widgets/ToolStateTables.h"
+
+namespace kantorel
+{
+namespace
+{
+bool HasMarkOfKind (const CRawHead& head, int kind)
+{
+    for (int i = 0; i < head.GetMarkCount(); ++i)
+        if (const auto* m = head.GetMark (i); m != nullptr && m->kind == kind && ! m->IsDeleted())
+            return true;
+    return false;
+}
+} // namespace
+
+// ---- CAddMarkTask
+
+bool CAddMarkTask::MarkOfCommand (int commandId, int& markCode, int& markVariant)
+{
+    markCode = -1;
+    markVariant = 0;
+    if (commandId >= cmd::OrnamentPalette && commandId <= cmd::JazzPalette)
+    {
+        PaletteSymbolOf (commandId, markCode, markVariant);
+        return TNoteMark::IsKnownKind (markCode);
+    }
+    if (commandId != cmd::AddMark)
+        return false;
+    // The jazz and guitar palettes send this id for the tool chosen on them: the mark is the
+    // one a click on the page with that tool puts on a note.
+    const auto& tools = ToolState();
+    if (tools.palette != kPaletteJazz && tools.palette != kPaletteGuitar)
+        return false;
+    GetInsertSymbol (markCode, markVariant);
+    return CSymbolTool::InsertsMark (tools.palette, markCode);
+}
+
+bool CAddMarkTask::Start (CScore* document, const juce::String& taskName, int cmd, int param)
+{
+    touched = false;
+    if (! MarkOfCommand (cmd, code, variant))
+        return false;
+    choices = CSymbolTool::PaletteChoices();
+    return CCruise::Start (document, taskName, cmd, param);
+}
+
+void CAddMarkTask::OnItem()
+{
+    if (item == nullptr || cell == nullptr || (item->type != ItemType::kNote && item->type != ItemType::kRest))
+        return;
+    const auto mark = CSymbolTool::MarkFor (*item, code, variant, CellItems(), choices);
+    auto& head = static_cast<CRawHead&> (*item);
+    // A note that has the mark already keeps its one; a free symbol may be put again.
+    if (! head.CanTakeMark (mark.kind) || (mark.kind != 250 && HasMarkOfKind (head, mark.kind)))
+        return;
+    auto* grown = CSymbolTool::PutMark (cell->Items(), *item, mark);
+    if (grown == nullptr)
+        ThrowTaskMemoryError();
+    grown->SetChanged (true);
+    item = grown;
+    touched = true;
+    SetChanged();
+}
+
+void CAddMarkTask::OnVoiceDone()
+{
+    if (! touched || cell == nullptr)
+        return;
+    touched = false;
+    cell->InvalidateItems();
+    cell->UpdateChangedItems();
+    Relayout();
+    AddCellUpdate (curTrack, curBar);
+}
+
+void InstallPaletteCommandTasks (const std::function<void (const juce::String&, TEditTaskMaker)>& setTaskMaker)
+{
+    setTaskMaker ("CAddMarkTask", StartedTask<CAddMarkTask>);
+}
+} // namespace kantorel

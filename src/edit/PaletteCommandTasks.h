@@ -1,0 +1,34 @@
+#pragma once
+// The palette commands that act on the selection: "Add Mark" puts the mark of an
+// ornament, articulation, jazz or guitar tool on every selected note (and on the rests
+// that take it), the drum palette's "Add Expression" and "Change Note Pitch" work on the
+// selected drum notes, and "Show Tracks Transposed" switches the score between concert
+// and written pitch.
+
+#include "edit/Cruise.h"
+#include "edit/EditTasks.h"
+#include "items/NoteMark.h"
+
+namespace kantorel
+{
+class CAddMarkTask : public CCruise
+{
+public:
+    // The mark code and variant a command puts on notes: the row of the ornament,
+    // articulation or jazz palette (0x5200 to 0x5400), and for cmd::AddMark the jazz or
+    // guitar tool of the tool state. False when the command names no mark.
+    static bool MarkOfCommand (int commandId, int& code, int& variant);
+    // False, with no task begun, when the command names no mark.
+    bool Start (CScore* score, const juce::String& name, int commandId, int parameter) override;
+    void OnItem() override;
+    void OnVoiceDone() override;
+
+private:
+    int code = -1, variant = 0;
+    TMarkPalette choices;
+    bool touched = false;
+};
+
+// Fills the slots of the tasks above.
+void InstallPaletteCommandTasks (const std::function<void (const juce::String&, TEditTaskMaker)>& setTaskMaker);
+} // namespace kantorel
