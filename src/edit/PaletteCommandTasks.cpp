@@ -5,6 +5,7 @@
 #include "items/RawHead.h"
 #include "model/Bar.h"
 #include "model/Score.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 #include "widgets/ToolState.h"
@@ -83,8 +84,45 @@ void CAddMarkTask::OnVoiceDone()
     AddCellUpdate (curTrack, curBar);
 }
 
+// ---- CFlipTransposeTask
+
+bool CFlipTransposeTask::Start (CScore* document, const juce::String& taskName, int, int)
+{
+    return Begin (document, taskName);
+}
+
+void CFlipTransposeTask::Execute()
+{
+    if (score == nullptr || ! SaveAll())
+        return;
+    // The notes of the tracks that show other pitches or another clef when transposed.
+    const int lastBar = score->bars.Count() - 1;
+    for (int t = 0; t < score->tracks.Count() && lastBar >= 0; ++t)
+    {
+        const auto& track = score->tracks[t];
+        const bool fixedPitch = track.IsDrums() || track.IsTablature();
+        if (! fixedPitch && (track.transposeSteps != 0 || track.transposeClef != track.clef))
+            if (! SaveCells (t, 0, t, lastBar))
+                return;
+    }
+    score->ToggleTransposed();
+    SetRepaintAll();
+    SetRepaintLinearViews();
+    SetChanged();
+}
+
+void CFlipTransposeTask::Exchange()
+{
+    CScoreTask::Exchange();
+    if (! ok || score == nullptr)
+        return;
+    score->transposed = ! score->transposed;
+    score->UpdateBarStates();
+}
+
 void InstallPaletteCommandTasks (const std::function<void (const juce::String&, TEditTaskMaker)>& setTaskMaker)
 {
     setTaskMaker ("CAddMarkTask", StartedTask<CAddMarkTask>);
+    setTaskMaker ("CFlipTransposeTask", StartedTask<CFlipTransposeTask>);
 }
 } // namespace kantorel

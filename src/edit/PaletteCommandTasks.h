@@ -29,6 +29,17 @@ private:
     bool touched = false;
 };
 
+// "Show Tracks Transposed": the score shows its transposing tracks at written pitch, or
+// back at concert pitch (the transport bar's transpose button mirrors the score's flag).
+// One undo step that gives back the flag, the tracks, their staves and their notes.
+class CFlipTransposeTask : public CScoreTask
+{
+public:
+    bool Start (CScore* score, const juce::String& name, int commandId, int parameter);
+    void Execute() override;
+    void Exchange() override;
+};
+
 // Fills the slots of the tasks above.
 void InstallPaletteCommandTasks (const std::function<void (const juce::String&, TEditTaskMaker)>& setTaskMaker);
 } // namespace kantorel

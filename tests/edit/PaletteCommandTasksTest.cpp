@@ -6,6 +6,7 @@
 #include "edit/PaletteCommandTasks.h"
 #include "edit/UndoList.h"
 #include "items/NoteMark.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 #include "widgets/ToolState.h"
@@ -147,5 +148,28 @@ TEST_F (PaletteCommandTasksTest, NothingToMarkMakesNoStep)
     EXPECT_FALSE (Run ("CAddMarkTask", "Add Mark", cmd::AddMark, 3));
     EXPECT_EQ (ScoreXml (score), before);
     EXPECT_EQ (score.GetUndoCount(), 0);
+}
+TEST_F (PaletteCommandTasksTest, ShowTracksTransposedMovesTheTransposingTracksAndUndoesToConcertPitch)
+{
+    score.tracks[1].transposeSteps = 2;
+    const auto before = ScoreXml (score);
+    ASSERT_TRUE (Run ("CFlipTransposeTask", "Show Tracks Transposed", 4));
+    EXPECT_TRUE (score.transposed);
+    EXPECT_NE (score.tracks[1].displayFlags & CTrack::kTransposed, 0);
+    EXPECT_EQ (Pitch (1, 0), 74) << "a track two steps up shows its notes two steps up";
+    EXPECT_EQ (Pitch (1, 3), 77);
+    EXPECT_EQ (Pitch (0, 0), 60) << "a track that does not transpose keeps its notes";
+    const auto written = ScoreXml (score);
+    CUndoList (score).Undo();
+    EXPECT_FALSE (score.transposed);
+    EXPECT_EQ (score.tracks[1].displayFlags & CTrack::kTransposed, 0);
+    EXPECT_EQ (ScoreXml (score), before);
+    CUndoList (score).Redo();
+    EXPECT_TRUE (score.transposed);
+    EXPECT_EQ (ScoreXml (score), written);
+    // Toggling again is a step of its own back to concert pitch.
+    ASSERT_TRUE (Run ("CFlipTransposeTask", "Show Tracks Transposed", 4));
+    EXPECT_FALSE (score.transposed);
+    EXPECT_EQ (Pitch (1, 0), 72);
 }
 } // namespace
