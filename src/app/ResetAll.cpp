@@ -24,6 +24,7 @@
 #include "edit/ItemDialogs.h"
 #include "edit/NoteTaskOptions.h"
 #include "edit/OttavaTask.h"
+#include "edit/TrackCommandTasks.h"
 #include "edit/LayoutTaskOptions.h"
 #include "edit/NoteTools.h"
 #include "edit/TempoTask.h"
@@ -147,6 +148,7 @@ void ResetAll()
     NoteTaskOptions().Reset();
     TempoHooks().Reset();
     OttavaHooks().Reset();
+    TrackTaskHooks().Reset();
     LayoutTasks().Reset();
     RemapPlayback().Reset();
     CScoreTask::GetOrphanNodeHooks().Reset();

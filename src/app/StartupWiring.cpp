@@ -19,6 +19,7 @@
 #include "app/MainViewParts.h"
 #include "app/MainWindow.h"
 #include "app/PageOutput.h"
+#include "app/PaletteTaskWiring.h"
 #include "app/RemapPlaybackWiring.h"
 #include "app/ToolPanelWiring.h"
 #include "audio/EffectEditors.h"
@@ -51,7 +52,6 @@
 #include "edit/NoteTaskOptions.h"
 #include "edit/NudgeTask.h"
 #include "edit/OttavaTask.h"
-#include "edit/PaletteCommandTasks.h"
 #include "edit/RebarTask.h"
 #include "edit/RemapPlayback.h"
 #include "edit/RewriteTasks.h"
@@ -217,7 +217,7 @@ void WireStartup()
                            }});
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
-    InstallPaletteCommandTasks (SetTaskMaker);
+    InstallPaletteAndTrackTasks();
     InstallSlurTasks (SetTaskMaker);
     InstallTupletTasks (SetTaskMaker);
     InstallOttavaTask (SetTaskMaker);

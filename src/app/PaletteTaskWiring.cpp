@@ -1,0 +1,18 @@
+#include "app/PaletteTaskWiring.h"
+
+#include "commands/Dispatcher.h"
+#include "dialogs/TrackCommandDlg.h"
+#include "edit/PaletteCommandTasks.h"
+#include "edit/TrackCommandTasks.h"
+
+namespace kantorel
+{
+void InstallPaletteAndTrackTasks()
+{
+    InstallPaletteCommandTasks (SetTaskMaker);
+    InstallTrackCommandTasks (SetTaskMaker);
+    auto& hooks = TrackTaskHooks();
+    hooks.runExplodeDialog = RunExplodeDialog;
+    hooks.runInstrumentDialog = RunInstrumentChangeDialog;
+}
+} // namespace kantorel
