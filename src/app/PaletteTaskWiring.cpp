@@ -1,7 +1,9 @@
 #include "app/PaletteTaskWiring.h"
 
 #include "commands/Dispatcher.h"
+#include "dialogs/HarpDlg.h"
 #include "dialogs/TrackCommandDlg.h"
+#include "edit/HarpTask.h"
 #include "edit/PaletteCommandTasks.h"
 #include "edit/TrackCommandTasks.h"
 
@@ -14,5 +16,7 @@ void InstallPaletteAndTrackTasks()
     auto& hooks = TrackTaskHooks();
     hooks.runExplodeDialog = RunExplodeDialog;
     hooks.runInstrumentDialog = RunInstrumentChangeDialog;
+    InstallHarpTask (SetTaskMaker);
+    HarpHooks().runDialog = RunHarpDialog;
 }
 } // namespace kantorel

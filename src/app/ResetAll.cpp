@@ -25,6 +25,7 @@
 #include "edit/NoteTaskOptions.h"
 #include "edit/OttavaTask.h"
 #include "edit/TrackCommandTasks.h"
+#include "edit/HarpTask.h"
 #include "edit/LayoutTaskOptions.h"
 #include "edit/NoteTools.h"
 #include "edit/TempoTask.h"
@@ -149,6 +150,7 @@ void ResetAll()
     TempoHooks().Reset();
     OttavaHooks().Reset();
     TrackTaskHooks().Reset();
+    HarpHooks().Reset();
     LayoutTasks().Reset();
     RemapPlayback().Reset();
     CScoreTask::GetOrphanNodeHooks().Reset();
