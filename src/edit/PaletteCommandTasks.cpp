@@ -3,6 +3,7 @@
 #include "edit/SymbolTool.h"
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
+#include "items/RawNote.h"
 #include "model/Bar.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -10,6 +11,8 @@
 #include "util/CommandIds.h"
 #include "widgets/ToolState.h"
 #include "widgets/ToolStateTables.h"
+
+#include <algorithm>
 
 namespace kantorel
 {
@@ -84,6 +87,55 @@ void CAddMarkTask::OnVoiceDone()
     AddCellUpdate (curTrack, curBar);
 }
 
+// ---- CChangeDrumPitchTask
+
+bool CChangeDrumPitchTask::Start (CScore* document, const juce::String& taskName, int cmd, int param)
+{
+    touched = false;
+    if (param < 0 || param > 127)
+        return false;
+    return CCruise::Start (document, taskName, cmd, param);
+}
+
+void CChangeDrumPitchTask::OnItem()
+{
+    if (item == nullptr || cell == nullptr || track == nullptr || ! track->IsDrums() || item->type != ItemType::kNote)
+        return;
+    auto& note = static_cast<CRawNote&> (*item);
+    const int count = std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size));
+    bool picked = false;
+    for (int h = 0; h < count; ++h)
+        picked = picked || note.Head (h).IsSelected();
+    int sPos = 0, headType = 0;
+    const bool mapped = CellItems().GetDrumPlace (parameter, sPos, headType);
+    for (int h = 0; h < count; ++h)
+    {
+        if (picked && ! note.Head (h).IsSelected())
+            continue;
+        auto& head = note.Head (h);
+        head.pitch = (uint8_t) parameter;
+        if (mapped)
+        {
+            head.sPos = (int8_t) std::clamp (sPos, -128, 127);
+            head.SetHeadType (headType);
+            head.SetAccidental (0);
+        }
+    }
+    note.SetChanged (true);
+    touched = true;
+    SetChanged();
+}
+
+void CChangeDrumPitchTask::OnVoiceDone()
+{
+    if (! touched || cell == nullptr)
+        return;
+    touched = false;
+    cell->UpdateChangedItems();
+    Relayout();
+    AddCellUpdate (curTrack, curBar);
+}
+
 // ---- CFlipTransposeTask
 
 bool CFlipTransposeTask::Start (CScore* document, const juce::String& taskName, int, int)
@@ -124,5 +176,6 @@ void InstallPaletteCommandTasks (const std::function<void (const juce::String&, 
 {
     setTaskMaker ("CAddMarkTask", StartedTask<CAddMarkTask>);
     setTaskMaker ("CFlipTransposeTask", StartedTask<CFlipTransposeTask>);
+    setTaskMaker ("CChangeDrumPitchTask", StartedTask<CChangeDrumPitchTask>);
 }
 } // namespace kantorel

@@ -29,6 +29,21 @@ private:
     bool touched = false;
 };
 
+// "Change Note Pitch" of a drum track: the selected heads of the selected notes (every
+// head of a note none of whose heads is picked) take the pitch of the parameter, with the
+// staff position and head of its drum-map entry. Notes of other tracks are left alone.
+class CChangeDrumPitchTask : public CCruise
+{
+public:
+    // False, with no task begun, for a parameter that is no MIDI pitch.
+    bool Start (CScore* score, const juce::String& name, int commandId, int parameter) override;
+    void OnItem() override;
+    void OnVoiceDone() override;
+
+private:
+    bool touched = false;
+};
+
 // "Show Tracks Transposed": the score shows its transposing tracks at written pitch, or
 // back at concert pitch (the transport bar's transpose button mirrors the score's flag).
 // One undo step that gives back the flag, the tracks, their staves and their notes.

@@ -4,6 +4,7 @@
 #include "EditFixture.h"
 
 #include "edit/PaletteCommandTasks.h"
+#include "edit/SymbolMenu.h"
 #include "edit/UndoList.h"
 #include "items/NoteMark.h"
 #include "model/Track.h"
@@ -171,5 +172,57 @@ TEST_F (PaletteCommandTasksTest, ShowTracksTransposedMovesTheTransposingTracksAn
     ASSERT_TRUE (Run ("CFlipTransposeTask", "Show Tracks Transposed", 4));
     EXPECT_FALSE (score.transposed);
     EXPECT_EQ (Pitch (1, 0), 72);
+}
+TEST_F (PaletteCommandTasksTest, ChangeNotePitchGivesADrumNoteTheMapsPlaceOfThePitch)
+{
+    auto& drums = *score.GetTrack (0);
+    drums.trackType = CTrack::kDrumTrack;
+    for (auto& part : drums.drumMap)
+        part = TDrumPart {};
+    drums.drumMap[2] = TDrumPart {42, 6, 5, 0, 9}; // closed hi-hat: a cross head above the staff
+    const auto before = ScoreXml (score);
+    Select (0, 0, 1, 0, ItemType::kNote);
+    ASSERT_TRUE (Run ("CChangeDrumPitchTask", "Change Note Pitch", cmd::ChangeDrumPitch, 42));
+    auto& head = static_cast<CRawNote&> (*Items (score, 0, 0, ItemType::kNote)[0]).Head (0);
+    EXPECT_EQ (head.pitch, 42);
+    EXPECT_EQ (head.sPos, 5);
+    EXPECT_EQ (head.GetHeadType(), 6);
+    EXPECT_EQ (Pitch (1, 0), 72) << "a note of a track that is no drum track keeps its pitch";
+    EXPECT_EQ (Pitch (0, 1), 61) << "an unselected drum note keeps its pitch";
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_FALSE (Run ("CChangeDrumPitchTask", "Change Note Pitch", cmd::ChangeDrumPitch, 128)) << "no such pitch";
+    EXPECT_FALSE (Run ("CChangeDrumPitchTask", "Change Note Pitch", cmd::ChangeDrumPitch, -1));
+}
+
+TEST_F (PaletteCommandTasksTest, ADrumNotesContextMenuOffersTheMapsPitchesAsChangeNotePitch)
+{
+    auto& drums = *score.GetTrack (0);
+    drums.trackType = CTrack::kDrumTrack;
+    for (auto& part : drums.drumMap)
+        part = TDrumPart {};
+    drums.drumMap[0] = TDrumPart {36, 0, -6, 0, 9};
+    drums.drumMap[1] = TDrumPart {38, 0, 1, 0, 9};
+    auto& note = *Items (score, 0, 0, ItemType::kNote)[0];
+    juce::PopupMenu menu;
+    AddDrumPitchMenu (score, note, menu);
+    ASSERT_GT (menu.getNumItems(), 0);
+    juce::PopupMenu::MenuItemIterator it (menu);
+    int entries = 0;
+    while (it.next())
+        if (auto* sub = it.getItem().subMenu.get())
+            entries = sub->getNumItems();
+    EXPECT_EQ (entries, 2);
+    juce::PopupMenu none;
+    AddDrumPitchMenu (score, *Items (score, 1, 0, ItemType::kNote)[0], none);
+    EXPECT_EQ (none.getNumItems(), 0) << "not on a track that is no drum track";
+
+    int ran = -1, param = -1;
+    ASSERT_TRUE (ApplySymbolMenuChoice (score, note, SymbolMenuId::kFirstDrumPitch + 38, [&] (int id, int p) {
+        ran = id;
+        param = p;
+    }));
+    EXPECT_EQ (ran, cmd::ChangeDrumPitch);
+    EXPECT_EQ (param, 38);
 }
 } // namespace
