@@ -151,6 +151,11 @@ void CExplodeTask::KeepPart (CTrkBar& cell, int part, const std::vector<int>& vo
         std::stable_sort (order.begin(), order.begin() + n,
                           [&] (int a, int b) { return note.Head (a).pitch > note.Head (b).pitch; });
         const int keep = order[(size_t) std::min (part, n - 1)];
+        // The ties of the heads that go, go with them.
+        for (int h = 0; h < count; ++h)
+            if (h != keep)
+                if (auto* tie = cell.FindTieFrom (note, h); tie != nullptr && tie->type == ItemType::kTie)
+                    tie->MarkDeleted();
         for (int h = count - 1; h >= 0; --h)
             if (h != keep)
                 note.RemoveHead (h);

@@ -6,6 +6,7 @@
 #include "edit/TrackCommandTasks.h"
 #include "edit/UndoList.h"
 #include "items/Expression.h"
+#include "items/TieType.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
@@ -91,6 +92,27 @@ TEST_F (TrackCommandTasksTest, ExplodingChordsPutsEachNoteOfAChordOnATrackOfItsO
     EXPECT_EQ (ScoreXml (score), before);
     CUndoList (score).Redo();
     EXPECT_EQ (ScoreXml (score), exploded);
+}
+
+TEST_F (TrackCommandTasksTest, EachPartOfATiedChordKeepsTheTieOfItsOwnNote)
+{
+    AddChord (0, 0, 960, {60, 64, 67});
+    for (int h = 0; h < 3; ++h)
+    {
+        TRecord r (ItemType::kTie, 960);
+        auto& tie = static_cast<CTieType&> (*r.Bar());
+        tie.startSPos = (int16_t) (-1 + 2 * h);
+        tie.SetPitch (h == 0 ? 60 : h == 1 ? 64 : 67);
+        score.GetTrkBar (0, 0)->AddItem (*r);
+    }
+    Select (0, 0, 0, 0, ItemType::kNote);
+    ASSERT_TRUE (Run ("CExplodeTask", "Explode Track", cmd::ExplodeTrack));
+    for (const auto& [t, pitch] : std::vector<std::pair<int, int>>{{0, 67}, {1, 64}, {2, 60}})
+    {
+        auto ties = Items (score, t, 0, ItemType::kTie);
+        ASSERT_EQ (ties.size(), 1u) << "track " << t;
+        EXPECT_EQ (static_cast<const CTieType&> (*ties[0]).GetPitch(), pitch) << "track " << t;
+    }
 }
 
 TEST_F (TrackCommandTasksTest, ExplodingByVoiceIntoTheTracksBelowReplacesTheirNotesThere)
