@@ -16,7 +16,7 @@ constexpr const char* kKindNames[4] = {"Pedal diagram", "Letters in one row", "L
 
 CHarpDlg::CHarpDlg (CHarpPed& h) : CDialog ("Edit Harp Pedal"), harp (h)
 {
-    SetDialogSize (300, 22 * kPedals + 44);
+    SetDialogSize (390, 22 * kPedals + 44);
     BuildControls();
     for (int i = 0; i < kPedals; ++i)
     {

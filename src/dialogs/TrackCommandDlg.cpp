@@ -17,12 +17,12 @@ void ChooseOne (std::array<CRadioBtn, 2>& group, int chosen)
 
 CExplodeDlg::CExplodeDlg (TExplodeChoice& c) : CDialog ("Explode Track"), choice (c)
 {
-    SetDialogSize (300, 118);
+    SetDialogSize (330, 118);
     BuildControls();
-    AddButton (&split[0], this, {16, 10, 260, 18}, true, "Split chords, top note first");
-    AddButton (&split[1], this, {16, 30, 260, 18}, true, "Split by voice");
-    AddButton (&into[0], this, {16, 62, 260, 18}, true, "Into new tracks");
-    AddButton (&into[1], this, {16, 82, 260, 18}, true, "Into the tracks below");
+    AddButton (&split[0], this, {16, 10, 220, 18}, true, "Split chords, top note first");
+    AddButton (&split[1], this, {16, 30, 220, 18}, true, "Split by voice");
+    AddButton (&into[0], this, {16, 62, 220, 18}, true, "Into new tracks");
+    AddButton (&into[1], this, {16, 82, 220, 18}, true, "Into the tracks below");
     ChooseOne (split, c.byVoice ? 1 : 0);
     ChooseOne (into, c.newTracks ? 0 : 1);
     frame.centreWithSize (frame.getWidth(), frame.getHeight());
@@ -47,7 +47,7 @@ void CExplodeDlg::buttonClicked (juce::Button* button)
 
 CInstrumentChangeDlg::CInstrumentChangeDlg (TInstrumentChangeChoice& c) : CDialog ("Insert Instrument Change"), choice (c)
 {
-    SetDialogSize (320, 76);
+    SetDialogSize (400, 76);
     BuildControls();
     AddStaticText (&instrumentLabel, {10, 10, 80, 22}, true, "Instrument:", juce::Justification::centredRight);
     AddComboBox (&programs, this, {96, 10, 210, 22}, true);
