@@ -225,7 +225,15 @@ void InstallCommands()
     dispatch.afterTask = [] { RefreshShownScore(); };
     // Paste, Merge and the other pastes are greyed until the score clipboard holds a sound copy.
     Commands().hasClipboard = [] { return ClipboardIsSound (EditState().clipboard); };
-    InstallToolPanels ([] (int id, int param) { DispatchCommand (id, param); });
+    // A palette's command carries the palette's selection (mode, tab, palette, tool): the
+    // guitar palette's bends and the note heads read it.
+    InstallToolPanels (
+        [] (int id, int param)
+        {
+            const auto& t = ToolState();
+            CommandDispatch().palette = {t.mode, t.panelTab, t.palette, t.tool};
+            DispatchCommand (id, param);
+        });
     // Step entry on the shown score opens its "Insert Note" or "Insert Rest" step as a
     // named undo step of the command floor.
     InstallStepInput ({SetHandler, [] { RefreshShownScore(); }, BeginUndoStep});

@@ -24,6 +24,8 @@
 #include "edit/ItemDialogs.h"
 #include "edit/NoteTaskOptions.h"
 #include "edit/OttavaTask.h"
+#include "edit/TrackCommandTasks.h"
+#include "edit/HarpTask.h"
 #include "edit/LayoutTaskOptions.h"
 #include "edit/MeasureCommandTasks.h"
 #include "edit/NoteTools.h"
@@ -149,6 +151,8 @@ void ResetAll()
     TempoHooks().Reset();
     OttavaHooks().Reset();
     MeasureCommandHooks().Reset();
+    TrackTaskHooks().Reset();
+    HarpHooks().Reset();
     LayoutTasks().Reset();
     RemapPlayback().Reset();
     CScoreTask::GetOrphanNodeHooks().Reset();

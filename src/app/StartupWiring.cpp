@@ -19,6 +19,7 @@
 #include "app/MainViewParts.h"
 #include "app/MainWindow.h"
 #include "app/PageOutput.h"
+#include "app/PaletteTaskWiring.h"
 #include "app/RemapPlaybackWiring.h"
 #include "app/ToolPanelWiring.h"
 #include "audio/EffectEditors.h"
@@ -217,6 +218,7 @@ void WireStartup()
                            }});
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
+    InstallPaletteAndTrackTasks();
     InstallSlurTasks (SetTaskMaker);
     InstallTupletTasks (SetTaskMaker);
     InstallOttavaTask (SetTaskMaker);

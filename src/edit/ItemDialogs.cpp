@@ -71,6 +71,7 @@ int ItemEditCommand (int typeCode)
         case ItemType::kGuitarFrame: return cmd::EditChordFrame;
         case ItemType::kTuplet: return cmd::EditTuplet;
         case ItemType::kOttava: return cmd::EditOttava;
+        case ItemType::kHarpPedal: return cmd::EditHarpPedal;
         default: return 0;
     }
 }

@@ -6,9 +6,12 @@
 #include "edit/UndoList.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Pitch.h"
+#include "items/RawNote.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "settings/AppearancePrefs.h"
 #include "util/CommandIds.h"
 
 namespace kantorel
@@ -228,6 +231,7 @@ bool ApplySymbolMenuChoice (CScore& score, CBarItem& item, int chosen, const std
         return TakesEnclosure (item.GetType()) && Enclose (score, item, track, bar, chosen);
     if (! execute)
         return false;
+    const bool drumPitch = chosen >= SymbolMenuId::kFirstDrumPitch && chosen < SymbolMenuId::kFirstDrumPitch + 128;
     // The commands work on the selection: the clicked item joins it.
     if (! item.Ops().IsSelected (item))
     {
@@ -236,13 +240,44 @@ bool ApplySymbolMenuChoice (CScore& score, CBarItem& item, int chosen, const std
     }
     score.SetCurrent (track, bar, -1);
     score.current.item = &item;
-    execute (chosen, -1);
+    if (drumPitch)
+        execute (cmd::ChangeDrumPitch, chosen - SymbolMenuId::kFirstDrumPitch);
+    else
+        execute (chosen, -1);
     return true;
+}
+
+void AddDrumPitchMenu (CScore& score, const CBarItem& item, juce::PopupMenu& menu)
+{
+    int t = -1, b = -1;
+    if (item.GetType() != ItemType::kNote || ! FindItemCell (score, item, t, b))
+        return;
+    auto* track = score.GetTrack (t);
+    if (track == nullptr || ! track->IsDrums())
+        return;
+    const auto& note = static_cast<const CRawNote&> (item);
+    const int current = note.GetHeadCount() > 0 ? note.Head (0).pitch : -1;
+    juce::PopupMenu pitches;
+    for (int i = 0; i < CTrack::kNumDrumParts; ++i)
+    {
+        TDrumPart part;
+        if (! track->GetDrumPart (i, part) || part.pitch <= 0 || part.pitch > 127)
+            continue;
+        pitches.addItem (SymbolMenuId::kFirstDrumPitch + part.pitch,
+                         track->GetDrumNoteName (part.pitch) + " - " + GetPitchName (part.pitch, 0, 0, Prefs().MiddleC),
+                         true, part.pitch == current);
+    }
+    if (pitches.getNumItems() == 0)
+        return;
+    menu.addSeparator();
+    menu.addSubMenu ("Change Note Pitch", pitches);
 }
 
 void RunSymbolMenu (CScore& score, CBarItem& item, juce::Point<int> screen, const std::function<void (int, int)>& execute)
 {
-    const int chosen = ShowMenu (MakeSymbolMenu (item), screen);
+    auto menu = MakeSymbolMenu (item);
+    AddDrumPitchMenu (score, item, menu);
+    const int chosen = ShowMenu (menu, screen);
     ApplySymbolMenuChoice (score, item, chosen, execute);
 }
 } // namespace kantorel

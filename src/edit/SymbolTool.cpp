@@ -13,17 +13,15 @@
 
 namespace kantorel
 {
-namespace
-{
-TMarkPalette PaletteChoices()
+TMarkPalette CSymbolTool::PaletteChoices()
 {
     TMarkPalette p;
     p.waveType = ToolState().graphics.jazzWave;
     return p;
 }
 
-// The mark as it would be put on the item.
-TNoteMark MakeMark (CBarItem& item, int code, int variant, const CItemContext& ctx, const TMarkPalette& choices)
+TNoteMark CSymbolTool::MarkFor (CBarItem& item, int code, int variant, const CItemContext& ctx,
+                                const TMarkPalette& choices)
 {
     TNoteMark mark {};
     if (item.type == ItemType::kNote)
@@ -32,7 +30,12 @@ TNoteMark MakeMark (CBarItem& item, int code, int variant, const CItemContext& c
         CRawHead::InitMark (mark, code, variant, choices);
     return mark;
 }
-} // namespace
+
+CRawHead* CSymbolTool::PutMark (CItemBuffer& buffer, CBarItem& item, const TNoteMark& mark)
+{
+    return item.type == ItemType::kNote ? CNote::AddMark (buffer, static_cast<CNote*> (&item), mark)
+                                        : CRawHead::AddMark (buffer, static_cast<CRawHead*> (&item), mark);
+}
 
 bool CSymbolTool::InsertsMark (int palette, int code)
 {
@@ -92,20 +95,20 @@ bool CSymbolTool::BeginInsert (CScore* document, const juce::String& taskName, c
     if (pressed != nullptr && (pressed->type == ItemType::kNote || pressed->type == ItemType::kRest)
         && cell->Items().Contains (pressed))
     {
-        mark = MakeMark (*pressed, code, variant, context, choices);
+        mark = MarkFor (*pressed, code, variant, context, choices);
         if (static_cast<CRawHead&> (*pressed).CanTakeMark (mark.kind))
             target = pressed;
     }
     for (auto* i = cell->Items().FirstLive(); i != nullptr && target == nullptr; i = cell->Items().NextLive (i))
         if (i->type == ItemType::kNote || i->type == ItemType::kRest)
         {
-            mark = MakeMark (*i, code, variant, context, choices);
+            mark = MarkFor (*i, code, variant, context, choices);
             target = FindTarget (*cell, at, mark, std::clamp (document->current.voice, 0, 7));
         }
     if (target == nullptr)
         return false;
     // The kind a note takes may differ from a rest's: make the mark for the target.
-    mark = MakeMark (*target, code, variant, context, choices);
+    mark = MarkFor (*target, code, variant, context, choices);
     const int slot = target->GetSlot(), clock = target->clock, type = target->type;
     const int staffVoice = target->GetStaffVoiceIndex();
     target = nullptr;
@@ -122,9 +125,7 @@ bool CSymbolTool::BeginInsert (CScore* document, const juce::String& taskName, c
         }
     if (target == nullptr)
         return false;
-    CRawHead* marked = target->type == ItemType::kNote
-                           ? CNote::AddMark (cell->Items(), static_cast<CNote*> (target), mark)
-                           : CRawHead::AddMark (cell->Items(), static_cast<CRawHead*> (target), mark);
+    CRawHead* marked = PutMark (cell->Items(), *target, mark);
     if (marked == nullptr)
         return false;
     document->selection.DeselectAll();

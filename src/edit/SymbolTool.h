@@ -11,6 +11,10 @@
 
 namespace kantorel
 {
+class CItemBuffer;
+class CItemContext;
+struct CRawHead;
+struct TMarkPalette;
 struct TNoteMark;
 
 class CSymbolTool : public CDragTask
@@ -22,6 +26,14 @@ public:
     // The note or rest of the cell on the pressed staff nearest the pressed slot that can
     // take the mark; the current voice wins a tie. Null when there is none.
     static CBarItem* FindTarget (CTrkBar& cell, const TScorePos& at, const TNoteMark& mark, int voice);
+    // The palettes' current choices a new mark takes (the jazz wave type).
+    static TMarkPalette PaletteChoices();
+    // The mark of a code and variant as a note (its placement rules) or a rest takes it.
+    static TNoteMark MarkFor (CBarItem& item, int code, int variant, const CItemContext& ctx,
+                              const TMarkPalette& choices);
+    // Appends the mark to a note or rest of the buffer: the grown record, the record
+    // unchanged when it refuses the mark, null when the buffer cannot grow.
+    static CRawHead* PutMark (CItemBuffer& buffer, CBarItem& item, const TNoteMark& mark);
     // Adds the mark of the code and variant to the pressed note or rest when it takes the
     // mark, else to the target at the pressed position. False, with nothing changed, when
     // no note there takes the mark.
