@@ -176,7 +176,14 @@ struct CommandSweep : ::testing::Test
             ++ran;
             const auto before = Fingerprint (*score);
             const int steps = score->GetUndoIndex();
+            // As after a click on the page: the main window has the keyboard.
+            if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
+                Window().grabKeyboardFocus();
+            const bool hadKeys = juce::Component::getCurrentlyFocusedComponent() != nullptr;
             Run (id);
+            // The program's keys go on working after it: the keyboard is not left nowhere.
+            EXPECT_TRUE (! hadKeys || juce::Component::getCurrentlyFocusedComponent() != nullptr)
+                << Name (id) << " leaves no component with the keyboard focus";
             // A command may open another document or close this one; the sweep goes on
             // with the score it works on.
             if (ShownScore() == nullptr || ShownScore()->document.get() != score)
