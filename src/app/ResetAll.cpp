@@ -23,6 +23,8 @@
 #include "edit/RemapPlayback.h"
 #include "edit/ItemDialogs.h"
 #include "edit/NoteTaskOptions.h"
+#include "edit/CapoTask.h"
+#include "edit/HumanizeTask.h"
 #include "edit/OttavaTask.h"
 #include "edit/LayoutTaskOptions.h"
 #include "edit/NoteTools.h"
@@ -145,6 +147,8 @@ void ResetAll()
     RewriteOptions().Reset();
     ItemDialogs().Reset();
     NoteTaskOptions().Reset();
+    HumanizeHooks().Reset();
+    CapoHooks().Reset();
     TempoHooks().Reset();
     OttavaHooks().Reset();
     LayoutTasks().Reset();

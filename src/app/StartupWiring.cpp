@@ -58,6 +58,7 @@
 #include "edit/MultiRestTask.h"
 #include "edit/SlurTasks.h"
 #include "edit/StemTask.h"
+#include "edit/BeamCommandTasks.h"
 #include "edit/TupletTasks.h"
 #include "edit/StructureTasks.h"
 #include "edit/LayoutTaskOptions.h"
@@ -216,6 +217,7 @@ void WireStartup()
                            }});
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
+    InstallBeamCommandTasks (SetTaskMaker);
     InstallSlurTasks (SetTaskMaker);
     InstallTupletTasks (SetTaskMaker);
     InstallOttavaTask (SetTaskMaker);
