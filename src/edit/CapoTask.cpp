@@ -55,12 +55,14 @@ void CCapoTask::Execute()
     otherCapoTextPos = score->capoTextPos;
     score->capoPos = (uint8_t) choice.capo;
     score->capoTextPos = (uint8_t) choice.shapeName;
+    storedChoice = true;
 }
 
 void CCapoTask::Exchange()
 {
     CCruise::Exchange();
-    if (score == nullptr || ! ok)
+    // A task rolled back before it stored the choice leaves the score's choice alone.
+    if (score == nullptr || ! ok || ! storedChoice)
         return;
     std::swap (score->capoPos, otherCapoPos);
     std::swap (score->capoTextPos, otherCapoTextPos);

@@ -47,5 +47,6 @@ private:
     TCapoChoice choice;
     // The score's stored choice on the other side of the undo.
     uint8_t otherCapoPos = 0, otherCapoTextPos = 0;
+    bool storedChoice = false;
 };
 } // namespace kantorel

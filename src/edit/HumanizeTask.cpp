@@ -1,8 +1,10 @@
 #include "edit/HumanizeTask.h"
 
 #include "edit/HumanizeDlg.h"
+#include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
+#include "model/Score.h"
 #include "model/TrkBar.h"
 
 #include <algorithm>
@@ -15,8 +17,24 @@ THumanizeHooks& HumanizeHooks()
     return hooks;
 }
 
+bool CHumanizeTask::HasSelectedNotes()
+{
+    if (score == nullptr || score->IsEmpty())
+        return false;
+    for (int t = range.firstTrack; t <= range.lastTrack; ++t)
+        for (int b = range.firstBar; b <= range.lastBar; ++b)
+            if (auto* c = score->GetTrkBar (t, b); c != nullptr && c->HasBuffer())
+                for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+                    if ((i->type == ItemType::kNote || i->type == ItemType::kRawNote) && i->Ops().IsSelected (*i))
+                        return true;
+    return false;
+}
+
 bool CHumanizeTask::RunDialog()
 {
+    // Without a note to change, no dialog opens.
+    if (! HasSelectedNotes())
+        return false;
     auto& hooks = HumanizeHooks();
     auto chosen = hooks.options;
     if (! (hooks.runDialog ? hooks.runDialog (chosen) : RunHumanizeDialog (chosen)))

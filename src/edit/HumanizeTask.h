@@ -41,6 +41,7 @@ public:
     void OnItem() override;
 
 private:
+    bool HasSelectedNotes();
     THumanizeOptions options;
     juce::Random random;
 };

@@ -422,6 +422,12 @@ TEST_F (HumanizeTest, ACancelOrNoAmountChangesNothing)
     Answer (0, 0, 1);
     EXPECT_FALSE (Run<CHumanizeTask> (cmd::Humanize, "Humanize"));
     EXPECT_EQ (ScoreXml (score), before);
+    // Without a selected note the dialog does not open.
+    DeselectEverything();
+    bool asked = false;
+    HumanizeHooks().runDialog = [&] (THumanizeOptions&) { return asked = true; };
+    EXPECT_FALSE (Run<CHumanizeTask> (cmd::Humanize, "Humanize"));
+    EXPECT_FALSE (asked);
 }
 
 // ---- capo
@@ -458,6 +464,26 @@ TEST_F (CapoTest, TheSelectedFramesTakeTheCapoAndTheScoreKeepsTheChoice)
     EXPECT_EQ (score.capoTextPos, 2);
     CUndoList (score).Redo();
     EXPECT_EQ (score.capoPos, 5);
+}
+
+TEST_F (CapoTest, ARollbackBeforeTheChangeKeepsTheScoresChoice)
+{
+    AddFrame (0, 0, 0);
+    score.capoPos = 4;
+    score.capoTextPos = TCapoChoice::kShapeBelow;
+    CapoHooks().runDialog = [] (TCapoChoice& c)
+    {
+        c.capo = 7;
+        return true;
+    };
+    Select (0, 0, 0, 0, ItemType::kGuitarFrame);
+    CCapoTask task;
+    ASSERT_TRUE (task.Start (&score, "Set Capo Position", cmd::SetGuitarFrameCapo, -1));
+    ASSERT_TRUE (task.RunDialog());
+    task.Rollback(); // as a failure before Execute is rolled back
+    EXPECT_EQ (score.capoPos, 4);
+    EXPECT_EQ (score.capoTextPos, TCapoChoice::kShapeBelow);
+    EXPECT_EQ (Frame (0, 0).capo, 0);
 }
 
 TEST_F (CapoTest, WithoutASelectedFrameNoDialogOpens)
