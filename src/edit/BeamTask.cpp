@@ -130,7 +130,18 @@ void CBeamTask::RemoveBeams (const std::vector<TEntry>& entries, std::vector<std
             if (auto* span = score->GetTrkBar (curTrack, b + d); span != nullptr && span->HasBuffer())
                 for (auto* i = span->Items().FirstLive(); i != nullptr; i = span->Items().NextLive (i))
                     if (beam.OwnsNote (*i, d))
+                    {
                         covered.emplace_back (b + d, OffsetIn (*span, *i));
+                        // The beam's own deletion reaches the notes of its first measure only.
+                        auto& note = static_cast<CRawHead&> (*i);
+                        note.SetHasBeam (false);
+                        note.SetRhythm (CRawHead::kHasCrossBeam, false);
+                        if (beam.Has (CBeam::kIsTremolo))
+                        {
+                            note.SetMuted (false);
+                            note.SetTremoloBeam (false);
+                        }
+                    }
         beam.MarkDeleted (CCellItemContext (*where));
         SetChanged();
     }

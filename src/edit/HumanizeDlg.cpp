@@ -9,7 +9,7 @@ CHumanizeDlg::CHumanizeDlg (const THumanizeOptions& options) : CDialog ("Humaniz
     AddStaticText (&timingLabel, {10, 20, 130, 20}, true, "Timing up to:", juce::Justification::centredRight);
     AddNumeric (&timing, this, {145, 20, 60, 20}, true, false);
     timing.SetRangeAndValue (options.timing, 0, THumanizeOptions::kMaxTiming);
-    AddStaticText (&timingUnit, {210, 20, 70, 20}, true, "ticks", juce::Justification::centredLeft);
+    AddStaticText (&timingUnit, {210, 20, 70, 20}, true, "clocks", juce::Justification::centredLeft);
     AddStaticText (&velocityLabel, {10, 50, 130, 20}, true, "Velocity up to:", juce::Justification::centredRight);
     AddNumeric (&velocity, this, {145, 50, 60, 20}, true, false);
     velocity.SetRangeAndValue (options.velocity, 0, THumanizeOptions::kMaxVelocity);

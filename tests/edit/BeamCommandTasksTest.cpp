@@ -199,6 +199,28 @@ TEST_F (BeamCommands, AManualBeamCrossesTheBarLineWithinASystem)
     EXPECT_FALSE (Note (0, 1, 2).HasBeam());
     ExpectRoundTrip (before);
 
+    // Beamed again within the first measure, the notes of the second are free.
+    DeselectEverything();
+    SelectNotes (0, 0, { 2, 3 });
+    ASSERT_TRUE (Run (cmd::BeamManually));
+    ASSERT_EQ (Beams (0, 0).size(), 1u);
+    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endBar, 0);
+    for (int k : { 0, 1 })
+        EXPECT_FALSE (Note (0, 1, k).HasBeam() || Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam)) << k;
+
+    // Beamed by the meter, each measure has its own beams.
+    DeselectEverything();
+    SelectNotes (0, 1, { 0, 1 });
+    ASSERT_TRUE (Run (cmd::BeamOnMeter));
+    ASSERT_EQ (Beams (0, 0).size(), 1u);
+    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endBar, 0);
+    ASSERT_EQ (Beams (0, 1).size(), 1u);
+    for (int k : { 0, 1 })
+    {
+        EXPECT_TRUE (Note (0, 1, k).HasBeam());
+        EXPECT_FALSE (Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam));
+        EXPECT_TRUE (Beams (0, 1)[0]->OwnsNote (Note (0, 1, k), 0));
+    }
 }
 
 TEST_F (BeamCommands, NoManualBeamJoinsTwoSystems)
