@@ -223,6 +223,22 @@ TEST_F (BeamCommands, AManualBeamCrossesTheBarLineWithinASystem)
     }
 }
 
+TEST_F (BeamCommands, AManualBeamOverThreeMeasuresHoldsTheMiddleOne)
+{
+    ASSERT_EQ (score.GetBar (0)->GetLine(), score.GetBar (2)->GetLine());
+    for (int b = 0; b < 3; ++b)
+    {
+        Fill (0, b, { 0, 480, 960, 1440 }, kEighth);
+        SelectNotes (0, b, { 0, 1, 2, 3 });
+    }
+    ASSERT_TRUE (Run (cmd::BeamManually));
+    ASSERT_EQ (Beams (0, 0).size(), 1u);
+    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endBar, 2);
+    for (int b = 1; b < 3; ++b)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE (Note (0, b, k).HasBeam() && Note (0, b, k).HasRhythm (CRawHead::kHasCrossBeam)) << b << "/" << k;
+}
+
 TEST_F (BeamCommands, NoManualBeamJoinsTwoSystems)
 {
     // Measures enough for a second system.
