@@ -257,17 +257,9 @@ void CBeamTask::WalkVoice (int staffIndex, int voice)
                 e.picked = true;
         }
 
-    // Runs of picked entries with nothing else of the voice between them. Beams by the
-    // meter and tremolo beams stay within a measure; a manual beam may cross bar lines
-    // within a system.
-    const auto sameSystem = [this] (int a, int b)
-    {
-        if (score->scrollView)
-            return true;
-        auto* x = score->GetBar (a);
-        auto* y = score->GetBar (b);
-        return x != nullptr && y != nullptr && x->GetLine() == y->GetLine();
-    };
+    // Runs of picked entries of one measure with nothing else of the voice between them.
+    // (The engine can build a beam over a bar line, but its drawing gives stems only to
+    // the notes of the beam's first measure: the beams made here stay within one.)
     std::vector<std::vector<int>> runs;
     std::vector<int> run;
     const auto close = [&]
@@ -284,12 +276,8 @@ void CBeamTask::WalkVoice (int staffIndex, int voice)
             close();
             continue;
         }
-        if (! run.empty())
-        {
-            const int previous = entries[(size_t) run.back()].bar;
-            if (e.bar != previous && (meter || strokes > 0 || e.bar != previous + 1 || ! sameSystem (previous, e.bar)))
-                close();
-        }
+        if (! run.empty() && e.bar != entries[(size_t) run.back()].bar)
+            close();
         run.push_back (k);
     }
     close();

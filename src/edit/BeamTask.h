@@ -3,8 +3,8 @@
 // and voice:
 // - Based on Meter: the beams of the selected notes go and the notes they covered are
 //   beamed again by the meter's beat groups, measure by measure;
-// - Manually: each unbroken run of selected notes (across bar lines within a system)
-//   gets one beam over all of them;
+// - Manually: each unbroken run of selected notes of a measure gets one beam over all
+//   of them;
 // - Break in Middle and Hide Tuplet: the beams of the selected notes (or selected beams)
 //   turn their broken or hideTuplet flag on, or off when every one had it;
 // - Tremolo 8ths to 64ths: the selected notes are joined in pairs by tremolo beams of

@@ -11,11 +11,13 @@
 #include "edit/CapoTask.h"
 #include "edit/HumanizeTask.h"
 #include "edit/UndoList.h"
+#include "items/AutoBeam.h"
 #include "items/Beam.h"
 #include "items/Glissando.h"
 #include "items/GuitarFrame.h"
 #include "items/ItemScratch.h"
 #include "items/Note.h"
+#include "model/CellItemContext.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
@@ -178,7 +180,24 @@ TEST_F (BeamCommands, BasedOnMeterBeamsAsTheMeterDoesAndTakesUpTheWholeOldBeam)
     ExpectRoundTrip (before);
 }
 
-TEST_F (BeamCommands, AManualBeamCrossesTheBarLineWithinASystem)
+// Notes 2 and 3 of measure 0 and notes 0 and 1 of measure 1 under one beam, as a file
+// may bring them.
+void BeamOverTheBarLine (CScore& score)
+{
+    auto& first = *score.GetTrkBar (0, 0);
+    auto& second = *score.GetTrkBar (0, 1);
+    const CCellItemContext items (first);
+    BeginAutoBeam (first.Items(), score.GetBar (0)->meter, false, 0, 0, items);
+    const auto notes = [&] (int b) { return Items (score, 0, b, ItemType::kNote); };
+    for (int k : { 2, 3 })
+        AddBeamCandidate (static_cast<CRawHead*> (notes (0)[(size_t) k]));
+    for (int k : { 0, 1 })
+        AddBeamCandidate (static_cast<CRawHead*> (notes (1)[(size_t) k]), 1, &second.Items());
+    ASSERT_TRUE (MakeBeamGroup (false));
+    BeamContext().Reset();
+}
+
+TEST_F (BeamCommands, ManualBeamsStayWithinTheirMeasure)
 {
     Fill (0, 0, { 0, 960, 1440, 1680 }, kEighth);
     Fill (0, 1, { 0, 240, 960 }, kEighth);
@@ -187,78 +206,46 @@ TEST_F (BeamCommands, AManualBeamCrossesTheBarLineWithinASystem)
     SelectNotes (0, 1, { 0, 1 });
     ASSERT_TRUE (Run (cmd::BeamManually));
     ASSERT_EQ (Beams (0, 0).size(), 1u);
-    EXPECT_TRUE (Beams (0, 1).empty()) << "the beam lives in the measure of its first note";
-    const auto& beam = *Beams (0, 0)[0];
-    EXPECT_EQ (beam.firstPart.endBar, 1);
-    EXPECT_EQ (beam.firstPart.endSlot, Note (0, 1, 1).slot);
+    ASSERT_EQ (Beams (0, 1).size(), 1u);
+    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endBar, 0);
+    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endSlot, Note (0, 0, 3).slot);
     for (int k : { 0, 1 })
-    {
-        EXPECT_TRUE (Note (0, 1, k).HasBeam());
-        EXPECT_TRUE (Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam));
-    }
-    EXPECT_FALSE (Note (0, 1, 2).HasBeam());
+        EXPECT_TRUE (Note (0, 1, k).HasBeam() && ! Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam));
     ExpectRoundTrip (before);
+}
+
+TEST_F (BeamCommands, ABeamFromTheMeasureBeforeLeavesItsNotesFree)
+{
+    Fill (0, 0, { 0, 960, 1440, 1680 }, kEighth);
+    Fill (0, 1, { 0, 240, 960 }, kEighth);
+    BeamOverTheBarLine (score);
+    ASSERT_EQ (Beams (0, 0).size(), 1u);
+    ASSERT_EQ (Beams (0, 0)[0]->firstPart.endBar, 1);
+    const auto before = ScoreXml (score);
 
     // Beamed again within the first measure, the notes of the second are free.
-    DeselectEverything();
     SelectNotes (0, 0, { 2, 3 });
     ASSERT_TRUE (Run (cmd::BeamManually));
     ASSERT_EQ (Beams (0, 0).size(), 1u);
     EXPECT_EQ (Beams (0, 0)[0]->firstPart.endBar, 0);
     for (int k : { 0, 1 })
         EXPECT_FALSE (Note (0, 1, k).HasBeam() || Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam)) << k;
+    ExpectRoundTrip (before);
+    CUndoList (score).Undo();
+    score.ClearUndoList();
 
-    // Beamed by the meter, each measure has its own beams.
+    // Beamed by the meter from the second measure, each measure has its own beams.
     DeselectEverything();
     SelectNotes (0, 1, { 0, 1 });
     ASSERT_TRUE (Run (cmd::BeamOnMeter));
-    ASSERT_EQ (Beams (0, 0).size(), 1u);
-    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endBar, 0);
     ASSERT_EQ (Beams (0, 1).size(), 1u);
+    for (auto* beam : Beams (0, 0))
+        EXPECT_EQ (beam->firstPart.endBar, 0);
     for (int k : { 0, 1 })
     {
-        EXPECT_TRUE (Note (0, 1, k).HasBeam());
         EXPECT_FALSE (Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam));
         EXPECT_TRUE (Beams (0, 1)[0]->OwnsNote (Note (0, 1, k), 0));
     }
-}
-
-TEST_F (BeamCommands, AManualBeamOverThreeMeasuresHoldsTheMiddleOne)
-{
-    ASSERT_EQ (score.GetBar (0)->GetLine(), score.GetBar (2)->GetLine());
-    for (int b = 0; b < 3; ++b)
-    {
-        Fill (0, b, { 0, 480, 960, 1440 }, kEighth);
-        SelectNotes (0, b, { 0, 1, 2, 3 });
-    }
-    ASSERT_TRUE (Run (cmd::BeamManually));
-    ASSERT_EQ (Beams (0, 0).size(), 1u);
-    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endBar, 2);
-    for (int b = 1; b < 3; ++b)
-        for (int k = 0; k < 4; ++k)
-            EXPECT_TRUE (Note (0, b, k).HasBeam() && Note (0, b, k).HasRhythm (CRawHead::kHasCrossBeam)) << b << "/" << k;
-}
-
-TEST_F (BeamCommands, NoManualBeamJoinsTwoSystems)
-{
-    // Measures enough for a second system.
-    while (score.bars.Count() < 24 && score.GetLineCount() < 2)
-    {
-        score.AppendBar();
-        score.Relayout();
-    }
-    int b = 1;
-    while (b < score.bars.Count() && score.GetBar (b)->GetLine() == score.GetBar (b - 1)->GetLine())
-        ++b;
-    ASSERT_LT (b, score.bars.Count());
-    Fill (0, b - 1, { 1440, 1680 }, kEighth);
-    Fill (0, b, { 0, 240 }, kEighth);
-    SelectNotes (0, b - 1, { 0, 1 });
-    SelectNotes (0, b, { 0, 1 });
-    ASSERT_TRUE (Run (cmd::BeamManually));
-    ASSERT_EQ (Beams (0, b - 1).size(), 1u);
-    ASSERT_EQ (Beams (0, b).size(), 1u) << "each system has its own beam";
-    EXPECT_EQ (Beams (0, b - 1)[0]->firstPart.endBar, 0);
 }
 
 TEST_F (BeamCommands, BreakInMiddleAndHideTupletTurnTheirFlagOnThenOff)
