@@ -4,7 +4,7 @@ namespace kantorel
 {
 CCapoDlg::CCapoDlg (const TCapoChoice& choice) : CDialog ("Set Guitar Frame Capo")
 {
-    SetDialogSize (300, 160);
+    SetDialogSize (340, 160);
     BuildControls();
     AddStaticText (&capoLabel, {10, 15, 120, 20}, true, "Capo on fret:", juce::Justification::centredRight);
     AddNumeric (&capo, this, {135, 15, 50, 20}, true, false);

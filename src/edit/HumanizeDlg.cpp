@@ -4,7 +4,7 @@ namespace kantorel
 {
 CHumanizeDlg::CHumanizeDlg (const THumanizeOptions& options) : CDialog ("Humanize")
 {
-    SetDialogSize (290, 100);
+    SetDialogSize (370, 100);
     BuildControls();
     AddStaticText (&timingLabel, {10, 20, 130, 20}, true, "Timing up to:", juce::Justification::centredRight);
     AddNumeric (&timing, this, {145, 20, 60, 20}, true, false);
