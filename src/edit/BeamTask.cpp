@@ -245,65 +245,81 @@ void CBeamTask::WalkVoice (int staffIndex, int voice)
     if (! meter && strokes == 0 && commandId != cmd::BeamManually)
         return;
 
+    // Runs of picked entries of one measure with nothing else of the voice between them.
+    // (The engine can build a beam over a bar line, but its drawing gives stems only to
+    // the notes of the beam's first measure: the beams made here stay within one.)
+    const auto beamable = [&] (const std::vector<TEntry>& list)
+    {
+        std::vector<std::vector<int>> runs;
+        std::vector<int> run;
+        const auto close = [&]
+        {
+            if (! run.empty())
+                runs.push_back (run);
+            run.clear();
+        };
+        for (int k = 0; k < (int) list.size(); ++k)
+        {
+            const auto& e = list[(size_t) k];
+            if (! e.picked || (strokes > 0 && e.item->type != ItemType::kNote))
+            {
+                close();
+                continue;
+            }
+            if (! run.empty() && e.bar != list[(size_t) run.back()].bar)
+                close();
+            run.push_back (k);
+        }
+        close();
+        std::vector<std::vector<int>> out;
+        for (auto& r : runs)
+        {
+            if (strokes > 0)
+            {
+                // Pairs of notes; a lone selected note takes tremolo strokes on its stem.
+                if (r.size() == 1)
+                    out.push_back (r);
+                for (size_t i = 0; i + 1 < r.size(); i += 2)
+                    out.push_back ({ r[i], r[i + 1] });
+                continue;
+            }
+            if (! meter)
+            {
+                // A manual beam starts and ends on notes.
+                while (! r.empty() && list[(size_t) r.front()].item->type != ItemType::kNote)
+                    r.erase (r.begin());
+                while (! r.empty() && list[(size_t) r.back()].item->type != ItemType::kNote)
+                    r.pop_back();
+            }
+            if (r.size() >= 2)
+                out.push_back (r);
+        }
+        return out;
+    };
+
+    // A manual or tremolo beam is built over the selection as it stands: without one to
+    // build, the old beams stay. Removing beams leaves the notes and rests in their order,
+    // so the runs hold.
+    std::vector<std::vector<int>> beamed;
+    if (! meter)
+    {
+        beamed = beamable (entries);
+        if (beamed.empty())
+            return;
+    }
     // The old beams go first; beaming by the meter takes up every note they covered.
     std::vector<std::pair<int, int64_t>> covered;
     RemoveBeams (entries, covered);
-    entries = Collect (staffIndex, voice);
     if (meter)
+    {
+        entries = Collect (staffIndex, voice);
         for (auto& e : entries)
         {
             const auto at = std::make_pair (e.bar, OffsetIn (*score->GetTrkBar (curTrack, e.bar), *e.item));
             if (std::find (covered.begin(), covered.end(), at) != covered.end())
                 e.picked = true;
         }
-
-    // Runs of picked entries of one measure with nothing else of the voice between them.
-    // (The engine can build a beam over a bar line, but its drawing gives stems only to
-    // the notes of the beam's first measure: the beams made here stay within one.)
-    std::vector<std::vector<int>> runs;
-    std::vector<int> run;
-    const auto close = [&]
-    {
-        if (! run.empty())
-            runs.push_back (run);
-        run.clear();
-    };
-    for (int k = 0; k < (int) entries.size(); ++k)
-    {
-        const auto& e = entries[(size_t) k];
-        if (! e.picked || (strokes > 0 && e.item->type != ItemType::kNote))
-        {
-            close();
-            continue;
-        }
-        if (! run.empty() && e.bar != entries[(size_t) run.back()].bar)
-            close();
-        run.push_back (k);
-    }
-    close();
-
-    std::vector<std::vector<int>> beamed;
-    for (auto& r : runs)
-    {
-        if (strokes > 0)
-        {
-            // Pairs of notes; a lone selected note takes tremolo strokes on its stem.
-            if (r.size() == 1)
-                beamed.push_back (r);
-            for (size_t i = 0; i + 1 < r.size(); i += 2)
-                beamed.push_back ({ r[i], r[i + 1] });
-            continue;
-        }
-        if (! meter)
-        {
-            // A manual beam starts and ends on notes.
-            while (! r.empty() && entries[(size_t) r.front()].item->type != ItemType::kNote)
-                r.erase (r.begin());
-            while (! r.empty() && entries[(size_t) r.back()].item->type != ItemType::kNote)
-                r.pop_back();
-        }
-        if (r.size() >= 2)
-            beamed.push_back (r);
+        beamed = beamable (entries);
     }
     BeamRuns (staffIndex, voice, beamed);
 }

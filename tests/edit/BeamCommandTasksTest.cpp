@@ -326,6 +326,17 @@ TEST_F (BeamCommands, NothingToBeamPushesNoStep)
     DeselectEverything();
     EXPECT_FALSE (Run (cmd::BeamManually));
     EXPECT_EQ (score.GetUndoCount(), 0);
+
+    // One note of a beam: the beam stays.
+    Fill (0, 1, kEightEighths);
+    SelectNotes (0, 1, { 0, 1, 2, 3 });
+    ASSERT_TRUE (Run (cmd::BeamManually));
+    DeselectEverything();
+    const auto before = ScoreXml (score);
+    SelectNotes (0, 1, { 1 });
+    EXPECT_FALSE (Run (cmd::BeamManually));
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_TRUE (Note (0, 1, 1).HasBeam());
 }
 
 // ---- glissandi
