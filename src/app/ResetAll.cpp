@@ -23,6 +23,8 @@
 #include "edit/RemapPlayback.h"
 #include "edit/ItemDialogs.h"
 #include "edit/NoteTaskOptions.h"
+#include "edit/CapoTask.h"
+#include "edit/HumanizeTask.h"
 #include "edit/OttavaTask.h"
 #include "edit/TrackCommandTasks.h"
 #include "edit/HarpTask.h"
@@ -148,6 +150,8 @@ void ResetAll()
     RewriteOptions().Reset();
     ItemDialogs().Reset();
     NoteTaskOptions().Reset();
+    HumanizeHooks().Reset();
+    CapoHooks().Reset();
     TempoHooks().Reset();
     OttavaHooks().Reset();
     MeasureCommandHooks().Reset();

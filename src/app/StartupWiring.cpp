@@ -60,6 +60,7 @@
 #include "edit/MeasureCommandTasks.h"
 #include "edit/SlurTasks.h"
 #include "edit/StemTask.h"
+#include "edit/BeamCommandTasks.h"
 #include "edit/TupletTasks.h"
 #include "edit/StructureTasks.h"
 #include "edit/LayoutTaskOptions.h"
@@ -219,6 +220,7 @@ void WireStartup()
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
     InstallPaletteAndTrackTasks();
+    InstallBeamCommandTasks (SetTaskMaker);
     InstallSlurTasks (SetTaskMaker);
     InstallTupletTasks (SetTaskMaker);
     InstallOttavaTask (SetTaskMaker);

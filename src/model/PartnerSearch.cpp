@@ -168,12 +168,28 @@ CBarItem* CTrkBar::FindBeam (const CBarItem& note, CTrkBar** cellOut)
     const bool carried = (note.type == ItemType::kNote || note.type == ItemType::kRest) &&
                          static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasCrossBeam);
     if (carried)
-        return SearchCellsBack (*this, ItemType::kBeam, pair, cellOut,
-                                [&] (const CBarItem& b)
-                                {
-                                    return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot &&
-                                           b.Ops().GetBarSpan (b, cellItems) > 0;
-                                });
+    {
+        // The beam lives in its first measure, any number of measures back (a measure's
+        // span is one byte); it may end in this measure or run on past it.
+        for (CTrkBar* cell = GetIndex() > 0 ? Neighbour (-1) : nullptr; cell != nullptr;
+             cell = cell->GetIndex() > 0 ? cell->Neighbour (-1) : nullptr)
+        {
+            const int delta = GetIndex() - cell->GetIndex();
+            if (delta > 255)
+                break;
+            CBarItem* c = nullptr;
+            while (cell->NextItemOfType (c, ItemType::kBeam, pair))
+            {
+                const int span = c->Ops().GetBarSpan (*c, cellItems);
+                if (c == &note || IsGrace (*c) != grace || span < delta || (span == delta && c->Ops().GetEndSlot (*c) < slot))
+                    continue;
+                if (cellOut != nullptr)
+                    *cellOut = cell;
+                return c;
+            }
+        }
+        return nullptr;
+    }
     return SearchHere (*this, ItemType::kBeam, pair, cellOut,
                        [&] (const CBarItem& b)
                        {

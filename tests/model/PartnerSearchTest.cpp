@@ -267,6 +267,36 @@ TEST_F (PartnerSearch, BeamsStartingAndEndingAtANote)
     }
 }
 
+TEST_F (PartnerSearch, ABeamOverSeveralMeasuresIsFoundFromEveryOne)
+{
+    // One beam from slot 512 of measure 0 to slot 256 of measure 3.
+    AddNote (0, 960, 512, 0, CRawHead::kHasBeam);
+    for (int b = 1; b <= 3; ++b)
+        for (int slot : {0, 256, 768})
+            if (b < 3 || slot <= 256)
+                AddNote (b, slot * 1920 / 1024, slot, 0, CRawHead::kHasBeam | CRawHead::kHasCrossBeam);
+    TItem across (16, 960);
+    static_cast<CBeam*> (across.Bar())->SetSlot (512);
+    static_cast<CBeam*> (across.Bar())->SetEndPos (3, 256);
+    Cell (0).AddItem (*across.Bar());
+    const CBarItem* beam = Find (0, 16, 512);
+    for (int b = 1; b <= 3; ++b)
+        for (int slot : {0, 256, 768})
+            if (const CBarItem* note = Find (b, 144, slot))
+            {
+                CTrkBar* where = nullptr;
+                EXPECT_EQ (Cell (b).FindBeam (*note, &where), beam) << b << "/" << slot;
+                EXPECT_EQ (where, &Cell (0));
+            }
+    // A carried note past the beam's end belongs to none.
+    const CBarItem* late = AddNote (3, 1440, 768, 0, CRawHead::kHasBeam | CRawHead::kHasCrossBeam);
+    EXPECT_EQ (Cell (3).FindBeam (*late), nullptr);
+    // Rebuilding a middle measure keeps its notes under the beam.
+    for (int b = 1; b <= 3; ++b)
+        Cell (b).UpdateChangedItems();
+    EXPECT_TRUE (static_cast<const CRawHead*> (Find (2, 144, 256))->HasBeam());
+}
+
 TEST_F (PartnerSearch, CellsKnowTheirLivePictures)
 {
     TItem picture (80, 0);

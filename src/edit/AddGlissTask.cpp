@@ -1,0 +1,105 @@
+#include "edit/AddGlissTask.h"
+
+#include "items/Glissando.h"
+#include "items/ItemBuffer.h"
+#include "items/ItemOps.h"
+#include "items/ItemScratch.h"
+#include "items/ItemTypes.h"
+#include "items/RawNote.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+// The highest visible head of the note whose flag (glissOut or glissIn) is clear; -1 none.
+int FreeTopHead (const CRawNote& note, bool out)
+{
+    int best = -1;
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+    {
+        const auto& head = note.Head (h);
+        if (head.IsHidden() || (out ? head.GlissOut() : head.GlissIn()))
+            continue;
+        if (best < 0 || head.pitch > note.Head (best).pitch)
+            best = h;
+    }
+    return best;
+}
+} // namespace
+
+void CAddGlissTask::OnItem()
+{
+    if (item == nullptr || cell == nullptr || item->type != ItemType::kNote || score == nullptr)
+        return;
+    auto& note = static_cast<CRawNote&> (*item);
+    int nextBar = curBar;
+    CBarItem* found = cell->FindNextNoteAfter (note.GetStaffVoice(), note.slot, &nextBar);
+    if (found == nullptr || found->type != ItemType::kNote || nextBar > curBar + 1)
+        return;
+    if (! found->Ops().IsSelected (*found) && score->selection.itemCount > 1)
+        return;
+    auto& next = static_cast<CRawNote&> (*found);
+    const int from = FreeTopHead (note, true);
+    const int to = FreeTopHead (next, false);
+    if (from < 0 || to < 0)
+        return;
+    if (nextBar != curBar && ! SaveTrackBar (curTrack, nextBar))
+        ThrowTaskMemoryError();
+    auto* nextCell = score->GetTrkBar (curTrack, nextBar);
+    if (nextCell == nullptr)
+        return;
+
+    TItemScratch record;
+    record.Reset();
+    auto* r = record.Item();
+    if (ConstructItemByType (ItemType::kGlissando, r, (int) sizeof record.bytes) == nullptr)
+        return;
+    r->InitItem (note.GetVoice(), note.clock, note.slot);
+    auto& gliss = static_cast<CGlissando&> (*r);
+    const auto& start = note.Head (from);
+    const auto& end = next.Head (to);
+    gliss.SetStaff (note.GetStaff());
+    gliss.SetStartStaff (std::clamp (note.GetStaff() + start.GetStaff(), 0, 7));
+    gliss.SetEndStaff (std::clamp (next.GetStaff() + end.GetStaff(), 0, 7));
+    gliss.startSPos = start.sPos;
+    gliss.endSPos = end.sPos;
+    gliss.SetEndPos (nextBar - curBar, next.slot);
+    gliss.startHOffset = (int16_t) (kStartGap + 50 * note.GetNumDots());
+    gliss.endHOffset = (int16_t) (end.ShowAcc() && end.GetAccidental() != 0 ? kEndGap - 100 : kEndGap);
+    const bool wavy = commandId == cmd::GlissandoWavy;
+    gliss.SetLineStyle (wavy ? 1 : 0);
+    gliss.lineThickness = 16;
+    // A straight glissando is labelled "gliss."; the wavy line speaks for itself.
+    gliss.hasText = wavy ? 0 : 1;
+    gliss.SetTransient (false);
+    gliss.SetSize (gliss.ComputeSize());
+
+    note.Head (from).SetGlissOut (true);
+    next.Head (to).SetGlissIn (true);
+    pending.emplace_back (gliss.Bytes(), gliss.Bytes() + gliss.GetSize());
+    if (nextCell != cell)
+        AddCellUpdate (*nextCell);
+    SetChanged();
+}
+
+void CAddGlissTask::OnVoiceDone()
+{
+    if (pending.empty() || cell == nullptr)
+        return;
+    for (const auto& record : pending)
+    {
+        alignas (8) uint8_t bytes[CGlissando::kSize] {};
+        std::memcpy (bytes, record.data(), std::min (record.size(), sizeof (bytes)));
+        if (cell->AddItem (*reinterpret_cast<CBarItem*> (bytes)) == nullptr)
+            ThrowTaskMemoryError();
+    }
+    pending.clear();
+    AddCellUpdate (curTrack, curBar);
+    Relayout();
+}
+} // namespace kantorel

@@ -1,0 +1,581 @@
+// The Notes menu's beam commands, glissandi, Humanize and the guitar-frame capo: each task
+// on a small score, its result and the undo round trip, and the commands through the
+// dispatcher with their undo names.
+
+#include "EditFixture.h"
+
+#include "commands/Dispatcher.h"
+#include "edit/AddGlissTask.h"
+#include "edit/BeamCommandTasks.h"
+#include "edit/BeamTask.h"
+#include "edit/CapoTask.h"
+#include "edit/HumanizeTask.h"
+#include "edit/UndoList.h"
+#include "items/AutoBeam.h"
+#include "items/Beam.h"
+#include "items/Glissando.h"
+#include "items/GuitarFrame.h"
+#include "items/ItemScratch.h"
+#include "items/Note.h"
+#include "model/CellItemContext.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+
+#include <set>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+constexpr int kEighth = 4, kHalf = 2;
+
+class BeamCommands : public EditTest
+{
+protected:
+    // The cell's notes replaced by notes of one value at the clocks.
+    void Fill (int t, int b, const std::vector<int>& clocks, int index = kEighth)
+    {
+        auto* c = score.GetTrkBar (t, b);
+        for (auto* i : Items (score, t, b))
+            i->MarkDeleted();
+        c->Compact();
+        int pitch = 60;
+        for (const int clock : clocks)
+            ASSERT_NE (c->AddItem (*TRecord (ItemType::kNote, clock, 0, pitch++, -1, index)), nullptr);
+        c->RecalcClocks();
+    }
+    // Every item unselected, whatever an undo left flagged.
+    void DeselectEverything()
+    {
+        score.selection.DeselectAll();
+        for (int t = 0; t < score.tracks.Count(); ++t)
+            for (int b = 0; b < score.bars.Count(); ++b)
+                for (auto* i : Items (score, t, b))
+                    i->Ops().DeselectAll (*i);
+        score.selection.Clear();
+    }
+    void SelectNotes (int t, int b, std::vector<int> which)
+    {
+        auto notes = Items (score, t, b, ItemType::kNote);
+        for (int k : which)
+            score.selection.ExtendBounds (*notes.at ((size_t) k), -1, score.GetTrkBar (t, b));
+    }
+    // Runs a task of the type on the selection; true when it was pushed.
+    template <class Task = CBeamTask> bool Run (int cmd, const juce::String& name = "Beam")
+    {
+        auto task = std::make_unique<Task>();
+        if (! task->Start (&score, name, cmd, -1))
+            return false;
+        const int before = score.GetUndoCount();
+        CUndoList (score).DoTask (std::move (task));
+        return score.GetUndoCount() == before + 1;
+    }
+    // Undo gives the score of `before` back, redo the score of `after`.
+    void ExpectRoundTrip (const juce::String& before)
+    {
+        const auto after = ScoreXml (score);
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        CUndoList (score).Redo();
+        EXPECT_EQ (ScoreXml (score), after);
+    }
+    std::vector<CBeam*> Beams (int t, int b)
+    {
+        std::vector<CBeam*> out;
+        for (auto* i : Items (score, t, b, ItemType::kBeam))
+            out.push_back (static_cast<CBeam*> (i));
+        return out;
+    }
+    // The (start slot, end slot) of each beam of the cell.
+    std::vector<std::pair<int, int>> Spans (int t, int b)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (auto* beam : Beams (t, b))
+            out.emplace_back (beam->firstPart.startSlot, beam->firstPart.endSlot);
+        return out;
+    }
+    // Humanize's dialog answers with the amounts and the seed.
+    void Answer (int timing, int velocity, int64_t seed)
+    {
+        HumanizeHooks().runDialog = [=] (THumanizeOptions& o)
+        {
+            o.timing = timing;
+            o.velocity = velocity;
+            o.seed = seed;
+            return true;
+        };
+    }
+    // A chord symbol at the clock of the cell.
+    void AddFrame (int t, int b, int clock)
+    {
+        TItemScratch s;
+        s.Reset();
+        auto* r = s.Item();
+        ASSERT_NE (ConstructItemByType (ItemType::kGuitarFrame, r, (int) sizeof s.bytes), nullptr);
+        r->InitItem (0, clock, clock * 1024 / 1920);
+        ASSERT_NE (score.GetTrkBar (t, b)->AddItem (*r), nullptr);
+    }
+    CGuitarFrame& Frame (int t, int b)
+    {
+        return *static_cast<CGuitarFrame*> (Items (score, t, b, ItemType::kGuitarFrame).at (0));
+    }
+    CNote& Note (int t, int b, int k) { return *static_cast<CNote*> (Items (score, t, b, ItemType::kNote).at ((size_t) k)); }
+};
+
+const std::vector<int> kEightEighths { 0, 240, 480, 720, 960, 1200, 1440, 1680 };
+
+TEST_F (BeamCommands, ManuallyPutsOneBeamOverTheSelectedNotes)
+{
+    Fill (0, 0, kEightEighths);
+    const auto before = ScoreXml (score);
+    SelectNotes (0, 0, { 0, 1, 2, 3, 4, 5, 6, 7 });
+    ASSERT_TRUE (Run (cmd::BeamManually));
+    ASSERT_EQ (Beams (0, 0).size(), 1u);
+    const auto& beam = *Beams (0, 0)[0];
+    EXPECT_EQ (beam.firstPart.startSlot, Note (0, 0, 0).slot);
+    EXPECT_EQ (beam.firstPart.endSlot, Note (0, 0, 7).slot);
+    EXPECT_FALSE (beam.Has (CBeam::kBeatBound));
+    for (int k = 0; k < 8; ++k)
+        EXPECT_TRUE (Note (0, 0, k).HasBeam()) << k;
+    EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "Beam");
+    ExpectRoundTrip (before);
+}
+
+TEST_F (BeamCommands, AnUnselectedNoteSplitsTheManualBeam)
+{
+    Fill (0, 0, kEightEighths);
+    SelectNotes (0, 0, { 0, 1, 2, 4, 5, 6, 7 });
+    ASSERT_TRUE (Run (cmd::BeamManually));
+    const auto spans = Spans (0, 0);
+    ASSERT_EQ (spans.size(), 2u);
+    EXPECT_EQ (spans[0], std::make_pair ((int) Note (0, 0, 0).slot, (int) Note (0, 0, 2).slot));
+    EXPECT_EQ (spans[1], std::make_pair ((int) Note (0, 0, 4).slot, (int) Note (0, 0, 7).slot));
+    EXPECT_FALSE (Note (0, 0, 3).HasBeam());
+}
+
+TEST_F (BeamCommands, BasedOnMeterBeamsAsTheMeterDoesAndTakesUpTheWholeOldBeam)
+{
+    // Track 1 holds the reference: the measure beamed by the meter.
+    Fill (1, 0, kEightEighths);
+    score.GetTrkBar (1, 0)->Rebeam ({ 0, 0 }, 0);
+    const auto byMeter = Spans (1, 0);
+    ASSERT_GE (byMeter.size(), 2u);
+
+    Fill (0, 0, kEightEighths);
+    SelectNotes (0, 0, { 0, 1, 2, 3, 4, 5, 6, 7 });
+    ASSERT_TRUE (Run (cmd::BeamManually));
+    ASSERT_EQ (Beams (0, 0).size(), 1u);
+    const auto before = ScoreXml (score);
+    // Two notes of the one long beam: every note it covered is beamed by the meter again.
+    DeselectEverything();
+    SelectNotes (0, 0, { 2, 3 });
+    ASSERT_TRUE (Run (cmd::BeamOnMeter));
+    EXPECT_EQ (Spans (0, 0), byMeter);
+    for (auto* beam : Beams (0, 0))
+        EXPECT_TRUE (beam->Has (CBeam::kBeatBound));
+    for (int k = 0; k < 8; ++k)
+        EXPECT_TRUE (Note (0, 0, k).HasBeam()) << k;
+    ExpectRoundTrip (before);
+}
+
+// Notes 2 and 3 of measure 0 and notes 0 and 1 of measure 1 under one beam, as a file
+// may bring them.
+void BeamOverTheBarLine (CScore& score)
+{
+    auto& first = *score.GetTrkBar (0, 0);
+    auto& second = *score.GetTrkBar (0, 1);
+    const CCellItemContext items (first);
+    BeginAutoBeam (first.Items(), score.GetBar (0)->meter, false, 0, 0, items);
+    const auto notes = [&] (int b) { return Items (score, 0, b, ItemType::kNote); };
+    for (int k : { 2, 3 })
+        AddBeamCandidate (static_cast<CRawHead*> (notes (0)[(size_t) k]));
+    for (int k : { 0, 1 })
+        AddBeamCandidate (static_cast<CRawHead*> (notes (1)[(size_t) k]), 1, &second.Items());
+    ASSERT_TRUE (MakeBeamGroup (false));
+    BeamContext().Reset();
+}
+
+TEST_F (BeamCommands, ManualBeamsStayWithinTheirMeasure)
+{
+    Fill (0, 0, { 0, 960, 1440, 1680 }, kEighth);
+    Fill (0, 1, { 0, 240, 960 }, kEighth);
+    const auto before = ScoreXml (score);
+    SelectNotes (0, 0, { 2, 3 });
+    SelectNotes (0, 1, { 0, 1 });
+    ASSERT_TRUE (Run (cmd::BeamManually));
+    ASSERT_EQ (Beams (0, 0).size(), 1u);
+    ASSERT_EQ (Beams (0, 1).size(), 1u);
+    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endBar, 0);
+    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endSlot, Note (0, 0, 3).slot);
+    for (int k : { 0, 1 })
+        EXPECT_TRUE (Note (0, 1, k).HasBeam() && ! Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam));
+    ExpectRoundTrip (before);
+}
+
+TEST_F (BeamCommands, ABeamFromTheMeasureBeforeLeavesItsNotesFree)
+{
+    Fill (0, 0, { 0, 960, 1440, 1680 }, kEighth);
+    Fill (0, 1, { 0, 240, 960 }, kEighth);
+    BeamOverTheBarLine (score);
+    ASSERT_EQ (Beams (0, 0).size(), 1u);
+    ASSERT_EQ (Beams (0, 0)[0]->firstPart.endBar, 1);
+    const auto before = ScoreXml (score);
+
+    // Beamed again within the first measure, the notes of the second are free.
+    SelectNotes (0, 0, { 2, 3 });
+    ASSERT_TRUE (Run (cmd::BeamManually));
+    ASSERT_EQ (Beams (0, 0).size(), 1u);
+    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endBar, 0);
+    for (int k : { 0, 1 })
+        EXPECT_FALSE (Note (0, 1, k).HasBeam() || Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam)) << k;
+    ExpectRoundTrip (before);
+    CUndoList (score).Undo();
+    score.ClearUndoList();
+
+    // Beamed by the meter from the second measure, each measure has its own beams.
+    DeselectEverything();
+    SelectNotes (0, 1, { 0, 1 });
+    ASSERT_TRUE (Run (cmd::BeamOnMeter));
+    ASSERT_EQ (Beams (0, 1).size(), 1u);
+    for (auto* beam : Beams (0, 0))
+        EXPECT_EQ (beam->firstPart.endBar, 0);
+    for (int k : { 0, 1 })
+    {
+        EXPECT_FALSE (Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam));
+        EXPECT_TRUE (Beams (0, 1)[0]->OwnsNote (Note (0, 1, k), 0));
+    }
+}
+
+TEST_F (BeamCommands, BreakInMiddleAndHideTupletTurnTheirFlagOnThenOff)
+{
+    struct Case
+    {
+        int id;
+        bool (*has) (const CBeam&);
+    };
+    const Case cases[] = {
+        { cmd::BreakBeamInMiddle, [] (const CBeam& b) { return b.Has (CBeam::kBroken); } },
+        { cmd::HideTuplet, [] (const CBeam& b) { return b.HasStaffFlag (CBeam::kHideTuplet); } },
+    };
+    for (const auto& c : cases)
+    {
+        Fill (0, 0, kEightEighths);
+        SelectNotes (0, 0, { 0, 1, 2, 3 });
+        ASSERT_TRUE (Run (cmd::BeamManually));
+        score.ClearUndoList();
+        const auto before = ScoreXml (score);
+        DeselectEverything();
+        SelectNotes (0, 0, { 1 });
+        ASSERT_TRUE (Run (c.id)) << c.id;
+        ASSERT_EQ (Beams (0, 0).size(), 1u);
+        EXPECT_TRUE (c.has (*Beams (0, 0)[0])) << c.id;
+        ExpectRoundTrip (before);
+        ASSERT_TRUE (Run (c.id));
+        EXPECT_FALSE (c.has (*Beams (0, 0)[0])) << "the second run turns it off";
+        score.ClearUndoList();
+
+        // A note without a beam gives nothing to change.
+        DeselectEverything();
+        SelectNotes (0, 0, { 6 });
+        EXPECT_FALSE (Run (c.id)) << c.id;
+        DeselectEverything();
+    }
+}
+
+TEST_F (BeamCommands, TremoloCommandsJoinPairsWithTheirStrokes)
+{
+    for (int id = cmd::Tremolo8ths; id <= cmd::Tremolo64ths; ++id)
+    {
+        const int strokes = CBeamTask::TremoloStrokes (id);
+        Fill (0, 0, { 0, 960 }, kHalf);
+        const auto before = ScoreXml (score);
+        SelectNotes (0, 0, { 0, 1 });
+        ASSERT_TRUE (Run (id)) << id;
+        ASSERT_EQ (Beams (0, 0).size(), 1u) << id;
+        const auto& beam = *Beams (0, 0)[0];
+        EXPECT_TRUE (beam.Has (CBeam::kIsTremolo));
+        EXPECT_EQ (beam.tremoloNotes, strokes);
+        EXPECT_EQ (beam.GetPartCount(), strokes);
+        EXPECT_TRUE (Note (0, 0, 0).HasTremoloBeam() && Note (0, 0, 1).HasTremoloBeam());
+        EXPECT_FALSE (Note (0, 0, 0).IsMuted());
+        EXPECT_TRUE (Note (0, 0, 1).IsMuted()) << "the tremolo plays from its first note";
+        ExpectRoundTrip (before);
+        score.ClearUndoList();
+        DeselectEverything();
+
+        // A lone note takes strokes on its stem instead.
+        Fill (0, 1, { 0 }, kHalf);
+        SelectNotes (0, 1, { 0 });
+        ASSERT_TRUE (Run (id));
+        EXPECT_TRUE (Beams (0, 1).empty());
+        ASSERT_EQ (Note (0, 1, 0).GetMarkCount(), 1);
+        EXPECT_EQ (Note (0, 1, 0).GetMark (0)->kind, 31 + strokes);
+        score.ClearUndoList();
+        DeselectEverything();
+    }
+}
+
+TEST_F (BeamCommands, NothingToBeamPushesNoStep)
+{
+    // One selected note cannot be beamed by hand, nor a quarter by the meter.
+    SelectNotes (0, 0, { 0 });
+    EXPECT_FALSE (Run (cmd::BeamManually));
+    EXPECT_FALSE (Run (cmd::BeamOnMeter));
+    DeselectEverything();
+    EXPECT_FALSE (Run (cmd::BeamManually));
+    EXPECT_EQ (score.GetUndoCount(), 0);
+
+    // One note of a beam: the beam stays.
+    Fill (0, 1, kEightEighths);
+    SelectNotes (0, 1, { 0, 1, 2, 3 });
+    ASSERT_TRUE (Run (cmd::BeamManually));
+    DeselectEverything();
+    const auto before = ScoreXml (score);
+    SelectNotes (0, 1, { 1 });
+    EXPECT_FALSE (Run (cmd::BeamManually));
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_TRUE (Note (0, 1, 1).HasBeam());
+}
+
+// ---- glissandi
+
+TEST_F (BeamCommands, GlissandoJoinsTheSelectedNotesWithTheirStyle)
+{
+    struct Case
+    {
+        int id, style, text;
+    };
+    for (const auto c : { Case { cmd::Glissando, 0, 1 }, Case { cmd::GlissandoWavy, 1, 0 } })
+    {
+        const auto before = ScoreXml (score);
+        Select (0, 0, 0, 1, ItemType::kNote);
+        ASSERT_TRUE (Run<CAddGlissTask> (c.id, "Add Glissando")) << c.id;
+        auto lines = Items (score, 0, 0, ItemType::kGlissando);
+        ASSERT_EQ (lines.size(), 1u);
+        const auto& g = static_cast<const CGlissando&> (*lines[0]);
+        EXPECT_EQ (g.style, c.style);
+        EXPECT_EQ (g.hasText, c.text);
+        EXPECT_EQ (g.endBar, 1);
+        EXPECT_EQ (g.endSlot, Note (0, 1, 0).slot);
+        EXPECT_EQ (g.startSPos, Note (0, 0, 0).Head (0).sPos);
+        EXPECT_EQ (g.endSPos, Note (0, 1, 0).Head (0).sPos);
+        EXPECT_TRUE (Note (0, 0, 0).Head (0).GlissOut());
+        EXPECT_TRUE (Note (0, 1, 0).Head (0).GlissIn());
+        EXPECT_FALSE (Note (0, 1, 0).Head (0).GlissOut()) << "the last selected note starts nothing";
+        EXPECT_TRUE (Items (score, 0, 1, ItemType::kGlissando).empty());
+        ExpectRoundTrip (before);
+        CUndoList (score).Undo();
+        score.ClearUndoList();
+        DeselectEverything();
+    }
+}
+
+TEST_F (BeamCommands, ALoneNoteGlidesToTheNextNoteOnlyOnce)
+{
+    Select (0, 2, 0, 2, ItemType::kNote);
+    ASSERT_TRUE (Run<CAddGlissTask> (cmd::Glissando, "Add Glissando"));
+    EXPECT_TRUE (Note (0, 3, 0).Head (0).GlissIn());
+    // The head already starts a glissando: a second one is not drawn over it.
+    EXPECT_FALSE (Run<CAddGlissTask> (cmd::Glissando, "Add Glissando"));
+    DeselectEverything();
+    // The score's last note has nothing to glide to; two selected notes apart join nothing.
+    Select (0, 3, 0, 3, ItemType::kNote);
+    EXPECT_FALSE (Run<CAddGlissTask> (cmd::Glissando, "Add Glissando"));
+    DeselectEverything();
+    SelectNotes (1, 0, { 0 });
+    SelectNotes (1, 2, { 0 });
+    EXPECT_FALSE (Run<CAddGlissTask> (cmd::Glissando, "Add Glissando"));
+}
+
+// ---- Humanize
+
+using HumanizeTest = BeamCommands;
+
+TEST_F (HumanizeTest, SelectedNotesWanderWithinTheAmountsAndTheFields)
+{
+    Fill (0, 1, kEightEighths);
+    auto& first = Note (0, 1, 0);
+    first.Head (0).onVelocity = 126; // near the top of the field
+    Note (0, 1, 1).Head (0).onVelocity = 2;
+    Note (0, 1, 2).Head (0).offsetTime = 32760;
+    const auto before = ScoreXml (score);
+    std::set<int> offsets, velocities;
+    for (int seed = 1; seed <= 6; ++seed)
+    {
+        Answer (30, 20, seed);
+        SelectNotes (0, 1, { 0, 1, 2, 3, 4, 5, 6, 7 });
+        ASSERT_TRUE (Run<CHumanizeTask> (cmd::Humanize, "Humanize"));
+        EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "Humanize");
+        for (int k = 0; k < 8; ++k)
+        {
+            const auto& h = Note (0, 1, k).Head (0);
+            const int v0 = k == 0 ? 126 : k == 1 ? 2 : 64;
+            const int t0 = k == 2 ? 32760 : 0;
+            EXPECT_LE (std::abs (h.onVelocity - v0), 20);
+            EXPECT_GE (h.onVelocity, 1);
+            EXPECT_LE (h.onVelocity, 127);
+            EXPECT_LE (std::abs (h.offsetTime - t0), 30);
+            offsets.insert (h.offsetTime);
+            velocities.insert (h.onVelocity);
+        }
+        EXPECT_EQ (Note (0, 0, 0).Head (0).onVelocity, 64) << "an unselected note stays";
+        ExpectRoundTrip (before);
+        CUndoList (score).Undo();
+        score.ClearUndoList();
+        DeselectEverything();
+    }
+    EXPECT_GT (offsets.size(), 5u) << "the offsets are spread";
+    EXPECT_GT (velocities.size(), 5u);
+}
+
+TEST_F (HumanizeTest, NotesOfTheFirstMeasureNeverSoundBeforeTheScore)
+{
+    int pushed = 0;
+    for (int seed = 1; seed <= 8; ++seed)
+    {
+        Answer (THumanizeOptions::kMaxTiming, 0, seed);
+        Select (0, 0, 1, 0, ItemType::kNote);
+        pushed += Run<CHumanizeTask> (cmd::Humanize, "Humanize") ? 1 : 0;
+        EXPECT_GE (Note (0, 0, 0).Head (0).offsetTime, 0);
+        EXPECT_GE (Note (1, 0, 0).Head (0).offsetTime, 0);
+    }
+    EXPECT_GT (pushed, 0) << "later starts are still drawn";
+}
+
+TEST_F (HumanizeTest, ACancelOrNoAmountChangesNothing)
+{
+    const auto before = ScoreXml (score);
+    HumanizeHooks().runDialog = [] (THumanizeOptions& o)
+    {
+        o.timing = 99;
+        return false;
+    };
+    Select (0, 0, 1, 3, ItemType::kNote);
+    EXPECT_FALSE (Run<CHumanizeTask> (cmd::Humanize, "Humanize"));
+    EXPECT_NE (HumanizeHooks().options.timing, 99) << "a cancelled dialog keeps the last amounts";
+    Answer (0, 0, 1);
+    EXPECT_FALSE (Run<CHumanizeTask> (cmd::Humanize, "Humanize"));
+    EXPECT_EQ (ScoreXml (score), before);
+    // Without a selected note the dialog does not open.
+    DeselectEverything();
+    bool asked = false;
+    HumanizeHooks().runDialog = [&] (THumanizeOptions&) { return asked = true; };
+    EXPECT_FALSE (Run<CHumanizeTask> (cmd::Humanize, "Humanize"));
+    EXPECT_FALSE (asked);
+}
+
+// ---- capo
+
+using CapoTest = BeamCommands;
+
+TEST_F (CapoTest, TheSelectedFramesTakeTheCapoAndTheScoreKeepsTheChoice)
+{
+    AddFrame (0, 0, 0);
+    AddFrame (0, 1, 0);
+    score.capoPos = 2;
+    score.capoTextPos = 2;
+    const auto before = ScoreXml (score);
+    TCapoChoice shown;
+    CapoHooks().runDialog = [&] (TCapoChoice& c)
+    {
+        shown = c;
+        c.capo = 5;
+        c.shapeName = TCapoChoice::kShapeHidden;
+        return true;
+    };
+    Select (0, 0, 0, 0, ItemType::kGuitarFrame);
+    ASSERT_TRUE (Run<CCapoTask> (cmd::SetGuitarFrameCapo, "Set Capo Position"));
+    EXPECT_EQ (shown.capo, 2) << "the dialog opens on the score's last choice";
+    EXPECT_EQ (shown.shapeName, TCapoChoice::kShapeBelow);
+    EXPECT_EQ (Frame (0, 0).capo, 5);
+    EXPECT_EQ (Frame (0, 0).GetShowCapo(), TCapoChoice::kShapeHidden);
+    EXPECT_EQ (Frame (0, 1).capo, 0) << "an unselected frame stays";
+    EXPECT_EQ (score.capoPos, 5);
+    EXPECT_EQ (score.capoTextPos, TCapoChoice::kShapeHidden);
+    ExpectRoundTrip (before);
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.capoPos, 2);
+    EXPECT_EQ (score.capoTextPos, 2);
+    CUndoList (score).Redo();
+    EXPECT_EQ (score.capoPos, 5);
+}
+
+TEST_F (CapoTest, ARollbackBeforeTheChangeKeepsTheScoresChoice)
+{
+    AddFrame (0, 0, 0);
+    score.capoPos = 4;
+    score.capoTextPos = TCapoChoice::kShapeBelow;
+    CapoHooks().runDialog = [] (TCapoChoice& c)
+    {
+        c.capo = 7;
+        return true;
+    };
+    Select (0, 0, 0, 0, ItemType::kGuitarFrame);
+    CCapoTask task;
+    ASSERT_TRUE (task.Start (&score, "Set Capo Position", cmd::SetGuitarFrameCapo, -1));
+    ASSERT_TRUE (task.RunDialog());
+    task.Rollback(); // as a failure before Execute is rolled back
+    EXPECT_EQ (score.capoPos, 4);
+    EXPECT_EQ (score.capoTextPos, TCapoChoice::kShapeBelow);
+    EXPECT_EQ (Frame (0, 0).capo, 0);
+}
+
+TEST_F (CapoTest, WithoutASelectedFrameNoDialogOpens)
+{
+    AddFrame (0, 0, 0);
+    bool asked = false;
+    CapoHooks().runDialog = [&] (TCapoChoice&)
+    {
+        asked = true;
+        return true;
+    };
+    Select (0, 0, 1, 3, ItemType::kNote);
+    EXPECT_FALSE (Run<CCapoTask> (cmd::SetGuitarFrameCapo, "Set Capo Position"));
+    EXPECT_FALSE (asked);
+}
+
+// ---- commands
+
+TEST_F (CapoTest, TheCommandsReachTheirTasksWithTheirUndoNames)
+{
+    InstallBeamCommandTasks (SetTaskMaker);
+    Model().shownScore = &score;
+    Answer (10, 10, 5);
+    CapoHooks().runDialog = [] (TCapoChoice& c)
+    {
+        c.capo = 3;
+        return true;
+    };
+    Fill (0, 0, kEightEighths);
+    AddFrame (0, 1, 0);
+    struct Case
+    {
+        int id;
+        const char* name;
+        int t0, b0, t1, b1;
+    };
+    const Case cases[] = {
+        { cmd::BeamManually, "Beam", 0, 0, 0, 0 },
+        { cmd::BeamOnMeter, "Beam", 0, 0, 0, 0 },
+        { cmd::Tremolo16ths, "Beam", 0, 0, 0, 0 },
+        { cmd::GlissandoWavy, "Add Glissando", 0, 2, 0, 3 },
+        { cmd::Humanize, "Humanize", 1, 0, 1, 3 },
+        { cmd::SetGuitarFrameCapo, "Set Capo Position", 0, 1, 0, 1 },
+    };
+    CommandDispatch().notDone.clear();
+    for (const auto& c : cases)
+    {
+        DeselectEverything();
+        Select (c.t0, c.b0, c.t1, c.b1);
+        const int count = score.GetUndoCount();
+        DispatchCommand (c.id, -1);
+        ASSERT_EQ (score.GetUndoCount(), count + 1) << c.name;
+        EXPECT_EQ (CUndoList (score).GetTaskAt (count)->GetName(), c.name);
+    }
+    EXPECT_TRUE (CommandDispatch().notDone.isEmpty()) << CommandDispatch().notDone.joinIntoString (", ");
+    Model().shownScore = nullptr;
+    CommandDispatch().Reset();
+}
+} // namespace
