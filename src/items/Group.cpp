@@ -10,6 +10,8 @@
 #include "util/Xml.h"
 #include "render/MusicGlyphs.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 namespace
@@ -270,6 +272,24 @@ void CGroup::Drag (TDragContext& c, const CItemContext& ctx)
             break;
     }
     amount = (int8_t) juce::jlimit (kMinAmount, kMaxGlyphAmount, (int) amount);
+}
+
+void CGroup::DropAt (TDragContext& c, const CItemContext& ctx)
+{
+    CBend::DropAt (c, ctx);
+    if (bendKind != kVerticalBracket || !c.moved || ctx.PartOffsetsApply())
+        return;
+    TPoint start, end;
+    GetAnchorPoints (start, end, ctx);
+    SelectStaff (ctx);
+    int16_t rest = 0;
+    startSPos = Clamp16 (ctx.SnapYToStaffPos (start.y, GetStartStaff(), rest));
+    startVOffset = rest;
+    const int endPart = std::clamp (ctx.FindNearestStaffPart (end.y), 0, 7);
+    SetEndStaff (endPart);
+    endSPos = Clamp16 (ctx.SnapYToStaffPos (end.y, endPart, rest));
+    endVOffset = rest;
+    Ops().Invalidate (*this, ctx);
 }
 
 void CGroup::InitAtCursor (const TScorePos& p)
