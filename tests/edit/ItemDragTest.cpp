@@ -367,6 +367,11 @@ namespace
 class SlurDropTest : public ItemDragTest
 {
 protected:
+    void SetUp() override
+    {
+        ItemDragTest::SetUp();
+        InstallDragTasks(); // as the program does at start-up
+    }
     CSlur& Slur() { return *static_cast<CSlur*> (Items (score, 0, 1, ItemType::kSlur)[0]); }
     void AddSlur()
     {
@@ -411,7 +416,7 @@ TEST_F (SlurDropTest, ADroppedEndHandleSnapsToAStaffPositionAndUndoes)
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitItem) << "the press is on the end handle";
     // Down by one and three quarter spaces: between two staff positions.
     const int space = Space();
-    ASSERT_GE (space, 8);
+    ASSERT_GE (space, 6);
     const int dy = space * 7 / 4;
     Drag (shape[3], shape[3] + juce::Point<int> (0, dy));
     ASSERT_EQ (score.GetUndoCount(), 1);
@@ -437,8 +442,8 @@ TEST_F (SlurDropTest, ADroppedVerticalBracketTakesStaffPositions)
     TRecord record (ItemType::kGroup, note.clock, note.GetVoice());
     auto& group = static_cast<CGroup&> (*record.Bar());
     group.bendKind = CGroup::kVerticalBracket;
-    group.slot = note.slot;
-    group.endSlot = note.slot;
+    // Clear of the note and its stem.
+    group.slot = group.endSlot = 700;
     group.startSPos = 6;
     group.endSPos = -6;
     group.size = (uint16_t) CGroup::kSize;

@@ -292,6 +292,8 @@ TEST_F (ScrollView, InsertedAndDeletedMeasuresStayOnTheScrollSystem)
 // pages come back with their other systems as they were.
 TEST_F (ScrollView, ADeletedMeasureLeavesThePageSystemThatHeldIt)
 {
+    score.BuildEmpty (2, 20, 4, 2);
+    score.Relayout();
     std::vector<int> perLine;
     for (auto& l : score.lines)
         perLine.push_back (l.numBars);
@@ -300,12 +302,12 @@ TEST_F (ScrollView, ADeletedMeasureLeavesThePageSystemThatHeldIt)
     score.SetScrollView (true, false);
     score.DeleteBars (1, 1);
     --perLine[0];
-    EXPECT_EQ (score.scrollLine.numBars, 9);
+    EXPECT_EQ (score.scrollLine.numBars, 19);
     // The whole second system: it goes, the page keeps the others.
     const int second = perLine[1];
     score.DeleteBars (perLine[0], second);
     perLine.erase (perLine.begin() + 1);
-    EXPECT_EQ (score.scrollLine.numBars, 9 - second);
+    EXPECT_EQ (score.scrollLine.numBars, 19 - second);
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     score.SetScrollView (false, false);
     ASSERT_EQ (score.lines.Count(), (int) perLine.size());
