@@ -487,8 +487,10 @@ void CDragTask::OnRelease (TGesture& g)
     c.moved = g.moved;
     g.item->Ops().DropAt (*g.item, c, context);
     KeepStep (c);
+    // A slur's drag moved its offsets, which place it wherever it was dropped: it stays
+    // in its cell, the start where the drag left it.
     if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type)
-        && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
+        && g.item->type != ItemType::kSlur && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
         MoveToDropCell (g);
     Refresh();
 }

@@ -10,6 +10,8 @@
 #include "util/Xml.h"
 #include "render/MusicGlyphs.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 namespace
@@ -210,13 +212,15 @@ void CGroup::Drag (TDragContext& c, const CItemContext& ctx)
     if ((part == 0 && state.alt) || state.ctrl)
         part = kWholeItem;
     const int d = c.slotDelta;
+    // The pointer moves in drawing units, the offsets count hundredths of a space.
+    const int dy = ctx.FromUnits (c.dy);
     auto growAmount = [this] (int by) { amount = (int8_t) juce::jlimit (kMinAmount, kMaxGlyphAmount, amount + by); };
     if (part == kWholeItem)
     {
         slot = Clamp16 (slot + d);
         endSlot = Clamp16 (endSlot + d);
-        startVOffset = Clamp16 (startVOffset + c.dy);
-        endVOffset = Clamp16 (endVOffset + c.dy);
+        startVOffset = Clamp16 (startVOffset + dy);
+        endVOffset = Clamp16 (endVOffset + dy);
         return;
     }
     switch (bendKind)
@@ -224,28 +228,28 @@ void CGroup::Drag (TDragContext& c, const CItemContext& ctx)
         case kVerticalBracket:
             slot = Clamp16 (slot + d);
             if (part == 0)
-                startVOffset = Clamp16 (startVOffset + c.dy);
+                startVOffset = Clamp16 (startVOffset + dy);
             else
-                endVOffset = Clamp16 (endVOffset + c.dy);
+                endVOffset = Clamp16 (endVOffset + dy);
             endSlot = slot;
             return;
         case kHorizontalBracket:
             if (part == 0)
             {
                 slot = Clamp16 (slot + d);
-                startVOffset = Clamp16 (startVOffset + c.dy);
+                startVOffset = Clamp16 (startVOffset + dy);
             }
             else
             {
                 endSlot = Clamp16 (endSlot + d);
-                endVOffset = Clamp16 (endVOffset + c.dy);
+                endVOffset = Clamp16 (endVOffset + dy);
             }
             return;
         case kBrace:
             if (part == 0)
             {
                 slot = Clamp16 (slot + d);
-                startVOffset = Clamp16 (startVOffset + c.dy);
+                startVOffset = Clamp16 (startVOffset + dy);
             }
             else if (part == 1 && c.dy != 0)
                 growAmount (c.dy > 0 ? -1 : 1);
@@ -259,7 +263,7 @@ void CGroup::Drag (TDragContext& c, const CItemContext& ctx)
                 slot = Clamp16 (slot + d);
             if (part == 0 || part == 3)
             {
-                startVOffset = Clamp16 (startVOffset + c.dy);
+                startVOffset = Clamp16 (startVOffset + dy);
                 if (bendKind == kParentheses)
                     endVOffset = startVOffset;
             }
@@ -270,6 +274,24 @@ void CGroup::Drag (TDragContext& c, const CItemContext& ctx)
             break;
     }
     amount = (int8_t) juce::jlimit (kMinAmount, kMaxGlyphAmount, (int) amount);
+}
+
+void CGroup::DropAt (TDragContext& c, const CItemContext& ctx)
+{
+    CBend::DropAt (c, ctx);
+    if (bendKind != kVerticalBracket || !c.moved || ctx.PartOffsetsApply())
+        return;
+    TPoint start, end;
+    GetAnchorPoints (start, end, ctx);
+    SelectStaff (ctx);
+    int16_t rest = 0;
+    startSPos = Clamp16 (ctx.SnapYToStaffPos (start.y, GetStartStaff(), rest));
+    startVOffset = rest;
+    const int endPart = std::clamp (ctx.FindNearestStaffPart (end.y), 0, 7);
+    SetEndStaff (endPart);
+    endSPos = Clamp16 (ctx.SnapYToStaffPos (end.y, endPart, rest));
+    endVOffset = rest;
+    Ops().Invalidate (*this, ctx);
 }
 
 void CGroup::InitAtCursor (const TScorePos& p)

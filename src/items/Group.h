@@ -28,6 +28,9 @@ struct CGroup : CBend
     THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
     THit HitBounds (TPoint, const CItemContext& ctx) const;
     void Drag (TDragContext&, const CItemContext& ctx);
+    // The tie-like drop; a vertical bracket then snaps its start to a staff position of
+    // its staff and its end to one of the part of the staff nearest the end.
+    void DropAt (TDragContext&, const CItemContext& ctx);
     void InitAtCursor (const TScorePos&);
     // After a move: flips the direction unless mode is 1; horizontal brackets take the
     // staff positions just outside their start and end notes.

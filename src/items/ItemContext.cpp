@@ -3,6 +3,7 @@
 #include "settings/FontTable.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kantorel
 {
@@ -26,6 +27,32 @@ int CItemContext::StepVerticalOffset (int offset, int step) const
         v += step;
     while (OffsetToY (v, 0) == start && v > -32768 && v < 32767);
     return std::clamp (v, -32768, 32767);
+}
+
+int CItemContext::SnapYToStaffPos (int y, int part, int16_t& offset) const
+{
+    const int space = std::max (1, GetSpaceSize());
+    const int base = StaffPosToY (0, part);
+    // Half spaces up from the middle line, rounded to the nearest.
+    const int twice = 2 * (base - y);
+    const int pos = twice >= 0 ? (twice + space / 2) / space : -((-twice + space / 2) / space);
+    const int at = StaffPosToY (pos, part);
+    int o = 0;
+    for (int guard = 0; at + ToUnits (o) < y && guard < 100000; ++guard)
+        ++o;
+    for (int guard = 0; y < at + ToUnits (o) && guard < 100000; ++guard)
+        --o;
+    offset = (int16_t) std::clamp (o, -32768, 32767);
+    return pos;
+}
+
+int CItemContext::FindNearestStaffPart (int y) const
+{
+    int best = 0;
+    for (int part = 1; part < GetStaffParts(); ++part)
+        if (std::abs (StaffPosToY (0, part) - y) < std::abs (StaffPosToY (0, best) - y))
+            best = part;
+    return best;
 }
 
 TFontDesc CItemContext::GetDynamicsFont() const

@@ -124,6 +124,11 @@ public:
             ++v;
         return GetStaffMiddleY() + part * GetStaffDistance() + v;
     }
+    // The staff position nearest a y on a part of the staff; what the y lies beyond that
+    // position's y (hundredths of a space, positive down) goes to offset.
+    virtual int SnapYToStaffPos (int y, int part, int16_t& offset) const;
+    // The part of the staff whose base line (staff position 0) lies nearest a y.
+    virtual int FindNearestStaffPart (int y) const;
     virtual int GetStaffMiddleY() const { return 0; }
     virtual int GetStaffTopY() const { return GetStaffMiddleY() - 2 * GetSpaceSize(); }
     virtual int GetStaffBottomY() const { return GetStaffMiddleY() + 2 * GetSpaceSize(); }

@@ -171,8 +171,8 @@ TDragTaskPtr CScoreItem::NewDragTask (const THit& hit)
 
 void CScoreItem::BeginDrag (TDragContext& c)
 {
-    // The base starts a drag at part 0 with nothing pending.
-    c.hit.part = 0;
+    // The base starts a drag with nothing pending, on the part its press hit (a handle
+    // of a line, the figure of a tempo mark).
     c.hit.pendingDx = 0;
     c.hit.pendingDy = 0;
 }

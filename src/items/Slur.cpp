@@ -1,5 +1,7 @@
 #include "items/Slur.h"
 
+#include "items/DragState.h"
+#include "items/ItemContext.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
@@ -555,6 +557,19 @@ void CSlur::DragBy (int target, int dx, int dy, int alongSpan, bool whole)
         default:
             break;
     }
+}
+
+void CSlur::Drag (TDragContext& c, const CItemContext& ctx)
+{
+    if (ctx.PartOffsetsApply())
+        return;
+    const auto& state = DragState();
+    TPoint p[4];
+    GetShapePoints (p, ctx);
+    const int span = p[3].x - p[0].x;
+    const int alongSpan = span != 0 ? c.dx * 1024 / span : 0;
+    DragBy (c.hit.part, ctx.FromUnits (c.dx), ctx.FromUnits (c.dy), alongSpan,
+            c.hit.part == kWholeItem || state.alt || state.ctrl);
 }
 
 void CSlur::WriteXml (XmlOut& e) const

@@ -60,6 +60,9 @@ struct CSlur : CTieType
     // curve) by hundredths of a space; alongSpan is the horizontal move in 1/1024 of the
     // span; with Alt or Ctrl the whole slur moves.
     void DragBy (int target, int dx, int dy, int alongSpan, bool whole);
+    // A step of a drag of the pointer (drawing units) on the grabbed target; with Alt or
+    // Ctrl, or on the whole item, the whole slur. A part view leaves the slur as it is.
+    void Drag (TDragContext& c, const CItemContext& ctx);
     // Playback: the record is copied out (answering 2) or in; controller i of the
     // record (-1 when it names none); its velocity when it sets one as a value, else -1;
     // and the span it applies to, in the measures of the slur's cell context.

@@ -1,5 +1,6 @@
 #include "items/TieType.h"
 
+#include "items/DragState.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
@@ -119,6 +120,74 @@ bool CTieType::MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& e
     moved->SetEndStaff (end.staff);
     target.item = moved;
     return true;
+}
+
+bool CTieType::DropReplaces (const TDragContext& c, const CItemContext& ctx) const
+{
+    // In a part view the drag changed the part offsets only, which the drag task hands
+    // to the full score; ties, tuplets, glissandi and slides stay with their notes.
+    if (!c.moved || ctx.PartOffsetsApply() || !Ops().MovesOnDrop (*this))
+        return false;
+    // Other handles (a slur's control points, a pedal's change points) only changed
+    // their offsets while dragged.
+    const int part = c.hit.part;
+    return part == 0 || part == kEndHandle || part == kWholeItem || DragState().ctrl;
+}
+
+void CTieType::DropAt (TDragContext& c, const CItemContext& ctx)
+{
+    CBarItem::DropAt (c, ctx);
+    if (!DropReplaces (c, ctx))
+        return;
+    TPoint before[kMaxShapePoints]{};
+    const int count = GetShapePoints (before, ctx);
+    SnapEndsToStaff (ctx);
+    if (count >= 2 && !Ops().SkipsDropCorrection (*this))
+        CorrectDropOffsets (before[0], before[count - 1], ctx);
+}
+
+void CTieType::SnapEndsToStaff (const CItemContext& ctx)
+{
+    // A rhythmic line takes its heights from the slash position, not from its fields.
+    if (IsRhythmicLine() && type != 21)
+        return;
+    SelectStaff (ctx);
+    const auto snap = [&ctx] (int16_t& sPos, int16_t& vOffset, int part)
+    {
+        const int y = ctx.StaffPosToY (sPos, part) + ctx.ToUnits (vOffset);
+        int16_t rest = 0;
+        const int pos = ctx.SnapYToStaffPos (y, part, rest);
+        sPos = (int16_t) std::clamp (pos, -32768, 32767);
+        vOffset = rest;
+    };
+    snap (startSPos, startVOffset, GetStartStaff());
+    snap (endSPos, endVOffset, GetEndStaff());
+}
+
+void CTieType::CorrectDropOffsets (TPoint first, TPoint last, const CItemContext& ctx)
+{
+    // Each offset moves its point by at most a unit a step; a point the offset cannot
+    // bring back (a clamped shape) stops after a bounded number of steps.
+    constexpr int kMaxSteps = 256;
+    TPoint p[kMaxShapePoints]{};
+    const auto point = [&] (bool end)
+    {
+        const int n = GetShapePoints (p, ctx);
+        return n < 2 ? (end ? last : first) : end ? p[n - 1] : p[0];
+    };
+    const auto correct = [&] (int16_t& offset, bool end, bool vertical)
+    {
+        const TPoint target = end ? last : first;
+        const auto coordinate = [vertical] (TPoint q) { return vertical ? q.y : q.x; };
+        for (int step = 0; step < kMaxSteps && coordinate (point (end)) < coordinate (target) && offset < 32767; ++step)
+            ++offset;
+        for (int step = 0; step < kMaxSteps && coordinate (point (end)) > coordinate (target) && offset > -32768; ++step)
+            --offset;
+    };
+    correct (startHOffset, false, false);
+    correct (startVOffset, false, true);
+    correct (endHOffset, true, false);
+    correct (endVOffset, true, true);
 }
 
 void CTieType::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const

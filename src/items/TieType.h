@@ -118,6 +118,21 @@ struct CTieType : CBarItem
     // The same with the end placed on its own (a drop of the item's first and last points).
     bool MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& end, const CItemContext& ctx);
 
+    // After a drag: clears the deleted flag; when the drag moved the start, the end or
+    // the whole item (or Ctrl was held) of a class that moves by dropping, outside a part
+    // view, both ends are snapped to staff positions of their staves, the remainders
+    // becoming the vertical offsets, and the offsets are corrected until the shape's
+    // first and last points lie where they were dropped.
+    void DropAt (TDragContext& c, const CItemContext& ctx);
+    // Whether a drop of this drag re-places the item (the checks of DropAt).
+    bool DropReplaces (const TDragContext& c, const CItemContext& ctx) const;
+    // Moves each end's whole staff positions from its vertical offset into its staff
+    // position, the drawn ends staying where they are.
+    void SnapEndsToStaff (const CItemContext& ctx);
+    // Steps the four offsets one unit at a time until the first and last shape points are
+    // no longer on the wrong side of the given points (those before the drop).
+    void CorrectDropOffsets (TPoint first, TPoint last, const CItemContext& ctx);
+
     // Start and end anchors in drawing units (ties use their own rule).
     void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
     // Draws the shape and, when selected and not printing, its handles.

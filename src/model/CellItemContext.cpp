@@ -164,6 +164,17 @@ int CCellItemContext::StaffPosToY (int staffPos, int part) const
                             : CItemContext::StaffPosToY (staffPos, part);
 }
 
+int CCellItemContext::SnapYToStaffPos (int y, int part, int16_t& offset) const
+{
+    return staff != nullptr ? staff->SnapYToStaffPos (drawing, y, std::max (0, part), offset)
+                            : CItemContext::SnapYToStaffPos (y, part, offset);
+}
+
+int CCellItemContext::FindNearestStaffPart (int y) const
+{
+    return staff != nullptr ? staff->FindNearestLayer (drawing, y) : 0;
+}
+
 int CCellItemContext::ToUnits (int hundredths) const
 {
     return staff != nullptr ? staff->ScaleBySpace (drawing, hundredths, 0) : CItemContext::ToUnits (hundredths);

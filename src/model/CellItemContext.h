@@ -35,6 +35,8 @@ public:
     // ---- staff
     int GetSpaceSize() const override;
     int StaffPosToY (int staffPos, int part = 0) const override;
+    int SnapYToStaffPos (int y, int part, int16_t& offset) const override;
+    int FindNearestStaffPart (int y) const override;
     int ToUnits (int hundredths) const override;
     int GetStaffMiddleY() const override;
     int GetStaffTopY() const override;

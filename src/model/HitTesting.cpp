@@ -2,6 +2,7 @@
 // next problem of a score.
 
 #include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "items/PageText.h"
 #include "items/Pitch.h"
 #include "items/RawHead.h"
@@ -99,6 +100,11 @@ CTrkBar::TItemHit CTrkBar::HitTestItem (CBarItem& item, juce::Point<int> p)
     hit.met = hit.hit.met;
     if (hit.met)
         hit.part = items.hit;
+    // Slurs, ties and tuplets answer yes or no and report the handle they grab through
+    // the context: that handle is the part their drag moves.
+    const int t = item.type;
+    if (hit.met && (t == ItemType::kSlur || t == ItemType::kTie || t == ItemType::kTuplet))
+        hit.hit.part = items.hit.part;
     return hit;
 }
 

@@ -187,6 +187,7 @@ void CScore::DeleteBars (int at, int n)
         if (bars.Count() <= 1 || at < 0 || at >= bars.Count())
             break;
         ForgetStructurePlaces (*this);
+        const bool hidden = bars[at].GetFlag (CBar::kHidden);
         bars.Remove (at);
         counts[3] = bars.Count();
         for (auto& t : tracks)
@@ -194,7 +195,25 @@ void CScore::DeleteBars (int at, int n)
         deleted = true;
         if (!lines.IsEmpty())
         {
-            const int li = lines.Count() - 1;
+            // On the pages the last system gives up a measure and the measures after the
+            // deleted one move up. The scroll view keeps the page systems' layout for the
+            // way back: the system that held the measure gives it up.
+            int li = lines.Count() - 1;
+            if (scrollView)
+            {
+                int first = 0;
+                for (int l = 0; l < lines.Count(); ++l)
+                {
+                    if (at < first + lines[l].numBars)
+                    {
+                        li = l;
+                        break;
+                    }
+                    first += lines[l].numBars;
+                }
+                if (!hidden && lines[li].numPhysicalBars > 0)
+                    --lines[li].numPhysicalBars;
+            }
             auto& last = lines[li];
             if (last.numBars <= 1)
             {

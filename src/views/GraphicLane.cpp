@@ -1,5 +1,6 @@
 #include "views/GraphicLane.h"
 
+#include "edit/EntrySpacing.h"
 #include "edit/ScoreTask.h"
 #include "edit/TranscribeTask.h"
 #include "edit/UndoList.h"
@@ -868,6 +869,10 @@ void CGraphicLane::FinishNoteDrag()
                 sel.lastBar = std::max (sel.lastBar, mouseBar);
                 notate->Execute();
             }
+        // An entered note spaces its measure again and re-justifies its system, as entry
+        // on the page does; the task's saves undo that too.
+        if (insertedNote && draggedBar >= 0)
+            RespaceEnteredMeasure (*task, draggedBar);
         EndTask (true);
     }
     else

@@ -356,3 +356,135 @@ TEST_F (ItemDragTest, AnInsertionToolShowsItsPositionInInchesWhileDragged)
     EXPECT_EQ (pane.findChildWithID ("PositionBubble"), nullptr);
 }
 } // namespace
+
+#include "items/Group.h"
+#include "items/Slur.h"
+
+namespace
+{
+// A slur below the staff in measure 1 of track 0, from its note to slot 900, and where
+// its shape points lie in the pane.
+class SlurDropTest : public ItemDragTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemDragTest::SetUp();
+        InstallDragTasks(); // as the program does at start-up
+    }
+    CSlur& Slur() { return *static_cast<CSlur*> (Items (score, 0, 1, ItemType::kSlur)[0]); }
+    void AddSlur()
+    {
+        const auto& note = Note (1);
+        TRecord record (ItemType::kSlur, note.clock, note.GetVoice());
+        auto& slur = static_cast<CSlur&> (*record.Bar());
+        slur.slot = note.slot;
+        slur.endBar = 0;
+        slur.endSlot = 900;
+        slur.SetAbove (false);
+        slur.startSPos = slur.endSPos = -8;
+        slur.ctrlX0 = 256;
+        slur.ctrlX1 = 768;
+        slur.ctrlY0 = slur.ctrlY1 = 150;
+        ASSERT_NE (score.GetTrkBar (0, 1)->AddItem (slur), nullptr);
+        score.Relayout();
+    }
+    std::array<juce::Point<int>, 4> ShapeInPane()
+    {
+        auto* cell = score.GetTrkBar (0, 1);
+        cell->SetDrawContext();
+        const CCellItemContext context (*cell);
+        TPoint p[4];
+        Slur().GetShapePoints (p, context);
+        return { p[0] + TPoint (1, 1), p[1] + TPoint (1, 1), p[2] + TPoint (1, 1), p[3] + TPoint (1, 1) };
+    }
+    int Space()
+    {
+        auto* cell = score.GetTrkBar (0, 1);
+        cell->SetDrawContext();
+        return CCellItemContext (*cell).GetSpaceSize();
+    }
+};
+
+TEST_F (SlurDropTest, ADroppedEndHandleSnapsToAStaffPositionAndUndoes)
+{
+    ToolState().mode = kModeSelect;
+    AddSlur();
+    const auto before = ScoreXml (score);
+    const auto shape = ShapeInPane();
+    pane.ClassifyHit (shape[3]);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitItem) << "the press is on the end handle";
+    // Down by one and three quarter spaces: between two staff positions.
+    const int space = Space();
+    ASSERT_GE (space, 6);
+    const int dy = space * 7 / 4;
+    Drag (shape[3], shape[3] + juce::Point<int> (0, dy));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto& slur = Slur();
+    EXPECT_EQ (slur.startSPos, -8);
+    EXPECT_EQ (slur.startVOffset, 0);
+    // Three and a half positions lower: one of the two nearest whole positions, the
+    // rest of the way (under a position, 50 hundredths) the end's offset.
+    EXPECT_TRUE (slur.endSPos == -8 - 3 || slur.endSPos == -8 - 4) << slur.endSPos;
+    EXPECT_LE (std::abs (slur.endVOffset), 50);
+    const auto after = ShapeInPane();
+    EXPECT_NEAR (after[3].y, shape[3].y + dy, 2) << "the end lies where it was dropped";
+    EXPECT_EQ (after[0], shape[0]);
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (SlurDropTest, ADroppedVerticalBracketTakesStaffPositions)
+{
+    ToolState().mode = kModeSelect;
+    const auto& note = Note (1);
+    TRecord record (ItemType::kGroup, note.clock, note.GetVoice());
+    auto& group = static_cast<CGroup&> (*record.Bar());
+    group.bendKind = CGroup::kVerticalBracket;
+    // Clear of the note and its stem.
+    group.slot = group.endSlot = 700;
+    group.startSPos = 6;
+    group.endSPos = -6;
+    group.size = (uint16_t) CGroup::kSize;
+    ASSERT_NE (score.GetTrkBar (0, 1)->AddItem (group), nullptr);
+    score.Relayout();
+    auto bracket = [this] () -> CGroup& { return *static_cast<CGroup*> (Items (score, 0, 1, ItemType::kGroup)[0]); };
+    auto* cell = score.GetTrkBar (0, 1);
+    cell->SetDrawContext();
+    TPoint start, end;
+    bracket().GetAnchorPoints (start, end, CCellItemContext (*cell));
+    const auto from = start + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitItem) << "the press is on the start handle";
+    const int space = Space();
+    const auto before = ScoreXml (score);
+    // Dragged well up; where the start is drawn just before the release is where the
+    // drop keeps it.
+    const auto to = from + juce::Point<int> (0, -space * 3);
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    pane.mouseDown (At (pane, from, mods, from));
+    for (int k = 1; k <= 4; ++k)
+        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    cell->SetDrawContext();
+    TPoint dragged, draggedEnd;
+    bracket().GetAnchorPoints (dragged, draggedEnd, CCellItemContext (*cell));
+    ASSERT_LT (dragged.y, start.y - space / 2) << "the start moved up by more than a position";
+    pane.mouseUp (At (pane, to, {}, from));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    cell->SetDrawContext();
+    const CCellItemContext context (*cell);
+    EXPECT_GT (bracket().startSPos, 6);
+    EXPECT_LE (std::abs (context.ToUnits (bracket().startVOffset)), space / 4 + 1) << "the rest is under a position";
+    EXPECT_EQ (bracket().endSPos, -6);
+    EXPECT_EQ (bracket().endVOffset, 0);
+    EXPECT_EQ (bracket().GetEndStaff(), 0);
+    TPoint dropped, droppedEnd;
+    bracket().GetAnchorPoints (dropped, droppedEnd, context);
+    EXPECT_EQ (dropped, dragged);
+    EXPECT_EQ (droppedEnd, draggedEnd);
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace

@@ -310,3 +310,31 @@ TEST_F (StructureTasks, ATrackInsertThatReachesTheLimitKeepsWhatFitAndSaysWhy)
     UndoTask();
     EXPECT_EQ (ScoreXml (score), before);
 }
+
+TEST_F (StructureTasks, DeleteMeasureInTheScrollViewTakesTheMeasureFromItsPageSystem)
+{
+    // Delete Measure(s) in the scroll view takes the measure off the page system that
+    // held it: back on the pages, the other systems are as they were; undo restores it.
+    Build (2, 10);
+    score.Relayout();
+    std::vector<int> perLine;
+    for (auto& l : score.lines)
+        perLine.push_back (l.numBars);
+    ASSERT_GE (perLine.size(), 2u);
+    ASSERT_GE (perLine[0], 2);
+    score.SetScrollView (true, false);
+    score.SetCurrent (0, 1, 0);
+    DispatchCommand (0x2403, 1);
+    ASSERT_EQ (score.bars.Count(), 9);
+    score.SetScrollView (false, false);
+    ASSERT_EQ (score.lines.Count(), (int) perLine.size());
+    EXPECT_EQ (score.lines[0].numBars, perLine[0] - 1);
+    for (int l = 1; l < score.lines.Count(); ++l)
+        EXPECT_EQ (score.lines[l].numBars, perLine[(size_t) l]) << l;
+    EXPECT_CONSISTENT (score);
+    UndoTask();
+    EXPECT_EQ (score.bars.Count(), 10);
+    for (int l = 0; l < score.lines.Count(); ++l)
+        EXPECT_EQ (score.lines[l].numBars, perLine[(size_t) l]) << l;
+    EXPECT_CONSISTENT (score);
+}

@@ -287,3 +287,31 @@ TEST_F (ScrollView, InsertedAndDeletedMeasuresStayOnTheScrollSystem)
     for (auto& bar : score.bars)
         EXPECT_NE (bar.GetLine(), &line);
 }
+
+// A measure deleted in the scroll view leaves the page system that held it, so that the
+// pages come back with their other systems as they were.
+TEST_F (ScrollView, ADeletedMeasureLeavesThePageSystemThatHeldIt)
+{
+    score.BuildEmpty (2, 20, 4, 2);
+    score.Relayout();
+    std::vector<int> perLine;
+    for (auto& l : score.lines)
+        perLine.push_back (l.numBars);
+    ASSERT_GE (perLine.size(), 3u);
+    ASSERT_GE (perLine[0], 2);
+    score.SetScrollView (true, false);
+    score.DeleteBars (1, 1);
+    --perLine[0];
+    EXPECT_EQ (score.scrollLine.numBars, 19);
+    // The whole second system: it goes, the page keeps the others.
+    const int second = perLine[1];
+    score.DeleteBars (perLine[0], second);
+    perLine.erase (perLine.begin() + 1);
+    EXPECT_EQ (score.scrollLine.numBars, 19 - second);
+    EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
+    score.SetScrollView (false, false);
+    ASSERT_EQ (score.lines.Count(), (int) perLine.size());
+    for (int l = 0; l < score.lines.Count(); ++l)
+        EXPECT_EQ (score.lines[l].numBars, perLine[(size_t) l]) << l;
+    EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
+}

@@ -22,6 +22,7 @@
 #include "model/TrkBar.h"
 #include "platform/Fonts.h"
 #include "support/Screenshots.h"
+#include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
 #include "views/GraphicEditor.h"
 #include "widgets/ToolbarIcons.h"
@@ -1169,4 +1170,31 @@ TEST_F (GraphicEditorTest, TheInfoPanelsNoteBoxIsTheProgramsNotesPalette)
     // The options sit below the box.
     EXPECT_GE (info.autoTranscribeBox.getY(), box.getBottom());
     EXPECT_EQ (info.PaletteCellAt (box.getPosition() - juce::Point<int> (2, 2)), -1);
+}
+
+// Notes drawn into a measure space it again, as entry on the page does, with the system
+// justified again; undo gives the widths back.
+TEST_F (GraphicEditorTest, DrawnNotesRespaceTheirMeasure)
+{
+    Open();
+    Prefs().Space = true;
+    score.Relayout();
+    Settings().tool = TGraphicSettings::kDraw;
+    Settings().enableQuantize = true;
+    ASSERT_NE (score.bars[1].GetLine(), nullptr);
+    const int width = score.bars[1].width, spaced = score.bars[1].bcWidth;
+    ASSERT_GT (width, 0);
+    // Bar 1 starts at x 194, a quarter is 48 pixels: four quarters, each at its own pitch.
+    for (int k = 0; k < 4; ++k)
+        Gesture (Piano(), {{194 + 2 + 48 * k, (127 - 60 - 2 * k) * 14 + 5}});
+    ASSERT_EQ (Steps(), 4);
+    // The lanes follow the measures' new widths: later clicks may meet a neighbour.
+    EXPECT_GE (CountNotes (score, 0, 1), 2);
+    EXPECT_GT (score.bars[1].bcWidth, spaced);
+    EXPECT_NE (score.bars[1].width, width);
+    for (int k = 0; k < 4; ++k)
+        CUndoList (score).Undo();
+    EXPECT_EQ (CountNotes (score, 0, 1), 0);
+    EXPECT_EQ (score.bars[1].bcWidth, spaced);
+    EXPECT_EQ (score.bars[1].width, width);
 }
