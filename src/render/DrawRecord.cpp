@@ -197,6 +197,12 @@ bool IsText (EDrawKind k)
            || k == EDrawKind::lyric;
 }
 
+// Texts, tempo marks, dynamics and hairpins: what stands beside the verse lines.
+bool IsDirection (EDrawKind k)
+{
+    return k == EDrawKind::text || k == EDrawKind::tempo || k == EDrawKind::dynamic || k == EDrawKind::hairpin;
+}
+
 // Boxes of one item and kind drawn as one piece (the letters of a word, the heads of a
 // chord); pieces drawn outside items stay single.
 struct TPiece
@@ -247,7 +253,7 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
         return true;
     if ((a == EDrawKind::lyric && b == EDrawKind::lyric) || (a == EDrawKind::pageText && b == EDrawKind::pageText))
         return true;
-    if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)))
+    if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)) || pair (IsDirection, is (EDrawKind::lyric)))
         return true;
     if (pair (is (EDrawKind::dynamic), is (EDrawKind::head)) || pair (is (EDrawKind::dynamic), is (EDrawKind::stem)))
         return true;
@@ -294,7 +300,8 @@ std::vector<TOverlap> FindOverlaps (const std::vector<TDrawBox>& boxes, juce::Re
                 if (! counted.insert ({std::min (ka, kb), std::max (ka, kb)}).second)
                     continue;
             }
-            const bool aFirst = IsText (a.kind) || a.kind == EDrawKind::dynamic || a.kind == EDrawKind::tuplet;
+            const bool aFirst = (IsText (a.kind) || a.kind == EDrawKind::dynamic || a.kind == EDrawKind::tuplet)
+                                && ! (a.kind == EDrawKind::lyric && IsDirection (b.kind));
             const auto& first = aFirst ? a : b;
             const auto& second = aFirst ? b : a;
             report (first, second.kind, "overlap", a.box.getIntersection (b.box));
