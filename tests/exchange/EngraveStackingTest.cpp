@@ -6,6 +6,7 @@
 #include "items/RawHead.h"
 #include "items/Tuplet.h"
 #include "model/EngraveCheck.h"
+#include "model/PagePicture.h"
 #include "model/TrkBar.h"
 #include "settings/FontTable.h"
 
@@ -105,7 +106,9 @@ TEST_F (EngraveStacking, NestedTupletNotesKeepTheirTimeThroughARecalculation)
     {
         const auto& n = *static_cast<const CRawHead*> (it);
         if (n.GetIndex() == 5)
+        {
             EXPECT_EQ (std::make_pair ((int) n.tupletTop, (int) n.tupletBot), std::make_pair (15, 8));
+        }
     }
     score->RespaceAllBars();
     EXPECT_EQ (cell->RecalcClocks(), 0);
@@ -120,5 +123,30 @@ TEST_F (EngraveStacking, NestedTupletNotesKeepTheirTimeThroughARecalculation)
         shown.emplace_back (t->tupletTop, t->tupletBot);
     std::sort (shown.begin(), shown.end());
     EXPECT_EQ (shown, (std::vector<std::pair<int, int>> { { 3, 2 }, { 5, 4 } }));
+}
+} // namespace
+
+namespace
+{
+// Syllables placed above the lower staff of a part, under low notes of the upper staff:
+// the staves move apart until the words clear those notes.
+TEST_F (EngraveStacking, SyllablesAboveTheLowerStaffWidenTheGapBetweenThePartsStaves)
+{
+    const auto report = Check ("lyrics-above-second-staff.xml");
+    EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::head), 0);
+    const TScoreZoomScope zoom (*score, ZoomForDpi (150));
+    const auto boxes = RecordPageBoxes (*score, 0);
+    int lyrics = 0;
+    for (const auto& l : boxes)
+        if (l.kind == EDrawKind::lyric)
+        {
+            ++lyrics;
+            for (const auto& n : boxes)
+                if (n.kind == EDrawKind::head || n.kind == EDrawKind::stem || n.kind == EDrawKind::ledger)
+                {
+                    EXPECT_FALSE (l.box.intersects (n.box)) << "a syllable meets a " << DrawKindName (n.kind);
+                }
+        }
+    EXPECT_GE (lyrics, 4);
 }
 } // namespace
