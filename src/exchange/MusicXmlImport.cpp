@@ -21,6 +21,7 @@
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "model/StaffSpacing.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
@@ -919,6 +920,7 @@ bool CMusicXmlReader::Complete()
     // directions at one note) move apart, away from the staff, in the last step.
     if (!s.Update (layout))
         return false;
+    SpaceStavesByItems (s);
     // A system taller than the page (a large ensemble at the file's size) is made to fit
     // by lowering the score's size, as a MIDI file's tracks are.
     if (s.HasOverfullPage())

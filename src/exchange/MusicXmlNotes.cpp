@@ -158,6 +158,7 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
         {
             n.actual = juce::jlimit (0, 255, LeadingInt (ChildText (c, "actual-notes")));
             n.normal = juce::jlimit (0, 255, LeadingInt (ChildText (c, "normal-notes")));
+            CRawHead::FitRatioToClocks (n.typed ? n.durationIndex : 0, n.dots, n.clocks, n.actual, n.normal);
         }
         else if (Is (c, "chord"))
         {

@@ -509,6 +509,7 @@ bool CMusicXmlReader::CreateTuplet (const TPendingTuplet& t)
             && it->clock >= t.startClock && it->clock <= endClock && ! static_cast<CRawHead*> (it)->IsGrace())
             spanned.push_back (static_cast<const CRawHead*> (it));
     stored->UpdateNotes (t.placed ? (t.above ? 2 : 3) : -1, spanned.data(), (int) spanned.size(), CCellItemContext (*cell));
+    cell->StackNestedTuplets ({ -1, -1 });
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace kantorel
 {
@@ -30,6 +31,23 @@ const CRawNote* AsNote (const CRawHead& h)
 int CRawHead::IndexClocks (int index)
 {
     return kClocks[juce::jlimit (0, kMaxIndex, index)];
+}
+
+void CRawHead::FitRatioToClocks (int index, int dots, int clocks, int& actual, int& normal)
+{
+    if (index <= 0 || index > kMaxIndex || clocks <= 0 || actual <= 0 || normal <= 0)
+        return;
+    int64_t plain = IndexClocks (index);
+    for (int i = 0, e = (int) plain / 2; i < dots; ++i, e /= 2)
+        plain += e;
+    if (std::abs (plain * normal - (int64_t) clocks * actual) <= actual)
+        return;
+    const int64_t g = std::gcd (plain, (int64_t) clocks);
+    if (plain / g <= 255 && clocks / g <= 255)
+    {
+        actual = (int) (plain / g);
+        normal = (int) (clocks / g);
+    }
 }
 
 double CRawHead::GetDuration() const

@@ -55,6 +55,10 @@ struct CRawHead : CBarItem
 
     // Clocks of the duration indices 0 (breve) to 8 (128th).
     static int IndexClocks (int index);
+    // A tuplet ratio that misses the time a note of the index and dots takes by more than
+    // a clock (a nested group's time modification that is not the product of its groups'
+    // ratios) becomes the ratio that gives that time, where one fits in 255:255.
+    static void FitRatioToClocks (int index, int dots, int clocks, int& actual, int& normal);
 
     int GetIndex() const { return (valueByte & kIndexMask) >> kIndexShift; }
     void SetIndex (int i) { valueByte = (uint8_t) ((valueByte & ~kIndexMask) | ((i << kIndexShift) & kIndexMask)); }

@@ -380,6 +380,50 @@ void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count, co
     endSPos = (int16_t) endPos;
 }
 
+int CTuplet::NumberReach() const
+{
+    // GetShapePoints puts the number's baseline a quarter space outside a bracket above,
+    // 1 3/4 spaces below one, and 3/4 space below the line without a bracket or where
+    // the bracket breaks for it; the digits stand 1 1/2 spaces tall.
+    const bool above = IsAbove();
+    int reach = 75;
+    if ((Has (kHasSlur) || Has (kHasBracket)) && ! Has (kBreakIt))
+        reach = Has (kHasSlur) ? 250 : 175;
+    reach += above ? -numberVOffset : numberVOffset;
+    return std::max (reach, 0);
+}
+
+bool CTuplet::Encloses (const CTuplet& inner) const
+{
+    if (&inner == this || endBar != 0 || inner.endBar != 0 || inner.GetStaff() != GetStaff()
+        || inner.GetVoice() != GetVoice())
+        return false;
+    return slot <= inner.slot && inner.endSlot <= endSlot && (slot != inner.slot || endSlot != inner.endSlot);
+}
+
+bool CTuplet::ClearInner (const CTuplet& inner)
+{
+    if (! Encloses (inner) || inner.IsAbove() != IsAbove() || inner.IsHidden())
+        return false;
+    // Positions measured outward from the notes: up above them, down below.
+    const int out = IsAbove() ? 1 : -1;
+    const int innerEdge = std::max (out * inner.startSPos, out * inner.endSPos);
+    const int need = innerEdge + (inner.NumberReach() + 50 + 49) / 50;
+    const auto lineAt = [this, out] (int s)
+    {
+        if (endSlot == slot)
+            return (double) std::min (out * startSPos, out * endSPos);
+        return out * (startSPos + (double) (endSPos - startSPos) * (s - slot) / (endSlot - slot));
+    };
+    const double lowest = std::min (lineAt (inner.slot), lineAt (inner.endSlot));
+    const int shift = (int) std::ceil (need - lowest);
+    if (shift <= 0)
+        return false;
+    startSPos = (int16_t) juce::jlimit (-32768, 32767, startSPos + out * shift);
+    endSPos = (int16_t) juce::jlimit (-32768, 32767, endSPos + out * shift);
+    return true;
+}
+
 void CTuplet::DragBy (int target, int dx, int dy)
 {
     auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };

@@ -67,6 +67,14 @@ struct CTuplet : CTieType
     // direction mode -1 keep, 0 majority of stems, 1 against it, 2 above, 3 below.
     // Without notes the tuplet is marked deleted.
     void UpdateNotes (int mode, const CRawHead* const* notes, int count, const CItemContext& ctx);
+    // How far the number reaches beyond the line on the tuplet's side, hundredths of a space.
+    int NumberReach() const;
+    // Whether the notes of the other tuplet (same staff and voice, this measure) lie
+    // inside this one's and it is not the same span.
+    bool Encloses (const CTuplet& inner) const;
+    // Moves an enclosing tuplet's line out, keeping its slant, until it passes half a
+    // space outside the inner tuplet's line and number on the same side; true when moved.
+    bool ClearInner (const CTuplet& inner);
     // Drag of a grab target (0 start hook, 1 bracket start, 2 bracket end, 3 end hook,
     // 4 number, kWholeItem the whole) by hundredths of a space (the number: page units).
     void DragBy (int target, int dx, int dy);

@@ -13,6 +13,9 @@
 #include "model/TrkBar.h"
 #include "model/CellItemContext.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace kantorel
 {
 namespace
@@ -349,13 +352,31 @@ void CTrkBar::UpdateTuplets (TStaffVoice filter, int mode)
             n.tupletBot = 0;
         }
     }
-    // The changed tuplets (nothing below resizes the buffer, so the pointers hold).
-    std::vector<CTuplet*> changed;
+    // The changed tuplets (nothing below resizes the buffer, so the pointers hold), with
+    // the tuplets around them: those pass outside them again.
+    std::vector<CTuplet*> live;
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        if (i->type == ItemType::kTuplet && i->IsChanged() && filter.Matches (i->Ops().GetStaffVoice (*i)))
+        if (i->type == ItemType::kTuplet && filter.Matches (i->Ops().GetStaffVoice (*i)))
+            live.push_back (static_cast<CTuplet*> (i));
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (auto* outer : live)
+            if (! outer->IsChanged())
+                for (auto* inner : live)
+                    if (inner->IsChanged() && outer->Encloses (*inner))
+                    {
+                        outer->SetChanged (true);
+                        grew = true;
+                        break;
+                    }
+    }
+    std::vector<CTuplet*> changed;
+    for (auto* t : live)
+        if (t->IsChanged())
         {
-            i->SetChanged (false);
-            changed.push_back (static_cast<CTuplet*> (i));
+            t->SetChanged (false);
+            changed.push_back (t);
         }
     for (auto* tuplet : changed)
     {
@@ -388,6 +409,56 @@ void CTrkBar::UpdateTuplets (TStaffVoice filter, int mode)
         if (!notes.empty())
             t.UpdateNotes (mode, notes.data(), (int) notes.size(), cellItems);
     }
+    // A note inside several tuplets takes the product of their ratios (5:4 inside 3:2
+    // plays 15:8), so that its time stays what the groups make it.
+    const auto spanEnd = [] (const CTuplet& t) { return t.endBar != 0 ? t.endSlot + 1024 : (int) t.endSlot; };
+    for (auto* i = items.FirstLive(); i != nullptr && !changed.empty(); i = items.NextLive (i))
+    {
+        if (!IsLiveNoteOrRest (*i) || !filter.Matches (i->Ops().GetStaffVoice (*i)))
+            continue;
+        auto& n = static_cast<CRawHead&> (*i);
+        const TStaffVoice own = n.Ops().GetStaffVoice (n);
+        const auto holds = [&] (const CTuplet& t)
+        { return !t.IsDeleted() && own == t.Ops().GetStaffVoice (t) && t.slot <= n.slot && n.slot <= spanEnd (t); };
+        if (std::none_of (changed.begin(), changed.end(), [&] (const CTuplet* t) { return holds (*t); }))
+            continue;
+        int64_t top = 1, bot = 1;
+        int depth = 0;
+        for (auto* t : live)
+            if (holds (*t) && t->tupletTop != 0 && t->tupletBot != 0)
+            {
+                top *= t->tupletTop;
+                bot *= t->tupletBot;
+                ++depth;
+            }
+        const int64_t g = std::max<int64_t> (std::gcd (top, bot), 1);
+        if (depth > 1 && top / g <= 255 && bot / g <= 255)
+        {
+            n.tupletTop = (uint8_t) (top / g);
+            n.tupletBot = (uint8_t) (bot / g);
+        }
+    }
+    if (!changed.empty())
+        StackNestedTuplets (filter);
+}
+
+bool CTrkBar::StackNestedTuplets (TStaffVoice filter)
+{
+    if (!items.HasBuffer())
+        return false;
+    std::vector<CTuplet*> tuplets;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->type == ItemType::kTuplet && filter.Matches (i->Ops().GetStaffVoice (*i)))
+            tuplets.push_back (static_cast<CTuplet*> (i));
+    // Innermost first: a tuplet is placed once those inside it stand where they end.
+    std::stable_sort (tuplets.begin(), tuplets.end(),
+                      [] (const CTuplet* a, const CTuplet* b) { return a->endSlot - a->slot < b->endSlot - b->slot; });
+    bool moved = false;
+    for (auto* outer : tuplets)
+        for (auto* inner : tuplets)
+            if (outer->Encloses (*inner))
+                moved = outer->ClearInner (*inner) || moved;
+    return moved;
 }
 
 bool CTrkBar::SpanHasStemDown (const CBarItem& item)

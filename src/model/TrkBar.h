@@ -344,6 +344,9 @@ public:
     // Notes lose tuplet ratios no tuplet covers; changed tuplets take the notes of their
     // span again (confined to this cell), or stay deleted without any.
     void UpdateTuplets (TStaffVoice filter, int mode);
+    // Tuplets inside tuplets: each enclosing tuplet of the filter's pairs passes outside
+    // the tuplets it holds on its side (innermost first). True when one moved.
+    bool StackNestedTuplets (TStaffVoice filter);
     // No note of the pair overlaps the clock range (a note exactly on it fits).
     bool IsRangeFree (TStaffVoice pair, int start, int length);
     // Beams of beamed notes are marked changed and every spanner finds its start note

@@ -42,6 +42,7 @@ const char* DrawKindName (EDrawKind kind)
         case EDrawKind::bracket: return "bracket";
         case EDrawKind::note: return "note";
         case EDrawKind::mark: return "mark";
+        case EDrawKind::tupletLine: return "tuplet bracket";
     }
     return "other";
 }
@@ -196,6 +197,12 @@ bool IsText (EDrawKind k)
            || k == EDrawKind::lyric;
 }
 
+// Texts, tempo marks, dynamics and hairpins: what stands beside the verse lines.
+bool IsDirection (EDrawKind k)
+{
+    return k == EDrawKind::text || k == EDrawKind::tempo || k == EDrawKind::dynamic || k == EDrawKind::hairpin;
+}
+
 // Boxes of one item and kind drawn as one piece (the letters of a word, the heads of a
 // chord); pieces drawn outside items stay single.
 struct TPiece
@@ -213,9 +220,10 @@ std::vector<TPiece> Pieces (const std::vector<TDrawBox>& boxes)
     for (const auto& b : boxes)
     {
         // A tuplet counts by its number: the box of a slanted bracket holds the heads under
-        // it without touching them.
-        const EDrawKind kind = b.kind == EDrawKind::tuplet && b.tag.part != EDrawKind::tuplet ? EDrawKind::other : b.kind;
-        if (b.tag.item != 0)
+        // it without touching them. The strokes of its bracket stay apart, so that the
+        // number of a tuplet inside it meets the bracket only where a stroke runs.
+        const EDrawKind kind = b.kind == EDrawKind::tuplet && b.tag.part != EDrawKind::tuplet ? EDrawKind::tupletLine : b.kind;
+        if (b.tag.item != 0 && kind != EDrawKind::tupletLine)
         {
             const auto key = std::make_pair (b.tag.item, (int) kind);
             if (auto it = index.find (key); it != index.end())
@@ -245,13 +253,16 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
         return true;
     if ((a == EDrawKind::lyric && b == EDrawKind::lyric) || (a == EDrawKind::pageText && b == EDrawKind::pageText))
         return true;
-    if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)))
+    if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)) || pair (IsDirection, is (EDrawKind::lyric)))
         return true;
     if (pair (is (EDrawKind::dynamic), is (EDrawKind::head)) || pair (is (EDrawKind::dynamic), is (EDrawKind::stem)))
         return true;
     // A clef or key change stands clear of the notes and of each other.
     const auto isSign = [] (EDrawKind k) { return k == EDrawKind::clef || k == EDrawKind::keySig; };
     if (pair (isSign, is (EDrawKind::head)) || pair (is (EDrawKind::clef), is (EDrawKind::keySig)))
+        return true;
+    // Tuplets inside tuplets: a number meets neither the other's number nor its bracket.
+    if (pair (is (EDrawKind::tuplet), is (EDrawKind::tuplet)) || pair (is (EDrawKind::tuplet), is (EDrawKind::tupletLine)))
         return true;
     return pair (is (EDrawKind::tuplet), is (EDrawKind::head));
 }
@@ -289,14 +300,31 @@ std::vector<TOverlap> FindOverlaps (const std::vector<TDrawBox>& boxes, juce::Re
                 if (! counted.insert ({std::min (ka, kb), std::max (ka, kb)}).second)
                     continue;
             }
-            const bool aFirst = IsText (a.kind) || a.kind == EDrawKind::dynamic || a.kind == EDrawKind::tuplet;
+            const bool aFirst = (IsText (a.kind) || a.kind == EDrawKind::dynamic || a.kind == EDrawKind::tuplet)
+                                && ! (a.kind == EDrawKind::lyric && IsDirection (b.kind));
             const auto& first = aFirst ? a : b;
             const auto& second = aFirst ? b : a;
             report (first, second.kind, "overlap", a.box.getIntersection (b.box));
         }
     }
-    std::set<std::pair<int, int>> outside;
+    // The page test takes each item's tuplet strokes together.
+    std::vector<TPiece> whole;
+    std::map<int, size_t> strokes;
     for (const auto& p : pieces)
+    {
+        if (p.kind == EDrawKind::tupletLine && p.item != 0)
+        {
+            if (auto it = strokes.find (p.item); it != strokes.end())
+            {
+                whole[it->second].box = whole[it->second].box.getUnion (p.box);
+                continue;
+            }
+            strokes[p.item] = whole.size();
+        }
+        whole.push_back (p);
+    }
+    std::set<std::pair<int, int>> outside;
+    for (const auto& p : whole)
     {
         const bool once = p.item == 0 || outside.insert ({p.item, (int) p.kind}).second;
         if (! once)

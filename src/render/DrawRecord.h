@@ -47,6 +47,7 @@ enum class EDrawKind : uint8_t
     bracket,   // group brackets and braces
     note,      // a note item's drawing not refined by the renderer
     mark,      // articulations, fermatas and ornaments of notes and rests
+    tupletLine, // a tuplet's bracket or curve, each stroke a piece of its own
 };
 const char* DrawKindName (EDrawKind kind);
 

@@ -1,0 +1,12 @@
+#pragma once
+// Spacing of staves and systems by the items between them.
+
+namespace kantorel
+{
+class CScore;
+
+// Staves that carry syllables move apart from their neighbours (the staves of their own
+// part, the next system) where their items meet, as the page's automatic spacing does;
+// the systems keep their pages and distances, the room is added to them.
+void SpaceStavesByItems (CScore& score);
+} // namespace kantorel
