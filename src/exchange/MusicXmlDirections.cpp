@@ -103,7 +103,7 @@ namespace
 {
 constexpr int kWordsAboveGap = 40; // hundredths of a space
 // Rehearsal marks' heights from the staff (hundredths of a space), as the editor places one.
-constexpr int kRehearsalAbove = -600, kRehearsalBelow = 500;
+constexpr int kRehearsalAbove = -700, kRehearsalBelow = 500;
 constexpr int kSignAdvance = 40; // tenths from one navigation sign of a measure to the next
 } // namespace
 
@@ -577,11 +577,15 @@ void CMusicXmlReader::ReadRehearsal (const XmlNode& e, const TDirectionContext& 
     t.showEnclosure = enclosure == "none" ? 0 : 1;
     t.enclosure.kind = enclosure == "circle" || enclosure == "oval" ? 2 : 0;
     t.enclosure.thickness = 32;
-    t.vOffset = c.above ? kRehearsalAbove : kRehearsalBelow;
     t.SetText (text);
+    // The file's family and style, at the score's size for rehearsal marks: every mark
+    // of the score stands at one height, clear of the staff.
     TFontDesc font = score->fontSets[juce::jlimit (0, 2, (int) score->fontType)][CScore::kRehearsalFont];
+    const auto size = font.size;
     ReadFont (e, font);
+    font.size = size;
     t.SetFont (font);
+    t.vOffset = c.above ? kRehearsalAbove : kRehearsalBelow;
     bar->AddItem (t);
     bar->UpdateItemCache();
 }

@@ -250,7 +250,7 @@ struct TParsedNote
         bool section = false; // a trill sign with its wavy line
         int trillAccidental = 0; // a trill sign's: 1 sharp, 2 flat, 3 natural
     };
-    std::array<TMark, 6> marks{};
+    std::array<TMark, 4> marks{};
     int markCount = 0;
     std::vector<int> slurStops;
     // Wavy-line starts and stops of the note (their numbers): trill lines.

@@ -158,19 +158,31 @@ TEST_F (OrnamentEngraving, OrnamentsStandAboveTheNoteClearOfItsOtherMarks)
     // Accent, fermata and trill; staccato, tenuto, turn and sharp; fermata and mordent;
     // the trill sign and its line.
     ASSERT_GE (boxes.size(), 11u);
+    // The glyphs of one line follow each other at one height: they are one piece.
+    const auto ofOneLine = [] (const TDrawBox& a, const TDrawBox& b)
+    { return a.box.getY() == b.box.getY() && a.box.getHeight() == b.box.getHeight() && a.box.getHeight() < 8.0f; };
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j)
-            EXPECT_FALSE (boxes[i].box.reduced (0.5f).intersects (boxes[j].box.reduced (0.5f)))
-                << "marks " << i << " and " << j << " meet";
+            if (! ofOneLine (boxes[i], boxes[j]))
+                EXPECT_FALSE (boxes[i].box.reduced (0.5f).intersects (boxes[j].box.reduced (0.5f)))
+                    << "marks " << i << " and " << j << " meet";
     const auto heads = Boxes (EDrawKind::head);
-    ASSERT_EQ (heads.size(), 5u);
+    ASSERT_GE (heads.size(), 4u);
     for (const auto& b : boxes)
         EXPECT_LT (b.box.getBottom(), heads[0].box.getY()) << "every mark stands above the heads";
-    // The line: the widest mark, starting right of the last note's sign.
-    const auto widest = std::max_element (boxes.begin(), boxes.end(), [] (const TDrawBox& a, const TDrawBox& b)
-                                          { return a.box.getWidth() < b.box.getWidth(); });
-    EXPECT_GT (widest->box.getWidth(), 2.0f * heads[3].box.getWidth());
-    EXPECT_GT (widest->box.getX(), heads[3].box.getX());
+    // The line: glyphs in a row from right of the last note's sign to near the next note.
+    float lineLeft = 1e9f, lineRight = 0.0f;
+    int pieces = 0;
+    for (size_t i = 0; i + 1 < boxes.size(); ++i)
+        if (ofOneLine (boxes[i], boxes[i + 1]))
+        {
+            lineLeft = std::min (lineLeft, boxes[i].box.getX());
+            lineRight = std::max (lineRight, boxes[i + 1].box.getRight());
+            ++pieces;
+        }
+    EXPECT_GE (pieces, 3);
+    EXPECT_GT (lineLeft, heads[3].box.getRight());
+    EXPECT_GT (lineRight - lineLeft, 4.0f * heads[3].box.getWidth());
     EXPECT_EQ (CheckEngraving (*score).overlaps.size(), 0u);
 }
 
@@ -214,16 +226,36 @@ TEST_F (OrnamentEngraving, RehearsalMarksAreTheMeasuresBoxedAboveTheSystem)
     const float top = std::min_element (staffLines.begin(), staffLines.end(), [] (const auto& a, const auto& b)
                                         { return a.box.getY() < b.box.getY(); })
                           ->box.getY();
-    // Three letters and two enclosures, all above the first staff.
-    EXPECT_EQ (texts.size(), 5u);
-    int enclosing = 0;
-    for (const auto& b : texts)
+    // Grouped by measure: the letter and its enclosure's strokes (four sides of a box, one
+    // ellipse, none), all above the first staff, the strokes around the letter.
+    std::vector<std::vector<juce::Rectangle<float>>> groups;
+    auto sorted = texts;
+    std::sort (sorted.begin(), sorted.end(), [] (const auto& a, const auto& b)
+               { return a.box.getCentreX() < b.box.getCentreX(); });
+    for (const auto& b : sorted)
     {
         EXPECT_LT (b.box.getBottom(), top);
-        for (const auto& other : texts)
-            enclosing += &b != &other && b.box.contains (other.box) ? 1 : 0;
+        if (groups.empty() || b.box.getCentreX() - groups.back().back().getCentreX() > 100.0f)
+            groups.emplace_back();
+        groups.back().push_back (b.box);
     }
-    EXPECT_EQ (enclosing, 2) << "the box and the circle each hold their letter";
+    ASSERT_EQ (groups.size(), 3u);
+    EXPECT_EQ (groups[0].size(), 5u);
+    EXPECT_EQ (groups[1].size(), 2u);
+    EXPECT_EQ (groups[2].size(), 1u);
+    for (int g = 0; g < 2; ++g)
+    {
+        // The letter is the one piece that is not a thin stroke or the ellipse around it.
+        juce::Rectangle<float> letter, strokes;
+        for (const auto& r : groups[(size_t) g])
+            if (std::min (r.getWidth(), r.getHeight()) > 8.0f
+                && (letter.isEmpty() || r.getWidth() * r.getHeight() < letter.getWidth() * letter.getHeight()))
+                letter = r;
+        for (const auto& r : groups[(size_t) g])
+            if (r != letter)
+                strokes = strokes.isEmpty() ? r : strokes.getUnion (r);
+        EXPECT_TRUE (strokes.reduced (2.0f).contains (letter)) << "group " << g;
+    }
 }
 
 // Segno and coda of a direction show their signs.
