@@ -72,6 +72,8 @@ int Placement (const XmlNode& e)
     return 0;
 }
 
+constexpr int kOverTrillLine = 150; // hundredths of a space an accidental rises over a trill line
+
 // A mark of the parsed note: its kind's defaults and its side. Ornaments stand above
 // the note unless the file puts them below; a trill sign plays in 32nd notes.
 void InitImportedMark (TNoteMark& mark, const TParsedNote::TMark& m)
@@ -88,6 +90,9 @@ void InitImportedMark (TNoteMark& mark, const TParsedNote::TMark& m)
         mark.Set (TNoteMark::kBit4, true);
     if (m.section)
         mark.Set (TNoteMark::kHasSection, true);
+    // A small accidental on a note under a running trill line stands above the line.
+    if (m.overLine && IsSmallAccidentalMark (m.kind))
+        mark.vOffset = (int16_t) (mark.vOffset + kOverTrillLine);
     if (IsTrillMark (m.kind))
         mark.trill.accidental = (uint8_t) m.trillAccidental;
     if (IsTrillMark (m.kind))
@@ -307,6 +312,12 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     lastDuration = notatedClocks;
     lastVoice = n.voice;
 
+    // Under a trill line that an earlier note of the part began, the small accidentals
+    // stand above the line.
+    for (const auto& line : openTrillLines)
+        if (line.track == partIndex && n.trillLineStarts.empty())
+            for (int i = 0; i < n.markCount; ++i)
+                n.marks[(size_t) i].overLine = true;
     // A wavy line that starts here is the trill sign's line, or a line of its own.
     if (! n.trillLineStarts.empty() && ! n.rest)
     {

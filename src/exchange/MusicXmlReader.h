@@ -249,6 +249,7 @@ struct TParsedNote
         bool lower = false;   // the inverted turn: the turn mark's lower form
         bool section = false; // a trill sign with its wavy line
         int trillAccidental = 0; // a trill sign's: 1 sharp, 2 flat, 3 natural
+        bool overLine = false;   // on a note under a running trill line
     };
     std::array<TMark, 4> marks{};
     int markCount = 0;

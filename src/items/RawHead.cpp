@@ -679,8 +679,14 @@ void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
         }
         const uint16_t glyph = ArticulationGlyph (*mark, *row);
         if (kind <= 2 && mark->Has (TNoteMark::kHasSection))
+        {
+            // The line starts right of the sign and of the accidental drawn beside it.
+            int signWidth = kind == 2 ? 0 : artist.GetGlyphWidth (glyph);
+            if (kind != 2 && mark->trill.accidental >= 1 && mark->trill.accidental <= 3)
+                signWidth += artist.GetGlyphWidth (Glyph::accidentalSharp) * 6 / 10 + f.GetSpaceSize() / 4;
             DrawTrillLine (artist, *mark, {p.x, p.y - (kind == 2 ? row->height / 4 : 50) * f.GetSpaceSize() / 100},
-                           kind == 2 ? 0 : artist.GetGlyphWidth (glyph), ctx);
+                           signWidth, ctx);
+        }
         if (kind == 2)
             continue; // a trill line draws its continuation only
         if (IsSmallAccidentalMark (kind))
