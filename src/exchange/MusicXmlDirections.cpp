@@ -4,7 +4,9 @@
 #include "exchange/MusicXmlReader.h"
 
 #include "items/Dynamic.h"
+#include "items/ChordSuffixTable.h"
 #include "items/Expression.h"
+#include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
@@ -24,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace kantorel
 {
@@ -84,6 +87,8 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
             ReadMetronome (*first, c);
         else if (Is (*first, "pedal"))
             ReadPedal (*first, c);
+        else if (Is (*first, "rehearsal"))
+            ReadRehearsal (*first, c);
         else if (Is (*first, "coda"))
             ReadJumpMark (*first, CJumper::kCoda);
         else if (Is (*first, "segno"))
@@ -97,6 +102,9 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
 namespace
 {
 constexpr int kWordsAboveGap = 40; // hundredths of a space
+// Rehearsal marks' heights from the staff (hundredths of a space), as the editor places one.
+constexpr int kRehearsalAbove = -700, kRehearsalBelow = 500;
+constexpr int kSignAdvance = 40; // tenths from one navigation sign of a measure to the next
 } // namespace
 
 void CMusicXmlReader::ReadWords (const XmlNode& e, const TDirectionContext& c)
@@ -532,9 +540,199 @@ void CMusicXmlReader::ReadJumpMark (const XmlNode& e, int kind)
         return;
     auto& jump = *static_cast<CTextJumper*> (r);
     jump.SetDefaults (kind);
-    jump.textHOffset = Clamp16 ((int64_t) AttrInt (e, "relative-x", 0) * 1000);
+    jump.SetText (kind == CJumper::kCoda ? "#2" : "#1"); // the sign alone
+    // A sign after another of the measure stands to its right.
+    int before = 0;
+    CBarItem* other = nullptr;
+    while (bar->NextItem (other, ItemType::kTextJumper))
+        ++before;
+    jump.textHOffset = Clamp16 ((int64_t) AttrInt (e, "relative-x", 0) * 1000 + (int64_t) before * Converted (kSignAdvance));
     bar->AddItem (jump);
     bar->UpdateItemCache();
+}
+
+// A rehearsal mark is the measure's, as the editor makes one: boxed (or circled, or
+// bare, as the enclosure asks) above the system, made once whichever part gives it.
+void CMusicXmlReader::ReadRehearsal (const XmlNode& e, const TDirectionContext& c)
+{
+    auto* bar = Bar();
+    const auto text = CutUtf8 (Text (e).trim(), 1000);
+    if (bar == nullptr || text.isEmpty())
+        return;
+    const int clock = juce::jlimit (0, 32767, position - graceOffset + c.offset);
+    CBarItem* i = nullptr;
+    while (bar->NextItem (i, ItemType::kText))
+        if (const auto& other = *static_cast<const CText*> (i);
+            other.textType == 2 && other.clock == clock && other.GetText() == text)
+            return;
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kText, 0, clock, SlotOf (barIndex, clock));
+    if (r == nullptr)
+        return;
+    auto& t = *static_cast<CText*> (r);
+    t.textType = 2;
+    t.inConductor = 1;
+    t.sequenceStart = -1;
+    const auto enclosure = Attr (e, "enclosure");
+    t.showEnclosure = enclosure == "none" ? 0 : 1;
+    t.enclosure.kind = enclosure == "circle" || enclosure == "oval" ? 2 : 0;
+    t.enclosure.thickness = 32;
+    t.SetText (text);
+    // The file's family and style, at the score's size for rehearsal marks: every mark
+    // of the score stands at one height, clear of the staff.
+    TFontDesc font = score->fontSets[juce::jlimit (0, 2, (int) score->fontType)][CScore::kRehearsalFont];
+    const auto size = font.size;
+    ReadFont (e, font);
+    font.size = size;
+    t.SetFont (font);
+    t.vOffset = c.above ? kRehearsalAbove : kRehearsalBelow;
+    bar->AddItem (t);
+    bar->UpdateItemCache();
+}
+
+// ---- chord symbols ------------------------------------------------------------------
+
+namespace
+{
+// Root spellings of the two columns of a chord symbol (as the writer spells them).
+constexpr const char* kSpelledRoots[2][12] = {
+    { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" },
+    { "B#", "Db", "Cx", "Eb", "Fb", "E#", "Gb", "Fx", "Ab", "Gx", "Bb", "Cb" },
+};
+
+// Harmony kinds of the standard under the names the chord-kind rows use, and the
+// nearest row kind for kinds without a row of their own.
+constexpr std::pair<const char*, const char*> kKindNames[] = {
+    { "augmented-seventh", "aug-seventh" }, { "minor-11th", "minor-eleventh" },
+    { "major-13th", "major-thirteenth" },   { "major-11th", "major-ninth" },
+    { "minor-13th", "minor-eleventh" },     { "Neapolitan", "major" },
+    { "Italian", "dominant" },              { "French", "dominant" },
+    { "German", "dominant" },               { "Tristan", "half-diminished" },
+    { "pedal", "power" },
+};
+
+// A step and alteration as a pitch class and its spelling column; false for no step.
+bool SpelledPitch (const juce::String& step, int alter, int& pitchClass, int& column)
+{
+    static constexpr int kSemitones[7] = { 9, 11, 0, 2, 4, 5, 7 }; // A to G
+    const auto letter = step.trim().toUpperCase();
+    if (letter.length() != 1 || letter[0] < 'A' || letter[0] > 'G')
+        return false;
+    alter = juce::jlimit (-2, 2, alter);
+    pitchClass = ((kSemitones[letter[0] - 'A'] + alter) % 12 + 12) % 12;
+    const juce::String name = letter + (alter == 1 ? "#" : alter == -1 ? "b" : alter == 2 ? "x" : alter == -2 ? "bb" : "");
+    column = name == kSpelledRoots[1][pitchClass] ? 1 : 0;
+    return true;
+}
+
+// The texts a row's degree column may hold for one degree element.
+std::vector<juce::String> DegreeTexts (int value, int alter, const juce::String& type)
+{
+    const juce::String number (value);
+    if (type == "subtract")
+        return { "no " + number };
+    if (alter < 0)
+        return { "b" + number };
+    if (alter > 0)
+        return { "#" + number };
+    if (type == "suspend" && (value == 4 || value == 2))
+        return { value == 4 ? "suspended-fourth" : "suspended-second" };
+    if (value == 2)
+        return { number, "suspended-second" };
+    if (value == 7)
+        return { "major-seventh", number };
+    if (value == 6)
+        return { "major-sixth", number };
+    return { number };
+}
+
+// The chord-kind row of a harmony kind and its degrees: the first row of the kind whose
+// degree columns match the degrees in order, else the kind's row without degrees.
+int ChordTypeOf (juce::String kind, const std::vector<std::vector<juce::String>>& degrees)
+{
+    for (const auto& [standard, row] : kKindNames)
+        if (kind == standard)
+            kind = row;
+    // The augmented ninth is written as an augmented seventh with an added ninth.
+    if (kind == "aug-seventh" && degrees.size() == 1 && degrees[0].front() == "9")
+        return ChordTypeOf ("augmented-ninth", {});
+    int plain = -1;
+    for (int t = 0; t < kChordTypeCount; ++t)
+    {
+        const auto& row = ChordKindTable[t];
+        if (kind != row.kind)
+            continue;
+        std::vector<juce::String> columns;
+        for (const char* d : { row.degree1, row.degree2 })
+            if (d != nullptr && *d != 0)
+                columns.push_back (d);
+        if (columns.empty() && plain < 0)
+            plain = t;
+        if (columns.size() != degrees.size())
+            continue;
+        bool match = true;
+        for (size_t i = 0; i < columns.size() && match; ++i)
+            match = std::find (degrees[i].begin(), degrees[i].end(), columns[i]) != degrees[i].end();
+        if (match)
+            return t;
+    }
+    return plain;
+}
+} // namespace
+
+// A chord symbol: the chord item of its root, kind and bass at the staff's chord row, at
+// the place of the harmony in the measure.
+void CMusicXmlReader::ReadHarmony (const XmlNode& e)
+{
+    auto* cell = Cell();
+    const auto* root = Child (e, "root");
+    const auto* kindNode = Child (e, "kind");
+    if (cell == nullptr || root == nullptr || kindNode == nullptr)
+        return;
+    int rootClass = 0, rootColumn = 0;
+    if (! SpelledPitch (ChildText (*root, "root-step"), LeadingInt (ChildText (*root, "root-alter")), rootClass,
+                        rootColumn))
+        return;
+    const auto kind = Text (*kindNode).trim();
+    if (kind == "none")
+        return;
+    std::vector<std::vector<juce::String>> degrees;
+    for (const auto& d : Children (e))
+        if (Is (d, "degree") && degrees.size() < 4)
+            degrees.push_back (DegreeTexts (LeadingInt (ChildText (d, "degree-value")),
+                                            LeadingInt (ChildText (d, "degree-alter")),
+                                            ChildText (d, "degree-type").trim()));
+    int bassClass = rootClass, bassColumn = rootColumn;
+    if (const auto* bass = Child (e, "bass"))
+        if (! SpelledPitch (ChildText (*bass, "bass-step"), LeadingInt (ChildText (*bass, "bass-alter")), bassClass,
+                            bassColumn))
+            bassClass = rootClass;
+    int clock = position - graceOffset;
+    if (const auto* offset = Child (e, "offset"))
+        clock += ToClocks (LeadingInt (Text (*offset)));
+    clock = juce::jlimit (0, 32767, clock);
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kGuitarFrame, 0, clock, SlotOf (barIndex, clock));
+    if (r == nullptr)
+        return;
+    auto& frame = *static_cast<CGuitarFrame*> (r);
+    frame.InitDefaults();
+    const int staff = LeadingInt (ChildText (e, "staff"));
+    frame.SetStaff (staff >= 1 && staff <= StaffCount() ? staff - 1 : 0);
+    frame.root = (uint8_t) rootClass;
+    frame.bass = (uint8_t) bassClass;
+    frame.enharmonic = (uint8_t) rootColumn;
+    frame.bassEnharmonic = (uint8_t) bassColumn;
+    const int type = ChordTypeOf (kind, degrees);
+    frame.type = (uint8_t) juce::jmax (0, type);
+    // A kind no row holds shows the file's own text for it, where it gives one.
+    if (type < 0 && kindNode->hasAttribute ("text") && Attr (*kindNode, "text").isNotEmpty())
+    {
+        frame.SetText (kSpelledRoots[rootColumn][rootClass] + Attr (*kindNode, "text"));
+        frame.SetFlag (CGuitarFrame::kUseInternalTextBit, true);
+    }
+    frame.Validate();
+    cell->AddItem (frame);
 }
 
 // ---- octave shifts ------------------------------------------------------------------

@@ -618,6 +618,112 @@ void CMusicXmlReader::SoundGraceNotes()
         }
 }
 
+// The marks above a note with an ornament, stacked outwards from the note without
+// overlap: articulations nearest, then the ornaments with their small accidentals in
+// the order given, then fermatas and the other marks. Each keeps its own distance where
+// that is already clear of the marks inside it.
+namespace
+{
+void StackOrnamentMarks (CNote& note)
+{
+    bool hasOrnament = false;
+    for (int i = 0; i < note.GetMarkCount() && ! hasOrnament; ++i)
+        if (const auto* m = note.GetMark (i); m != nullptr && ! m->IsDeleted())
+            hasOrnament = m->kind <= 6 || IsSmallAccidentalMark (m->kind);
+    if (! hasOrnament)
+        return;
+    const auto group = [] (int kind)
+    {
+        if (kind <= 6 || IsSmallAccidentalMark (kind))
+            return 1;
+        return (kind >= 16 && kind <= 30) || kind == 36 || kind == 49 ? 0 : 2;
+    };
+    constexpr int kStackGap = 25; // hundredths of a space between stacked marks
+    bool any = false;
+    int top = 0;
+    for (int pass = 0; pass < 3; ++pass)
+        for (int i = 0; i < note.GetMarkCount(); ++i)
+        {
+            auto* m = note.GetMark (i);
+            if (m == nullptr || m->IsDeleted() || group (m->kind) != pass || IsTremoloMark (m->kind)
+                || IsArpeggioMark (m->kind) || m->kind == 43 || m->kind == 44)
+                continue;
+            const auto* row = GetMarkRow (m->kind);
+            if (row == nullptr)
+                continue;
+            bool above = true;
+            const int base = note.GetMarkOffset (*m, *row, above);
+            if (! above)
+            {
+                // A trill line below stays clear of a stem that ends lower than its top.
+                if (m->kind == 2)
+                    m->vOffset = (int16_t) juce::jmax ((int) m->vOffset, base + row->height - note.GetEdgeOffset (false) + kStackGap);
+                continue;
+            }
+            // The mark spans its row's extra below its baseline and its height above.
+            int v = juce::jmax ((int) m->vOffset, pass == 0 ? 0 : row->extra);
+            if (any && base + v - row->extra < top + kStackGap)
+                v = top + kStackGap - base + row->extra;
+            m->vOffset = (int16_t) juce::jlimit (-32768, 32767, v);
+            top = base + v + row->height;
+            any = true;
+        }
+}
+} // namespace
+
+// A trill line ends at the spaced slot of the clock after its last note: that of the next
+// note or rest there, else the clock's own; a line to the end of a measure goes on to the
+// start of the next one (or to the end of the last).
+void CMusicXmlReader::PlaceTrillLines()
+{
+    for (const auto& line : closedTrillLines)
+    {
+        auto* track = score->GetTrack (line.track);
+        auto* cell = score->GetTrkBar (line.track, line.bar);
+        if (track == nullptr || cell == nullptr || ! cell->HasBuffer() || line.endBar < line.bar)
+            continue;
+        CNote* note = nullptr;
+        int k = 0;
+        for (auto* it = cell->Items().FirstLive(); it != nullptr && note == nullptr; it = cell->Items().NextLive (it))
+            if (it->GetType() == ItemType::kNote && it->GetStaff() == line.staff && it->GetVoice() == line.voice
+                && k++ == line.ordinal)
+                note = static_cast<CNote*> (it);
+        if (note == nullptr)
+            continue;
+        int endBar = line.endBar, endClock = line.endClock, endSlot = -1;
+        if (auto* bar = score->bars.GetAt (endBar); bar != nullptr && endClock >= bar->GetLength())
+        {
+            if (endBar + 1 < score->bars.Count())
+            {
+                ++endBar;
+                endClock = 0;
+            }
+            else
+                endSlot = 1024;
+        }
+        auto* endCell = score->GetTrkBar (line.track, endBar);
+        auto* bar = score->bars.GetAt (endBar);
+        if (endCell == nullptr || bar == nullptr)
+            continue;
+        if (endSlot < 0)
+        {
+            const int length = juce::jmax (1, bar->GetLength());
+            const int evenSlot = (int) juce::jlimit<int64_t> (0, 1023, ((int64_t) endClock * 1024 + length / 2) / length);
+            endSlot = endCell->HasBuffer() ? SpacedSlot (*endCell, *bar, evenSlot, line.voice)
+                                           : juce::jlimit (0, 1023, bar->ClockToSlot (endClock, false));
+        }
+        for (int i = 0; i < note->GetMarkCount(); ++i)
+            if (auto* mark = note->GetMark (i); mark != nullptr && mark->kind <= 2 && mark->Has (TNoteMark::kHasSection))
+            {
+                mark->trill.endBar = (int16_t) juce::jlimit (0, 32767, endBar - line.bar);
+                mark->trill.endSlot = (int16_t) endSlot;
+                break;
+            }
+    }
+    closedTrillLines.clear();
+    openTrillLines.clear();
+}
+
 // Once the measures are spaced: spanner ends in later measures, beams fitted to their
 // notes and slurs placed between theirs, ties of automatic side.
 void CMusicXmlReader::PlaceSpannersInCells()
@@ -625,6 +731,7 @@ void CMusicXmlReader::PlaceSpannersInCells()
     auto& s = *score;
     PlaceEndsInLaterMeasures (s);
     AttachImportedSlurs();
+    PlaceTrillLines();
     // Each hairpin plays from the dynamic before it to the dynamic after it.
     for (auto& track : s.tracks)
         for (auto& cell : track.Cells())
@@ -663,6 +770,12 @@ void CMusicXmlReader::PlaceSpannersInCells()
             }
     }
     autoTies.clear();
+    for (auto& track : s.tracks)
+        for (auto& cell : track.Cells())
+            if (cell.HasBuffer())
+                for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
+                    if (item->GetType() == ItemType::kNote)
+                        StackOrnamentMarks (*static_cast<CNote*> (item));
 }
 
 // Once the systems are laid out: the part groups' brackets and the verse lines.

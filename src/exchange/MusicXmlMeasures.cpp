@@ -160,6 +160,8 @@ int CMusicXmlReader::ReadMeasure (const XmlNode& e)
             ReadAttributes (c);
         else if (Is (c, "direction"))
             ReadDirection (c);
+        else if (Is (c, "harmony"))
+            ReadHarmony (c);
         else if (Is (c, "backup"))
         {
             for (const auto& d : Children (c))
@@ -658,6 +660,7 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
             if (auto* jump = NewRecord<CTextJumper> (scratch, ItemType::kTextJumper, 0))
             {
                 jump->SetDefaults (CJumper::kSegno);
+                jump->SetText ("#1");
                 jump->textHOffset = (int16_t) juce::jlimit (-32768, 32767, AttrInt (c, "relative-x") * 1000);
                 bar->AddItem (*jump);
                 bar->UpdateItemCache();

@@ -14,6 +14,7 @@
 #include "model/TrkBar.h"
 
 #include <cstring>
+#include <optional>
 
 namespace kantorel
 {
@@ -69,6 +70,33 @@ int Placement (const XmlNode& e)
     if (p == "under" || p == "below")
         return -1;
     return 0;
+}
+
+constexpr int kOverTrillLine = 150; // hundredths of a space an accidental rises over a trill line
+
+// A mark of the parsed note: its kind's defaults and its side. Ornaments stand above
+// the note unless the file puts them below; a trill sign plays in 32nd notes.
+void InitImportedMark (TNoteMark& mark, const TParsedNote::TMark& m)
+{
+    CRawHead::InitMark (mark, m.kind, 0);
+    if (m.placement > 0)
+        mark.flags = (uint8_t) (mark.flags | TNoteMark::kDrawAbove);
+    if (m.kind <= 6 || IsSmallAccidentalMark (m.kind))
+    {
+        mark.Set (TNoteMark::kDrawAbove, m.placement >= 0);
+        mark.Set (TNoteMark::kFlip, m.placement < 0);
+    }
+    if (m.lower)
+        mark.Set (TNoteMark::kBit4, true);
+    if (m.section)
+        mark.Set (TNoteMark::kHasSection, true);
+    // A small accidental on a note under a running trill line stands above the line.
+    if (m.overLine && IsSmallAccidentalMark (m.kind))
+        mark.vOffset = (int16_t) (mark.vOffset + kOverTrillLine);
+    if (IsTrillMark (m.kind))
+        mark.trill.accidental = (uint8_t) m.trillAccidental;
+    if (IsTrillMark (m.kind))
+        mark.trill.clocks = 60;
 }
 
 // The stem of a note: as the file asks, else from its heads (a grace note up).
@@ -285,8 +313,28 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     lastDuration = notatedClocks;
     lastVoice = n.voice;
 
+    // Under a trill line that an earlier note of the part began, the small accidentals
+    // stand above the line.
+    for (const auto& line : openTrillLines)
+        if (line.track == partIndex && n.trillLineStarts.empty())
+            for (int i = 0; i < n.markCount; ++i)
+                n.marks[(size_t) i].overLine = true;
+    // A wavy line that starts here is the trill sign's line, or a line of its own.
+    if (! n.trillLineStarts.empty() && ! n.rest)
+    {
+        bool onSign = false;
+        for (int i = 0; i < n.markCount; ++i)
+            if (IsTrillMark (n.marks[(size_t) i].kind))
+                onSign = n.marks[(size_t) i].section = true;
+        if (! onSign)
+            n.AddMark (2, n.trillLinePlacement < 0 ? -1 : 1);
+        for (int i = 0; i < n.markCount; ++i)
+            if (n.marks[(size_t) i].kind == 2)
+                n.marks[(size_t) i].section = true;
+    }
     if (! (n.rest ? CreateRest (n) : CreateNote (n)))
         return kImportFailed;
+    ReadTrillLines (n, notatedClocks);
     versesOnNote = 0;
     for (int i = 0; i < lyricCount; ++i)
         ReadLyric (*lyricNodes[i], n);
@@ -343,18 +391,79 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
         const char* tag;
         int kind;
     };
+    std::optional<int> lastOrnamentY; // the default-y of the last ornament sign
     static constexpr TKind kKinds[] = { { "accent", 16 },        { "staccato", 25 },   { "tenuto", 26 },
                                         { "staccatissimo", 24 }, { "spiccato", 24 },   { "strong-accent", 22 },
                                         { "breath-mark", 43 },   { "caesura", 44 },    { "detached-legato", 49 },
                                         { "doit", 144 },         { "falloff", 145 },   { "plop", 140 },
                                         { "scoop", 141 } };
     for (const auto& c : Children (e))
+    {
         for (const auto& k : kKinds)
             if (Is (c, k.tag))
             {
                 n.AddMark (k.kind, Placement (c));
                 break;
             }
+        // Ornaments: the trill sign, mordents, turns, their small accidentals, tremolo
+        // strokes on one note and the wavy line of a trill.
+        if (Is (c, "trill-mark") || Is (c, "mordent") || Is (c, "inverted-mordent") || Is (c, "turn")
+            || Is (c, "inverted-turn"))
+        {
+            if (c.hasAttribute ("default-y"))
+                lastOrnamentY = AttrInt (c, "default-y");
+            else
+                lastOrnamentY.reset();
+        }
+        if (Is (c, "trill-mark"))
+            n.AddMark (0, Placement (c));
+        else if (Is (c, "mordent"))
+            n.AddMark (4, Placement (c));
+        else if (Is (c, "inverted-mordent"))
+            n.AddMark (Attr (c, "long") == "yes" ? 5 : 3, Placement (c));
+        else if (Is (c, "turn") || Is (c, "inverted-turn"))
+            n.AddMark (6, Placement (c), Is (c, "inverted-turn"));
+        else if (Is (c, "accidental-mark") && Is (e, "ornaments"))
+        {
+            // The accidental of a trill sign is the sign's own; another ornament's stands
+            // above it, or below it (between it and the note) when the file says so.
+            const auto which = Text (c).trim();
+            const int kind = which == "flat" ? 13 : which == "sharp" ? 14 : which == "natural" ? 15 : -1;
+            auto* last = n.markCount > 0 ? &n.marks[(size_t) n.markCount - 1] : nullptr;
+            if (kind < 0)
+                continue;
+            if (last != nullptr && IsTrillMark (last->kind) && last->trillAccidental == 0)
+                last->trillAccidental = kind == 14 ? 1 : kind == 13 ? 2 : 3;
+            else if (last != nullptr && last->kind >= 3 && last->kind <= 6 && n.markCount < (int) n.marks.size()
+                     && (Placement (c) < 0
+                         || (Placement (c) == 0 && c.hasAttribute ("default-y") && lastOrnamentY.has_value()
+                             && AttrInt (c, "default-y") < *lastOrnamentY)))
+            {
+                const auto ornament = *last;
+                *last = { kind, 1 };
+                n.AddMark (ornament.kind, ornament.placement, ornament.lower);
+            }
+            else
+                n.AddMark (kind, 1);
+        }
+        else if (Is (c, "tremolo") && Attr (c, "type") != "start" && Attr (c, "type") != "stop")
+        {
+            const int strokes = LeadingInt (Text (c));
+            n.AddMark (31 + juce::jlimit (1, 4, strokes > 0 ? strokes : 3), 0);
+        }
+        else if (Is (c, "wavy-line"))
+        {
+            const int number = juce::jlimit (1, 16, AttrInt (c, "number", 1));
+            const auto type = Attr (c, "type");
+            if (type == "start")
+            {
+                n.trillLineStarts.push_back (number);
+                n.trillLinePlacement = Placement (c);
+            }
+            else if (type == "stop")
+                n.trillLineStops.push_back (number);
+        }
+    }
 }
 
 bool CMusicXmlReader::CreateRest (TParsedNote& n)
@@ -404,9 +513,7 @@ bool CMusicXmlReader::CreateRest (TParsedNote& n)
     for (int i = 0; i < n.markCount; ++i)
     {
         TNoteMark mark{};
-        CRawHead::InitMark (mark, n.marks[(size_t) i].kind, 0);
-        if (n.marks[(size_t) i].placement > 0)
-            mark.flags = (uint8_t) (mark.flags | TNoteMark::kDrawAbove);
+        InitImportedMark (mark, n.marks[(size_t) i]);
         stored = CRawHead::AddMark (cell->Items(), static_cast<CRawHead*> (stored), mark);
         if (stored == nullptr)
             return false;
@@ -546,9 +653,7 @@ bool CMusicXmlReader::CreateNewNote (TParsedNote& n, const TNoteHead& head, bool
     for (int i = 0; i < n.markCount; ++i)
     {
         TNoteMark mark{};
-        CRawHead::InitMark (mark, n.marks[(size_t) i].kind, 0);
-        if (n.marks[(size_t) i].placement > 0)
-            mark.flags = (uint8_t) (mark.flags | TNoteMark::kDrawAbove);
+        InitImportedMark (mark, n.marks[(size_t) i]);
         auto* grown = CRawHead::AddMark (cell->Items(), static_cast<CRawHead*> (stored), mark);
         if (grown == nullptr)
             return false;

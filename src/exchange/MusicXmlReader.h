@@ -246,15 +246,30 @@ struct TParsedNote
     struct TMark
     {
         int kind = 0, placement = 0;
+        bool lower = false;   // the inverted turn: the turn mark's lower form
+        bool section = false; // a trill sign with its wavy line
+        int trillAccidental = 0; // a trill sign's: 1 sharp, 2 flat, 3 natural
+        bool overLine = false;   // on a note under a running trill line
     };
     std::array<TMark, 4> marks{};
     int markCount = 0;
     std::vector<int> slurStops;
-    void AddMark (int kind, int placement)
+    // Wavy-line starts and stops of the note (their numbers): trill lines.
+    std::vector<int> trillLineStarts, trillLineStops;
+    int trillLinePlacement = 0;
+    void AddMark (int kind, int placement, bool lower = false)
     {
-        if (markCount < 4)
-            marks[(size_t) markCount++] = { kind, placement };
+        if (markCount < (int) marks.size())
+            marks[(size_t) markCount++] = { kind, placement, lower };
     }
+};
+
+// A trill line begun by a wavy-line start: the note it starts on (by its place among
+// the notes of its staff and voice in its cell) and, once its stop is read, where it ends.
+struct TPendingTrillLine
+{
+    int number = 1, track = 0, bar = 0, staff = 0, voice = 0, ordinal = -1;
+    int endBar = -1, endClock = 0;
 };
 
 // One direction's context.
@@ -370,6 +385,8 @@ private:
     void ReadPedal (const XmlNode& e, const TDirectionContext& c);
     void ReadMetronome (const XmlNode& e, const TDirectionContext& c);
     void ReadJumpMark (const XmlNode& e, int kind); // a coda or segno of a direction
+    void ReadRehearsal (const XmlNode& e, const TDirectionContext& c);
+    void ReadHarmony (const XmlNode& e);
     void ReadOctaveShift (const XmlNode& e, const TDirectionContext& c);
     // The semitones the notes of a staff at a place sound above their written pitch: of
     // the latest octave shift started at or before it that has not stopped before it.
@@ -418,6 +435,11 @@ public:
     };
     std::vector<TImportedSlur> importedSlurs;
     void AttachImportedSlurs();
+    // Trill lines: open ones wait for their stop; closed ones get their end slot once
+    // the measures are spaced.
+    std::vector<TPendingTrillLine> openTrillLines, closedTrillLines;
+    void ReadTrillLines (const TParsedNote& n, int notatedClocks);
+    void PlaceTrillLines();
     // The place of the note just read among the notes of its staff and voice in its cell.
     int NoteOrdinal (const TParsedNote& n);
     std::array<TXmlPartGroup, kMaxGroups> groups{};

@@ -567,6 +567,31 @@ void CMusicXmlReader::AttachImportedSlurs()
     importedSlurs.clear();
 }
 
+void CMusicXmlReader::ReadTrillLines (const TParsedNote& n, int notatedClocks)
+{
+    if (n.rest)
+        return;
+    if (! n.trillLineStarts.empty())
+    {
+        const int ordinal = NoteOrdinal (n);
+        for (const int number : n.trillLineStarts)
+            if (ordinal >= 0 && openTrillLines.size() < 256)
+                openTrillLines.push_back ({ number, partIndex, n.bar, n.staff, n.voice, ordinal, -1, 0 });
+    }
+    // A stop ends the line at the end of its note.
+    for (const int number : n.trillLineStops)
+        for (auto it = openTrillLines.rbegin(); it != openTrillLines.rend(); ++it)
+            if (it->number == number && it->track == partIndex)
+            {
+                auto line = *it;
+                line.endBar = n.bar;
+                line.endClock = juce::jlimit (0, 32767, n.clock + juce::jmax (0, notatedClocks));
+                closedTrillLines.push_back (line);
+                openTrillLines.erase (std::next (it).base());
+                break;
+            }
+}
+
 bool CMusicXmlReader::CloseSpanners (const TParsedNote& n)
 {
     bool ok = true;

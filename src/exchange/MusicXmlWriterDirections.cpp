@@ -218,7 +218,19 @@ void CMusicXmlWriter::WriteHarmony (XmlNode& measure, const CGuitarFrame& frame)
     auto& kind = *h.createNewChildElement ("kind");
     kind.setAttribute ("halign", "center");
     kind.setAttribute ("use-symbols", "no");
-    kind.addTextElement (juce::String (row.kind).isNotEmpty() ? row.kind : "other");
+    // Row kinds that the standard names otherwise are written under the standard's names.
+    static constexpr std::pair<const char*, const char*> kStandardKinds[] = {
+        {"aug-seventh", "augmented-seventh"},
+        {"minor-eleventh", "minor-11th"},
+        {"major-thirteenth", "major-13th"},
+        {"augmented-ninth", "augmented-seventh"}, // with an added ninth below
+    };
+    const juce::String rowKind = juce::String (row.kind).isNotEmpty() ? row.kind : "other";
+    juce::String kindText = rowKind;
+    for (const auto& [name, standard] : kStandardKinds)
+        if (rowKind == name)
+            kindText = standard;
+    kind.addTextElement (kindText);
     if (frame.bass % 12 != frame.root % 12)
     {
         auto& bass = *h.createNewChildElement ("bass");
@@ -242,7 +254,10 @@ void CMusicXmlWriter::WriteHarmony (XmlNode& measure, const CGuitarFrame& frame)
             option = options.alterations;
         }
         else if (text == "suspended-fourth")
+        {
             value = 4;
+            type = "suspend";
+        }
         else if (text == "suspended-second")
         {
             value = 2;
@@ -268,6 +283,13 @@ void CMusicXmlWriter::WriteHarmony (XmlNode& measure, const CGuitarFrame& frame)
         Text (degree, "degree-alter", juce::String (alter));
         Text (degree, "degree-type", type);
         parentheses = parentheses || option != 0;
+    }
+    if (rowKind == "augmented-ninth")
+    {
+        auto& degree = *h.createNewChildElement ("degree");
+        Text (degree, "degree-value", "9");
+        Text (degree, "degree-alter", "0");
+        Text (degree, "degree-type", "add");
     }
     if (parentheses)
         kind.setAttribute ("parentheses-degrees", "yes");

@@ -586,10 +586,20 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
                     parent = &FindOrCreate (notations, "ornaments");
                 else if (pass == 2)
                     parent = &FindOrCreate (notations, "articulations");
-                auto& e = *parent->createNewChildElement (row->element);
+                // The turn's lower form is the inverted turn.
+                const bool inverted = mark->kind == 6 && mark->Has (TNoteMark::kBit4);
+                auto& e = *parent->createNewChildElement (inverted ? "inverted-turn" : row->element);
                 place (e, *mark, row->longAttr);
                 if (row->text != nullptr)
                     e.addTextElement (row->text);
+                // A trill sign's own accidental follows it.
+                if (IsTrillMark (mark->kind) && mark->trill.accidental >= 1 && mark->trill.accidental <= 3)
+                {
+                    static constexpr const char* kAccidentals[4] = {"", "sharp", "flat", "natural"};
+                    auto& accidental = *parent->createNewChildElement ("accidental-mark");
+                    accidental.setAttribute ("placement", "above");
+                    accidental.addTextElement (kAccidentals[mark->trill.accidental]);
+                }
                 hasOrnament = hasOrnament || pass == 0;
             }
         }

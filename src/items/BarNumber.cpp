@@ -194,7 +194,7 @@ void CBarNumber::Draw (CArtist& artist, const CItemContext& ctx)
         TEnclosure e = enclosure;
         if (textFamily && e.kind == 0)
             e.kind = 4;
-        ops.DrawEnclosure (*this, artist, r.getTopLeft(), r.getBottomRight(), e);
+        ops.DrawEnclosure (*this, artist, r.getTopLeft(), r.getBottomRight(), e, ctx);
     }
     ops.ResetDrawColour (*this, artist);
     artist.PopFont();

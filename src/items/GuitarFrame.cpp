@@ -9,6 +9,8 @@
 #include "items/Pitch.h"
 #include "items/Utf8Field.h"
 #include "util/Xml.h"
+
+#include <algorithm>
 #include "items/DrawContext.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
@@ -419,7 +421,8 @@ TPoint CGuitarFrame::GetAnchor (const CItemContext& ctx) const
     else
     {
         anchor.x = services.SlotToX (slot) + services.ToUnits (hOffset);
-        anchor.y = services.OffsetToY (services.GetChordRow (row % 3)) + vOffset;
+        // vOffset: hundredths of a space from the chord row, as the other passes move it.
+        anchor.y = services.OffsetToY (services.GetChordRow (row % 3) + vOffset);
     }
     if (services.IsShowingPart())
         anchor += TPoint (childOffset[0], childOffset[1]);
@@ -495,7 +498,16 @@ void CGuitarFrame::BeginDrag (TDragContext&)
 
 void CGuitarFrame::Drag (TDragContext& c, const CItemContext& ctx)
 {
-    DragOffsets (*this, c, ctx);
+    // A frame on its bar moves by hundredths of a space up and down; one on the page by
+    // page units.
+    if (HasReference() || ctx.IsShowingPart())
+    {
+        DragOffsets (*this, c, ctx);
+        return;
+    }
+    ItemDrag().dx += c.dx;
+    const int space = std::max (1, ctx.GetSpaceSize());
+    vOffset = (int16_t) std::clamp (vOffset + c.dy * 100 / space, -32768, 32767);
 }
 
 void CGuitarFrame::DropAt (TDragContext& c, const CItemContext& ctx)

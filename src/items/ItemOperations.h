@@ -12,7 +12,8 @@
     OP (void, FreeData, (), ())                                                                                        \
     OP (void, Draw, (, CArtist & a, const CItemContext& ctx), (a, ctx))                                                \
     OP (void, DrawAll, (, CArtist & a, const CItemContext& ctx), (a, ctx))                                             \
-    OP (void, DrawEnclosure, (, CArtist & a, TPoint tl, TPoint br, const TEnclosure& e), (a, tl, br, e))               \
+    OP (void, DrawEnclosure, (, CArtist & a, TPoint tl, TPoint br, const TEnclosure& e, const CItemContext& ctx),      \
+        (a, tl, br, e, ctx))                                                                                           \
     OP (void, Select, (, int part), (part))                                                                            \
     OP (void, SelectAll, (), ())                                                                                       \
     OP (void, Deselect, (, int part), (part))                                                                          \

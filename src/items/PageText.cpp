@@ -62,7 +62,7 @@ void CPageText::Draw (CArtist& a, const CItemContext& ctx)
                 juce::jmax (0, bounds.getHeight() + 2 * m)};
         r.setHeight (juce::jmax (0, r.getHeight() - m / 4));
         r = r.getUnion (box);
-        ItemOps (type).DrawEnclosure (*this, a, r.getTopLeft(), r.getBottomRight(), enclosure);
+        ItemOps (type).DrawEnclosure (*this, a, r.getTopLeft(), r.getBottomRight(), enclosure, ctx);
     }
     if (highlight)
         a.SetColour (juce::Colours::black);

@@ -517,21 +517,12 @@ uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row)
 }
 } // namespace
 
-TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx)
+int CRawHead::GetMarkOffset (const TNoteMark& mark, const TMarkRow& row, bool& above) const
 {
-    auto* mark = GetMark (i);
-    if (mark == nullptr)
-        return {};
-    const TMarkRow* row = GetMarkRow (mark->kind);
-    if (row == nullptr)
-        return {};
-    auto& artist = CurrentArtist();
-    const auto& f = ctx;
     const bool stemUp = IsStemUp();
 
     // 1. Side.
-    bool above;
-    switch (row->vert)
+    switch (row.vert)
     {
         case 2:
             above = stemUp;
@@ -546,14 +537,14 @@ TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx)
             above = false;
             break;
     }
-    if (mark->Has (TNoteMark::kFlip))
+    if (mark.Has (TNoteMark::kFlip))
         above = !above;
-    if (type == 144 && mark->kind >= 100 && mark->kind <= 107)
+    if (type == 144 && mark.kind >= 100 && mark.kind <= 107)
         above = false;
 
     // 2. Start offset from the middle line, hundredths of a space.
     int offset;
-    if (row->vert == 2)
+    if (row.vert == 2)
         offset = (above ? GetTopSPos() : GetBottomSPos()) * 50;
     else if (above)
         offset = GetEdgeOffset (true);
@@ -561,20 +552,35 @@ TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx)
         offset = GetEdgeOffset (false) + (stemUp ? 0 : 50);
 
     // 3. Staff lines.
-    if (!IsTremoloMark (mark->kind))
+    if (!IsTremoloMark (mark.kind))
     {
         if (offset > 199 || offset < -199)
-            offset += above ? row->gap + row->extra : -(row->gap + row->height);
-        else if (row->lines == 2)
-            offset = above ? row->nearGap + 200 : -(row->nearGap + row->height) - 200;
+            offset += above ? row.gap + row.extra : -(row.gap + row.height);
+        else if (row.lines == 2)
+            offset = above ? row.nearGap + 200 : -(row.nearGap + row.height) - 200;
         else
         {
             // Inside the staff: the middle of a space, centred on the height.
             if ((offset / 50) % 2 == 0)
                 offset += above ? 50 : -50;
-            offset += above ? -row->height / 2 : row->height / 2;
+            offset += above ? -row.height / 2 : row.height / 2;
         }
     }
+    return offset;
+}
+
+TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx)
+{
+    auto* mark = GetMark (i);
+    if (mark == nullptr)
+        return {};
+    const TMarkRow* row = GetMarkRow (mark->kind);
+    if (row == nullptr)
+        return {};
+    auto& artist = CurrentArtist();
+    const auto& f = ctx;
+    bool above = true;
+    int offset = GetMarkOffset (*mark, *row, above);
 
     // 4. x.
     const int w = HeadWidth (artist);
@@ -636,6 +642,21 @@ bool CRawHead::HitTestMarks (TPoint p, const CItemContext& ctx)
     return false;
 }
 
+void CRawHead::DrawTrillLine (CArtist& artist, const TNoteMark& mark, TPoint at, int signWidth,
+                              const CItemContext& ctx) const
+{
+    // A wavy line at `at` from the sign's right edge to the end slot, held to the system's
+    // right edge, at least one wave long.
+    const int space = ctx.GetSpaceSize();
+    const int x0 = at.x + signWidth + (signWidth > 0 ? space / 4 : 0) + ctx.ToUnits (mark.trill.sectionHOffset);
+    int barOffset = mark.trill.endBar, slot = mark.trill.endSlot;
+    ctx.ClampSpanEnd (barOffset, slot);
+    int x1 = std::min (ctx.GetSpanEndX (barOffset, std::clamp (slot, 0, 1024), 0) - space, ctx.GetSystemRightX());
+    x1 = std::max (x1, x0 + space * 3 / 2);
+    const int y = at.y - ctx.ToUnits (mark.trill.sectionVOffset);
+    artist.DrawGlyphLine ({x0, y}, {x1, y}, Glyph::wiggleArpeggiatoUp);
+}
+
 void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
 {
     const auto& f = ctx;
@@ -674,9 +695,18 @@ void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
                                   kWaves[juce::jmin (6, (int) mark->jazz.waveType)]);
             continue;
         }
+        const uint16_t glyph = ArticulationGlyph (*mark, *row);
+        if (kind <= 2 && mark->Has (TNoteMark::kHasSection))
+        {
+            // The line starts right of the sign and of the accidental drawn beside it.
+            int signWidth = kind == 2 ? 0 : artist.GetGlyphWidth (glyph);
+            if (kind != 2 && mark->trill.accidental >= 1 && mark->trill.accidental <= 3)
+                signWidth += artist.GetGlyphWidth (Glyph::accidentalSharp) * 6 / 10 + f.GetSpaceSize() / 4;
+            DrawTrillLine (artist, *mark, {p.x, p.y - (kind == 2 ? row->height / 4 : 50) * f.GetSpaceSize() / 100},
+                           signWidth, ctx);
+        }
         if (kind == 2)
             continue; // a trill line draws its continuation only
-        const uint16_t glyph = ArticulationGlyph (*mark, *row);
         if (IsSmallAccidentalMark (kind))
         {
             artist.SetMusicFont ((int) (f.GetMusicSize() * 0.6f));

@@ -149,8 +149,14 @@ struct CRawHead : CBarItem
 
     // Draws every mark that is not deleted.
     void DrawMarks (CArtist& artist, const CItemContext& ctx);
+    // The wavy line of a trill mark with a section, from right of its sign (signWidth).
+    void DrawTrillLine (CArtist& artist, const TNoteMark& mark, TPoint at, int signWidth,
+                        const CItemContext& ctx) const;
     // The anchor point of mark i in drawing units; stores the chosen side in the mark.
     TPoint GetArticulationPos (int i, const CItemContext& ctx);
+    // A mark's height from the middle line (hundredths of a space) before its own offset,
+    // and its side: the placement rules of its kind's row.
+    int GetMarkOffset (const TNoteMark& mark, const TMarkRow& row, bool& above) const;
     // Rectangle of mark i.
     TRect GetMarkBounds (int i, const CItemContext& ctx);
     // The first mark whose rectangle, grown by 2 units, holds the point: stores it in

@@ -5,8 +5,11 @@
 #include "items/ItemContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "render/Artist.h"
 #include "util/Xml.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -323,6 +326,47 @@ void ReadEnclosureXml (TEnclosure& enclosure, const XmlNode& e)
     enclosure.widthMargin = (int16_t) values[2];
     enclosure.heightMargin = (int16_t) values[3];
     enclosure.thickness = (int16_t) XmlGetInt (e, "enclThickness", enclosure.thickness, -32768, 32767);
+}
+
+void CScoreItem::DrawEnclosure (CArtist& a, TPoint topLeft, TPoint bottomRight, const TEnclosure& e,
+                                const CItemContext& ctx)
+{
+    if (e.kind == 3)
+        return;
+    const auto& ops = Ops();
+    const float t = e.thickness <= 1 ? 1.0f : std::max (1.0f, ops.ToPixelsF (*this, e.thickness, ctx));
+    const int w = std::max (1, (ctx.GetSpaceSize() * 16 + 49) / 100);
+    const int grow = (int) std::ceil (t);
+    TRect r = EnclosureFrame (*this, topLeft, bottomRight, e, ctx).expanded (grow);
+    const Rect box (r.getX(), r.getY(), std::max (0, r.getWidth()), std::max (0, r.getHeight()));
+    switch (e.kind)
+    {
+        case 0:
+            a.StrokeRect (box, t);
+            break;
+        case 1:
+        case 4:
+            a.StrokeRoundRect (box, (float) (3 * w), t);
+            break;
+        case 2:
+            a.StrokeEllipse (box.expanded (2 * w), t);
+            break;
+        default:
+        {
+            // Lines along the top (5 to 7) or the bottom (8 to 10), with a hook to mid
+            // height (6, 9) or an end line of the full height (7, 10).
+            const bool top = e.kind <= 7;
+            const float y = (float) (top ? box.getY() : box.getBottom());
+            a.DrawLine ((float) box.getX(), y, (float) box.getRight(), y, t);
+            const int end = (e.kind - 5) % 3;
+            if (end > 0)
+            {
+                const float other = end == 2 ? (float) (top ? box.getBottom() : box.getY()) : (float) box.getCentreY();
+                a.DrawLine ((float) box.getRight(), y, (float) box.getRight(), other, t);
+            }
+            break;
+        }
+    }
 }
 
 TRect EnclosureFrame (const CScoreItem& item, TPoint topLeft, TPoint bottomRight, const TEnclosure& enclosure,

@@ -130,7 +130,9 @@ struct CScoreItem
     void FreeData() {}
     void Draw (CArtist&, const CItemContext& ctx) {}
     void DrawAll (CArtist&, const CItemContext& ctx);
-    void DrawEnclosure (CArtist&, TPoint topLeft, TPoint bottomRight, const TEnclosure&) {}
+    // The enclosure's shape around the box from topLeft to bottomRight: grown by its
+    // margins, shifted by its offsets, with its line thickness.
+    void DrawEnclosure (CArtist&, TPoint topLeft, TPoint bottomRight, const TEnclosure&, const CItemContext& ctx);
     void Select (int part) {}
     void SelectAll() {}
     void Deselect (int part) {}

@@ -457,7 +457,7 @@ void CText::Draw (CArtist& a, const CItemContext& ctx)
         if (groove && e.kind == 0)
             e.kind = 4;
         const TRect r = EnclosureRect (box, m, groove);
-        ItemOps (type).DrawEnclosure (*this, a, r.getTopLeft(), r.getBottomRight(), e);
+        ItemOps (type).DrawEnclosure (*this, a, r.getTopLeft(), r.getBottomRight(), e, ctx);
     }
     if (highlight)
         a.SetColour (juce::Colours::black);

@@ -22,6 +22,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
+#include "render/DrawRecord.h"
 #include "render/MusicGlyphs.h"
 
 #include <algorithm>
@@ -65,8 +66,24 @@ template <class F> struct ScopeExit
     ScopeExit& operator= (const ScopeExit&) = delete;
 };
 
+// The kind of piece a measure item draws, for a recording context.
+EDrawKind MeasureItemDrawKind (int type)
+{
+    switch (type)
+    {
+        case ItemType::kText:
+        case ItemType::kTextJumper:
+            return EDrawKind::text;
+        case ItemType::kTempo: return EDrawKind::tempo;
+        case ItemType::kBarNumber: return EDrawKind::barNumber;
+        default: return EDrawKind::other;
+    }
+}
+
 void DrawItem (CArtist& artist, CBarItem& item, const CItemContext& ctx)
 {
+    const TDrawTagScope tag (artist,
+                             {MeasureItemDrawKind (item.type), EDrawKind::other, ++artist.drawnItems, ctx.GetBarIndex()});
     item.Ops().Draw (item, artist, ctx);
 }
 

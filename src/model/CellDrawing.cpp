@@ -165,6 +165,7 @@ EDrawKind ItemDrawKind (int type)
         case ItemType::kText:
         case ItemType::kExpression:
         case ItemType::kSuffix:
+        case ItemType::kGuitarFrame:
             return EDrawKind::text;
         case ItemType::kBarNumber: return EDrawKind::barNumber;
         case ItemType::kGroup: return EDrawKind::bracket;
