@@ -167,9 +167,9 @@ public:
     // The slot of pulse 0 (0 without a beat chart).
     int GetFirstPulseSlot();
     int SlotToX (int slot, const TSlotArea& area);
-    // x of a slot plus an offset in hundredths of a staff space of the given size (the
-    // drawing context's staff when space is 0), drawing units.
-    int SlotToXWithOffset (int slot, int offset, int space = 0);
+    // x of a slot plus an offset in hundredths of the staff's space (the system's first
+    // visible staff when none is given), drawing units.
+    int SlotToXWithOffset (int slot, int offset, const CStaff* staff);
     // x of a clock in proportion to the measure's whole width, beat chart aside.
     int ClockToXLinear (int clock);
     // The clock at which the slot lies in a track's cell of this measure: the end of the

@@ -341,7 +341,7 @@ void CBar::DrawTimeRow (CArtist& artist)
         artist.SetFontSize ((float) e * 0.9f);
         artist.DrawNumber ((float) GetBarLeftX (*this) + 2, gridY + artist.fontSize + 2, GetIndex() + 1);
         artist.DrawVLine ((float) GetBarLeftX (*this), gridY - 5, gridY + 5, pen, 0);
-        const auto area = GetBarSlotArea (*this);
+        const auto area = GetBarSlotArea (*this, ref);
         if (auto* chart = GetBeatChart())
         {
             int16_t count = 0;
@@ -728,7 +728,7 @@ void CBar::DrawLoopBand (CArtist& artist)
         return;
     const float u = top->ScaleToView (at, 6.0f / 4.0f);
     const float y = (float) top->GetTopY (at, 0) - 3.0f * u;
-    const auto area = GetBarSlotArea (*this);
+    const auto area = GetBarSlotArea (*this, top);
     artist.SetColour (juce::Colour (0xffe8c36a));
     if (b == score->loopStartBar && b == score->loopEndBar)
     {

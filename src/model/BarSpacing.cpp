@@ -957,7 +957,7 @@ void CTrkBar::AssignSlots (int from, int to)
     const int staves = (ossiaAbove != 0 || ossiaBelow != 0) ? 8 : trackType > 2 ? 1 : std::max (trackType + 1, 1);
     const auto* staffRec = GetStaff();
     const int space = staffRec != nullptr ? staffRec->GetSpaceSize (cellItems.GetDrawing(), 0) : 0;
-    const auto area = GetBarSlotArea (*bar);
+    const auto area = GetBarSlotArea (*bar, staffRec);
     const auto inRange = [from, to] (const CBarItem& i) { return i.clock >= from && i.clock <= to; };
 
     std::vector<TSlotRemap> remap;

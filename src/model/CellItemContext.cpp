@@ -466,7 +466,7 @@ int CCellItemContext::GetSpanEndX (int barOffset, int slot, int offset) const
 {
     if (bar == nullptr)
         return CItemContext::GetSpanEndX (barOffset, slot, offset);
-    return kantorel::GetSpanEndX (*bar, barOffset, slot, offset, GetSpaceSize());
+    return kantorel::GetSpanEndX (*bar, cell != nullptr ? cell->track : 0, barOffset, slot, offset, GetSpaceSize());
 }
 
 int CCellItemContext::GetBarNumberHOffset() const

@@ -218,7 +218,7 @@ int CTrkBar::XToClock (int x)
     auto* bar = GetBar();
     if (bar == nullptr)
         return 0;
-    const auto area = GetBarSlotArea (*bar);
+    const auto area = GetBarSlotArea (*bar, GetStaff());
     int g = bar->XToSlot (x, area);
     if (area.right - area.left >= 1)
     {

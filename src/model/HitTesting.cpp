@@ -33,21 +33,6 @@ int ViewToPage (const CScore& s, int v)
     return unit > 0.0f ? (int) std::lround ((float) v / unit) : v;
 }
 
-// The slot area of a measure in drawing units: from the end of its header to the room
-// before its right barline, with the room before the first slot.
-CBar::TSlotArea SlotAreaOf (const CBar& bar, const CScore& s, int pageIndex)
-{
-    const int margin = s.GetPageLeftEdge (pageIndex);
-    const int spacing = bar.line != nullptr ? bar.line->maxSpacing : 96;
-    const auto scaled = [&] (int v) { return (int) PageToView (s, (float) ((spacing * v + 49) / 100)); };
-    CBar::TSlotArea a;
-    a.left = margin + (int) PageToView (s, (float) bar.xPos) + scaled (bar.headerWidth);
-    const int right = margin + (int) PageToView (s, (float) bar.xPos + (float) bar.width) - scaled (bar.rightSpace);
-    a.right = std::max (a.left, right);
-    a.firstRoom = (bar.firstSlotSpace * (int) PageToView (s, (float) spacing) + 49) / 100;
-    return a;
-}
-
 
 // The next or previous note or rest of the filter from slot, in this cell and then the
 // neighbouring cells of the track; cellOut receives the cell of the result.
@@ -111,7 +96,7 @@ CBarItem* CTrkBar::FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, 
     if (bar != nullptr && score != nullptr && staff != nullptr)
     {
         const int page = score->scrollView || bar->GetLine() == nullptr ? 0 : bar->GetLine()->GetPageIndex();
-        const auto area = SlotAreaOf (*bar, *score, page);
+        const auto area = GetBarSlotArea (*bar, staff);
         const int w = std::max (area.right - area.left, 1);
         const TStaffFrame at (score, bar->GetLine(), page);
         shift = (int) (((int64_t) staff->GetSpaceSize (at, 0) * kSlotsPerMeasure + w / 2 - 1) / w);
@@ -152,7 +137,7 @@ void CLine::FindPosition (int x, TScorePos& pos)
     pos.bar = b;
     pos.barPtr = &bar;
     pos.staffPtr = GetStaff (pos.track);
-    const auto area = SlotAreaOf (bar, *score, GetPageIndex());
+    const auto area = GetBarSlotArea (bar, pos.staffPtr);
     pos.slot = std::clamp (bar.XToSlot (x, area), 0, 1023);
     auto* cell = score->GetTrkBar (pos.track, b);
     pos.clock = cell != nullptr ? cell->SlotToClock (pos.staffVoice, pos.slot) : bar.SlotToClock (pos.slot);

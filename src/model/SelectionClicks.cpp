@@ -37,7 +37,7 @@ juce::Rectangle<int> AnchorSquare (CBarItem& item, CTrkBar& cell, const CItemCon
     if (bar == nullptr || staff == nullptr)
         return {};
     const int sub = std::clamp (item.Ops().GetStaff (item), 0, 2);
-    const int x = BarSlotToX (*bar, bar->ClockToSlot (item.Ops().GetClock (item), false));
+    const int x = BarSlotToX (*bar, bar->ClockToSlot (item.Ops().GetClock (item), false), staff);
     const int y = staff->GetBottomY (at, sub) - staff->GetHeight (at, 0) * item.Ops().GetValue (item) / 128;
     const int side = staff->GetSpaceSize (at, 0) * 2 / 3;
     return {x, y, side, side};

@@ -232,7 +232,7 @@ TEST_F (CellItemContextTest, SlotsBeforeARepeatEndFollowTheCellsOwnStaff)
     const int x = CCellItemContext (Cell()).SlotToX (1000);
     const int withOffset = CCellItemContext (Cell()).SlotToXWithOffset (1000, 50);
     DrawContext().staff = other;
-    EXPECT_NE (BarSlotToX (bar, 1000), x); // the context's staff, for measure-wide callers
+    EXPECT_NE (BarSlotToX (bar, 1000, other), x);
     EXPECT_EQ (CCellItemContext (Cell()).SlotToX (1000), x);
     EXPECT_EQ (CCellItemContext (Cell()).SlotToXWithOffset (1000, 50), withOffset);
 }
