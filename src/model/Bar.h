@@ -209,10 +209,10 @@ public:
     // An item of an earlier measure that reaches into the system of the given index is
     // drawn there; the measures it spans are moved for the draw and put back after.
     void DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex);
-    // Runs inSystem with the drawing context in the system of the given index, where an
-    // item of this measure carries on, its measures moved there for the call and put back
-    // after; false without such a system (or when inSystem answers false).
-    bool InCarriedSystem (CBarItem& item, int systemIndex, const std::function<bool()>& inSystem);
+    // Runs inSystem while the measures of an item of this measure are moved into the system
+    // of the given index, where it carries on, and puts them back after; false without such
+    // a system, when the track's staff is hidden there, or when inSystem answers false.
+    bool InCarriedSystem (CBarItem& item, int systemIndex, int track, const std::function<bool()>& inSystem);
     // The item of this measure (a cell's or the measure's own) that carries on into the
     // system of the given index and is hit there.
     CBarItem* FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePos& pos);

@@ -104,12 +104,6 @@ CTrkBar* CellHolding (CBar& bar, const CBarItem& item)
     return score->GetTrkBar (0, bar.GetIndex());
 }
 
-// Item sizes follow the zoom and the staff of the drawing context's cell.
-void SetItemScale()
-{
-    if (auto* cell = DrawContext().cell)
-        cell->SetItemScale();
-}
 } // namespace
 
 TPageDrawState& PageDrawState()
@@ -472,8 +466,6 @@ void CBar::DrawCarriedItems (CArtist& artist)
             auto* cell = score->GetTrkBar (t, p);
             if (cell == nullptr)
                 continue;
-            TDrawPlaceScope scope;
-            cell->SetDrawContext();
             if (t == 0)
                 for (auto* i = prev.Items().FirstLive(); i != nullptr; i = prev.Items().NextLive (i))
                     if (i->type != ItemType::kBeatChart && i->type != ItemType::kBarNumber &&
@@ -500,7 +492,6 @@ void CBar::DrawCarriedItems (CArtist& artist)
             auto* own = score->GetTrkBar (t, f);
             if (own != nullptr)
                 own->SetDrawContext();
-            SetItemScale();
             PageDrawState().systemsPassed = 1;
             ScopeExit leave ([] { PageDrawState().systemsPassed = 0; });
             const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
@@ -509,7 +500,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
     }
 }
 
-bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function<bool()>& inSystem)
+bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, int track, const std::function<bool()>& inSystem)
 {
     if (score == nullptr || line == nullptr)
         return false;
@@ -536,7 +527,6 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function
         auto& b = score->bars[first + k];
         saved[(size_t) k] = {b.xPos, b.width, b.line};
     }
-    TDrawPlaceScope context;
     ScopeExit restore ([&]
                        {
                            for (int k = 0; k <= n; ++k)
@@ -569,15 +559,9 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function
         current = next;
         if (current->GetIndex() != systemIndex)
             continue;
-        auto& dc = DrawContext();
-        dc.line = current;
-        dc.page = score->GetPage (current->pageNumber);
-        dc.pageIndex = current->pageNumber;
-        if (dc.track != nullptr)
-            dc.staff = current->GetStaff (dc.track->GetIndex());
-        if (dc.staff == nullptr || !dc.staff->IsVisible())
+        const auto* staff = current->GetStaff (track);
+        if (staff == nullptr || !staff->IsVisible())
             break;
-        SetItemScale();
         return inSystem();
     }
     return false;
@@ -590,7 +574,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
         return;
     // The walk has moved the cell's measure into the later system: the cell's own objects
     // are those of the system it is drawn in.
-    InCarriedSystem (item, systemIndex,
+    InCarriedSystem (item, systemIndex, cell->track,
                      [&]
                      {
                          const CCellItemContext itemContext (*cell);
@@ -605,7 +589,6 @@ void CBar::DrawMeasureItems (CArtist& artist)
     if (staff != nullptr)
         if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
             cell->SetDrawContext();
-    SetItemScale();
     const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
     if (GetFlag (kHidden))
     {
@@ -816,7 +799,6 @@ void CBar::DrawEndingInRect (CArtist& artist)
     auto* staff = line->GetStaff (CLine::kFirstVisible);
     if (staff != nullptr)
         DrawContext().staff = staff;
-    SetItemScale();
     const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
     DrawItem (artist, *ending, itemContext);
 }
@@ -837,7 +819,6 @@ void CBar::DrawOverlappingItems (CArtist& artist)
             continue;
         TDrawPlaceScope context;
         cell->SetDrawContext();
-        SetItemScale();
         const CCellItemContext itemContext (*cell);
         const int grow = (int) staff->ScaleToView (at, 6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))

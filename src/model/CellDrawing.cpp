@@ -180,7 +180,7 @@ void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& boun
     if (!bounds.isEmpty() && !bounds.intersects (page))
         return;
     ItemDrawScope scope (dim);
-    const auto* bar = DrawContext().bar;
+    const auto* bar = ctx.GetDrawing().bar;
     const TDrawTagScope tag (artist, {ItemDrawKind (item.type), EDrawKind::other, ++artist.drawnItems,
                                       bar != nullptr ? bar->GetIndex() : -1});
     artist.SaveState();
@@ -374,18 +374,6 @@ juce::Rectangle<int> CTrkBar::GetRowRect (int row) const
     return {left, top, std::max (0, GetBarRightX (*bar) - left), std::max (0, bottom - top)};
 }
 
-// ---- item scaling
-
-void CTrkBar::SetItemScale() const
-{
-    auto& dc = DrawContext();
-    if (score == nullptr || dc.bar == nullptr || dc.staff == nullptr)
-        return;
-    // Item sizes follow the document's zoom and the staff's size.
-    dc.zoom = score->GetZoomInUse();
-    dc.staffScale = dc.staff->ScaleBySize (1.0f);
-}
-
 // ---- drawing
 
 void CTrkBar::Draw (CArtist& artist)
@@ -416,7 +404,6 @@ void CTrkBar::Draw (CArtist& artist)
     const bool staffDrawn = staff->GetFlagA (CStaff::kDrawnBit);
     const Rect page = PageRect (*score);
 
-    SetItemScale();
     const CCellItemContext itemContext (*this);
     const TStaffFrame view = itemContext.GetDrawing();
     const bool fill =
@@ -566,7 +553,6 @@ void DrawDeferredItems (CArtist& artist)
         if (entry.item == nullptr || entry.cell == nullptr || entry.item->IsDeleted())
             continue;
         entry.cell->SetDrawContext();
-        entry.cell->SetItemScale();
         const CCellItemContext itemContext (*entry.cell);
         const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();

@@ -150,17 +150,12 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
 {
     if (bars.IsEmpty() || tracks.IsEmpty())
         return false;
-    TDrawPlaceScope keep;
     pos.page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
     pos.x = point.x;
     pos.y = point.y;
     pos.pagePtr = GetPage (pos.page);
     if (pos.pagePtr == nullptr)
         return false;
-    auto& dc = DrawContext();
-    dc.score = this;
-    dc.page = pos.pagePtr;
-    dc.pageIndex = pos.page;
     pos.pageX = ViewToPage (*this, point.x - GetPageLeftEdge (pos.page));
     pos.pageY = ViewToPage (*this, point.y - GetTopMargin());
 
@@ -185,7 +180,6 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
         auto* line = GetLine (scrollView ? 0 : l);
         if (line == nullptr || line->GetStaffArray() == nullptr)
             continue;
-        dc.line = line;
         const TStaffFrame at (this, line, pos.page);
         auto& staves = *line->GetStaffArray();
         for (int s = 0; s < staves.Count() && bestDistance > 0; ++s)
@@ -193,7 +187,6 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
             auto& staff = staves[s];
             if (!staff.IsVisible() || s >= tracks.Count())
                 continue;
-            dc.staff = &staff;
             const int left = staff.GetLeftX (at), right = staff.GetRightX (at);
             const bool insideX = point.x >= left && point.x <= right;
             int row = 0;
@@ -234,8 +227,6 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
     }
     if (bestLine == nullptr)
         return false;
-    dc.line = bestLine;
-    dc.staff = bestStaff;
     pos.linePtr = bestLine;
     pos.line = scrollView ? 0 : bestLine->GetIndex();
     pos.row = bestRow;
@@ -256,7 +247,6 @@ int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visib
 {
     if (bars.IsEmpty() || tracks.IsEmpty())
         return 0;
-    TDrawPlaceScope keep;
     const int page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
     const int lineCount = scrollView ? 1 : lines.Count();
     for (int l = std::max (0, pos.line - 1); l <= std::min (pos.line + 1, lineCount - 1); ++l)
@@ -275,12 +265,9 @@ int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visib
             if (cell == nullptr)
                 continue;
             // The items draw in the cell of the system's first visible staff.
-            cell->SetDrawContext();
-            DrawContext().pageIndex = line->GetPageIndex();
             const int left = GetBarLeftX (bar);
             if (left < visible.getX() || left > visible.getRight())
                 continue;
-            cell->SetItemScale();
             const CCellItemContext itemContext (*cell);
             for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             {
@@ -656,11 +643,6 @@ int CScore::FindPageItemAt (juce::Point<int> point, TScorePos& pos)
     CPage* page = GetPage (pos.page);
     if (page == nullptr)
         return 0;
-    TDrawPlaceScope keep;
-    auto& dc = DrawContext();
-    dc.score = this;
-    dc.page = page;
-    dc.pageIndex = pos.page;
     pos.x = point.x;
     pos.y = point.y;
     pos.pagePtr = page;

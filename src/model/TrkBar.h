@@ -477,9 +477,6 @@ public:
     juce::Rectangle<int> GetStaffRect (int layer) const;
     // The rectangle around one staff row of the cell, for hit tests.
     juce::Rectangle<int> GetRowRect (int row) const;
-    // Sets the drawing context's zoom and staff scale, which item sizes follow, from the
-    // document and the drawing context's staff.
-    void SetItemScale() const;
 
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
     // as "ossiaAbove" and "ossiaBelow" when not zero.
