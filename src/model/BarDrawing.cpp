@@ -488,10 +488,6 @@ void CBar::DrawCarriedItems (CArtist& artist)
         {
             if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i, kUnplacedContext) != 1)
                 continue;
-            TDrawPlaceScope scope;
-            auto* own = score->GetTrkBar (t, f);
-            if (own != nullptr)
-                own->SetDrawContext();
             PageDrawState().systemsPassed = 1;
             ScopeExit leave ([] { PageDrawState().systemsPassed = 0; });
             const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
@@ -586,9 +582,6 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
 void CBar::DrawMeasureItems (CArtist& artist)
 {
     auto* staff = line->GetStaff (CLine::kFirstVisible);
-    if (staff != nullptr)
-        if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
-            cell->SetDrawContext();
     const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
     if (GetFlag (kHidden))
     {
@@ -732,8 +725,6 @@ void CBar::Draw (CArtist& artist)
 {
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return;
-    TDrawPlaceScope context;
-    SetDrawContext();
     auto& state = PageDrawState();
     if (ScoreDrawing().midiDataEditing)
         if (auto* chart = GetBeatChart())
@@ -749,7 +740,6 @@ void CBar::Draw (CArtist& artist)
     DrawTimeRow (artist);
     if (GetFlag (kShowMeter))
         DrawMeters (artist, GetSignatureStartX(), meter);
-    DrawContext().staff = line->GetStaff (CLine::kFirstVisible);
     artist.SetColour (juce::Colours::black);
     if (leftType != 0)
     {
@@ -794,11 +784,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
     const auto area = RepaintArea (artist);
     if (right < area.getX() || GetBarLeftX (*this) > area.getRight())
         return;
-    TDrawPlaceScope context;
-    SetDrawContext();
     auto* staff = line->GetStaff (CLine::kFirstVisible);
-    if (staff != nullptr)
-        DrawContext().staff = staff;
     const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
     DrawItem (artist, *ending, itemContext);
 }
@@ -817,8 +803,6 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         auto* staff = line->GetStaff (t);
         if (cell == nullptr || staff == nullptr || !staff->IsVisible())
             continue;
-        TDrawPlaceScope context;
-        cell->SetDrawContext();
         const CCellItemContext itemContext (*cell);
         const int grow = (int) staff->ScaleToView (at, 6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))

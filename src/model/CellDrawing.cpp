@@ -378,13 +378,12 @@ juce::Rectangle<int> CTrkBar::GetRowRect (int row) const
 
 void CTrkBar::Draw (CArtist& artist)
 {
-    auto& dc = DrawContext();
+    const auto& dc = DrawContext(); // the view's options
     auto& pass = ScoreDrawing();
     auto& render = Render();
-    SetDrawContext();
-    auto* bar = dc.bar;
-    auto* staff = dc.staff;
-    auto* trk = dc.track;
+    auto* bar = GetBar();
+    auto* staff = bar != nullptr && bar->GetLine() != nullptr ? bar->GetLine()->GetStaff (track) : nullptr;
+    auto* trk = GetTrack();
     if (score == nullptr || bar == nullptr || staff == nullptr || trk == nullptr || !items.HasBuffer())
         return;
 
@@ -552,7 +551,6 @@ void DrawDeferredItems (CArtist& artist)
     {
         if (entry.item == nullptr || entry.cell == nullptr || entry.item->IsDeleted())
             continue;
-        entry.cell->SetDrawContext();
         const CCellItemContext itemContext (*entry.cell);
         const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();
