@@ -813,9 +813,6 @@ void CCellItemContext::SelectTrackStaff() const
     // The context's objects are what it answers from; only the staff changes here.
     const_cast<CCellItemContext*> (this)->staff = own;
     const_cast<CCellItemContext*> (this)->drawing.staff = own;
-    auto& dc = DrawContext();
-    if (dc.line == line)
-        dc.staff = own;
 }
 
 CBarItem* CCellItemContext::MoveItemToCell (CBarItem& item, int barOffset, int clock) const
