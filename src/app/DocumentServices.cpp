@@ -182,7 +182,7 @@ void InstallGeometry (TShownScore& shown)
         const int length = std::max (1, measure->GetLength());
         const int c = std::clamp (clock, 0, length);
         const int slot = score->scrollView ? measure->ClockToSlotLinear (c) : measure->ClockToSlot (c, false);
-        const int x = BarSlotToX (*measure, slot);
+        const int x = BarSlotToX (*measure, slot, top);
         const auto units = [score] (int n) { return n * (score->GetZoomInUse() + 25) / 100; };
         const TStaffFrame at (score, system, p);
         const int y0 = top->GetTopY (at, -1) - units (16), y1 = bottom->GetBottomY (at, -1) + units (32);

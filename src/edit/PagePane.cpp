@@ -26,7 +26,6 @@
 #include "edit/StructureTasks.h"
 #include "edit/SymbolTool.h"
 #include "items/Bend.h"
-#include "items/DrawContext.h"
 #include "items/Expression.h"
 #include "items/Text.h"
 #include "model/BarHit.h"
@@ -413,9 +412,6 @@ void CTrackOrderDrag::OnPress (TGesture& g)
     auto* staff = at.staffPtr;
     if (g.pane == nullptr || staff == nullptr)
         return;
-    if (auto* line = at.linePtr)
-        line->SetDrawContext();
-    DrawContext().staff = staff;
     // The staff on its system's own page.
     const auto frame = at.linePtr != nullptr ? TStaffFrame (*at.linePtr) : TStaffFrame (CPagePane::EditedScore(), nullptr, at.page);
     const auto press = ToDrawing (g.start);
@@ -707,8 +703,6 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
         {
             if (! edit.shift && ! edit.ctrl)
                 s->selection.DeselectAll();
-            if (cell != nullptr)
-                cell->SetDrawContext();
             s->selection.ExtendBounds (*pressedItem, -1, cell);
             if (cell != nullptr)
                 s->RepaintStaffInBar (cell->track, cell->GetIndex());
@@ -1277,11 +1271,8 @@ bool CPagePane::ChooseBendAmount (juce::Point<int> point)
     }
     // A downward bend stays downward.
     const int value = (current < 0 ? -1 : 1) * (chosen - 1);
-    if (auto* cell = s->GetTrkBar (t, b))
-    {
-        cell->SetDrawContext();
+    if (s->GetTrkBar (t, b) != nullptr)
         static_cast<CBend*> (bend)->SetPartAmount (part, part, value);
-    }
     task->SetChanged();
     task->Refresh();
     CUndoList (*s).AddTask (std::move (task));
@@ -1596,9 +1587,6 @@ CPagePane::THandTask CPagePane::HandTaskAt (juce::Point<int> point)
     auto* staff = at.staffPtr;
     if (staff == nullptr || at.track < 0)
         return THandTask::kNone;
-    if (auto* line = at.linePtr)
-        line->SetDrawContext();
-    DrawContext().staff = staff;
     // The staff on its system's own page.
     const auto frame = at.linePtr != nullptr ? TStaffFrame (*at.linePtr) : TStaffFrame (CPagePane::EditedScore(), nullptr, at.page);
     const auto p = PaneToDrawing (point);
@@ -1653,9 +1641,6 @@ void CPagePane::BeginDataCurve (juce::Point<int> point)
     const auto& at = edit.pressPos;
     if (at.trkBarPtr == nullptr || at.staffPtr == nullptr || at.track < 0)
         return;
-    if (auto* line = at.linePtr)
-        line->SetDrawContext();
-    DrawContext().staff = at.staffPtr;
     const TStaffFrame frame (EditedScore(), at.linePtr, pageIndex);
     const int row = std::clamp (at.row, 0, std::max (at.staffPtr->GetSubStaffCount() - 1, 0));
     curve.top = at.staffPtr->GetTopY (frame, row);
@@ -1695,9 +1680,6 @@ void CPagePane::PlaceNewExpression (juce::Point<int> point)
     auto& place = EditState().newExpression;
     if (s == nullptr || at.trkBarPtr == nullptr || at.staffPtr == nullptr || ! place)
         return;
-    if (auto* line = at.linePtr)
-        line->SetDrawContext();
-    DrawContext().staff = at.staffPtr;
     const TStaffFrame frame (s, at.linePtr, pageIndex);
     const bool above = PaneToDrawing (point).y < at.staffPtr->GetTopY (frame, std::clamp (at.row, 0, 2));
     place (*s, at, above);

@@ -167,9 +167,9 @@ public:
     // The slot of pulse 0 (0 without a beat chart).
     int GetFirstPulseSlot();
     int SlotToX (int slot, const TSlotArea& area);
-    // x of a slot plus an offset in hundredths of a staff space of the given size (the
-    // drawing context's staff when space is 0), drawing units.
-    int SlotToXWithOffset (int slot, int offset, int space = 0);
+    // x of a slot plus an offset in hundredths of the staff's space (the system's first
+    // visible staff when none is given), drawing units.
+    int SlotToXWithOffset (int slot, int offset, const CStaff* staff);
     // x of a clock in proportion to the measure's whole width, beat chart aside.
     int ClockToXLinear (int clock);
     // The clock at which the slot lies in a track's cell of this measure: the end of the
@@ -209,10 +209,10 @@ public:
     // An item of an earlier measure that reaches into the system of the given index is
     // drawn there; the measures it spans are moved for the draw and put back after.
     void DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex);
-    // Runs inSystem with the drawing context in the system of the given index, where an
-    // item of this measure carries on, its measures moved there for the call and put back
-    // after; false without such a system (or when inSystem answers false).
-    bool InCarriedSystem (CBarItem& item, int systemIndex, const std::function<bool()>& inSystem);
+    // Runs inSystem while the measures of an item of this measure are moved into the system
+    // of the given index, where it carries on, and puts them back after; false without such
+    // a system, when the track's staff is hidden there, or when inSystem answers false.
+    bool InCarriedSystem (CBarItem& item, int systemIndex, int track, const std::function<bool()>& inSystem);
     // The item of this measure (a cell's or the measure's own) that carries on into the
     // system of the given index and is hit there.
     CBarItem* FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePos& pos);

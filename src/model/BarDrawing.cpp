@@ -121,12 +121,6 @@ CTrkBar* CellHolding (CBar& bar, const CBarItem& item)
     return score->GetTrkBar (0, bar.GetIndex());
 }
 
-// Item sizes follow the zoom and the staff of the drawing context's cell.
-void SetItemScale()
-{
-    if (auto* cell = DrawContext().cell)
-        cell->SetItemScale();
-}
 } // namespace
 
 TPageDrawState& PageDrawState()
@@ -358,7 +352,7 @@ void CBar::DrawTimeRow (CArtist& artist)
         artist.SetFontSize ((float) e * 0.9f);
         artist.DrawNumber ((float) GetBarLeftX (*this) + 2, gridY + artist.fontSize + 2, GetIndex() + 1);
         artist.DrawVLine ((float) GetBarLeftX (*this), gridY - 5, gridY + 5, pen, 0);
-        const auto area = GetBarSlotArea (*this);
+        const auto area = GetBarSlotArea (*this, ref);
         if (auto* chart = GetBeatChart())
         {
             int16_t count = 0;
@@ -489,8 +483,6 @@ void CBar::DrawCarriedItems (CArtist& artist)
             auto* cell = score->GetTrkBar (t, p);
             if (cell == nullptr)
                 continue;
-            TDrawPlaceScope scope;
-            cell->SetDrawContext();
             if (t == 0)
                 for (auto* i = prev.Items().FirstLive(); i != nullptr; i = prev.Items().NextLive (i))
                     if (i->type != ItemType::kBeatChart && i->type != ItemType::kBarNumber &&
@@ -513,11 +505,6 @@ void CBar::DrawCarriedItems (CArtist& artist)
         {
             if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i, kUnplacedContext) != 1)
                 continue;
-            TDrawPlaceScope scope;
-            auto* own = score->GetTrkBar (t, f);
-            if (own != nullptr)
-                own->SetDrawContext();
-            SetItemScale();
             PageDrawState().systemsPassed = 1;
             ScopeExit leave ([] { PageDrawState().systemsPassed = 0; });
             const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
@@ -526,7 +513,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
     }
 }
 
-bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function<bool()>& inSystem)
+bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, int track, const std::function<bool()>& inSystem)
 {
     if (score == nullptr || line == nullptr)
         return false;
@@ -553,7 +540,6 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function
         auto& b = score->bars[first + k];
         saved[(size_t) k] = {b.xPos, b.width, b.line};
     }
-    TDrawPlaceScope context;
     ScopeExit restore ([&]
                        {
                            for (int k = 0; k <= n; ++k)
@@ -586,15 +572,9 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function
         current = next;
         if (current->GetIndex() != systemIndex)
             continue;
-        auto& dc = DrawContext();
-        dc.line = current;
-        dc.page = score->GetPage (current->pageNumber);
-        dc.pageIndex = current->pageNumber;
-        if (dc.track != nullptr)
-            dc.staff = current->GetStaff (dc.track->GetIndex());
-        if (dc.staff == nullptr || !dc.staff->IsVisible())
+        const auto* staff = current->GetStaff (track);
+        if (staff == nullptr || !staff->IsVisible())
             break;
-        SetItemScale();
         return inSystem();
     }
     return false;
@@ -607,7 +587,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
         return;
     // The walk has moved the cell's measure into the later system: the cell's own objects
     // are those of the system it is drawn in.
-    InCarriedSystem (item, systemIndex,
+    InCarriedSystem (item, systemIndex, cell->track,
                      [&]
                      {
                          const CCellItemContext itemContext (*cell);
@@ -619,10 +599,6 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
 void CBar::DrawMeasureItems (CArtist& artist)
 {
     auto* staff = line->GetStaff (CLine::kFirstVisible);
-    if (staff != nullptr)
-        if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
-            cell->SetDrawContext();
-    SetItemScale();
     const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
     if (GetFlag (kHidden))
     {
@@ -745,7 +721,7 @@ void CBar::DrawLoopBand (CArtist& artist)
         return;
     const float u = top->ScaleToView (at, 6.0f / 4.0f);
     const float y = (float) top->GetTopY (at, 0) - 3.0f * u;
-    const auto area = GetBarSlotArea (*this);
+    const auto area = GetBarSlotArea (*this, top);
     artist.SetColour (juce::Colour (0xffe8c36a));
     if (b == score->loopStartBar && b == score->loopEndBar)
     {
@@ -766,8 +742,6 @@ void CBar::Draw (CArtist& artist)
 {
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return;
-    TDrawPlaceScope context;
-    SetDrawContext();
     auto& state = PageDrawState();
     if (ScoreDrawing().midiDataEditing)
         if (auto* chart = GetBeatChart())
@@ -783,7 +757,6 @@ void CBar::Draw (CArtist& artist)
     DrawTimeRow (artist);
     if (GetFlag (kShowMeter))
         DrawMeters (artist, GetSignatureStartX(), meter);
-    DrawContext().staff = line->GetStaff (CLine::kFirstVisible);
     artist.SetColour (juce::Colours::black);
     if (leftType != 0)
     {
@@ -828,12 +801,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
     const auto area = RepaintArea (artist);
     if (right < area.getX() || GetBarLeftX (*this) > area.getRight())
         return;
-    TDrawPlaceScope context;
-    SetDrawContext();
     auto* staff = line->GetStaff (CLine::kFirstVisible);
-    if (staff != nullptr)
-        DrawContext().staff = staff;
-    SetItemScale();
     const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
     DrawItem (artist, *ending, itemContext);
 }
@@ -852,9 +820,6 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         auto* staff = line->GetStaff (t);
         if (cell == nullptr || staff == nullptr || !staff->IsVisible())
             continue;
-        TDrawPlaceScope context;
-        cell->SetDrawContext();
-        SetItemScale();
         const CCellItemContext itemContext (*cell);
         const int grow = (int) staff->ScaleToView (at, 6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))

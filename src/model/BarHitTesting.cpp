@@ -405,7 +405,6 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
 {
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr || GetFlag (kHidden))
         return nullptr;
-    const TDrawPlaceScope place;
     const bool showHidden = score->showInvisibles && !DrawingForOutput();
     CBarItem* found = nullptr;
     CTrkBar* foundCell = nullptr;
@@ -418,7 +417,7 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
             return false;
         // The walk has moved the cell's measure into the later system: the cell's own
         // objects are those of the system it is drawn in.
-        return InCarriedSystem (i, systemIndex,
+        return InCarriedSystem (i, systemIndex, cell.track,
                                 [&]
                                 {
                                     const CCellItemContext items (cell);
@@ -428,7 +427,6 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
     for (int t = 0; t < score->tracks.Count() && found == nullptr; ++t)
         if (auto* cell = score->GetTrkBar (t, GetIndex()); cell != nullptr && cell->HasBuffer())
         {
-            cell->SetDrawContext();
             for (auto* i = cell->Items().FirstLive(); i != nullptr && found == nullptr; i = cell->Items().NextLive (i))
                 if (hitThere (*cell, *i))
                     found = i, foundCell = cell;
@@ -436,7 +434,6 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
     if (found == nullptr)
         if (auto* cell = score->GetTrkBar (std::max (0, line->GetFirstVisibleStaff()), GetIndex()))
         {
-            cell->SetDrawContext();
             for (auto* i = Items().FirstLive(); i != nullptr && found == nullptr; i = Items().NextLive (i))
                 if (hitThere (*cell, *i))
                     found = i, foundCell = cell;

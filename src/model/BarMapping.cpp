@@ -2,7 +2,7 @@
 
 #include "items/BeatChart.h"
 #include "model/Bar.h"
-#include "items/DrawContext.h"
+#include "model/Line.h"
 #include "model/Staff.h"
 #include "render/Units.h"
 
@@ -190,8 +190,8 @@ int CBar::StepSlot (int slot, int step, const TSlotArea& a)
 
 int CBar::XToOffset (int x, int slot, const TSlotArea& a, const CStaff* staff)
 {
-    if (staff == nullptr)
-        staff = DrawContext().staff;
+    if (staff == nullptr && line != nullptr)
+        staff = line->GetStaff (CLine::kFirstVisible);
     const TStaffFrame at = line != nullptr ? TStaffFrame (*line) : TStaffFrame (score, nullptr, 0);
     const int space = std::max (staff != nullptr ? staff->GetSpaceSize (at, 0) : 8, 1);
     const int b = SlotToX (slot, a);

@@ -496,8 +496,6 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
     const CCellItemContext cellItems (*this);
     if (cols == nullptr || count <= 0 || ! items.HasBuffer())
         return;
-    auto* entry = DrawContext().cell;
-    SetDrawContext();
     const auto* trk = GetTrack();
     const int trackType = trk != nullptr ? trk->trackType : 0;
     const int staves = (ossiaAbove != 0 || ossiaBelow != 0) ? 8 : trackType > 2 ? 1 : std::max (trackType + 1, 1);
@@ -702,8 +700,6 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
         if (trailing > 0)
             Raise (cols[count - 1].space, (trailing == 1 ? 400 : trailing * 100 + 200) + 50 * graceAccidentals);
     }
-    if (entry != nullptr && entry != this)
-        entry->SetDrawContext();
 }
 
 bool CBar::CalcSpacing (bool rebuild)
@@ -946,8 +942,6 @@ void CTrkBar::AssignSlots (int from, int to)
     auto* bar = GetBar();
     if (bar == nullptr || ! items.HasBuffer())
         return;
-    auto* entry = DrawContext().cell;
-    SetDrawContext();
     const int length = bar->meter.barClocks;
     const int16_t keepActual = bar->actualLength;
     if (bar->actualLength < length)
@@ -957,7 +951,7 @@ void CTrkBar::AssignSlots (int from, int to)
     const int staves = (ossiaAbove != 0 || ossiaBelow != 0) ? 8 : trackType > 2 ? 1 : std::max (trackType + 1, 1);
     const auto* staffRec = GetStaff();
     const int space = staffRec != nullptr ? staffRec->GetSpaceSize (cellItems.GetDrawing(), 0) : 0;
-    const auto area = GetBarSlotArea (*bar);
+    const auto area = GetBarSlotArea (*bar, staffRec);
     const auto inRange = [from, to] (const CBarItem& i) { return i.clock >= from && i.clock <= to; };
 
     std::vector<TSlotRemap> remap;
@@ -1109,7 +1103,5 @@ void CTrkBar::AssignSlots (int from, int to)
     }
     bar->actualLength = keepActual;
     SortItems();
-    if (entry != nullptr && entry != this)
-        entry->SetDrawContext();
 }
 } // namespace kantorel

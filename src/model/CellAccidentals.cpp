@@ -10,7 +10,6 @@
 #include "items/Pitch.h"
 #include "model/Bar.h"
 #include "model/CellItemContext.h"
-#include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
@@ -142,29 +141,6 @@ struct TStepState
 };
 } // namespace
 
-void RespellAfterClefChange (int slot, int staff, int previousClef)
-{
-    CTrkBar* cell = DrawContext().cell;
-    if (cell == nullptr)
-        return;
-    if (previousClef < 0)
-    {
-        int key = 0;
-        cell->GetClefKeyAtClock (slot - 1, staff, previousClef, key);
-    }
-    cell->ApplyClefChange (slot, staff, previousClef);
-}
-
-int ClefInEffectAt (int slot, int part)
-{
-    CTrkBar* cell = DrawContext().cell;
-    if (cell == nullptr)
-        return -1;
-    int clef = 0, key = 0;
-    cell->GetClefKeyAtClock (slot, part, clef, key);
-    return clef;
-}
-
 int CTrkBar::GetClefKeyAtClock (int slotBound, int part, int& clef, int& key, CKeySig** keySig)
 {
     CTrack* t = GetTrack();
@@ -219,7 +195,6 @@ void CTrkBar::RecalcAccidentals()
         return;
     const CTrack* t = GetTrack();
     const bool percOrTab = IsPercussionOrTab (t);
-    const TDrawContextScope keep;
 
     // The staves whose notes are walked, each with the clefs and key signatures merged in.
     uint8_t stavesUsed = 0;
@@ -227,7 +202,6 @@ void CTrkBar::RecalcAccidentals()
         if (IsNoteLike (*it))
             stavesUsed = (uint8_t) (stavesUsed | (1u << it->GetStaff()));
 
-    SetDrawContext();
     // Clef and key of every staff at the start of the cell; staves past the third take
     // the first one's.
     std::array<int, kMaxStaves> startClefs{}, startKeys{};
@@ -388,7 +362,6 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
         return index;
     newKey = SafeKey (newKey);
     oldKey = SafeKey (oldKey);
-    const TDrawContextScope keep;
     std::array<int, kMaxStaves> clefs{};
     int unusedKey = 0;
     for (int s = 0; s < 3; ++s)
@@ -408,7 +381,6 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
         if (cell->IsFirstInSystem())
             if (CStaff* staff = cell->GetStaff())
                 staff->SetKey (newKey);
-        cell->SetDrawContext();
         auto& buf = cell->Items();
         const auto voices = VoicesPerPart (buf);
         const CCellItemContext itemContext (*cell);
@@ -468,7 +440,6 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
     if (IsPercussion (t))
         return;
     const int p = NormalisePart (part, t);
-    const TDrawContextScope keep;
     int clef = 0, key = 0;
     GetClefKeyAtClock (slotBound, p, clef, key);
     const int shift = GetClefRow (clef).middleC - GetClefRow (SafeClef (previousClef)).middleC;
@@ -482,7 +453,6 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
         CTrkBar* cell = b == index ? this : (t != nullptr ? t->GetTrkBar (b) : nullptr);
         if (cell == nullptr || ! cell->HasBuffer())
             break;
-        cell->SetDrawContext();
         const CCellItemContext itemContext (*cell);
         std::vector<CBarItem*> sorted;
         cell->GetSortedItems (sorted);

@@ -231,9 +231,6 @@ int CTrkBar::UpdateChangedItems (int beamMode)
     const CCellItemContext cellItems (*this);
     if (! items.HasBuffer())
         return 0;
-    auto& dc = DrawContext();
-    auto* entry = dc.cell;
-    SetDrawContext();
     // Remembered by their place in the buffer: the records move when ties and flags are
     // refreshed below.
     std::vector<int64_t> slurs;
@@ -307,8 +304,6 @@ int CTrkBar::UpdateChangedItems (int beamMode)
             slur.AutoPosition (*start, *end, between.data(), (int) between.size(), cellItems, here);
         }
     }
-    if (entry != nullptr && entry != this)
-        entry->SetDrawContext();
     return ! tuplets.empty() ? RecalcClocks() : 0;
 }
 } // namespace kantorel

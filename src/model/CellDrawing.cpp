@@ -181,7 +181,7 @@ void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& boun
     if (!bounds.isEmpty() && !bounds.intersects (page))
         return;
     ItemDrawScope scope (dim);
-    const auto* bar = DrawContext().bar;
+    const auto* bar = ctx.GetDrawing().bar;
     const TDrawTagScope tag (artist, {ItemDrawKind (item.type), EDrawKind::other, ++artist.drawnItems,
                                       bar != nullptr ? bar->GetIndex() : -1});
     artist.SaveState();
@@ -205,7 +205,7 @@ int GetBarRightX (const CBar& bar)
     return PageMargin (bar.score, bar.line) + (int) PageToView (bar.score, (float) bar.xPos + (float) bar.width);
 }
 
-CBar::TSlotArea GetBarSlotArea (CBar& bar, const CStaff* staff)
+CBar::TSlotArea GetBarSlotArea (const CBar& bar, const CStaff* staff)
 {
     const auto* s = bar.score;
     CBar::TSlotArea a;
@@ -215,8 +215,8 @@ CBar::TSlotArea GetBarSlotArea (CBar& bar, const CStaff* staff)
     const bool plainEnd = bar.rightType == 0 && (!last || (s != nullptr && !s->doubleBarAtEnd));
     if (!plainEnd)
     {
-        if (staff == nullptr)
-            staff = DrawContext().staff;
+        if (staff == nullptr && bar.line != nullptr)
+            staff = bar.line->GetStaff (CLine::kFirstVisible);
         const int space = staff != nullptr ? staff->GetSpaceSize (FrameOf (bar), 0) : std::max (1, (int) PageToView (s, 96.0f));
         right += (bar.rightType == 3 || bar.rightType == 4) ? space * 5 / 4 : space * 9 / 8;
     }
@@ -231,16 +231,14 @@ int BarSlotToX (CBar& bar, int slot, const CStaff* staff)
     return bar.SlotToX (slot, GetBarSlotArea (bar, staff));
 }
 
-int CBar::SlotToXWithOffset (int slot, int offset, int space)
+int CBar::SlotToXWithOffset (int slot, int offset, const CStaff* staff)
 {
-    const int x = BarSlotToX (*this, slot);
+    if (staff == nullptr && line != nullptr)
+        staff = line->GetStaff (CLine::kFirstVisible);
+    const int x = BarSlotToX (*this, slot, staff);
     if (offset == 0)
         return x;
-    if (space <= 0)
-    {
-        const auto* staff = DrawContext().staff;
-        space = staff != nullptr ? staff->GetSpaceSize (FrameOf (*this), 0) : std::max (1, (int) PageToView (score, 96.0f));
-    }
+    const int space = staff != nullptr ? staff->GetSpaceSize (FrameOf (*this), 0) : std::max (1, (int) PageToView (score, 96.0f));
     return x + (offset * space + 49) / 100;
 }
 
@@ -266,7 +264,7 @@ int GetSystemRightEdge (const CScore& score, const CLine& line)
     return PageMargin (&score, &line) + (int) PageToView (&score, (float) line.xPos + (float) line.width);
 }
 
-int GetSpanEndX (CBar& bar, int barOffset, int slot, int offset, int space)
+int GetSpanEndX (CBar& bar, int track, int barOffset, int slot, int offset, int space)
 {
     auto* score = bar.score;
     const int count = score != nullptr ? score->bars.Count() : 0;
@@ -281,9 +279,9 @@ int GetSpanEndX (CBar& bar, int barOffset, int slot, int offset, int space)
         p = score->GetBar (p->GetIndex() + 1);
         n -= 1024;
         k = (int) PageToView (score, (float) HeaderUnits (*p, p->headerWidth)) +
-            (BarSlotToX (*p, 0) - GetBarLeftX (*p));
+            (BarSlotToX (*p, 0, p->GetStaff (track)) - GetBarLeftX (*p));
     }
-    int x = slot == 1024 ? GetBarRightX (*p) : BarSlotToX (*p, n) - k;
+    int x = slot == 1024 ? GetBarRightX (*p) : BarSlotToX (*p, n, p->GetStaff (track)) - k;
     if (offset != 0)
         x += (offset * space + 49) / 100;
     const CLine* from = bar.line;
@@ -377,29 +375,16 @@ juce::Rectangle<int> CTrkBar::GetRowRect (int row) const
     return {left, top, std::max (0, GetBarRightX (*bar) - left), std::max (0, bottom - top)};
 }
 
-// ---- item scaling
-
-void CTrkBar::SetItemScale() const
-{
-    auto& dc = DrawContext();
-    if (score == nullptr || dc.bar == nullptr || dc.staff == nullptr)
-        return;
-    // Item sizes follow the document's zoom and the staff's size.
-    dc.zoom = score->GetZoomInUse();
-    dc.staffScale = dc.staff->ScaleBySize (1.0f);
-}
-
 // ---- drawing
 
 void CTrkBar::Draw (CArtist& artist)
 {
-    auto& dc = DrawContext();
+    const auto& dc = DrawContext(); // the view's options
     auto& pass = ScoreDrawing();
     auto& render = Render();
-    SetDrawContext();
-    auto* bar = dc.bar;
-    auto* staff = dc.staff;
-    auto* trk = dc.track;
+    auto* bar = GetBar();
+    auto* staff = bar != nullptr && bar->GetLine() != nullptr ? bar->GetLine()->GetStaff (track) : nullptr;
+    auto* trk = GetTrack();
     if (score == nullptr || bar == nullptr || staff == nullptr || trk == nullptr || !items.HasBuffer())
         return;
 
@@ -419,7 +404,6 @@ void CTrkBar::Draw (CArtist& artist)
     const bool staffDrawn = staff->GetFlagA (CStaff::kDrawnBit);
     const Rect page = PageRect (*score);
 
-    SetItemScale();
     const CCellItemContext itemContext (*this);
     const TStaffFrame view = itemContext.GetDrawing();
     const bool fill =
@@ -545,7 +529,7 @@ void CTrkBar::Draw (CArtist& artist)
     {
         const int layer = row == kAllStaves || row < 0 ? 0 : std::min (row, 3);
         const int space = staff->GetSpaceSize (view, layer);
-        const int x = BarSlotToX (*bar, pos.slot);
+        const int x = BarSlotToX (*bar, pos.slot, staff);
         const float width = (float) (score->GetZoomInUse() + 25) * 16.0f / 1600.0f;
         artist.SetPaletteColourAlpha (1, 0.5f);
         artist.DrawVLine ((float) x, (float) (staff->GetTopY (view, layer) - 2 * space),
@@ -568,8 +552,6 @@ void DrawDeferredItems (CArtist& artist)
     {
         if (entry.item == nullptr || entry.cell == nullptr || entry.item->IsDeleted())
             continue;
-        entry.cell->SetDrawContext();
-        entry.cell->SetItemScale();
         const CCellItemContext itemContext (*entry.cell);
         const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();

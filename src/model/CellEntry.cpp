@@ -63,25 +63,20 @@ void CTrkBar::LayOutItems()
 {
     if (score == nullptr || ! items.HasBuffer())
         return;
-    // Items measure themselves at the scale they draw in.
-    RunLayoutPass ([this] {
-        SetDrawContext();
-        SetItemScale();
-        const CCellItemContext context (*this);
-        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        {
-            if (i->scalePct != 0 && i->scalePct < 25)
-                i->SetScale (25);
-            i->Ops().LayOut (*i, context);
-        }
-    });
+    // Items measure themselves at the scale they draw in: the cell's own.
+    const CCellItemContext context (*this);
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+    {
+        if (i->scalePct != 0 && i->scalePct < 25)
+            i->SetScale (25);
+        i->Ops().LayOut (*i, context);
+    }
 }
 
 void CTrkBar::NormalizeItems()
 {
     if (!items.HasBuffer())
         return;
-    SetDrawContext();
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
         if (const int want = i->Ops().ComputeSize (*i); want != i->size && want >= kBarItemHeaderSize)
         {
@@ -110,13 +105,8 @@ void CTrkBar::NormalizeItems()
 void CTrkBar::InvalidateItems()
 {
     const CCellItemContext cellItems (*this);
-    auto& dc = DrawContext();
-    auto* previous = dc.cell;
-    SetDrawContext();
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
         i->Ops().Invalidate (*i, cellItems);
-    if (previous != nullptr && previous != this)
-        previous->SetDrawContext();
 }
 
 bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
@@ -141,7 +131,6 @@ bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
             return false;
     }
     item->SetVoice (event.voice & 7);
-    SetDrawContext();
     const auto* track = GetTrack();
     auto& note = static_cast<CRawNote&> (*item);
     note.SetTransient (true);
@@ -191,7 +180,6 @@ bool CTrkBar::AddNoteSplitAtBarline (const CBarItem& record)
     bool tiedIn = false;
     for (;;)
     {
-        cell->SetDrawContext();
         auto* bar = cell->GetBar();
         const int length = std::max (cell->GetBarLength(), 1);
         const int fits = std::min (left, length - b);
@@ -439,7 +427,6 @@ bool CTrkBar::FillGapWithRests (TStaffVoice pair, int start, int end, bool hideB
 
 bool CTrkBar::FillWithRests (TStaffVoice pair, int fromClock, bool hideBefore, bool recalc)
 {
-    SetDrawContext();
     SortItems();
     constexpr int kMaxGaps = 128;
     std::array<int, kMaxGaps> starts{}, ends{};

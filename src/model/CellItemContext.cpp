@@ -135,11 +135,8 @@ void CCellItemContext::SetPlaces (const TCellPlaces& p, const TDrawContext& view
         if (line != nullptr)
             drawing.pageIndex = score->scrollView ? 0 : line->GetPageIndex();
         // Item sizes follow the document's zoom and the staff's size.
-        if (bar != nullptr && staff != nullptr)
-        {
-            drawing.zoom = score->GetZoomInUse();
-            drawing.staffScale = staff->ScaleBySize (1.0f);
-        }
+        drawing.zoom = score->GetZoomInUse();
+        drawing.staffScale = staff != nullptr ? staff->ScaleBySize (1.0f) : 1.0f;
     }
     if (bar != nullptr)
         drawing.barIndex = bar->GetIndex();
@@ -148,7 +145,17 @@ void CCellItemContext::SetPlaces (const TCellPlaces& p, const TDrawContext& view
 CPageItemContext::CPageItemContext (const CScore* s, int page, const TDrawContext& view)
     : score (s), pageIndex (page), drawing (view)
 {
+    // Page items stand on the page, outside any cell: the document's zoom, no staff size.
+    drawing.ForgetPlaces();
     drawing.pageIndex = page;
+    drawing.staffScale = 1.0f;
+    if (s != nullptr)
+    {
+        drawing.score = const_cast<CScore*> (s);
+        drawing.scoreCurrent = true;
+        drawing.zoom = s->GetZoomInUse();
+        drawing.page = s->scrollView ? const_cast<CPage*> (&s->scrollPage) : const_cast<CScore*> (s)->GetPage (page);
+    }
 }
 
 // ---- staff
@@ -477,7 +484,7 @@ int CCellItemContext::GetSpanEndX (int barOffset, int slot, int offset) const
 {
     if (bar == nullptr)
         return CItemContext::GetSpanEndX (barOffset, slot, offset);
-    return kantorel::GetSpanEndX (*bar, barOffset, slot, offset, GetSpaceSize());
+    return kantorel::GetSpanEndX (*bar, cell != nullptr ? cell->track : 0, barOffset, slot, offset, GetSpaceSize());
 }
 
 int CCellItemContext::GetBarNumberHOffset() const
@@ -817,9 +824,6 @@ void CCellItemContext::SelectTrackStaff() const
     // The context's objects are what it answers from; only the staff changes here.
     const_cast<CCellItemContext*> (this)->staff = own;
     const_cast<CCellItemContext*> (this)->drawing.staff = own;
-    auto& dc = DrawContext();
-    if (dc.line == line)
-        dc.staff = own;
 }
 
 CBarItem* CCellItemContext::MoveItemToCell (CBarItem& item, int barOffset, int clock) const

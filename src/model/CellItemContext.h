@@ -183,16 +183,11 @@ public:
 };
 
 // Runs a layout pass that makes other objects current: the drawing context's objects come
-// back when the pass ends however it ends, its zoom and staff scale when the pass returns.
+// back when the pass ends however it ends.
 template <class Pass> void RunLayoutPass (Pass&& pass)
 {
     TDrawPlaceScope place;
-    auto& dc = DrawContext();
-    const int zoom = dc.zoom;
-    const float staffScale = dc.staffScale;
     pass();
-    dc.zoom = zoom;
-    dc.staffScale = staffScale;
 }
 
 // The item context of a page: the document's page size, margins and scaling, for the

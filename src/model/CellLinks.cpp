@@ -30,7 +30,6 @@ void CTrkBar::RefreshLinkedItems()
 {
     if (!items.HasBuffer())
         return;
-    SetDrawContext();
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
         if (i->type == ItemType::kNote && static_cast<CRawHead&> (*i).HasBeam())
@@ -111,7 +110,6 @@ int CTrkBar::ReattachSpanners()
 {
     if (!items.HasBuffer())
         return 0;
-    SetDrawContext();
     int attached = 0;
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
@@ -128,7 +126,6 @@ int CTrkBar::ReattachSpanners()
             if (endCell != nullptr && endCell->HasBuffer())
             {
                 auto* end = endCell->FindNoteNearSlot (pair, endSlot, 0, false);
-                SetDrawContext();
                 if (end != nullptr && end->slot == endSlot)
                 {
                     link.endSPos = (int16_t) EndSPos (*end, link.endSPos);
@@ -148,7 +145,6 @@ int CTrkBar::RefreshNotesFromSlot (TStaffVoice filter, int slot)
     const CCellItemContext cellItems (*this);
     if (!items.HasBuffer())
         return 0;
-    SetDrawContext();
     RecalcAccidentals();
     const CCellItemContext context (*this);
     int count = 0;
@@ -172,7 +168,6 @@ int CTrkBar::EraseNotesInRange (const std::function<bool (int bar)>& saveCell, i
     CTrkBar* cell = this;
     for (int guard = 0; cell != nullptr && guard < 100000; ++guard)
     {
-        cell->SetDrawContext();
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {
             if ((i->type != ItemType::kNote && i->type != ItemType::kRest) || !filter.Matches (i->GetStaffVoice()) ||
@@ -196,7 +191,6 @@ int CTrkBar::EraseNotesInRange (const std::function<bool (int bar)>& saveCell, i
                                 saveCell (where->GetIndex());
                             tie->MarkDeleted();
                         }
-                        cell->SetDrawContext();
                     }
                     if (note.Head (h).TieOut())
                         if (auto* tie = cell->FindTieFrom (note, h))

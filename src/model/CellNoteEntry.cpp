@@ -453,7 +453,6 @@ bool CTrkBar::EnterEntry (TScorePos& pos, bool select, bool rest)
     if (score == nullptr)
         return false;
     auto& entry = NoteEntry();
-    SetDrawContext();
     auto* track = GetTrack();
     if (track == nullptr)
         return false;
@@ -654,7 +653,6 @@ CBarItem* CTrkBar::MergeNote (const CBarItem& source, int length, int voice)
     const auto* track = GetTrack();
     if (track == nullptr)
         return nullptr;
-    SetDrawContext();
     int c = track->clef, k = track->key;
     GetClefKeyAtClock (source.slot, std::max (source.GetStaff(), 0), c, k);
     alignas (8) uint8_t bytes[kMaxItemSize];

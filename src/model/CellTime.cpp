@@ -86,7 +86,6 @@ const CBarItem* FollowTies (const CBarItem* note, int& h, CTrkBar*& cell, bool f
             break;
         if (foundCell != nullptr)
             cell = foundCell;
-        cell->SetDrawContext();
         note = linked;
         h = found;
     }
@@ -218,7 +217,7 @@ int CTrkBar::XToClock (int x)
     auto* bar = GetBar();
     if (bar == nullptr)
         return 0;
-    const auto area = GetBarSlotArea (*bar);
+    const auto area = GetBarSlotArea (*bar, GetStaff());
     int g = bar->XToSlot (x, area);
     if (area.right - area.left >= 1)
     {
@@ -257,14 +256,12 @@ int CTrkBar::XToClock (int x)
 
 int CTrkBar::GetTiedChainSpan (const CBarItem& note, int head, TBarClock& start, TBarClock& end)
 {
-    TDrawPlaceScope place;
     CTrkBar* cell = this;
     int h = head;
     const CBarItem* first = FollowTies (&note, h, cell, false);
     start = { cell->GetIndex(), first->clock };
     CTrkBar* lastCell = this;
     h = head;
-    SetDrawContext();
     const CBarItem* last = FollowTies (&note, h, lastCell, true);
     end = { lastCell->GetIndex(), (int) (last->clock + static_cast<const CRawHead&> (*last).GetDuration()) };
     int measures = 0;

@@ -292,7 +292,6 @@ void CTrkBar::Rebeam (TStaffVoice filter, int voice)
     const auto* bar = GetBar();
     if (!items.HasBuffer() || bar == nullptr)
         return;
-    SetDrawContext();
     BeginAutoBeam (items, bar->meter, true, 0, 0, cellItems);
     AutoBeam ({filter.staff, voice}, 0, 32767);
     UpdateChangedItems (0);

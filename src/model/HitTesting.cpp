@@ -34,21 +34,6 @@ int ViewToPage (const CScore& s, int v)
     return unit > 0.0f ? (int) std::lround ((float) v / unit) : v;
 }
 
-// The slot area of a measure in drawing units: from the end of its header to the room
-// before its right barline, with the room before the first slot.
-CBar::TSlotArea SlotAreaOf (const CBar& bar, const CScore& s, int pageIndex)
-{
-    const int margin = s.GetPageLeftEdge (pageIndex);
-    const int spacing = bar.line != nullptr ? bar.line->maxSpacing : 96;
-    const auto scaled = [&] (int v) { return (int) PageToView (s, (float) ((spacing * v + 49) / 100)); };
-    CBar::TSlotArea a;
-    a.left = margin + (int) PageToView (s, (float) bar.xPos) + scaled (bar.headerWidth);
-    const int right = margin + (int) PageToView (s, (float) bar.xPos + (float) bar.width) - scaled (bar.rightSpace);
-    a.right = std::max (a.left, right);
-    a.firstRoom = (bar.firstSlotSpace * (int) PageToView (s, (float) spacing) + 49) / 100;
-    return a;
-}
-
 
 // The next or previous note or rest of the filter from slot, in this cell and then the
 // neighbouring cells of the track; cellOut receives the cell of the result.
@@ -117,7 +102,7 @@ CBarItem* CTrkBar::FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, 
     if (bar != nullptr && score != nullptr && staff != nullptr)
     {
         const int page = score->scrollView || bar->GetLine() == nullptr ? 0 : bar->GetLine()->GetPageIndex();
-        const auto area = SlotAreaOf (*bar, *score, page);
+        const auto area = GetBarSlotArea (*bar, staff);
         const int w = std::max (area.right - area.left, 1);
         const TStaffFrame at (score, bar->GetLine(), page);
         shift = (int) (((int64_t) staff->GetSpaceSize (at, 0) * kSlotsPerMeasure + w / 2 - 1) / w);
@@ -158,7 +143,7 @@ void CLine::FindPosition (int x, TScorePos& pos)
     pos.bar = b;
     pos.barPtr = &bar;
     pos.staffPtr = GetStaff (pos.track);
-    const auto area = SlotAreaOf (bar, *score, GetPageIndex());
+    const auto area = GetBarSlotArea (bar, pos.staffPtr);
     pos.slot = std::clamp (bar.XToSlot (x, area), 0, 1023);
     auto* cell = score->GetTrkBar (pos.track, b);
     pos.clock = cell != nullptr ? cell->SlotToClock (pos.staffVoice, pos.slot) : bar.SlotToClock (pos.slot);
@@ -171,17 +156,12 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
 {
     if (bars.IsEmpty() || tracks.IsEmpty())
         return false;
-    TDrawPlaceScope keep;
     pos.page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
     pos.x = point.x;
     pos.y = point.y;
     pos.pagePtr = GetPage (pos.page);
     if (pos.pagePtr == nullptr)
         return false;
-    auto& dc = DrawContext();
-    dc.score = this;
-    dc.page = pos.pagePtr;
-    dc.pageIndex = pos.page;
     pos.pageX = ViewToPage (*this, point.x - GetPageLeftEdge (pos.page));
     pos.pageY = ViewToPage (*this, point.y - GetTopMargin());
 
@@ -206,7 +186,6 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
         auto* line = GetLine (scrollView ? 0 : l);
         if (line == nullptr || line->GetStaffArray() == nullptr)
             continue;
-        dc.line = line;
         const TStaffFrame at (this, line, pos.page);
         auto& staves = *line->GetStaffArray();
         for (int s = 0; s < staves.Count() && bestDistance > 0; ++s)
@@ -214,7 +193,6 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
             auto& staff = staves[s];
             if (!staff.IsVisible() || s >= tracks.Count())
                 continue;
-            dc.staff = &staff;
             const int left = staff.GetLeftX (at), right = staff.GetRightX (at);
             const bool insideX = point.x >= left && point.x <= right;
             int row = 0;
@@ -255,8 +233,6 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
     }
     if (bestLine == nullptr)
         return false;
-    dc.line = bestLine;
-    dc.staff = bestStaff;
     pos.linePtr = bestLine;
     pos.line = scrollView ? 0 : bestLine->GetIndex();
     pos.row = bestRow;
@@ -277,7 +253,6 @@ int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visib
 {
     if (bars.IsEmpty() || tracks.IsEmpty())
         return 0;
-    TDrawPlaceScope keep;
     const int page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
     const int lineCount = scrollView ? 1 : lines.Count();
     for (int l = std::max (0, pos.line - 1); l <= std::min (pos.line + 1, lineCount - 1); ++l)
@@ -296,12 +271,9 @@ int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visib
             if (cell == nullptr)
                 continue;
             // The items draw in the cell of the system's first visible staff.
-            cell->SetDrawContext();
-            DrawContext().pageIndex = line->GetPageIndex();
             const int left = GetBarLeftX (bar);
             if (left < visible.getX() || left > visible.getRight())
                 continue;
-            cell->SetItemScale();
             const CCellItemContext itemContext (*cell);
             for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             {
@@ -677,11 +649,6 @@ int CScore::FindPageItemAt (juce::Point<int> point, TScorePos& pos)
     CPage* page = GetPage (pos.page);
     if (page == nullptr)
         return 0;
-    TDrawPlaceScope keep;
-    auto& dc = DrawContext();
-    dc.score = this;
-    dc.page = page;
-    dc.pageIndex = pos.page;
     pos.x = point.x;
     pos.y = point.y;
     pos.pagePtr = page;

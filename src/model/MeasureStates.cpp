@@ -302,23 +302,16 @@ void CBar::LayOutItems()
 {
     if (score == nullptr || line == nullptr)
         return;
-    RunLayoutPass ([this] {
-        SetDrawContext();
-        // The measure's items lay out in the cell of the system's first visible staff.
-        auto* staff = line->GetStaff (CLine::kFirstVisible);
-        TCellPlaces places{
-            nullptr, this, line, staff, staff != nullptr ? score->tracks.GetAt (staff->GetIndex()) : nullptr, score};
-        if (staff != nullptr)
-            if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
-            {
-                cell->SetDrawContext();
-                cell->SetItemScale();
-                places = CCellItemContext::PlacesOf (*cell);
-            }
-        const CCellItemContext context (places);
-        for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
-            i->Ops().LayOut (*i, context);
-    });
+    // The measure's items lay out in the cell of the system's first visible staff.
+    auto* staff = line->GetStaff (CLine::kFirstVisible);
+    TCellPlaces places{
+        nullptr, this, line, staff, staff != nullptr ? score->tracks.GetAt (staff->GetIndex()) : nullptr, score};
+    if (staff != nullptr)
+        if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
+            places = CCellItemContext::PlacesOf (*cell);
+    const CCellItemContext context (places);
+    for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
+        i->Ops().LayOut (*i, context);
 }
 
 void CScore::LayOutItems()

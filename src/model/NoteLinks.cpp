@@ -279,7 +279,7 @@ CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, 
                 (lyric.lyricFlags & (CLyric::kShowVerse | CLyric::kHasUnderline | CLyric::kTieOut)) != 0;
             const auto* line = cell->GetLine();
             const TStaffFrame at = line != nullptr ? TStaffFrame (*line) : TStaffFrame (cell->score, nullptr, 0);
-            x = BarSlotToX (*bar, lyric.slot) + (staff != nullptr ? staff->ScaleBySpace (at, lyric.hOffset, 0) : 0);
+            x = BarSlotToX (*bar, lyric.slot, staff) + (staff != nullptr ? staff->ScaleBySpace (at, lyric.hOffset, 0) : 0);
             if (! leftAligned)
                 x += (CCellItemContext (*cell).GetBlackHeadWidth() + 1) / 2 - CurrentArtist().GetTextWidth (lyric.GetText()) / 2;
             // Systems passed on the way lie side by side to the right.

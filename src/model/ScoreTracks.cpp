@@ -33,7 +33,6 @@ void TransposeCellNotes (CTrkBar& cell, int delta)
 {
     if (!cell.HasBuffer() || delta == 0)
         return;
-    cell.SetDrawContext();
     const CCellItemContext scope (cell);
     const auto* track = cell.GetTrack();
     bool changed = false;

@@ -36,8 +36,6 @@ juce::Rectangle<int> BarRect (CBar& bar)
 {
     if (bar.line == nullptr)
         return {};
-    const TDrawPlaceScope place;
-    bar.SetDrawContext();
     const auto frame = bar.line->GetFrameRect();
     const int left = GetBarLeftX (bar), right = GetBarRightX (bar);
     return {left, frame.getY(), std::max (0, right - left), frame.getHeight()};
@@ -197,8 +195,6 @@ void CSelection::ExtendBoundsInBar (CBarItem& item, CBar& bar)
 
 juce::Rectangle<int> CSelection::CellRect (CTrkBar& cell)
 {
-    const TDrawPlaceScope place;
-    cell.SetDrawContext();
     return cell.GetBounds();
 }
 
@@ -207,8 +203,6 @@ juce::Rectangle<int> CSelection::ItemRect (CBarItem& item, CTrkBar* cell) const
     TRect r;
     if (cell != nullptr)
     {
-        const TDrawPlaceScope place;
-        cell->SetDrawContext();
         const CCellItemContext items (*cell);
         item.Ops().GetBounds (item, r, items);
     }
@@ -247,8 +241,6 @@ void CSelection::SelectCell (int track, int bar)
     std::fill (std::begin (cell->staffSelected), std::end (cell->staffSelected), (uint8_t) 1);
     if (!cell->HasBuffer())
         return;
-    const TDrawPlaceScope place;
-    cell->SetDrawContext();
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
     {
         if (!score->IsVoiceCurrent (i->Ops().GetVoice (*i)))
@@ -309,7 +301,6 @@ void CSelection::DeselectAll()
         Clear();
         return;
     }
-    const TDrawPlaceScope place;
     // Page-level items, with room around them for their handles.
     for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
         if (i->Ops().IsSelected (*i))

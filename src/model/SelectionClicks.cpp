@@ -37,7 +37,7 @@ juce::Rectangle<int> AnchorSquare (CBarItem& item, CTrkBar& cell, const CItemCon
     if (bar == nullptr || staff == nullptr)
         return {};
     const int sub = std::clamp (item.Ops().GetStaff (item), 0, 2);
-    const int x = BarSlotToX (*bar, bar->ClockToSlot (item.Ops().GetClock (item), false));
+    const int x = BarSlotToX (*bar, bar->ClockToSlot (item.Ops().GetClock (item), false), staff);
     const int y = staff->GetBottomY (at, sub) - staff->GetHeight (at, 0) * item.Ops().GetValue (item) / 128;
     const int side = staff->GetSpaceSize (at, 0) * 2 / 3;
     return {x, y, side, side};
@@ -80,7 +80,6 @@ void CSelection::SelectInRect()
     const int page = score->current.page;
     firstPage = std::max (0, std::min (firstPage, page));
     lastPage = std::max (lastPage, page);
-    const TDrawPlaceScope place;
     const int paletteKind = ToolState().palette;
 
     std::vector<CLine*> systems;
@@ -100,7 +99,6 @@ void CSelection::SelectInRect()
                 auto* cell = score->GetTrkBar (t, b);
                 if (cell == nullptr)
                     continue;
-                cell->SetDrawContext();
                 if (cell->IsAnyStaffSelected())
                 {
                     ++cellCount;
@@ -236,7 +234,6 @@ void CSelection::SelectRange (int toTrackArg, int toBarArg, bool force)
     valid = false;
     if (!click.ctrl)
         Clear();
-    const TDrawPlaceScope place;
     const int nBars = score->bars.Count(), nTracks = score->tracks.Count();
     const int fromStaff = range.fromStaff == CTrkBar::kAllStaves ? 0 : range.fromStaff;
     const int toStaff = range.toStaff == CTrkBar::kAllStaves ? 8 : range.toStaff;
@@ -245,7 +242,6 @@ void CSelection::SelectRange (int toTrackArg, int toBarArg, bool force)
         for (int b = std::max (0, range.fromBar); b <= std::min (range.toBar, nBars - 1); ++b)
         {
             auto& bar = score->bars[b];
-            bar.SetDrawContext();
             for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             {
                 const int code = i->type;

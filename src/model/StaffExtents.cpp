@@ -112,34 +112,26 @@ std::vector<TRect> Grown (std::vector<TRect> rects, int above, int below)
 
 void CLine::SetItemFrames (int i, int b, CCellItemContext& items)
 {
-    SetDrawContext();
-    auto& dc = DrawContext();
+    const TDrawContext& view = DrawContext();
     auto* arr = GetStaffArray();
     if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count())
     {
-        items.SetPlaces ({nullptr, nullptr, this, nullptr, nullptr, score}, dc);
+        items.SetPlaces ({nullptr, nullptr, this, nullptr, nullptr, score}, view);
         return;
     }
     auto& s = *score;
-    dc.staff = &(*arr)[i];
-    dc.track = s.tracks.GetAt (i);
-    dc.pageIndex = s.scrollView ? 0 : pageNumber;
+    auto* staff = &(*arr)[i];
+    auto* track = s.tracks.GetAt (i);
     CBar* bar = s.bars.GetAt (b);
     if (bar == nullptr)
         bar = s.bars.GetAt (firstBar);
-    if (bar == nullptr || dc.track == nullptr)
+    if (bar == nullptr || track == nullptr)
     {
-        items.SetPlaces ({nullptr, bar, this, dc.staff, dc.track, score}, dc);
+        items.SetPlaces ({nullptr, bar, this, staff, track, score}, view);
         return;
     }
-    dc.bar = bar;
-    dc.barIndex = bar->GetIndex();
-    dc.cell = dc.track->GetTrkBar (dc.barIndex);
-    // Items measure themselves in the context they draw in.
-    if (dc.cell != nullptr)
-        dc.cell->SetItemScale();
     // The staff of this system, even where the measure's own system is not yet this one.
-    items.SetPlaces ({dc.cell, bar, this, dc.staff, dc.track, score}, dc);
+    items.SetPlaces ({track->GetTrkBar (bar->GetIndex()), bar, this, staff, track, score}, view);
 }
 
 int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bottom)
@@ -267,7 +259,6 @@ bool CLine::AutoSpaceStaff (int i)
     auto* arr = GetStaffArray();
     if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count() || !(*arr)[i].IsVisible())
         return false;
-    TDrawPlaceScope keep;
     auto& s = *score;
     bool changed = false;
     const auto rectsOf = [&] (int staff, std::vector<TRect>& out)
@@ -408,7 +399,6 @@ int CLine::AvoidItemCollisions (int i)
     auto* arr = GetStaffArray();
     if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count() || !(*arr)[i].IsVisible())
         return 0;
-    TDrawPlaceScope keep;
     auto& s = *score;
     auto* track = s.tracks.GetAt (i);
     if (track == nullptr)

@@ -247,8 +247,6 @@ TRect CLine::GetBracketRect (int staff, int column)
     const TBracket& b = (*arr)[staff].brackets[column];
     if (!b.IsBracket())
         return {};
-    SetDrawContext();
-    DrawContext().pageIndex = score->scrollView ? 0 : pageNumber;
     const int last = std::min (arr->Count() - 1, staff + (int) b.staffSpan);
     int r = -1, t = -1;
     for (int k = staff; k <= last; ++k)

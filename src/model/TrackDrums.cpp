@@ -282,7 +282,6 @@ void CTrack::ApplyDrumMap()
         auto& cell = cells[c];
         if (!cell.HasBuffer())
             continue;
-        cell.SetDrawContext();
         bool beamChanged = false;
         std::vector<std::vector<uint8_t>> splits;
         for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))

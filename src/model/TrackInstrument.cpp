@@ -229,7 +229,6 @@ void CTrack::ApplyInstrumentEntry (int voice, const TInstrumentInfo& entry)
             auto& cell = cells[c];
             if (!cell.HasBuffer())
                 continue;
-            cell.SetDrawContext();
             TransposeCellNotes (cell, delta);
             for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
                 if (i->type == ItemType::kRest)

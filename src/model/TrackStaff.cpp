@@ -401,7 +401,6 @@ void CTrack::SetDrumPartStaffPos (int i, int staffPos)
         auto& cell = cells[c];
         if (!cell.HasBuffer())
             continue;
-        cell.SetDrawContext();
         bool beamFlagged = false;
         for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
         {
@@ -449,7 +448,6 @@ void CTrack::SetDrumPartVoice (int i, int voice)
         auto& cell = cells[c];
         if (!cell.HasBuffer())
             continue;
-        cell.SetDrawContext();
         for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
         {
             if (it->type != ItemType::kNote && it->type != ItemType::kRawNote)

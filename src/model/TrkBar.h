@@ -480,9 +480,6 @@ public:
     juce::Rectangle<int> GetStaffRect (int layer) const;
     // The rectangle around one staff row of the cell, for hit tests.
     juce::Rectangle<int> GetRowRect (int row) const;
-    // Sets the drawing context's zoom and staff scale, which item sizes follow, from the
-    // document and the drawing context's staff.
-    void SetItemScale() const;
 
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
     // as "ossiaAbove" and "ossiaBelow" when not zero.
@@ -532,16 +529,17 @@ int CompareItemsBySlot (const CBarItem& a, const CBarItem& b);
 // zoom of the measure's score, as the staves of that system use them).
 int GetBarLeftX (const CBar& bar);
 int GetBarRightX (const CBar& bar);
-// A repeat or final barline takes room by the staff's space: the given staff's, else the
-// drawing context's.
-CBar::TSlotArea GetBarSlotArea (CBar& bar, const CStaff* staff = nullptr);
+// A repeat or final barline takes room by the staff's space: the given staff's, else that
+// of the first visible staff of the measure's system. Drawing and hit tests both use it.
+CBar::TSlotArea GetBarSlotArea (const CBar& bar, const CStaff* staff = nullptr);
 int BarSlotToX (CBar& bar, int slot, const CStaff* staff = nullptr);
 // The right edge of a system in drawing units.
 int GetSystemRightEdge (const CScore& score, const CLine& line);
 // x of a slot (1024: the right edge) barOffset measures after the measure, plus an offset
 // in hundredths of a staff space of the given size, in the coordinates of the measure's
-// system: later systems count as laid end to end after it.
-int GetSpanEndX (CBar& bar, int barOffset, int slot, int offset, int space);
+// system: later systems count as laid end to end after it. Slots are placed on the
+// track's staff of each measure's system.
+int GetSpanEndX (CBar& bar, int track, int barOffset, int slot, int offset, int space);
 // The middle between the left and right edge of a measure, and of the drawing context's
 // current measure (0 without one).
 int GetBarCenterX (const CBar& bar);

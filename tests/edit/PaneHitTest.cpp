@@ -576,8 +576,7 @@ TEST_F (PaneHitTest, AHairpinIsPressedWhereItCarriesOnIntoTheNextSystem)
     CBarItem* hairpin = Items (score, 0, b, ItemType::kHairpin)[0];
     // Its piece in the second system, as the drawing places it.
     TRect there;
-    cell->SetDrawContext();
-    ASSERT_TRUE (score.bars[b].InCarriedSystem (*hairpin, score.bars[b + 1].GetLine()->GetIndex(),
+    ASSERT_TRUE (score.bars[b].InCarriedSystem (*hairpin, score.bars[b + 1].GetLine()->GetIndex(), cell->track,
                                                 [&]
                                                 {
                                                     const CCellItemContext context (*cell);

@@ -153,6 +153,24 @@ TEST_F (CellItemContextTest, ItsDrawingStateIsTheCellsOwnWhereverTheDrawingConte
     EXPECT_EQ (CPageItemContext (&score, 2).GetCurrentPageNumber(), 2);
 }
 
+// Items on a page measure themselves at the document's zoom and no staff's size, whatever
+// zoom and staff scale the last cell drawn or laid out left in the drawing context.
+TEST_F (CellItemContextTest, PageItemsTakeTheDocumentsZoomAndNoStaffScale)
+{
+    DrawContext().staffScale = 0.5f;
+    DrawContext().zoom = score.GetZoomInUse() + 100;
+    DrawContext().staff = Cell().GetStaff();
+    const CPageItemContext page (&score, 0);
+    EXPECT_EQ (page.GetDrawing().zoom, score.GetZoomInUse());
+    EXPECT_FLOAT_EQ (page.GetDrawing().staffScale, 1.0f);
+    EXPECT_EQ (page.GetDrawing().staff, nullptr);
+    EXPECT_EQ (page.GetDrawing().score, &score);
+    TItem text (ItemType::kText, 0);
+    EXPECT_FLOAT_EQ (text.Bar()->ScaleSize (100.0f, page), text.Bar()->CScoreItem::ScaleSize (100.0f, page));
+    DrawContext().staffScale = 1.0f;
+    DrawContext().zoom = score.GetZoomInUse();
+}
+
 // With mirrored margins the left page edge differs between odd and even pages: a measure
 // and its system stand at the edge of their own page, not of the drawing context's.
 TEST_F (CellItemContextTest, AMeasureAndItsSystemStandOnTheirOwnPage)
@@ -232,7 +250,7 @@ TEST_F (CellItemContextTest, SlotsBeforeARepeatEndFollowTheCellsOwnStaff)
     const int x = CCellItemContext (Cell()).SlotToX (1000);
     const int withOffset = CCellItemContext (Cell()).SlotToXWithOffset (1000, 50);
     DrawContext().staff = other;
-    EXPECT_NE (BarSlotToX (bar, 1000), x); // the context's staff, for measure-wide callers
+    EXPECT_NE (BarSlotToX (bar, 1000, other), x);
     EXPECT_EQ (CCellItemContext (Cell()).SlotToX (1000), x);
     EXPECT_EQ (CCellItemContext (Cell()).SlotToXWithOffset (1000, 50), withOffset);
 }

@@ -241,9 +241,10 @@ TEST_F (CellTime, ClocksOfSlotsAndXInATrack)
     EXPECT_EQ (GetBarCenterX (bar), left + 50);
     DrawContext().bar = &bar;
     EXPECT_EQ (GetCurBarCenterX(), left + 50);
-    const int space = DrawContext().staff->GetSpaceSize (TStaffFrame (*bar.GetLine()), 0);
-    EXPECT_EQ (bar.SlotToXWithOffset (256, 150), BarSlotToX (bar, 256) + (150 * space + 49) / 100);
-    EXPECT_EQ (bar.SlotToXWithOffset (256, 0), BarSlotToX (bar, 256));
+    const auto* staff = Cell (0).GetStaff();
+    const int space = staff->GetSpaceSize (TStaffFrame (*bar.GetLine()), 0);
+    EXPECT_EQ (bar.SlotToXWithOffset (256, 150, staff), BarSlotToX (bar, 256, staff) + (150 * space + 49) / 100);
+    EXPECT_EQ (bar.SlotToXWithOffset (256, 0, staff), BarSlotToX (bar, 256, staff));
 
     // x to clock: between the notes at 0 and 480 (slots 0 and 256) the clock is
     // interpolated on the chart's slots; exactly on a note its clock.

@@ -88,6 +88,31 @@ TEST_F (HitTesting, SlotsGrowAcrossAMeasureAndAPointFarAwayTakesTheNearestStaff)
     EXPECT_EQ (far.line, score.lines.Count() - 1);
 }
 
+// Before a repeat or final barline a measure's slots are drawn on a wider area, by the
+// staff's space; a press takes its slot from the same area, on the staff pressed.
+TEST_F (HitTesting, APressBeforeARepeatEndTakesTheSlotDrawnThere)
+{
+    auto& bar = score.bars[2];
+    bar.SetRightType (3);
+    auto* line = bar.GetLine();
+    line->GetStaff (1)->SetPointSize (line->GetStaff (0)->pointSize * 2);
+    score.Relayout();
+    line = bar.GetLine();
+    const TStaffFrame frame (*line);
+    for (int track : {0, 1})
+        for (int slot : {300, 800, 1000})
+        {
+            const auto* staff = line->GetStaff (track);
+            const int x = BarSlotToX (bar, slot, staff);
+            TScorePos pos;
+            pos.page = line->GetPageIndex();
+            ASSERT_TRUE (score.FindPosition ({x, staff->GetBaseY (frame, 0)}, pos));
+            ASSERT_EQ (pos.track, track);
+            ASSERT_EQ (pos.bar, 2) << track << " slot " << slot;
+            EXPECT_NEAR (BarSlotToX (bar, pos.slot, staff), x, 1) << track << " slot " << slot << " hit " << pos.slot;
+        }
+}
+
 TEST_F (HitTesting, OutOfRangeInputIsClampedOrRefused)
 {
     TScorePos pos;
