@@ -48,6 +48,7 @@
 #include "edit/EditTasks.h"
 #include "edit/ItemDialogs.h"
 #include "edit/KeySigTask.h"
+#include "edit/NoteCommandTasks.h"
 #include "edit/NoteTaskOptions.h"
 #include "edit/NudgeTask.h"
 #include "edit/OttavaTask.h"
@@ -216,6 +217,7 @@ void WireStartup()
                            }});
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
+    InstallNoteCommandTasks (SetTaskMaker);
     InstallSlurTasks (SetTaskMaker);
     InstallTupletTasks (SetTaskMaker);
     InstallOttavaTask (SetTaskMaker);
