@@ -128,7 +128,7 @@ void CAddIntervalTask::OnNote (CRawNote& note)
     auto& chord = static_cast<CNote&> (*grown);
     chord.AfterPaste();
     // A beamed note keeps the beam's direction; the beam is fitted again after the voice.
-    if (! beamed)
+    if (!beamed)
         chord.UpdateStemDirection (3, CellItems());
     chord.SetChanged (true);
     AuditionHead (chord, kAllHeads);
@@ -138,7 +138,7 @@ void CAddIntervalTask::OnNote (CRawNote& note)
 
 void CAddIntervalTask::OnVoiceDone()
 {
-    if (! changedInCell || cell == nullptr)
+    if (!changedInCell || cell == nullptr)
         return;
     changedInCell = false;
     cell->UpdateChangedItems (1);

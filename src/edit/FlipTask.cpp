@@ -58,7 +58,7 @@ bool CFlipTask::TurnGroup (CNote& note)
     const int firstBar = owner->GetIndex();
     const int lastBar = std::min (firstBar + (int) beam.firstPart.endBar, score->bars.Count() - 1);
     for (int b = firstBar; b <= lastBar; ++b)
-        if (! SaveTrackBar (curTrack, b))
+        if (!SaveTrackBar (curTrack, b))
             ThrowTaskMemoryError();
     std::vector<CBarItem*> group;
     owner->CollectBeamLevelNotes (beam, 0, group);
@@ -71,14 +71,14 @@ bool CFlipTask::TurnGroup (CNote& note)
         }
     if (first == nullptr)
         return false;
-    const bool up = commandId == cmd::FlipDirection ? ! first->IsStemUp() : commandId == cmd::StemUp;
+    const bool up = commandId == cmd::FlipDirection ? !first->IsStemUp() : commandId == cmd::StemUp;
     bool any = false;
     // Each note turns in its own cell; the group's notes lie in measure order.
     CTrkBar* at = owner;
     int previousSlot = -1;
     for (auto* i : group)
     {
-        if (i->slot < previousSlot && at != nullptr && ! at->IsLast())
+        if (i->slot < previousSlot && at != nullptr && !at->IsLast())
             at = at->Neighbour (1);
         previousSlot = i->slot;
         if (i->type == ItemType::kNote && at != nullptr)
@@ -99,7 +99,7 @@ bool CFlipTask::TurnNote (CNote& note)
         return false; // turned with its group already
     if (note.HasBeam() && cell->FindBeam (note) != nullptr)
         return TurnGroup (note);
-    const bool up = commandId == cmd::FlipDirection ? ! note.IsStemUp() : commandId == cmd::StemUp;
+    const bool up = commandId == cmd::FlipDirection ? !note.IsStemUp() : commandId == cmd::StemUp;
     return SetStem (*cell, note, up);
 }
 
@@ -114,7 +114,7 @@ bool CFlipTask::FlipMarks (CRawHead& r)
         // Fingerings of a note always stand below it.
         if (r.type == ItemType::kNote && mark->kind >= 100 && mark->kind <= 107)
             continue;
-        mark->Set (TNoteMark::kFlip, ! mark->Has (TNoteMark::kFlip));
+        mark->Set (TNoteMark::kFlip, !mark->Has (TNoteMark::kFlip));
         any = true;
     }
     return any;
@@ -141,7 +141,7 @@ void CFlipTask::OnItem()
             item->SetChanged (true);
         changedItem = true;
     }
-    if (! changedItem)
+    if (!changedItem)
         return;
     touched = true;
     SetChanged();
@@ -149,7 +149,7 @@ void CFlipTask::OnItem()
 
 void CFlipTask::OnVoiceDone()
 {
-    if (! touched || cell == nullptr)
+    if (!touched || cell == nullptr)
         return;
     touched = false;
     // Beams keep the stems as set: bit 0 places them, without bit 1 they turn none.

@@ -33,8 +33,8 @@ private:
     bool SetStem (CTrkBar& owner, CNote& note, bool up);
     bool FlipMarks (CRawHead& note);
 
-    std::set<TNoteKey> turned;      // notes this task has turned already
-    std::vector<CTrkBar*> refit;    // cells whose changed beams are placed again
+    std::set<TNoteKey> turned;   // notes this task has turned already
+    std::vector<CTrkBar*> refit; // cells whose changed beams are placed again
     bool touched = false;
 };
 } // namespace kantorel

@@ -71,12 +71,18 @@ int SpellingCode (const TNoteHead& h, int clef, int key)
     diff = ((diff % 12) + 18) % 12 - 6; // -6..5
     switch (diff)
     {
-        case 0: return kAccNatural;
-        case 1: return kAccSharp;
-        case -1: return kAccFlat;
-        case 2: return kAccDoubleSharp;
-        case -2: return kAccDoubleFlat;
-        default: return -1;
+        case 0:
+            return kAccNatural;
+        case 1:
+            return kAccSharp;
+        case -1:
+            return kAccFlat;
+        case 2:
+            return kAccDoubleSharp;
+        case -2:
+            return kAccDoubleFlat;
+        default:
+            return -1;
     }
 }
 } // namespace
@@ -143,16 +149,17 @@ std::vector<CAccidentalTask::TTiedHead> CAccidentalTask::TiedHeads (CRawNote& no
         int h = head;
         for (int guard = 0; guard < 64; ++guard)
         {
-            if (forward ? ! current->Head (h).TieOut() : ! current->Head (h).TieIn())
+            if (forward ? !current->Head (h).TieOut() : !current->Head (h).TieIn())
                 break;
             CTrkBar* tieCell = at;
-            auto* tie = forward ? at->FindTieFrom (*current, h, false, &tieCell) : at->FindTieTo (*current, h, &tieCell);
+            auto* tie =
+                forward ? at->FindTieFrom (*current, h, false, &tieCell) : at->FindTieTo (*current, h, &tieCell);
             CTrkBar* nextCell = at;
             int nextHead = h;
             auto* next = forward ? at->FindTiedNextNote (*current, nextHead, &nextCell)
                                  : at->FindTiedPrevNote (*current, nextHead, &nextCell);
-            if (tie == nullptr || tie->type != ItemType::kTie || next == nullptr || ! IsNote (next->type)
-                || next == current || nextHead < 0 || nextHead >= HeadsOf (static_cast<CRawNote&> (*next)))
+            if (tie == nullptr || tie->type != ItemType::kTie || next == nullptr || !IsNote (next->type) ||
+                next == current || nextHead < 0 || nextHead >= HeadsOf (static_cast<CRawNote&> (*next)))
                 break;
             chain.push_back ({nextCell, static_cast<CRawNote*> (next), nextHead, tieCell, static_cast<CTie*> (tie)});
             at = nextCell;
@@ -170,7 +177,7 @@ void CAccidentalTask::FollowTies (const TNoteHead& from, const std::vector<TTied
     {
         if (c == nullptr || c == cell)
             return;
-        if (! SaveCell (*c))
+        if (!SaveCell (*c))
             ThrowTaskMemoryError();
         if (std::find (followers.begin(), followers.end(), c) == followers.end())
             followers.push_back (c);
@@ -194,23 +201,23 @@ void CAccidentalTask::OnItem()
     if (code < 0 || item == nullptr || cell == nullptr || item->type != ItemType::kNote)
         return;
     auto& note = static_cast<CRawNote&> (*item);
-    if (note.IsTablature() || ! IsPitchedStaff (CellItems()))
+    if (note.IsTablature() || !IsPitchedStaff (CellItems()))
         return;
     bool any = false;
     for (int i = 0; i < HeadsOf (note); ++i)
     {
-        if (! TakesHead (note, i))
+        if (!TakesHead (note, i))
             continue;
         int clef = 0, key = 0;
         cell->GetClefKeyAtClock (note.slot, std::clamp (note.GetStaff() + note.Head (i).GetStaff(), 0, 7), clef, key);
         const auto chain = TiedHeads (note, i);
-        if (! SetHead (note, i, clef, key))
+        if (!SetHead (note, i, clef, key))
             continue;
         FollowTies (note.Head (i), chain);
         AuditionHead (note, i);
         any = true;
     }
-    if (! any)
+    if (!any)
         return;
     note.SetChanged (true);
     touched = true;
@@ -219,7 +226,7 @@ void CAccidentalTask::OnItem()
 
 void CAccidentalTask::OnVoiceDone()
 {
-    if (! touched || cell == nullptr)
+    if (!touched || cell == nullptr)
         return;
     touched = false;
     cell->RecalcAccidentals();
@@ -273,7 +280,7 @@ void CNoteDotTask::OnItem()
 
 void CNoteDotTask::OnVoiceDone()
 {
-    if (! touched || cell == nullptr)
+    if (!touched || cell == nullptr)
         return;
     touched = false;
     AddCellUpdate (curTrack, curBar);
@@ -296,7 +303,7 @@ void CConvertToRestTask::SaveSpan (int first, int span)
 {
     const int last = std::min (first + std::max (span, 0), score->bars.Count() - 1);
     for (int b = std::max (first, 0); b <= last; ++b)
-        if (! SaveTrackBar (curTrack, b))
+        if (!SaveTrackBar (curTrack, b))
             ThrowTaskMemoryError();
 }
 
@@ -311,20 +318,20 @@ void CConvertToRestTask::RemovePartners (CRawNote& note)
         const CCellItemContext ctx (*owner);
         SaveSpan (owner->GetIndex(), found->Ops().GetBarSpan (*found, ctx));
         found->Ops().Delete (*found, ctx);
-        if (! found->IsDeleted())
+        if (!found->IsDeleted())
             found->MarkDeleted();
         return true;
     };
     for (int guard = 0; guard < 8; ++guard)
     {
         CTrkBar* owner = cell;
-        if (! remove (cell->FindSlurFrom (note, &owner), owner))
+        if (!remove (cell->FindSlurFrom (note, &owner), owner))
             break;
     }
     for (int guard = 0; guard < 8; ++guard)
     {
         CTrkBar* owner = cell;
-        if (! remove (cell->FindSlurTo (note, &owner), owner))
+        if (!remove (cell->FindSlurTo (note, &owner), owner))
             break;
     }
     for (int h = 0; h < HeadsOf (note); ++h)
@@ -353,7 +360,7 @@ void CConvertToRestTask::RemovePartners (CRawNote& note)
                 line = cell->FindBendFrom (note, h, &owner);
             if (line == nullptr)
                 line = cell->FindBendTo (note, h, &owner);
-            if (! remove (line, owner))
+            if (!remove (line, owner))
                 break;
         }
     }
@@ -384,7 +391,7 @@ void CConvertToRestTask::OnItem()
     rest.SetRhythm (CRawHead::kShiftDotsRight, false);
     rest.SetTremoloBeam (false);
     for (int i = 0; i < note.GetMarkCount(); ++i)
-        if (const auto* mark = note.GetMark (i); mark != nullptr && ! mark->IsDeleted())
+        if (const auto* mark = note.GetMark (i); mark != nullptr && !mark->IsDeleted())
             rest.AppendMark (*mark, kMaxItemSize);
     const int stored = note.size;
     const int length = std::min<int> (rest.size, stored);
@@ -399,7 +406,7 @@ void CConvertToRestTask::OnItem()
 
 void CConvertToRestTask::OnVoiceDone()
 {
-    if (! touched || cell == nullptr)
+    if (!touched || cell == nullptr)
         return;
     touched = false;
     cell->Compact();
@@ -426,9 +433,9 @@ void CGraceNoteTask::OnItem()
     const bool slashed = commandId == cmd::NotateGraceNotes;
     if (note.IsGrace())
     {
-        if (note.HasFlag (CRawNote::kNoGraceSlash) == ! slashed)
+        if (note.HasFlag (CRawNote::kNoGraceSlash) == !slashed)
             return;
-        note.SetFlag (CRawNote::kNoGraceSlash, ! slashed);
+        note.SetFlag (CRawNote::kNoGraceSlash, !slashed);
     }
     else
     {
@@ -438,7 +445,7 @@ void CGraceNoteTask::OnItem()
         note.SetRhythm (CRawHead::kHasTuplet, false);
         note.tupletTop = note.tupletBot = 0;
         note.SetRhythm (CRawHead::kIsGrace, true);
-        note.SetFlag (CRawNote::kNoGraceSlash, ! slashed);
+        note.SetFlag (CRawNote::kNoGraceSlash, !slashed);
         note.SetScale (std::clamp (NoteEntry().graceSize, 25, 100));
         note.SetStemUp (note.GetVoice() < 4);
         if (note.GetIndex() < 2)
@@ -459,7 +466,7 @@ void CGraceNoteTask::OnItem()
 
 void CGraceNoteTask::OnVoiceDone()
 {
-    if (! touched || cell == nullptr)
+    if (!touched || cell == nullptr)
         return;
     touched = false;
     cell->UpdateChangedItems (1);
@@ -467,9 +474,10 @@ void CGraceNoteTask::OnVoiceDone()
     AddCellUpdate (curTrack, curBar);
 }
 
-void InstallNoteCommandTasks (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker)
+void InstallNoteCommandTasks (
+    const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker)
 {
-    if (! setTaskMaker)
+    if (!setTaskMaker)
         return;
     setTaskMaker ("CFlipTask", StartedTask<CFlipTask>);
     setTaskMaker ("CAddIntervalTask", StartedTask<CAddIntervalTask>);

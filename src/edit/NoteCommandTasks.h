@@ -102,5 +102,6 @@ private:
     bool touched = false;
 };
 
-void InstallNoteCommandTasks (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker);
+void InstallNoteCommandTasks (
+    const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker);
 } // namespace kantorel

@@ -49,8 +49,8 @@ protected:
             return false;
         const int before = score.GetUndoCount();
         CUndoList (score).DoTask (std::move (task));
-        return score.GetUndoCount() == before + 1
-               && CUndoList (score).GetTaskAt (score.GetUndoCount() - 1)->GetName() == name;
+        return score.GetUndoCount() == before + 1 &&
+               CUndoList (score).GetTaskAt (score.GetUndoCount() - 1)->GetName() == name;
     }
     CTrkBar& Cell (int b) { return *score.GetTrkBar (0, b); }
     // Bar b of track 0 holds only notes of one value at these positions, one after another.
@@ -128,8 +128,8 @@ TEST_F (NoteCommandTest, DirectionTurnsTheStemsOfTheSelectedNotesAndStemUpAndDow
     const auto before = ScoreXml (score);
     SelectNotes (0, {0, 1});
     ASSERT_TRUE (Run ("CFlipTask", "Flip Direction", cmd::FlipDirection));
-    EXPECT_EQ (Note (0, 0).IsStemUp(), ! up0);
-    EXPECT_EQ (Note (0, 1).IsStemUp(), ! up1);
+    EXPECT_EQ (Note (0, 0).IsStemUp(), !up0);
+    EXPECT_EQ (Note (0, 1).IsStemUp(), !up1);
     EXPECT_EQ (Note (0, 2).IsStemUp(), up0) << "an unselected note keeps its stem";
     ExpectUndoRedo (before);
 
@@ -138,7 +138,7 @@ TEST_F (NoteCommandTest, DirectionTurnsTheStemsOfTheSelectedNotesAndStemUpAndDow
         int command;
         bool up;
     };
-    for (const auto c : {Case {cmd::StemUp, true}, Case {cmd::StemDown, false}})
+    for (const auto c : {Case{cmd::StemUp, true}, Case{cmd::StemDown, false}})
     {
         SetUp();
         Fill (0, {kC4, kC5, kC4, kC5});
@@ -173,13 +173,13 @@ TEST_F (NoteCommandTest, ABeamedGroupTurnsAsOneAndKeepsItsBeam)
     // Two notes of the same group selected: the group still turns once.
     SelectNotes (0, {0, 1});
     ASSERT_TRUE (Run ("CFlipTask", "Flip Direction", cmd::FlipDirection));
-    EXPECT_EQ (Note (0, 0).IsStemUp(), ! up);
-    EXPECT_EQ (Note (0, 1).IsStemUp(), ! up) << "the whole group turns with its first note";
+    EXPECT_EQ (Note (0, 0).IsStemUp(), !up);
+    EXPECT_EQ (Note (0, 1).IsStemUp(), !up) << "the whole group turns with its first note";
     EXPECT_EQ (Notes (0, ItemType::kBeam).size(), beams);
     EXPECT_TRUE (Note (0, 0).HasBeam() && Note (0, 1).HasBeam());
     // The beam now lies on the stems' side.
     const auto& beam = *static_cast<CBeam*> (Cell (0).FindBeam (Note (0, 0)));
-    EXPECT_EQ (beam.startSPos > Note (0, 0).GetTopSPos(), ! up);
+    EXPECT_EQ (beam.startSPos > Note (0, 0).GetTopSPos(), !up);
     ExpectUndoRedo (before);
 }
 
@@ -197,14 +197,14 @@ TEST_F (NoteCommandTest, DirectionFlipsTheSelectedSlurAndArticulationsFlipTheMar
     score.selection.ExtendBounds (*slurs[0], -1, &Cell (0));
     slurs[0]->Ops().SelectAll (*slurs[0]);
     ASSERT_TRUE (Run ("CFlipTask", "Flip Direction", cmd::FlipDirection));
-    EXPECT_EQ (static_cast<CSlur*> (Notes (0, ItemType::kSlur)[0])->IsAbove(), ! above);
+    EXPECT_EQ (static_cast<CSlur*> (Notes (0, ItemType::kSlur)[0])->IsAbove(), !above);
     ExpectUndoRedo (before);
 
     // Articulations: the marks of the selected note change side; a note without marks
     // alone changes nothing.
     score.ClearUndoList();
     ClearSelection();
-    TNoteMark staccato {};
+    TNoteMark staccato{};
     staccato.Init (25, 0);
     ASSERT_NE (CRawHead::AddMark (Cell (0).Items(), &Note (0, 3), staccato), nullptr);
     const auto marked = ScoreXml (score);
@@ -226,14 +226,13 @@ TEST_F (NoteCommandTest, AddIntervalAddsAHeadTheIntervalFromTheOuterHeadInTheKey
     struct Case
     {
         int command;
-        int from;          // position of the single note
-        int expectPos;     // the new head's position
+        int from;      // position of the single note
+        int expectPos; // the new head's position
         int expectPitch;
     };
     const Case cases[] = {
-        {cmd::ThirdAbove, kC4, kE4, 64},   {cmd::SecondAbove, kC4, kC4 + 1, 62},
-        {cmd::EighthAbove, kC4, kC5, 72},  {cmd::NinthAbove, kC4, kC5 + 1, 74},
-        {cmd::SecondBelow, kC4, kC4 - 1, 59}, {cmd::FifthBelow, kC4, kC4 - 4, 53},
+        {cmd::ThirdAbove, kC4, kE4, 64},     {cmd::SecondAbove, kC4, kC4 + 1, 62}, {cmd::EighthAbove, kC4, kC5, 72},
+        {cmd::NinthAbove, kC4, kC5 + 1, 74}, {cmd::SecondBelow, kC4, kC4 - 1, 59}, {cmd::FifthBelow, kC4, kC4 - 4, 53},
         {cmd::NinthBelow, kC5, kC4 - 1, 59},
     };
     for (const auto& c : cases)
@@ -262,8 +261,8 @@ TEST_F (NoteCommandTest, AChordGrowsFromItsTopHeadUpAndItsBottomHeadDownSpeltInT
     // A key with F sharp only.
     int key = -1;
     for (int k = 0; k < kNumKeys && key < 0; ++k)
-        if (StaffPosToPitch (kC5 + 3, 0, k) == 78 && StaffPosToPitch (kC5, 0, k) == 72
-            && StaffPosToPitch (kC5 + 2, 0, k) == 76)
+        if (StaffPosToPitch (kC5 + 3, 0, k) == 78 && StaffPosToPitch (kC5, 0, k) == 72 &&
+            StaffPosToPitch (kC5 + 2, 0, k) == 76)
             key = k;
     ASSERT_GE (key, 0);
     Fill (0, {kG4, kC4});
@@ -289,10 +288,10 @@ TEST_F (NoteCommandTest, AChordGrowsFromItsTopHeadUpAndItsBottomHeadDownSpeltInT
         std::sort (out.begin(), out.end());
         return out;
     };
-    EXPECT_EQ (pitches(), (std::vector<int> {67, 71, 78}));
+    EXPECT_EQ (pitches(), (std::vector<int>{67, 71, 78}));
     // A third below G4 is E4.
     ASSERT_TRUE (Run ("CAddIntervalTask", "Add Interval", cmd::ThirdBelow));
-    EXPECT_EQ (pitches(), (std::vector<int> {64, 67, 71, 78}));
+    EXPECT_EQ (pitches(), (std::vector<int>{64, 67, 71, 78}));
     CUndoList (score).Undo();
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
@@ -310,8 +309,8 @@ TEST_F (NoteCommandTest, NothingSelectedThatACommandTakesMakesNoUndoStep)
         int command, param;
     };
     const Case cases[] = {
-        {"CFlipTask", cmd::FlipDirection, 0},        {"CFlipTask", cmd::StemUp, 0},
-        {"CAddIntervalTask", cmd::ThirdAbove, 0},    {"CAccidentalTask", cmd::FirstAccidental + 1, 0},
+        {"CFlipTask", cmd::FlipDirection, 0},          {"CFlipTask", cmd::StemUp, 0},
+        {"CAddIntervalTask", cmd::ThirdAbove, 0},      {"CAccidentalTask", cmd::FirstAccidental + 1, 0},
         {"CAccidentalTask", cmd::DeleteAccidental, 2}, {"CNoteDotTask", cmd::FirstNoteDot + 1, 0},
         {"CConvertToRestTask", cmd::ConvertToRest, 0}, {"CGraceNoteTask", cmd::NotateGraceNotes, 0},
     };
@@ -351,7 +350,7 @@ TEST_F (NoteCommandTest, TheAccidentalCommandsSetTheHeadsPitchAndSign)
         {cmd::FirstAccidental + 4, 0, 62, kAccDoubleSharp, true, false},
         {cmd::FirstAccidental + 5, 0, 58, kAccDoubleFlat, true, false},
         {cmd::FirstAccidental + 6, 0, 60, kAccNatural, true, true}, // cautionary
-        {cmd::DeleteAccidental, 1, 61, kAccSharp, true, false},      // the palette's sharp
+        {cmd::DeleteAccidental, 1, 61, kAccSharp, true, false},     // the palette's sharp
     };
     for (const auto& c : cases)
     {
@@ -360,8 +359,9 @@ TEST_F (NoteCommandTest, TheAccidentalCommandsSetTheHeadsPitchAndSign)
         Fill (0, {kC4, kC4});
         const auto before = ScoreXml (score);
         SelectNotes (0, {0});
-        ASSERT_TRUE (Run ("CAccidentalTask", c.command == cmd::DeleteAccidental ? "Delete Accidental" : "Change Accidental",
-                          c.command, c.param));
+        ASSERT_TRUE (Run ("CAccidentalTask",
+                          c.command == cmd::DeleteAccidental ? "Delete Accidental" : "Change Accidental", c.command,
+                          c.param));
         const auto& h = Note (0, 0).Head (0);
         EXPECT_EQ (h.pitch, c.pitch);
         EXPECT_EQ (h.GetAccidental(), c.accidental);
@@ -429,7 +429,7 @@ TEST_F (NoteCommandTest, DotsLengthenTheSelectedNotesAndTheNotesAfterThemMove)
         int dots;
         int duration;
     };
-    for (const auto c : {Case {1, 720}, Case {2, 840}, Case {3, 900}})
+    for (const auto c : {Case{1, 720}, Case{2, 840}, Case{3, 900}})
     {
         SCOPED_TRACE (c.dots);
         SetUp();
@@ -465,7 +465,7 @@ TEST_F (NoteCommandTest, ConvertToRestLeavesARestOfTheSameLengthWithoutTheNotesT
     ClearSelection();
     auto& dotted = Note (0, 2);
     ASSERT_TRUE (dotted.IsSlurEnd());
-    TNoteMark fermata {}, staccato {};
+    TNoteMark fermata{}, staccato{};
     fermata.Init (39, 0);
     staccato.Init (25, 0);
     ASSERT_NE (CRawHead::AddMark (Cell (0).Items(), &Note (0, 3), staccato), nullptr);
@@ -524,7 +524,7 @@ TEST_F (NoteCommandTest, GraceNotesTakeNoTimeAndCarryTheirSlashByCommand)
         int command;
         bool slashed;
     };
-    for (const auto c : {Case {cmd::NotateGraceNotes, true}, Case {cmd::NotateAppoggiaturas, false}})
+    for (const auto c : {Case{cmd::NotateGraceNotes, true}, Case{cmd::NotateAppoggiaturas, false}})
     {
         SCOPED_TRACE (c.command);
         SetUp();
@@ -534,7 +534,7 @@ TEST_F (NoteCommandTest, GraceNotesTakeNoTimeAndCarryTheirSlashByCommand)
         ASSERT_TRUE (Run ("CGraceNoteTask", "Make Grace Note", c.command));
         auto& grace = Note (0, 1);
         ASSERT_TRUE (grace.IsGrace());
-        EXPECT_EQ (grace.HasFlag (CRawNote::kNoGraceSlash), ! c.slashed);
+        EXPECT_EQ (grace.HasFlag (CRawNote::kNoGraceSlash), !c.slashed);
         EXPECT_TRUE (grace.IsStemUp());
         EXPECT_LT (grace.Head (0).offsetTime, 0) << "it sounds before its place";
         // The note after it closes the gap: it starts where the grace note stands.
@@ -544,13 +544,13 @@ TEST_F (NoteCommandTest, GraceNotesTakeNoTimeAndCarryTheirSlashByCommand)
         // The other command only changes the slash.
         const auto made = ScoreXml (score);
         SelectNotes (0, {1});
-        ASSERT_TRUE (Run ("CGraceNoteTask", "Make Grace Note",
-                          c.slashed ? cmd::NotateAppoggiaturas : cmd::NotateGraceNotes));
+        ASSERT_TRUE (
+            Run ("CGraceNoteTask", "Make Grace Note", c.slashed ? cmd::NotateAppoggiaturas : cmd::NotateGraceNotes));
         EXPECT_EQ (Note (0, 1).HasFlag (CRawNote::kNoGraceSlash), c.slashed);
         EXPECT_EQ (Note (0, 2).clock, 240);
         SelectNotes (0, {1});
-        EXPECT_FALSE (Run ("CGraceNoteTask", "Make Grace Note",
-                           c.slashed ? cmd::NotateAppoggiaturas : cmd::NotateGraceNotes));
+        EXPECT_FALSE (
+            Run ("CGraceNoteTask", "Make Grace Note", c.slashed ? cmd::NotateAppoggiaturas : cmd::NotateGraceNotes));
         CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), made);
         CUndoList (score).Undo();

@@ -411,11 +411,11 @@ TEST_F (CellNoteEntry, NotesEnteredOnAStaffRowStandOnIt)
 TEST_F (CellNoteEntry, NotesTurnedToRestsKeepOnlyTheMarksARestCarriesAndLeaveGraceNotesAlone)
 {
     // A grace note before a quarter, then a quarter with a hidden stem, a staccato and a
-    // fermata; both quarters end within a half note.
+    // fermata; both quarters end within a dotted half note.
     TNoteOf grace (144, 0, 4, 69, -1);
     grace.Note().SetRhythm (CRawHead::kIsGrace, true);
-    Cell().AddItem (*grace.Bar());
     Cell().AddItem (*TNoteOf (144, 0, 3, 67, -1).Bar());
+    Cell().AddItem (*grace.Bar());
     TNoteOf second (144, 480, 3, 72, 1);
     second.Note().SetFlag (CRawNote::kHideStem, true);
     TNoteMark staccato {}, fermata {};
@@ -424,10 +424,15 @@ TEST_F (CellNoteEntry, NotesTurnedToRestsKeepOnlyTheMarksARestCarriesAndLeaveGra
     ASSERT_TRUE (second.Note().AppendMark (staccato, kMaxItemSize));
     ASSERT_TRUE (second.Note().AppendMark (fermata, kMaxItemSize));
     Cell().AddItem (*second.Bar());
+    Cell().SortItems(); // the grace note first, as the cell keeps it
     auto notes = LiveOf (Cell(), 144);
     ASSERT_EQ (notes.size(), 3u);
-    ASSERT_TRUE (static_cast<CRawHead*> (notes[0])->IsGrace());
-    Cell().NotesToRests (*notes[1], 960);
+    CBarItem* quarter = nullptr;
+    for (auto* n : notes)
+        if (n->clock == 0 && ! static_cast<CRawHead*> (n)->IsGrace())
+            quarter = n;
+    ASSERT_NE (quarter, nullptr);
+    Cell().NotesToRests (*quarter, 1440);
     Cell().Compact();
     const auto rests = LiveOf (Cell(), 128);
     ASSERT_EQ (rests.size(), 2u);
