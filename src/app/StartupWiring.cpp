@@ -49,6 +49,7 @@
 #include "edit/EditTasks.h"
 #include "edit/ItemDialogs.h"
 #include "edit/KeySigTask.h"
+#include "edit/NoteCommandTasks.h"
 #include "edit/NoteTaskOptions.h"
 #include "edit/NudgeTask.h"
 #include "edit/OttavaTask.h"
@@ -221,6 +222,7 @@ void WireStartup()
     InstallStemTasks (SetTaskMaker);
     InstallPaletteAndTrackTasks();
     InstallBeamCommandTasks (SetTaskMaker);
+    InstallNoteCommandTasks (SetTaskMaker);
     InstallSlurTasks (SetTaskMaker);
     InstallTupletTasks (SetTaskMaker);
     InstallOttavaTask (SetTaskMaker);

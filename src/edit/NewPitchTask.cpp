@@ -15,13 +15,6 @@ TRedoPitchState& RedoPitch()
     return state;
 }
 
-void CAddIntervalTask::OnItem()
-{
-    if (item == nullptr || cell == nullptr || (item->type != ItemType::kNote && item->type != ItemType::kRawNote))
-        return;
-    OnNote (static_cast<CRawNote&> (*item));
-}
-
 bool CNewPitchTask::Start (CScore* document, const juce::String& taskName, int cmd, int param)
 {
     const auto& chord = RedoPitch();

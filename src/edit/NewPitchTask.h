@@ -4,7 +4,7 @@
 // a copy of its first head at the chord's k-th pitch, spelled in the key at the note (on
 // a drum track placed and shaped by the drum map). Each chord is one undo step.
 
-#include "edit/Cruise.h"
+#include "edit/AddIntervalTask.h"
 #include "edit/EditTasks.h"
 
 #include <array>
@@ -27,16 +27,6 @@ struct TRedoPitchState
     void Reset() { *this = TRedoPitchState {}; }
 };
 TRedoPitchState& RedoPitch();
-
-// The interval commands' walk: each selected note (notated or raw) goes to OnNote.
-class CAddIntervalTask : public CCruise
-{
-public:
-    void OnItem() override;
-
-protected:
-    virtual void OnNote (CRawNote& note) = 0;
-};
 
 class CNewPitchTask : public CAddIntervalTask
 {

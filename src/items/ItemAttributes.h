@@ -16,8 +16,8 @@ inline constexpr XmlNameList kItemAttributeNames {
     "index", "tupletTop", "tupletBot", "numDots", "shiftDotsRight", "isRhythmic", "isGrace", "hasBeam",
     "hasCrossBeam", "hasTuplet", "hasTremoloBeam",
     // CRawNote
-    "stemUp", "stemHeight", "hideStem", "shiftRight", "stemExtra", "wasRecorded", "isTablature", "startSlur",
-    "endSlur", "startBend", "endBend",
+    "stemUp", "stemHeight", "hideStem", "noGraceSlash", "shiftRight", "stemExtra", "wasRecorded", "isTablature",
+    "startSlur", "endSlur", "startBend", "endBend",
 };
 using TItemAttributes = XmlAttributes<kItemAttributeNames>;
 } // namespace kantorel

@@ -518,7 +518,7 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
                 }
             }
         }
-        if (IsGrace())
+        if (IsGrace() && ! HasFlag (kNoGraceSlash))
         {
             const int gw = artist.GetGlyphWidth (Glyph::graceNoteSlashStemUp);
             const int half = index <= 3 ? gw / 2 : f.GetSpaceSize() * 33 / 100;

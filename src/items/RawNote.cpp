@@ -622,6 +622,8 @@ void CRawNote::WriteXml (XmlOut& e) const
         e.setAttribute ("stemHeight", GetStemHeight());
     if (HasFlag (kHideStem))
         e.setAttribute ("hideStem", 1);
+    if (HasFlag (kNoGraceSlash))
+        e.setAttribute ("noGraceSlash", 1);
     if (IsShiftedRight())
         e.setAttribute ("shiftRight", 1);
     if ((noteFlags & kStemExtraMask) != 0)
@@ -660,6 +662,7 @@ void CRawNote::ReadXmlInto (const XmlNode& e, int room)
     noteFlags = 0;
     lineFlags = 0;
     SetFlag (kHideStem, a.Bool ("hideStem", false));
+    SetFlag (kNoGraceSlash, a.Bool ("noGraceSlash", false));
     SetFlag (kShiftRight, a.Bool ("shiftRight", false));
     if (a.Bool ("stemExtra", false))
         noteFlags = (uint8_t) (noteFlags | (1 << 3));

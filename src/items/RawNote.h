@@ -86,11 +86,12 @@ struct TNoteEntry
 struct CRawNote : CRawHead
 {
     uint8_t stemByte;  // bit 0 stemUp, bits 1-7 stem length adjustment (signed, quarter spaces)
-    uint8_t noteFlags; // bit 1 hideStem, bit 2 shiftRight, bits 3-5 stemExtra, bit 6 wasRecorded, bit 7 isTablature
+    uint8_t noteFlags; // bit 0 noGraceSlash, bit 1 hideStem, bit 2 shiftRight, bits 3-5 stemExtra, bit 6 wasRecorded, bit 7 isTablature
     uint8_t lineFlags; // bit 0 startSlur, bit 1 endSlur, bit 2 startBend, bit 3 endBend
     uint8_t headCount;
 
     static constexpr int kFixedPart = 28;
+    static constexpr uint8_t kNoGraceSlash = 0x01; // a grace note drawn without its slash (appoggiatura)
     static constexpr uint8_t kHideStem = 0x02;
     static constexpr uint8_t kShiftRight = 0x04;
     static constexpr uint8_t kStemExtraMask = 0x38;

@@ -6,6 +6,7 @@
 #include "items/AutoBeam.h"
 #include "items/BeatChart.h"
 #include "items/ItemOps.h"
+#include "items/NoteMark.h"
 #include "items/Pitch.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
@@ -17,7 +18,9 @@
 #include "settings/AppearancePrefs.h"
 #include "model/CellItemContext.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kantorel
 {
@@ -147,6 +150,9 @@ CBarItem* CTrkBar::NotesToRests (CBarItem& first, double span)
         auto& note = static_cast<CRawNote&> (*i);
         if (i->clock != firstClock && note.GetEndClock() >= limit)
             continue;
+        // Grace notes before the note stand at its clock and take no time: they stay.
+        if (i != &first && note.IsGrace())
+            continue;
         // The note's ties and glissandi go with it; its beam and tuplet are rebuilt.
         for (int h = 0; h < HeadsOf (note); ++h)
             if (note.Head (h).TieOut())
@@ -157,8 +163,30 @@ CBarItem* CTrkBar::NotesToRests (CBarItem& first, double span)
         if (auto* tuplet = FindTuplet (note))
             tuplet->SetChanged (true);
         const int staff = HeadsOf (note) > 0 ? note.Head (0).GetStaff() : note.GetStaff();
-        ConstructItemByType (ItemType::kRest, i, i->size);
+        // The rest's marks follow its fixed part, where the note keeps its heads: only the
+        // marks a rest carries are kept, moved there. Its line flags take the note's slur
+        // and bend ends (the note's stem and flag bytes lie where they stood).
+        std::array<TNoteMark, CRawHead::kMaxMarks> kept {};
+        int keptCount = 0;
+        for (int m = 0; m < note.GetMarkCount() && keptCount < (int) kept.size(); ++m)
+            if (const auto* mark = note.GetMark (m); mark != nullptr && ! mark->IsDeleted() && IsRestMark (mark->kind))
+                std::memcpy (&kept[(size_t) keptCount++], mark, (size_t) mark->GetLength());
+        uint8_t lines = 0;
+        if (note.IsSlurStart())
+            lines |= CRest::kSlurOut;
+        if (note.IsSlurEnd())
+            lines |= CRest::kSlurIn;
+        if (note.HasLine (CRawNote::kStartBend))
+            lines |= CRest::kBendOut;
+        if (note.HasLine (CRawNote::kEndBend))
+            lines |= CRest::kBendIn;
+        const int room = i->size;
+        ConstructItemByType (ItemType::kRest, i, room);
         auto& rest = static_cast<CRest&> (*i);
+        rest.lineFlags = lines;
+        rest.SetMarkCount (0);
+        for (int m = 0; m < keptCount; ++m)
+            rest.AppendMark (kept[(size_t) m], room);
         rest.SetStaff (staff);
         rest.SetSPos (0);
         rest.SetTransient (true);

@@ -195,6 +195,12 @@ void CToolBox::ApplyTool (int index)
                 // A note value, breve to sixty-fourth, becomes the selection's value.
                 else if (tool >= 0 && tool <= cmd::LastNoteValue - cmd::FirstNoteValue)
                     Dispatch (cmd::FirstNoteValue + tool, tool);
+                // The dot buttons (one to three dots) set the selection's dots; a rest
+                // value turns the selected notes into rests of their lengths.
+                else if (tool >= 18 && tool <= 20)
+                    Dispatch (cmd::FirstNoteDot + tool - 17, tool - 17);
+                else if (tool >= 9 && tool <= 17)
+                    Dispatch (cmd::ConvertToRest, 0);
                 break;
             case kPaletteGroups:
             {

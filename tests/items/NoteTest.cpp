@@ -271,6 +271,22 @@ TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
     EXPECT_EQ (Count (artist.glyphs(), 0xE240), 0);
 }
 
+TEST_F (NoteDrawing, AGraceNoteHasItsSlashUnlessItIsAnAppoggiatura)
+{
+    for (const bool slashed : {true, false})
+    {
+        TItemScratch s;
+        auto& n = MakeNote (s, {{-2}}, true, 4);
+        n.SetRhythm (CRawHead::kIsGrace, true);
+        n.SetFlag (CRawNote::kNoGraceSlash, ! slashed);
+        n.AfterPaste();
+        RecordingArtist artist;
+        n.Draw (artist, ctx);
+        EXPECT_EQ (Count (artist.glyphs(), Glyph::graceNoteSlashStemUp), slashed ? 1 : 0) << slashed;
+        EXPECT_EQ (Count (artist.glyphs(), 0xE240), 1) << "the flag stays";
+    }
+}
+
 TEST_F (NoteDrawing, StaccatoSitsOppositeTheStemUnlessFlipped)
 {
     const auto& f = ctx;

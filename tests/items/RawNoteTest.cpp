@@ -40,7 +40,7 @@ TEST (RawNote, NoteElementRoundTripsExactly)
 {
     const char* text =
         "<RawNote staff=\"1\" voice=\"2\" clock=\"960\" slot=\"300\" index=\"5\" numDots=\"2\" stemUp=\"1\""
-        " stemHeight=\"-3\" hideStem=\"1\" stemExtra=\"1\" wasRecorded=\"1\" startSlur=\"1\" endBend=\"1\">"
+        " stemHeight=\"-3\" hideStem=\"1\" noGraceSlash=\"1\" stemExtra=\"1\" wasRecorded=\"1\" startSlur=\"1\" endBend=\"1\">"
         "<Parts><Head sPos=\"-3\" clocks=\"100\" pitch=\"64\" onVelocity=\"90\" offVelocity=\"40\" headType=\"5\""
         " offsetTime=\"-12\" staff=\"-1\" scalePct=\"80\" hidden=\"1\" accidental=\"2\" showAcc=\"1\" lockAcc=\"1\""
         " accOffset=\"24\" glissIn=\"1\" slideOut=\"1\" tieIn=\"1\" tieOut=\"1\" oppositeSide=\"1\" hOffset=\"-1\""
@@ -61,6 +61,7 @@ TEST (RawNote, NoteElementRoundTripsExactly)
     EXPECT_EQ (h.GetAccidental(), 2);
     EXPECT_EQ (h.offsetTime, -12);
     EXPECT_EQ (n.GetStemHeight(), -3);
+    EXPECT_TRUE (n.HasFlag (CRawNote::kNoGraceSlash));
 
     auto out = WriteOut (n);
     EXPECT_EQ (out->getTagName(), "RawNote");

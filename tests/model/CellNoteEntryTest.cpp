@@ -408,4 +408,39 @@ TEST_F (CellNoteEntry, NotesEnteredOnAStaffRowStandOnIt)
         EXPECT_EQ (chord.Head (1).GetStaff(), 0) << row;
     }
 }
+TEST_F (CellNoteEntry, NotesTurnedToRestsKeepOnlyTheMarksARestCarriesAndLeaveGraceNotesAlone)
+{
+    // A grace note before a quarter, then a quarter with a hidden stem, a staccato and a
+    // fermata; both quarters end within a dotted half note.
+    TNoteOf grace (144, 0, 4, 69, -1);
+    grace.Note().SetRhythm (CRawHead::kIsGrace, true);
+    Cell().AddItem (*TNoteOf (144, 0, 3, 67, -1).Bar());
+    Cell().AddItem (*grace.Bar());
+    TNoteOf second (144, 480, 3, 72, 1);
+    second.Note().SetFlag (CRawNote::kHideStem, true);
+    TNoteMark staccato {}, fermata {};
+    staccato.Init (25, 0);
+    fermata.Init (39, 0);
+    ASSERT_TRUE (second.Note().AppendMark (staccato, kMaxItemSize));
+    ASSERT_TRUE (second.Note().AppendMark (fermata, kMaxItemSize));
+    Cell().AddItem (*second.Bar());
+    Cell().SortItems(); // the grace note first, as the cell keeps it
+    auto notes = LiveOf (Cell(), 144);
+    ASSERT_EQ (notes.size(), 3u);
+    CBarItem* quarter = nullptr;
+    for (auto* n : notes)
+        if (n->clock == 0 && ! static_cast<CRawHead*> (n)->IsGrace())
+            quarter = n;
+    ASSERT_NE (quarter, nullptr);
+    Cell().NotesToRests (*quarter, 1440);
+    Cell().Compact();
+    const auto rests = LiveOf (Cell(), 128);
+    ASSERT_EQ (rests.size(), 2u);
+    EXPECT_EQ (LiveOf (Cell(), 144).size(), 1u) << "the grace note stays a note";
+    const auto& last = static_cast<const CRest&> (*rests[1]);
+    EXPECT_EQ (last.lineFlags, 0) << "no slur or bend ends from the note's stem flags";
+    ASSERT_EQ (last.GetMarkCount(), 1);
+    EXPECT_EQ (last.GetMark (0)->kind, 39);
+    EXPECT_EQ (last.size, CRest::kFixedPart + TNoteMark::GetLength (39));
+}
 } // namespace

@@ -193,7 +193,8 @@ TEST (Palettes, ApplyingActsOnTheSelectionAndPutsTheStateBack)
     const Case cases[] = {
         {kPaletteGroups, 1, 0x2570, -1},  {kPaletteGroups, 8, cmd::Ottava, 0}, {kPaletteGroups, 9, cmd::Ottava, 1},
         {kPaletteNotes, 4, cmd::FirstNoteValue + 4, 4}, {kPaletteNotes, 0, cmd::FirstNoteValue, 0},
-        {kPaletteNotes, 8, 0, 0}, {kPaletteNotes, 13, 0, 0},
+        {kPaletteNotes, 8, 0, 0}, {kPaletteNotes, 13, cmd::ConvertToRest, 0},
+        {kPaletteNotes, 19, cmd::FirstNoteDot + 2, 2}, {kPaletteNotes, 18, cmd::FirstNoteDot + 1, 1},
         {kPaletteGroups, 7, 0, 0},        {kPaletteGroups, 12, 0, 0},
         {kPaletteArticulations, 4, 0x5304, -1}, {kPaletteOrnaments, 2, 0x5202, -1},
         {kPaletteHeads, 3, 3562, -1},      {kPaletteJazz, 1, 3560, -1},
