@@ -443,6 +443,38 @@ bool CText::DrawsEnclosure() const
     return showEnclosure != 0 && !(textType == 2 && Prefs().NoRehearsalBox);
 }
 
+bool CText::UsesGrooveBox() const
+{
+    return noStyles != 0 && GetFontFamilyName (GetSingleFont().family) == "Vardelo Groove Text";
+}
+
+TEnclosure CText::EnclosureDrawn (bool grooveTextFont) const
+{
+    // The groove text font draws a plain box with rounded corners.
+    TEnclosure e = enclosure;
+    if (grooveTextFont && e.kind == 0)
+        e.kind = 4;
+    return e;
+}
+
+TRect CText::DrawnBounds (const CItemContext& ctx) const
+{
+    TRect box;
+    GetBounds (box, ctx);
+    if (type == ItemType::kPageText || ! DrawsEnclosure() || enclosure.kind == 3)
+        return box;
+    // The drawing's margin is four fifths of a line's height; the frame grows by its stroke
+    // (and a circle by its curve) as the enclosure's drawing does.
+    const bool groove = UsesGrooveBox();
+    const TEnclosure e = EnclosureDrawn (groove);
+    const TRect r = EnclosureRect (box, juce::roundToInt (0.8f * (float) box.getHeight()), groove);
+    const float t = e.thickness <= 1 ? 1.0f : std::max (1.0f, Ops().ToPixelsF (*this, e.thickness, ctx));
+    const int curve = e.kind == 2 ? 2 * std::max (1, (ctx.GetSpaceSize() * 16 + 49) / 100) : 0;
+    const TRect frame = EnclosureFrame (*this, r.getTopLeft(), r.getBottomRight(), e, ctx)
+                            .expanded ((int) std::ceil (t) + curve);
+    return box.getUnion (frame);
+}
+
 void CText::Draw (CArtist& a, const CItemContext& ctx)
 {
     const bool highlight = IsSelected() && !ctx.GetDrawing().printing;
@@ -450,14 +482,11 @@ void CText::Draw (CArtist& a, const CItemContext& ctx)
         a.SetColour (ctx.GetDrawing().selectionColour);
     TRect box;
     const int m = DrawBody (a, box, ctx);
-    if (showEnclosure != 0 && !(textType == 2 && Prefs().NoRehearsalBox))
+    if (DrawsEnclosure())
     {
-        const bool groove = noStyles != 0 && GetFontFamilyName (GetSingleFont().family) == "Vardelo Groove Text";
-        TEnclosure e = enclosure;
-        if (groove && e.kind == 0)
-            e.kind = 4;
+        const bool groove = UsesGrooveBox();
         const TRect r = EnclosureRect (box, m, groove);
-        ItemOps (type).DrawEnclosure (*this, a, r.getTopLeft(), r.getBottomRight(), e, ctx);
+        ItemOps (type).DrawEnclosure (*this, a, r.getTopLeft(), r.getBottomRight(), EnclosureDrawn (groove), ctx);
     }
     if (highlight)
         a.SetColour (juce::Colours::black);

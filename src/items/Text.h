@@ -162,6 +162,11 @@ struct CText : CBarItem
     // The enclosure is drawn: showEnclosure, except for rehearsal marks while the setting
     // NoRehearsalBox is on.
     bool DrawsEnclosure() const;
+    // The box the text and its enclosure cover when drawn: what the spacing of staves keeps
+    // clear. The bounds stay the text's own (its drawing, hits and handles use them).
+    TRect DrawnBounds (const CItemContext& ctx) const;
+    bool UsesGrooveBox() const;
+    TEnclosure EnclosureDrawn (bool grooveTextFont) const;
     // Draws the text body; returns the margin unit and sets the drawn box.
     int DrawBody (CArtist& a, TRect& box, const CItemContext& ctx) const;
 

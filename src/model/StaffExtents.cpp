@@ -11,6 +11,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Tempo.h"
+#include "items/Text.h"
 
 #include <algorithm>
 
@@ -86,7 +87,11 @@ bool LiveVisible (const CBarItem& item)
 
 bool Bounds (const CBarItem& item, TRect& r, const CItemContext& ctx)
 {
-    item.Ops().GetBounds (item, r, ctx);
+    // A boxed text keeps its box clear, not only its letters.
+    if (item.type == ItemType::kText)
+        r = static_cast<const CText&> (item).DrawnBounds (ctx);
+    else
+        item.Ops().GetBounds (item, r, ctx);
     return r.getWidth() > 0 || r.getHeight() > 0;
 }
 
