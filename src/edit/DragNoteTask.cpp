@@ -457,7 +457,8 @@ void CInsertNoteTask::MouseUp (juce::Point<int> point)
         auto& ask = EditState().askTooManyBeats;
         if (ask)
             EditState().releaseAsked = true;
-        if (ask && ask() == 2)
+        // Only "Yes" keeps the note: "No", Escape or closing the question declines.
+        if (ask && ask() != 1)
         {
             // Declined: the entry goes again and no step is made.
             Rollback();

@@ -311,10 +311,10 @@ bool EnterStep (CScore& score, const TStep& step)
     {
         ok = false;
     }
-    // An over-full measure is put to the user as on entry with the mouse; "No" takes the
-    // step back.
+    // An over-full measure is put to the user as on entry with the mouse; anything but
+    // "Yes" ("No", Escape, closing the question) takes the step back.
     if (ok && cell->CheckRhythm() > 0)
-        if (auto& ask = EditState().askTooManyBeats; ask && ask() == 2)
+        if (auto& ask = EditState().askTooManyBeats; ask && ask() != 1)
             ok = false;
     if (!ok)
     {

@@ -202,7 +202,8 @@ TEST_F (PagePaneTest, TheNoteCursorLeavesThePageAfterTheOverfullQuestionWhatever
     CUndoList (score).Undo();
     score.ClearUndoList();
     ToolState().noteValue = 1;
-    for (const int answer : {1, 2})
+    // 0: the question closed with Escape or its window's close box.
+    for (const int answer : {1, 2, 0})
     {
         EditState().askTooManyBeats = [answer] { return answer; };
         Gesture (p, p, juce::ModifierKeys::leftButtonModifier);

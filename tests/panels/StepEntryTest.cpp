@@ -405,6 +405,11 @@ TEST (StepEntry, OnTheShownScoreTheStepIsTheCommandFloorsNamedUndoStep)
     EXPECT_EQ (calls.size(), 4u);
     EXPECT_EQ (Voice0 (f.score, 0), before);
     EXPECT_EQ (f.score.GetUndoCount(), 3);
+    // So does a question closed with Escape or its close box.
+    answer = 0;
+    EXPECT_FALSE (EnterStep (f.score, Chord ({62})));
+    EXPECT_EQ (Voice0 (f.score, 0), before);
+    EXPECT_EQ (f.score.GetUndoCount(), 3);
 
     // Without a step to begin nothing is entered.
     StepInputServices().beginUndoStep = [] (const juce::String&, int, int, int, int) -> CScoreTask* { return nullptr; };
