@@ -2,6 +2,7 @@
 
 #include "edit/AddIntervalTask.h"
 #include "edit/FlipTask.h"
+#include "edit/RhythmTasks.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
@@ -49,17 +50,6 @@ bool TakesHead (const CRawNote& note, int head)
     return true;
 }
 
-void FlagBeamAndTuplet (CTrkBar& cell, CBarItem& item)
-{
-    const auto& r = static_cast<const CRawHead&> (item);
-    if (r.HasBeam())
-        if (auto* beam = cell.FindBeam (item))
-            beam->SetChanged (true);
-    if (r.HasRhythm (CRawHead::kHasTuplet) || r.tupletTop != 0)
-        if (auto* tuplet = cell.FindTuplet (item))
-            tuplet->SetChanged (true);
-}
-
 // The accidental that spells the head's pitch at its position: natural, sharp, flat,
 // double sharp or double flat against the position's letter; -1 when none does.
 int SpellingCode (const TNoteHead& h, int clef, int key)
@@ -69,21 +59,7 @@ int SpellingCode (const TNoteHead& h, int clef, int key)
     const int natural = keyPitch - (keyAcc == kAccSharp ? 1 : keyAcc == kAccFlat ? -1 : 0);
     int diff = (int) h.pitch - natural;
     diff = ((diff % 12) + 18) % 12 - 6; // -6..5
-    switch (diff)
-    {
-        case 0:
-            return kAccNatural;
-        case 1:
-            return kAccSharp;
-        case -1:
-            return kAccFlat;
-        case 2:
-            return kAccDoubleSharp;
-        case -2:
-            return kAccDoubleFlat;
-        default:
-            return -1;
-    }
+    return diff < -2 || diff > 2 ? -1 : AlterToAccidental (diff);
 }
 } // namespace
 

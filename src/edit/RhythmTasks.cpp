@@ -28,6 +28,7 @@ bool IsNotatedOrRest (int type)
 {
     return type == ItemType::kNote || type == ItemType::kRest;
 }
+} // namespace
 
 void FlagBeamAndTuplet (CTrkBar& cell, CBarItem& item)
 {
@@ -39,8 +40,6 @@ void FlagBeamAndTuplet (CTrkBar& cell, CBarItem& item)
         if (auto* tuplet = cell.FindTuplet (item))
             tuplet->SetChanged (true);
 }
-
-} // namespace
 
 void BeamWholeCell (CTrkBar& cell)
 {

@@ -11,6 +11,8 @@ namespace kantorel
 void Meter8Value (int length, int& index, int& dots);
 // Every voice of the cell beamed again from its meter.
 void BeamWholeCell (CTrkBar& cell);
+// Marks the beam and the tuplet that hold the item changed, so that they are laid out again.
+void FlagBeamAndTuplet (CTrkBar& cell, CBarItem& item);
 
 class CMeter4ToMeter8Task : public CCruise
 {

@@ -18,6 +18,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "support/TestData.h"
+#include "MainWindowFixture.h"
 #include "util/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -59,15 +60,7 @@ struct CommandSweep : ::testing::Test
     }
     ~CommandSweep() override
     {
-        for (auto& doc : Documents().documents)
-        {
-            doc->modified = false;
-            if (doc->document != nullptr)
-                doc->document->modified = false;
-        }
-        CloseAllForQuit();
-        App().mainWindow.reset();
-        ResetAll();
+        test::CloseTheMainWindow();
         dir.deleteRecursively();
     }
 
