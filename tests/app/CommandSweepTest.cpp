@@ -248,8 +248,10 @@ struct CommandSweep : ::testing::Test
 
 TEST_F (CommandSweep, EveryTaskCommandLeavesASoundScoreAndUndoesExactly)
 {
+    // Pitches, slurs, verses, a grand staff, tuplets, grace notes and tablature.
     const char* files[] = { "01a-Pitches-Pitches.xml", "33c-Spanners-Slurs.xml", "61a-Lyrics.xml",
-                            "43a-PianoStaff.xml" };
+                            "43a-PianoStaff.xml",      "23a-Tuplets.xml",        "24a-GraceNotes.xml",
+                            "71e-TabStaves.xml" };
     if (! Corpus (files[0]).existsAsFile())
         GTEST_SKIP() << "the MusicXML corpus is not beside the project (../shared/corpus, or KANTOREL_CORPUS_DIR)";
     ASSERT_GT (TaskIds().size(), 100u);
