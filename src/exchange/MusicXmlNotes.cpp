@@ -223,6 +223,7 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
         else if (Is (c, "grace"))
         {
             n.grace = true;
+            n.graceSlash = Attr (c, "slash") == "yes";
             // The grace notes (chords counted once) from this one up to the main note set
             // how far before it this one stands.
             if (Child (e, "chord") == nullptr)
@@ -631,6 +632,7 @@ bool CMusicXmlReader::CreateNewNote (TParsedNote& n, const TNoteHead& head, bool
         note.SetScale (75);
     if (n.grace)
         note.SetScale (60);
+    note.SetFlag (CRawNote::kNoGraceSlash, n.grace && ! n.graceSlash);
     note.SetFlag (CRawNote::kWasRecorded, true);
     note.SetFlag (CRawNote::kIsTablature, tab);
     // The note model's slur flags: the one stored as "endSlur" marks where a slur begins.

@@ -239,6 +239,7 @@ struct TParsedNote
     int durationIndex = 0, dots = 0, clocks = -1, stem = 0;
     int actual = 0, normal = 0;
     int string = -1, fret = -1;
+    bool graceSlash = false; // a grace note with slash="yes" (acciaccatura); without, an appoggiatura
     bool grace = false, chord = false, cue = false, tieStart = false, tieStop = false, slurStart = false,
          slurStop = false, explicitAcc = false, accParen = false, beamed = false, rest = false,
          hiddenRest = false, beamBegin = false, beamEnd = false, slideIn = false, slideOut = false,

@@ -175,7 +175,11 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         // Every head of a grace or cue chord says so: a head without grace would read back
         // with a duration.
         if (grace)
-            note.createNewChildElement ("grace");
+        {
+            auto& g = *note.createNewChildElement ("grace");
+            if (! n.HasFlag (CRawNote::kNoGraceSlash))
+                g.setAttribute ("slash", "yes");
+        }
         if (cue)
             note.createNewChildElement ("cue");
         if (h > 0)

@@ -149,6 +149,29 @@ TEST_F (ExportTest, GraceNotesKeepTheirTypeTakeNoTimeAndEveryHeadSaysGrace)
     EXPECT_EQ (Stream (*Measures (*tree, 0)[0]).find (" f"), std::string::npos) << "the graces take no time";
 }
 
+TEST_F (ExportTest, AGraceNotesSlashComesInAndGoesOutAsTheFileSaysIt)
+{
+    // slash="yes": a slashed grace note; without it, an appoggiatura drawn without the slash.
+    for (const bool slashed : {true, false})
+    {
+        const std::string grace = slashed ? "<grace slash=\"yes\"/>" : "<grace/>";
+        const auto body = "<note>" + grace + "<pitch><step>D</step><octave>5</octave></pitch><voice>1</voice>"
+                          "<type>eighth</type></note>" + PitchNote ("C", 0, 5, 4, "whole");
+        auto tree = RoundOut (One (body));
+        ASSERT_TRUE (tree != nullptr);
+        const CNote* first = nullptr;
+        auto& cell = *score->GetTrkBar (0, 0);
+        for (auto* i = cell.Items().FirstLive(); i != nullptr && first == nullptr; i = cell.Items().NextLive (i))
+            if (i->type == ItemType::kNote && static_cast<const CNote*> (i)->IsGrace())
+                first = static_cast<const CNote*> (i);
+        ASSERT_NE (first, nullptr) << slashed;
+        EXPECT_EQ (first->HasFlag (CRawNote::kNoGraceSlash), ! slashed);
+        const auto* g = FindAll (*tree, "note")[0]->getChildByName ("grace");
+        ASSERT_NE (g, nullptr);
+        EXPECT_EQ (g->getStringAttribute ("slash") == "yes", slashed);
+    }
+}
+
 TEST_F (ExportTest, TupletsCarryTheirRatioOnNotesAndRests)
 {
     const auto tm =
