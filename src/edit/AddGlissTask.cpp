@@ -38,21 +38,15 @@ void CAddGlissTask::OnItem()
         return;
     auto& note = static_cast<CRawNote&> (*item);
     int nextBar = curBar;
-    CBarItem* found = cell->FindNextNoteAfter (note.GetStaffVoice(), note.slot, &nextBar);
-    if (found == nullptr || found->type != ItemType::kNote || nextBar > curBar + 1)
+    auto* found = NextNoteOfGroup (note, false, nextBar);
+    if (found == nullptr)
         return;
-    if (! found->Ops().IsSelected (*found) && score->selection.itemCount > 1)
-        return;
-    auto& next = static_cast<CRawNote&> (*found);
+    auto& next = *found;
     const int from = FreeTopHead (note, true);
     const int to = FreeTopHead (next, false);
     if (from < 0 || to < 0)
         return;
-    if (nextBar != curBar && ! SaveTrackBar (curTrack, nextBar))
-        ThrowTaskMemoryError();
     auto* nextCell = score->GetTrkBar (curTrack, nextBar);
-    if (nextCell == nullptr)
-        return;
 
     TItemScratch record;
     record.Reset();

@@ -5,6 +5,7 @@
 #include "items/ItemAltered.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/RawNote.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
@@ -115,6 +116,23 @@ void CCruise::SetCell (int b)
     staff = line != nullptr ? line->GetStaff (curTrack) : nullptr;
     if (cell != nullptr)
         cell->SetDrawContext();
+}
+
+CRawNote* CCruise::NextNoteOfGroup (CRawNote& note, bool anyNext, int& nextBar)
+{
+    nextBar = curBar;
+    if (cell == nullptr || score == nullptr)
+        return nullptr;
+    CBarItem* found = cell->FindNextNoteAfter (note.GetStaffVoice(), note.slot, &nextBar);
+    if (found == nullptr || found->type != ItemType::kNote || nextBar > curBar + 1)
+        return nullptr;
+    if (! anyNext && ! found->Ops().IsSelected (*found) && score->selection.itemCount > 1)
+        return nullptr;
+    if (nextBar != curBar && ! SaveTrackBar (curTrack, nextBar))
+        ThrowTaskMemoryError();
+    if (score->GetTrkBar (curTrack, nextBar) == nullptr)
+        return nullptr;
+    return static_cast<CRawNote*> (found);
 }
 
 void CCruise::WalkBars()

@@ -17,6 +17,7 @@
 
 namespace kantorel
 {
+struct CRawNote;
 class CBar;
 class CLine;
 class CPage;
@@ -80,6 +81,11 @@ protected:
     void VisitItem (CBarItem*& cursor);
     void AfterCell (int usedBefore);
     void SetCell (int bar);
+    // The note a two-note group (tie, glissando) from the current note reaches: the next note
+    // of its staff and voice, in this measure or the next, saved when it is in the next.
+    // With several items selected it must be one of them unless anyNext. Null when there is
+    // none; nextBar is its measure.
+    CRawNote* NextNoteOfGroup (CRawNote& note, bool anyNext, int& nextBar);
 
     bool invalidateItems = true;
     bool relayoutOnDelete = true;

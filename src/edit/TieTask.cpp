@@ -31,20 +31,14 @@ void CAddTieTask::OnItem()
     if (item == nullptr || cell == nullptr || item->type != ItemType::kNote || score == nullptr)
         return;
     auto& note = static_cast<CRawNote&> (*item);
-    // The next note of the staff and voice, here or in the next measure.
+    // The next note of the staff and voice, here or in the next measure; Tie Forward takes it
+    // whether or not it is selected.
     int nextBar = curBar;
-    CBarItem* found = cell->FindNextNoteAfter (note.GetStaffVoice(), note.slot, &nextBar);
-    if (found == nullptr || found->type != ItemType::kNote || nextBar > curBar + 1)
+    auto* found = NextNoteOfGroup (note, commandId == cmd::TieForward, nextBar);
+    if (found == nullptr)
         return;
-    const bool forward = commandId == cmd::TieForward;
-    if (! forward && ! found->Ops().IsSelected (*found) && score->selection.itemCount > 1)
-        return;
-    if (nextBar != curBar && ! SaveTrackBar (curTrack, nextBar))
-        ThrowTaskMemoryError();
     auto* nextCell = score->GetTrkBar (curTrack, nextBar);
-    if (nextCell == nullptr)
-        return;
-    auto& next = static_cast<CRawNote&> (*found);
+    auto& next = *found;
     CItemArray ties;
     if (! CreateTies (note, nextBar == curBar, next.slot, cell->CountUsedVoices(), ties, false))
         return;
