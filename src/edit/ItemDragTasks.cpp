@@ -277,22 +277,21 @@ bool CDragGroupTask::IsMovedKind (const CBarItem& i)
            && i.type != ItemType::kBeam;
 }
 
-int CDragGroupTask::MoveSelectedBy (int dx, int dy)
+int CDragGroupTask::ForMovedItems (const std::function<void (CBarItem&, CTrkBar&, const CCellItemContext&)>& act)
 {
     int moved = 0;
-    if (score == nullptr || (dx == 0 && dy == 0))
-        return 0;
     for (int t = firstTrack; t <= lastTrack; ++t)
         for (int b = firstBar; b <= lastBar; ++b)
         {
             auto* c = score->GetTrkBar (t, b);
             if (c == nullptr || ! c->HasBuffer())
                 continue;
+            const CCellItemContext context (*c);
             bool any = false;
             for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
                 if (IsMovedKind (*i))
                 {
-                    i->Ops().MoveOffsetBy (*i, dx, dy);
+                    act (*i, *c, context);
                     any = true;
                     ++moved;
                 }
@@ -304,37 +303,27 @@ int CDragGroupTask::MoveSelectedBy (int dx, int dy)
     return moved;
 }
 
+int CDragGroupTask::MoveSelectedBy (int dx, int dy)
+{
+    if (score == nullptr || (dx == 0 && dy == 0))
+        return 0;
+    return ForMovedItems ([&] (CBarItem& i, CTrkBar&, const CCellItemContext&) { i.Ops().MoveOffsetBy (i, dx, dy); });
+}
+
 int CDragGroupTask::DragSelectedInPart (juce::Point<int> step)
 {
-    int moved = 0;
     if (score == nullptr || step.isOrigin())
         return 0;
-    for (int t = firstTrack; t <= lastTrack; ++t)
-        for (int b = firstBar; b <= lastBar; ++b)
+    return ForMovedItems (
+        [&] (CBarItem& i, CTrkBar& cell, const CCellItemContext& context)
         {
-            auto* c = score->GetTrkBar (t, b);
-            if (c == nullptr || ! c->HasBuffer())
-                continue;
-            c->SetDrawContext();
-            const CCellItemContext context (*c);
-            bool any = false;
-            for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
-                if (IsMovedKind (*i))
-                {
-                    auto drag = StepContext();
-                    drag.dx = step.x;
-                    drag.dy = step.y;
-                    drag.moved = true;
-                    i->Ops().Drag (*i, drag, context);
-                    any = true;
-                    ++moved;
-                }
-            if (any)
-                AddCellUpdate (t, b);
-        }
-    if (moved > 0)
-        SetChanged();
-    return moved;
+            cell.SetDrawContext();
+            auto drag = StepContext();
+            drag.dx = step.x;
+            drag.dy = step.y;
+            drag.moved = true;
+            i.Ops().Drag (i, drag, context);
+        });
 }
 
 void CDragGroupTask::OnDrag (TGesture& g)

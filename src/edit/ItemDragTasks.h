@@ -5,9 +5,11 @@
 #include "edit/DragTask.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kantorel
 {
+class CCellItemContext;
 struct CNote;
 
 class CDragStemTask : public CDragTask
@@ -97,6 +99,9 @@ public:
 private:
     // The selected items the group moves: every kind but notes, rests and beams.
     static bool IsMovedKind (const CBarItem& i);
+    // Calls act on every moved item of the dragged range with its cell and the cell's
+    // context, counts them and marks their cells changed.
+    int ForMovedItems (const std::function<void (CBarItem&, CTrkBar&, const CCellItemContext&)>& act);
     int firstTrack = 0, firstBar = 0, lastTrack = -1, lastBar = -1;
     juce::Point<int> pending;
 };
