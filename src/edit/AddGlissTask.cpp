@@ -53,28 +53,9 @@ void CAddGlissTask::OnItem()
     auto* r = record.Item();
     if (ConstructItemByType (ItemType::kGlissando, r, (int) sizeof record.bytes) == nullptr)
         return;
-    r->InitItem (note.GetVoice(), note.clock, note.slot);
     auto& gliss = static_cast<CGlissando&> (*r);
-    const auto& start = note.Head (from);
-    const auto& end = next.Head (to);
-    gliss.SetStaff (note.GetStaff());
-    gliss.SetStartStaff (std::clamp (note.GetStaff() + start.GetStaff(), 0, 7));
-    gliss.SetEndStaff (std::clamp (next.GetStaff() + end.GetStaff(), 0, 7));
-    gliss.startSPos = start.sPos;
-    gliss.endSPos = end.sPos;
-    gliss.SetEndPos (nextBar - curBar, next.slot);
-    gliss.startHOffset = (int16_t) (kStartGap + 50 * note.GetNumDots());
-    gliss.endHOffset = (int16_t) (end.ShowAcc() && end.GetAccidental() != 0 ? kEndGap - 100 : kEndGap);
-    const bool wavy = commandId == cmd::GlissandoWavy;
-    gliss.SetLineStyle (wavy ? 1 : 0);
-    gliss.lineThickness = 16;
     // A straight glissando is labelled "gliss."; the wavy line speaks for itself.
-    gliss.hasText = wavy ? 0 : 1;
-    gliss.SetTransient (false);
-    gliss.SetSize (gliss.ComputeSize());
-
-    note.Head (from).SetGlissOut (true);
-    next.Head (to).SetGlissIn (true);
+    gliss.Join (note, from, next, to, nextBar - curBar, commandId == cmd::GlissandoWavy, true);
     pending.emplace_back (gliss.Bytes(), gliss.Bytes() + gliss.GetSize());
     if (nextCell != cell)
         AddCellUpdate (*nextCell);

@@ -17,11 +17,6 @@ public:
     void OnItem() override;
     void OnVoiceDone() override;
 
-    // Hundredths of a space between the start head's left edge and the line's start,
-    // and between the line's end and the end head.
-    static constexpr int kStartGap = 150;
-    static constexpr int kEndGap = -50;
-
 private:
     // Records waiting to go into the current cell (inserting during the walk would move
     // the records under the walk's cursor).

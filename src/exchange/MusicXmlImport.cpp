@@ -322,6 +322,7 @@ void TXmlPart::ClearPending()
     ties.clear();
     slurs.clear();
     tuplets.clear();
+    glissandi.clear();
     wedges.clear();
     pedal = {};
     octaveShifts.clear();

@@ -245,14 +245,8 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
         {
             for (const auto& d : Children (c))
             {
-                if (Is (d, "slide"))
-                {
-                    const auto type = Attr (d, "type");
-                    if (type == "start")
-                        n.slideOut = true;
-                    else if (type == "stop")
-                        n.slideIn = true;
-                }
+                if (Is (d, "slide") || Is (d, "glissando"))
+                    ReadGlissando (d, n);
                 else if (Is (d, "arpeggiate"))
                     n.AddMark (31, 0);
                 else if (Is (d, "articulations") || Is (d, "ornaments"))
@@ -341,7 +335,8 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
         ReadLyric (*lyricNodes[i], n);
     if (n.beamEnd)
         FlushBeam (n);
-    const bool closed = CloseSpanners (n);
+    bool closed = CloseSpanners (n);
+    closed = CloseGlissandi (n) && closed;
     lastPosition = position;
     if (! n.grace)
         position = juce::jlimit (0, kClockLimit, position + notatedClocks);
@@ -551,8 +546,6 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
     }
     head.SetTieIn (n.tieStop);
     head.SetTieOut (n.tieStart);
-    head.SetSlideIn (n.slideIn);
-    head.SetSlideOut (n.slideOut);
     head.SetStaff (0);
     const int acc = n.alter == -1 ? 2 : n.alter == 1 ? 1 : (n.explicitAcc && n.alter == 0) ? 3 : 0;
     head.SetAccidental (acc);
@@ -564,6 +557,7 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
     head.onVelocity = 80;
     head.offVelocity = 1;
     head.clocks = (int16_t) juce::jlimit (1, kClockLimit, n.clocks);
+    n.headPitch = head.pitch;
     // A grace note held at the measure start sounds before it, and so sorts before the
     // main note that shares its clock.
     if (n.grace && position - graceOffset < n.clock)

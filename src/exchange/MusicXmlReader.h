@@ -176,6 +176,22 @@ struct TOctaveSpan
     int startBar = 0, startClock = 0, endBar = 0, endClock = 0, staff = 0, semitones = 0;
 };
 
+// A glissando or slide line as its start gives it.
+struct TGlissLine
+{
+    int number = 1;
+    bool wavy = false, labelled = false;
+    juce::String text;
+};
+
+// A glissando or slide line waiting for the note its stop names.
+struct TPendingGliss
+{
+    TGlissLine line;
+    int bar = 0, clock = 0, staff = 0, voice = 0, pitch = 0;
+    bool grace = false;
+};
+
 struct TXmlPart
 {
     juce::String name, abbreviation, id, instrumentId, instrumentName, midiInstrumentId;
@@ -198,6 +214,7 @@ struct TXmlPart
     // measure (after a backup) ends there. Kept as slurs with their end set.
     std::vector<TPendingSlur> slurStopsFirst;
     std::vector<TPendingTuplet> tuplets;
+    std::vector<TPendingGliss> glissandi;
     std::vector<TPendingWedge> wedges;
     TPendingPedal pedal;
     std::vector<TPendingOctaveShift> octaveShifts;
@@ -242,8 +259,12 @@ struct TParsedNote
     bool graceSlash = false; // a grace note with slash="yes" (acciaccatura); without, an appoggiatura
     bool grace = false, chord = false, cue = false, tieStart = false, tieStop = false, slurStart = false,
          slurStop = false, explicitAcc = false, accParen = false, beamed = false, rest = false,
-         hiddenRest = false, beamBegin = false, beamEnd = false, slideIn = false, slideOut = false,
-         displayStep = false, typed = false, measureRest = false;
+         hiddenRest = false, beamBegin = false, beamEnd = false, displayStep = false, typed = false,
+         measureRest = false;
+    int headPitch = -1; // the stored pitch of the head this note element made
+    // Glissando and slide lines that start or stop on the note.
+    std::vector<TGlissLine> glissStarts;
+    std::vector<int> glissStops;
     struct TMark
     {
         int kind = 0, placement = 0;
@@ -377,6 +398,10 @@ private:
     bool CreateTie (const TPendingTie& t);
     bool CreateSlur (const TPendingSlur& s);
     bool CreateTuplet (const TPendingTuplet& t);
+    void ReadGlissando (const XmlNode& e, TParsedNote& n);
+    // Joins the lines that stop on the note just made and opens those that start on it.
+    bool CloseGlissandi (const TParsedNote& n);
+    bool CreateGlissando (const TPendingGliss& g, const TParsedNote& end);
 
     // Directions and lyrics.
     void ReadDirection (const XmlNode& e);

@@ -362,9 +362,11 @@ void CMusicXmlWriter::ClearOpenLists()
     tuplets.clear();
     slurs.clear();
     ties.clear();
+    glissandi.clear();
     wedges.clear();
     pedalPoints.clear();
     slurNumbers.fill (false);
+    glissNumbers.fill (false);
     tupletNumbers.fill (false);
     beams[0] = {};
     beams[1] = {};

@@ -105,6 +105,11 @@ private:
         const CBarItem* start = nullptr;
         const CBarItem* end = nullptr;
     };
+    struct TOpenGliss
+    {
+        bool slide = false;
+        int number = 0, endMeasure = 0, endSlot = 0, endSPos = 0;
+    };
     struct TPendingWedge
     {
         const CHairpin* hairpin = nullptr;
@@ -162,6 +167,7 @@ private:
     void WriteTuplets (XmlNode& note, const CRawHead& item);
     void WriteSlurs (XmlNode& note, const CNote& item);
     void WriteTied (XmlNode& note, const CNote& item, int head);
+    void WriteGlissandi (XmlNode& note, const CNote& item, int head);
     void WriteMarks (XmlNode& note, const CRawHead& item);
     static int TakeNumber (std::array<bool, 6>& used);
 
@@ -191,9 +197,10 @@ private:
     std::vector<TOpenTuplet> tuplets;
     std::vector<TOpenSlur> slurs;
     std::vector<TOpenTie> ties;
+    std::vector<TOpenGliss> glissandi;
     std::vector<TPendingWedge> wedges;
     std::vector<TPendingPedal> pedalPoints;
-    std::array<bool, 6> slurNumbers{}, tupletNumbers{};
+    std::array<bool, 6> slurNumbers{}, tupletNumbers{}, glissNumbers{};
 };
 
 // The clef table of the export (sign, line, octave change) by clef code; codes beyond

@@ -265,6 +265,7 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         }
         // Notations come after the beams.
         WriteTied (note, n, h);
+        WriteGlissandi (note, n, h);
         if (h == 0)
         {
             WriteSlurs (note, n);

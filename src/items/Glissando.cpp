@@ -17,6 +17,7 @@
 #include "render/MusicGlyphs.h"
 #include "util/Xml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -56,6 +57,28 @@ void CGlissando::SetLineStyle (int lineStyle)
 {
     if (lineStyle == 0 || lineStyle == 1)
         style = (uint8_t) lineStyle;
+}
+
+void CGlissando::Join (CRawNote& from, int fromHead, CRawNote& to, int toHead, int barSpan, bool wavy, bool labelled)
+{
+    InitItem (from.GetVoice(), from.clock, from.slot);
+    auto& start = from.Head (fromHead);
+    auto& end = to.Head (toHead);
+    SetStaff (from.GetStaff());
+    SetStartStaff (std::clamp (from.GetStaff() + start.GetStaff(), 0, 7));
+    SetEndStaff (std::clamp (to.GetStaff() + end.GetStaff(), 0, 7));
+    startSPos = start.sPos;
+    endSPos = end.sPos;
+    SetEndPos (barSpan, to.slot);
+    startHOffset = (int16_t) (kStartGap + 50 * from.GetNumDots());
+    endHOffset = (int16_t) (end.ShowAcc() && end.GetAccidental() != 0 ? kEndGap - 100 : kEndGap);
+    SetLineStyle (wavy ? 1 : 0);
+    lineThickness = 16;
+    hasText = labelled && ! wavy ? 1 : 0;
+    SetTransient (false);
+    SetSize (ComputeSize());
+    start.SetGlissOut (true);
+    end.SetGlissIn (true);
 }
 
 void CGlissando::Edit (const CItemContext& ctx)

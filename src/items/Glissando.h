@@ -10,6 +10,8 @@
 
 namespace kantorel
 {
+struct CRawNote;
+
 #pragma pack(push, 2)
 struct CGlissando : CTieType
 {
@@ -34,6 +36,15 @@ struct CGlissando : CTieType
     void SetText (const juce::String& t);
     // 0 straight, 1 wavy; other values are ignored.
     void SetLineStyle (int lineStyle);
+    // Makes this record (constructed, not yet in a cell) the line from head fromHead of
+    // `from` to head toHead of `to`, which stands barSpan measures later; a straight line
+    // carries the "gliss." label when `labelled`. Sets glissOut and glissIn on the heads.
+    void Join (CRawNote& from, int fromHead, CRawNote& to, int toHead, int barSpan, bool wavy, bool labelled);
+
+    // Hundredths of a space between the start head's left edge and the line's start,
+    // and between the line's end and the end head.
+    static constexpr int kStartGap = 150;
+    static constexpr int kEndGap = -50;
 
     void Edit (const CItemContext& ctx);
     bool CanTranspose() const { return false; }

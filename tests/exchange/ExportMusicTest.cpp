@@ -4,6 +4,7 @@
 #include "ExportTestSupport.h"
 
 #include "items/Dynamic.h"
+#include "items/Glissando.h"
 #include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
 #include "items/KeySig.h"
@@ -740,5 +741,87 @@ TEST_F (ExportTest, SlursAndTiesOnTheLowerStaffKeepTheirStops)
         for (const auto* e : FindAll (*tree, kind))
             got += e->getStringAttribute ("type").toStdString() + " ";
         EXPECT_EQ (got, "start stop start stop ") << kind;
+    }
+}
+
+// Glissandi and slides: the line the import makes between the two heads, and what the
+// export writes back of it.
+TEST_F (ExportTest, GlissandiAndSlidesJoinTheirHeadsAndAreWrittenBack)
+{
+    struct Case
+    {
+        std::string start; // the start element's attributes and text
+        bool slide;
+        int style, hasText;
+        std::string text;    // the line's own label ("" the default)
+        std::string written; // the start element written back
+    };
+    const Case cases[] = {
+        { "<glissando type=\"start\" line-type=\"wavy\"/>", false, 1, 0, "", "glissando wavy ''" },
+        { "<glissando type=\"start\"/>", false, 1, 0, "", "glissando wavy ''" },
+        { "<glissando type=\"start\" line-type=\"solid\">gliss.</glissando>", false, 0, 1, "", "glissando solid 'gliss.'" },
+        { "<glissando type=\"start\" line-type=\"solid\">port.</glissando>", false, 0, 1, "port.", "glissando solid 'port.'" },
+        { "<slide type=\"start\" line-type=\"solid\"/>", true, 0, 0, "", "slide solid ''" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.start);
+        const std::string tag = c.slide ? "slide" : "glissando";
+        // The line leaves the upper head of a chord and reaches the note after the rest.
+        const auto body = PitchNote ("C", 0, 4, 1, "quarter") + "<note><chord/><pitch><step>E</step><octave>4</octave></pitch>"
+                          "<duration>1</duration><type>quarter</type><notations>" + c.start + "</notations></note>" +
+                          PitchNote ("A", 0, 4, 1, "quarter", {}, "<" + tag + " type=\"stop\"/>") +
+                          "<note><rest/><duration>2</duration><type>half</type></note>";
+        auto tree = RoundOut (One (body));
+        ASSERT_TRUE (tree != nullptr);
+        const auto lines = Items (0, 0, ItemType::kGlissando);
+        ASSERT_EQ (lines.size(), 1u);
+        const auto& g = static_cast<const CGlissando&> (*lines[0]);
+        const auto notes = Notes();
+        ASSERT_EQ (notes.size(), 2u);
+        EXPECT_EQ (g.slot, notes[0]->slot);
+        EXPECT_EQ (g.endSlot, notes[1]->slot);
+        EXPECT_EQ (g.endBar, 0);
+        EXPECT_EQ (g.style, c.style);
+        EXPECT_EQ (g.hasText, c.hasText);
+        EXPECT_EQ (g.GetText().toStdString(), c.text);
+        for (int h = 0; h < notes[0]->GetHeadCount(); ++h)
+            EXPECT_EQ (notes[0]->Head (h).GlissOut(), notes[0]->Head (h).pitch == 64) << "head " << h;
+        EXPECT_TRUE (notes[1]->Head (0).GlissIn());
+        EXPECT_EQ (g.startSPos, notes[0]->Head (notes[0]->Head (0).pitch == 64 ? 0 : 1).sPos);
+
+        std::vector<std::string> written;
+        for (const auto* e : FindAll (*tree, c.slide ? "slide" : "glissando"))
+            written.push_back (e->getStringAttribute ("type").toStdString() + " " + e->getStringAttribute ("number").toStdString());
+        EXPECT_EQ (written, (std::vector<std::string>{ "start 1", "stop 1" }));
+        const auto starts = FindAll (*tree, c.slide ? "slide" : "glissando");
+        ASSERT_FALSE (starts.empty());
+        EXPECT_EQ (tag + " " + starts[0]->getStringAttribute ("line-type").toStdString() + " '"
+                       + starts[0]->getAllSubText().trim().toStdString() + "'",
+                   c.written);
+        // The start is on the E, the chord's second note element.
+        const auto noteElements = FindAll (*tree, "note");
+        ASSERT_GE (noteElements.size(), 2u);
+        EXPECT_FALSE (FindAll (*noteElements[1], c.slide ? "slide" : "glissando").empty());
+    }
+}
+
+TEST_F (ExportTest, AGlissandoWithoutItsStopOrBackwardsIsLeftOut)
+{
+    const std::string cases[] = {
+        PitchNote ("C", 0, 4, 1, "quarter", {}, "<glissando type=\"start\"/>") + PitchNote ("D", 0, 4, 3, "half", "<dot/>"),
+        PitchNote ("C", 0, 4, 1, "quarter", {}, "<glissando type=\"stop\"/>") + PitchNote ("D", 0, 4, 3, "half", "<dot/>"),
+        PitchNote ("C", 0, 4, 2, "half", {}, "<glissando type=\"start\"/><glissando type=\"stop\"/>")
+            + PitchNote ("D", 0, 4, 2, "half"),
+    };
+    for (const auto& body : cases)
+    {
+        SCOPED_TRACE (body);
+        auto tree = RoundOut (One (body));
+        ASSERT_TRUE (tree != nullptr);
+        EXPECT_TRUE (Items (0, 0, ItemType::kGlissando).empty());
+        for (auto* n : Notes())
+            EXPECT_FALSE (n->Head (0).GlissOut() || n->Head (0).GlissIn());
+        EXPECT_TRUE (FindAll (*tree, "glissando").empty());
     }
 }
