@@ -78,7 +78,13 @@ constexpr int kOverTrillLine = 150; // hundredths of a space an accidental rises
 // the note unless the file puts them below; a trill sign plays in 32nd notes.
 void InitImportedMark (TNoteMark& mark, const TParsedNote::TMark& m)
 {
-    CRawHead::InitMark (mark, m.kind, 0);
+    // Fingering letters and string numbers are made from their palette codes.
+    if (m.kind >= kFingeringLetterKind && m.kind < kStringNumberKind)
+        CRawHead::InitMark (mark, 230, m.kind - kFingeringLetterKind);
+    else if (m.kind >= kStringNumberKind && m.kind < kStringNumberKind + 8)
+        CRawHead::InitMark (mark, 231, m.kind - kStringNumberKind);
+    else
+        CRawHead::InitMark (mark, m.kind, 0);
     if (m.placement > 0)
         mark.flags = (uint8_t) (mark.flags | TNoteMark::kDrawAbove);
     if (m.kind <= 6 || IsSmallAccidentalMark (m.kind))
@@ -265,11 +271,7 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
                 else if (Is (d, "tuplet"))
                     ReadTuplet (d, n);
                 else if (Is (d, "technical"))
-                    for (const auto& t : Children (d))
-                        if (Is (t, "fret"))
-                            n.fret = juce::jlimit (0, 25, LeadingInt (Text (t)));
-                        else if (Is (t, "string"))
-                            n.string = LeadingInt (Text (t)) - 1;
+                    ReadTechnical (d, n);
             }
         }
         else if (Is (c, "lyric") && lyricCount < 8)

@@ -176,6 +176,10 @@ struct TOctaveSpan
     int startBar = 0, startClock = 0, endBar = 0, endClock = 0, staff = 0, semitones = 0;
 };
 
+// Mark kinds of the right-hand fingering letters (p, i, m, a, c, ...) and of the string
+// numbers 1 to 8.
+constexpr int kFingeringLetterKind = 100, kStringNumberKind = 108;
+
 // A glissando or slide line as its start gives it.
 struct TGlissLine
 {
@@ -399,6 +403,9 @@ private:
     bool CreateSlur (const TPendingSlur& s);
     bool CreateTuplet (const TPendingTuplet& t);
     void ReadGlissando (const XmlNode& e, TParsedNote& n);
+    // Frets and strings of tablature notes; bowings, harmonics, fingerings, plucking
+    // fingers and string numbers of other notes become their marks.
+    void ReadTechnical (const XmlNode& e, TParsedNote& n);
     // Joins the lines that stop on the note just made and opens those that start on it.
     bool CloseGlissandi (const TParsedNote& n);
     bool CreateGlissando (const TPendingGliss& g, const TParsedNote& end);

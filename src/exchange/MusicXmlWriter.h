@@ -169,6 +169,7 @@ private:
     void WriteTied (XmlNode& note, const CNote& item, int head);
     void WriteGlissandi (XmlNode& note, const CNote& item, int head);
     void WriteMarks (XmlNode& note, const CRawHead& item);
+    void WriteTechnical (XmlNode& note, const CRawHead& item);
     static int TakeNumber (std::array<bool, 6>& used);
 
     // Directions and harmony.

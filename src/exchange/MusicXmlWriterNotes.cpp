@@ -271,6 +271,7 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
             WriteSlurs (note, n);
             WriteTuplets (note, n);
             WriteMarks (note, n);
+            WriteTechnical (note, n);
         }
         if (n.IsTablature())
         {

@@ -715,10 +715,14 @@ void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
         }
         if (glyph >= Glyph::tuplet0 && glyph <= Glyph::tuplet9)
         {
+            // Fingering digits: the meter digits in a 10-point music font, at the page's
+            // scale. Meter digits stand centred on their baseline, a font space each way:
+            // raised by that, a digit sits on the mark's place as the other mark glyphs do.
             const int gw = artist.GetGlyphWidth (glyph);
-            artist.SetMusicFont (10);
+            const float points = ScaleSize (10.0f, ctx);
+            artist.SetMusicFont ((int) std::lround (points));
             const int dw = artist.GetGlyphWidth ((uint16_t) (glyph - Glyph::tuplet0 + Glyph::timeSig0));
-            artist.DrawGlyph ((float) (p.x + (gw - dw) / 2), (float) p.y + 10.0f / 3.0f,
+            artist.DrawGlyph ((float) (p.x + (gw - dw) / 2), (float) p.y - points / 4.0f,
                               (uint16_t) (glyph - Glyph::tuplet0 + Glyph::timeSig0));
             continue;
         }

@@ -61,6 +61,10 @@ std::string EngraveJson (const TEngraveReport& report)
         kinds.add (o.second == EDrawKind::other ? juce::String ("page") : juce::String (DrawKindName (o.second)));
         entry->setProperty ("kinds", kinds);
         entry->setProperty ("what", juce::String (o.what));
+        juce::Array<juce::var> box; // where the pieces meet, in page units
+        for (const float v : { o.box.getX(), o.box.getY(), o.box.getWidth(), o.box.getHeight() })
+            box.add (juce::roundToInt (v));
+        entry->setProperty ("box", box);
         overlaps.add (juce::var (entry));
     }
     root->setProperty ("overlaps", overlaps);

@@ -413,3 +413,51 @@ TEST_F (ExportTest, EveryChordRowComesBackFromItsHarmony)
     }
 }
 } // namespace
+
+TEST_F (ExportTest, TechnicalNotationsBecomeMarksAndAreWrittenBack)
+{
+    struct Case
+    {
+        std::string technical;
+        int kind;              // the mark made; -1 none
+        std::string written;   // the element written back, with its text
+    };
+    const Case cases[] = {
+        { "<up-bow/>", 27, "up-bow" },
+        { "<down-bow/>", 28, "down-bow" },
+        { "<harmonic/>", 36, "harmonic" },
+        { "<harmonic><artificial/></harmonic>", 37, "harmonic" },
+        { "<snap-pizzicato/>", 52, "snap-pizzicato" },
+        { "<open-string/>", 7, "open-string" },
+        { "<fingering>1</fingering>", 8, "fingering 1" },
+        { "<fingering placement=\"below\">5</fingering>", 12, "fingering 5" },
+        { "<fingering>7</fingering>", -1, "" },
+        { "<fingering substitution=\"yes\">2</fingering>", -1, "" },
+        { "<pluck>p</pluck>", 100, "pluck p" },
+        { "<pluck>a</pluck>", 103, "pluck a" },
+        { "<pluck>pi</pluck>", -1, "" },
+        { "<string>2</string>", 109, "string 2" },
+        { "<string>9</string>", -1, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.technical);
+        ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Ornamented ("C", 5, {}, "whole", "<technical>" + c.technical + "</technical>")) })),
+                   kImportOk);
+        const auto notes = Notes();
+        ASSERT_EQ (notes.size(), 1u);
+        std::vector<int> kinds;
+        for (int i = 0; i < notes[0]->GetMarkCount(); ++i)
+            kinds.push_back (notes[0]->GetMark (i)->kind);
+        EXPECT_EQ (kinds, c.kind < 0 ? std::vector<int>{} : std::vector<int>{ c.kind });
+        EXPECT_FALSE (notes[0]->IsTablature());
+
+        auto tree = Out();
+        ASSERT_TRUE (tree != nullptr);
+        std::vector<std::string> written;
+        for (const auto* t : FindAll (*tree, "technical"))
+            for (const auto* e : t->getChildIterator())
+                written.push_back (std::string (e->Tag()) + (e->getAllSubText().trim().isEmpty() ? "" : " " + e->getAllSubText().trim().toStdString()));
+        EXPECT_EQ (written, c.written.empty() ? std::vector<std::string>{} : std::vector<std::string>{ c.written });
+    }
+}
