@@ -2,6 +2,7 @@
 // tablature frets, articulations, fermatas and arpeggios, and the time cursor.
 
 #include "exchange/MusicXmlReader.h"
+#include "exchange/MusicXmlNoteheads.h"
 
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
@@ -226,6 +227,8 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
             else if (s == "down")
                 n.stem = 2;
         }
+        else if (Is (c, "notehead"))
+            n.headType = HeadTypeOfNotehead (Text (c));
         else if (Is (c, "grace"))
         {
             n.grace = true;
@@ -546,6 +549,8 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
         head.SetHeadType (32 + n.fret);
         sPos = TabStaffPosition (n.string);
     }
+    else if (n.headType != 0)
+        head.SetHeadType (n.headType);
     head.SetTieIn (n.tieStop);
     head.SetTieOut (n.tieStart);
     head.SetStaff (0);

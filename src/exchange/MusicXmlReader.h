@@ -266,6 +266,7 @@ struct TParsedNote
          hiddenRest = false, beamBegin = false, beamEnd = false, displayStep = false, typed = false,
          measureRest = false;
     int headPitch = -1; // the stored pitch of the head this note element made
+    int headType = 0;   // from <notehead>
     // Glissando and slide lines that start or stop on the note.
     std::vector<TGlissLine> glissStarts;
     std::vector<int> glissStops;

@@ -3,6 +3,7 @@
 // ties, ornaments and articulations.
 
 #include "exchange/MusicXmlWriter.h"
+#include "exchange/MusicXmlNoteheads.h"
 
 #include "items/Beam.h"
 #include "items/ItemOps.h"
@@ -254,6 +255,9 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         if (h == 0)
             stem.setAttribute ("default-y", FormatTenths (12 * n.GetStemLength(), true));
         stem.addTextElement (n.IsStemUp() ? "up" : "down");
+        if (! n.IsTablature())
+            if (const char* notehead = NoteheadOfHeadType (head.GetHeadType()))
+                Text (note, "notehead", notehead);
         if (staves > 1)
             Text (note, "staff", juce::String (headStaff + 1));
         if (h == 0)

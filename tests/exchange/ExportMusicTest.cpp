@@ -825,3 +825,34 @@ TEST_F (ExportTest, AGlissandoWithoutItsStopOrBackwardsIsLeftOut)
         EXPECT_TRUE (FindAll (*tree, "glissando").empty());
     }
 }
+
+TEST_F (ExportTest, NoteheadsTakeTheirHeadTypeAndAreWrittenBack)
+{
+    struct Case
+    {
+        std::string notehead;
+        int headType;
+        std::string written; // "" none
+    };
+    const Case cases[] = {
+        { "slash", 3, "slash" },          { "x", 4, "x" },
+        { "cross", 4, "x" },              { "triangle", 9, "triangle" },
+        { "diamond", 13, "diamond" },     { "square", 16, "square" },
+        { "inverted triangle", 17, "inverted triangle" },
+        { "back slashed", 6, "back slashed" },
+        { "normal", 0, "" },              { "arrow up", 0, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.notehead);
+        auto tree = RoundOut (One (PitchNote ("A", 0, 4, 4, "whole", "<notehead>" + c.notehead + "</notehead>")));
+        ASSERT_TRUE (tree != nullptr);
+        const auto notes = Notes();
+        ASSERT_EQ (notes.size(), 1u);
+        EXPECT_EQ (notes[0]->Head (0).GetHeadType(), c.headType);
+        // A slash at the note's place leaves the note pitched, at its position.
+        EXPECT_FALSE (notes[0]->IsRhythmic());
+        const auto heads = FindAll (*tree, "notehead");
+        EXPECT_EQ (heads.empty() ? std::string() : heads[0]->getAllSubText().toStdString(), c.written);
+    }
+}
