@@ -323,6 +323,7 @@ void TXmlPart::ClearPending()
     slurs.clear();
     tuplets.clear();
     glissandi.clear();
+    tremolos.clear();
     wedges.clear();
     pedal = {};
     octaveShifts.clear();

@@ -340,7 +340,8 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
         ReadLyric (*lyricNodes[i], n);
     if (n.beamEnd)
         FlushBeam (n);
-    bool closed = CloseSpanners (n);
+    bool closed = CloseTremolo (n);
+    closed = CloseSpanners (n) && closed;
     closed = CloseGlissandi (n) && closed;
     lastPosition = position;
     if (! n.grace)
@@ -452,6 +453,10 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
             const int strokes = LeadingInt (Text (c));
             n.AddMark (31 + juce::jlimit (1, 4, strokes > 0 ? strokes : 3), 0);
         }
+        else if (Is (c, "tremolo") && Attr (c, "type") == "start")
+            n.tremoloStart = juce::jlimit (1, 4, LeadingInt (Text (c)) > 0 ? LeadingInt (Text (c)) : 3);
+        else if (Is (c, "tremolo"))
+            n.tremoloStop = true;
         else if (Is (c, "wavy-line"))
         {
             const int number = juce::jlimit (1, 16, AttrInt (c, "number", 1));

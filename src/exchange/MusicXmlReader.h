@@ -219,6 +219,8 @@ struct TXmlPart
     std::vector<TPendingSlur> slurStopsFirst;
     std::vector<TPendingTuplet> tuplets;
     std::vector<TPendingGliss> glissandi;
+    // Two-note tremolos waiting for their second note: bar, clock, staff, voice, strokes.
+    std::vector<std::array<int, 5>> tremolos;
     std::vector<TPendingWedge> wedges;
     TPendingPedal pedal;
     std::vector<TPendingOctaveShift> octaveShifts;
@@ -267,6 +269,9 @@ struct TParsedNote
          measureRest = false;
     int headPitch = -1; // the stored pitch of the head this note element made
     int headType = 0;   // from <notehead>
+    // A two-note tremolo: the strokes it starts with, or its stop.
+    int tremoloStart = 0;
+    bool tremoloStop = false;
     // Glissando and slide lines that start or stop on the note.
     std::vector<TGlissLine> glissStarts;
     std::vector<int> glissStops;
@@ -410,6 +415,9 @@ private:
     // Joins the lines that stop on the note just made and opens those that start on it.
     bool CloseGlissandi (const TParsedNote& n);
     bool CreateGlissando (const TPendingGliss& g, const TParsedNote& end);
+    // Joins the note that stops a two-note tremolo to the note that started it with a
+    // tremolo beam of its strokes (in place of the beam the file gives them).
+    bool CloseTremolo (const TParsedNote& n);
 
     // Directions and lyrics.
     void ReadDirection (const XmlNode& e);

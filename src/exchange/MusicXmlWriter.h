@@ -170,6 +170,7 @@ private:
     void WriteGlissandi (XmlNode& note, const CNote& item, int head);
     void WriteMarks (XmlNode& note, const CRawHead& item);
     void WriteTechnical (XmlNode& note, const CRawHead& item);
+    void WriteTremolo (XmlNode& note, const CRawHead& item);
     static int TakeNumber (std::array<bool, 6>& used);
 
     // Directions and harmony.

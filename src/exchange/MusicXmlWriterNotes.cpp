@@ -20,6 +20,8 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 
+#include <numeric>
+
 namespace kantorel
 {
 namespace
@@ -245,11 +247,21 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
                 a.setAttribute ("parentheses", "yes");
             a.addTextElement (kAccidentals[acc]);
         }
-        if (n.tupletTop != 0 && n.tupletBot != 0)
+        // Under a tremolo beam a note sounds half its value: the file's ratio says so.
+        int actual = n.tupletTop != 0 && n.tupletBot != 0 ? n.tupletTop : 0;
+        int normal = actual != 0 ? n.tupletBot : 0;
+        if (n.HasTremoloBeam())
+        {
+            actual = actual != 0 ? actual * 2 : 2;
+            normal = normal != 0 ? normal : 1;
+            const int common = std::gcd (actual, normal);
+            actual /= common, normal /= common;
+        }
+        if (actual != 0 && normal != 0)
         {
             auto& tm = *note.createNewChildElement ("time-modification");
-            Text (tm, "actual-notes", juce::String ((int) n.tupletTop));
-            Text (tm, "normal-notes", juce::String ((int) n.tupletBot));
+            Text (tm, "actual-notes", juce::String (actual));
+            Text (tm, "normal-notes", juce::String (normal));
         }
         auto& stem = *note.createNewChildElement ("stem");
         if (h == 0)
@@ -275,6 +287,7 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
             WriteSlurs (note, n);
             WriteTuplets (note, n);
             WriteMarks (note, n);
+            WriteTremolo (note, n);
             WriteTechnical (note, n);
         }
         if (n.IsTablature())
@@ -392,7 +405,8 @@ void CMusicXmlWriter::CollectTie (const CTie& tie)
 void CMusicXmlWriter::WriteBeams (XmlNode& note, const CRawHead& item)
 {
     const auto& state = beams[item.IsGrace() ? 1 : 0];
-    if (state.beam == nullptr)
+    // A tremolo's strokes are written as the tremolo of its two notes (WriteTremolo).
+    if (state.beam == nullptr || state.beam->Has (CBeam::kIsTremolo))
         return;
     std::array<bool, 9> written{};
     for (size_t i = 0; i < state.members.size(); ++i)

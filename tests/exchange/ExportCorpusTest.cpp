@@ -42,7 +42,9 @@ const juce::StringArray kNeverExported = {"lyrics", "words", "credits"};
 const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     // The import reads no ornaments (trills, turns, mordents, tremolos).
     {"21g-Chords-Tremolos", {"ornaments"}},
-    {"33a-Spanners", {"ornaments"}},
+    // ...and a two-note tremolo is written as its tremolo, without the beam elements the
+    // file gives its half notes.
+    {"33a-Spanners", {"ornaments", "beams"}},
     {"33f-Trill-EndingOnGraceNote", {"ornaments"}},
     {"34c-Font-Size", {"ornaments"}},
     {"34b-Colors", {"ornaments", "beams"}},

@@ -3,6 +3,7 @@
 
 #include "ExportTestSupport.h"
 
+#include "items/Beam.h"
 #include "items/Dynamic.h"
 #include "items/Glissando.h"
 #include "items/GuitarFrame.h"
@@ -854,5 +855,58 @@ TEST_F (ExportTest, NoteheadsTakeTheirHeadTypeAndAreWrittenBack)
         EXPECT_FALSE (notes[0]->IsRhythmic());
         const auto heads = FindAll (*tree, "notehead");
         EXPECT_EQ (heads.empty() ? std::string() : heads[0]->getAllSubText().toStdString(), c.written);
+    }
+}
+
+TEST_F (ExportTest, ATwoNoteTremoloIsOneTremoloBeamAndIsWrittenBack)
+{
+    struct Case
+    {
+        std::string type;
+        int duration;            // of each note, in eighths
+        std::string ratio;       // the file's time modification
+        std::string beamElement; // the file's own beam between the two notes
+        bool tremolo;            // a tremolo beam is made
+    };
+    const std::string twoToOne = "<time-modification><actual-notes>2</actual-notes><normal-notes>1</normal-notes></time-modification>";
+    const Case cases[] = {
+        { "quarter", 1, twoToOne, "", true },
+        { "half", 2, twoToOne, "<beam number=\"1\">begin</beam>", true },
+        // Without the ratio the notes keep the file's time and beam.
+        { "half", 4, "", "<beam number=\"1\">begin</beam>", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type + (c.tremolo ? " with its ratio" : " without a ratio"));
+        const auto end = c.beamElement.empty() ? std::string() : std::string ("<beam number=\"1\">end</beam>");
+        const auto body = PitchNote ("A", 0, 4, c.duration, c.type, c.ratio + c.beamElement,
+                                     "<ornaments><tremolo type=\"start\">3</tremolo></ornaments>")
+                          + PitchNote ("C", 0, 5, c.duration, c.type, c.ratio + end,
+                                       "<ornaments><tremolo type=\"stop\">3</tremolo></ornaments>")
+                          + "<note><rest/><duration>" + std::to_string (8 - 2 * c.duration) + "</duration></note>";
+        auto tree = RoundOut (One (body, "<attributes><divisions>2</divisions></attributes>"));
+        ASSERT_TRUE (tree != nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            SCOPED_TRACE (pass == 0 ? "imported" : "read again");
+            const auto beams = Items (0, 0, ItemType::kBeam);
+            ASSERT_EQ (beams.size(), 1u);
+            EXPECT_EQ (static_cast<const CBeam&> (*beams[0]).Has (CBeam::kIsTremolo), c.tremolo);
+            const auto notes = Notes();
+            ASSERT_EQ (notes.size(), 2u);
+            EXPECT_TRUE (notes[0]->HasBeam() && notes[1]->HasBeam());
+            // The second note stands where the file puts it.
+            EXPECT_EQ (notes[1]->clock, 240 * c.duration);
+            if (pass == 1)
+                break;
+            EXPECT_EQ (FindAll (*tree, "beam").empty(), c.tremolo);
+            std::vector<std::string> written;
+            for (const auto* t : FindAll (*tree, "tremolo"))
+                written.push_back (t->getStringAttribute ("type").toStdString() + " " + t->getAllSubText().toStdString());
+            const std::vector<std::string> expected = c.tremolo ? std::vector<std::string> { "start 3", "stop 3" }
+                                                                : std::vector<std::string> {};
+            EXPECT_EQ (written, expected);
+            ASSERT_EQ (Import (text), kImportOk);
+        }
     }
 }
