@@ -19,13 +19,6 @@ constexpr size_t kMaxLinesPerNote = 8;
 constexpr size_t kMaxOpenLines = 256;
 const juce::String kDefaultLabel = "gliss.";
 
-XmlNode& NotationsOf (XmlNode& note)
-{
-    if (auto* found = note.getChildByName ("notations"))
-        return *found;
-    return *note.createNewChildElement ("notations");
-}
-
 // The note of the staff and voice at the clock that has a head of the pitch; -1 in
 // `head` when none.
 CNote* NoteWithPitch (CTrkBar* cell, int clock, int staff, int voice, bool grace, int pitch, int& head)
@@ -124,7 +117,7 @@ void CMusicXmlWriter::WriteGlissandi (XmlNode& note, const CNote& item, int h)
             const auto& open = glissandi[i];
             if (open.endMeasure != measureIndex || open.endSlot != item.slot || open.endSPos != head.sPos)
                 continue;
-            auto& e = *NotationsOf (note).createNewChildElement (open.slide ? "slide" : "glissando");
+            auto& e = *FindOrCreate (note, "notations").createNewChildElement (open.slide ? "slide" : "glissando");
             e.setAttribute ("type", "stop");
             e.setAttribute ("number", juce::String (open.number));
             glissNumbers[(size_t) open.number - 1] = false;
@@ -146,7 +139,7 @@ void CMusicXmlWriter::WriteGlissandi (XmlNode& note, const CNote& item, int h)
         const bool wavy = gliss.style == 1, labelled = gliss.hasText != 0;
         // A straight line without a label is a slide; the others are glissandi.
         const bool slide = ! wavy && ! labelled;
-        auto& e = *NotationsOf (note).createNewChildElement (slide ? "slide" : "glissando");
+        auto& e = *FindOrCreate (note, "notations").createNewChildElement (slide ? "slide" : "glissando");
         e.setAttribute ("type", "start");
         e.setAttribute ("number", juce::String (number));
         e.setAttribute ("line-type", wavy ? "wavy" : "solid");

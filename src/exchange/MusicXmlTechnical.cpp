@@ -93,13 +93,7 @@ void CMusicXmlWriter::WriteTechnical (XmlNode& note, const CRawHead& item)
             element = "string", text = juce::String (kind - kStringNumberKind + 1);
         if (element == nullptr)
             continue;
-        auto* notations = note.getChildByName ("notations");
-        if (notations == nullptr)
-            notations = note.createNewChildElement ("notations");
-        auto* technical = notations->getChildByName ("technical");
-        if (technical == nullptr)
-            technical = notations->createNewChildElement ("technical");
-        auto& e = *technical->createNewChildElement (element);
+        auto& e = *FindOrCreate (FindOrCreate (note, "notations"), "technical").createNewChildElement (element);
         if (kind == kArtificialHarmonic)
             e.createNewChildElement ("artificial");
         if (text.isNotEmpty())

@@ -118,13 +118,7 @@ void CMusicXmlWriter::WriteTremolo (XmlNode& note, const CRawHead& item)
         return;
     const int strokes = juce::jlimit (1, 4, state.beam->tremoloNotes > 0 ? (int) state.beam->tremoloNotes
                                                                          : (int) state.beam->segmentCount);
-    auto* notations = note.getChildByName ("notations");
-    if (notations == nullptr)
-        notations = note.createNewChildElement ("notations");
-    auto* ornaments = notations->getChildByName ("ornaments");
-    if (ornaments == nullptr)
-        ornaments = notations->createNewChildElement ("ornaments");
-    auto& e = *ornaments->createNewChildElement ("tremolo");
+    auto& e = *FindOrCreate (FindOrCreate (note, "notations"), "ornaments").createNewChildElement ("tremolo");
     e.setAttribute ("type", list.front() == &item ? "start" : "stop");
     e.addTextElement (juce::String (strokes));
 }

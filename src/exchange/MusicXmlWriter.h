@@ -205,6 +205,9 @@ private:
     std::array<bool, 6> slurNumbers{}, tupletNumbers{}, glissNumbers{};
 };
 
+// The first child of the tag, made when there is none.
+XmlNode& FindOrCreate (XmlNode& parent, const char* tag);
+
 // The clef table of the export (sign, line, octave change) by clef code; codes beyond
 // the table give the treble clef.
 struct TMusicXmlClef

@@ -42,18 +42,18 @@ void Text (XmlNode& parent, const char* tag, const juce::String& text)
     parent.createNewChildElement (tag)->addTextElement (text);
 }
 
+bool IsNoteOrRest (const CBarItem& item)
+{
+    return item.GetType() == ItemType::kNote || item.GetType() == ItemType::kRest;
+}
+} // namespace
+
 XmlNode& FindOrCreate (XmlNode& parent, const char* tag)
 {
     if (auto* found = parent.getChildByName (tag))
         return *found;
     return *parent.createNewChildElement (tag);
 }
-
-bool IsNoteOrRest (const CBarItem& item)
-{
-    return item.GetType() == ItemType::kNote || item.GetType() == ItemType::kRest;
-}
-} // namespace
 
 int CMusicXmlWriter::TakeNumber (std::array<bool, 6>& used)
 {
