@@ -394,42 +394,59 @@ void CNotateAsTask::SwingEighths()
 
 void CNotateAsTask::Triplet()
 {
-    for (size_t k = 0; k + 1 < collected.size(); k += 3)
+    // Groups of three become three even thirds of their span; a last pair spanning a
+    // beat becomes a quarter and an eighth of one triplet. Every group is rewritten
+    // before the tuplets go in: the inserts move the records.
+    std::vector<CTrkBar::TTupletParams> tuplets;
+    const auto rewrite = [this] (CBarItem* i, int clock, int index)
+    {
+        auto& r = Rhythm (i);
+        if (i->type == ItemType::kNote)
+        {
+            auto& note = NoteOf (i);
+            for (int h = 0; h < HeadsOf (note); ++h)
+            {
+                auto& head = note.Head (h);
+                head.offsetTime = (int16_t) std::clamp (note.clock + head.offsetTime - clock, -32768, 32767);
+            }
+        }
+        r.clock = clock;
+        if (bar != nullptr)
+            r.slot = (int16_t) bar->ClockToSlot (clock, false);
+        r.SetIndex (index);
+        r.SetNumDots (0);
+        r.tupletTop = 3;
+        r.tupletBot = 2;
+        r.SetRhythm (CRawHead::kHasTuplet, true);
+    };
+    const auto live = [] (const CBarItem* i) { return i != nullptr && !i->IsDeleted(); };
+    for (size_t k = 0; k + 1 < collected.size();)
     {
         const size_t n = std::min<size_t> (3, collected.size() - k);
-        if (n < 3)
-            break;
         auto* first = collected[k];
         auto* last = collected[k + n - 1];
-        if (first == nullptr || last == nullptr || first->IsDeleted() || last->IsDeleted())
+        const size_t group = k;
+        k += n;
+        if (!live (first) || !live (last))
             continue;
         const int start = first->clock;
         const int span = Rhythm (last).GetEndClock() - start;
-        if (span <= 0)
-            continue;
-        const int index = IndexNotAbove (span / 2);
-        for (size_t j = 0; j < n; ++j)
+        if (n == 3)
         {
-            auto* i = collected[k + j];
-            auto& r = Rhythm (i);
-            const int clock = start + (int) j * span / 3;
-            if (i->type == ItemType::kNote)
-            {
-                auto& note = NoteOf (i);
-                for (int h = 0; h < HeadsOf (note); ++h)
-                {
-                    auto& head = note.Head (h);
-                    head.offsetTime = (int16_t) std::clamp (note.clock + head.offsetTime - clock, -32768, 32767);
-                }
-            }
-            r.clock = clock;
-            if (bar != nullptr)
-                r.slot = (int16_t) bar->ClockToSlot (clock, false);
-            r.SetIndex (index);
-            r.SetNumDots (0);
-            r.tupletTop = 3;
-            r.tupletBot = 2;
-            r.SetRhythm (CRawHead::kHasTuplet, true);
+            if (span <= 0)
+                continue;
+            const int index = IndexNotAbove (span / 2);
+            for (size_t j = 0; j < 3; ++j)
+                rewrite (collected[group + j], start + (int) j * span / 3, index);
+        }
+        else
+        {
+            if (span != 480 || !IsNote (first) || !IsNote (last))
+                continue;
+            // The longer value first unless the second note came before the half beat.
+            const bool longFirst = last->clock - start >= 240;
+            rewrite (first, start, longFirst ? 3 : 4);
+            rewrite (last, start + (longFirst ? 320 : 160), longFirst ? 4 : 3);
         }
         CTrkBar::TTupletParams params;
         params.voice = voicePass;
@@ -437,11 +454,12 @@ void CNotateAsTask::Triplet()
         params.clock = start;
         params.startSlot = first->slot;
         params.endSlot = last->slot;
+        tuplets.push_back (params);
         SetChanged();
+    }
+    for (const auto& params : tuplets)
         if (cell->AddTuplet (params) == nullptr)
             ThrowTaskMemoryError();
-        return; // the tuplet insert moved the records; one group per pass
-    }
 }
 
 void CNotateAsTask::MergeChord()
@@ -473,13 +491,24 @@ void CNotateAsTask::MergeChord()
             heads.push_back (head);
         }
     const int span = std::max (30, end - start);
+    int auxiliary = -1; // semitones from the lowest head to the lowest auxiliary one
     if (commandId == cmd::NotateTrill)
     {
         std::sort (heads.begin(), heads.end(),
                    [] (const TNoteHead& a, const TNoteHead& b) { return a.pitch < b.pitch; });
+        // The two lowest heads stay the written chord; the others are the trill's
+        // auxiliary notes: hidden, they still sound as they were played.
         if (heads.size() > 4 && heads[1].pitch < heads[2].pitch && heads[1].pitch < heads[3].pitch)
-            heads.resize (2);
+        {
+            auxiliary = heads[2].pitch - heads[0].pitch;
+            for (size_t h = 2; h < heads.size(); ++h)
+                heads[h].SetHidden (true);
+        }
     }
+    // A written-out turn of five notes shows only its first head.
+    if (commandId == cmd::NotateTurn && notes.size() == 5)
+        for (size_t h = 1; h < heads.size(); ++h)
+            heads[h].SetHidden (true);
     // The chord: the first note's fixed part with the heads, no marks.
     std::vector<uint8_t> bytes ((size_t) CRawNote::kFixedPart + heads.size() * sizeof (TNoteHead), 0);
     std::memcpy (bytes.data(), notes.front(), (size_t) CRawNote::kFixedPart);
@@ -501,7 +530,16 @@ void CNotateAsTask::MergeChord()
     auto& placed = static_cast<CNote&> (*added);
     placed.InitMark (mark, kind, 0, 0, false, CellItems());
     if (commandId == cmd::NotateTrill)
+    {
         mark.trill.numNotes = (uint8_t) std::min<size_t> (255, notes.size());
+        if (auxiliary >= 0)
+        {
+            // The length of each played note, and the step to the auxiliary notes: a
+            // half or whole step, else diatonic.
+            mark.trill.clocks = (uint8_t) std::clamp (span / (int) notes.size(), 1, 255);
+            mark.trill.interval = (uint8_t) (auxiliary == 1 ? 1 : auxiliary == 2 ? 2 : 0);
+        }
+    }
     if (CNote::AddMark (cell->Items(), &placed, mark) == nullptr)
         ThrowTaskMemoryError();
     SetChanged();
