@@ -140,7 +140,21 @@ void CEraseTask::Execute()
         if (hit.index == -0x7fff)
             note.MarkDeleted();
         else if (hit.index >= 0 && hit.index < heads)
+        {
+            // The head's ties go with it, and the tie flags at their other ends: the
+            // cells they reach are saved first.
+            const auto& head = note.Head (hit.index);
+            if (head.TieOut() || head.TieIn())
+            {
+                int reach = 1;
+                if (auto* tie = cell->FindTieFrom (note, hit.index))
+                    reach = std::max<int> (reach, static_cast<CTieType*> (tie)->endBar);
+                Must (SaveCells (t, std::max (b - 1, 0), t, std::min (b + reach, score->bars.Count() - 1)));
+                cell->RemoveTieOut (note, hit.index);
+                cell->RemoveTieIn (note, hit.index);
+            }
             note.RemoveHead (hit.index);
+        }
         else
             return; // a head index the note does not have
         if (note.IsDeleted())
