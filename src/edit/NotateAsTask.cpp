@@ -470,7 +470,12 @@ void CNotateAsTask::MergeChord()
             notes.push_back (&NoteOf (i));
     if (notes.size() < 2)
         return;
-    const int start = notes.front()->clock;
+    const int start = notes.front()->clock, chordSlot = notes.front()->slot;
+    const auto merged = [&notes] (const CBarItem* i) { return std::find (notes.begin(), notes.end(), i) != notes.end(); };
+    const auto mergedSlot = [&notes] (int slot)
+    {
+        return std::any_of (notes.begin(), notes.end(), [slot] (const CNote* n) { return n->slot == slot; });
+    };
     std::vector<TNoteHead> heads;
     int end = start;
     for (auto* n : notes)
@@ -480,16 +485,68 @@ void CNotateAsTask::MergeChord()
             const int at = n->clock + head.offsetTime;
             head.offsetTime = (int16_t) std::clamp (at - start, -32768, 32767);
             // Ties into the first note still end at the chord, which stands in its
-            // place; the ties leaving the merged notes go.
+            // place. A tie between two merged notes goes; one leaving the group now
+            // leaves the chord.
             if (n != notes.front())
                 head.SetTieIn (false);
+            bool tiedOut = false;
             if (head.TieOut())
                 if (auto* tie = cell->FindTieFrom (*n, h))
-                    tie->MarkDeleted();
-            head.SetTieOut (false);
+                {
+                    int endHead = h;
+                    auto* next = cell->FindTiedNextNote (*n, endHead);
+                    if (next != nullptr && merged (next))
+                        tie->MarkDeleted();
+                    else
+                    {
+                        tie->Ops().SetSlot (*tie, chordSlot);
+                        tie->clock = start;
+                        tiedOut = true;
+                    }
+                }
+            head.SetTieOut (tiedOut);
             end = std::max (end, at + std::max<int> (0, head.clocks));
             heads.push_back (head);
         }
+    // Slurs from or to a merged note start or end at the chord; one that would start and
+    // end there goes.
+    for (auto* n : notes)
+    {
+        if (n == notes.front())
+            continue;
+        if (auto* slur = cell->FindSlurFrom (*n))
+        {
+            auto& s = static_cast<CTieType&> (*slur);
+            if (s.endBar == 0 && mergedSlot (s.endSlot))
+                slur->MarkDeleted();
+            else
+            {
+                slur->Ops().SetSlot (*slur, chordSlot);
+                slur->clock = start;
+            }
+        }
+        CTrkBar* where = nullptr;
+        if (auto* slur = cell->FindSlurTo (*n, &where))
+        {
+            if (where == cell && mergedSlot (slur->slot))
+                slur->MarkDeleted();
+            else
+            {
+                // A slur from an earlier measure: that cell is kept for undo first.
+                for (int b = curBar - 1; b >= 0 && where != cell; --b)
+                    if (score->GetTrkBar (curTrack, b) == where)
+                    {
+                        if (!SaveCells (curTrack, b, curTrack, b))
+                            ThrowTaskMemoryError();
+                        break;
+                    }
+                static_cast<CTieType&> (*slur).SetEndSlot (chordSlot);
+            }
+        }
+    }
+    CTrkBar* slurIn = nullptr;
+    const bool slurStart = cell->FindSlurFrom (*notes.front()) != nullptr;
+    const bool slurEnd = cell->FindSlurTo (*notes.front(), &slurIn) != nullptr;
     const int span = std::max (30, end - start);
     int auxiliary = -1; // semitones from the lowest head to the lowest auxiliary one
     if (commandId == cmd::NotateTrill)
@@ -517,6 +574,8 @@ void CNotateAsTask::MergeChord()
     chord.headCount = (uint8_t) heads.size();
     chord.SetMarkCount (0);
     chord.SetHasBeam (false);
+    chord.SetSlurStart (slurStart);
+    chord.SetSlurEnd (slurEnd);
     std::memcpy (bytes.data() + CRawNote::kFixedPart, heads.data(), heads.size() * sizeof (TNoteHead));
     SetWritten (chord, span);
     chord.AfterPaste();

@@ -8,7 +8,9 @@
 #include "edit/QuantizeTask.h"
 #include "edit/RewriteTasks.h"
 #include "edit/RhythmTasks.h"
+#include "edit/SlurTasks.h"
 #include "edit/StaffChangeTask.h"
+#include "edit/TieTask.h"
 #include "edit/TranscribeTask.h"
 #include "edit/TransposeTask.h"
 #include "edit/UndoList.h"
@@ -16,6 +18,7 @@
 #include "items/Note.h"
 #include "items/Pitch.h"
 #include "items/Tie.h"
+#include "items/TieType.h"
 #include "model/NoteMerge.h"
 #include "model/Track.h"
 #include "util/CommandIds.h"
@@ -887,6 +890,63 @@ TEST_F (Rewrites, TurnOfFiveNotesShowsOnlyItsFirstHead)
         EXPECT_EQ (shown, count == 5 ? 1 : count) << count << " notes";
         EXPECT_FALSE (chord.Head (0).IsHidden());
     }
+}
+
+TEST_F (Rewrites, AMergedChordKeepsTheTieAndSlurThatLeaveItsGroup)
+{
+    // Measure 1: four sixteenths, the last (E4) tied into measure 2's E4; a slur from
+    // measure 0's note to the third sixteenth, and one over the first two.
+    FillMeasure (score, 1, {{0, 60, 5, 0}, {120, 62, 5, 0}, {240, 67, 5, 0}, {360, 64, 5, 0}});
+    SetNote (0, 2, 64);
+    score.Relayout();
+    const auto selectNotes = [this] (int b, std::initializer_list<int> ks)
+    {
+        score.selection.DeselectAll();
+        score.selection.Clear();
+        for (const int k : ks)
+            score.selection.ExtendBounds (NoteAt (score, 0, b, k), -1, score.GetTrkBar (0, b));
+    };
+    const auto run = [this] (auto task, int id)
+    {
+        task->Start (&score, "Task", id, -1);
+        CUndoList (score).DoTask (std::move (task));
+    };
+    selectNotes (1, {3});
+    run (std::make_unique<CAddTieTask>(), cmd::TieForward);
+    selectNotes (1, {0, 1});
+    run (std::make_unique<CAddSlurTask>(), cmd::Slur);
+    score.selection.DeselectAll();
+    score.selection.Clear();
+    score.selection.ExtendBounds (NoteAt (score, 0, 0), -1, score.GetTrkBar (0, 0));
+    score.selection.ExtendBounds (NoteAt (score, 0, 1, 2), -1, score.GetTrkBar (0, 1));
+    run (std::make_unique<CAddSlurTask>(), cmd::Slur);
+    ASSERT_EQ (Items (score, 0, 1, ItemType::kTie).size(), 1u);
+    ASSERT_EQ (Items (score, 0, 1, ItemType::kSlur).size(), 1u);
+    ASSERT_EQ (Items (score, 0, 0, ItemType::kSlur).size(), 1u);
+    score.ClearUndoList();
+    score.selection.DeselectAll();
+    score.selection.Clear();
+    Select (0, 1, 0, 1, ItemType::kNote);
+    ASSERT_TRUE (RunRoundTrip<CNotateAsTask> ("Notate As Arpeggio", cmd::NotateArpeggio));
+    const auto notes = Items (score, 0, 1, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 1u);
+    auto& chord = *static_cast<CRawNote*> (notes[0]);
+    auto* cell = score.GetTrkBar (0, 1);
+    int tied = -1;
+    for (int h = 0; h < chord.GetHeadCount(); ++h)
+        if (chord.Head (h).pitch == 64)
+            tied = h;
+    ASSERT_GE (tied, 0);
+    EXPECT_TRUE (chord.Head (tied).TieOut());
+    ASSERT_NE (cell->FindTieFrom (chord, tied), nullptr) << "the tie leaves the chord";
+    int endHead = tied;
+    EXPECT_EQ (cell->FindTiedNextNote (chord, endHead), &NoteAt (score, 0, 2));
+    EXPECT_TRUE (NoteAt (score, 0, 2).Head (0).TieIn());
+    EXPECT_TRUE (Items (score, 0, 1, ItemType::kSlur).empty()) << "the slur inside the group goes";
+    const auto slurs = Items (score, 0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_EQ (static_cast<CTieType*> (slurs[0])->endSlot, chord.slot) << "the slur from before ends at the chord";
+    EXPECT_TRUE (chord.IsSlurEnd());
 }
 
 TEST_F (Rewrites, CueNotesWorkOnOneNote)
