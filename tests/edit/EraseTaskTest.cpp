@@ -73,7 +73,7 @@ TEST_F (EraseTaskTest, OneHeadOfAChordGoes)
     }
 }
 
-TEST_F (EraseTaskTest, AnErasedHeadTakesItsTieAndTheFlagAtTheOtherEnd)
+TEST_F (EraseTaskTest, AnErasedHeadOrNoteTakesItsTieAndTheFlagAtTheOtherEnd)
 {
     // A chord C4 + C#4 in measure 0, its C#4 tied to the C#4 that starts measure 1.
     auto* cell = score.GetTrkBar (0, 0);
@@ -92,16 +92,29 @@ TEST_F (EraseTaskTest, AnErasedHeadTakesItsTieAndTheFlagAtTheOtherEnd)
     ASSERT_TRUE (next()->Head (0).TieIn());
     const int tied = chord()->Head (0).pitch == 61 ? 0 : 1;
     const auto before = ScoreXml (score);
-    score.SetCurrent (0, 0, -1);
-    HitItem (chord(), tied);
-    Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
-    ASSERT_EQ (chord()->GetHeadCount(), 1);
-    EXPECT_EQ (chord()->Head (0).pitch, 60);
-    EXPECT_TRUE (Items (score, 0, 0, ItemType::kTie).empty()) << "the tie went with its head";
-    EXPECT_FALSE (next()->Head (0).TieIn()) << "the tied note is no longer tied in";
-    ASSERT_EQ (score.GetUndoCount(), 1);
-    CUndoList (score).Undo();
-    EXPECT_EQ (ScoreXml (score), before) << "undo brings the head, its tie and the flag back";
+    // The tied head alone, then the whole chord.
+    for (const int index : { tied, -0x7fff })
+    {
+        SCOPED_TRACE (index);
+        score.SetCurrent (0, 0, -1);
+        HitItem (chord(), index);
+        Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
+        const auto notes = Items (score, 0, 0, ItemType::kNote);
+        if (index >= 0)
+        {
+            ASSERT_EQ (notes.size(), 1u);
+            ASSERT_EQ (chord()->GetHeadCount(), 1);
+            EXPECT_EQ (chord()->Head (0).pitch, 60);
+        }
+        else
+            EXPECT_TRUE (notes.empty());
+        EXPECT_TRUE (Items (score, 0, 0, ItemType::kTie).empty()) << "the tie went with its head";
+        EXPECT_FALSE (next()->Head (0).TieIn()) << "the tied note is no longer tied in";
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before) << "undo brings the head, its tie and the flag back";
+        score.ClearUndoList();
+    }
 }
 
 TEST_F (EraseTaskTest, StaleOrOutOfRangeHitChangesNothing)
