@@ -2,16 +2,19 @@
 // on each beat of every cell): a key signature on all staves from measure 1 (under 3 s,
 // its undo under 200 ms), Recalc Layout, Re-space Staves over the whole score and Hide
 // Empty Staves to the end (each within 1.5 times the layout step of opening the score,
-// timed here as BM_LayoutStep; undo under 200 ms), and Modify Notes on 100,000 heads
-// (under 100 ms).
+// timed here as BM_LayoutStep; undo under 200 ms), a tempo over 2,000 measures (under
+// 100 ms), each repeat of a held nudge of 500 notes (under 10 ms) and Modify Notes on
+// 100,000 heads (under 100 ms).
 
 #include "edit/HideStavesTask.h"
 #include "edit/KeySigTask.h"
 #include "edit/LayoutTaskOptions.h"
 #include "edit/ModifyTasks.h"
 #include "edit/NoteTaskOptions.h"
+#include "edit/NudgeTask.h"
 #include "edit/RecalcLayoutTask.h"
 #include "edit/RespaceStavesTask.h"
+#include "edit/TempoTask.h"
 #include "edit/UndoList.h"
 #include "items/DrawContext.h"
 #include "items/ItemTypes.h"
@@ -63,6 +66,7 @@ struct TScoreFixture
         NoteTaskOptions().Reset();
         LayoutTasks().Reset();
         ModifyHooks().Reset();
+        TempoHooks().Reset();
         score.BuildEmpty (tracks, bars);
         score.MakeCurrent();
         FillNotes (score);
@@ -76,6 +80,7 @@ struct TScoreFixture
         NoteTaskOptions().Reset();
         LayoutTasks().Reset();
         ModifyHooks().Reset();
+        TempoHooks().Reset();
         Model().Reset();
         DrawContext().Reset();
     }
@@ -195,6 +200,43 @@ void BM_HideEmptyStavesUndo (benchmark::State& s)
     HideEmptyStaves (s, true);
 }
 
+void BM_TempoOver2000Measures (benchmark::State& state)
+{
+    TScoreFixture f;
+    TempoHooks().runDialog = [] (TTempoChoice& c)
+    {
+        c.Mark().SetValue (132);
+        c.firstBar = 0;
+        c.lastBar = c.barCount - 1;
+        return true;
+    };
+    TaskAndUndo<CTempoTask> (state, f, cmd::SetTempo, "Set Tempo", false);
+}
+
+void BM_HeldNudgeRepeat500Notes (benchmark::State& state)
+{
+    // 125 measures of four notes, all selected; the key is held: each repeat steps the
+    // open nudge task once more.
+    TScoreFixture f (1, 125);
+    f.score.selection.SelectTrackRange (0, 0, 0, 8, false);
+    auto task = std::make_unique<CNudgeTask>();
+    if (! task->Start (&f.score, "Nudge", cmd::FirstNudge + CNudgeTask::kUp, 0))
+    {
+        state.SkipWithError ("no nudge task");
+        return;
+    }
+    CUndoList (f.score).DoTask (std::move (task));
+    auto* open = f.score.GetUndoCount() == 1 ? CUndoList (f.score).GetTaskAt (0) : nullptr;
+    if (open == nullptr || ! IsOpenNudge (*open))
+    {
+        state.SkipWithError ("the nudge is not open");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state)
+        StepNudge (*open, cmd::FirstNudge + ((step++ / 8) % 2 == 0 ? CNudgeTask::kDown : CNudgeTask::kUp));
+}
+
 void BM_ModifyNotes100kHeads (benchmark::State& state)
 {
     // 25 tracks x 1,000 measures x 4 notes: 100,000 heads, velocities scaled.
@@ -233,4 +275,6 @@ BENCHMARK (BM_RespaceStaves)->Unit (benchmark::kMillisecond)->Iterations (2);
 BENCHMARK (BM_RespaceStavesUndo)->Unit (benchmark::kMillisecond)->Iterations (2);
 BENCHMARK (BM_HideEmptyStaves)->Unit (benchmark::kMillisecond)->Iterations (2);
 BENCHMARK (BM_HideEmptyStavesUndo)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_TempoOver2000Measures)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_HeldNudgeRepeat500Notes)->Unit (benchmark::kMillisecond)->Iterations (32);
 BENCHMARK (BM_ModifyNotes100kHeads)->Unit (benchmark::kMillisecond)->Iterations (3);
