@@ -137,12 +137,32 @@ void CEraseTask::Execute()
         if (hit.index == -2)
             return;
         const int heads = note.GetHeadCount();
-        if (hit.index == -0x7fff)
-            note.MarkDeleted();
-        else if (hit.index >= 0 && hit.index < heads)
-            note.RemoveHead (hit.index);
-        else
+        const bool whole = hit.index == -0x7fff;
+        if (! whole && (hit.index < 0 || hit.index >= heads))
             return; // a head index the note does not have
+        // The erased heads' ties go with them, and the tie flags at their other ends:
+        // the cells they reach are saved first.
+        int reach = 0;
+        for (int h = whole ? 0 : hit.index; h < (whole ? heads : hit.index + 1); ++h)
+            if (note.Head (h).TieOut() || note.Head (h).TieIn())
+            {
+                reach = std::max (reach, 1);
+                if (auto* tie = cell->FindTieFrom (note, h))
+                    reach = std::max<int> (reach, static_cast<CTieType*> (tie)->endBar);
+            }
+        if (reach > 0)
+        {
+            Must (SaveCells (t, std::max (b - 1, 0), t, std::min (b + reach, score->bars.Count() - 1)));
+            for (int h = whole ? heads - 1 : hit.index; h >= (whole ? 0 : hit.index); --h)
+            {
+                cell->RemoveTieOut (note, h);
+                cell->RemoveTieIn (note, h);
+            }
+        }
+        if (whole)
+            note.MarkDeleted();
+        else
+            note.RemoveHead (hit.index);
         if (note.IsDeleted())
             cell->FillWithRests (pair, 0, false, true);
         cell->RecalcClocks();

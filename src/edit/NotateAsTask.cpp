@@ -394,42 +394,59 @@ void CNotateAsTask::SwingEighths()
 
 void CNotateAsTask::Triplet()
 {
-    for (size_t k = 0; k + 1 < collected.size(); k += 3)
+    // Groups of three become three even thirds of their span; a last pair spanning a
+    // beat becomes a quarter and an eighth of one triplet. Every group is rewritten
+    // before the tuplets go in: the inserts move the records.
+    std::vector<CTrkBar::TTupletParams> tuplets;
+    const auto rewrite = [this] (CBarItem* i, int clock, int index)
+    {
+        auto& r = Rhythm (i);
+        if (i->type == ItemType::kNote)
+        {
+            auto& note = NoteOf (i);
+            for (int h = 0; h < HeadsOf (note); ++h)
+            {
+                auto& head = note.Head (h);
+                head.offsetTime = (int16_t) std::clamp (note.clock + head.offsetTime - clock, -32768, 32767);
+            }
+        }
+        r.clock = clock;
+        if (bar != nullptr)
+            r.slot = (int16_t) bar->ClockToSlot (clock, false);
+        r.SetIndex (index);
+        r.SetNumDots (0);
+        r.tupletTop = 3;
+        r.tupletBot = 2;
+        r.SetRhythm (CRawHead::kHasTuplet, true);
+    };
+    const auto live = [] (const CBarItem* i) { return i != nullptr && !i->IsDeleted(); };
+    for (size_t k = 0; k + 1 < collected.size();)
     {
         const size_t n = std::min<size_t> (3, collected.size() - k);
-        if (n < 3)
-            break;
         auto* first = collected[k];
         auto* last = collected[k + n - 1];
-        if (first == nullptr || last == nullptr || first->IsDeleted() || last->IsDeleted())
+        const size_t group = k;
+        k += n;
+        if (!live (first) || !live (last))
             continue;
         const int start = first->clock;
         const int span = Rhythm (last).GetEndClock() - start;
-        if (span <= 0)
-            continue;
-        const int index = IndexNotAbove (span / 2);
-        for (size_t j = 0; j < n; ++j)
+        if (n == 3)
         {
-            auto* i = collected[k + j];
-            auto& r = Rhythm (i);
-            const int clock = start + (int) j * span / 3;
-            if (i->type == ItemType::kNote)
-            {
-                auto& note = NoteOf (i);
-                for (int h = 0; h < HeadsOf (note); ++h)
-                {
-                    auto& head = note.Head (h);
-                    head.offsetTime = (int16_t) std::clamp (note.clock + head.offsetTime - clock, -32768, 32767);
-                }
-            }
-            r.clock = clock;
-            if (bar != nullptr)
-                r.slot = (int16_t) bar->ClockToSlot (clock, false);
-            r.SetIndex (index);
-            r.SetNumDots (0);
-            r.tupletTop = 3;
-            r.tupletBot = 2;
-            r.SetRhythm (CRawHead::kHasTuplet, true);
+            if (span <= 0)
+                continue;
+            const int index = IndexNotAbove (span / 2);
+            for (size_t j = 0; j < 3; ++j)
+                rewrite (collected[group + j], start + (int) j * span / 3, index);
+        }
+        else
+        {
+            if (span != 480 || !IsNote (first) || !IsNote (last))
+                continue;
+            // The longer value first unless the second note came before the half beat.
+            const bool longFirst = last->clock - start >= 240;
+            rewrite (first, start, longFirst ? 3 : 4);
+            rewrite (last, start + (longFirst ? 320 : 160), longFirst ? 4 : 3);
         }
         CTrkBar::TTupletParams params;
         params.voice = voicePass;
@@ -437,11 +454,12 @@ void CNotateAsTask::Triplet()
         params.clock = start;
         params.startSlot = first->slot;
         params.endSlot = last->slot;
+        tuplets.push_back (params);
         SetChanged();
+    }
+    for (const auto& params : tuplets)
         if (cell->AddTuplet (params) == nullptr)
             ThrowTaskMemoryError();
-        return; // the tuplet insert moved the records; one group per pass
-    }
 }
 
 void CNotateAsTask::MergeChord()
@@ -452,7 +470,12 @@ void CNotateAsTask::MergeChord()
             notes.push_back (&NoteOf (i));
     if (notes.size() < 2)
         return;
-    const int start = notes.front()->clock;
+    const int start = notes.front()->clock, chordSlot = notes.front()->slot;
+    const auto merged = [&notes] (const CBarItem* i) { return std::find (notes.begin(), notes.end(), i) != notes.end(); };
+    const auto mergedSlot = [&notes] (int slot)
+    {
+        return std::any_of (notes.begin(), notes.end(), [slot] (const CNote* n) { return n->slot == slot; });
+    };
     std::vector<TNoteHead> heads;
     int end = start;
     for (auto* n : notes)
@@ -462,24 +485,87 @@ void CNotateAsTask::MergeChord()
             const int at = n->clock + head.offsetTime;
             head.offsetTime = (int16_t) std::clamp (at - start, -32768, 32767);
             // Ties into the first note still end at the chord, which stands in its
-            // place; the ties leaving the merged notes go.
+            // place. A tie between two merged notes goes; one leaving the group now
+            // leaves the chord.
             if (n != notes.front())
                 head.SetTieIn (false);
+            bool tiedOut = false;
             if (head.TieOut())
                 if (auto* tie = cell->FindTieFrom (*n, h))
-                    tie->MarkDeleted();
-            head.SetTieOut (false);
+                {
+                    int endHead = h;
+                    auto* next = cell->FindTiedNextNote (*n, endHead);
+                    if (next != nullptr && merged (next))
+                        tie->MarkDeleted();
+                    else
+                    {
+                        tie->Ops().SetSlot (*tie, chordSlot);
+                        tie->clock = start;
+                        tiedOut = true;
+                    }
+                }
+            head.SetTieOut (tiedOut);
             end = std::max (end, at + std::max<int> (0, head.clocks));
             heads.push_back (head);
         }
+    // Slurs from or to a merged note start or end at the chord; one that would start and
+    // end there goes.
+    for (auto* n : notes)
+    {
+        if (n == notes.front())
+            continue;
+        if (auto* slur = cell->FindSlurFrom (*n))
+        {
+            auto& s = static_cast<CTieType&> (*slur);
+            if (s.endBar == 0 && mergedSlot (s.endSlot))
+                slur->MarkDeleted();
+            else
+            {
+                slur->Ops().SetSlot (*slur, chordSlot);
+                slur->clock = start;
+            }
+        }
+        CTrkBar* where = nullptr;
+        if (auto* slur = cell->FindSlurTo (*n, &where))
+        {
+            if (where == cell && mergedSlot (slur->slot))
+                slur->MarkDeleted();
+            else
+            {
+                // A slur from an earlier measure: that cell is kept for undo first.
+                for (int b = curBar - 1; b >= 0 && where != cell; --b)
+                    if (score->GetTrkBar (curTrack, b) == where)
+                    {
+                        if (!SaveCells (curTrack, b, curTrack, b))
+                            ThrowTaskMemoryError();
+                        break;
+                    }
+                static_cast<CTieType&> (*slur).SetEndSlot (chordSlot);
+            }
+        }
+    }
+    CTrkBar* slurIn = nullptr;
+    const bool slurStart = cell->FindSlurFrom (*notes.front()) != nullptr;
+    const bool slurEnd = cell->FindSlurTo (*notes.front(), &slurIn) != nullptr;
     const int span = std::max (30, end - start);
+    int auxiliary = -1; // semitones from the lowest head to the lowest auxiliary one
     if (commandId == cmd::NotateTrill)
     {
         std::sort (heads.begin(), heads.end(),
                    [] (const TNoteHead& a, const TNoteHead& b) { return a.pitch < b.pitch; });
+        // The two lowest heads stay the written chord; the others are the trill's
+        // auxiliary notes: hidden, they still sound as they were played.
         if (heads.size() > 4 && heads[1].pitch < heads[2].pitch && heads[1].pitch < heads[3].pitch)
-            heads.resize (2);
+        {
+            auxiliary = heads[2].pitch - heads[0].pitch;
+            for (size_t h = 2; h < heads.size(); ++h)
+                heads[h].SetHidden (true);
+        }
     }
+    // A written-out turn of five notes shows only its first head.
+    if (commandId == cmd::NotateTurn && notes.size() == 5)
+        for (size_t h = 1; h < heads.size(); ++h)
+            heads[h].SetHidden (true);
     // The chord: the first note's fixed part with the heads, no marks.
     std::vector<uint8_t> bytes ((size_t) CRawNote::kFixedPart + heads.size() * sizeof (TNoteHead), 0);
     std::memcpy (bytes.data(), notes.front(), (size_t) CRawNote::kFixedPart);
@@ -488,6 +574,8 @@ void CNotateAsTask::MergeChord()
     chord.headCount = (uint8_t) heads.size();
     chord.SetMarkCount (0);
     chord.SetHasBeam (false);
+    chord.SetSlurStart (slurStart);
+    chord.SetSlurEnd (slurEnd);
     std::memcpy (bytes.data() + CRawNote::kFixedPart, heads.data(), heads.size() * sizeof (TNoteHead));
     SetWritten (chord, span);
     chord.AfterPaste();
@@ -501,7 +589,16 @@ void CNotateAsTask::MergeChord()
     auto& placed = static_cast<CNote&> (*added);
     placed.InitMark (mark, kind, 0, 0, false, CellItems());
     if (commandId == cmd::NotateTrill)
+    {
         mark.trill.numNotes = (uint8_t) std::min<size_t> (255, notes.size());
+        if (auxiliary >= 0)
+        {
+            // The length of each played note, and the step to the auxiliary notes: a
+            // half or whole step, else diatonic.
+            mark.trill.clocks = (uint8_t) std::clamp (span / (int) notes.size(), 1, 255);
+            mark.trill.interval = (uint8_t) (auxiliary == 1 ? 1 : auxiliary == 2 ? 2 : 0);
+        }
+    }
     if (CNote::AddMark (cell->Items(), &placed, mark) == nullptr)
         ThrowTaskMemoryError();
     SetChanged();

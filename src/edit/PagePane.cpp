@@ -1148,9 +1148,13 @@ void CPagePane::StartErase (juce::Point<int> point)
         if (pressedItem->type == ItemType::kMultiRest)
             return;
         hit.item = pressedItem;
-        // Of a note or rest only a pressed mark goes; otherwise the whole of it.
+        // Of a note or rest only a pressed mark goes, of a chord only the pressed head;
+        // otherwise the whole of it.
         const bool mark = IsNoteLike (pressedItem->type) && hitNotePart.kind == 3;
-        hit.index = mark ? hitNotePart.index : IsNoteLike (pressedItem->type) ? -0x7fff : hitPart;
+        const bool head = ! mark && pressedItem->type == ItemType::kNote && hitHead >= 0
+                          && hitHead < static_cast<CRawNote&> (*pressedItem).GetHeadCount()
+                          && static_cast<CRawNote&> (*pressedItem).GetHeadCount() > 1;
+        hit.index = mark ? hitNotePart.index : head ? hitHead : IsNoteLike (pressedItem->type) ? -0x7fff : hitPart;
         hit.part = mark ? 3 : 0;
         hit.valid = true;
         const bool measureItem = IsJump (pressedItem->type);

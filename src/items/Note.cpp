@@ -610,7 +610,7 @@ void CNote::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
             all.setWidth (all.getWidth() + f.GetSpaceSize());
     }
     for (int i = 0; i < GetMarkCount(); ++i)
-        all = all.getUnion (const_cast<CNote*> (this)->GetMarkBounds (i, ctx));
+        all = all.getUnion (const_cast<CNote*> (this)->GetMarkBounds (i, ctx, false));
     out = all;
 }
 

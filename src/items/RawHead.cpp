@@ -498,9 +498,9 @@ int ItemX (const CRawHead& item, int headWidth, const CItemContext& ctx)
     return ctx.SlotToX (item.slot);
 }
 
-uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row)
+uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row, bool above)
 {
-    int glyph = mark.Has (TNoteMark::kDrawAbove) ? row.above : row.below;
+    int glyph = above ? row.above : row.below;
     if (mark.kind == 250 || mark.kind == 240 || (mark.kind >= 100 && mark.kind <= 115))
         glyph = mark.symbol.symbol;
     if (glyph == Glyph::ornamentTurn && mark.Has (TNoteMark::kBit4))
@@ -569,7 +569,7 @@ int CRawHead::GetMarkOffset (const TNoteMark& mark, const TMarkRow& row, bool& a
     return offset;
 }
 
-TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx)
+TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx, bool store)
 {
     auto* mark = GetMark (i);
     if (mark == nullptr)
@@ -584,7 +584,7 @@ TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx)
 
     // 4. x.
     const int w = HeadWidth (artist);
-    const uint16_t glyph = ArticulationGlyph (*mark, *row);
+    const uint16_t glyph = ArticulationGlyph (*mark, *row, above);
     const int gw = artist.GetGlyphWidth (glyph);
     int x = ItemX (*this, w, ctx) + f.ToUnits (mark->hOffset);
     if (row->horiz == 0 || row->horiz == 2)
@@ -603,11 +603,12 @@ TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx)
     int y = f.GetStaffMiddleY() - (offset * f.GetSpaceSize() + (offset >= 0 ? 49 : -49)) / 100;
     const int v = f.ToUnits (mark->vOffset) + (mark->kind == 250 ? f.GetSpaceSize() : 0);
     y += above ? -v : v;
-    mark->Set (TNoteMark::kDrawAbove, above);
+    if (store)
+        mark->Set (TNoteMark::kDrawAbove, above);
     return {x, y};
 }
 
-TRect CRawHead::GetMarkBounds (int i, const CItemContext& ctx)
+TRect CRawHead::GetMarkBounds (int i, const CItemContext& ctx, bool store)
 {
     auto* mark = GetMark (i);
     const TMarkRow* row = mark != nullptr ? GetMarkRow (mark->kind) : nullptr;
@@ -616,8 +617,10 @@ TRect CRawHead::GetMarkBounds (int i, const CItemContext& ctx)
     auto& artist = CurrentArtist();
     const auto& f = ctx;
     artist.SetMusicFont ((int) f.GetMusicSize());
-    const TPoint p = GetArticulationPos (i, ctx);
-    int w = artist.GetGlyphWidth (ArticulationGlyph (*mark, *row));
+    const TPoint p = GetArticulationPos (i, ctx, store);
+    bool above = true;
+    GetMarkOffset (*mark, *row, above);
+    int w = artist.GetGlyphWidth (ArticulationGlyph (*mark, *row, above));
     if (IsSmallAccidentalMark (mark->kind))
         w = w * 60 / 100;
     const int h = std::max (1, (row->height + row->extra) * f.GetSpaceSize() / 100);
@@ -633,7 +636,7 @@ bool CRawHead::HitTestMarks (TPoint p, const CItemContext& ctx)
             break;
         if (mark->IsDeleted())
             continue;
-        if (GetMarkBounds (i, ctx).expanded (2).contains (p))
+        if (GetMarkBounds (i, ctx, false).expanded (2).contains (p))
         {
             ctx.ReportHit ({0, i, 3});
             return true;
@@ -695,7 +698,7 @@ void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
                                   kWaves[juce::jmin (6, (int) mark->jazz.waveType)]);
             continue;
         }
-        const uint16_t glyph = ArticulationGlyph (*mark, *row);
+        const uint16_t glyph = ArticulationGlyph (*mark, *row, mark->Has (TNoteMark::kDrawAbove));
         if (kind <= 2 && mark->Has (TNoteMark::kHasSection))
         {
             // The line starts right of the sign and of the accidental drawn beside it.

@@ -152,13 +152,14 @@ struct CRawHead : CBarItem
     // The wavy line of a trill mark with a section, from right of its sign (signWidth).
     void DrawTrillLine (CArtist& artist, const TNoteMark& mark, TPoint at, int signWidth,
                         const CItemContext& ctx) const;
-    // The anchor point of mark i in drawing units; stores the chosen side in the mark.
-    TPoint GetArticulationPos (int i, const CItemContext& ctx);
+    // The anchor point of mark i in drawing units; the layout (store) keeps the chosen
+    // side in the mark, a hit test or a bounds query leaves the record as it is.
+    TPoint GetArticulationPos (int i, const CItemContext& ctx, bool store = true);
     // A mark's height from the middle line (hundredths of a space) before its own offset,
     // and its side: the placement rules of its kind's row.
     int GetMarkOffset (const TNoteMark& mark, const TMarkRow& row, bool& above) const;
     // Rectangle of mark i.
-    TRect GetMarkBounds (int i, const CItemContext& ctx);
+    TRect GetMarkBounds (int i, const CItemContext& ctx, bool store = true);
     // The first mark whose rectangle, grown by 2 units, holds the point: stores it in
     // the hit record (kind 3) and answers true.
     bool HitTestMarks (TPoint p, const CItemContext& ctx);

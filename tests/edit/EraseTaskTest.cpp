@@ -1,6 +1,8 @@
 #include "EditFixture.h"
 
 #include "edit/EraseTask.h"
+#include "edit/TieTask.h"
+#include "util/CommandIds.h"
 #include "model/TrkBar.h"
 #include "edit/UndoList.h"
 
@@ -68,6 +70,50 @@ TEST_F (EraseTaskTest, OneHeadOfAChordGoes)
         EXPECT_EQ (chord()->Head (0).pitch, kept) << "head " << hit << " (pitch " << erased << ") went";
         CUndoList (score).Undo();
         ASSERT_EQ (chord()->GetHeadCount(), 2);
+    }
+}
+
+TEST_F (EraseTaskTest, AnErasedHeadOrNoteTakesItsTieAndTheFlagAtTheOtherEnd)
+{
+    // A chord C4 + C#4 in measure 0, its C#4 tied to the C#4 that starts measure 1.
+    auto* cell = score.GetTrkBar (0, 0);
+    auto head = static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0])->Head (0);
+    head.pitch = 61;
+    head.sPos = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0])->Head (0).sPos;
+    cell->AddHeadSlots (Items (score, 0, 0, ItemType::kNote)[0], &head, 1);
+    score.Relayout();
+    score.selection.ExtendBounds (*Items (score, 0, 0, ItemType::kNote)[0], -1, cell);
+    Run<CAddTieTask> ("Tie", cmd::TieForward);
+    score.selection.DeselectAll();
+    score.ClearUndoList();
+    auto chord = [this] { return static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0]); };
+    auto next = [this] { return static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]); };
+    ASSERT_EQ (Items (score, 0, 0, ItemType::kTie).size(), 1u);
+    ASSERT_TRUE (next()->Head (0).TieIn());
+    const int tied = chord()->Head (0).pitch == 61 ? 0 : 1;
+    const auto before = ScoreXml (score);
+    // The tied head alone, then the whole chord.
+    for (const int index : { tied, -0x7fff })
+    {
+        SCOPED_TRACE (index);
+        score.SetCurrent (0, 0, -1);
+        HitItem (chord(), index);
+        Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
+        const auto notes = Items (score, 0, 0, ItemType::kNote);
+        if (index >= 0)
+        {
+            ASSERT_EQ (notes.size(), 1u);
+            ASSERT_EQ (chord()->GetHeadCount(), 1);
+            EXPECT_EQ (chord()->Head (0).pitch, 60);
+        }
+        else
+            EXPECT_TRUE (notes.empty());
+        EXPECT_TRUE (Items (score, 0, 0, ItemType::kTie).empty()) << "the tie went with its head";
+        EXPECT_FALSE (next()->Head (0).TieIn()) << "the tied note is no longer tied in";
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before) << "undo brings the head, its tie and the flag back";
+        score.ClearUndoList();
     }
 }
 

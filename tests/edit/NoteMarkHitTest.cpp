@@ -147,6 +147,26 @@ TEST_F (NoteMarkHitTest, ADoubleClickOnAMarkOpensItsEditorAndOneOnAHeadDoesNot)
     EXPECT_EQ (score.GetUndoCount(), 0);
 }
 
+TEST_F (NoteMarkHitTest, AHitTestLeavesTheMarksRecordAsItIs)
+{
+    // A side stored in the record that the layout would not choose (as a file may give
+    // it): a press finds the mark where it is drawn and writes nothing into the score.
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto p = MarkPoint (c.t, c.b, c.type, c.mark);
+        auto& mark = *Holder (c.t, c.b, c.type).GetMark (c.mark);
+        mark.Set (TNoteMark::kDrawAbove, ! mark.Has (TNoteMark::kDrawAbove));
+        const auto before = ScoreXml (score);
+        pane.ClassifyHit (p);
+        EXPECT_EQ (EditState().pressBarItem, &Holder (c.t, c.b, c.type));
+        EXPECT_EQ (pane.GetHitNotePart().kind, 3);
+        EXPECT_EQ (pane.GetHitNotePart().index, c.mark);
+        EXPECT_EQ (ScoreXml (score), before);
+        MarkPoint (c.t, c.b, c.type, c.mark); // the layout takes its side again
+    }
+}
+
 TEST_F (NoteMarkHitTest, TheEraseToolTakesOnlyThePressedMark)
 {
     // The erase command runs its task at once, as the dispatcher does, while the hit

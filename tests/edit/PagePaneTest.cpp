@@ -5,6 +5,7 @@
 #include "items/NoteMark.h"
 #include "widgets/ToolState.h"
 #include "widgets/EditTools.h"
+#include "edit/EraseTask.h"
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
@@ -163,6 +164,41 @@ TEST_F (PagePaneTest, EraseModeOnANoteSendsTheEraseCommandWithTheHit)
     ASSERT_NE (seen, nullptr);
     EXPECT_EQ (seen, Items (score, 1, 2, ItemType::kNote)[0]) << static_cast<CRawNote*> (seen)->Head (0).pitch;
     EXPECT_EQ (ToolState().mode, kModeErase) << "the press never changes the mode";
+}
+
+TEST_F (PagePaneTest, EraseModeOnAHeadOfAChordErasesOnlyThatHead)
+{
+    // A chord of two heads a sixth apart in (1, 2); the click lands on the upper one.
+    auto* cell = score.GetTrkBar (1, 2);
+    auto* note = static_cast<CRawNote*> (Items (score, 1, 2, ItemType::kNote)[0]);
+    const int lowPitch = note->Head (0).pitch;
+    auto head = note->Head (0);
+    head.pitch = (uint8_t) (lowPitch + 9);
+    head.sPos = (int8_t) (note->Head (0).sPos + 5);
+    cell->AddHeadSlots (note, &head, 1);
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    ToolState().mode = kModeErase;
+    EditState().executeCommand = [&] (int id, int param)
+    {
+        commands.push_back ({ id, param });
+        auto task = std::make_unique<CEraseTask>();
+        if (id == EditCommand::kEraseItem && task->Start (&score, "Delete Items", id, -1))
+            CUndoList (score).DoTask (std::move (task));
+    };
+    const auto low = NotePoint (1, 2);
+    const auto* staff = score.bars[2].GetLine()->GetStaff (1);
+    const TStaffFrame frame (*score.bars[2].GetLine());
+    const juce::Point<int> high { low.x, staff->StaffPosToY (frame, head.sPos, 0, 0) + 1 };
+    Gesture (high, high, juce::ModifierKeys::leftButtonModifier);
+    ASSERT_EQ (commands.size(), 1u);
+    const auto notes = Items (score, 1, 2, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 1u) << "the chord stays";
+    ASSERT_EQ (static_cast<CRawNote*> (notes[0])->GetHeadCount(), 1);
+    EXPECT_EQ (static_cast<CRawNote*> (notes[0])->Head (0).pitch, lowPitch);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
 }
 
 TEST_F (PagePaneTest, InsertModeEntersANoteAndDecliningTheOverfullQuestionLeavesNone)

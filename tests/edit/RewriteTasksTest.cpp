@@ -8,7 +8,9 @@
 #include "edit/QuantizeTask.h"
 #include "edit/RewriteTasks.h"
 #include "edit/RhythmTasks.h"
+#include "edit/SlurTasks.h"
 #include "edit/StaffChangeTask.h"
+#include "edit/TieTask.h"
 #include "edit/TranscribeTask.h"
 #include "edit/TransposeTask.h"
 #include "edit/UndoList.h"
@@ -16,10 +18,14 @@
 #include "items/Note.h"
 #include "items/Pitch.h"
 #include "items/Tie.h"
+#include "items/TieType.h"
 #include "model/NoteMerge.h"
 #include "model/Track.h"
 #include "util/CommandIds.h"
 #include "widgets/ToolState.h"
+
+#include <cstring>
+#include <map>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -734,6 +740,213 @@ TEST_F (Rewrites, ChordVariantsNeedTwoNotesAndDeleteRests)
     EXPECT_EQ (chord.Head (late).offsetTime, 480) << "the second head sounds when it did";
     EXPECT_EQ (chord.Head (1 - late).offsetTime, 0);
     EXPECT_EQ (chord.GetMarkCount(), 1);
+}
+
+// The notes of measure b of track 0 as (clock, pitch, value index, dots): the measure's
+// own note becomes the first.
+struct TNoteSpec
+{
+    int clock, pitch, index, dots;
+};
+void FillMeasure (CScore& score, int b, std::initializer_list<TNoteSpec> notes)
+{
+    auto* cell = score.GetTrkBar (0, b);
+    bool first = true;
+    for (const auto& n : notes)
+    {
+        TRecord made (ItemType::kNote, n.clock, 0, n.pitch, PitchToStaffPos (n.pitch, 0, 0), n.index);
+        auto& note = static_cast<CRawNote&> (*made.Bar());
+        note.SetNumDots (n.dots);
+        note.Head (0).clocks = (int16_t) note.GetDuration();
+        if (first)
+            std::memcpy (&NoteAt (score, 0, b), made.Bar(), note.size);
+        else
+            ASSERT_NE (cell->AddItem (note), nullptr);
+        first = false;
+    }
+}
+
+// Each head's sounding start (clock plus offset) by pitch.
+std::map<int, int> SoundingStarts (CScore& score, int b)
+{
+    std::map<int, int> out;
+    for (auto* i : Items (score, 0, b, ItemType::kNote))
+    {
+        const auto& n = *static_cast<CRawNote*> (i);
+        for (int h = 0; h < n.GetHeadCount(); ++h)
+            out[n.Head (h).pitch] = n.clock + n.Head (h).offsetTime;
+    }
+    return out;
+}
+
+TEST_F (Rewrites, TripletRewritesEveryGroupOfThreeAndKeepsTheSound)
+{
+    // Two played triplets written in eighths and sixteenths, each group its own tuplet.
+    FillMeasure (score, 1, {{0, 60, 4, 0}, {240, 62, 5, 0}, {360, 64, 5, 0}, {480, 65, 5, 0}, {600, 67, 4, 0},
+                            {840, 69, 5, 0}});
+    const auto before = SoundingStarts (score, 1);
+    Select (0, 1, 0, 1, ItemType::kNote);
+    ASSERT_TRUE (RunRoundTrip<CNotateAsTask> ("Notate As Triplet", cmd::NotateTriplet));
+    const auto notes = Items (score, 0, 1, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 6u);
+    for (auto* i : notes)
+    {
+        const auto& n = *static_cast<CRawNote*> (i);
+        EXPECT_EQ (n.GetIndex(), 4) << n.clock;
+        EXPECT_TRUE (n.HasRhythm (CRawHead::kHasTuplet)) << n.clock;
+        EXPECT_EQ (n.tupletTop, 3);
+    }
+    EXPECT_EQ (notes[1]->clock, 160) << "a third of the beat";
+    EXPECT_EQ (notes[3]->clock, 480) << "the second group starts where it did";
+    EXPECT_EQ (Items (score, 0, 1, ItemType::kTuplet).size(), 2u);
+    EXPECT_EQ (SoundingStarts (score, 1), before);
+}
+
+TEST_F (Rewrites, TripletOfTwoNotesOverABeatIsAQuarterAndAnEighth)
+{
+    struct Case
+    {
+        TNoteSpec a, b;
+        int firstIndex, secondClock;
+    };
+    const Case cases[] = {
+        {{0, 60, 3, 0}, {240, 62, 4, 0}, 3, 320}, // long, short
+        {{0, 60, 5, 0}, {120, 62, 4, 1}, 4, 160}, // short, long
+    };
+    int b = 2;
+    for (const auto& c : cases)
+    {
+        score.ClearUndoList();
+        score.selection.Clear();
+        FillMeasure (score, b, {c.a, c.b});
+        const auto before = SoundingStarts (score, b);
+        Select (0, b, 0, b, ItemType::kNote);
+        ASSERT_TRUE (RunRoundTrip<CNotateAsTask> ("Notate As Triplet", cmd::NotateTriplet));
+        const auto notes = Items (score, 0, b, ItemType::kNote);
+        ASSERT_EQ (notes.size(), 2u);
+        const auto& first = *static_cast<CRawNote*> (notes[0]);
+        const auto& second = *static_cast<CRawNote*> (notes[1]);
+        EXPECT_EQ (first.GetIndex(), c.firstIndex);
+        EXPECT_EQ (second.GetIndex(), 7 - c.firstIndex);
+        EXPECT_EQ (second.clock, c.secondClock);
+        EXPECT_EQ ((int) first.GetDuration() + (int) second.GetDuration(), 480);
+        EXPECT_EQ (Items (score, 0, b, ItemType::kTuplet).size(), 1u);
+        EXPECT_EQ (SoundingStarts (score, b), before);
+        ++b;
+    }
+}
+
+TEST_F (Rewrites, TrillKeepsTheTwoLowestHeadsShownAndTheRestAsHiddenAuxiliaryNotes)
+{
+    FillMeasure (score, 1, {{0, 60, 5, 0}, {120, 62, 5, 0}, {240, 61, 5, 0}, {360, 63, 5, 0}, {480, 64, 5, 0}});
+    const auto before = SoundingStarts (score, 1);
+    Select (0, 1, 0, 1, ItemType::kNote);
+    ASSERT_TRUE (RunRoundTrip<CNotateAsTask> ("Notate As Trill", cmd::NotateTrill));
+    const auto notes = Items (score, 0, 1, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 1u);
+    auto& chord = *static_cast<CNote*> (notes[0]);
+    ASSERT_EQ (chord.GetHeadCount(), 5) << "the auxiliary notes still sound";
+    for (int h = 0; h < 5; ++h)
+        EXPECT_EQ (chord.Head (h).IsHidden(), h >= 2) << chord.Head (h).pitch;
+    EXPECT_EQ (chord.Head (0).pitch, 60);
+    EXPECT_EQ (chord.Head (1).pitch, 61);
+    EXPECT_EQ (SoundingStarts (score, 1), before);
+    ASSERT_EQ (chord.GetMarkCount(), 1);
+    const auto& mark = *chord.GetMark (0);
+    EXPECT_EQ (mark.trill.clocks, 600 / 5) << "the span over the number of notes";
+    EXPECT_EQ (mark.trill.interval, 2) << "62 is a whole step over 60";
+    EXPECT_EQ (mark.trill.numNotes, 5);
+}
+
+TEST_F (Rewrites, TurnOfFiveNotesShowsOnlyItsFirstHead)
+{
+    for (const int count : {5, 4})
+    {
+        score.ClearUndoList();
+        score.selection.Clear();
+        const int b = count == 5 ? 1 : 2;
+        std::vector<TNoteSpec> all = {{0, 62, 5, 0}, {120, 64, 5, 0}, {240, 62, 5, 0}, {360, 60, 5, 0}, {480, 62, 5, 0}};
+        all.resize ((size_t) count);
+        auto* cell = score.GetTrkBar (0, b);
+        bool first = true;
+        for (const auto& n : all)
+        {
+            TRecord made (ItemType::kNote, n.clock, 0, n.pitch, PitchToStaffPos (n.pitch, 0, 0), n.index);
+            if (first)
+                std::memcpy (&NoteAt (score, 0, b), made.Bar(), made.Bar()->size);
+            else
+                ASSERT_NE (cell->AddItem (*made), nullptr);
+            first = false;
+        }
+        Select (0, b, 0, b, ItemType::kNote);
+        ASSERT_TRUE (RunRoundTrip<CNotateAsTask> ("Notate As Turn", cmd::NotateTurn));
+        const auto notes = Items (score, 0, b, ItemType::kNote);
+        ASSERT_EQ (notes.size(), 1u);
+        const auto& chord = *static_cast<CRawNote*> (notes[0]);
+        ASSERT_EQ (chord.GetHeadCount(), count);
+        int shown = 0;
+        for (int h = 0; h < count; ++h)
+            shown += chord.Head (h).IsHidden() ? 0 : 1;
+        EXPECT_EQ (shown, count == 5 ? 1 : count) << count << " notes";
+        EXPECT_FALSE (chord.Head (0).IsHidden());
+    }
+}
+
+TEST_F (Rewrites, AMergedChordKeepsTheTieAndSlurThatLeaveItsGroup)
+{
+    // Measure 1: four sixteenths, the last (E4) tied into measure 2's E4; a slur from
+    // measure 0's note to the third sixteenth, and one over the first two.
+    FillMeasure (score, 1, {{0, 60, 5, 0}, {120, 62, 5, 0}, {240, 67, 5, 0}, {360, 64, 5, 0}});
+    SetNote (0, 2, 64);
+    score.Relayout();
+    const auto selectNotes = [this] (int b, std::initializer_list<int> ks)
+    {
+        score.selection.DeselectAll();
+        score.selection.Clear();
+        for (const int k : ks)
+            score.selection.ExtendBounds (NoteAt (score, 0, b, k), -1, score.GetTrkBar (0, b));
+    };
+    const auto run = [this] (auto task, int id)
+    {
+        task->Start (&score, "Task", id, -1);
+        CUndoList (score).DoTask (std::move (task));
+    };
+    selectNotes (1, {3});
+    run (std::make_unique<CAddTieTask>(), cmd::TieForward);
+    selectNotes (1, {0, 1});
+    run (std::make_unique<CAddSlurTask>(), cmd::Slur);
+    score.selection.DeselectAll();
+    score.selection.Clear();
+    score.selection.ExtendBounds (NoteAt (score, 0, 0), -1, score.GetTrkBar (0, 0));
+    score.selection.ExtendBounds (NoteAt (score, 0, 1, 2), -1, score.GetTrkBar (0, 1));
+    run (std::make_unique<CAddSlurTask>(), cmd::Slur);
+    ASSERT_EQ (Items (score, 0, 1, ItemType::kTie).size(), 1u);
+    ASSERT_EQ (Items (score, 0, 1, ItemType::kSlur).size(), 1u);
+    ASSERT_EQ (Items (score, 0, 0, ItemType::kSlur).size(), 1u);
+    score.ClearUndoList();
+    score.selection.DeselectAll();
+    score.selection.Clear();
+    Select (0, 1, 0, 1, ItemType::kNote);
+    ASSERT_TRUE (RunRoundTrip<CNotateAsTask> ("Notate As Arpeggio", cmd::NotateArpeggio));
+    const auto notes = Items (score, 0, 1, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 1u);
+    auto& chord = *static_cast<CRawNote*> (notes[0]);
+    auto* cell = score.GetTrkBar (0, 1);
+    int tied = -1;
+    for (int h = 0; h < chord.GetHeadCount(); ++h)
+        if (chord.Head (h).pitch == 64)
+            tied = h;
+    ASSERT_GE (tied, 0);
+    EXPECT_TRUE (chord.Head (tied).TieOut());
+    ASSERT_NE (cell->FindTieFrom (chord, tied), nullptr) << "the tie leaves the chord";
+    int endHead = tied;
+    EXPECT_EQ (cell->FindTiedNextNote (chord, endHead), &NoteAt (score, 0, 2));
+    EXPECT_TRUE (NoteAt (score, 0, 2).Head (0).TieIn());
+    EXPECT_TRUE (Items (score, 0, 1, ItemType::kSlur).empty()) << "the slur inside the group goes";
+    const auto slurs = Items (score, 0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_EQ (static_cast<CTieType*> (slurs[0])->endSlot, chord.slot) << "the slur from before ends at the chord";
+    EXPECT_TRUE (chord.IsSlurEnd());
 }
 
 TEST_F (Rewrites, CueNotesWorkOnOneNote)
