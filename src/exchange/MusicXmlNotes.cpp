@@ -393,11 +393,12 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
         int kind;
     };
     std::optional<int> lastOrnamentY; // the default-y of the last ornament sign
+    // The jazz marks are those of the jazz palette: plop, scoop, doit and fall.
     static constexpr TKind kKinds[] = { { "accent", 16 },        { "staccato", 25 },   { "tenuto", 26 },
                                         { "staccatissimo", 24 }, { "spiccato", 24 },   { "strong-accent", 22 },
                                         { "breath-mark", 43 },   { "caesura", 44 },    { "detached-legato", 49 },
-                                        { "doit", 144 },         { "falloff", 145 },   { "plop", 140 },
-                                        { "scoop", 141 } };
+                                        { "doit", 74 },          { "falloff", 75 },    { "plop", 70 },
+                                        { "scoop", 71 } };
     for (const auto& c : Children (e))
     {
         for (const auto& k : kKinds)

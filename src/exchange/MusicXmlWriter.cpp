@@ -364,8 +364,10 @@ void CMusicXmlWriter::ClearOpenLists()
     ties.clear();
     wedges.clear();
     pedalPoints.clear();
+    trillLines.clear();
     slurNumbers.fill (false);
     tupletNumbers.fill (false);
+    trillNumbers.fill (false);
     beams[0] = {};
     beams[1] = {};
     pendingEnding = nullptr;

@@ -105,6 +105,12 @@ private:
         const CBarItem* start = nullptr;
         const CBarItem* end = nullptr;
     };
+    // A trill's wavy line whose start is written: the note its stop goes on.
+    struct TOpenTrillLine
+    {
+        const CBarItem* end = nullptr;
+        int number = 0;
+    };
     struct TPendingWedge
     {
         const CHairpin* hairpin = nullptr;
@@ -163,6 +169,9 @@ private:
     void WriteSlurs (XmlNode& note, const CNote& item);
     void WriteTied (XmlNode& note, const CNote& item, int head);
     void WriteMarks (XmlNode& note, const CRawHead& item);
+    // The last note of the item's staff and voice before a trill line's end (its bar
+    // offset and slot), from the item on; the item itself when none follows it.
+    const CBarItem* FindTrillLineEnd (const CRawHead& item, const TNoteMark& mark) const;
     static int TakeNumber (std::array<bool, 6>& used);
 
     // Directions and harmony.
@@ -193,7 +202,8 @@ private:
     std::vector<TOpenTie> ties;
     std::vector<TPendingWedge> wedges;
     std::vector<TPendingPedal> pedalPoints;
-    std::array<bool, 6> slurNumbers{}, tupletNumbers{};
+    std::vector<TOpenTrillLine> trillLines;
+    std::array<bool, 6> slurNumbers{}, tupletNumbers{}, trillNumbers{};
 };
 
 // The clef table of the export (sign, line, octave change) by clef code; codes beyond

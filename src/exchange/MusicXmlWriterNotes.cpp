@@ -555,6 +555,8 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         {24, "staccatissimo", nullptr, false}, {25, "staccato", nullptr, false},
         {26, "tenuto", nullptr, false},        {43, "breath-mark", nullptr, false},
         {44, "caesura", nullptr, false},       {49, "detached-legato", nullptr, false},
+        {70, "plop", nullptr, false},          {71, "scoop", nullptr, false},
+        {74, "doit", nullptr, false},          {75, "falloff", nullptr, false},
     };
     const auto place = [this] (XmlNode& e, const TNoteMark& mark, bool longAttr)
     {
@@ -565,6 +567,19 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         e.setAttribute ("placement", mark.Has (TNoteMark::kDrawAbove) ? "above" : "below");
     };
     const int count = item.GetMarkCount();
+    // A trill sign's wavy line (or a line of its own) starts here; its stop goes on the
+    // last note under it.
+    const auto startLine = [&] (XmlNode& ornaments, const TNoteMark& mark)
+    {
+        const int number = TakeNumber (trillNumbers);
+        if (number == 0)
+            return;
+        auto& line = *ornaments.createNewChildElement ("wavy-line");
+        line.setAttribute ("type", "start");
+        line.setAttribute ("number", number);
+        line.setAttribute ("placement", mark.Has (TNoteMark::kFlip) ? "below" : "above");
+        trillLines.push_back ({FindTrillLineEnd (item, mark), number});
+    };
     // Ornaments, then the accidental marks: in the ornaments after one of them, else on
     // their own in the notations.
     bool hasOrnament = false;
@@ -574,6 +589,13 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
             const auto* mark = item.GetMark (m);
             if (mark == nullptr || mark->IsDeleted())
                 continue;
+            const bool line = mark->kind <= 2 && mark->Has (TNoteMark::kHasSection);
+            if (pass == 0 && mark->kind == 2 && line)
+            {
+                startLine (FindOrCreate (FindOrCreate (note, "notations"), "ornaments"), *mark);
+                hasOrnament = true;
+                continue;
+            }
             const auto& rows = pass == 0   ? std::begin (kOrnaments)
                                : pass == 1 ? std::begin (kAccidentalMarks)
                                            : std::begin (kArticulations);
@@ -604,8 +626,52 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
                     accidental.setAttribute ("placement", "above");
                     accidental.addTextElement (kAccidentals[mark->trill.accidental]);
                 }
+                if (pass == 0 && line)
+                    startLine (*parent, *mark);
                 hasOrnament = hasOrnament || pass == 0;
             }
         }
+    // The lines that end on this note.
+    for (size_t i = 0; i < trillLines.size();)
+    {
+        if (trillLines[i].end != &item)
+        {
+            ++i;
+            continue;
+        }
+        auto& stop = *FindOrCreate (FindOrCreate (note, "notations"), "ornaments").createNewChildElement ("wavy-line");
+        stop.setAttribute ("type", "stop");
+        stop.setAttribute ("number", trillLines[i].number);
+        trillNumbers[(size_t) juce::jlimit (1, 6, trillLines[i].number) - 1] = false;
+        trillLines.erase (trillLines.begin() + (std::ptrdiff_t) i);
+    }
+}
+
+const CBarItem* CMusicXmlWriter::FindTrillLineEnd (const CRawHead& item, const TNoteMark& mark) const
+{
+    const int endBar = measureIndex + juce::jmax (0, (int) mark.trill.endBar);
+    const CBarItem* last = &item;
+    int lastBar = measureIndex;
+    for (int b = measureIndex; b <= endBar && b < score->bars.Count(); ++b)
+    {
+        auto* c = track->GetTrkBar (b);
+        if (c == nullptr || !c->HasBuffer())
+            continue;
+        for (auto* it = c->Items().FirstLive(); it != nullptr; it = c->Items().NextLive (it))
+        {
+            if (it->GetType() != ItemType::kNote || it->GetStaff() != item.GetStaff() || it->GetVoice() != item.GetVoice())
+                continue;
+            if ((b == measureIndex && it->slot <= item.slot) || (b == endBar && it->slot >= mark.trill.endSlot))
+                continue;
+            // The notes come in slot order within a cell, but a later one of a cell may
+            // stand at an earlier slot: keep the latest place.
+            if (b > lastBar || it->slot >= last->slot)
+            {
+                last = it;
+                lastBar = b;
+            }
+        }
+    }
+    return last;
 }
 } // namespace kantorel
