@@ -365,6 +365,7 @@ void CMusicXmlWriter::ClearOpenLists()
     wedges.clear();
     pedalPoints.clear();
     trillLines.clear();
+    versesInWord.fill (0);
     slurNumbers.fill (false);
     tupletNumbers.fill (false);
     trillNumbers.fill (false);

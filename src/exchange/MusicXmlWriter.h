@@ -169,6 +169,8 @@ private:
     void WriteSlurs (XmlNode& note, const CNote& item);
     void WriteTied (XmlNode& note, const CNote& item, int head);
     void WriteMarks (XmlNode& note, const CRawHead& item);
+    // The syllables of every verse under the note or rest.
+    void WriteLyrics (XmlNode& note, const CRawHead& item);
     // The last note of the item's staff and voice before a trill line's end (its bar
     // offset and slot), from the item on; the item itself when none follows it.
     const CBarItem* FindTrillLineEnd (const CRawHead& item, const TNoteMark& mark) const;
@@ -203,6 +205,9 @@ private:
     std::vector<TPendingWedge> wedges;
     std::vector<TPendingPedal> pedalPoints;
     std::vector<TOpenTrillLine> trillLines;
+    // The verses whose last syllable written was followed by a hyphen, by staff and voice
+    // (bit v of word staff * 8 + voice).
+    std::array<uint32_t, 32> versesInWord{};
     std::array<bool, 6> slurNumbers{}, tupletNumbers{}, trillNumbers{};
 };
 

@@ -7,6 +7,7 @@
 #include "items/Beam.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Lyric.h"
 #include "items/Note.h"
 #include "items/NoteMark.h"
 #include "items/Pitch.h"
@@ -157,6 +158,7 @@ void CMusicXmlWriter::WriteRest (XmlNode& measure, const CRest& rest)
     else
         beams[0].beam = beams[1].beam = nullptr;
     WriteTuplets (note, rest);
+    WriteLyrics (note, rest);
     position = rest.clock + (int) duration;
 }
 
@@ -277,6 +279,9 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
             Text (technical, "fret", juce::String (juce::jmax (0, head.GetHeadType() - 32)));
             Text (technical, "string", juce::String (StringOfPosition (head.sPos)));
         }
+        // The lyrics follow the notations.
+        if (h == 0)
+            WriteLyrics (note, n);
     }
     if (!grace)
         position = position + (int) duration;
@@ -644,6 +649,40 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         stop.setAttribute ("number", trillLines[i].number);
         trillNumbers[(size_t) juce::jlimit (1, 6, trillLines[i].number) - 1] = false;
         trillLines.erase (trillLines.begin() + (std::ptrdiff_t) i);
+    }
+}
+
+void CMusicXmlWriter::WriteLyrics (XmlNode& note, const CRawHead& item)
+{
+    // A grace note shares its clock with its main note: the syllables are the main note's.
+    if (item.IsGrace())
+        return;
+    std::vector<const CLyric*> lyrics;
+    for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+        if (it->GetType() == ItemType::kLyric && it->size >= CLyric::kFixedSize && it->clock == item.clock
+            && it->GetVoice() == item.GetVoice() && it->GetStaff() == item.GetStaff())
+            lyrics.push_back (static_cast<const CLyric*> (it));
+    std::stable_sort (lyrics.begin(), lyrics.end(), [] (const CLyric* a, const CLyric* b) { return a->verse < b->verse; });
+    auto& inWord = versesInWord[(size_t) ((juce::jlimit (0, 3, item.GetStaff()) * 8 + juce::jlimit (0, 7, item.GetVoice())) & 31)];
+    for (const auto* lyric : lyrics)
+    {
+        const int verse = juce::jlimit (0, 31, (int) lyric->verse);
+        const uint32_t bit = 1u << verse;
+        const bool before = (inWord & bit) != 0, after = lyric->HasFlag (CLyric::kIsDash);
+        const auto text = lyric->GetText();
+        // A syllable holds text or an extender: an empty one without is not written.
+        if (text.isEmpty() && ! lyric->HasFlag (CLyric::kHasUnderline))
+            continue;
+        auto& e = *note.createNewChildElement ("lyric");
+        e.setAttribute ("number", verse + 1);
+        if (text.isNotEmpty())
+        {
+            Text (e, "syllabic", before ? (after ? "middle" : "end") : (after ? "begin" : "single"));
+            Text (e, "text", text);
+            inWord = after ? (inWord | bit) : (inWord & ~bit);
+        }
+        if (lyric->HasFlag (CLyric::kHasUnderline))
+            e.createNewChildElement ("extend");
     }
 }
 

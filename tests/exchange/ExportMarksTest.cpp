@@ -1,9 +1,13 @@
-// Marks that a MusicXML round trip keeps: the wavy lines of trills (with and without a
-// trill sign, across measures, on one note) and the jazz marks among the articulations.
+// Marks and syllables that a MusicXML round trip keeps: the wavy lines of trills (with
+// and without a trill sign, across measures, on one note), the jazz marks among the
+// articulations, and the lyrics of every verse.
 
 #include "ExportTestSupport.h"
 
+#include "items/Lyric.h"
 #include "items/NoteMark.h"
+
+#include <algorithm>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -90,4 +94,63 @@ TEST_F (ExportTest, TrillLinesAndJazzMarksComeBackFromTheirExport)
     auto again = std::make_unique<CScore>();
     ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
     EXPECT_EQ (MarksOf (*again), before);
+}
+
+namespace
+{
+std::string Sung (const std::string& step, const std::string& lyrics)
+{
+    return "<note><pitch><step>" + step + "</step><octave>4</octave></pitch><duration>1</duration><voice>1</voice>"
+           "<type>quarter</type>" + lyrics + "</note>";
+}
+std::string Lyric (int verse, const std::string& syllabic, const std::string& text, bool extend = false)
+{
+    return "<lyric number=\"" + std::to_string (verse) + "\">" + (syllabic.empty() ? "" : "<syllabic>" + syllabic + "</syllabic>")
+           + "<text>" + text + "</text>" + (extend ? "<extend/>" : "") + "</lyric>";
+}
+// Every syllable of the score: measure, clock, verse, text, hyphen and extender.
+std::vector<std::string> SyllablesOf (CScore& score)
+{
+    std::vector<std::string> out;
+    for (int b = 0; b < score.bars.Count(); ++b)
+        if (auto* cell = score.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
+            for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+                if (it->GetType() == ItemType::kLyric)
+                {
+                    const auto& l = static_cast<const CLyric&> (*it);
+                    out.push_back ("m" + std::to_string (b + 1) + " " + std::to_string (l.clock) + " v" + std::to_string (l.verse) + " "
+                                   + l.GetText().toStdString() + (l.HasFlag (CLyric::kIsDash) ? " -" : "")
+                                   + (l.HasFlag (CLyric::kHasUnderline) ? " __" : ""));
+                }
+    std::sort (out.begin(), out.end());
+    return out;
+}
+} // namespace
+
+// Syllables of two verses, words over several notes and across the bar line, an
+// extender and a syllable under a rest: written as the lyrics of their notes and rests,
+// they come back as they were.
+TEST_F (ExportTest, LyricsComeBackFromTheirExport)
+{
+    const auto doc = Doc ({ Measure ("1", kDivisions + Sung ("C", Lyric (1, "begin", "Hal") + Lyric (2, "single", "Sing"))
+                                              + Sung ("D", Lyric (1, "middle", "le") + Lyric (2, "single", "&amp; ye"))
+                                              + Sung ("E", Lyric (1, "end", "lu")) + Sung ("F", Lyric (1, "single", "jah", true)))
+                            + Measure ("2", Sung ("G", "") + Sung ("A", Lyric (1, "begin", "A")) + Sung ("B", "")
+                                                + Sung ("C", ""))
+                            + Measure ("3", Sung ("D", Lyric (1, "end", "men")) + Sung ("E", "") + Sung ("F", "")
+                                                + "<note><rest/><duration>1</duration><voice>1</voice><type>quarter</type>"
+                                                + Lyric (1, "single", "Oh") + "</note>") });
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto before = SyllablesOf (*score);
+    ASSERT_EQ (before.size(), 9u);
+    std::vector<std::string> written;
+    for (const auto* l : FindAll (*tree, "lyric"))
+        written.push_back (l->getStringAttribute ("number").toStdString() + " " + ChildText (*l, "syllabic").toStdString() + " "
+                           + ChildText (*l, "text").toStdString() + (l->getChildByName ("extend") != nullptr ? " extend" : ""));
+    EXPECT_EQ (written, (std::vector<std::string> { "1 begin Hal", "2 single Sing", "1 middle le", "2 single & ye", "1 end lu",
+                                                    "1 single jah extend", "1 begin A", "1 end men", "1 single Oh" }));
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (SyllablesOf (*again), before);
 }
