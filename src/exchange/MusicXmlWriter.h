@@ -179,6 +179,9 @@ private:
     // Directions and harmony.
     void WriteMetronome (XmlNode& measure, const CTempo& tempo);
     void WriteDynamics (XmlNode& measure, const CDynamic& dynamic);
+    // A staff text or an expression as words above or below the staff.
+    void WriteWords (XmlNode& measure, const juce::String& text, const TFontDesc& font, int hOffset, bool above,
+                     int staffIndex);
     void WriteWedge (XmlNode& measure, const CHairpin& hairpin, bool start);
     void WritePedalSymbol (XmlNode& measure, const CSymbol& symbol);
     void WritePedalLine (XmlNode& measure, const CPedal& pedal);

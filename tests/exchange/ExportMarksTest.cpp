@@ -1,10 +1,12 @@
 // Marks and syllables that a MusicXML round trip keeps: the wavy lines of trills (with
 // and without a trill sign, across measures, on one note), the jazz marks among the
-// articulations, and the lyrics of every verse.
+// articulations, the lyrics of every verse and the words of directions.
 
 #include "ExportTestSupport.h"
 
+#include "items/Expression.h"
 #include "items/Lyric.h"
+#include "items/Text.h"
 #include "items/NoteMark.h"
 
 #include <algorithm>
@@ -153,4 +155,47 @@ TEST_F (ExportTest, LyricsComeBackFromTheirExport)
     auto again = std::make_unique<CScore>();
     ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
     EXPECT_EQ (SyllablesOf (*again), before);
+}
+
+// Staff texts and expressions are written as words on their side of the staff, in their
+// font, and come back as the same texts on the same side.
+TEST_F (ExportTest, WordsComeBackOnTheirSideInTheirFont)
+{
+    const auto words = [] (const std::string& placement, const std::string& attributes, const std::string& text)
+    {
+        return "<direction placement=\"" + placement + "\"><direction-type><words" + attributes + ">" + text
+               + "</words></direction-type></direction>";
+    };
+    const auto doc = Doc ({ Measure ("1", kDivisions + words ("above", " font-style=\"italic\"", "dolce") + Note ("C", 5, 2, "half")
+                                              + words ("below", " font-weight=\"bold\" font-size=\"12\"", "espr.")
+                                              + words ("above", "", "pizz.") + Note ("D", 5, 2, "half")) });
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    std::vector<std::string> written;
+    for (const auto* d : FindAll (*tree, "direction"))
+        for (const auto* w : FindAll (*d, "words"))
+            written.push_back (d->getStringAttribute ("placement").toStdString() + " " + w->getAllSubText().toStdString() + " "
+                               + w->getStringAttribute ("font-style").toStdString() + w->getStringAttribute ("font-weight").toStdString());
+    std::sort (written.begin(), written.end());
+    EXPECT_EQ (written, (std::vector<std::string> { "above dolce italic", "above pizz. ", "below espr. bold" }));
+
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    const auto texts = [] (CScore& s)
+    {
+        std::vector<std::string> out;
+        for (auto* it = s.GetTrkBar (0, 0)->Items().FirstLive(); it != nullptr; it = s.GetTrkBar (0, 0)->Items().NextLive (it))
+            if (it->GetType() == ItemType::kText)
+            {
+                const auto& t = static_cast<const CText&> (*it);
+                out.push_back (t.GetText().toStdString() + (t.vOffset < 0 ? " above " : " below ")
+                               + std::to_string (t.GetSingleFont().style) + " " + std::to_string (t.GetSingleFont().size));
+            }
+            else if (it->GetType() == ItemType::kExpression)
+                out.push_back (static_cast<const CExpression&> (*it).GetText().toStdString() + " expression");
+        std::sort (out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ (texts (*again), texts (*score));
+    EXPECT_EQ (texts (*again).size(), 3u);
 }
