@@ -118,6 +118,7 @@ namespace
 // Hundredths of a space between the parts of a compound direction: a word space, and
 // enough that the separation of items at one place sees them apart.
 constexpr int kCompoundGap = 70;
+constexpr int kEnclosureGap = 400; // the room a box or circle takes around its text, both sides
 constexpr int kWordsBelowBaseline = 600; // words below the staff without a height: on the dynamics line
 constexpr int kDynamicAboveBaseline = -300; // a dynamic placed above without a height
 } // namespace
@@ -639,7 +640,7 @@ void CMusicXmlReader::ReadJumpMark (const XmlNode& e, int kind)
 
 // A rehearsal mark is the measure's, as the editor makes one: boxed (or circled, or
 // bare, as the enclosure asks) above the system, made once whichever part gives it.
-void CMusicXmlReader::ReadRehearsal (const XmlNode& e, const TDirectionContext& c)
+void CMusicXmlReader::ReadRehearsal (const XmlNode& e, TDirectionContext& c)
 {
     auto* bar = Bar();
     const auto text = CutUtf8 (Text (e).trim(), 1000);
@@ -672,6 +673,12 @@ void CMusicXmlReader::ReadRehearsal (const XmlNode& e, const TDirectionContext& 
     font.size = size;
     t.SetFont (font);
     t.vOffset = c.above ? kRehearsalAbove : kRehearsalBelow;
+    // A second mark of the direction ("12", then "bis") stands after the first, clear of
+    // its enclosure.
+    if (c.hasCursor)
+        t.hOffset = (int16_t) c.cursorX;
+    c.hasCursor = true;
+    c.cursorX = Clamp16 ((int64_t) t.hOffset + TextWidth (text, font) + kCompoundGap + (t.showEnclosure != 0 ? kEnclosureGap : 0));
     bar->AddItem (t);
     bar->UpdateItemCache();
 }

@@ -395,7 +395,7 @@ private:
     void ReadPedal (const XmlNode& e, const TDirectionContext& c);
     void ReadMetronome (const XmlNode& e, const TDirectionContext& c);
     void ReadJumpMark (const XmlNode& e, int kind); // a coda or segno of a direction
-    void ReadRehearsal (const XmlNode& e, const TDirectionContext& c);
+    void ReadRehearsal (const XmlNode& e, TDirectionContext& c);
     void ReadHarmony (const XmlNode& e);
     void ReadOctaveShift (const XmlNode& e, const TDirectionContext& c);
     // The semitones the notes of a staff at a place sound above their written pitch: of

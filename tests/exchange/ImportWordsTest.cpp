@@ -155,3 +155,21 @@ TEST_F (ImportTest, WordsKeepBoldAndItalicTogether)
     ASSERT_EQ (items.size(), 1u);
     EXPECT_EQ (static_cast<CText*> (items[0])->GetSingleFont().style, TFontDesc::kBold | TFontDesc::kItalic);
 }
+
+// Two rehearsal marks of one direction ("12", then "bis") stand side by side above the
+// staff, each in its box.
+TEST_F (WordsEngraving, TheRehearsalMarksOfOneDirectionStandSideBySide)
+{
+    const auto direction = "<direction><direction-type><rehearsal>12</rehearsal><rehearsal font-style=\"italic\">bis</rehearsal>"
+                           "</direction-type></direction>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + direction + Note ("B", 4, 4, "whole")) })), kImportOk);
+    ASSERT_EQ (BarItems (0, ItemType::kText).size(), 2u);
+    Draw();
+    const auto texts = Of (EDrawKind::text);
+    ASSERT_EQ (texts.size(), 2u);
+    EXPECT_FALSE (texts[0].intersects (texts[1]));
+    EXPECT_GE (texts[1].getX(), texts[0].getRight());
+    EXPECT_NEAR (texts[1].getBottom(), texts[0].getBottom(), 0.5f * space) << "one baseline";
+    for (const auto& t : texts)
+        EXPECT_LT (t.getBottom(), staffTop);
+}
