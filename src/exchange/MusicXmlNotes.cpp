@@ -425,6 +425,8 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
             n.AddMark (Attr (c, "long") == "yes" ? 5 : 3, Placement (c));
         else if (Is (c, "turn") || Is (c, "inverted-turn"))
             n.AddMark (6, Placement (c), Is (c, "inverted-turn"));
+        else if (Is (c, "shake"))
+            n.AddMark (38, Placement (c) < 0 ? -1 : 1);
         else if (Is (c, "accidental-mark") && Is (e, "ornaments"))
         {
             // The accidental of a trill sign is the sign's own; another ornament's stands

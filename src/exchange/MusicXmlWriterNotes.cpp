@@ -548,6 +548,7 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         {33, "tremolo", "2", false},
         {34, "tremolo", "3", false},
         {35, "tremolo", "4", false},
+        {38, "shake", nullptr, false},
     };
     static constexpr TMarkRow kAccidentalMarks[] = {
         {13, "accidental-mark", "flat", false},

@@ -56,11 +56,12 @@ std::vector<std::string> MarksOf (CScore& score)
 
 // The wavy line starts on the note of its sign (or on its own) and stops on the last note
 // it covers, so that it comes back over the same notes; a line on one note starts and
-// stops there. Plop, scoop, doit and falloff are the jazz marks of the same names.
+// stops there. Plop, scoop, doit and falloff are the jazz marks of the same names, the
+// shake the mark of its name.
 TEST_F (ExportTest, TrillLinesAndJazzMarksComeBackFromTheirExport)
 {
     const std::string start = "<wavy-line type=\"start\"/>", stop = "<wavy-line type=\"stop\"/>";
-    const auto doc = Doc ({ Measure ("1", kDivisions + Marked ("C", "<trill-mark/>" + start) + Marked ("D", "")
+    const auto doc = Doc ({ Measure ("1", kDivisions + Marked ("C", "<trill-mark/>" + start) + Marked ("D", "<shake/>")
                                               + Marked ("E", stop) + Marked ("F", ""))
                             + Measure ("2", Marked ("C", "") + Marked ("D", "") + Marked ("E", "")
                                                 + Marked ("F", "<wavy-line type=\"start\" placement=\"below\"/>"))
@@ -76,6 +77,7 @@ TEST_F (ExportTest, TrillLinesAndJazzMarksComeBackFromTheirExport)
     EXPECT_NE (before[7].find ("2 line to +2/0"), std::string::npos) << before[7] << ": to the start of measure 4";
     EXPECT_EQ (before.size(), 14u);
     EXPECT_NE (before[10].find (": 70"), std::string::npos) << before[10];
+    EXPECT_NE (before[1].find (": 38 above"), std::string::npos) << before[1];
 
     std::vector<std::string> lines;
     for (const auto* note : FindAll (*tree, "note"))
