@@ -150,7 +150,10 @@ juce::Array<juce::File> ListFolderFiles (const juce::File& folder, bool importLi
     for (const auto& f : files)
     {
         const auto ext = f.getFileExtension().toLowerCase();
-        const bool keep = importList ? (ext == ".mid" || ext == ".xml" || ext == ".mxl") : IsPreviewable (f);
+        // The import list shows every file the MusicXML and MIDI readers take.
+        const bool keep = importList ? (ext == ".mid" || ext == ".midi" || ext == ".kar" || ext == ".xml" ||
+                                        ext == ".musicxml" || ext == ".mxl")
+                                     : IsPreviewable (f);
         if (keep)
             kept.add (f);
     }

@@ -8,6 +8,7 @@
 #include "items/Expression.h"
 #include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
+#include "items/ItemContext.h"
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
@@ -21,6 +22,7 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 #include "settings/FontTable.h"
 
@@ -57,6 +59,7 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
     TDirectionContext c;
     const auto placement = Attr (e, "placement");
     c.above = ! (placement == "under" || placement == "below");
+    c.placed = c.above ? placement == "above" || placement == "over" : true;
     const int staff = LeadingInt (ChildText (e, "staff"));
     c.staff = staff >= 1 && staff <= StaffCount() ? staff - 1 : (staff == 0 ? 0 : StaffCount() - 1);
     if (const auto* offset = Child (e, "offset"))
@@ -70,33 +73,73 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
         const double tempo = sound->hasAttribute ("tempo") ? sound->getDoubleAttribute ("tempo") : 96.0;
         c.soundTempo = std::isfinite (tempo) ? (int) juce::jlimit (0.0, 10000.0, tempo) : 0;
     }
+    bool words = false, dynamics = false;
+    for (const auto& dt : Children (e))
+        if (Is (dt, "direction-type"))
+            for (const auto& child : Children (dt))
+            {
+                words = words || Is (child, "words");
+                dynamics = dynamics || Is (child, "dynamics");
+            }
+    c.compound = words && dynamics;
+    // Every child of a direction type: a type may hold several words (bold, then
+    // italic), several rehearsal marks or signs.
     for (const auto& dt : Children (e))
     {
         if (! Is (dt, "direction-type"))
             continue;
-        const auto* first = dt.getFirstChildElement();
-        if (first == nullptr)
-            continue;
-        if (Is (*first, "wedge"))
-            ReadWedge (*first, c);
-        else if (Is (*first, "words"))
-            ReadWords (*first, c);
-        else if (Is (*first, "dynamics"))
-            ReadDynamics (*first, c);
-        else if (Is (*first, "metronome"))
-            ReadMetronome (*first, c);
-        else if (Is (*first, "pedal"))
-            ReadPedal (*first, c);
-        else if (Is (*first, "rehearsal"))
-            ReadRehearsal (*first, c);
-        else if (Is (*first, "coda"))
-            ReadJumpMark (*first, CJumper::kCoda);
-        else if (Is (*first, "segno"))
-            ReadJumpMark (*first, CJumper::kSegno);
-        else if (Is (*first, "octave-shift"))
-            ReadOctaveShift (*first, c);
-        previousDirectionTag = first->getTagName();
+        for (const auto& child : Children (dt))
+        {
+            if (Is (child, "wedge"))
+                ReadWedge (child, c);
+            else if (Is (child, "words"))
+                ReadWords (child, c);
+            else if (Is (child, "dynamics"))
+                ReadDynamics (child, c);
+            else if (Is (child, "metronome"))
+                ReadMetronome (child, c);
+            else if (Is (child, "pedal"))
+                ReadPedal (child, c);
+            else if (Is (child, "rehearsal"))
+                ReadRehearsal (child, c);
+            else if (Is (child, "coda"))
+                ReadJumpMark (child, CJumper::kCoda);
+            else if (Is (child, "segno"))
+                ReadJumpMark (child, CJumper::kSegno);
+            else if (Is (child, "octave-shift"))
+                ReadOctaveShift (child, c);
+            previousDirectionTag = child.getTagName();
+        }
     }
+}
+
+namespace
+{
+// Hundredths of a space between the parts of a compound direction: a word space, and
+// enough that the separation of items at one place sees them apart.
+constexpr int kCompoundGap = 70;
+constexpr int kEnclosureGap = 400; // the room a box or circle takes around its text, both sides
+constexpr int kWordsBelowBaseline = 600; // words below the staff without a height: on the dynamics line
+constexpr int kDynamicAboveBaseline = -300; // a dynamic placed above without a height
+} // namespace
+
+int CMusicXmlReader::TextWidth (const juce::String& text, const TFontDesc& font) const
+{
+    CArtist artist;
+    artist.SetFontDesc (font);
+    // The artist measures in pixels of 1/96 inch; a space is the file's scaling.
+    const double spaceMm = juce::jmax (0.01, (double) millimeters * 10.0 / juce::jmax (1, tenths));
+    const double hundredths = artist.GetTextWidth (text) * 25.4 / 96.0 * 100.0 / spaceMm;
+    return (int) juce::jlimit (0.0, 30000.0, hundredths);
+}
+
+int CMusicXmlReader::DynamicWidth (int index)
+{
+    // The music font's em is four spaces; the artist gives a font of size s an em of 1.3 s.
+    CArtist artist;
+    const auto& music = FontTable().musicFont;
+    artist.SetFont (music.family, 100.0f, 0);
+    return juce::jlimit (0, 3000, (int) (artist.GetGlyphWidth (DynamicGlyph (juce::jlimit (0, 15, index))) * 400 / 130));
 }
 
 namespace
@@ -107,12 +150,14 @@ constexpr int kRehearsalAbove = -700, kRehearsalBelow = 500;
 constexpr int kSignAdvance = 40; // tenths from one navigation sign of a measure to the next
 } // namespace
 
-void CMusicXmlReader::ReadWords (const XmlNode& e, const TDirectionContext& c)
+void CMusicXmlReader::ReadWords (const XmlNode& e, TDirectionContext& c)
 {
     TFontDesc font = c.soundTempo != 0 ? tempoFont : wordFont;
     ReadFont (e, font);
     const auto text = Text (e);
     pendingText = text;
+    const bool hasX = e.hasAttribute ("default-x");
+    const bool hasY = e.hasAttribute ("default-y") || e.hasAttribute ("relative-y");
     const int x = AttrInt (e, "default-x", 0);
     int y = AttrInt (e, "default-y", 0);
     if (! e.hasAttribute ("relative-y"))
@@ -143,9 +188,29 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, const TDirectionContext& c)
         return;
     int vOffset = -200 + (c.above ? -16 * font.size - y * 10 : y * 10 - 16 * font.size);
     // Words above the staff at no height of the file's stand their descenders (a
-    // quarter of the text's height) and a gap clear of the top line.
-    if (c.above && ! e.hasAttribute ("default-y") && ! e.hasAttribute ("relative-y"))
+    // quarter of the text's height) and a gap clear of the top line; below it, on the
+    // dynamics line, where verses give way to them as to dynamics.
+    if (c.above && ! hasY)
         vOffset -= 4 * font.size + kWordsAboveGap;
+    else if (! hasY)
+    {
+        vOffset = kWordsBelowBaseline - 16 * font.size;
+        part->dynamicsWithoutHeight = true;
+    }
+    // Within a compound direction: after the part before it, on its baseline unless the
+    // file gives a height.
+    int hOffset = Clamp16 ((int64_t) x * 10);
+    if (! hasX && c.hasCursor)
+    {
+        hOffset = c.cursorX;
+        if (! hasY)
+            vOffset = c.baseline - 16 * font.size;
+    }
+    if (! hasX)
+        hOffset = Clamp16 (hOffset + 10 * (int64_t) AttrInt (e, "relative-x", 0));
+    c.hasCursor = true;
+    c.cursorX = Clamp16 ((int64_t) hOffset + TextWidth (text, font) + kCompoundGap);
+    c.baseline = Clamp16 ((int64_t) vOffset + 16 * font.size);
     TItemScratch scratch;
     if (text.startsWith ("pizz") || text.startsWith ("Pizz"))
     {
@@ -155,7 +220,7 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, const TDirectionContext& c)
         auto& ex = *static_cast<CExpression*> (r);
         ex.SetStaff (c.staff);
         ex.font = font;
-        ex.hOffset = Clamp16 ((int64_t) x * 10);
+        ex.hOffset = Clamp16 (hOffset);
         ex.vOffset = Clamp16 (vOffset);
         const auto cut = CutUtf8 (text, CExpression::kMaxText);
         const size_t n = std::strlen (cut.toRawUTF8());
@@ -175,7 +240,7 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, const TDirectionContext& c)
     t.SetStaff (c.staff);
     t.SetText (CutUtf8 (text, 1000));
     t.SetFont (font);
-    t.hOffset = Clamp16 ((int64_t) x * 10);
+    t.hOffset = Clamp16 (hOffset);
     t.vOffset = Clamp16 (vOffset);
     cell->AddItem (t);
 }
@@ -287,15 +352,26 @@ void CMusicXmlReader::ReadMetronome (const XmlNode& e, const TDirectionContext& 
     }
 }
 
-void CMusicXmlReader::ReadDynamics (const XmlNode& e, const TDirectionContext& c)
+void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
 {
+    const bool hasX = e.hasAttribute ("default-x") || e.hasAttribute ("relative-x");
+    const bool hasY = e.hasAttribute ("default-y");
+    const bool after = c.compound && c.hasCursor; // follows the words of its direction
+    const int dynamicsLine = CItemContext().GetDynamicsLine(); // where a dynamic's offset counts from
     const int x = e.hasAttribute ("default-x") ? 0 : 10;
     int y = 100;
-    if (e.hasAttribute ("default-y"))
+    if (hasY)
     {
         const int dy = AttrInt (e, "default-y", 0);
         y = dy == 0 ? 0 : (-60 - dy) * 10;
+        // Beside words its height is theirs: the baseline default-y tenths from the top line.
+        if (c.compound)
+            y = Clamp16 (-200 - 10 * (int64_t) dy - dynamicsLine);
     }
+    else if (after)
+        y = c.baseline - dynamicsLine;
+    else if (c.placed && c.above)
+        y = kDynamicAboveBaseline - dynamicsLine;
     const auto* first = e.getFirstChildElement();
     if (first == nullptr)
         return;
@@ -320,7 +396,18 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, const TDirectionContext& c
     const int length = name.length();
     d.hOffset = Clamp16 ((int64_t) x * 10 - 50 * length + 50 + (index >= 0 && length > 2 ? 50 * (length - 2) : 0));
     d.vOffset = Clamp16 (y);
-    if (! e.hasAttribute ("default-y"))
+    // In a compound direction the mark starts where the words before it end (it draws
+    // centred on half a space past its offset), and the words after it start past it.
+    const int width = c.compound ? DynamicWidth (index) : 0;
+    if (after && ! hasX)
+        d.hOffset = Clamp16 ((int64_t) c.cursorX - 50 + width / 2);
+    if (c.compound)
+    {
+        c.hasCursor = true;
+        c.cursorX = Clamp16 ((int64_t) d.hOffset + 50 + width / 2 + kCompoundGap);
+        c.baseline = Clamp16 ((int64_t) dynamicsLine + d.vOffset);
+    }
+    if (! hasY && ! (c.placed && c.above) && ! after)
         part->dynamicsWithoutHeight = true;
     if (const auto* track = score->GetTrack (partIndex))
         d.value = (int16_t) juce::jlimit (0, 127, track->dynamics[d.index & 15]);
@@ -553,7 +640,7 @@ void CMusicXmlReader::ReadJumpMark (const XmlNode& e, int kind)
 
 // A rehearsal mark is the measure's, as the editor makes one: boxed (or circled, or
 // bare, as the enclosure asks) above the system, made once whichever part gives it.
-void CMusicXmlReader::ReadRehearsal (const XmlNode& e, const TDirectionContext& c)
+void CMusicXmlReader::ReadRehearsal (const XmlNode& e, TDirectionContext& c)
 {
     auto* bar = Bar();
     const auto text = CutUtf8 (Text (e).trim(), 1000);
@@ -586,6 +673,12 @@ void CMusicXmlReader::ReadRehearsal (const XmlNode& e, const TDirectionContext& 
     font.size = size;
     t.SetFont (font);
     t.vOffset = c.above ? kRehearsalAbove : kRehearsalBelow;
+    // A second mark of the direction ("12", then "bis") stands after the first, clear of
+    // its enclosure.
+    if (c.hasCursor)
+        t.hOffset = (int16_t) c.cursorX;
+    c.hasCursor = true;
+    c.cursorX = Clamp16 ((int64_t) t.hOffset + TextWidth (text, font) + kCompoundGap + (t.showEnclosure != 0 ? kEnclosureGap : 0));
     bar->AddItem (t);
     bar->UpdateItemCache();
 }

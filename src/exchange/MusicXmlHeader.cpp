@@ -143,7 +143,7 @@ void CMusicXmlReader::ReadFont (const XmlNode& e, TFontDesc& font) const
     if (Attr (e, "font-weight") == "bold")
         font.style = TFontDesc::kBold;
     if (Attr (e, "font-style") == "italic")
-        font.style = TFontDesc::kItalic;
+        font.style = (uint8_t) (font.style | TFontDesc::kItalic);
 }
 
 int CMusicXmlReader::ReadCredit (const XmlNode& e)

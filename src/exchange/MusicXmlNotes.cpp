@@ -394,11 +394,12 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
         int kind;
     };
     std::optional<int> lastOrnamentY; // the default-y of the last ornament sign
+    // The jazz marks are those of the jazz palette: plop, scoop, doit and fall.
     static constexpr TKind kKinds[] = { { "accent", 16 },        { "staccato", 25 },   { "tenuto", 26 },
                                         { "staccatissimo", 24 }, { "spiccato", 24 },   { "strong-accent", 22 },
                                         { "breath-mark", 43 },   { "caesura", 44 },    { "detached-legato", 49 },
-                                        { "doit", 144 },         { "falloff", 145 },   { "plop", 140 },
-                                        { "scoop", 141 } };
+                                        { "doit", 74 },          { "falloff", 75 },    { "plop", 70 },
+                                        { "scoop", 71 } };
     for (const auto& c : Children (e))
     {
         for (const auto& k : kKinds)
@@ -425,6 +426,8 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
             n.AddMark (Attr (c, "long") == "yes" ? 5 : 3, Placement (c));
         else if (Is (c, "turn") || Is (c, "inverted-turn"))
             n.AddMark (6, Placement (c), Is (c, "inverted-turn"));
+        else if (Is (c, "shake"))
+            n.AddMark (38, Placement (c) < 0 ? -1 : 1);
         else if (Is (c, "accidental-mark") && Is (e, "ornaments"))
         {
             // The accidental of a trill sign is the sign's own; another ornament's stands

@@ -308,7 +308,13 @@ struct TPendingTrillLine
 struct TDirectionContext
 {
     bool above = true;
+    bool placed = false; // the direction names its side
     int staff = 0, offset = 0, playOffset = 0, soundTempo = 0;
+    // A direction of words and a dynamic (molto f, p subito) sets them on one baseline,
+    // one after the other in the file's order: where the next one starts (hundredths of
+    // a space from the slot) and the baseline (hundredths below the middle line).
+    bool compound = false, hasCursor = false;
+    int cursorX = 0, baseline = 0;
 };
 
 class CMusicXmlReader
@@ -421,13 +427,16 @@ private:
 
     // Directions and lyrics.
     void ReadDirection (const XmlNode& e);
-    void ReadWords (const XmlNode& e, const TDirectionContext& c);
-    void ReadDynamics (const XmlNode& e, const TDirectionContext& c);
+    void ReadWords (const XmlNode& e, TDirectionContext& c);
+    void ReadDynamics (const XmlNode& e, TDirectionContext& c);
+    // Hundredths of a space that a text in the font, or a dynamic mark, takes across.
+    int TextWidth (const juce::String& text, const TFontDesc& font) const;
+    static int DynamicWidth (int index);
     void ReadWedge (const XmlNode& e, const TDirectionContext& c);
     void ReadPedal (const XmlNode& e, const TDirectionContext& c);
     void ReadMetronome (const XmlNode& e, const TDirectionContext& c);
     void ReadJumpMark (const XmlNode& e, int kind); // a coda or segno of a direction
-    void ReadRehearsal (const XmlNode& e, const TDirectionContext& c);
+    void ReadRehearsal (const XmlNode& e, TDirectionContext& c);
     void ReadHarmony (const XmlNode& e);
     void ReadOctaveShift (const XmlNode& e, const TDirectionContext& c);
     // The semitones the notes of a staff at a place sound above their written pitch: of

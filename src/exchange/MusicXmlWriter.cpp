@@ -10,6 +10,7 @@
 #include "items/Beam.h"
 #include "items/Dynamic.h"
 #include "items/Ending.h"
+#include "items/Expression.h"
 #include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
 #include "items/ItemTypes.h"
@@ -20,6 +21,7 @@
 #include "items/Rest.h"
 #include "items/Slur.h"
 #include "items/Symbol.h"
+#include "items/Text.h"
 #include "items/Tempo.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
@@ -365,9 +367,12 @@ void CMusicXmlWriter::ClearOpenLists()
     glissandi.clear();
     wedges.clear();
     pedalPoints.clear();
+    trillLines.clear();
+    versesInWord.fill (0);
     slurNumbers.fill (false);
     glissNumbers.fill (false);
     tupletNumbers.fill (false);
+    trillNumbers.fill (false);
     beams[0] = {};
     beams[1] = {};
     pendingEnding = nullptr;
@@ -775,6 +780,21 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
             break;
         case ItemType::kGuitarFrame:
             WriteHarmony (measure, static_cast<const CGuitarFrame&> (item));
+            break;
+        case ItemType::kText:
+            // Staff texts; system texts, rehearsal marks and page texts are the measure's
+            // or the page's.
+            if (const auto& text = static_cast<const CText&> (item); item.size >= (int) sizeof (CText) && text.textType == 0)
+                WriteWords (measure, text.GetText(), text.GetSingleFont(), text.hOffset,
+                            text.vOffset + text.repelVOffset < 0, item.GetStaff());
+            break;
+        case ItemType::kExpression:
+            if (item.size >= CExpression::kFixedSize)
+            {
+                const auto& expression = static_cast<const CExpression&> (item);
+                WriteWords (measure, expression.GetText(), expression.font, expression.hOffset, expression.vOffset < 0,
+                            item.GetStaff());
+            }
             break;
         case ItemType::kRest:
             WriteRest (measure, static_cast<const CRest&> (item));

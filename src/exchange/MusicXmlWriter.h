@@ -110,6 +110,12 @@ private:
         bool slide = false;
         int number = 0, endMeasure = 0, endSlot = 0, endSPos = 0;
     };
+    // A trill's wavy line whose start is written: the note its stop goes on.
+    struct TOpenTrillLine
+    {
+        const CBarItem* end = nullptr;
+        int number = 0;
+    };
     struct TPendingWedge
     {
         const CHairpin* hairpin = nullptr;
@@ -171,11 +177,19 @@ private:
     void WriteMarks (XmlNode& note, const CRawHead& item);
     void WriteTechnical (XmlNode& note, const CRawHead& item);
     void WriteTremolo (XmlNode& note, const CRawHead& item);
+    // The syllables of every verse under the note or rest.
+    void WriteLyrics (XmlNode& note, const CRawHead& item);
+    // The last note of the item's staff and voice before a trill line's end (its bar
+    // offset and slot), from the item on; the item itself when none follows it.
+    const CBarItem* FindTrillLineEnd (const CRawHead& item, const TNoteMark& mark) const;
     static int TakeNumber (std::array<bool, 6>& used);
 
     // Directions and harmony.
     void WriteMetronome (XmlNode& measure, const CTempo& tempo);
     void WriteDynamics (XmlNode& measure, const CDynamic& dynamic);
+    // A staff text or an expression as words above or below the staff.
+    void WriteWords (XmlNode& measure, const juce::String& text, const TFontDesc& font, int hOffset, bool above,
+                     int staffIndex);
     void WriteWedge (XmlNode& measure, const CHairpin& hairpin, bool start);
     void WritePedalSymbol (XmlNode& measure, const CSymbol& symbol);
     void WritePedalLine (XmlNode& measure, const CPedal& pedal);
@@ -202,7 +216,11 @@ private:
     std::vector<TOpenGliss> glissandi;
     std::vector<TPendingWedge> wedges;
     std::vector<TPendingPedal> pedalPoints;
-    std::array<bool, 6> slurNumbers{}, tupletNumbers{}, glissNumbers{};
+    std::vector<TOpenTrillLine> trillLines;
+    // The verses whose last syllable written was followed by a hyphen, by staff and voice
+    // (bit v of word staff * 8 + voice).
+    std::array<uint32_t, 32> versesInWord{};
+    std::array<bool, 6> slurNumbers{}, tupletNumbers{}, trillNumbers{}, glissNumbers{};
 };
 
 // The first child of the tag, made when there is none.

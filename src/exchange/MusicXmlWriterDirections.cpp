@@ -1,5 +1,5 @@
-// MusicXML export of directions (metronome marks, dynamics, wedges, pedal marks and
-// pedal lines) and of chord symbols as harmony.
+// MusicXML export of directions (metronome marks, dynamics, words, wedges, pedal marks
+// and pedal lines) and of chord symbols as harmony.
 
 #include "exchange/MusicXmlWriter.h"
 
@@ -91,6 +91,31 @@ void CMusicXmlWriter::WriteDynamics (XmlNode& measure, const CDynamic& dynamic)
     dyn.createNewChildElement (kDynamicMarks[dynamic.index]);
     Text (d, "staff", juce::String (dynamic.GetStaff() + 1));
     d.createNewChildElement ("sound")->setAttribute ("dynamics", juce::String (juce::jmax (0, (int) dynamic.value)));
+}
+
+void CMusicXmlWriter::WriteWords (XmlNode& measure, const juce::String& text, const TFontDesc& font, int hOffset,
+                                  bool above, int staffIndex)
+{
+    if (text.isEmpty())
+        return;
+    auto& d = Direction (measure, above ? "above" : "below");
+    auto& w = *d.createNewChildElement ("direction-type")->createNewChildElement ("words");
+    // Offsets are hundredths of a space, ten to a tenth.
+    if (hOffset != 0)
+        w.setAttribute ("default-x", FormatReal (hOffset / 10.0));
+    if (const auto family = GetFontFamilyName (font.family); family.isNotEmpty())
+        w.setAttribute ("font-family", family);
+    if (font.size > 0)
+        w.setAttribute ("font-size", juce::String ((int) font.size));
+    if ((font.style & TFontDesc::kItalic) != 0)
+        w.setAttribute ("font-style", "italic");
+    if ((font.style & TFontDesc::kBold) != 0)
+        w.setAttribute ("font-weight", "bold");
+    // Blanks at either end ("molto ", " subito") are part of the words.
+    if (text != text.trim())
+        w.setAttribute ("xml:space", "preserve");
+    w.addTextElement (text);
+    Text (d, "staff", juce::String (juce::jmax (0, staffIndex) + 1));
 }
 
 void CMusicXmlWriter::WriteWedge (XmlNode& measure, const CHairpin& hairpin, bool start)

@@ -8,6 +8,7 @@
 #include "items/Beam.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Lyric.h"
 #include "items/Note.h"
 #include "items/NoteMark.h"
 #include "items/Pitch.h"
@@ -160,6 +161,7 @@ void CMusicXmlWriter::WriteRest (XmlNode& measure, const CRest& rest)
     else
         beams[0].beam = beams[1].beam = nullptr;
     WriteTuplets (note, rest);
+    WriteLyrics (note, rest);
     position = rest.clock + (int) duration;
 }
 
@@ -296,6 +298,9 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
             Text (technical, "fret", juce::String (juce::jmax (0, head.GetHeadType() - 32)));
             Text (technical, "string", juce::String (StringOfPosition (head.sPos)));
         }
+        // The lyrics follow the notations.
+        if (h == 0)
+            WriteLyrics (note, n);
     }
     if (!grace)
         position = position + (int) duration;
@@ -563,6 +568,7 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         {33, "tremolo", "2", false},
         {34, "tremolo", "3", false},
         {35, "tremolo", "4", false},
+        {38, "shake", nullptr, false},
     };
     static constexpr TMarkRow kAccidentalMarks[] = {
         {13, "accidental-mark", "flat", false},
@@ -575,6 +581,8 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         {24, "staccatissimo", nullptr, false}, {25, "staccato", nullptr, false},
         {26, "tenuto", nullptr, false},        {43, "breath-mark", nullptr, false},
         {44, "caesura", nullptr, false},       {49, "detached-legato", nullptr, false},
+        {70, "plop", nullptr, false},          {71, "scoop", nullptr, false},
+        {74, "doit", nullptr, false},          {75, "falloff", nullptr, false},
     };
     const auto place = [this] (XmlNode& e, const TNoteMark& mark, bool longAttr)
     {
@@ -585,6 +593,19 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         e.setAttribute ("placement", mark.Has (TNoteMark::kDrawAbove) ? "above" : "below");
     };
     const int count = item.GetMarkCount();
+    // A trill sign's wavy line (or a line of its own) starts here; its stop goes on the
+    // last note under it.
+    const auto startLine = [&] (XmlNode& ornaments, const TNoteMark& mark)
+    {
+        const int number = TakeNumber (trillNumbers);
+        if (number == 0)
+            return;
+        auto& line = *ornaments.createNewChildElement ("wavy-line");
+        line.setAttribute ("type", "start");
+        line.setAttribute ("number", number);
+        line.setAttribute ("placement", mark.Has (TNoteMark::kFlip) ? "below" : "above");
+        trillLines.push_back ({FindTrillLineEnd (item, mark), number});
+    };
     // Ornaments, then the accidental marks: in the ornaments after one of them, else on
     // their own in the notations.
     bool hasOrnament = false;
@@ -594,6 +615,13 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
             const auto* mark = item.GetMark (m);
             if (mark == nullptr || mark->IsDeleted())
                 continue;
+            const bool line = mark->kind <= 2 && mark->Has (TNoteMark::kHasSection);
+            if (pass == 0 && mark->kind == 2 && line)
+            {
+                startLine (FindOrCreate (FindOrCreate (note, "notations"), "ornaments"), *mark);
+                hasOrnament = true;
+                continue;
+            }
             const auto& rows = pass == 0   ? std::begin (kOrnaments)
                                : pass == 1 ? std::begin (kAccidentalMarks)
                                            : std::begin (kArticulations);
@@ -624,8 +652,86 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
                     accidental.setAttribute ("placement", "above");
                     accidental.addTextElement (kAccidentals[mark->trill.accidental]);
                 }
+                if (pass == 0 && line)
+                    startLine (*parent, *mark);
                 hasOrnament = hasOrnament || pass == 0;
             }
         }
+    // The lines that end on this note.
+    for (size_t i = 0; i < trillLines.size();)
+    {
+        if (trillLines[i].end != &item)
+        {
+            ++i;
+            continue;
+        }
+        auto& stop = *FindOrCreate (FindOrCreate (note, "notations"), "ornaments").createNewChildElement ("wavy-line");
+        stop.setAttribute ("type", "stop");
+        stop.setAttribute ("number", trillLines[i].number);
+        trillNumbers[(size_t) juce::jlimit (1, 6, trillLines[i].number) - 1] = false;
+        trillLines.erase (trillLines.begin() + (std::ptrdiff_t) i);
+    }
+}
+
+void CMusicXmlWriter::WriteLyrics (XmlNode& note, const CRawHead& item)
+{
+    // A grace note shares its clock with its main note: the syllables are the main note's.
+    if (item.IsGrace())
+        return;
+    std::vector<const CLyric*> lyrics;
+    for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+        if (it->GetType() == ItemType::kLyric && it->size >= CLyric::kFixedSize && it->clock == item.clock
+            && it->GetVoice() == item.GetVoice() && it->GetStaff() == item.GetStaff())
+            lyrics.push_back (static_cast<const CLyric*> (it));
+    std::stable_sort (lyrics.begin(), lyrics.end(), [] (const CLyric* a, const CLyric* b) { return a->verse < b->verse; });
+    auto& inWord = versesInWord[(size_t) ((juce::jlimit (0, 3, item.GetStaff()) * 8 + juce::jlimit (0, 7, item.GetVoice())) & 31)];
+    for (const auto* lyric : lyrics)
+    {
+        const int verse = juce::jlimit (0, 31, (int) lyric->verse);
+        const uint32_t bit = 1u << verse;
+        const bool before = (inWord & bit) != 0, after = lyric->HasFlag (CLyric::kIsDash);
+        const auto text = lyric->GetText();
+        // A syllable holds text or an extender: an empty one without is not written.
+        if (text.isEmpty() && ! lyric->HasFlag (CLyric::kHasUnderline))
+            continue;
+        auto& e = *note.createNewChildElement ("lyric");
+        e.setAttribute ("number", verse + 1);
+        if (text.isNotEmpty())
+        {
+            Text (e, "syllabic", before ? (after ? "middle" : "end") : (after ? "begin" : "single"));
+            Text (e, "text", text);
+            inWord = after ? (inWord | bit) : (inWord & ~bit);
+        }
+        if (lyric->HasFlag (CLyric::kHasUnderline))
+            e.createNewChildElement ("extend");
+    }
+}
+
+const CBarItem* CMusicXmlWriter::FindTrillLineEnd (const CRawHead& item, const TNoteMark& mark) const
+{
+    const int endBar = measureIndex + juce::jmax (0, (int) mark.trill.endBar);
+    const CBarItem* last = &item;
+    int lastBar = measureIndex;
+    for (int b = measureIndex; b <= endBar && b < score->bars.Count(); ++b)
+    {
+        auto* c = track->GetTrkBar (b);
+        if (c == nullptr || !c->HasBuffer())
+            continue;
+        for (auto* it = c->Items().FirstLive(); it != nullptr; it = c->Items().NextLive (it))
+        {
+            if (it->GetType() != ItemType::kNote || it->GetStaff() != item.GetStaff() || it->GetVoice() != item.GetVoice())
+                continue;
+            if ((b == measureIndex && it->slot <= item.slot) || (b == endBar && it->slot >= mark.trill.endSlot))
+                continue;
+            // The notes come in slot order within a cell, but a later one of a cell may
+            // stand at an earlier slot: keep the latest place.
+            if (b > lastBar || it->slot >= last->slot)
+            {
+                last = it;
+                lastBar = b;
+            }
+        }
+    }
+    return last;
 }
 } // namespace kantorel

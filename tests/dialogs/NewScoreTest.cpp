@@ -129,7 +129,8 @@ TEST (NewScoreTemplates, DeepFoldersStopAtTheLimit)
 TEST (NewScoreLists, OpenAndImportListsAndNames)
 {
     TempTree t;
-    for (const char* name : {"a.kntx", "b.KNT", "c.mid", "d.XML", "e.mxl", "f.txt", "g.twbx"})
+    for (const char* name : {"a.kntx", "b.KNT", "c.mid", "d.XML", "e.mxl", "f.txt", "g.twbx", "h.midi", "i.kar",
+                             "j.musicxml"})
         t.Write (name, "x", 1);
     juce::StringArray open, import;
     for (const auto& f : ListFolderFiles (t.root, false))
@@ -137,7 +138,7 @@ TEST (NewScoreLists, OpenAndImportListsAndNames)
     for (const auto& f : ListFolderFiles (t.root, true))
         import.add (ListName (f));
     EXPECT_EQ (open, (juce::StringArray {"a", "b.KNT"}));
-    EXPECT_EQ (import, (juce::StringArray {"c.mid", "d.XML", "e.mxl"}));
+    EXPECT_EQ (import, (juce::StringArray {"c.mid", "d.XML", "e.mxl", "h.midi", "i.kar", "j.musicxml"}));
     EXPECT_EQ (ListName (juce::File ("/x/y.twbx")), "y");
     EXPECT_TRUE (IsPreviewable (juce::File ("/x/Y.KNTX")));
     EXPECT_FALSE (IsPreviewable (juce::File ("/x/y.mid")));

@@ -1,8 +1,8 @@
 // Every file of the public MusicXML test suite that imports exports to a well-formed
 // MusicXML 3.0 partwise file whose elements keep the standard's order (and that the
 // standard's schema accepts), imports again with every note, meter and key it had, and
-// keeps the beams, slurs, ties, tuplets, marks, dynamics, endings and repeats of the file,
-// but for the losses listed below; lyrics, words and credits are not exported.
+// keeps the beams, slurs, ties, tuplets, marks, dynamics, words, lyrics, endings and
+// repeats of the file, but for the losses listed below; credits are not exported.
 
 #include "ExportTestSupport.h"
 
@@ -33,9 +33,9 @@ protected:
     }
 };
 
-// The kinds the export never writes: texts and lyrics are not exported, and no credits
-// are written (the title-page texts travel in the work and identification elements).
-const juce::StringArray kNeverExported = {"lyrics", "words", "credits"};
+// The kinds the export never writes: no credits are written (the title-page texts travel
+// in the work and identification elements).
+const juce::StringArray kNeverExported = {"credits"};
 
 // The counts a file's export does not keep, and why. A kind not listed for a file must
 // come out as many times as the file has it.
@@ -46,8 +46,8 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     // file gives its half notes.
     {"33a-Spanners", {"ornaments", "beams"}},
     {"33f-Trill-EndingOnGraceNote", {"ornaments"}},
-    {"34c-Font-Size", {"ornaments"}},
-    {"34b-Colors", {"ornaments", "beams"}},
+    {"34c-Font-Size", {"ornaments", "words"}},
+    {"34b-Colors", {"ornaments", "beams", "words"}},
     {"33j-Beams-Tremolos", {"ornaments", "beams"}},
     {"23e-Tuplets-Tremolo", {"ornaments", "tuplets"}},
     // Articulations the model has no mark for, dynamics inside notations, ornaments.
@@ -73,6 +73,16 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"33c-Spanners-Slurs", {"slurs"}},
     // A backward repeat followed by a further barline of its measure is not imported.
     {"45k-Repeats-Chords-FiguredBass", {"repeats"}},
+    // Words "cresc." become a crescendo drawn as its text (written as a wedge); words of
+    // a blank alone are no text.
+    {"31d-Directions-Compounds", {"words"}},
+    {"31f-Direction-Multiline-Compounds", {"words"}},
+    // Syllables of notes that are not printed are not imported; an extender's continuation
+    // or stop is no syllable of its own.
+    {"22b-Staff-Notestyles", {"lyrics"}},
+    {"34d-Note-Attributes", {"lyrics"}},
+    {"61b-MultipleLyrics", {"lyrics"}},
+    {"61h-Lyrics-BeamsMelismata", {"lyrics"}},
 };
 
 juce::File SchemaFile()

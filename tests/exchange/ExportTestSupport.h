@@ -172,6 +172,7 @@ inline const std::map<std::string, std::vector<std::vector<std::string>>>& Child
                   {"beam"},          {"notations"},
                   {"lyric"},         {"play"}}},
         {"pitch", {{"step"}, {"alter"}, {"octave"}}},
+        {"lyric", {{"syllabic"}, {"text"}, {"extend"}}},
         {"unpitched", {{"display-step"}, {"display-octave"}}},
         {"rest", {{"display-step"}, {"display-octave"}}},
         {"time-modification", {{"actual-notes"}, {"normal-notes"}, {"normal-type"}, {"normal-dot"}}},

@@ -70,6 +70,7 @@ TEST_F (ImportTest, OrnamentsBecomeTheMarksOfTheirNotes)
         { "<turn default-y=\"34\"/><accidental-mark default-y=\"14\">sharp</accidental-mark>", { "14", "6" } },
         { "<tremolo type=\"single\">3</tremolo>", { "34" } },
         { "<tremolo type=\"start\">3</tremolo>", {} },
+        { "<shake/>", { "38" } },
         { "<delayed-turn/>", {} },
     };
     for (const auto& c : cases)

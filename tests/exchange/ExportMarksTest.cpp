@@ -1,0 +1,203 @@
+// Marks and syllables that a MusicXML round trip keeps: the wavy lines of trills (with
+// and without a trill sign, across measures, on one note), the jazz marks among the
+// articulations, the lyrics of every verse and the words of directions.
+
+#include "ExportTestSupport.h"
+
+#include "items/Expression.h"
+#include "items/Lyric.h"
+#include "items/Text.h"
+#include "items/NoteMark.h"
+
+#include <algorithm>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+std::string Marked (const std::string& step, const std::string& ornaments, const std::string& type = "quarter",
+                    const std::string& articulations = {})
+{
+    const int duration = type == "whole" ? 4 : 1;
+    return "<note><pitch><step>" + step + "</step><octave>5</octave></pitch><duration>" + std::to_string (duration)
+           + "</duration><type>" + type + "</type><notations>"
+           + (ornaments.empty() ? "" : "<ornaments>" + ornaments + "</ornaments>")
+           + (articulations.empty() ? "" : "<articulations>" + articulations + "</articulations>")
+           + "</notations></note>";
+}
+
+// Every note's marks, measure by measure: kind, the section's end for a trill line, the
+// side for the others.
+std::vector<std::string> MarksOf (CScore& score)
+{
+    std::vector<std::string> out;
+    for (int b = 0; b < score.bars.Count(); ++b)
+        if (auto* cell = score.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
+            for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote)
+                {
+                    const auto& note = static_cast<const CNote&> (*it);
+                    std::string s = "m" + std::to_string (b + 1) + " slot " + std::to_string (note.slot) + ":";
+                    for (int i = 0; i < note.GetMarkCount(); ++i)
+                        if (const auto* m = note.GetMark (i); m != nullptr && ! m->IsDeleted())
+                        {
+                            s += " " + std::to_string (m->kind);
+                            if (m->kind <= 2 && m->Has (TNoteMark::kHasSection))
+                                s += " line to +" + std::to_string (m->trill.endBar) + "/" + std::to_string (m->trill.endSlot);
+                            else
+                                s += m->Has (TNoteMark::kDrawAbove) ? " above" : " below";
+                        }
+                    out.push_back (s);
+                }
+    return out;
+}
+} // namespace
+
+// The wavy line starts on the note of its sign (or on its own) and stops on the last note
+// it covers, so that it comes back over the same notes; a line on one note starts and
+// stops there. Plop, scoop, doit and falloff are the jazz marks of the same names, the
+// shake the mark of its name.
+TEST_F (ExportTest, TrillLinesAndJazzMarksComeBackFromTheirExport)
+{
+    const std::string start = "<wavy-line type=\"start\"/>", stop = "<wavy-line type=\"stop\"/>";
+    const auto doc = Doc ({ Measure ("1", kDivisions + Marked ("C", "<trill-mark/>" + start) + Marked ("D", "<shake/>")
+                                              + Marked ("E", stop) + Marked ("F", ""))
+                            + Measure ("2", Marked ("C", "") + Marked ("D", "") + Marked ("E", "")
+                                                + Marked ("F", "<wavy-line type=\"start\" placement=\"below\"/>"))
+                            + Measure ("3", Marked ("G", stop, "whole"))
+                            + Measure ("4", Marked ("A", "<trill-mark/><accidental-mark>sharp</accidental-mark>" + start + stop, "whole"))
+                            + Measure ("5", Marked ("C", "", "quarter", "<plop/>") + Marked ("D", "", "quarter", "<scoop placement=\"below\"/>")
+                                                + Marked ("E", "", "quarter", "<doit/>") + Marked ("F", "", "quarter", "<falloff/>")) });
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto before = MarksOf (*score);
+    // The import made the marks this test expects of it.
+    EXPECT_NE (before[0].find ("0 line to +0/"), std::string::npos) << before[0];
+    EXPECT_NE (before[7].find ("2 line to +2/0"), std::string::npos) << before[7] << ": to the start of measure 4";
+    EXPECT_EQ (before.size(), 14u);
+    EXPECT_NE (before[10].find (": 70"), std::string::npos) << before[10];
+    EXPECT_NE (before[1].find (": 38 above"), std::string::npos) << before[1];
+
+    std::vector<std::string> lines;
+    for (const auto* note : FindAll (*tree, "note"))
+    {
+        std::string s;
+        for (const auto* w : FindAll (*note, "wavy-line"))
+            s += (s.empty() ? "" : " ") + w->getStringAttribute ("type").toStdString() + w->getStringAttribute ("number").toStdString();
+        lines.push_back (s);
+    }
+    ASSERT_EQ (lines.size(), 14u);
+    EXPECT_EQ (lines, (std::vector<std::string> { "start1", "", "stop1", "", "", "", "", "start1", "stop1", "start1 stop1", "", "", "", "" }));
+    const auto articulations = FindAll (*tree, "articulations");
+    ASSERT_EQ (articulations.size(), 4u);
+    EXPECT_EQ (ChildTags (*articulations[0]) + " " + ChildTags (*articulations[1]) + " " + ChildTags (*articulations[2]) + " "
+                   + ChildTags (*articulations[3]),
+               "plop scoop doit falloff");
+
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (MarksOf (*again), before);
+}
+
+namespace
+{
+std::string Sung (const std::string& step, const std::string& lyrics)
+{
+    return "<note><pitch><step>" + step + "</step><octave>4</octave></pitch><duration>1</duration><voice>1</voice>"
+           "<type>quarter</type>" + lyrics + "</note>";
+}
+std::string Lyric (int verse, const std::string& syllabic, const std::string& text, bool extend = false)
+{
+    return "<lyric number=\"" + std::to_string (verse) + "\">" + (syllabic.empty() ? "" : "<syllabic>" + syllabic + "</syllabic>")
+           + "<text>" + text + "</text>" + (extend ? "<extend/>" : "") + "</lyric>";
+}
+// Every syllable of the score: measure, clock, verse, text, hyphen and extender.
+std::vector<std::string> SyllablesOf (CScore& score)
+{
+    std::vector<std::string> out;
+    for (int b = 0; b < score.bars.Count(); ++b)
+        if (auto* cell = score.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
+            for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+                if (it->GetType() == ItemType::kLyric)
+                {
+                    const auto& l = static_cast<const CLyric&> (*it);
+                    out.push_back ("m" + std::to_string (b + 1) + " " + std::to_string (l.clock) + " v" + std::to_string (l.verse) + " "
+                                   + l.GetText().toStdString() + (l.HasFlag (CLyric::kIsDash) ? " -" : "")
+                                   + (l.HasFlag (CLyric::kHasUnderline) ? " __" : ""));
+                }
+    std::sort (out.begin(), out.end());
+    return out;
+}
+} // namespace
+
+// Syllables of two verses, words over several notes and across the bar line, an
+// extender and a syllable under a rest: written as the lyrics of their notes and rests,
+// they come back as they were.
+TEST_F (ExportTest, LyricsComeBackFromTheirExport)
+{
+    const auto doc = Doc ({ Measure ("1", kDivisions + Sung ("C", Lyric (1, "begin", "Hal") + Lyric (2, "single", "Sing"))
+                                              + Sung ("D", Lyric (1, "middle", "le") + Lyric (2, "single", "&amp; ye"))
+                                              + Sung ("E", Lyric (1, "end", "lu")) + Sung ("F", Lyric (1, "single", "jah", true)))
+                            + Measure ("2", Sung ("G", "") + Sung ("A", Lyric (1, "begin", "A")) + Sung ("B", "")
+                                                + Sung ("C", ""))
+                            + Measure ("3", Sung ("D", Lyric (1, "end", "men")) + Sung ("E", "") + Sung ("F", "")
+                                                + "<note><rest/><duration>1</duration><voice>1</voice><type>quarter</type>"
+                                                + Lyric (1, "single", "Oh") + "</note>") });
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto before = SyllablesOf (*score);
+    ASSERT_EQ (before.size(), 9u);
+    std::vector<std::string> written;
+    for (const auto* l : FindAll (*tree, "lyric"))
+        written.push_back (l->getStringAttribute ("number").toStdString() + " " + ChildText (*l, "syllabic").toStdString() + " "
+                           + ChildText (*l, "text").toStdString() + (l->getChildByName ("extend") != nullptr ? " extend" : ""));
+    EXPECT_EQ (written, (std::vector<std::string> { "1 begin Hal", "2 single Sing", "1 middle le", "2 single & ye", "1 end lu",
+                                                    "1 single jah extend", "1 begin A", "1 end men", "1 single Oh" }));
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (SyllablesOf (*again), before);
+}
+
+// Staff texts and expressions are written as words on their side of the staff, in their
+// font, and come back as the same texts on the same side.
+TEST_F (ExportTest, WordsComeBackOnTheirSideInTheirFont)
+{
+    const auto words = [] (const std::string& placement, const std::string& attributes, const std::string& text)
+    {
+        return "<direction placement=\"" + placement + "\"><direction-type><words" + attributes + ">" + text
+               + "</words></direction-type></direction>";
+    };
+    const auto doc = Doc ({ Measure ("1", kDivisions + words ("above", " font-style=\"italic\"", "dolce") + Note ("C", 5, 2, "half")
+                                              + words ("below", " font-weight=\"bold\" font-size=\"12\"", "espr.")
+                                              + words ("above", "", "pizz.") + Note ("D", 5, 2, "half")) });
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    std::vector<std::string> written;
+    for (const auto* d : FindAll (*tree, "direction"))
+        for (const auto* w : FindAll (*d, "words"))
+            written.push_back (d->getStringAttribute ("placement").toStdString() + " " + w->getAllSubText().toStdString() + " "
+                               + w->getStringAttribute ("font-style").toStdString() + w->getStringAttribute ("font-weight").toStdString());
+    std::sort (written.begin(), written.end());
+    EXPECT_EQ (written, (std::vector<std::string> { "above dolce italic", "above pizz. ", "below espr. bold" }));
+
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    const auto texts = [] (CScore& s)
+    {
+        std::vector<std::string> out;
+        for (auto* it = s.GetTrkBar (0, 0)->Items().FirstLive(); it != nullptr; it = s.GetTrkBar (0, 0)->Items().NextLive (it))
+            if (it->GetType() == ItemType::kText)
+            {
+                const auto& t = static_cast<const CText&> (*it);
+                out.push_back (t.GetText().toStdString() + (t.vOffset < 0 ? " above " : " below ")
+                               + std::to_string (t.GetSingleFont().style) + " " + std::to_string (t.GetSingleFont().size));
+            }
+            else if (it->GetType() == ItemType::kExpression)
+                out.push_back (static_cast<const CExpression&> (*it).GetText().toStdString() + " expression");
+        std::sort (out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ (texts (*again), texts (*score));
+    EXPECT_EQ (texts (*again).size(), 3u);
+}
