@@ -8,6 +8,7 @@
 #include "items/DrawContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/TieType.h"
 #include "model/BarHit.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
@@ -485,8 +486,21 @@ void CDragTask::OnRelease (TGesture& g)
     const CCellItemContext context (GesturePlaces (g, score));
     auto c = StepContext();
     c.moved = g.moved;
+    // A slur the drop re-places goes to the notes nearest its dropped ends.
+    const bool reanchor = cellItem && g.cell != nullptr && g.item->type == ItemType::kSlur
+                          && g.cell->Items().Contains (g.item)
+                          && static_cast<const CTieType&> (*g.item).DropReplaces (c, context);
     g.item->Ops().DropAt (*g.item, c, context);
     KeepStep (c);
+    if (reanchor)
+    {
+        const auto& span = static_cast<const CTieType&> (*g.item);
+        TPoint start, end, shape[CTieType::kMaxShapePoints];
+        span.GetAnchorPoints (start, end, context);
+        const int count = span.GetShapePoints (shape, context);
+        if (count >= 2)
+            ReanchorSpan (g, start, end, shape[0], shape[count - 1]);
+    }
     // A slur's drag moved its offsets, which place it wherever it was dropped: it stays
     // in its cell, the start where the drag left it.
     if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type)

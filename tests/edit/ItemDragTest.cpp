@@ -3,6 +3,8 @@
 
 #include "PagePaneFixture.h"
 
+#include <algorithm>
+
 #include "edit/ItemDragTasks.h"
 #include "edit/UndoList.h"
 #include "items/DrawContext.h"
@@ -483,6 +485,173 @@ TEST_F (SlurDropTest, ADroppedVerticalBracketTakesStaffPositions)
     bracket().GetAnchorPoints (dropped, droppedEnd, context);
     EXPECT_EQ (dropped, dragged);
     EXPECT_EQ (droppedEnd, draggedEnd);
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
+
+namespace
+{
+// Four quarter notes in measure 1 of track 0 and a slur from the first to the third.
+class SlurReanchorTest : public SlurDropTest
+{
+protected:
+    void SetUp() override
+    {
+        SlurDropTest::SetUp();
+        auto* cell = score.GetTrkBar (0, 1);
+        for (int k = 1; k < 4; ++k)
+            ASSERT_NE (cell->AddItem (*TRecord (ItemType::kNote, k * 480, 0, 62 + k)), nullptr);
+        score.Relayout();
+        auto notes = Notes();
+        TRecord record (ItemType::kSlur, 0, 0);
+        auto& slur = static_cast<CSlur&> (*record.Bar());
+        slur.slot = notes[0]->slot;
+        slur.endBar = 0;
+        slur.endSlot = notes[2]->slot;
+        slur.SetAbove (false);
+        slur.startSPos = slur.endSPos = -8;
+        slur.ctrlX0 = 256;
+        slur.ctrlX1 = 768;
+        slur.ctrlY0 = slur.ctrlY1 = 150;
+        ASSERT_NE (cell->AddItem (slur), nullptr);
+        Notes()[0]->SetSlurStart (true);
+        Notes()[2]->SetSlurEnd (true);
+        score.Relayout();
+    }
+    std::vector<CRawNote*> Notes()
+    {
+        std::vector<CRawNote*> out;
+        for (auto* i : Items (score, 0, 1, ItemType::kNote))
+            out.push_back (static_cast<CRawNote*> (i));
+        std::sort (out.begin(), out.end(), [] (auto* a, auto* b) { return a->clock < b->clock; });
+        return out;
+    }
+    int NoteX (int k) { return BarSlotToX (score.bars[1], Notes()[(size_t) k]->slot); }
+    // A pane point on the curve between the control points.
+    juce::Point<int> CurvePoint()
+    {
+        auto* cell = score.GetTrkBar (0, 1);
+        const CCellItemContext context (*cell);
+        TPoint p[11];
+        Slur().GetCurvePoints (p, 10, context);
+        for (int k = 4; k <= 6; ++k)
+        {
+            const auto at = p[k] + TPoint (1, 1);
+            pane.ClassifyHit (at);
+            if (pane.GetHitKind() == CPagePane::kHitItem && EditState().pressBarItem == &Slur())
+                return at;
+        }
+        return p[5] + TPoint (1, 1);
+    }
+    void DragWith (juce::ModifierKeys keys, juce::Point<int> from, juce::Point<int> to)
+    {
+        const juce::ModifierKeys mods = keys.withFlags (juce::ModifierKeys::leftButtonModifier);
+        pane.mouseDown (At (pane, from, mods, from));
+        for (int k = 1; k <= 4; ++k)
+            pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+        pane.mouseUp (At (pane, to, keys, from));
+    }
+};
+
+TEST_F (SlurReanchorTest, AWholeSlurDraggedOneNoteRightStartsAndEndsOnTheNextNotes)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    const auto from = CurvePoint();
+    const int dx = NoteX (1) - NoteX (0);
+    ASSERT_GT (dx, 4);
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (dx, 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto notes = Notes();
+    auto& slur = Slur();
+    EXPECT_EQ (slur.clock, notes[1]->clock);
+    EXPECT_EQ (slur.slot, notes[1]->slot);
+    EXPECT_EQ (slur.endBar, 0);
+    EXPECT_EQ (slur.endSlot, notes[3]->slot);
+    // Where it was dropped: the offsets hold the rest of the way.
+    EXPECT_LE (std::abs (slur.startHOffset), 60);
+    EXPECT_LE (std::abs (slur.endHOffset), 60);
+    EXPECT_FALSE (notes[0]->IsSlurStart());
+    EXPECT_TRUE (notes[1]->IsSlurStart());
+    EXPECT_FALSE (notes[2]->IsSlurEnd());
+    EXPECT_TRUE (notes[3]->IsSlurEnd());
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (SlurReanchorTest, ADroppedStartHandleTakesTheNearestNoteAndNeverPassesTheEnd)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    const auto shape = ShapeInPane();
+    // The start handle dragged past the last note into measure 2, whose note is its
+    // nearest there; the end stays before it: nothing is re-anchored.
+    const int next = BarSlotToX (score.bars[2], Items (score, 0, 2, ItemType::kNote)[0]->slot);
+    DragWith ({}, shape[0], { next + 1, shape[0].y });
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (Items (score, 0, 2, ItemType::kSlur).size(), 0u) << "a start past the end stays in its cell";
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+    // The start handle dropped on the second note: the slur runs from it to the third.
+    const int dx = NoteX (1) - NoteX (0);
+    DragWith ({}, shape[0], shape[0] + juce::Point<int> (dx, 0));
+    auto notes = Notes();
+    EXPECT_EQ (Slur().slot, notes[1]->slot);
+    EXPECT_EQ (Slur().endSlot, notes[2]->slot);
+    EXPECT_TRUE (notes[1]->IsSlurStart());
+    EXPECT_FALSE (notes[0]->IsSlurStart());
+    EXPECT_TRUE (notes[2]->IsSlurEnd());
+}
+
+TEST_F (SlurReanchorTest, ASlurDroppedIntoTheNextMeasureMovesIntoItsCell)
+{
+    ToolState().mode = kModeSelect;
+    // A slur from measure 0's note to the second note of measure 1.
+    for (auto* i : Items (score, 0, 1, ItemType::kSlur))
+        i->MarkDeleted();
+    score.GetTrkBar (0, 1)->Compact();
+    Notes()[0]->SetSlurStart (false);
+    Notes()[2]->SetSlurEnd (false);
+    auto& first = *static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0]);
+    TRecord record (ItemType::kSlur, 0, 0);
+    auto& made = static_cast<CSlur&> (*record.Bar());
+    made.slot = first.slot;
+    made.endBar = 1;
+    made.endSlot = Notes()[1]->slot;
+    made.SetAbove (false);
+    made.startSPos = made.endSPos = -8;
+    made.ctrlX0 = 256;
+    made.ctrlX1 = 768;
+    made.ctrlY0 = made.ctrlY1 = 150;
+    ASSERT_NE (score.GetTrkBar (0, 0)->AddItem (made), nullptr);
+    first.SetSlurStart (true);
+    Notes()[1]->SetSlurEnd (true);
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    auto* cell = score.GetTrkBar (0, 0);
+    auto& slur = *static_cast<CSlur*> (Items (score, 0, 0, ItemType::kSlur)[0]);
+    TPoint p[4];
+    slur.GetShapePoints (p, CCellItemContext (*cell));
+    const auto from = p[0] + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &slur) << "the press is on the start handle";
+    const int dx = NoteX (0) - BarSlotToX (score.bars[0], first.slot);
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (dx, 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_TRUE (Items (score, 0, 0, ItemType::kSlur).empty());
+    ASSERT_EQ (Items (score, 0, 1, ItemType::kSlur).size(), 1u);
+    auto notes = Notes();
+    EXPECT_EQ (Slur().slot, notes[0]->slot);
+    EXPECT_EQ (Slur().clock, 0);
+    EXPECT_EQ (Slur().endBar, 0);
+    EXPECT_GT (Slur().endSlot, notes[0]->slot);
+    EXPECT_FALSE (static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0])->IsSlurStart());
+    EXPECT_TRUE (notes[0]->IsSlurStart());
+    EXPECT_FALSE (notes[1]->IsSlurEnd() && Slur().endSlot != notes[1]->slot);
     CUndoList (score).Undo();
     score.selection.DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
