@@ -339,7 +339,10 @@ void CDragGroupTask::OnDrag (TGesture& g)
             Refresh();
         return;
     }
-    const int space = 8; // drawing units a space at full size
+    // Drawing units (the view's zoom included) to hundredths of the range's staff space.
+    int space = 8;
+    if (auto* cell = score->GetTrkBar (firstTrack, firstBar))
+        space = std::max (CCellItemContext (*cell).GetSpaceSize(), 1);
     pending += step * 100;
     const juce::Point<int> d (pending.x / space, pending.y / space);
     pending -= d * space;

@@ -657,3 +657,70 @@ TEST_F (SlurReanchorTest, ASlurDroppedIntoTheNextMeasureMovesIntoItsCell)
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
+
+namespace
+{
+// The page shown at 200 %: a staff space is twice as many pane pixels.
+class ZoomedDragTest : public SlurDropTest
+{
+protected:
+    void SetUp() override
+    {
+        SlurDropTest::SetUp();
+        score.SetZoom (200);
+        score.Relayout();
+        pane.setBounds (0, 0, score.GetPageWidthView() + 2, score.GetPageHeightView() + 2);
+        pane.SetPage (0, false);
+    }
+};
+
+TEST_F (ZoomedDragTest, APedalsEndFollowsThePointerBySpaces)
+{
+    ToolState().mode = kModeSelect;
+    const int space = Space();
+    ASSERT_GE (space, 12) << "the zoom doubles the space";
+    auto* cell = score.GetTrkBar (0, 1);
+    TRecord r (ItemType::kPedal, 0);
+    TScorePos at;
+    at.slot = 100;
+    static_cast<CPedal&> (*r.Bar()).InitAtCursor (at);
+    static_cast<CPedal&> (*r.Bar()).endSlot = 600; // longer than the least a drop keeps
+    ASSERT_NE (cell->AddItem (*r), nullptr);
+    score.Relayout();
+    auto pedal = [this] () -> CPedal& { return *static_cast<CPedal*> (Items (score, 0, 1, ItemType::kPedal)[0]); };
+    TPoint start, end;
+    pedal().GetAnchorPoints (start, end, CCellItemContext (*cell));
+    const auto from = end + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &pedal()) << "the press is on the end handle";
+    const int endH = pedal().endHOffset;
+    // Two spaces to the right, in four steps.
+    Drag (from, from + juce::Point<int> (2 * space, 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_NEAR (pedal().endHOffset - endH, 200, 8);
+    TPoint dropStart, dropEnd;
+    pedal().GetAnchorPoints (dropStart, dropEnd, CCellItemContext (*cell));
+    EXPECT_NEAR (dropEnd.x, end.x + 2 * space, 1) << "the end lies under the pointer";
+}
+
+TEST_F (ZoomedDragTest, SelectedItemsMoveWithThePointerBySpaces)
+{
+    for (int b : { 0, 1 })
+        score.GetTrkBar (0, b)->AddItem (*TRecord (ItemType::kDynamic, 0));
+    score.Relayout();
+    Select (0, 0, 0, 1, ItemType::kDynamic);
+    const int space = Space();
+    CDragGroupTask task;
+    ASSERT_TRUE (task.BeginGroup (&score));
+    const juce::Point<int> from (200, 200);
+    task.MouseDown (from, nullptr);
+    for (int k = 1; k <= 4; ++k)
+        task.MouseDrag (from + juce::Point<int> (0, 3 * space * k / 4));
+    task.MouseUp (from + juce::Point<int> (0, 3 * space));
+    for (int b : { 0, 1 })
+    {
+        auto* d = Items (score, 0, b, ItemType::kDynamic)[0];
+        EXPECT_NEAR (d->Ops().GetOffsetY (*d), 300, 2) << "three spaces down";
+    }
+}
+} // namespace
