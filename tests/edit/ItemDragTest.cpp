@@ -724,3 +724,107 @@ TEST_F (ZoomedDragTest, SelectedItemsMoveWithThePointerBySpaces)
     }
 }
 } // namespace
+
+#include "items/Tie.h"
+
+namespace
+{
+// Ties and tuplets keep their notes: a handle drag changes their offsets and heights.
+class HandleDragTest : public SlurDropTest
+{
+protected:
+    void SetUp() override
+    {
+        SlurDropTest::SetUp();
+        ToolState().mode = kModeSelect;
+        ASSERT_NE (Cell().AddItem (*TRecord (ItemType::kNote, 960, 0, 61)), nullptr);
+        score.Relayout();
+    }
+    CTrkBar& Cell() { return *score.GetTrkBar (0, 1); }
+    std::vector<CBarItem*> Notes()
+    {
+        auto out = Items (score, 0, 1, ItemType::kNote);
+        std::sort (out.begin(), out.end(), [] (auto* a, auto* b) { return a->clock < b->clock; });
+        return out;
+    }
+    template <typename T>
+    T& Only (int code)
+    {
+        return *static_cast<T*> (Items (score, 0, 1, code)[0]);
+    }
+    // The pane point of shape point k of the only item of a type in the cell, checked to
+    // press that item.
+    juce::Point<int> Handle (int code, int k)
+    {
+        TPoint p[CTieType::kMaxShapePoints];
+        static_cast<CTieType&> (*Items (score, 0, 1, code)[0]).GetShapePoints (p, CCellItemContext (Cell()));
+        const auto at = p[k] + TPoint (1, 1);
+        pane.ClassifyHit (at);
+        EXPECT_EQ (EditState().pressBarItem, Items (score, 0, 1, code)[0]) << "the press is on handle " << k;
+        return at;
+    }
+};
+
+TEST_F (HandleDragTest, ATiesMiddleHandleRaisesItsArcAndUndoes)
+{
+    auto notes = Notes();
+    TRecord r (ItemType::kTie, 0);
+    auto& made = static_cast<CTie&> (*r.Bar());
+    made.SetupTie (0, 0, 0, notes[0]->slot, notes[1]->slot, -1, 0, false, true, false);
+    ASSERT_NE (Cell().AddItem (made), nullptr);
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    const int space = Space();
+    const int height = Only<CTie> (ItemType::kTie).height;
+    const int slot = Only<CTie> (ItemType::kTie).slot;
+    const auto from = Handle (ItemType::kTie, 1);
+    Drag (from, from + juce::Point<int> (0, -2 * space));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto& tie = Only<CTie> (ItemType::kTie);
+    EXPECT_NEAR (tie.height - height, 200, 8) << "two spaces up";
+    EXPECT_EQ (tie.slot, slot) << "the tie stays with its notes";
+    EXPECT_EQ (tie.startVOffset, 0);
+    EXPECT_TRUE (tie.IsAbove());
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (HandleDragTest, ATupletsBracketEndAndNumberFollowThePointer)
+{
+    auto notes = Notes();
+    TTupletGroup group;
+    group.slot = notes[0]->slot;
+    group.endSlot = notes[1]->slot;
+    group.startSPos = group.endSPos = 6;
+    group.bracketKind = 3;
+    TRecord r (ItemType::kTuplet, 0);
+    static_cast<CTuplet&> (*r.Bar()).InitFromGroup (group);
+    ASSERT_NE (Cell().AddItem (*r), nullptr);
+    score.Relayout();
+    const int space = Space();
+    struct Case
+    {
+        int handle;
+        juce::Point<int> by;
+    };
+    for (const auto& k : { Case { 2, { space, space } }, Case { 4, { space, -space } } })
+    {
+        const auto before = Only<CTuplet> (ItemType::kTuplet);
+        TPoint p[5], q[5];
+        before.GetShapePoints (p, CCellItemContext (Cell()));
+        const auto from = Handle (ItemType::kTuplet, k.handle);
+        Drag (from, from + k.by);
+        auto& after = Only<CTuplet> (ItemType::kTuplet);
+        EXPECT_EQ (after.slot, before.slot) << "the tuplet stays with its notes";
+        EXPECT_EQ (after.endSlot, before.endSlot);
+        after.GetShapePoints (q, CCellItemContext (Cell()));
+        EXPECT_NEAR (q[k.handle].x, p[k.handle].x + k.by.x, 1) << k.handle;
+        // The number sits on the bracket's slant at its x.
+        EXPECT_NEAR (q[k.handle].y, p[k.handle].y + k.by.y, k.handle == 4 ? space / 4 + 1 : 1) << k.handle;
+        EXPECT_EQ (q[0], k.handle == 4 ? p[0] : q[0]) << "the number moves alone";
+        EXPECT_EQ (q[1], p[1]) << "the bracket's start stays";
+    }
+    ASSERT_EQ (score.GetUndoCount(), 2);
+}
+} // namespace
