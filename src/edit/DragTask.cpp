@@ -5,7 +5,6 @@
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
-#include "items/DrawContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/TieType.h"
@@ -383,9 +382,9 @@ void CDragTask::MouseUp (juce::Point<int> point)
         {
             // A moved clef or key signature changes the measure states and the staff
             // positions of the cell's notes after it.
-            const TDrawPlaceScope place;
-            gesture.cell->SetDrawContext();
-            RefreshCellAfterStateChange();
+            score->UpdateBarStates();
+            gesture.cell->RecalcClocks();
+            gesture.cell->RecalcAccidentals();
         }
         gesture.cell->RecalcClocks();
         if (structural)
@@ -452,8 +451,6 @@ void CDragTask::OnDrag (TGesture& g)
         copy = false;
         SetChanged();
     }
-    if (g.cell != nullptr)
-        g.cell->SetDrawContext();
     const CCellItemContext context (GesturePlaces (g, score));
     auto c = StepContext();
     c.slotDelta = g.slotDelta;
@@ -479,8 +476,6 @@ void CDragTask::OnRelease (TGesture& g)
     }
     if (g.item == nullptr)
         return;
-    if (g.cell != nullptr && cellItem)
-        g.cell->SetDrawContext();
     // Measure and page items drop in the cell they were dragged in, whatever was drawn
     // since the last step.
     const CCellItemContext context (GesturePlaces (g, score));
@@ -571,7 +566,6 @@ void CDragTask::MoveToDropCell (TGesture& g)
     if (g.cell->track != target->track)
     {
         // The item takes the settings of the track it moved to.
-        target->SetDrawContext();
         const CCellItemContext context (*target);
         inserted->Ops().OnMoved (*inserted, lastHit.track, context);
     }
