@@ -8,6 +8,7 @@
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
+#include "items/ScorePos.h"
 #include "items/Slur.h"
 #include "model/Bar.h"
 #include "model/CellItemContext.h"
@@ -16,8 +17,6 @@
 #include "model/TrkBar.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace kantorel
 {
@@ -155,29 +154,28 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
                          ? slur->endHOffset
                          : OffsetReaching (end.x, at.FromUnits (end.x - at.GetSpanEndX (span, endSlot, 0)),
                                            [&] (int o) { return at.GetSpanEndX (span, endSlot, o); });
-    slur->startHOffset = (int16_t) startH;
-    slur->endHOffset = (int16_t) endH;
-    slur->endBar = (int16_t) span;
-    slur->endSlot = (int16_t) endSlot;
-    slur->slot = (int16_t) newSlot;
-    slur->SetClock (newClock);
-
+    // The move itself (into the start note's cell when that is another one).
+    TScorePos from, to;
+    from.bar = oldBar;
+    to.bar = startBar;
+    to.clock = newClock;
+    to.slot = newSlot;
+    to.staff = -1; // the staves stay
+    to.xOffset = startH;
+    to.yOffset = slur->startVOffset;
+    const TSpanEnd spanEnd { endBar, endSlot, endH, slur->endVOffset, slur->GetEndStaff() };
+    const CCellItemContext here (CCellItemContext::PlacesOf (*g.cell));
+    if (! slur->MoveSpan (from, to, spanEnd, here) || to.item == nullptr)
+        ThrowTaskMemoryError();
     if (startCell != g.cell)
     {
-        // Into the start note's cell; the original record goes.
-        std::vector<uint8_t> copy ((size_t) slur->size);
-        std::memcpy (copy.data(), slur, copy.size());
-        slur->MarkDeleted();
-        auto* inserted = startCell->AddItem (*reinterpret_cast<CBarItem*> (copy.data()));
-        if (inserted == nullptr)
-            ThrowTaskMemoryError();
         g.cell->Compact();
         g.cell->RecalcClocks();
         AddCellUpdate (*g.cell);
-        g.item = item = inserted;
         g.cell = startCell;
-        slur = static_cast<CSlur*> (inserted);
     }
+    g.item = item = to.item;
+    slur = static_cast<CSlur*> (to.item);
     // The curve lands where it was dropped, the new notes' end adjustments taken in.
     slur->CorrectDropOffsets (first, last, at);
     AddCellUpdate (*startCell);

@@ -607,6 +607,34 @@ TEST_F (SlurReanchorTest, ADroppedStartHandleTakesTheNearestNoteAndNeverPassesTh
     EXPECT_TRUE (notes[2]->IsSlurEnd());
 }
 
+TEST_F (SlurReanchorTest, ASlurDroppedIntoTheMeasureBeforeMovesIntoItsCell)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    auto& first = *static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0]);
+    const int dx = BarSlotToX (score.bars[0], first.slot) - NoteX (0);
+    ASSERT_LT (dx, 0);
+    const auto from = ShapeInPane()[0];
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &Slur()) << "the press is on the start handle";
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (dx, 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_TRUE (Items (score, 0, 1, ItemType::kSlur).empty());
+    ASSERT_EQ (Items (score, 0, 0, ItemType::kSlur).size(), 1u);
+    const auto& moved = *static_cast<CSlur*> (Items (score, 0, 0, ItemType::kSlur)[0]);
+    auto& note = *static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0]);
+    EXPECT_EQ (moved.slot, note.slot);
+    EXPECT_TRUE (note.IsSlurStart());
+    EXPECT_FALSE (Notes()[0]->IsSlurStart());
+    // The end flag is on the note the slur now ends on, and only there.
+    ASSERT_EQ (moved.endBar, 1);
+    for (auto* n : Notes())
+        EXPECT_EQ (n->IsSlurEnd(), n->slot == moved.endSlot) << n->clock;
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
 TEST_F (SlurReanchorTest, ASlurDroppedIntoTheNextMeasureMovesIntoItsCell)
 {
     ToolState().mode = kModeSelect;
@@ -651,7 +679,8 @@ TEST_F (SlurReanchorTest, ASlurDroppedIntoTheNextMeasureMovesIntoItsCell)
     EXPECT_GT (Slur().endSlot, notes[0]->slot);
     EXPECT_FALSE (static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0])->IsSlurStart());
     EXPECT_TRUE (notes[0]->IsSlurStart());
-    EXPECT_FALSE (notes[1]->IsSlurEnd() && Slur().endSlot != notes[1]->slot);
+    for (auto* n : notes)
+        EXPECT_EQ (n->IsSlurEnd(), n->slot == Slur().endSlot) << n->clock;
     CUndoList (score).Undo();
     score.selection.DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
