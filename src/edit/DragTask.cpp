@@ -481,8 +481,8 @@ void CDragTask::OnRelease (TGesture& g)
     const CCellItemContext context (GesturePlaces (g, score));
     auto c = StepContext();
     c.moved = g.moved;
-    // A slur the drop re-places goes to the notes nearest its dropped ends.
-    const bool reanchor = cellItem && g.cell != nullptr && g.item->type == ItemType::kSlur
+    // A slur or bend the drop re-places goes to the notes nearest its dropped ends.
+    const bool reanchor = cellItem && g.cell != nullptr && ReanchorsOnDrop (*g.item)
                           && g.cell->Items().Contains (g.item)
                           && static_cast<const CTieType&> (*g.item).DropReplaces (c, context);
     g.item->Ops().DropAt (*g.item, c, context);

@@ -1,10 +1,11 @@
-// The re-anchoring of a dropped slur: its ends go to the nearest notes of its staff and
-// voice, in the cells under the dropped anchors.
+// The re-anchoring of a dropped slur or bend: its ends go to the nearest notes of its staff
+// and voice, in the cells under the dropped anchors.
 
 #include "edit/DragTask.h"
 
 #include "edit/EditState.h"
 #include "items/ItemOps.h"
+#include "items/Bend.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
@@ -57,17 +58,20 @@ int LineRightX (CScore& s, CLine& line, int track)
     return right;
 }
 
-// The slur flag of a note or rest at one end.
-void SetSlurLink (CBarItem* at, bool start, bool on)
+// The link flag of a slur (on a note or rest) or of a bend (on a note) at one end.
+void SetLink (int type, CBarItem* at, bool start, bool on)
 {
     if (at == nullptr)
         return;
     if (at->type == ItemType::kNote || at->type == ItemType::kRawNote)
     {
         auto& note = static_cast<CRawNote&> (*at);
-        start ? note.SetSlurStart (on) : note.SetSlurEnd (on);
+        if (type == ItemType::kBend)
+            note.SetLine (start ? CRawNote::kStartBend : CRawNote::kEndBend, on);
+        else
+            start ? note.SetSlurStart (on) : note.SetSlurEnd (on);
     }
-    else if (at->type == ItemType::kRest)
+    else if (at->type == ItemType::kRest && type == ItemType::kSlur)
         static_cast<CRest&> (*at).SetLine (start ? CRest::kSlurOut : CRest::kSlurIn, on);
 }
 
@@ -85,9 +89,15 @@ int OffsetReaching (int x, int estimate, XOf xOf)
 }
 } // namespace
 
+bool ReanchorsOnDrop (const CBarItem& item)
+{
+    return item.type == ItemType::kSlur
+           || (item.type == ItemType::kBend && static_cast<const CBend&> (item).bendKind != CBend::kSlide);
+}
+
 bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint first, TPoint last)
 {
-    if (score == nullptr || g.cell == nullptr || g.item == nullptr || g.item->type != ItemType::kSlur
+    if (score == nullptr || g.cell == nullptr || g.item == nullptr || ! ReanchorsOnDrop (*g.item)
         || ! g.cell->Items().Contains (g.item))
         return false;
     auto& s = *score;
@@ -95,9 +105,12 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     auto* line = s.bars[oldBar].GetLine();
     if (line == nullptr)
         return false;
-    auto* slur = static_cast<CSlur*> (g.item);
-    const TStaffVoice startPair { slur->GetStartStaff(), slur->GetVoice() };
-    const TStaffVoice endPair { slur->GetEndStaff(), slur->GetVoice() };
+    auto* spanner = static_cast<CTieType*> (g.item);
+    const int type = spanner->type;
+    // Slurs start and end on rests too, bends on notes only.
+    const bool notesOnly = type != ItemType::kSlur;
+    const TStaffVoice startPair { spanner->GetStartStaff(), spanner->GetVoice() };
+    const TStaffVoice endPair { spanner->GetEndStaff(), spanner->GetVoice() };
 
     int startBar = -1, startSlot = 0;
     if (! PlaceInLine (s, *line, track, start.x, startBar, startSlot))
@@ -105,27 +118,27 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     auto* startCell = s.GetTrkBar (track, startBar);
     if (startCell == nullptr || ! startCell->HasBuffer())
         return false;
-    auto* startNote = startCell->FindNearestNote (startPair, startSlot, false);
+    auto* startNote = startCell->FindNearestNote (startPair, startSlot, notesOnly);
     if (startNote == nullptr)
         return false;
     const int newSlot = startNote->Ops().GetSlot (*startNote), newClock = startNote->clock;
 
     // The end: the nearest note under the dropped end when it lies on this system, else
     // where it stood (measure, slot and offset).
-    const int oldEndBar = std::min (oldBar + std::max<int> (slur->endBar, 0), s.bars.Count() - 1);
-    int endBar = oldEndBar, endSlot = slur->endSlot;
+    const int oldEndBar = std::min (oldBar + std::max<int> (spanner->endBar, 0), s.bars.Count() - 1);
+    int endBar = oldEndBar, endSlot = spanner->endSlot;
     CTrkBar* endCell = nullptr;
     CBarItem* endNote = nullptr;
     if (int b = -1, slot = 0; end.x <= LineRightX (s, *line, track) && PlaceInLine (s, *line, track, end.x, b, slot))
         if ((endCell = s.GetTrkBar (track, b)) != nullptr && endCell->HasBuffer())
-            if ((endNote = endCell->FindNearestNote (endPair, slot, false)) == startNote)
+            if ((endNote = endCell->FindNearestNote (endPair, slot, notesOnly)) == startNote)
                 endNote = nullptr;
     if (endNote != nullptr)
     {
         endBar = endCell->GetIndex();
         endSlot = endNote->Ops().GetSlot (*endNote);
     }
-    // An end before the start leaves the slur where the drop put it.
+    // An end before the start leaves the item where the drop put it.
     if (endBar < startBar || (endBar == startBar && endSlot <= newSlot))
         return false;
 
@@ -137,11 +150,11 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     if (! EditState().ctrl)
     {
         // The copy of a Ctrl drag leaves the original its notes.
-        SetSlurLink (g.cell->FindStartNote (*slur, nullptr), true, false);
-        SetSlurLink (g.cell->FindEndNote (*slur, nullptr), false, false);
+        SetLink (type, g.cell->FindStartNote (*spanner, nullptr), true, false);
+        SetLink (type, g.cell->FindEndNote (*spanner, nullptr), false, false);
     }
-    SetSlurLink (startNote, true, true);
-    SetSlurLink (endNote, false, true);
+    SetLink (type, startNote, true, true);
+    SetLink (type, endNote, false, true);
 
     // The offsets that keep both anchors where they were dropped, in the start cell's
     // measure; the end counts its measures from there.
@@ -151,9 +164,18 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
                                        [&] (int o) { return startX + at.ToUnits (o); });
     const int span = endBar - startBar;
     const int endH = endNote == nullptr
-                         ? slur->endHOffset
+                         ? spanner->endHOffset
                          : OffsetReaching (end.x, at.FromUnits (end.x - at.GetSpanEndX (span, endSlot, 0)),
                                            [&] (int o) { return at.GetSpanEndX (span, endSlot, o); });
+    // A bend's change points count their slots from its start: where each lies now.
+    const CCellItemContext here (CCellItemContext::PlacesOf (*g.cell));
+    std::vector<int> pointX;
+    if (type == ItemType::kBend)
+    {
+        const auto& bend = static_cast<const CBend&> (*spanner);
+        for (int k = 0; k < bend.PointCount(); ++k)
+            pointX.push_back (here.GetSpanEndX (0, bend.slot + bend.GetPoint (k)->slot, bend.startHOffset));
+    }
     // The move itself (into the start note's cell when that is another one).
     TScorePos from, to;
     from.bar = oldBar;
@@ -162,10 +184,9 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     to.slot = newSlot;
     to.staff = -1; // the staves stay
     to.xOffset = startH;
-    to.yOffset = slur->startVOffset;
-    const TSpanEnd spanEnd { endBar, endSlot, endH, slur->endVOffset, slur->GetEndStaff() };
-    const CCellItemContext here (CCellItemContext::PlacesOf (*g.cell));
-    if (! slur->MoveSpan (from, to, spanEnd, here) || to.item == nullptr)
+    to.yOffset = spanner->startVOffset;
+    const TSpanEnd spanEnd { endBar, endSlot, endH, spanner->endVOffset, spanner->GetEndStaff() };
+    if (! spanner->MoveSpan (from, to, spanEnd, here) || to.item == nullptr)
         ThrowTaskMemoryError();
     if (startCell != g.cell)
     {
@@ -175,9 +196,30 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
         g.cell = startCell;
     }
     g.item = item = to.item;
-    slur = static_cast<CSlur*> (to.item);
+    spanner = static_cast<CTieType*> (to.item);
+    if (type == ItemType::kBend)
+    {
+        // Each change point keeps its x: the first slot from the new start at or right of
+        // it, within the bend's span.
+        auto& bend = static_cast<CBend&> (*spanner);
+        const int reach = std::max (100, span * 1024 + endSlot - newSlot);
+        for (int k = 0; k < std::min (bend.PointCount(), (int) pointX.size()); ++k)
+        {
+            int lo = 50, hi = std::max (50, reach - 50);
+            while (lo < hi)
+            {
+                const int mid = (lo + hi) / 2;
+                if (at.GetSpanEndX (0, newSlot + mid, bend.startHOffset) < pointX[(size_t) k])
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            bend.GetPoint (k)->slot = (int16_t) lo;
+        }
+    }
     // The curve lands where it was dropped, the new notes' end adjustments taken in.
-    slur->CorrectDropOffsets (first, last, at);
+    if (! spanner->Ops().SkipsDropCorrection (*spanner))
+        spanner->CorrectDropOffsets (first, last, at);
     AddCellUpdate (*startCell);
     if (endCell != nullptr)
         AddCellUpdate (*endCell);

@@ -857,3 +857,105 @@ TEST_F (HandleDragTest, ATupletsBracketEndAndNumberFollowThePointer)
     ASSERT_EQ (score.GetUndoCount(), 2);
 }
 } // namespace
+
+#include "items/Bend.h"
+
+namespace
+{
+// A bend of one change point from the second to the third of the four notes.
+class BendReanchorTest : public SlurReanchorTest
+{
+protected:
+    void SetUp() override
+    {
+        SlurReanchorTest::SetUp();
+        // The bend alone: the slur goes.
+        Slur().MarkDeleted();
+        score.GetTrkBar (0, 1)->Compact();
+        Notes()[0]->SetSlurStart (false);
+        Notes()[2]->SetSlurEnd (false);
+        auto notes = Notes();
+        TRecord r (ItemType::kBend, notes[1]->clock);
+        TScorePos at;
+        at.clock = notes[1]->clock;
+        at.slot = notes[1]->slot;
+        at.subtype = 3;
+        at.pitch = -1;
+        auto& made = static_cast<CBend&> (*r.Bar());
+        made.InitAtCursor (at);
+        // Above the staff, clear of the notes.
+        made.startSPos = made.endSPos = 10;
+        made.endSlot = notes[2]->slot;
+        made.GetPoint (0)->slot = (int16_t) ((notes[2]->slot - notes[1]->slot) / 2);
+        ASSERT_NE (score.GetTrkBar (0, 1)->AddItem (made), nullptr);
+        Notes()[1]->SetLine (CRawNote::kStartBend, true);
+        Notes()[2]->SetLine (CRawNote::kEndBend, true);
+        score.Relayout();
+    }
+    CBend& Bend() { return *static_cast<CBend*> (Items (score, 0, 1, ItemType::kBend)[0]); }
+    std::vector<TPoint> Shape()
+    {
+        // Start, change point, end.
+        TPoint p[CTieType::kMaxShapePoints];
+        const int n = Bend().GetLineEnds (p, CCellItemContext (*score.GetTrkBar (0, 1)));
+        return { p, p + n };
+    }
+};
+
+TEST_F (BendReanchorTest, ADroppedEndTakesTheNearestNoteAndItsMark)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    const auto shape = Shape();
+    ASSERT_EQ (shape.size(), 3u);
+    const auto from = shape.back() + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &Bend()) << "the press is on the end handle";
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    const auto to = from + juce::Point<int> (NoteX (3) - NoteX (2), 0);
+    pane.mouseDown (At (pane, from, mods, from));
+    for (int k = 1; k <= 4; ++k)
+        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    const auto dragged = Shape();
+    pane.mouseUp (At (pane, to, {}, from));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto notes = Notes();
+    EXPECT_EQ (Bend().slot, notes[1]->slot);
+    EXPECT_EQ (Bend().endSlot, notes[3]->slot);
+    EXPECT_FALSE (notes[2]->HasLine (CRawNote::kEndBend));
+    EXPECT_TRUE (notes[3]->HasLine (CRawNote::kEndBend));
+    EXPECT_TRUE (notes[1]->HasLine (CRawNote::kStartBend));
+    const auto dropped = Shape();
+    ASSERT_EQ (dropped.size(), 3u);
+    EXPECT_NEAR (dropped[2].x, dragged[2].x, 1) << "the end stays where it was dropped";
+    EXPECT_NEAR (dropped[1].x, dragged[1].x, 2) << "and so does the change point";
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (BendReanchorTest, ADroppedStartKeepsTheChangePointWhereItLay)
+{
+    ToolState().mode = kModeSelect;
+    const auto shape = Shape();
+    const auto from = shape.front() + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &Bend()) << "the press is on the start handle";
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    const auto to = from + juce::Point<int> (NoteX (0) - NoteX (1), 0);
+    pane.mouseDown (At (pane, from, mods, from));
+    for (int k = 1; k <= 4; ++k)
+        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    const auto dragged = Shape();
+    pane.mouseUp (At (pane, to, {}, from));
+    auto notes = Notes();
+    EXPECT_EQ (Bend().slot, notes[0]->slot);
+    EXPECT_EQ (Bend().clock, notes[0]->clock);
+    EXPECT_EQ (Bend().endSlot, notes[2]->slot);
+    EXPECT_TRUE (notes[0]->HasLine (CRawNote::kStartBend));
+    EXPECT_FALSE (notes[1]->HasLine (CRawNote::kStartBend));
+    const auto dropped = Shape();
+    EXPECT_NEAR (dropped[0].x, dragged[0].x, 1);
+    EXPECT_NEAR (dropped[1].x, dragged[1].x, 2) << "the change point stays where it lay";
+}
+} // namespace
