@@ -582,6 +582,31 @@ TEST_F (SlurReanchorTest, AWholeSlurDraggedOneNoteRightStartsAndEndsOnTheNextNot
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+TEST_F (SlurReanchorTest, ACtrlDragLeavesTheSlurAndAnchorsItsCopyOnTheNextNotes)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    const auto from = CurvePoint();
+    DragWith (juce::ModifierKeys::ctrlModifier, from, from + juce::Point<int> (NoteX (1) - NoteX (0), 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto slurs = Items (score, 0, 1, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 2u) << "the original and its copy";
+    auto notes = Notes();
+    std::vector<int> starts;
+    for (auto* i : slurs)
+        starts.push_back (i->slot);
+    std::sort (starts.begin(), starts.end());
+    EXPECT_EQ (starts, (std::vector<int> { notes[0]->slot, notes[1]->slot }));
+    // Both keep their notes' marks.
+    EXPECT_TRUE (notes[0]->IsSlurStart());
+    EXPECT_TRUE (notes[1]->IsSlurStart());
+    EXPECT_TRUE (notes[2]->IsSlurEnd());
+    EXPECT_TRUE (notes[3]->IsSlurEnd());
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
 TEST_F (SlurReanchorTest, ADroppedStartHandleTakesTheNearestNoteAndNeverPassesTheEnd)
 {
     ToolState().mode = kModeSelect;
