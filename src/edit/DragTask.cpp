@@ -496,10 +496,12 @@ void CDragTask::OnRelease (TGesture& g)
         if (count >= 2)
             ReanchorSpan (g, start, end, shape[0], shape[count - 1]);
     }
-    // A slur's drag moved its offsets, which place it wherever it was dropped: it stays
-    // in its cell, the start where the drag left it.
-    if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type)
-        && g.item->type != ItemType::kSlur && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
+    // A slur's or bend's drag moved its offsets, and the drop has put it on its notes; a
+    // pedal's handle drag moved one end only: each stays in its cell, the start where the
+    // drag left it. Other items go into the cell under the pointer.
+    const bool placed = ReanchorsOnDrop (*g.item) || (g.item->type == ItemType::kPedal && c.hit.part != kWholeItem);
+    if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type) && ! placed
+        && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
         MoveToDropCell (g);
     Refresh();
 }

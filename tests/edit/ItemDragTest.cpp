@@ -757,6 +757,37 @@ TEST_F (ZoomedDragTest, APedalsEndFollowsThePointerBySpaces)
     EXPECT_NEAR (dropEnd.x, end.x + 2 * space, 1) << "the end lies under the pointer";
 }
 
+// Dragged into the next measure, a pedal's end goes there; its start stays in its cell.
+TEST_F (SlurDropTest, APedalsEndDraggedIntoTheNextMeasureLeavesItsStart)
+{
+    ToolState().mode = kModeSelect;
+    auto* cell = score.GetTrkBar (0, 0);
+    TRecord r (ItemType::kPedal, 0);
+    TScorePos at;
+    at.slot = 100;
+    static_cast<CPedal&> (*r.Bar()).InitAtCursor (at);
+    static_cast<CPedal&> (*r.Bar()).endSlot = 700;
+    ASSERT_NE (cell->AddItem (*r), nullptr);
+    score.Relayout();
+    auto pedal = [this] () -> CPedal& { return *static_cast<CPedal*> (Items (score, 0, 0, ItemType::kPedal)[0]); };
+    TPoint start, end;
+    pedal().GetAnchorPoints (start, end, CCellItemContext (*cell));
+    const auto from = end + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &pedal()) << "the press is on the end handle";
+    const auto note = BarSlotToX (score.bars[1], Items (score, 0, 1, ItemType::kNote)[0]->slot);
+    ASSERT_GT (note, end.x);
+    Drag (from, { note + 1, from.y });
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    ASSERT_EQ (Items (score, 0, 0, ItemType::kPedal).size(), 1u) << "the pedal stays in its measure";
+    EXPECT_TRUE (Items (score, 0, 1, ItemType::kPedal).empty());
+    EXPECT_EQ (pedal().slot, 100);
+    TPoint dropStart, dropEnd;
+    pedal().GetAnchorPoints (dropStart, dropEnd, CCellItemContext (*cell));
+    EXPECT_EQ (dropStart, start);
+    EXPECT_NEAR (dropEnd.x, note, 2) << "the end lies under the pointer";
+}
+
 TEST_F (ZoomedDragTest, SelectedItemsMoveWithThePointerBySpaces)
 {
     for (int b : { 0, 1 })
