@@ -102,7 +102,8 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
         return false;
     auto& s = *score;
     const int track = g.cell->track, oldBar = g.cell->GetIndex();
-    auto* line = s.bars[oldBar].GetLine();
+    // The row of measures the drop lies in: the system, or the scroll view's one row.
+    auto* line = s.scrollView ? &s.scrollLine : s.bars[oldBar].GetLine();
     if (line == nullptr)
         return false;
     auto* spanner = static_cast<CTieType*> (g.item);

@@ -582,6 +582,23 @@ TEST_F (SlurReanchorTest, AWholeSlurDraggedOneNoteRightStartsAndEndsOnTheNextNot
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+TEST_F (SlurReanchorTest, InTheScrollViewTheSlurTakesTheNextNotesToo)
+{
+    score.SetScrollView (true, false);
+    score.Relayout();
+    pane.setBounds (0, 0, score.GetPageWidthView() + 2, score.GetPageHeightView() + 2);
+    pane.SetPage (0, false);
+    ToolState().mode = kModeSelect;
+    const auto from = CurvePoint();
+    ASSERT_EQ (EditState().pressBarItem, &Slur()) << "the press is on the curve";
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (NoteX (1) - NoteX (0), 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto notes = Notes();
+    EXPECT_EQ (Slur().slot, notes[1]->slot);
+    EXPECT_EQ (Slur().endSlot, notes[3]->slot);
+    score.SetScrollView (false, false);
+}
+
 TEST_F (SlurReanchorTest, ACtrlDragLeavesTheSlurAndAnchorsItsCopyOnTheNextNotes)
 {
     ToolState().mode = kModeSelect;
