@@ -148,11 +148,21 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
         if (! SaveTrackBar (track, b))
             ThrowTaskMemoryError();
 
+    // The old notes: where they stand, to check their marks once the item has moved (the
+    // copy of a Ctrl drag leaves the original its notes).
+    struct TOldNote
+    {
+        CTrkBar* cell = nullptr;
+        int slot = 0;
+    };
+    std::vector<TOldNote> oldNotes;
     if (! EditState().ctrl)
     {
-        // The copy of a Ctrl drag leaves the original its notes.
-        SetLink (type, g.cell->FindStartNote (*spanner, nullptr), true, false);
-        SetLink (type, g.cell->FindEndNote (*spanner, nullptr), false, false);
+        if (auto* n = g.cell->FindStartNote (*spanner, nullptr))
+            oldNotes.push_back ({ g.cell, n->Ops().GetSlot (*n) });
+        CTrkBar* in = nullptr;
+        if (auto* n = g.cell->FindEndNote (*spanner, &in); n != nullptr && in != nullptr)
+            oldNotes.push_back ({ in, n->Ops().GetSlot (*n) });
     }
     SetLink (type, startNote, true, true);
     SetLink (type, endNote, false, true);
@@ -217,6 +227,25 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
             }
             bend.GetPoint (k)->slot = (int16_t) lo;
         }
+    }
+    // An old note keeps its mark only while another item of the kind still starts or ends
+    // there.
+    for (const auto& old : oldNotes)
+    {
+        CBarItem* c = nullptr;
+        while (old.cell->NextNoteOrRest (c, { -1, spanner->GetVoice() }))
+            if (c->Ops().GetSlot (*c) != old.slot)
+                continue;
+            else if (c->type == ItemType::kRest)
+            {
+                auto& rest = static_cast<CRest&> (*c);
+                if (rest.HasLine (CRest::kSlurOut) && old.cell->FindSlurFrom (rest) == nullptr)
+                    rest.SetLine (CRest::kSlurOut, false);
+                if (rest.HasLine (CRest::kSlurIn) && old.cell->FindSlurTo (rest) == nullptr)
+                    rest.SetLine (CRest::kSlurIn, false);
+            }
+            else
+                old.cell->ValidateNoteLinks (*c);
     }
     // The curve lands where it was dropped, the new notes' end adjustments taken in.
     if (! spanner->Ops().SkipsDropCorrection (*spanner))

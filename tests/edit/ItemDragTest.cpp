@@ -582,6 +582,51 @@ TEST_F (SlurReanchorTest, AWholeSlurDraggedOneNoteRightStartsAndEndsOnTheNextNot
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+TEST_F (SlurReanchorTest, ANoteKeepsItsMarkWhileAnotherSlurStillStartsThere)
+{
+    // A second slur above, from the first note to the last.
+    {
+        auto notes = Notes();
+        TRecord record (ItemType::kSlur, 0, 0);
+        auto& other = static_cast<CSlur&> (*record.Bar());
+        other.slot = notes[0]->slot;
+        other.endSlot = notes[3]->slot;
+        other.SetAbove (true);
+        other.startSPos = other.endSPos = 6;
+        other.ctrlX0 = 256;
+        other.ctrlX1 = 768;
+        other.ctrlY0 = other.ctrlY1 = -150;
+        ASSERT_NE (score.GetTrkBar (0, 1)->AddItem (other), nullptr);
+        Notes()[3]->SetSlurEnd (true);
+        score.Relayout();
+    }
+    const auto below = [this] () -> CSlur&
+    {
+        for (auto* i : Items (score, 0, 1, ItemType::kSlur))
+            if (! static_cast<CSlur*> (i)->IsAbove())
+                return *static_cast<CSlur*> (i);
+        return Slur();
+    };
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    TPoint p[11];
+    below().GetCurvePoints (p, 10, CCellItemContext (*score.GetTrkBar (0, 1)));
+    const auto from = p[5] + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &below()) << "the press is on the lower slur";
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (NoteX (1) - NoteX (0), 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto notes = Notes();
+    EXPECT_EQ (below().slot, notes[1]->slot);
+    EXPECT_TRUE (notes[0]->IsSlurStart()) << "the upper slur still starts there";
+    EXPECT_TRUE (notes[1]->IsSlurStart());
+    EXPECT_FALSE (notes[2]->IsSlurEnd()) << "no slur ends there any more";
+    EXPECT_TRUE (notes[3]->IsSlurEnd());
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
 TEST_F (SlurReanchorTest, InTheScrollViewTheSlurTakesTheNextNotesToo)
 {
     score.SetScrollView (true, false);
