@@ -82,7 +82,6 @@ void CDragNoteTask::OnPress (TGesture& g)
         {
             // The left half of the note moves its start, the right half its end; a note of
             // at most 15 clocks only changes its length.
-            g.cell->SetDrawContext();
             const CCellItemContext context (*g.cell);
             // The head's rectangle; a raw note, which has none, spans its sounding time.
             TRect bounds;
@@ -123,7 +122,6 @@ void CDragNoteTask::StepSelectedHeads (TGesture& g, bool up)
     auto* cell = g.cell;
     if (cell == nullptr || ! cell->HasBuffer())
         return;
-    cell->SetDrawContext();
     const CCellItemContext context (*cell);
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
     {
@@ -228,7 +226,6 @@ void CDragNoteTask::OnDrag (TGesture& g)
         const int row = std::clamp (g.row, 0, tr->GetNumStaves() - 1);
         if (row != headStaff)
         {
-            g.cell->SetDrawContext();
             const CCellItemContext context (*g.cell);
             if (NoteOf (*n).MoveHeadToStaff (pressedHead, row < headStaff ? -1 : 1, context))
             {
@@ -289,7 +286,6 @@ void CDragNoteTask::OnRelease (TGesture& g)
         && static_cast<CRest&> (*g.item).GetSPos() != restStart && static_cast<CRest&> (*g.item).HasBeam())
     {
         // The beam over a moved rest is laid out again.
-        g.cell->SetDrawContext();
         if (auto* beam = g.cell->FindBeam (*g.item))
             beam->SetChanged (true);
         g.cell->UpdateChangedItems();
@@ -358,10 +354,7 @@ void CDragNoteTask::SpreadOverTieChain (TGesture& g)
         // Less than half of its value would be left: the continuation goes.
         cut -= head.clocks;
         const auto& previous = chain[chain.size() - 2];
-        {
-            previous.cell->SetDrawContext();
-            previous.cell->RemoveTieOut (*previous.note, previous.head);
-        }
+        previous.cell->RemoveTieOut (*previous.note, previous.head);
         end.note->RemoveHead (end.head);
         end.cell->UpdateChangedItems();
         chain.pop_back();
@@ -395,7 +388,6 @@ bool CInsertNoteTask::BeginInsert (CScore* document, const juce::String& taskNam
     document->selection.DeselectAll();
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         i->SetTransient (false);
-    cell->SetDrawContext();
     const bool entered = rest ? cell->EnterRest (pos, true) : cell->EnterNote (pos, true);
     if (! entered)
         return false;

@@ -5,9 +5,9 @@
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
-#include "items/DrawContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/TieType.h"
 #include "model/BarHit.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
@@ -382,9 +382,9 @@ void CDragTask::MouseUp (juce::Point<int> point)
         {
             // A moved clef or key signature changes the measure states and the staff
             // positions of the cell's notes after it.
-            const TDrawPlaceScope place;
-            gesture.cell->SetDrawContext();
-            RefreshCellAfterStateChange();
+            score->UpdateBarStates();
+            gesture.cell->RecalcClocks();
+            gesture.cell->RecalcAccidentals();
         }
         gesture.cell->RecalcClocks();
         if (structural)
@@ -451,8 +451,6 @@ void CDragTask::OnDrag (TGesture& g)
         copy = false;
         SetChanged();
     }
-    if (g.cell != nullptr)
-        g.cell->SetDrawContext();
     const CCellItemContext context (GesturePlaces (g, score));
     auto c = StepContext();
     c.slotDelta = g.slotDelta;
@@ -478,19 +476,32 @@ void CDragTask::OnRelease (TGesture& g)
     }
     if (g.item == nullptr)
         return;
-    if (g.cell != nullptr && cellItem)
-        g.cell->SetDrawContext();
     // Measure and page items drop in the cell they were dragged in, whatever was drawn
     // since the last step.
     const CCellItemContext context (GesturePlaces (g, score));
     auto c = StepContext();
     c.moved = g.moved;
+    // A slur or bend the drop re-places goes to the notes nearest its dropped ends.
+    const bool reanchor = cellItem && g.cell != nullptr && ReanchorsOnDrop (*g.item)
+                          && g.cell->Items().Contains (g.item)
+                          && static_cast<const CTieType&> (*g.item).DropReplaces (c, context);
     g.item->Ops().DropAt (*g.item, c, context);
     KeepStep (c);
-    // A slur's drag moved its offsets, which place it wherever it was dropped: it stays
-    // in its cell, the start where the drag left it.
-    if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type)
-        && g.item->type != ItemType::kSlur && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
+    if (reanchor)
+    {
+        const auto& span = static_cast<const CTieType&> (*g.item);
+        TPoint start, end, shape[CTieType::kMaxShapePoints];
+        span.GetAnchorPoints (start, end, context);
+        const int count = span.GetShapePoints (shape, context);
+        if (count >= 2)
+            ReanchorSpan (g, start, end, shape[0], shape[count - 1]);
+    }
+    // A slur's or bend's drag moved its offsets, and the drop has put it on its notes; a
+    // pedal's handle drag moved one end only: each stays in its cell, the start where the
+    // drag left it. Other items go into the cell under the pointer.
+    const bool placed = ReanchorsOnDrop (*g.item) || (g.item->type == ItemType::kPedal && c.hit.part != kWholeItem);
+    if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type) && ! placed
+        && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
         MoveToDropCell (g);
     Refresh();
 }
@@ -557,7 +568,6 @@ void CDragTask::MoveToDropCell (TGesture& g)
     if (g.cell->track != target->track)
     {
         // The item takes the settings of the track it moved to.
-        target->SetDrawContext();
         const CCellItemContext context (*target);
         inserted->Ops().OnMoved (*inserted, lastHit.track, context);
     }

@@ -91,6 +91,16 @@ protected:
     // A dropped cell item whose drop lies in another track or measure moves into that
     // cell (saved first), at the drop's clock and slot.
     void MoveToDropCell (TGesture& g);
+    // A dropped slur or bend that the drop re-places starts and ends on the notes of its
+    // staff and voice nearest to where its anchors were dropped (a slur's may be rests): it
+    // moves into the cell of the start note at that note's clock and slot, the horizontal
+    // offsets keep the drawn ends (and a bend's change points) where they lay, and the link
+    // flags leave the old notes (unless Ctrl copied it) for the new ones. Every cell it
+    // changes is saved first. False (nothing changed) when no note lies there. `first` and
+    // `last` are the dropped shape's end points, which a moved slur's offsets are corrected
+    // to.
+    bool ReanchorSpan (TGesture& g, juce::Point<int> start, juce::Point<int> end, juce::Point<int> first,
+                       juce::Point<int> last);
     // In a part view: the full score's item that the dragged one stands for takes its part
     // offsets (the twin saves that cell first).
     void CopyPartOffsetsToFullScore (TGesture& g);
@@ -146,6 +156,10 @@ private:
 // The drawing-unit point of a point of a page pane (pixels), held to the page geometry's
 // range however far outside the pane it lies.
 juce::Point<int> PaneToDrawing (juce::Point<int> p);
+
+// Whether a drop that re-places the item also takes it to the nearest notes: slurs and
+// bends other than slides.
+bool ReanchorsOnDrop (const CBarItem& item);
 
 // Registers the edit framework's drag tasks as the items' drag-task maker (at start-up).
 void InstallDragTasks();

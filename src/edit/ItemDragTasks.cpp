@@ -48,7 +48,6 @@ void CDragStemTask::OnDrag (TGesture& g)
     auto* note = PressedNote (g);
     if (note == nullptr || note->GetHeadCount() == 0)
         return;
-    g.cell->SetDrawContext();
     const CCellItemContext ctx (*g.cell);
     const int space = ctx.GetSpaceSize();
     // The head nearest the stem's end: the stem leaves the chord there.
@@ -87,7 +86,6 @@ void CDragAccTask::OnDrag (TGesture& g)
     auto* note = PressedNote (g);
     if (note == nullptr || head < 0 || head >= note->GetHeadCount())
         return;
-    g.cell->SetDrawContext();
     const CCellItemContext ctx (*g.cell);
     // Pixels to offset units of 4 hundredths of a space, the remainder carried.
     const int unit = std::max (ctx.GetSpaceSize(), 1) * 4;
@@ -132,7 +130,6 @@ void CDragMarkTask::OnDrag (TGesture& g)
     auto* m = note->GetMark (mark);
     if (m == nullptr || m->IsDeleted())
         return;
-    g.cell->SetDrawContext();
     const CCellItemContext ctx (*g.cell);
     // Drawing units to hundredths of a space.
     const int space = std::max (ctx.GetSpaceSize(), 1);
@@ -315,9 +312,8 @@ int CDragGroupTask::DragSelectedInPart (juce::Point<int> step)
     if (score == nullptr || step.isOrigin())
         return 0;
     return ForMovedItems (
-        [&] (CBarItem& i, CTrkBar& cell, const CCellItemContext& context)
+        [&] (CBarItem& i, CTrkBar&, const CCellItemContext& context)
         {
-            cell.SetDrawContext();
             auto drag = StepContext();
             drag.dx = step.x;
             drag.dy = step.y;
@@ -339,7 +335,10 @@ void CDragGroupTask::OnDrag (TGesture& g)
             Refresh();
         return;
     }
-    const int space = 8; // drawing units a space at full size
+    // Drawing units (the view's zoom included) to hundredths of the range's staff space.
+    int space = 8;
+    if (auto* cell = score->GetTrkBar (firstTrack, firstBar))
+        space = std::max (CCellItemContext (*cell).GetSpaceSize(), 1);
     pending += step * 100;
     const juce::Point<int> d (pending.x / space, pending.y / space);
     pending -= d * space;

@@ -4,7 +4,6 @@
 #include "edit/HollywoodDrag.h"
 #include "edit/PageItemDrags.h"
 #include "edit/PagePane.h"
-#include "items/DrawContext.h"
 #include "items/Dynamic.h"
 #include "items/Hairpin.h"
 #include "items/ItemTypes.h"
@@ -26,16 +25,13 @@ namespace
 {
 int16_t ClampOffset (int v) { return (int16_t) std::clamp (v, -32000, 32000); }
 
-// The staff of a track in a system, with the system's drawing context installed.
+// The staff of a track in a system.
 CStaff* StaffOf (CScore* score, int line, int track)
 {
     auto* system = score != nullptr ? score->GetLine (line) : nullptr;
     if (system == nullptr || ! system->HasStaffArray() || track < 0 || track >= system->GetStaffArray()->Count())
         return nullptr;
-    system->SetDrawContext();
-    auto* staff = system->GetStaffArray()->GetAt (track);
-    DrawContext().staff = staff;
-    return staff;
+    return system->GetStaffArray()->GetAt (track);
 }
 
 // Whole hundredths of a space in a pixel step, the remainder carried in pending.
@@ -458,13 +454,11 @@ int FindGroupNameAt (CScore& score, int pageIndex, juce::Point<int> point, int& 
     const auto* page = score.GetPage (pageIndex);
     if (page == nullptr || score.scrollView || score.groupNames.empty())
         return -1;
-    const TDrawPlaceScope keep;
     for (int l = page->topLine; l < page->topLine + page->numLines; ++l)
     {
         auto* system = score.GetLine (l);
         if (system == nullptr || ! system->HasStaffArray())
             continue;
-        system->SetDrawContext();
         for (int i = 0; i < (int) score.groupNames.size(); ++i)
             if (const auto r = system->GetGroupNameRect (i); ! r.isEmpty() && r.contains (point))
             {

@@ -156,20 +156,22 @@ THit CBarre::HitBounds (TPoint p, const CItemContext& ctx) const
 
 void CBarre::Drag (TDragContext& c, const CItemContext& ctx)
 {
+    // The pointer moves in drawing units, the offsets count hundredths of a space.
+    const int dx = ctx.FromUnits (c.dx), dy = ctx.FromUnits (c.dy);
     const int part = c.hit.part;
     if (part == 1)
     {
-        endHOffset = Clamp16 (endHOffset + c.dx);
+        endHOffset = Clamp16 (endHOffset + dx);
         if (GetSubtype() == 0 && !c.horizontalOnly)
-            endVOffset = Clamp16 (endVOffset + c.dy);
+            endVOffset = Clamp16 (endVOffset + dy);
     }
     else if (part == 0 || part == kWholeItem)
     {
-        startHOffset = Clamp16 (startHOffset + c.dx);
+        startHOffset = Clamp16 (startHOffset + dx);
         if (part == kWholeItem)
-            endHOffset = Clamp16 (endHOffset + c.dx);
-        startVOffset = Clamp16 (startVOffset + c.dy);
-        endVOffset = Clamp16 (endVOffset + c.dy);
+            endHOffset = Clamp16 (endHOffset + dx);
+        startVOffset = Clamp16 (startVOffset + dy);
+        endVOffset = Clamp16 (endVOffset + dy);
     }
 }
 

@@ -316,6 +316,8 @@ THit CBend::HitBounds (TPoint pt, const CItemContext& ctx) const
 
 void CBend::Drag (TDragContext& c, const CItemContext& ctx)
 {
+    // The pointer moves in drawing units, the offsets count hundredths of a space.
+    const int dx = ctx.FromUnits (c.dx), dy = ctx.FromUnits (c.dy);
     const int hitPart = c.hit.part;
     const int n = PointCount();
     if (hitPart >= kTextPart && hitPart <= kTextPart + n)
@@ -324,34 +326,34 @@ void CBend::Drag (TDragContext& c, const CItemContext& ctx)
         const int part = hitPart - kTextPart;
         if (part == 0)
         {
-            txHOffset = Clamp16 (txHOffset + c.dx);
-            txVOffset = Clamp16 (txVOffset + c.dy);
+            txHOffset = Clamp16 (txHOffset + dx);
+            txVOffset = Clamp16 (txVOffset + dy);
         }
         else if (part >= 1 && part <= n)
         {
             auto& p = *GetPoint (part - 1);
-            p.txHOffset = Clamp16 (p.txHOffset + c.dx);
-            p.txVOffset = Clamp16 (p.txVOffset + c.dy);
+            p.txHOffset = Clamp16 (p.txHOffset + dx);
+            p.txVOffset = Clamp16 (p.txVOffset + dy);
         }
         return;
     }
     const int part = hitPart;
     if (part == kWholeItem)
     {
-        startHOffset = Clamp16 (startHOffset + c.dx);
-        endHOffset = Clamp16 (endHOffset + c.dx);
-        startVOffset = Clamp16 (startVOffset + c.dy);
-        endVOffset = Clamp16 (endVOffset + c.dy);
+        startHOffset = Clamp16 (startHOffset + dx);
+        endHOffset = Clamp16 (endHOffset + dx);
+        startVOffset = Clamp16 (startVOffset + dy);
+        endVOffset = Clamp16 (endVOffset + dy);
     }
     else if (part == 0)
     {
-        startHOffset = Clamp16 (startHOffset + c.dx);
-        startVOffset = Clamp16 (startVOffset + c.dy);
+        startHOffset = Clamp16 (startHOffset + dx);
+        startVOffset = Clamp16 (startVOffset + dy);
     }
     else if (part == kEndHandle)
     {
-        endHOffset = Clamp16 (endHOffset + c.dx);
-        endVOffset = Clamp16 (endVOffset + c.dy);
+        endHOffset = Clamp16 (endHOffset + dx);
+        endVOffset = Clamp16 (endVOffset + dy);
         if (bendKind >= 7 && bendKind <= 31 && endBar == 0 && endSlot < slot + 32)
             endSlot = Clamp16 (slot + 32);
     }
@@ -363,11 +365,11 @@ void CBend::Drag (TDragContext& c, const CItemContext& ctx)
         const bool pinned = part == 2 && (bendKind == 0 || bendKind == 2 || bendKind == 4);
         if ((bendKind == 4 || bendKind == 5) && part <= 2 && n >= 2 && !pinned)
         {
-            GetPoint (0)->vOffset = Clamp16 (GetPoint (0)->vOffset + c.dy);
-            GetPoint (1)->vOffset = Clamp16 (GetPoint (1)->vOffset + c.dy);
+            GetPoint (0)->vOffset = Clamp16 (GetPoint (0)->vOffset + dy);
+            GetPoint (1)->vOffset = Clamp16 (GetPoint (1)->vOffset + dy);
         }
         else if (!pinned)
-            p.vOffset = Clamp16 (p.vOffset + c.dy);
+            p.vOffset = Clamp16 (p.vOffset + dy);
     }
 }
 

@@ -215,38 +215,40 @@ THit CGlissando::HitTest (TPoint pt, const CItemContext& ctx) const
 
 void CGlissando::Drag (TDragContext& c, const CItemContext& ctx)
 {
+    // The pointer moves in drawing units, the offsets count hundredths of a space.
+    const int dx = ctx.FromUnits (c.dx), dy = ctx.FromUnits (c.dy);
     const int part = c.hit.part;
     const bool inPart = ctx.IsShowingPart();
     if (part == 0 || part == kMiddlePart)
     {
         if (inPart)
         {
-            childOffsets[0] = Clamp16 (childOffsets[0] + c.dx);
-            childOffsets[1] = Clamp16 (childOffsets[1] + c.dy);
+            childOffsets[0] = Clamp16 (childOffsets[0] + dx);
+            childOffsets[1] = Clamp16 (childOffsets[1] + dy);
         }
         else
         {
-            startHOffset = Clamp16 (startHOffset + c.dx);
-            startVOffset = Clamp16 (startVOffset + c.dy);
+            startHOffset = Clamp16 (startHOffset + dx);
+            startVOffset = Clamp16 (startVOffset + dy);
         }
     }
     if (part == kEndHandle || part == kMiddlePart)
     {
         if (inPart)
         {
-            childOffsets[2] = Clamp16 (childOffsets[2] + c.dx);
-            childOffsets[3] = Clamp16 (childOffsets[3] + c.dy);
+            childOffsets[2] = Clamp16 (childOffsets[2] + dx);
+            childOffsets[3] = Clamp16 (childOffsets[3] + dy);
         }
         else
         {
-            endHOffset = Clamp16 (endHOffset + c.dx);
-            endVOffset = Clamp16 (endVOffset + c.dy);
+            endHOffset = Clamp16 (endHOffset + dx);
+            endVOffset = Clamp16 (endVOffset + dy);
         }
     }
     if (part == kTextPart && !inPart)
     {
-        txHOffset = Clamp16 (txHOffset + c.dx);
-        txVOffset = Clamp16 (txVOffset - c.dy);
+        txHOffset = Clamp16 (txHOffset + dx);
+        txVOffset = Clamp16 (txVOffset - dy);
     }
 }
 

@@ -142,6 +142,8 @@ THit CPedal::HitBounds (TPoint pt, const CItemContext& ctx) const
 
 void CPedal::Drag (TDragContext& c, const CItemContext& ctx)
 {
+    // The pointer moves in drawing units, the offsets count hundredths of a space.
+    const int dx = ctx.FromUnits (c.dx), dy = ctx.FromUnits (c.dy);
     const auto& state = DragState();
     const int part = c.hit.part;
     const bool whole = part == kWholeItem;
@@ -160,30 +162,30 @@ void CPedal::Drag (TDragContext& c, const CItemContext& ctx)
         }
         if (!c.horizontalOnly)
         {
-            startVOffset = Clamp16 (startVOffset + c.dy);
-            endVOffset = Clamp16 (endVOffset + c.dy);
+            startVOffset = Clamp16 (startVOffset + dy);
+            endVOffset = Clamp16 (endVOffset + dy);
         }
     }
     else if (part == 0)
     {
-        startHOffset = Clamp16 (startHOffset + c.dx);
-        startVOffset = Clamp16 (startVOffset + c.dy);
+        startHOffset = Clamp16 (startHOffset + dx);
+        startVOffset = Clamp16 (startVOffset + dy);
         if (bendKind != kBracket)
-            endVOffset = Clamp16 (endVOffset + c.dy);
+            endVOffset = Clamp16 (endVOffset + dy);
     }
     else if (part == kEndHandle)
     {
-        endHOffset = Clamp16 (endHOffset + c.dx);
-        endVOffset = Clamp16 (endVOffset + c.dy);
+        endHOffset = Clamp16 (endHOffset + dx);
+        endVOffset = Clamp16 (endVOffset + dy);
         if (bendKind != kBracket)
-            startVOffset = Clamp16 (startVOffset + c.dy);
+            startVOffset = Clamp16 (startVOffset + dy);
     }
     else if (part >= 1 && part <= PointCount())
         GetPoint (part - 1)->slot = Clamp16 (GetPoint (part - 1)->slot + c.slotDelta);
     else if (part == kLinePart)
     {
-        startVOffset = Clamp16 (startVOffset + c.dy);
-        endVOffset = Clamp16 (endVOffset + c.dy);
+        startVOffset = Clamp16 (startVOffset + dy);
+        endVOffset = Clamp16 (endVOffset + dy);
     }
     // The start handle, or any handle with Ctrl, makes the drop move the whole pedal.
     if (part == 0 || state.ctrl)

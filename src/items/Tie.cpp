@@ -1,5 +1,6 @@
 #include "items/Tie.h"
 
+#include "items/DragState.h"
 #include "items/ItemBuffer.h"
 #include "items/Note.h"
 #include "settings/FontXml.h"
@@ -163,6 +164,13 @@ void CTie::DragBy (int handle, int dx, int dy, bool alt)
     }
     endVOffset = startVOffset;
     SetAboveBit (height >= 0);
+}
+
+void CTie::Drag (TDragContext& c, const CItemContext& ctx)
+{
+    if (ctx.PartOffsetsApply())
+        return;
+    DragBy (c.hit.part, ctx.FromUnits (c.dx), ctx.FromUnits (c.dy), DragState().alt);
 }
 
 void CTie::Flip (const CItemContext& ctx)

@@ -37,6 +37,9 @@ struct CTie : CTieType
     bool MovesOnDrop() const { return false; }
     // Drag of a handle (0 start, 1 middle, 2 end) by hundredths of a space; with Alt both ends.
     void DragBy (int handle, int dx, int dy, bool alt);
+    // A step of a drag of the pointer (drawing units) on the grabbed handle; Alt moves both
+    // ends. A part view leaves the tie as it is.
+    void Drag (TDragContext& c, const CItemContext& ctx);
     void Flip (const CItemContext& ctx);
     void Delete (const CItemContext& ctx);
     // Takes the part offsets of another tie, or clears them without one.

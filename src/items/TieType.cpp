@@ -131,7 +131,9 @@ bool CTieType::DropReplaces (const TDragContext& c, const CItemContext& ctx) con
     // Other handles (a slur's control points, a pedal's change points) only changed
     // their offsets while dragged.
     const int part = c.hit.part;
-    return part == 0 || part == kEndHandle || part == kWholeItem || DragState().ctrl;
+    const auto& keys = DragState();
+    // Alt moves a whole slur as Ctrl does.
+    return part == 0 || part == kEndHandle || part == kWholeItem || keys.ctrl || (type == 27 && keys.alt);
 }
 
 void CTieType::DropAt (TDragContext& c, const CItemContext& ctx)

@@ -1,5 +1,6 @@
 #include "items/Tuplet.h"
 
+#include "items/DragState.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
@@ -458,6 +459,20 @@ void CTuplet::DragBy (int target, int dx, int dy)
         default:
             break;
     }
+}
+
+void CTuplet::Drag (TDragContext& c, const CItemContext& ctx)
+{
+    if (ctx.PartOffsetsApply())
+        return;
+    int dx = ctx.FromUnits (c.dx);
+    if (c.hit.part == 4)
+    {
+        // The number's horizontal offset counts page units.
+        const float unitsPerPageUnit = PageToDrawing (*this, 1600.0f, ctx) / 1600.0f;
+        dx = unitsPerPageUnit > 0.0f ? (int) std::lround ((float) c.dx / unitsPerPageUnit) : 0;
+    }
+    DragBy (c.hit.part, dx, ctx.FromUnits (c.dy));
 }
 
 void CTuplet::DeleteWith (CRawHead* const* notes, int count)

@@ -78,6 +78,9 @@ struct CTuplet : CTieType
     // Drag of a grab target (0 start hook, 1 bracket start, 2 bracket end, 3 end hook,
     // 4 number, kWholeItem the whole) by hundredths of a space (the number: page units).
     void DragBy (int target, int dx, int dy);
+    // A step of a drag of the pointer (drawing units) on the grabbed target. A part view
+    // leaves the tuplet as it is.
+    void Drag (TDragContext& c, const CItemContext& ctx);
     // Clears the tuplet flag and ratio of its notes (given) and marks it deleted.
     void DeleteWith (CRawHead* const* notes, int count);
     void WriteXml (XmlOut& e) const;

@@ -3,6 +3,8 @@
 
 #include "PagePaneFixture.h"
 
+#include <algorithm>
+
 #include "edit/ItemDragTasks.h"
 #include "edit/UndoList.h"
 #include "items/DrawContext.h"
@@ -486,5 +488,592 @@ TEST_F (SlurDropTest, ADroppedVerticalBracketTakesStaffPositions)
     CUndoList (score).Undo();
     score.selection.DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
+
+namespace
+{
+// Four quarter notes in measure 1 of track 0 and a slur from the first to the third.
+class SlurReanchorTest : public SlurDropTest
+{
+protected:
+    void SetUp() override
+    {
+        SlurDropTest::SetUp();
+        auto* cell = score.GetTrkBar (0, 1);
+        for (int k = 1; k < 4; ++k)
+            ASSERT_NE (cell->AddItem (*TRecord (ItemType::kNote, k * 480, 0, 62 + k)), nullptr);
+        score.Relayout();
+        auto notes = Notes();
+        TRecord record (ItemType::kSlur, 0, 0);
+        auto& slur = static_cast<CSlur&> (*record.Bar());
+        slur.slot = notes[0]->slot;
+        slur.endBar = 0;
+        slur.endSlot = notes[2]->slot;
+        slur.SetAbove (false);
+        slur.startSPos = slur.endSPos = -8;
+        slur.ctrlX0 = 256;
+        slur.ctrlX1 = 768;
+        slur.ctrlY0 = slur.ctrlY1 = 150;
+        ASSERT_NE (cell->AddItem (slur), nullptr);
+        Notes()[0]->SetSlurStart (true);
+        Notes()[2]->SetSlurEnd (true);
+        score.Relayout();
+    }
+    std::vector<CRawNote*> Notes()
+    {
+        std::vector<CRawNote*> out;
+        for (auto* i : Items (score, 0, 1, ItemType::kNote))
+            out.push_back (static_cast<CRawNote*> (i));
+        std::sort (out.begin(), out.end(), [] (auto* a, auto* b) { return a->clock < b->clock; });
+        return out;
+    }
+    int NoteX (int k) { return BarSlotToX (score.bars[1], Notes()[(size_t) k]->slot); }
+    // A pane point on the curve between the control points.
+    juce::Point<int> CurvePoint()
+    {
+        auto* cell = score.GetTrkBar (0, 1);
+        const CCellItemContext context (*cell);
+        TPoint p[11];
+        Slur().GetCurvePoints (p, 10, context);
+        for (int k = 4; k <= 6; ++k)
+        {
+            const auto at = p[k] + TPoint (1, 1);
+            pane.ClassifyHit (at);
+            if (pane.GetHitKind() == CPagePane::kHitItem && EditState().pressBarItem == &Slur())
+                return at;
+        }
+        return p[5] + TPoint (1, 1);
+    }
+    void DragWith (juce::ModifierKeys keys, juce::Point<int> from, juce::Point<int> to)
+    {
+        const juce::ModifierKeys mods = keys.withFlags (juce::ModifierKeys::leftButtonModifier);
+        pane.mouseDown (At (pane, from, mods, from));
+        for (int k = 1; k <= 4; ++k)
+            pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+        pane.mouseUp (At (pane, to, keys, from));
+    }
+};
+
+TEST_F (SlurReanchorTest, AWholeSlurDraggedOneNoteRightStartsAndEndsOnTheNextNotes)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    const auto from = CurvePoint();
+    const int dx = NoteX (1) - NoteX (0);
+    ASSERT_GT (dx, 4);
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (dx, 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto notes = Notes();
+    auto& slur = Slur();
+    EXPECT_EQ (slur.clock, notes[1]->clock);
+    EXPECT_EQ (slur.slot, notes[1]->slot);
+    EXPECT_EQ (slur.endBar, 0);
+    EXPECT_EQ (slur.endSlot, notes[3]->slot);
+    // Where it was dropped: the offsets hold the rest of the way.
+    EXPECT_LE (std::abs (slur.startHOffset), 60);
+    EXPECT_LE (std::abs (slur.endHOffset), 60);
+    EXPECT_FALSE (notes[0]->IsSlurStart());
+    EXPECT_TRUE (notes[1]->IsSlurStart());
+    EXPECT_FALSE (notes[2]->IsSlurEnd());
+    EXPECT_TRUE (notes[3]->IsSlurEnd());
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (SlurReanchorTest, ANoteKeepsItsMarkWhileAnotherSlurStillStartsThere)
+{
+    // A second slur above, from the first note to the last.
+    {
+        auto notes = Notes();
+        TRecord record (ItemType::kSlur, 0, 0);
+        auto& other = static_cast<CSlur&> (*record.Bar());
+        other.slot = notes[0]->slot;
+        other.endSlot = notes[3]->slot;
+        other.SetAbove (true);
+        other.startSPos = other.endSPos = 6;
+        other.ctrlX0 = 256;
+        other.ctrlX1 = 768;
+        other.ctrlY0 = other.ctrlY1 = -150;
+        ASSERT_NE (score.GetTrkBar (0, 1)->AddItem (other), nullptr);
+        Notes()[3]->SetSlurEnd (true);
+        score.Relayout();
+    }
+    const auto below = [this] () -> CSlur&
+    {
+        for (auto* i : Items (score, 0, 1, ItemType::kSlur))
+            if (! static_cast<CSlur*> (i)->IsAbove())
+                return *static_cast<CSlur*> (i);
+        return Slur();
+    };
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    TPoint p[11];
+    below().GetCurvePoints (p, 10, CCellItemContext (*score.GetTrkBar (0, 1)));
+    const auto from = p[5] + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &below()) << "the press is on the lower slur";
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (NoteX (1) - NoteX (0), 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto notes = Notes();
+    EXPECT_EQ (below().slot, notes[1]->slot);
+    EXPECT_TRUE (notes[0]->IsSlurStart()) << "the upper slur still starts there";
+    EXPECT_TRUE (notes[1]->IsSlurStart());
+    EXPECT_FALSE (notes[2]->IsSlurEnd()) << "no slur ends there any more";
+    EXPECT_TRUE (notes[3]->IsSlurEnd());
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (SlurReanchorTest, InTheScrollViewTheSlurTakesTheNextNotesToo)
+{
+    score.SetScrollView (true, false);
+    score.Relayout();
+    pane.setBounds (0, 0, score.GetPageWidthView() + 2, score.GetPageHeightView() + 2);
+    pane.SetPage (0, false);
+    ToolState().mode = kModeSelect;
+    const auto from = CurvePoint();
+    ASSERT_EQ (EditState().pressBarItem, &Slur()) << "the press is on the curve";
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (NoteX (1) - NoteX (0), 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto notes = Notes();
+    EXPECT_EQ (Slur().slot, notes[1]->slot);
+    EXPECT_EQ (Slur().endSlot, notes[3]->slot);
+    score.SetScrollView (false, false);
+}
+
+TEST_F (SlurReanchorTest, ACtrlDragLeavesTheSlurAndAnchorsItsCopyOnTheNextNotes)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    const auto from = CurvePoint();
+    DragWith (juce::ModifierKeys::ctrlModifier, from, from + juce::Point<int> (NoteX (1) - NoteX (0), 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto slurs = Items (score, 0, 1, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 2u) << "the original and its copy";
+    auto notes = Notes();
+    std::vector<int> starts;
+    for (auto* i : slurs)
+        starts.push_back (i->slot);
+    std::sort (starts.begin(), starts.end());
+    EXPECT_EQ (starts, (std::vector<int> { notes[0]->slot, notes[1]->slot }));
+    // Both keep their notes' marks.
+    EXPECT_TRUE (notes[0]->IsSlurStart());
+    EXPECT_TRUE (notes[1]->IsSlurStart());
+    EXPECT_TRUE (notes[2]->IsSlurEnd());
+    EXPECT_TRUE (notes[3]->IsSlurEnd());
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (SlurReanchorTest, ADroppedStartHandleTakesTheNearestNoteAndNeverPassesTheEnd)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    const auto shape = ShapeInPane();
+    // The start handle dragged past the last note into measure 2, whose note is its
+    // nearest there; the end stays before it: nothing is re-anchored.
+    const int next = BarSlotToX (score.bars[2], Items (score, 0, 2, ItemType::kNote)[0]->slot);
+    DragWith ({}, shape[0], { next + 1, shape[0].y });
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (Items (score, 0, 2, ItemType::kSlur).size(), 0u) << "a start past the end stays in its cell";
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+    // The start handle dropped on the second note: the slur runs from it to the third.
+    const int dx = NoteX (1) - NoteX (0);
+    DragWith ({}, shape[0], shape[0] + juce::Point<int> (dx, 0));
+    auto notes = Notes();
+    EXPECT_EQ (Slur().slot, notes[1]->slot);
+    EXPECT_EQ (Slur().endSlot, notes[2]->slot);
+    EXPECT_TRUE (notes[1]->IsSlurStart());
+    EXPECT_FALSE (notes[0]->IsSlurStart());
+    EXPECT_TRUE (notes[2]->IsSlurEnd());
+}
+
+TEST_F (SlurReanchorTest, ASlurDroppedIntoTheMeasureBeforeMovesIntoItsCell)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    auto& first = *static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0]);
+    const int dx = BarSlotToX (score.bars[0], first.slot) - NoteX (0);
+    ASSERT_LT (dx, 0);
+    const auto from = ShapeInPane()[0];
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &Slur()) << "the press is on the start handle";
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (dx, 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_TRUE (Items (score, 0, 1, ItemType::kSlur).empty());
+    ASSERT_EQ (Items (score, 0, 0, ItemType::kSlur).size(), 1u);
+    const auto& moved = *static_cast<CSlur*> (Items (score, 0, 0, ItemType::kSlur)[0]);
+    auto& note = *static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0]);
+    EXPECT_EQ (moved.slot, note.slot);
+    EXPECT_TRUE (note.IsSlurStart());
+    EXPECT_FALSE (Notes()[0]->IsSlurStart());
+    // The end flag is on the note the slur now ends on, and only there.
+    ASSERT_EQ (moved.endBar, 1);
+    for (auto* n : Notes())
+        EXPECT_EQ (n->IsSlurEnd(), n->slot == moved.endSlot) << n->clock;
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (SlurReanchorTest, ASlurDroppedIntoTheNextMeasureMovesIntoItsCell)
+{
+    ToolState().mode = kModeSelect;
+    // A slur from measure 0's note to the second note of measure 1.
+    for (auto* i : Items (score, 0, 1, ItemType::kSlur))
+        i->MarkDeleted();
+    score.GetTrkBar (0, 1)->Compact();
+    Notes()[0]->SetSlurStart (false);
+    Notes()[2]->SetSlurEnd (false);
+    auto& first = *static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0]);
+    TRecord record (ItemType::kSlur, 0, 0);
+    auto& made = static_cast<CSlur&> (*record.Bar());
+    made.slot = first.slot;
+    made.endBar = 1;
+    made.endSlot = Notes()[1]->slot;
+    made.SetAbove (false);
+    made.startSPos = made.endSPos = -8;
+    made.ctrlX0 = 256;
+    made.ctrlX1 = 768;
+    made.ctrlY0 = made.ctrlY1 = 150;
+    ASSERT_NE (score.GetTrkBar (0, 0)->AddItem (made), nullptr);
+    first.SetSlurStart (true);
+    Notes()[1]->SetSlurEnd (true);
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    auto* cell = score.GetTrkBar (0, 0);
+    auto& slur = *static_cast<CSlur*> (Items (score, 0, 0, ItemType::kSlur)[0]);
+    TPoint p[4];
+    slur.GetShapePoints (p, CCellItemContext (*cell));
+    const auto from = p[0] + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &slur) << "the press is on the start handle";
+    const int dx = NoteX (0) - BarSlotToX (score.bars[0], first.slot);
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (dx, 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_TRUE (Items (score, 0, 0, ItemType::kSlur).empty());
+    ASSERT_EQ (Items (score, 0, 1, ItemType::kSlur).size(), 1u);
+    auto notes = Notes();
+    EXPECT_EQ (Slur().slot, notes[0]->slot);
+    EXPECT_EQ (Slur().clock, 0);
+    EXPECT_EQ (Slur().endBar, 0);
+    EXPECT_GT (Slur().endSlot, notes[0]->slot);
+    EXPECT_FALSE (static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0])->IsSlurStart());
+    EXPECT_TRUE (notes[0]->IsSlurStart());
+    for (auto* n : notes)
+        EXPECT_EQ (n->IsSlurEnd(), n->slot == Slur().endSlot) << n->clock;
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
+
+namespace
+{
+// The page shown at 200 %: a staff space is twice as many pane pixels.
+class ZoomedDragTest : public SlurDropTest
+{
+protected:
+    void SetUp() override
+    {
+        SlurDropTest::SetUp();
+        score.SetZoom (200);
+        score.Relayout();
+        pane.setBounds (0, 0, score.GetPageWidthView() + 2, score.GetPageHeightView() + 2);
+        pane.SetPage (0, false);
+    }
+};
+
+TEST_F (ZoomedDragTest, APedalsEndFollowsThePointerBySpaces)
+{
+    ToolState().mode = kModeSelect;
+    const int space = Space();
+    ASSERT_GE (space, 12) << "the zoom doubles the space";
+    auto* cell = score.GetTrkBar (0, 1);
+    TRecord r (ItemType::kPedal, 0);
+    TScorePos at;
+    at.slot = 100;
+    static_cast<CPedal&> (*r.Bar()).InitAtCursor (at);
+    static_cast<CPedal&> (*r.Bar()).endSlot = 600; // longer than the least a drop keeps
+    ASSERT_NE (cell->AddItem (*r), nullptr);
+    score.Relayout();
+    auto pedal = [this] () -> CPedal& { return *static_cast<CPedal*> (Items (score, 0, 1, ItemType::kPedal)[0]); };
+    TPoint start, end;
+    pedal().GetAnchorPoints (start, end, CCellItemContext (*cell));
+    const auto from = end + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &pedal()) << "the press is on the end handle";
+    const int endH = pedal().endHOffset;
+    // Two spaces to the right, in four steps.
+    Drag (from, from + juce::Point<int> (2 * space, 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_NEAR (pedal().endHOffset - endH, 200, 8);
+    TPoint dropStart, dropEnd;
+    pedal().GetAnchorPoints (dropStart, dropEnd, CCellItemContext (*cell));
+    EXPECT_NEAR (dropEnd.x, end.x + 2 * space, 1) << "the end lies under the pointer";
+}
+
+// Dragged into the next measure, a pedal's end goes there; its start stays in its cell.
+TEST_F (SlurDropTest, APedalsEndDraggedIntoTheNextMeasureLeavesItsStart)
+{
+    ToolState().mode = kModeSelect;
+    auto* cell = score.GetTrkBar (0, 0);
+    TRecord r (ItemType::kPedal, 0);
+    TScorePos at;
+    at.slot = 100;
+    static_cast<CPedal&> (*r.Bar()).InitAtCursor (at);
+    static_cast<CPedal&> (*r.Bar()).endSlot = 700;
+    ASSERT_NE (cell->AddItem (*r), nullptr);
+    score.Relayout();
+    auto pedal = [this] () -> CPedal& { return *static_cast<CPedal*> (Items (score, 0, 0, ItemType::kPedal)[0]); };
+    TPoint start, end;
+    pedal().GetAnchorPoints (start, end, CCellItemContext (*cell));
+    const auto from = end + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &pedal()) << "the press is on the end handle";
+    const auto note = BarSlotToX (score.bars[1], Items (score, 0, 1, ItemType::kNote)[0]->slot);
+    ASSERT_GT (note, end.x);
+    Drag (from, { note + 1, from.y });
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    ASSERT_EQ (Items (score, 0, 0, ItemType::kPedal).size(), 1u) << "the pedal stays in its measure";
+    EXPECT_TRUE (Items (score, 0, 1, ItemType::kPedal).empty());
+    EXPECT_EQ (pedal().slot, 100);
+    TPoint dropStart, dropEnd;
+    pedal().GetAnchorPoints (dropStart, dropEnd, CCellItemContext (*cell));
+    EXPECT_EQ (dropStart, start);
+    EXPECT_NEAR (dropEnd.x, note, 2) << "the end lies under the pointer";
+}
+
+TEST_F (ZoomedDragTest, SelectedItemsMoveWithThePointerBySpaces)
+{
+    for (int b : { 0, 1 })
+        score.GetTrkBar (0, b)->AddItem (*TRecord (ItemType::kDynamic, 0));
+    score.Relayout();
+    Select (0, 0, 0, 1, ItemType::kDynamic);
+    const int space = Space();
+    CDragGroupTask task;
+    ASSERT_TRUE (task.BeginGroup (&score));
+    const juce::Point<int> from (200, 200);
+    task.MouseDown (from, nullptr);
+    for (int k = 1; k <= 4; ++k)
+        task.MouseDrag (from + juce::Point<int> (0, 3 * space * k / 4));
+    task.MouseUp (from + juce::Point<int> (0, 3 * space));
+    for (int b : { 0, 1 })
+    {
+        auto* d = Items (score, 0, b, ItemType::kDynamic)[0];
+        EXPECT_NEAR (d->Ops().GetOffsetY (*d), 300, 2) << "three spaces down";
+    }
+}
+} // namespace
+
+#include "items/Tie.h"
+
+namespace
+{
+// Ties and tuplets keep their notes: a handle drag changes their offsets and heights.
+class HandleDragTest : public SlurDropTest
+{
+protected:
+    void SetUp() override
+    {
+        SlurDropTest::SetUp();
+        ToolState().mode = kModeSelect;
+        ASSERT_NE (Cell().AddItem (*TRecord (ItemType::kNote, 960, 0, 61)), nullptr);
+        score.Relayout();
+    }
+    CTrkBar& Cell() { return *score.GetTrkBar (0, 1); }
+    std::vector<CBarItem*> Notes()
+    {
+        auto out = Items (score, 0, 1, ItemType::kNote);
+        std::sort (out.begin(), out.end(), [] (auto* a, auto* b) { return a->clock < b->clock; });
+        return out;
+    }
+    template <typename T>
+    T& Only (int code)
+    {
+        return *static_cast<T*> (Items (score, 0, 1, code)[0]);
+    }
+    // The pane point of shape point k of the only item of a type in the cell, checked to
+    // press that item.
+    juce::Point<int> Handle (int code, int k)
+    {
+        TPoint p[CTieType::kMaxShapePoints];
+        static_cast<CTieType&> (*Items (score, 0, 1, code)[0]).GetShapePoints (p, CCellItemContext (Cell()));
+        const auto at = p[k] + TPoint (1, 1);
+        pane.ClassifyHit (at);
+        EXPECT_EQ (EditState().pressBarItem, Items (score, 0, 1, code)[0]) << "the press is on handle " << k;
+        return at;
+    }
+};
+
+TEST_F (HandleDragTest, ATiesMiddleHandleRaisesItsArcAndUndoes)
+{
+    auto notes = Notes();
+    TRecord r (ItemType::kTie, 0);
+    auto& made = static_cast<CTie&> (*r.Bar());
+    made.SetupTie (0, 0, 0, notes[0]->slot, notes[1]->slot, -1, 0, false, true, false);
+    ASSERT_NE (Cell().AddItem (made), nullptr);
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    const int space = Space();
+    const int height = Only<CTie> (ItemType::kTie).height;
+    const int slot = Only<CTie> (ItemType::kTie).slot;
+    const auto from = Handle (ItemType::kTie, 1);
+    Drag (from, from + juce::Point<int> (0, -2 * space));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto& tie = Only<CTie> (ItemType::kTie);
+    EXPECT_NEAR (tie.height - height, 200, 8) << "two spaces up";
+    EXPECT_EQ (tie.slot, slot) << "the tie stays with its notes";
+    EXPECT_EQ (tie.startVOffset, 0);
+    EXPECT_TRUE (tie.IsAbove());
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (HandleDragTest, ATupletsBracketEndAndNumberFollowThePointer)
+{
+    auto notes = Notes();
+    TTupletGroup group;
+    group.slot = notes[0]->slot;
+    group.endSlot = notes[1]->slot;
+    group.startSPos = group.endSPos = 6;
+    group.bracketKind = 3;
+    TRecord r (ItemType::kTuplet, 0);
+    static_cast<CTuplet&> (*r.Bar()).InitFromGroup (group);
+    ASSERT_NE (Cell().AddItem (*r), nullptr);
+    score.Relayout();
+    const int space = Space();
+    struct Case
+    {
+        int handle;
+        juce::Point<int> by;
+    };
+    for (const auto& k : { Case { 2, { space, space } }, Case { 4, { space, -space } } })
+    {
+        const auto before = Only<CTuplet> (ItemType::kTuplet);
+        TPoint p[5], q[5];
+        before.GetShapePoints (p, CCellItemContext (Cell()));
+        const auto from = Handle (ItemType::kTuplet, k.handle);
+        Drag (from, from + k.by);
+        auto& after = Only<CTuplet> (ItemType::kTuplet);
+        EXPECT_EQ (after.slot, before.slot) << "the tuplet stays with its notes";
+        EXPECT_EQ (after.endSlot, before.endSlot);
+        after.GetShapePoints (q, CCellItemContext (Cell()));
+        EXPECT_NEAR (q[k.handle].x, p[k.handle].x + k.by.x, 1) << k.handle;
+        // The number sits on the bracket's slant at its x.
+        EXPECT_NEAR (q[k.handle].y, p[k.handle].y + k.by.y, k.handle == 4 ? space / 4 + 1 : 1) << k.handle;
+        EXPECT_EQ (q[0], k.handle == 4 ? p[0] : q[0]) << "the number moves alone";
+        EXPECT_EQ (q[1], p[1]) << "the bracket's start stays";
+    }
+    ASSERT_EQ (score.GetUndoCount(), 2);
+}
+} // namespace
+
+#include "items/Bend.h"
+
+namespace
+{
+// A bend of one change point from the second to the third of the four notes.
+class BendReanchorTest : public SlurReanchorTest
+{
+protected:
+    void SetUp() override
+    {
+        SlurReanchorTest::SetUp();
+        // The bend alone: the slur goes.
+        Slur().MarkDeleted();
+        score.GetTrkBar (0, 1)->Compact();
+        Notes()[0]->SetSlurStart (false);
+        Notes()[2]->SetSlurEnd (false);
+        auto notes = Notes();
+        TRecord r (ItemType::kBend, notes[1]->clock);
+        TScorePos at;
+        at.clock = notes[1]->clock;
+        at.slot = notes[1]->slot;
+        at.subtype = 3;
+        at.pitch = -1;
+        auto& made = static_cast<CBend&> (*r.Bar());
+        made.InitAtCursor (at);
+        // Above the staff, clear of the notes.
+        made.startSPos = made.endSPos = 10;
+        made.endSlot = notes[2]->slot;
+        made.GetPoint (0)->slot = (int16_t) ((notes[2]->slot - notes[1]->slot) / 2);
+        ASSERT_NE (score.GetTrkBar (0, 1)->AddItem (made), nullptr);
+        Notes()[1]->SetLine (CRawNote::kStartBend, true);
+        Notes()[2]->SetLine (CRawNote::kEndBend, true);
+        score.Relayout();
+    }
+    CBend& Bend() { return *static_cast<CBend*> (Items (score, 0, 1, ItemType::kBend)[0]); }
+    std::vector<TPoint> Shape()
+    {
+        // Start, change point, end.
+        TPoint p[CTieType::kMaxShapePoints];
+        const int n = Bend().GetLineEnds (p, CCellItemContext (*score.GetTrkBar (0, 1)));
+        return { p, p + n };
+    }
+};
+
+TEST_F (BendReanchorTest, ADroppedEndTakesTheNearestNoteAndItsMark)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    const auto shape = Shape();
+    ASSERT_EQ (shape.size(), 3u);
+    const auto from = shape.back() + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &Bend()) << "the press is on the end handle";
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    const auto to = from + juce::Point<int> (NoteX (3) - NoteX (2), 0);
+    pane.mouseDown (At (pane, from, mods, from));
+    for (int k = 1; k <= 4; ++k)
+        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    const auto dragged = Shape();
+    pane.mouseUp (At (pane, to, {}, from));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto notes = Notes();
+    EXPECT_EQ (Bend().slot, notes[1]->slot);
+    EXPECT_EQ (Bend().endSlot, notes[3]->slot);
+    EXPECT_FALSE (notes[2]->HasLine (CRawNote::kEndBend));
+    EXPECT_TRUE (notes[3]->HasLine (CRawNote::kEndBend));
+    EXPECT_TRUE (notes[1]->HasLine (CRawNote::kStartBend));
+    const auto dropped = Shape();
+    ASSERT_EQ (dropped.size(), 3u);
+    EXPECT_NEAR (dropped[2].x, dragged[2].x, 1) << "the end stays where it was dropped";
+    EXPECT_NEAR (dropped[1].x, dragged[1].x, 2) << "and so does the change point";
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (BendReanchorTest, ADroppedStartKeepsTheChangePointWhereItLay)
+{
+    ToolState().mode = kModeSelect;
+    const auto shape = Shape();
+    const auto from = shape.front() + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &Bend()) << "the press is on the start handle";
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    const auto to = from + juce::Point<int> (NoteX (0) - NoteX (1), 0);
+    pane.mouseDown (At (pane, from, mods, from));
+    for (int k = 1; k <= 4; ++k)
+        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    const auto dragged = Shape();
+    pane.mouseUp (At (pane, to, {}, from));
+    auto notes = Notes();
+    EXPECT_EQ (Bend().slot, notes[0]->slot);
+    EXPECT_EQ (Bend().clock, notes[0]->clock);
+    EXPECT_EQ (Bend().endSlot, notes[2]->slot);
+    EXPECT_TRUE (notes[0]->HasLine (CRawNote::kStartBend));
+    EXPECT_FALSE (notes[1]->HasLine (CRawNote::kStartBend));
+    const auto dropped = Shape();
+    EXPECT_NEAR (dropped[0].x, dragged[0].x, 1);
+    EXPECT_NEAR (dropped[1].x, dragged[1].x, 2) << "the change point stays where it lay";
 }
 } // namespace

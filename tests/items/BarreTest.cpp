@@ -140,3 +140,27 @@ TEST_F (BarreTest, XmlRoundTripWithoutPoints)
     EXPECT_EQ (b.Fret(), 12);
     EXPECT_EQ (b.Style(), 5);
 }
+
+// The pointer moves in drawing units: at 16 units a space (twice the size) 32 units are
+// two spaces.
+TEST_F (BarreTest, DragsCountThePointerInSpaces)
+{
+    ctx.space = 16;
+    const int startH = item.startHOffset, endH = item.endHOffset;
+    const int startV = item.startVOffset, endV = item.endVOffset;
+    TDragContext c;
+    c.hit.part = kWholeItem;
+    c.dx = 32;
+    c.dy = -16;
+    item.Drag (c, ctx);
+    EXPECT_EQ (item.startHOffset, startH + 200);
+    EXPECT_EQ (item.endHOffset, endH + 200);
+    EXPECT_EQ (item.startVOffset, startV - 100);
+    EXPECT_EQ (item.endVOffset, endV - 100);
+    c.hit.part = 1; // the end
+    c.dx = 8;
+    c.dy = 0;
+    item.Drag (c, ctx);
+    EXPECT_EQ (item.startHOffset, startH + 200);
+    EXPECT_EQ (item.endHOffset, endH + 250);
+}

@@ -257,17 +257,20 @@ TEST_F (BendTest, DragsMovePointsWithinTheSpan)
     c.hit.part = 1;
     c.slotDelta = 5000;
     c.dy = -20;
+    const int vOffset = item.GetPoint (0)->vOffset;
     item.Drag (c, ctx);
     EXPECT_EQ (item.GetPoint (0)->slot, 256 - 50);
-    EXPECT_EQ (item.GetPoint (0)->vOffset, -320);
+    // 20 drawing units up: two and a half spaces of 8 units.
+    EXPECT_EQ (item.GetPoint (0)->vOffset, vOffset - 250);
     c.slotDelta = -5000;
     item.Drag (c, ctx);
     EXPECT_EQ (item.GetPoint (0)->slot, 50);
     c.hit.part = kWholeItem;
     c.dx = 10;
+    c.dy = 0;
     item.Drag (c, ctx);
-    EXPECT_EQ (item.startHOffset, 10);
-    EXPECT_EQ (item.endHOffset, 10);
+    EXPECT_EQ (item.startHOffset, 125);
+    EXPECT_EQ (item.endHOffset, 125);
 }
 
 TEST_F (BendTest, AmountMenuTicksTheCurrentAmount)

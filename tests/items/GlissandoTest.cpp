@@ -144,18 +144,19 @@ TEST_F (GlissandoTest, MiddleMovesTheWholeLineAndPartScoresMoveOffsetsOnly)
     TDragContext c;
     c.hit = item.HitTest (p[1], ctx);
     ASSERT_EQ (test::HitPart (c.hit), CGlissando::kMiddlePart);
+    // Drawing units of the pointer: two and a half spaces right, one and a quarter up.
     c.dx = 20;
     c.dy = -10;
     item.Drag (c, ctx);
-    EXPECT_EQ (item.startHOffset, 20);
-    EXPECT_EQ (item.endHOffset, 20);
-    EXPECT_EQ (item.startVOffset, -10);
-    EXPECT_EQ (item.endVOffset, -10);
+    EXPECT_EQ (item.startHOffset, 250);
+    EXPECT_EQ (item.endHOffset, 250);
+    EXPECT_EQ (item.startVOffset, -125);
+    EXPECT_EQ (item.endVOffset, -125);
     ctx.showingPart = true;
     item.Drag (c, ctx);
-    EXPECT_EQ (item.startHOffset, 20);
-    EXPECT_EQ (item.childOffsets[0], 20);
-    EXPECT_EQ (item.childOffsets[3], -10);
+    EXPECT_EQ (item.startHOffset, 250);
+    EXPECT_EQ (item.childOffsets[0], 250);
+    EXPECT_EQ (item.childOffsets[3], -125);
 }
 
 TEST_F (GlissandoTest, XmlRoundTrip)

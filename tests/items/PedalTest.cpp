@@ -106,6 +106,39 @@ TEST_F (PedalTest, DraggingTheWholePedalRightKeepsChangePointsAway)
     EXPECT_EQ (item.GetPoint (0)->slot, 220);
 }
 
+// The pointer moves in drawing units: at twice the size (16 units a space) a drag of 32
+// units is two spaces, 200 hundredths, whichever handle it moves.
+TEST_F (PedalTest, DragsCountThePointerInSpacesAtAnyZoom)
+{
+    ctx.space = 16;
+    struct Case
+    {
+        int part, dx, dy;
+        int startH, startV, endH, endV;
+    };
+    const Case cases[] = {
+        { 0, 32, 0, 200, 0, 0, 0 },                   // the start handle, right
+        { 0, 0, 16, 0, 100, 0, 100 },                 // the start handle, down: both heights
+        { CTieType::kEndHandle, -32, 0, 0, 0, -200, 0 },
+        { CTieType::kEndHandle, 0, -8, 0, -50, 0, -50 },
+        { CPedal::kLinePart, 40, 16, 0, 100, 0, 100 }, // the line moves only up and down
+    };
+    for (const auto& k : cases)
+    {
+        NewPedal (CPedal::kNotched);
+        item.startHOffset = item.startVOffset = item.endHOffset = item.endVOffset = 0;
+        TDragContext c;
+        c.hit.part = k.part;
+        c.dx = k.dx;
+        c.dy = k.dy;
+        item.Drag (c, ctx);
+        EXPECT_EQ (item.startHOffset, k.startH) << k.part;
+        EXPECT_EQ (item.startVOffset, k.startV) << k.part;
+        EXPECT_EQ (item.endHOffset, k.endH) << k.part;
+        EXPECT_EQ (item.endVOffset, k.endV) << k.part;
+    }
+}
+
 TEST_F (PedalTest, SortingOrdersChangePoints)
 {
     NewPedal (CPedal::kNotched);
