@@ -4,6 +4,7 @@
 #include "edit/ScoreTask.h"
 #include "edit/TranscribeTask.h"
 #include "edit/UndoList.h"
+#include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Pitch.h"
 #include "items/RawNote.h"
@@ -20,6 +21,7 @@
 #include "widgets/ToolState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -867,6 +869,7 @@ void CGraphicLane::FinishNoteDrag()
                 int mouseBar = 0;
                 SnappedClockAt (lastPoint.x, mouseBar);
                 sel.lastBar = std::max (sel.lastBar, mouseBar);
+                TakeWholeVoices (*score);
                 notate->Execute();
             }
         // An entered note spaces its measure again and re-justifies its system, as entry
@@ -881,6 +884,30 @@ void CGraphicLane::FinishNoteDrag()
             NoteOf (*draggedNote).Deselect (pressHead);
         EndTask (false);
     }
+}
+
+void CGraphicLane::TakeWholeVoices (CScore& score)
+{
+    // Notation writes a voice anew from the notes it takes, rests between them included:
+    // the other notes and rests of each staff and voice that holds a selected note, in the
+    // selection's measures, go with them, so that nothing of the voice is written twice.
+    auto& sel = score.selection;
+    const int t = std::clamp (score.current.track, 0, score.tracks.Count() - 1);
+    const int first = std::max (0, sel.firstBar), last = std::min (sel.lastBar, score.bars.Count() - 1);
+    std::array<bool, 64> taken {};
+    const auto index = [] (const CBarItem& i) { return std::clamp (i.GetStaff(), 0, 7) * 8 + std::clamp (i.GetVoice(), 0, 7); };
+    for (int b = first; b <= last; ++b)
+        if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (IsNote (i->type) && i->Ops().IsSelected (*i))
+                    taken[(size_t) index (*i)] = true;
+    for (int b = first; b <= last; ++b)
+        if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (IsNoteOrRest (i->type) && taken[(size_t) index (*i)]
+                    && ! static_cast<CRawHead&> (*i).IsGrace() && ! i->Ops().IsSelected (*i))
+                    sel.ExtendBounds (*i, -1, cell);
+    sel.CountItems();
 }
 
 // ---- range operations

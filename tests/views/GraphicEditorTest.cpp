@@ -1184,17 +1184,79 @@ TEST_F (GraphicEditorTest, DrawnNotesRespaceTheirMeasure)
     ASSERT_NE (score.bars[1].GetLine(), nullptr);
     const int width = score.bars[1].width, spaced = score.bars[1].bcWidth;
     ASSERT_GT (width, 0);
-    // Bar 1 starts at x 194, a quarter is 48 pixels: four quarters, each at its own pitch.
-    for (int k = 0; k < 4; ++k)
-        Gesture (Piano(), {{194 + 2 + 48 * k, (127 - 60 - 2 * k) * 14 + 5}});
-    ASSERT_EQ (Steps(), 4);
-    // The lanes follow the measures' new widths: later clicks may meet a neighbour.
-    EXPECT_GE (CountNotes (score, 0, 1), 2);
+    // Eighths from the info panel's note box (its fourth cell): bar 1 starts at x 194, an
+    // eighth is 24 pixels; eight of them, each at its own pitch.
+    const int size = editor->info.noteBox.CellSize();
+    editor->info.mouseDown (MouseAt (editor->info, editor->info.noteBox.getPosition()
+                                                       + juce::Point<int> ((3 % CGrNoteBox::kColumns) * size + size / 2,
+                                                                           (3 / CGrNoteBox::kColumns) * size + size / 2)));
+    for (int k = 0; k < 8; ++k)
+        Gesture (Piano(), {{194 + 2 + 24 * k, (127 - 60 - 2 * k) * 14 + 5}});
+    ASSERT_EQ (Steps(), 8);
+    EXPECT_EQ (CountNotes (score, 0, 1), 8);
+    EXPECT_EQ (score.bars[1].actualLength, 1920);
     EXPECT_GT (score.bars[1].bcWidth, spaced);
     EXPECT_NE (score.bars[1].width, width);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 8; ++k)
         CUndoList (score).Undo();
     EXPECT_EQ (CountNotes (score, 0, 1), 0);
     EXPECT_EQ (score.bars[1].bcWidth, spaced);
     EXPECT_EQ (score.bars[1].width, width);
+}
+
+// A note drawn into a voice of notes and rests takes its time there: the voice is written
+// anew around it, filling its measure once, and the undo gives the measure back.
+TEST_F (GraphicEditorTest, ADrawnNoteTakesItsTimeInAVoiceOfNotesAndRests)
+{
+    Open (1, 1);
+    for (const int clock : {0, 480, 1200, 1680})
+    {
+        SCOPED_TRACE (clock);
+        CScore real;
+        const auto file = test::corpusDir().getChildFile ("musicxml-testsuite/41a-MultiParts-Partorder.xml");
+        ASSERT_EQ (ImportMusicXml (real, file), kImportOk);
+        real.MakeCurrent();
+        real.Relayout();
+        real.SetCurrent (0, 0, 0);
+        Model().shownScore = &real;
+        LinearViews().rowHeights.assign ((size_t) real.tracks.Count(), LinearViews().trackHeight);
+        editor->Refresh();
+        editor->resized();
+        Settings().tool = TGraphicSettings::kDraw;
+        Settings().autoTranscribe = false;
+        // The first part's measure: a quarter note on C, a quarter rest and a half rest.
+        const auto before = test::ScoreXml (real);
+        auto* cell = real.GetTrkBar (0, 0);
+        ASSERT_EQ (CountNotes (real, 0, 0), 1);
+        const int firstPitch = FirstNote (real, 0, 0)->Head (0).pitch;
+        const auto b = CGraphicLane::LaneBar (real, 0);
+        const int x = (int) (b.x + (float) clock * b.width / (float) b.length) + 1;
+        Gesture (Piano(), {{x, (127 - 63) * 14 + 5}});
+        ASSERT_EQ (real.GetUndoCount(), 1);
+        EXPECT_EQ (real.bars[0].actualLength, 1920);
+        int end = 0;
+        bool first = false, drawn = false;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        {
+            if (! IsNoteOrRest (i->type) || i->GetVoice() != 0)
+                continue;
+            const auto& head = static_cast<const CRawHead&> (*i);
+            EXPECT_EQ ((int) i->clock, end) << "the voice runs on without gaps or overlaps";
+            end = head.GetEndClock();
+            if (i->type != ItemType::kNote)
+                continue;
+            const auto& note = static_cast<const CRawNote&> (*i);
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+            {
+                first = first || (i->clock == 0 && note.Head (h).pitch == firstPitch);
+                drawn = drawn || (i->clock == clock && note.Head (h).pitch == 63);
+            }
+        }
+        EXPECT_EQ (end, 1920);
+        EXPECT_TRUE (first);
+        EXPECT_TRUE (drawn);
+        CUndoList (real).Undo();
+        EXPECT_EQ (test::ScoreXml (real), before);
+        Model().shownScore = &score;
+    }
 }
