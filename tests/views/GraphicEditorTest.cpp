@@ -1209,11 +1209,25 @@ TEST_F (GraphicEditorTest, DrawnNotesRespaceTheirMeasure)
 TEST_F (GraphicEditorTest, ADrawnNoteTakesItsTimeInAVoiceOfNotesAndRests)
 {
     Open (1, 1);
-    for (const int clock : {0, 480, 1200, 1680})
+    struct TCase
     {
-        SCOPED_TRACE (clock);
+        const char* file; // the first part's measure: a quarter note first
+        int bar, clock;
+    };
+    const TCase cases[] = {
+        {"41a-MultiParts-Partorder.xml", 0, 0},    // a quarter, a quarter rest, a half rest
+        {"41a-MultiParts-Partorder.xml", 0, 480},
+        {"41a-MultiParts-Partorder.xml", 0, 1200},
+        {"41a-MultiParts-Partorder.xml", 0, 1680},
+        {"01a-Pitches-Pitches.xml", 1, 1200},      // four quarters in each measure
+        {"01a-Pitches-Pitches.xml", 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const int clock = c.clock;
+        SCOPED_TRACE (testing::Message() << c.file << " bar " << c.bar << " clock " << clock);
         CScore real;
-        const auto file = test::corpusDir().getChildFile ("musicxml-testsuite/41a-MultiParts-Partorder.xml");
+        const auto file = test::corpusDir().getChildFile ("musicxml-testsuite").getChildFile (c.file);
         ASSERT_EQ (ImportMusicXml (real, file), kImportOk);
         real.MakeCurrent();
         real.Relayout();
@@ -1224,16 +1238,25 @@ TEST_F (GraphicEditorTest, ADrawnNoteTakesItsTimeInAVoiceOfNotesAndRests)
         editor->resized();
         Settings().tool = TGraphicSettings::kDraw;
         Settings().autoTranscribe = false;
-        // The first part's measure: a quarter note on C, a quarter rest and a half rest.
         const auto before = test::ScoreXml (real);
-        auto* cell = real.GetTrkBar (0, 0);
-        ASSERT_EQ (CountNotes (real, 0, 0), 1);
-        const int firstPitch = FirstNote (real, 0, 0)->Head (0).pitch;
-        const auto b = CGraphicLane::LaneBar (real, 0);
+        const auto cellText = [&real] (int bar)
+        {
+            juce::String out;
+            auto* cell = real.GetTrkBar (0, bar);
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                out << (int) i->type << "@" << (int) i->clock << " ";
+            return out;
+        };
+        const auto barBefore = c.bar > 0 ? cellText (c.bar - 1) : juce::String();
+        auto* cell = real.GetTrkBar (0, c.bar);
+        const int firstPitch = FirstNote (real, 0, c.bar)->Head (0).pitch;
+        const auto b = CGraphicLane::LaneBar (real, c.bar);
         const int x = (int) (b.x + (float) clock * b.width / (float) b.length) + 1;
         Gesture (Piano(), {{x, (127 - 63) * 14 + 5}});
         ASSERT_EQ (real.GetUndoCount(), 1);
-        EXPECT_EQ (real.bars[0].actualLength, 1920);
+        EXPECT_EQ (real.bars[c.bar].actualLength, 1920);
+        if (c.bar > 0)
+            EXPECT_EQ (cellText (c.bar - 1), barBefore) << "the measure before keeps its notes and rests";
         int end = 0;
         bool first = false, drawn = false;
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
