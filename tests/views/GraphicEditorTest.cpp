@@ -25,6 +25,7 @@
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
 #include "views/GraphicEditor.h"
+#include "widgets/ComboFillers.h"
 #include "widgets/ToolbarIcons.h"
 
 using namespace kantorel;
@@ -555,6 +556,10 @@ TEST_F (GraphicEditorTest, InfoPanelMenusAndKeys)
     EXPECT_EQ (Settings().dataType, 1);
     EXPECT_EQ (Settings().controller, 10);
     EXPECT_TRUE (info.controllerCombo.isVisible());
+    // The combo, and the menu's list, name the controllers the voice's MIDI output knows.
+    EXPECT_EQ (info.controllerCombo.getSelectedId(), 11);
+    EXPECT_EQ (info.controllerCombo.getText(), "10 " + StandardControllerName (10));
+    EXPECT_TRUE (StandardControllerName (10).isNotEmpty());
     info.ChooseDataType (3);
     EXPECT_FALSE (info.controllerCombo.isVisible());
     EXPECT_EQ (info.dataTypeButton.getButtonText(), "Pitch Bend");
