@@ -80,6 +80,32 @@ int CountNotes (CScore& score, int track, int bar)
 class GraphicEditorTest : public ViewsTest
 {
 protected:
+    // A corpus score shown in the open editor, its first track current.
+    void ShowCorpus (CScore& real, const char* name)
+    {
+        const auto file = test::corpusDir().getChildFile ("musicxml-testsuite").getChildFile (name);
+        ASSERT_EQ (ImportMusicXml (real, file), kImportOk);
+        real.MakeCurrent();
+        real.Relayout();
+        real.SetCurrent (0, 0, 0);
+        Model().shownScore = &real;
+        LinearViews().rowHeights.assign ((size_t) real.tracks.Count(), LinearViews().trackHeight);
+        editor->Refresh();
+        editor->resized();
+    }
+    // The notes and rests of voice 0 in a cell follow one another from clock 0 to the
+    // measure's end.
+    static void ExpectVoiceFillsItsMeasure (CTrkBar& cell, int length)
+    {
+        int end = 0;
+        for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+            if (IsNoteOrRest (i->type) && i->GetVoice() == 0)
+            {
+                EXPECT_EQ ((int) i->clock, end) << "the voice runs on without gaps or overlaps";
+                end = static_cast<const CRawHead&> (*i).GetEndClock();
+            }
+        EXPECT_EQ (end, length);
+    }
     std::unique_ptr<CGraphicEditor> editor;
     test::CFakePlaybackLink link;
 
@@ -1232,15 +1258,7 @@ TEST_F (GraphicEditorTest, ADrawnNoteTakesItsTimeInAVoiceOfNotesAndRests)
         const int clock = c.clock;
         SCOPED_TRACE (testing::Message() << c.file << " bar " << c.bar << " clock " << clock);
         CScore real;
-        const auto file = test::corpusDir().getChildFile ("musicxml-testsuite").getChildFile (c.file);
-        ASSERT_EQ (ImportMusicXml (real, file), kImportOk);
-        real.MakeCurrent();
-        real.Relayout();
-        real.SetCurrent (0, 0, 0);
-        Model().shownScore = &real;
-        LinearViews().rowHeights.assign ((size_t) real.tracks.Count(), LinearViews().trackHeight);
-        editor->Refresh();
-        editor->resized();
+        ShowCorpus (real, c.file);
         Settings().tool = TGraphicSettings::kDraw;
         Settings().autoTranscribe = false;
         const auto before = test::ScoreXml (real);
@@ -1262,29 +1280,54 @@ TEST_F (GraphicEditorTest, ADrawnNoteTakesItsTimeInAVoiceOfNotesAndRests)
         EXPECT_EQ (real.bars[c.bar].actualLength, 1920);
         if (c.bar > 0)
             EXPECT_EQ (cellText (c.bar - 1), barBefore) << "the measure before keeps its notes and rests";
-        int end = 0;
+        ExpectVoiceFillsItsMeasure (*cell, 1920);
         bool first = false, drawn = false;
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-        {
-            if (! IsNoteOrRest (i->type) || i->GetVoice() != 0)
-                continue;
-            const auto& head = static_cast<const CRawHead&> (*i);
-            EXPECT_EQ ((int) i->clock, end) << "the voice runs on without gaps or overlaps";
-            end = head.GetEndClock();
-            if (i->type != ItemType::kNote)
-                continue;
-            const auto& note = static_cast<const CRawNote&> (*i);
-            for (int h = 0; h < note.GetHeadCount(); ++h)
+            if (i->type == ItemType::kNote && i->GetVoice() == 0)
             {
-                first = first || (i->clock == 0 && note.Head (h).pitch == firstPitch);
-                drawn = drawn || (i->clock == clock && note.Head (h).pitch == 63);
+                const auto& note = static_cast<const CRawNote&> (*i);
+                for (int h = 0; h < note.GetHeadCount(); ++h)
+                {
+                    first = first || (i->clock == 0 && note.Head (h).pitch == firstPitch);
+                    drawn = drawn || (i->clock == clock && note.Head (h).pitch == 63);
+                }
             }
-        }
-        EXPECT_EQ (end, 1920);
         EXPECT_TRUE (first);
         EXPECT_TRUE (drawn);
         CUndoList (real).Undo();
         EXPECT_EQ (test::ScoreXml (real), before);
         Model().shownScore = &score;
     }
+}
+
+// With "Auto-transcribe edits" on, a note moved in a voice of notes and rests is written
+// once at its new time, the voice around it anew.
+TEST_F (GraphicEditorTest, AMovedNoteIsTranscribedWithItsVoice)
+{
+    Open (1, 1);
+    CScore real;
+    ShowCorpus (real, "41a-MultiParts-Partorder.xml");
+    Settings().tool = TGraphicSettings::kSelect;
+    Settings().autoTranscribe = true;
+    const auto before = test::ScoreXml (real);
+    auto* cell = real.GetTrkBar (0, 0);
+    auto* note = FirstNote (real, 0, 0);
+    ASSERT_NE (note, nullptr);
+    const int pitch = note->Head (0).pitch;
+    const auto b = CGraphicLane::LaneBar (real, 0);
+    const float quarter = 480.0f * b.width / (float) b.length;
+    const int x = (int) (b.x + quarter / 2), y = (127 - pitch) * 14 + 7;
+    // The middle third moved a quarter to the right.
+    Gesture (Piano(), {{x, y}, {x + (int) quarter, y}});
+    ASSERT_EQ (real.GetUndoCount(), 1);
+    EXPECT_EQ (real.bars[0].actualLength, 1920);
+    ExpectVoiceFillsItsMeasure (*cell, 1920);
+    EXPECT_EQ (CountNotes (real, 0, 0), 1);
+    note = FirstNote (real, 0, 0);
+    ASSERT_NE (note, nullptr);
+    EXPECT_EQ (note->GetClock(), 480);
+    EXPECT_EQ (note->Head (0).pitch, pitch);
+    CUndoList (real).Undo();
+    EXPECT_EQ (test::ScoreXml (real), before);
+    Model().shownScore = &score;
 }
