@@ -946,13 +946,22 @@ void CGraphicLane::ApplyToRange (int op, int x0, int x1)
         if (cell == nullptr || ! cell->HasBuffer())
             continue;
         bool removed = false;
+        std::vector<TStaffVoice> emptied; // voices that lost a notated note
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
             if (Candidate (*i))
-                removed = (IsNote (i->type) ? ApplyToNote (op, *cell, NoteOf (*i), b) : ApplyToDataItem (op, *cell, *i, b))
-                          || removed;
+            {
+                const bool changed = IsNote (i->type) ? ApplyToNote (op, *cell, NoteOf (*i), b) : ApplyToDataItem (op, *cell, *i, b);
+                if (changed && op == kEraseNotes && i->type == ItemType::kNote && i->IsDeleted()
+                    && std::find (emptied.begin(), emptied.end(), i->GetStaffVoice()) == emptied.end())
+                    emptied.push_back (i->GetStaffVoice());
+                removed = changed || removed;
+            }
         if (removed && (op == kEraseNotes || op == kEraseData))
         {
             cell->Compact();
+            // An erased note of the notation leaves a rest in its place, as on the page.
+            for (const auto pair : emptied)
+                cell->FillWithRests (pair, 0, false, true);
             cell->UpdateChangedItems();
         }
     }

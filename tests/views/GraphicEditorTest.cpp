@@ -1331,3 +1331,34 @@ TEST_F (GraphicEditorTest, AMovedNoteIsTranscribedWithItsVoice)
     EXPECT_EQ (test::ScoreXml (real), before);
     Model().shownScore = &score;
 }
+
+// An erased note of a notated voice leaves a rest of its length in its place.
+TEST_F (GraphicEditorTest, AnErasedNoteLeavesARestInItsVoice)
+{
+    Open (1, 1);
+    CScore real;
+    ShowCorpus (real, "01a-Pitches-Pitches.xml");
+    Settings().tool = TGraphicSettings::kErase;
+    const auto before = test::ScoreXml (real);
+    auto* cell = real.GetTrkBar (0, 1);
+    ASSERT_EQ (CountNotes (real, 0, 1), 4);
+    // The second quarter of the second measure.
+    CRawNote* second = nullptr;
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (i->type == ItemType::kNote && i->clock == 480)
+            second = static_cast<CRawNote*> (i);
+    ASSERT_NE (second, nullptr);
+    const auto b = CGraphicLane::LaneBar (real, 1);
+    const int x = (int) (b.x + 600.0f * b.width / (float) b.length), y = (127 - second->Head (0).pitch) * 14 + 7;
+    Gesture (Piano(), {{x - 2, y - 3}, {x + 2, y + 3}});
+    ASSERT_EQ (real.GetUndoCount(), 1);
+    EXPECT_EQ (CountNotes (real, 0, 1), 3);
+    ExpectVoiceFillsItsMeasure (*cell, 1920);
+    bool rest = false;
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        rest = rest || (i->type == ItemType::kRest && i->clock == 480 && static_cast<CRawHead&> (*i).GetEndClock() == 960);
+    EXPECT_TRUE (rest);
+    CUndoList (real).Undo();
+    EXPECT_EQ (test::ScoreXml (real), before);
+    Model().shownScore = &score;
+}
