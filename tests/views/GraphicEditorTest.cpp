@@ -1362,3 +1362,29 @@ TEST_F (GraphicEditorTest, AnErasedNoteLeavesARestInItsVoice)
     EXPECT_EQ (test::ScoreXml (real), before);
     Model().shownScore = &score;
 }
+
+// A note drawn out across a barline, over the notes there, leaves both measures whole.
+TEST_F (GraphicEditorTest, ANoteDrawnAcrossTheBarlineLeavesBothMeasuresWhole)
+{
+    Open (1, 1);
+    CScore real;
+    ShowCorpus (real, "01a-Pitches-Pitches.xml");
+    Settings().tool = TGraphicSettings::kDraw;
+    Settings().autoTranscribe = false;
+    const auto before = test::ScoreXml (real);
+    const auto one = CGraphicLane::LaneBar (real, 1), two = CGraphicLane::LaneBar (real, 2);
+    const int from = (int) (one.x + 1440.0f * one.width / (float) one.length) + 1;
+    const int to = (int) (two.x + 720.0f * two.width / (float) two.length);
+    const int y = (127 - 77) * 14 + 7;
+    Gesture (Piano(), {{from, y}, {(from + to) / 2, y}, {to, y}});
+    ASSERT_EQ (real.GetUndoCount(), 1);
+    for (int b = 1; b <= 2; ++b)
+    {
+        SCOPED_TRACE (b);
+        EXPECT_EQ (real.bars[b].actualLength, 1920);
+        ExpectVoiceFillsItsMeasure (*real.GetTrkBar (0, b), 1920);
+    }
+    CUndoList (real).Undo();
+    EXPECT_EQ (test::ScoreXml (real), before);
+    Model().shownScore = &score;
+}
