@@ -218,8 +218,8 @@ void InstallLinearViews()
         auto shown = menu;
         return shown.showMenu (options);
     };
-    // What find selected: the graphic editor's info panel is not built; the linear view
-    // shows the found cell.
+    // What find selected: the linear view shows the found cell (the graphic editor's
+    // wiring adds its own part).
     SelectionState().onFound = [] (int)
     {
         if (auto* c = ViewContainers().trackView; c != nullptr && Shown() != nullptr)

@@ -119,6 +119,15 @@ bool InsertRecord (CItemBuffer& cell, const void* record, int bytes, int clock)
     return true;
 }
 
+// Whether the cell holds notes or rests of the staff and voice.
+bool HoldsVoice (CItemBuffer& cell, int staff, int voice)
+{
+    for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
+        if ((it->type == ItemType::kNote || it->type == ItemType::kRest) && it->GetStaff() == staff && it->GetVoice() == voice)
+            return true;
+    return false;
+}
+
 bool WriteRests (CItemBuffer& cell, const TNotateBar& bar, int from, int to, int staff, int voice)
 {
     if (to <= from)
@@ -518,6 +527,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
 
     // The raw notes taken, rounded to the grid, in time order, the highest first.
     std::vector<TWork> work;
+    std::vector<bool> takenFrom ((size_t) count, false);
     for (int b = 0; b < count; ++b)
     {
         auto& cell = *bars[b].cell;
@@ -531,6 +541,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             if (!gSettings.allRawNotes && !raw.IsSelected())
                 continue;
             raw.CBarItem::MarkDeleted();
+            takenFrom[(size_t) b] = true;
             raw.FitToRecord();
             if (raw.GetHeadCount() == 0)
                 continue;
@@ -714,8 +725,14 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             }
         }
         for (int b = 0; b < count; ++b)
+        {
+            // A measure the voice takes nothing from and gets nothing in keeps the notes
+            // and rests it holds, without rests over them.
+            if (covered[(size_t) b] == 0 && ! takenFrom[(size_t) b] && HoldsVoice (*bars[b].cell, staff, vv))
+                continue;
             if (!WriteRests (*bars[b].cell, bars[b], covered[(size_t) b], BarLength (bars[b]), staff, vv))
                 return kNotateFailed;
+        }
     }
     for (int b = 0; b < count; ++b)
         bars[b].voicesPastEnd = __builtin_popcount (pastEnd[(size_t) b]);

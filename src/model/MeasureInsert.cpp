@@ -8,6 +8,7 @@
 #include "model/StructureEdits.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kantorel
 {
@@ -182,6 +183,7 @@ CBar* CScore::InsertBarInLine (int at, int lineIndex)
 void CScore::DeleteBars (int at, int n)
 {
     bool deleted = false;
+    int respace = std::numeric_limits<int>::max(), respaceLast = -1;
     for (int k = 0; k < n; ++k)
     {
         if (bars.Count() <= 1 || at < 0 || at >= bars.Count())
@@ -195,25 +197,22 @@ void CScore::DeleteBars (int at, int n)
         deleted = true;
         if (!lines.IsEmpty())
         {
-            // On the pages the last system gives up a measure and the measures after the
-            // deleted one move up. The scroll view keeps the page systems' layout for the
-            // way back: the system that held the measure gives it up.
+            // The system that held the measure gives it up; the other systems keep their
+            // measures. On the pages that system is spaced again below; the scroll view
+            // keeps the page systems' layout for the way back.
             int li = lines.Count() - 1;
-            if (scrollView)
+            int first = 0;
+            for (int l = 0; l < lines.Count(); ++l)
             {
-                int first = 0;
-                for (int l = 0; l < lines.Count(); ++l)
+                if (at < first + lines[l].numBars)
                 {
-                    if (at < first + lines[l].numBars)
-                    {
-                        li = l;
-                        break;
-                    }
-                    first += lines[l].numBars;
+                    li = l;
+                    break;
                 }
-                if (!hidden && lines[li].numPhysicalBars > 0)
-                    --lines[li].numPhysicalBars;
+                first += lines[l].numBars;
             }
+            if (!hidden && lines[li].numPhysicalBars > 0)
+                --lines[li].numPhysicalBars;
             auto& last = lines[li];
             if (last.numBars <= 1)
             {
@@ -230,12 +229,22 @@ void CScore::DeleteBars (int at, int n)
                 }
             }
             else
+            {
                 --last.numBars;
+                respace = std::min (respace, li);
+                respaceLast = std::max (respaceLast, li);
+            }
         }
         Renumber();
     }
     if (deleted && !bars.IsEmpty())
     {
+        if (!scrollView)
+            for (int l = respace; l <= std::min (respaceLast, lines.Count() - 1); ++l)
+            {
+                // A system that lost measures spreads those left over its width.
+                lines[l].Justify();
+            }
         BreakPages (true);
         if (scrollView)
         {

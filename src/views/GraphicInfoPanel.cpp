@@ -8,6 +8,7 @@
 #include "render/MusicGlyphs.h"
 #include "views/GraphicEditor.h"
 #include "views/LinearLayout.h"
+#include "widgets/ComboFillers.h"
 #include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 #include "widgets/ToolbarIcons.h"
@@ -339,9 +340,11 @@ void CGraphicInfo::SetDataType (int type)
         trackCombo.addItem (full.tracks[t].GetName().isEmpty() ? "Track " + juce::String (t + 1) : full.tracks[t].GetName(), t + 1);
     const int current = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
     trackCombo.setSelectedId (current + 1, juce::dontSendNotification);
-    controllerCombo.clear (juce::dontSendNotification);
-    for (int c = 0; c < 128; ++c)
-        controllerCombo.addItem ("Controller " + juce::String (c), c + 1);
+    // The controllers by number and the names the current voice's output gives them.
+    const auto* voiceTrack = score->GetTrack (current);
+    const auto& voice = voiceTrack != nullptr ? voiceTrack->voices[std::clamp (score->current.voice, 0, CTrack::kNumVoices - 1)]
+                                              : TTrackVoice {};
+    FillControllerCombo (controllerCombo, {}, voice.port, voice.libraryIndex, false);
     controllerCombo.setSelectedId (settings.controller + 1, juce::dontSendNotification);
     controllerCombo.setVisible (settings.dataType == 1);
     dataTypeButton.setButtonText (GetDataTypeName (settings.dataType));

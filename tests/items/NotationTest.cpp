@@ -142,6 +142,24 @@ TEST_F (NotationFixture, RecordedExamples)
     }
 }
 
+// A measure of the range that has notation of the voice and no raw notes of it keeps its
+// notes and rests; an empty one still gets its whole rest.
+TEST_F (NotationFixture, AMeasureWithNothingToNotateKeepsItsNotation)
+{
+    CItemBuffer one, two, three;
+    AddRaw (one, {0, 480});
+    TNotateBar first {&one, Meter44()};
+    ASSERT_EQ (NotateRange (&first, 1, 0, 0), kNotateOk);
+    const auto notated = Written (one);
+    ASSERT_EQ (notated, "N3@0 R3@480 R3@960 R3@1440 ");
+    AddRaw (two, {480, 480});
+    TNotateBar bars[3] = {{&one, Meter44()}, {&two, Meter44()}, {&three, Meter44()}};
+    ASSERT_EQ (NotateRange (bars, 3, 0, 0), kNotateOk);
+    EXPECT_EQ (Written (one), notated);
+    EXPECT_EQ (Written (two), "R3@0 N3@480 R3@960 R3@1440 ");
+    EXPECT_EQ (Written (three), "R1@0 ");
+}
+
 TEST_F (NotationFixture, ChordKeepsBothHeads)
 {
     CItemBuffer one;

@@ -137,6 +137,48 @@ TEST_F (StructureEdit, DeletingMeasuresRemovesEmptiedSystemsAndPagesButNeverTheL
     EXPECT_CONSISTENT (score);
 }
 
+TEST_F (StructureEdit, OnThePagesADeletedMeasureLeavesTheSystemThatHeldIt)
+{
+    // The systems after the one holding the measure keep theirs; that system spreads
+    // what it has left over its width.
+    struct TCase
+    {
+        int at, n;
+        std::vector<int> counts;
+    };
+    const TCase cases[] = {
+        {1, 1, {3, 4, 2}},
+        {4, 1, {4, 3, 2}},
+        {2, 3, {2, 3, 2}},
+        {0, 4, {4, 2}},
+        {8, 2, {4, 4}},
+        {3, 6, {3, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "at " << c.at << " n " << c.n);
+        score.BuildEmpty (1, 10, 4, 2);
+        for (auto& l : score.lines)
+            l.Relayout();
+        ASSERT_EQ (LineCounts (score), (std::vector<int> { 4, 4, 2 }));
+        std::vector<std::pair<int, int>> spans; // each system's measures, left and right edge
+        for (const auto& l : score.lines)
+        {
+            const auto& a = score.bars[l.firstBar];
+            const auto& z = score.bars[l.firstBar + l.numBars - 1];
+            spans.emplace_back (a.xPos, z.xPos + z.width);
+        }
+        score.DeleteBars (c.at, c.n);
+        EXPECT_EQ (LineCounts (score), c.counts);
+        EXPECT_CONSISTENT (score);
+        const auto& line = *score.bars[std::min (c.at, score.bars.Count() - 1)].line;
+        const auto& z = score.bars[line.firstBar + line.numBars - 1];
+        EXPECT_EQ (z.xPos + z.width, spans[(size_t) std::min<int> (line.GetIndex(), (int) spans.size() - 1)].second);
+        for (int b = line.firstBar + 1; b < line.firstBar + line.numBars; ++b)
+            EXPECT_NEAR (score.bars[b].xPos, score.bars[b - 1].xPos + score.bars[b - 1].width, 1) << b;
+    }
+}
+
 TEST_F (StructureEdit, BadIndicesAndCountsChangeNothing)
 {
     const auto before = ScoreXml (score);

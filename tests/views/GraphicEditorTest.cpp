@@ -25,6 +25,7 @@
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
 #include "views/GraphicEditor.h"
+#include "widgets/ComboFillers.h"
 #include "widgets/ToolbarIcons.h"
 
 using namespace kantorel;
@@ -79,6 +80,32 @@ int CountNotes (CScore& score, int track, int bar)
 class GraphicEditorTest : public ViewsTest
 {
 protected:
+    // A corpus score shown in the open editor, its first track current.
+    void ShowCorpus (CScore& real, const char* name)
+    {
+        const auto file = test::corpusDir().getChildFile ("musicxml-testsuite").getChildFile (name);
+        ASSERT_EQ (ImportMusicXml (real, file), kImportOk);
+        real.MakeCurrent();
+        real.Relayout();
+        real.SetCurrent (0, 0, 0);
+        Model().shownScore = &real;
+        LinearViews().rowHeights.assign ((size_t) real.tracks.Count(), LinearViews().trackHeight);
+        editor->Refresh();
+        editor->resized();
+    }
+    // The notes and rests of voice 0 in a cell follow one another from clock 0 to the
+    // measure's end.
+    static void ExpectVoiceFillsItsMeasure (CTrkBar& cell, int length)
+    {
+        int end = 0;
+        for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+            if (IsNoteOrRest (i->type) && i->GetVoice() == 0)
+            {
+                EXPECT_EQ ((int) i->clock, end) << "the voice runs on without gaps or overlaps";
+                end = static_cast<const CRawHead&> (*i).GetEndClock();
+            }
+        EXPECT_EQ (end, length);
+    }
     std::unique_ptr<CGraphicEditor> editor;
     test::CFakePlaybackLink link;
 
@@ -555,6 +582,10 @@ TEST_F (GraphicEditorTest, InfoPanelMenusAndKeys)
     EXPECT_EQ (Settings().dataType, 1);
     EXPECT_EQ (Settings().controller, 10);
     EXPECT_TRUE (info.controllerCombo.isVisible());
+    // The combo, and the menu's list, name the controllers the voice's MIDI output knows.
+    EXPECT_EQ (info.controllerCombo.getSelectedId(), 11);
+    EXPECT_EQ (info.controllerCombo.getText(), "10 " + StandardControllerName (10));
+    EXPECT_TRUE (StandardControllerName (10).isNotEmpty());
     info.ChooseDataType (3);
     EXPECT_FALSE (info.controllerCombo.isVisible());
     EXPECT_EQ (info.dataTypeButton.getButtonText(), "Pitch Bend");
@@ -1184,17 +1215,176 @@ TEST_F (GraphicEditorTest, DrawnNotesRespaceTheirMeasure)
     ASSERT_NE (score.bars[1].GetLine(), nullptr);
     const int width = score.bars[1].width, spaced = score.bars[1].bcWidth;
     ASSERT_GT (width, 0);
-    // Bar 1 starts at x 194, a quarter is 48 pixels: four quarters, each at its own pitch.
-    for (int k = 0; k < 4; ++k)
-        Gesture (Piano(), {{194 + 2 + 48 * k, (127 - 60 - 2 * k) * 14 + 5}});
-    ASSERT_EQ (Steps(), 4);
-    // The lanes follow the measures' new widths: later clicks may meet a neighbour.
-    EXPECT_GE (CountNotes (score, 0, 1), 2);
+    // Eighths from the info panel's note box (its fourth cell): bar 1 starts at x 194, an
+    // eighth is 24 pixels; eight of them, each at its own pitch.
+    const int size = editor->info.noteBox.CellSize();
+    editor->info.mouseDown (MouseAt (editor->info, editor->info.noteBox.getPosition()
+                                                       + juce::Point<int> ((3 % CGrNoteBox::kColumns) * size + size / 2,
+                                                                           (3 / CGrNoteBox::kColumns) * size + size / 2)));
+    for (int k = 0; k < 8; ++k)
+        Gesture (Piano(), {{194 + 2 + 24 * k, (127 - 60 - 2 * k) * 14 + 5}});
+    ASSERT_EQ (Steps(), 8);
+    EXPECT_EQ (CountNotes (score, 0, 1), 8);
+    EXPECT_EQ (score.bars[1].actualLength, 1920);
     EXPECT_GT (score.bars[1].bcWidth, spaced);
     EXPECT_NE (score.bars[1].width, width);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 8; ++k)
         CUndoList (score).Undo();
     EXPECT_EQ (CountNotes (score, 0, 1), 0);
     EXPECT_EQ (score.bars[1].bcWidth, spaced);
     EXPECT_EQ (score.bars[1].width, width);
+}
+
+// A note drawn into a voice of notes and rests takes its time there: the voice is written
+// anew around it, filling its measure once, and the undo gives the measure back.
+TEST_F (GraphicEditorTest, ADrawnNoteTakesItsTimeInAVoiceOfNotesAndRests)
+{
+    Open (1, 1);
+    struct TCase
+    {
+        const char* file; // the first part's measure: a quarter note first
+        int bar, clock;
+    };
+    const TCase cases[] = {
+        {"41a-MultiParts-Partorder.xml", 0, 0},    // a quarter, a quarter rest, a half rest
+        {"41a-MultiParts-Partorder.xml", 0, 480},
+        {"41a-MultiParts-Partorder.xml", 0, 1200},
+        {"41a-MultiParts-Partorder.xml", 0, 1680},
+        {"01a-Pitches-Pitches.xml", 1, 1200},      // four quarters in each measure
+        {"01a-Pitches-Pitches.xml", 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const int clock = c.clock;
+        SCOPED_TRACE (testing::Message() << c.file << " bar " << c.bar << " clock " << clock);
+        CScore real;
+        ShowCorpus (real, c.file);
+        Settings().tool = TGraphicSettings::kDraw;
+        Settings().autoTranscribe = false;
+        const auto before = test::ScoreXml (real);
+        const auto cellText = [&real] (int bar)
+        {
+            juce::String out;
+            auto* cell = real.GetTrkBar (0, bar);
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                out << (int) i->type << "@" << (int) i->clock << " ";
+            return out;
+        };
+        const auto barBefore = c.bar > 0 ? cellText (c.bar - 1) : juce::String();
+        auto* cell = real.GetTrkBar (0, c.bar);
+        const int firstPitch = FirstNote (real, 0, c.bar)->Head (0).pitch;
+        const auto b = CGraphicLane::LaneBar (real, c.bar);
+        const int x = (int) (b.x + (float) clock * b.width / (float) b.length) + 1;
+        Gesture (Piano(), {{x, (127 - 63) * 14 + 5}});
+        ASSERT_EQ (real.GetUndoCount(), 1);
+        EXPECT_EQ (real.bars[c.bar].actualLength, 1920);
+        if (c.bar > 0)
+            EXPECT_EQ (cellText (c.bar - 1), barBefore) << "the measure before keeps its notes and rests";
+        ExpectVoiceFillsItsMeasure (*cell, 1920);
+        bool first = false, drawn = false;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == ItemType::kNote && i->GetVoice() == 0)
+            {
+                const auto& note = static_cast<const CRawNote&> (*i);
+                for (int h = 0; h < note.GetHeadCount(); ++h)
+                {
+                    first = first || (i->clock == 0 && note.Head (h).pitch == firstPitch);
+                    drawn = drawn || (i->clock == clock && note.Head (h).pitch == 63);
+                }
+            }
+        EXPECT_TRUE (first);
+        EXPECT_TRUE (drawn);
+        CUndoList (real).Undo();
+        EXPECT_EQ (test::ScoreXml (real), before);
+        Model().shownScore = &score;
+    }
+}
+
+// With "Auto-transcribe edits" on, a note moved in a voice of notes and rests is written
+// once at its new time, the voice around it anew.
+TEST_F (GraphicEditorTest, AMovedNoteIsTranscribedWithItsVoice)
+{
+    Open (1, 1);
+    CScore real;
+    ShowCorpus (real, "41a-MultiParts-Partorder.xml");
+    Settings().tool = TGraphicSettings::kSelect;
+    Settings().autoTranscribe = true;
+    const auto before = test::ScoreXml (real);
+    auto* cell = real.GetTrkBar (0, 0);
+    auto* note = FirstNote (real, 0, 0);
+    ASSERT_NE (note, nullptr);
+    const int pitch = note->Head (0).pitch;
+    const auto b = CGraphicLane::LaneBar (real, 0);
+    const float quarter = 480.0f * b.width / (float) b.length;
+    const int x = (int) (b.x + quarter / 2), y = (127 - pitch) * 14 + 7;
+    // The middle third moved a quarter to the right.
+    Gesture (Piano(), {{x, y}, {x + (int) quarter, y}});
+    ASSERT_EQ (real.GetUndoCount(), 1);
+    EXPECT_EQ (real.bars[0].actualLength, 1920);
+    ExpectVoiceFillsItsMeasure (*cell, 1920);
+    EXPECT_EQ (CountNotes (real, 0, 0), 1);
+    note = FirstNote (real, 0, 0);
+    ASSERT_NE (note, nullptr);
+    EXPECT_EQ (note->GetClock(), 480);
+    EXPECT_EQ (note->Head (0).pitch, pitch);
+    CUndoList (real).Undo();
+    EXPECT_EQ (test::ScoreXml (real), before);
+    Model().shownScore = &score;
+}
+
+// An erased note of a notated voice leaves a rest of its length in its place.
+TEST_F (GraphicEditorTest, AnErasedNoteLeavesARestInItsVoice)
+{
+    Open (1, 1);
+    CScore real;
+    ShowCorpus (real, "01a-Pitches-Pitches.xml");
+    Settings().tool = TGraphicSettings::kErase;
+    const auto before = test::ScoreXml (real);
+    auto* cell = real.GetTrkBar (0, 1);
+    ASSERT_EQ (CountNotes (real, 0, 1), 4);
+    // The second quarter of the second measure.
+    CRawNote* second = nullptr;
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (i->type == ItemType::kNote && i->clock == 480)
+            second = static_cast<CRawNote*> (i);
+    ASSERT_NE (second, nullptr);
+    const auto b = CGraphicLane::LaneBar (real, 1);
+    const int x = (int) (b.x + 600.0f * b.width / (float) b.length), y = (127 - second->Head (0).pitch) * 14 + 7;
+    Gesture (Piano(), {{x - 2, y - 3}, {x + 2, y + 3}});
+    ASSERT_EQ (real.GetUndoCount(), 1);
+    EXPECT_EQ (CountNotes (real, 0, 1), 3);
+    ExpectVoiceFillsItsMeasure (*cell, 1920);
+    bool rest = false;
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        rest = rest || (i->type == ItemType::kRest && i->clock == 480 && static_cast<CRawHead&> (*i).GetEndClock() == 960);
+    EXPECT_TRUE (rest);
+    CUndoList (real).Undo();
+    EXPECT_EQ (test::ScoreXml (real), before);
+    Model().shownScore = &score;
+}
+
+// A note drawn out across a barline, over the notes there, leaves both measures whole.
+TEST_F (GraphicEditorTest, ANoteDrawnAcrossTheBarlineLeavesBothMeasuresWhole)
+{
+    Open (1, 1);
+    CScore real;
+    ShowCorpus (real, "01a-Pitches-Pitches.xml");
+    Settings().tool = TGraphicSettings::kDraw;
+    Settings().autoTranscribe = false;
+    const auto before = test::ScoreXml (real);
+    const auto one = CGraphicLane::LaneBar (real, 1), two = CGraphicLane::LaneBar (real, 2);
+    const int from = (int) (one.x + 1440.0f * one.width / (float) one.length) + 1;
+    const int to = (int) (two.x + 720.0f * two.width / (float) two.length);
+    const int y = (127 - 77) * 14 + 7;
+    Gesture (Piano(), {{from, y}, {(from + to) / 2, y}, {to, y}});
+    ASSERT_EQ (real.GetUndoCount(), 1);
+    for (int b = 1; b <= 2; ++b)
+    {
+        SCOPED_TRACE (b);
+        EXPECT_EQ (real.bars[b].actualLength, 1920);
+        ExpectVoiceFillsItsMeasure (*real.GetTrkBar (0, b), 1920);
+    }
+    CUndoList (real).Undo();
+    EXPECT_EQ (test::ScoreXml (real), before);
+    Model().shownScore = &score;
 }
