@@ -130,11 +130,18 @@ void CPartsPanel::ShowPageSettings()
     }
     else
     {
-        const auto& paper = Model().shownScore->paper;
+        const auto& shown = *Model().shownScore;
+        const auto& paper = shown.paper;
         land = paper.landScape;
         const int32_t v[6] = {land ? paper.height : paper.width, land ? paper.width : paper.height, paper.topMargin,
                               paper.bottomMargin, paper.leftMargin, paper.rightMargin};
         std::copy (v, v + 6, values);
+        // The single-system scroll view shows its own width and its system's height.
+        if (shown.scrollView)
+        {
+            values[0] = shown.GetScrollWidth();
+            values[1] = shown.scrollLine.GetHeight (false) + 2400;
+        }
     }
     for (int i = 0; i < 6; ++i)
         lengths[i].setText (PageLengthText (values[i], cm), juce::dontSendNotification);
@@ -183,8 +190,16 @@ void CPartsPanel::labelTextChanged (juce::Label* label)
         auto& paper = shown.paper;
         int32_t* fields[6] = {paper.landScape ? &paper.height : &paper.width, paper.landScape ? &paper.width : &paper.height,
                               &paper.topMargin, &paper.bottomMargin, &paper.leftMargin, &paper.rightMargin};
+        // The width is the page's: the scroll view is left for the change and taken up again.
+        const bool scroll = shown.scrollView && which == 0;
+        if (shown.scrollView && which == 1)
+            return ShowPageSettings();
+        if (scroll)
+            shown.SetScrollView (false, false);
         *fields[which] = value;
         shown.RelayoutPages();
+        if (scroll)
+            shown.SetScrollView (true, false);
     }
     full->modified = true;
     ShowPageSettings();
