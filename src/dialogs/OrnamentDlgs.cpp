@@ -305,7 +305,7 @@ void CMordentBtn::paintButton (juce::Graphics& g, bool, bool)
     const bool chosen = number > 0 && number == choice + 1;
     if (chosen)
     {
-        g.setColour (ThemeColour (ThemeRole::FieldFocusOutline).withAlpha (1.0f));
+        g.setColour (ThemeColour (ThemeRole::FieldHilite).withAlpha (1.0f));
         g.fillRect (2, 2, getWidth() - 3, getHeight() - 3);
     }
     // The notes are black: their cell is paper, whatever the theme's dialog colour.
