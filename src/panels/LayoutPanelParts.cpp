@@ -98,8 +98,13 @@ void CPartsPanel::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xffc0c0c
 
 void CPartsPanel::resized()
 {
-    const int rows = juce::jmin (getNumRows(), 21);
-    const int listHeight = juce::jmax (3, rows) * 16 + 20;
+    // Up to twenty instrument rows and the full score's, no taller than leaves the page
+    // room for the settings tabs below, in whole rows.
+    int rowsHeight = juce::jmax (3, juce::jmin (getNumRows(), 21)) * 16;
+    if (const int room = getHeight() - 24 - settingsTabs.getTabBarDepth() - 142; getHeight() > 0)
+        rowsHeight = juce::jmin (rowsHeight, room);
+    rowsHeight = juce::jmax (48, (rowsHeight + 7) / 16 * 16);
+    const int listHeight = rowsHeight + 20;
     table.setBounds (8, 24, juce::jmin (284, getWidth() - 16), listHeight);
     int x = 8;
     for (auto* b : {&createButton, &addButton, &deleteButton, &upButton, &downButton})
