@@ -186,7 +186,12 @@ bool HoldsMarks (int type)
 
 bool HasMarkPlaybackDialog (int kind)
 {
-    return TNoteMark::IsKnownKind (kind) && ! IsTrillMark (kind) && kind != 2 && ! IsOrnamentMark (kind);
+    return TNoteMark::IsKnownKind (kind) && ! HasTrillDialog (kind) && kind != 2 && ! HasMordentDialog (kind);
+}
+
+bool HasMarkDialog (int kind)
+{
+    return TNoteMark::IsKnownKind (kind) && (HasMarkPlaybackDialog (kind) || HasTrillDialog (kind) || HasMordentDialog (kind));
 }
 
 CRawHead* CEditMarkTask::LiveHolder() const
@@ -212,6 +217,18 @@ bool CEditMarkTask::RunDialog()
     const auto& mark = *holder->GetMark (markIndex);
     kind = mark.kind;
     voice = holder->GetVoice();
+    ornament = HasTrillDialog (kind) || HasMordentDialog (kind);
+    if (ornament)
+    {
+        juce::Rectangle<int> beside;
+        if (auto& rect = ItemDialogs().itemRectOnScreen; ! rect || ! rect (beside, *holder))
+            beside = {};
+        editedOrnament = TOrnament::FromMark (mark);
+        const bool done = HasTrillDialog (kind) ? RunTrillDialog (editedOrnament, track, voice, beside)
+                                                : RunMordentDialog (editedOrnament, kind == kTurnMark, track, voice, beside);
+        scope = editedOrnament.scope;
+        return done;
+    }
     if (! HasMarkPlaybackDialog (kind))
         return false;
     std::vector<TPlayback> records {mark.playback};
@@ -223,6 +240,14 @@ bool CEditMarkTask::RunDialog()
     return true;
 }
 
+void CEditMarkTask::Apply (TNoteMark& mark) const
+{
+    if (ornament)
+        editedOrnament.StoreInto (mark);
+    else
+        mark.playback = edited;
+}
+
 void CEditMarkTask::Execute()
 {
     SetChanged();
@@ -231,7 +256,7 @@ void CEditMarkTask::Execute()
     auto* holder = LiveHolder();
     if (holder == nullptr)
         throw std::runtime_error ("the edited mark is gone");
-    holder->GetMark (markIndex)->playback = edited;
+    Apply (*holder->GetMark (markIndex));
     holder->SetChanged (true);
     AddCellUpdate (track, bar);
     if (scope != 1 && scope != 2)
@@ -261,7 +286,7 @@ void CEditMarkTask::Execute()
                     if (! saved && ! SaveTrackBar (t, b))
                         ThrowTaskMemoryError();
                     saved = true;
-                    other.GetMark (k)->playback = edited;
+                    Apply (*other.GetMark (k));
                     other.SetChanged (true);
                 }
             }
@@ -277,7 +302,7 @@ bool EditNoteMark (CScore& score, CBarItem& item, int markIndex)
         return false;
     const auto& holder = static_cast<const CRawHead&> (item);
     const auto* mark = markIndex >= 0 && markIndex < holder.GetMarkCount() ? holder.GetMark (markIndex) : nullptr;
-    if (mark == nullptr || mark->IsDeleted() || ! HasMarkPlaybackDialog (mark->kind))
+    if (mark == nullptr || mark->IsDeleted() || ! HasMarkDialog (mark->kind))
         return false;
     int t = -1, b = -1;
     if (! FindItemCell (score, item, t, b))

@@ -3,6 +3,7 @@
 // over the mark playback pane) and the fermata dialog (whether the pause plays, and for
 // how long); and the task that edits a double-clicked mark through them.
 
+#include "dialogs/OrnamentDlgs.h"
 #include "edit/ScoreTask.h"
 #include "items/Playback.h"
 #include "panels/InspectorMarks.h"
@@ -64,9 +65,11 @@ inline constexpr int kFermataMark = 39;
 // lists are those of the track's voice (-1: the current track).
 bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut, int track = -1, int voice = 0);
 
-// "Edit Mark": the playback record of one mark of a note or rest, edited on a copy by the
-// mark's dialog and written back as one step; with the dialog's scope, every live mark of
-// the same kind in the track (1) or the score (2) takes the edited record as well.
+// "Edit Mark": the playback of one mark of a note or rest, edited on a copy by the mark's
+// dialog (the articulation or fermata dialog on its playback record, the mordent/turn or
+// trill dialog on its ornament settings) and written back as one step; with the dialog's
+// scope, every live mark of the same kind in the track (1) or the score (2) takes the
+// edit as well.
 class CEditMarkTask : public CScoreTask
 {
 public:
@@ -79,16 +82,22 @@ public:
 private:
     // The note or rest at the task's offset when it is still there with the mark.
     CRawHead* LiveHolder() const;
+    // Puts the edit into a mark of the edited kind.
+    void Apply (TNoteMark& mark) const;
     int track, bar;
     int64_t offset;
     int markIndex;
     int kind = -1, scope = 0, voice = 0;
+    bool ornament = false;
     TPlayback edited {};
+    TOrnament editedOrnament {};
 };
 
-// The mark kinds the task edits: everything but trills, trill lines and ornaments, whose
-// records the articulation dialog does not describe.
+// The mark kinds of the articulation and fermata dialogs: everything but trills, mordents
+// and turns, which have dialogs of their own, and trill lines, which have no playback.
 bool HasMarkPlaybackDialog (int kind);
+// Every mark kind the task edits through one of the dialogs.
+bool HasMarkDialog (int kind);
 
 // Runs "Edit Mark" on mark markIndex of a note or rest of the score, with the score's
 // current voice set to the item's voice while it runs; false when the item lies in no

@@ -248,8 +248,9 @@ void TNoteMark::WriteXml (XmlOut& e) const
         e.setAttribute ("endSlot", trill.endSlot);
         PutIfSet (e, "endBar", trill.endBar);
     }
-    else if (IsOrnamentMark (kind))
+    else if (IsOrnamentMark (kind) || kind == kTurnMark)
     {
+        // The lower form: for the turn, the inverted turn.
         if (Has (kBit4))
             e.setAttribute ("playLower", 1);
     }
@@ -305,7 +306,7 @@ void TNoteMark::ReadXml (const XmlNode& e)
         trill.accidental = (uint8_t) a.Int ("accidental", 0, 0, 255);
         trill.interval = (uint8_t) a.Int ("interval", 0, 0, 255);
     }
-    else if (IsOrnamentMark (kind))
+    else if (IsOrnamentMark (kind) || kind == kTurnMark)
     {
         Set (kBit4, a.Bool ("playLower", false));
     }

@@ -120,6 +120,7 @@ inline bool IsOrnamentMark (int k)
 {
     return k >= 3 && k <= 5;
 }
+inline constexpr int kTurnMark = 6;
 inline bool IsSmallAccidentalMark (int k)
 {
     return k >= 13 && k <= 15;

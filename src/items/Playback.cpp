@@ -24,7 +24,7 @@ inline constexpr XmlNameList kFieldNames {
     "index", "flags", "voiceNumber", "keySwitch0", "keySwitch1", "keySwitchVel0", "keySwitchVel1", "ctrlNum0",
     "ctrlNum1", "ctrlValue0", "ctrlValue1", "pauseValue", "velocityType", "tremolo", "offsetClock0",
     "offsetClock1", "prgSwitch0", "prgSwitch1", "bankIndex0", "bankIndex1", "attackFromValue", "attackToValue",
-    "durValue", "velValue",
+    "durValue", "velValue", "keySwitch2", "prgSwitch2", "ctrlNum2", "ctrlValue2",
 };
 
 // The fields after "index" with their place in kFieldNames and their widths.
@@ -54,6 +54,10 @@ void ForEachField (TPlayback& p, Fn&& fn)
     fn (21, p.attackToValue);
     fn (22, p.durValue);
     fn (23, p.velValue);
+    fn (24, p.keySwitch2);
+    fn (25, p.prgSwitch2);
+    fn (26, p.ctrlNum2);
+    fn (27, p.ctrlValue2);
 }
 } // namespace
 

@@ -19,6 +19,8 @@ struct TPlayback
     static constexpr uint8_t kApplyAttack = 0x01;
     static constexpr uint8_t kApplyDuration = 0x02;
     static constexpr uint8_t kApplyVelocity = 0x04;
+    static constexpr uint8_t kPausePlayed = 0x20; // fermatas: the pause is played
+    static constexpr uint8_t kSilent = 0x80;      // ornaments: played as a plain note
 
     uint8_t flags;
     int8_t voiceNumber; // voice of the instrument that plays the mark (0 none)
@@ -32,9 +34,10 @@ struct TPlayback
     int8_t prgSwitch0, prgSwitch1;
     uint8_t index; // the entry number in its table
     uint8_t keySwitchVel0, keySwitchVel1;
-    uint8_t spare0;
+    int8_t keySwitch2; // a trill's third set of switches, sent at the note's start
     uint8_t bankIndex0, bankIndex1;
-    uint8_t spare1[3];
+    int8_t prgSwitch2, ctrlNum2;
+    uint8_t ctrlValue2;
     int16_t attackFromValue, attackToValue;
     int16_t durValue;
     int16_t velValue;
@@ -70,7 +73,9 @@ static_assert (std::is_trivially_copyable_v<TPlayback>);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert (offsetof (TPlayback, index) == 15);
+static_assert (offsetof (TPlayback, keySwitch2) == 18);
 static_assert (offsetof (TPlayback, bankIndex0) == 19);
+static_assert (offsetof (TPlayback, prgSwitch2) == 21);
 static_assert (offsetof (TPlayback, attackFromValue) == 24);
 static_assert (offsetof (TPlayback, velValue) == 30);
 #pragma GCC diagnostic pop

@@ -98,8 +98,13 @@ void CPartsPanel::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xffc0c0c
 
 void CPartsPanel::resized()
 {
-    const int rows = juce::jmin (getNumRows(), 21);
-    const int listHeight = juce::jmax (3, rows) * 16 + 20;
+    // Up to twenty instrument rows and the full score's, no taller than leaves the page
+    // room for the settings tabs below, in whole rows.
+    int rowsHeight = juce::jmax (3, juce::jmin (getNumRows(), 21)) * 16;
+    if (const int room = getHeight() - 24 - settingsTabs.getTabBarDepth() - 142; getHeight() > 0)
+        rowsHeight = juce::jmin (rowsHeight, room);
+    rowsHeight = juce::jmax (48, (rowsHeight + 7) / 16 * 16);
+    const int listHeight = rowsHeight + 20;
     table.setBounds (8, 24, juce::jmin (284, getWidth() - 16), listHeight);
     int x = 8;
     for (auto* b : {&createButton, &addButton, &deleteButton, &upButton, &downButton})
@@ -130,11 +135,18 @@ void CPartsPanel::ShowPageSettings()
     }
     else
     {
-        const auto& paper = Model().shownScore->paper;
+        const auto& shown = *Model().shownScore;
+        const auto& paper = shown.paper;
         land = paper.landScape;
         const int32_t v[6] = {land ? paper.height : paper.width, land ? paper.width : paper.height, paper.topMargin,
                               paper.bottomMargin, paper.leftMargin, paper.rightMargin};
         std::copy (v, v + 6, values);
+        // The single-system scroll view shows its own width and its system's height.
+        if (shown.scrollView)
+        {
+            values[0] = shown.GetScrollWidth();
+            values[1] = shown.scrollLine.GetHeight (false) + 2400;
+        }
     }
     for (int i = 0; i < 6; ++i)
         lengths[i].setText (PageLengthText (values[i], cm), juce::dontSendNotification);
@@ -183,8 +195,16 @@ void CPartsPanel::labelTextChanged (juce::Label* label)
         auto& paper = shown.paper;
         int32_t* fields[6] = {paper.landScape ? &paper.height : &paper.width, paper.landScape ? &paper.width : &paper.height,
                               &paper.topMargin, &paper.bottomMargin, &paper.leftMargin, &paper.rightMargin};
+        // The width is the page's: the scroll view is left for the change and taken up again.
+        const bool scroll = shown.scrollView && which == 0;
+        if (shown.scrollView && which == 1)
+            return ShowPageSettings();
+        if (scroll)
+            shown.SetScrollView (false, false);
         *fields[which] = value;
         shown.RelayoutPages();
+        if (scroll)
+            shown.SetScrollView (true, false);
     }
     full->modified = true;
     ShowPageSettings();

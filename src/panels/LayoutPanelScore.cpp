@@ -5,7 +5,11 @@
 #include "model/ModelState.h"
 #include "model/PartInfo.h"
 #include "model/Score.h"
+#include "platform/AppFolders.h"
+#include "settings/FontMap.h"
 #include "settings/FontTable.h"
+#include "settings/Library.h"
+#include "settings/SettingsFiles.h"
 #include "util/TextFunctions.h"
 
 #include <algorithm>
@@ -320,8 +324,10 @@ CFontMapView::CFontMapView()
     AddStaticText (&xValue, {232, 12, 40, 19}, false, "0", juce::Justification::centredLeft);
     AddStaticText (&yLabel, {170, 34, 60, 19}, false, "Y Offset:", juce::Justification::centredLeft);
     AddStaticText (&yValue, {232, 34, 40, 19}, false, "0", juce::Justification::centredLeft);
-    AddButton (&resetButton, this, {170, 62, 96, 22}, false, "Reset");
-    AddButton (&clearButton, this, {170, 90, 96, 22}, false, "Clear All");
+    AddButton (&resetButton, this, {170, 58, 96, 22}, false, "Reset");
+    AddButton (&clearButton, this, {170, 84, 96, 22}, false, "Clear All");
+    AddButton (&loadButton, this, {170, 110, 96, 22}, false, "Load...");
+    AddButton (&saveButton, this, {170, 136, 96, 22}, false, "Save As...");
     addAndMakeVisible (viewport);
     viewport.setViewedComponent (&strip, false);
     viewport.setScrollBarsShown (false, true);
@@ -425,6 +431,32 @@ void CFontMapView::buttonClicked (juce::Button* button)
             e = TFontMapEntry {};
         Select (selected);
         Store();
+    }
+    else if (button == &loadButton)
+    {
+        const auto file = chooseLoadFile ? chooseLoadFile()
+                                         : ChooseSettingsFileToOpen ("Load Font Map", GetLibrariesFolder ("Font Map"));
+        CFontMap map;
+        // A file that does not read is reported and leaves the score's map as it was.
+        if (file == juce::File() || ! LoadFontMapFile (map, file))
+            return;
+        for (auto& e : table)
+            e = TFontMapEntry {};
+        for (const auto& e : map.entries)
+            if (e.symbol >= kFirstCode && e.symbol <= kLastCode && e.fontChar != 0)
+                table[e.symbol] = e;
+        Select (33);
+        Store();
+    }
+    else if (button == &saveButton)
+    {
+        const auto file = chooseSaveFile ? chooseSaveFile()
+                                         : ChooseSettingsFileToSave ("Save Font Map As", GetLibrarySaveFolder ("Font Map"));
+        if (file == juce::File())
+            return;
+        CFontMap map;
+        map.entries = Model().shownScore->GetFullScore().fontMap;
+        SaveFontMapFile (map, file);
     }
 }
 

@@ -28,7 +28,7 @@ public:
 
     TFontMapEntry table[256] {};
     int selected = 33;
-    CButton resetButton { "Reset" }, clearButton { "Clear All" };
+    CButton resetButton { "Reset" }, clearButton { "Clear All" }, loadButton { "Load..." }, saveButton { "Save As..." };
     CLabel xLabel, yLabel, xValue, yValue;
     juce::Viewport viewport;
 
@@ -73,6 +73,8 @@ public:
     // The symbol chooser in font-map mode: family, size and symbol in and out; false when
     // cancelled. Empty: double clicks choose nothing.
     std::function<bool (int& family, int& size, int& symbol)> chooseSymbol;
+    // The file choosers of "Load..." and "Save As..." (the "Font Map" library folder when empty).
+    std::function<juce::File()> chooseLoadFile, chooseSaveFile;
     std::function<void()> changed;
     int lastFamily = -1;
 };

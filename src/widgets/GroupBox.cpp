@@ -6,7 +6,8 @@ namespace kantorel
 {
 CGroupBox::CGroupBox()
 {
-    setInterceptsMouseClicks (false, false);
+    // The frame takes no clicks of its own; the controls placed inside it do.
+    setInterceptsMouseClicks (false, true);
 }
 
 juce::Rectangle<float> CGroupBox::FrameArea() const

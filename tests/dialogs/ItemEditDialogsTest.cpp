@@ -1047,7 +1047,8 @@ TEST_F (EditMarkTest, TheEditedRecordReachesTheMarksOfItsScopeAsOneStep)
 TEST_F (EditMarkTest, FermatasOrnamentsCancelAndStaleMarks)
 {
     AddMarkTo (1, 2, kFermataMark);
-    AddMarkTo (1, 3, 3); // an ornament: its own dialog, not this one
+    AddMarkTo (1, 3, 3); // an ornament: its own dialog
+    AddMarkTo (0, 3, 2); // a trill line: no playback to edit
     struct
     {
         int t, b, index;
@@ -1055,9 +1056,10 @@ TEST_F (EditMarkTest, FermatasOrnamentsCancelAndStaleMarks)
         const char* title;
     } cases[] = {
         {1, 2, 0, true, "Fermata Settings"},
-        {1, 3, 0, false, ""},
+        {1, 3, 0, true, "Set Mordent/Turn"},
+        {0, 3, 0, false, ""}, // the trill line
         {0, 0, 1, false, ""}, // no second mark
-        {0, 3, 0, false, ""}, // no mark at all
+        {1, 0, 0, false, ""}, // no mark at all
     };
     for (const auto& c : cases)
     {

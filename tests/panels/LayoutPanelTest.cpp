@@ -438,6 +438,27 @@ TEST (PartsPage, PartsAndInstrumentsAreCreatedAddedMovedAndDeleted)
     ApplyThemeColours();
 }
 
+TEST (PartsPage, TheListLeavesTheSettingsTabsTheirRoomInWholeRows)
+{
+    PartsFixture f (8);
+    for (int p = 0; p < 3; ++p)
+    {
+        ASSERT_TRUE (f.page.CreatePart (0));
+        for (int t = 1; t < 7; ++t)
+            f.page.AddInstrument (t);
+    }
+    const int rows = f.page.getNumRows();
+    ASSERT_GT (rows, 18);
+    f.page.setSize (300, 1400);
+    EXPECT_EQ (f.page.table.getHeight(), std::min (rows, 21) * 16 + 20) << "a tall page shows up to 21 rows";
+    f.page.setSize (300, 500);
+    const int listed = f.page.table.getHeight() - 20;
+    EXPECT_LE (listed, 500 - 24 - f.page.settingsTabs.getTabBarDepth() - 142 + 8);
+    EXPECT_EQ (listed % 16, 0) << "whole rows";
+    EXPECT_GE (f.page.settingsTabs.getHeight(), 120);
+    EXPECT_GE (f.page.settingsTabs.getY(), f.page.table.getBottom());
+}
+
 TEST (PartsPage, LimitsAndLongNames)
 {
     {
@@ -502,6 +523,54 @@ TEST (FontMap, EntriesAreStoredInCodeOrderAndEditedInPlace)
     view.strip.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
     EXPECT_TRUE (f.score.fontMap.empty());
     EXPECT_EQ (f.score.GetUndoCount(), 0);
+}
+
+TEST (FontMap, SaveAsWritesTheScoresMapAndLoadReadsItBack)
+{
+    EngraverFixture f;
+    auto& view = f.panel.scorePage.fontMap;
+    const juce::TemporaryFile temp (".xml");
+    const auto file = temp.getFile();
+    view.chooseSaveFile = [&] { return file; };
+    view.chooseLoadFile = [&] { return file; };
+    f.panel.scorePage.Refresh();
+    view.MapEntry (40, 0, 12, 0x42);
+    view.Select (40);
+    view.MoveOffsets (5, -3);
+    const auto saved = f.score.fontMap;
+    ASSERT_EQ (saved.size(), 1u);
+    view.buttonClicked (&view.saveButton);
+    ASSERT_TRUE (file.existsAsFile());
+    view.buttonClicked (&view.clearButton);
+    EXPECT_TRUE (f.score.fontMap.empty());
+    view.buttonClicked (&view.loadButton);
+    ASSERT_EQ (f.score.fontMap.size(), 1u);
+    EXPECT_EQ (f.score.fontMap[0].symbol, 40);
+    EXPECT_EQ (f.score.fontMap[0].fontChar, 0x42);
+    EXPECT_EQ (f.score.fontMap[0].fontSize, 12);
+    EXPECT_EQ (f.score.fontMap[0].xOffset, saved[0].xOffset);
+    EXPECT_EQ (f.score.fontMap[0].yOffset, saved[0].yOffset);
+    EXPECT_EQ (view.table[40].fontChar, 0x42) << "the view shows what was read";
+    // A file that is not a font map leaves the score's map as it was.
+    file.replaceWithText ("<Other/>");
+    view.buttonClicked (&view.loadButton);
+    EXPECT_EQ (f.score.fontMap.size(), 1u);
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+}
+
+TEST (PageSettings, TheScrollViewShowsItsWidthAndSystemHeightAndAWidthEditsThePage)
+{
+    PartsFixture f (2);
+    auto& page = f.page;
+    f.score.SetScrollView (true, false);
+    page.ShowPageSettings();
+    EXPECT_EQ (page.lengths[0].getText(), PageLengthText (f.score.GetScrollWidth(), false));
+    EXPECT_EQ (page.lengths[1].getText(), PageLengthText (f.score.scrollLine.GetHeight (false) + 2400, false));
+    page.lengths[0].setText ("9", juce::dontSendNotification);
+    page.labelTextChanged (&page.lengths[0]);
+    EXPECT_EQ (f.score.paper.landScape ? f.score.paper.height : f.score.paper.width, 9 * 1200) << "the page's width";
+    EXPECT_TRUE (f.score.scrollView) << "the scroll view is taken up again";
+    EXPECT_EQ (page.lengths[0].getText(), PageLengthText (f.score.GetScrollWidth(), false));
 }
 
 TEST (PageSettings, TypedLengthsAreHeldToThePage)

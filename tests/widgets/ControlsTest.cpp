@@ -486,10 +486,14 @@ TEST (GroupBox, LiesBehindControlsAndLetsClicksThrough)
     pane.AddButton (&before, &pane, { 20, 20, 50, 20 }, false, "A");
     pane.AddGroupBox (&group, { 0, 0, 200, 200 }, false, "Group");
     pane.AddButton (&after, &pane, { 20, 60, 50, 20 }, false, "B");
+    // A control placed inside the group, as the playback panes place theirs.
+    CCheckBox inside ("C");
+    group.AddButton (&inside, &pane, { 100, 120, 60, 18 }, false, "C");
     EXPECT_EQ (pane.getIndexOfChildComponent (&group), 0);
     pane.setVisible (true);
     EXPECT_EQ (pane.getComponentAt (25, 25), &before);
     EXPECT_EQ (pane.getComponentAt (25, 65), &after);
+    EXPECT_EQ (pane.getComponentAt (110, 125), &inside);
     EXPECT_EQ (pane.getComponentAt (150, 150), &pane); // never the group box
     EXPECT_EQ (group.title, "Group");
     EXPECT_EQ (group.FrameArea(), juce::Rectangle<float> (2.0f, 13.0f, 196.0f, 185.0f));
