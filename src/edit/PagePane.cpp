@@ -927,12 +927,14 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int> point)
     if (IsNoteTool())
     {
         auto task = std::make_unique<CInsertNoteTask>();
-        if (! task->BeginInsert (s, "Insert Note", edit.pressPos))
-        {
+        const bool entered = task->BeginInsert (s, "Insert Note", edit.pressPos);
+        if (! entered)
             task->Rollback();
-            return nullptr;
-        }
-        return task;
+        // Entering the note (or rolling it back) rebuilt the cell: rests filled in, the
+        // buffer compacted. The pressed item's pointer is stale; the task holds its note.
+        pressedItem = nullptr;
+        ForgetItemPointers();
+        return entered ? std::move (task) : nullptr;
     }
     if (tools.panelTab == 0 && tools.palette == 11 && tools.variant <= 3)
     {

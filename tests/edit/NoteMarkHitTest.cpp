@@ -5,6 +5,8 @@
 
 #include "PagePaneFixture.h"
 
+#include "edit/DragTask.h"
+#include "edit/EditState.h"
 #include "edit/EraseTask.h"
 #include "edit/PagePane.h"
 #include "edit/UndoList.h"
@@ -15,6 +17,7 @@
 #include "model/TrkBar.h"
 #include "widgets/ToolState.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace kantorel;
@@ -207,3 +210,38 @@ TEST_F (NoteMarkHitTest, TheEraseToolTakesOnlyThePressedMark)
     }
 }
 } // namespace
+
+// With the note tool, a press on a mark enters a note there; the entry rebuilds the cell,
+// and the press must go on with the note it entered, not with a pointer into the cell as
+// it stood before (which held the marked note or rest).
+TEST_F (NoteMarkHitTest, ANoteEnteredOnAMarkIsTheOneThePressHolds)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ToolState().mode = kModeInsert;
+        ToolState().noteValue = 4;
+        const auto& holder = Holder (c.t, c.b, c.type);
+        const int marks = holder.GetMarkCount();
+        const auto p = MarkPoint (c.t, c.b, c.type, c.mark);
+        const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+        pane.mouseDown (At (pane, p, mods, p, 1));
+        // The gesture holds the entered note, new and selected, not the marked one.
+        auto* task = EditState().gestureTask;
+        if (task == nullptr)
+            continue; // nothing entered there
+        const auto* held = task->Gesture().item;
+        ASSERT_NE (held, nullptr);
+        EXPECT_TRUE (held->IsTransient());
+        pane.mouseUp (At (pane, p, {}, p, 1));
+        // A marked note keeps its marks (a rest the note replaced is gone).
+        if (c.type == ItemType::kNote)
+        {
+            const auto notes = Items (score, c.t, c.b, ItemType::kNote);
+            EXPECT_TRUE (std::any_of (notes.begin(), notes.end(), [marks] (CBarItem* n)
+                                      { return static_cast<CRawHead*> (n)->GetMarkCount() == marks; }));
+        }
+        CUndoList (score).Undo();
+        score.ClearUndoList();
+    }
+}
