@@ -34,6 +34,9 @@ public:
 private:
     void SetKind (int kind, int bar, int count);
     void SplitOrCombine (bool split);
+    void MarkSplit (int bar);
+    void UnmarkBetween (int line);
+    void HoldCombined (int line, const std::vector<int>& counts);
     void SetLocked (bool on);
 
     int command = 0;

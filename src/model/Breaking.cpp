@@ -120,6 +120,10 @@ bool CScore::BreakSystems (bool refresh)
                 || !CellHasMoreThanRests (*this, e))
                 f = std::max<int> (f, eng.emptyBarMinSpace);
             bool forced = false, suppress = false;
+            // The score's first measure starts a system anyway: measures made into a
+            // system there open their span without a break.
+            if (e == 0 && bar.makeSystem > 0)
+                spanEnd = e + bar.makeSystem;
             if (e > 0)
             {
                 if (bar.makeSystem > 0)
@@ -134,7 +138,8 @@ bool CScore::BreakSystems (bool refresh)
                     forced = true;
                     spanEnd = -1;
                 }
-                else if (bars[e - 1].lineBreak == 1 || bars[e - 1].lineBreak == 2)
+                else if (bars[e - 1].lineBreak == 1 || bars[e - 1].lineBreak == 2
+                         || bars[e - 1].GetFlag (CBar::kSplitSystem))
                     forced = true;
                 if (barsPerSystem)
                 {
