@@ -485,8 +485,25 @@ int CBarlineTask::RightType (int cmd)
         case 2: return 1; // thin double
         case 3: return 4; // final (thin, thick)
         case 4: return 3; // end repeat
+        case 5: return 5; // dotted
+        case 6: return 6; // invisible (shown on screen with the invisibles)
+        case 7: return 7; // thick, thin
+        case 8: return 8; // thick
         default: return -1;
     }
+}
+
+const std::array<CBarlineTask::TKind, 8>& CBarlineTask::MenuKinds()
+{
+    static const std::array<TKind, 8> kinds { { { cmd::FirstBarline + 1, "Single Bar Line" },
+                                                { cmd::FirstBarline + 2, "Double Bar Line" },
+                                                { cmd::FirstBarline + 3, "Final Bar Line" },
+                                                { cmd::FirstBarline + 4, "Repeat Bar Line" },
+                                                { cmd::FirstBarline + 5, "Dotted Bar Line" },
+                                                { cmd::FirstBarline + 6, "Invisible Bar Line" },
+                                                { cmd::FirstBarline + 7, "Thick-Thin Bar Line" },
+                                                { cmd::FirstBarline + 8, "Thick Bar Line" } } };
+    return kinds;
 }
 
 bool CBarlineTask::Start (CScore* document, const juce::String& taskName, int cmd, int)

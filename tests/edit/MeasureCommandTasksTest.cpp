@@ -15,6 +15,8 @@
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
+#include <set>
+
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -457,6 +459,32 @@ TEST_F (MeasureCommands, BarlineToolSetsTheBarlineNearestTheClick)
     EXPECT_EQ (score.bars[3].GetRightType(), 0);
     EXPECT_EQ (score.bars[3].FindEndRepeat(), nullptr);
     RunUnchanged (cmd::FirstBarline);
+}
+
+TEST_F (MeasureCommands, ThePopUpMenusBarLinesSetTheirKinds)
+{
+    score.SetSystemBreaks (true, { 4 });
+    auto& press = EditState().pressPos;
+    score.SetCurrent (0, 1, 0);
+    press.bar = 1;
+    press.slot = 800;
+    // Every kind the menu offers sets a type of its own; the ids without a kind set none.
+    std::set<int> types;
+    for (const auto& kind : CBarlineTask::MenuKinds())
+    {
+        const int type = CBarlineTask::RightType (kind.command);
+        ASSERT_GE (type, 0) << kind.name;
+        EXPECT_TRUE (types.insert (type).second) << kind.name;
+        EXPECT_GE (kind.command, cmd::FirstBarline);
+        EXPECT_LE (kind.command, cmd::LastBarline);
+    }
+    const std::pair<int, int> cases[] = { { 5, 5 }, { 6, 6 }, { 7, 7 }, { 8, 8 } };
+    for (const auto& [offset, type] : cases)
+    {
+        RunAndRoundTrip (cmd::FirstBarline + offset, "Insert Bar Line");
+        EXPECT_EQ (score.bars[1].GetRightType(), type) << offset;
+    }
+    RunUnchanged (cmd::FirstBarline + 9);
 }
 
 TEST (MeasureNumberDialog, ShowsTheChoiceAndAnswersIt)
