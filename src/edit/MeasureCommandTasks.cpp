@@ -155,25 +155,76 @@ void CBreakTask::SplitOrCombine (bool split)
         return;
     if (! SaveAll())
         ThrowTaskMemoryError();
-    if (! split)
-    {
-        // The breaks that hold the two systems apart go: a system or page break at the
-        // end of this one, and spans made into a system that start in either.
-        const auto& here = score->lines[line];
-        const auto& next = score->lines[line + 1];
-        const int end = std::min (next.firstBar + next.numBars, score->bars.Count());
-        for (int i = here.firstBar; i < end; ++i)
-        {
-            auto& bar = score->bars[i];
-            if (bar.makeSystem > 0 || bar.lineBreak == kOwnSystem)
-                bar.lineBreak = bar.makeSystem = 0;
-        }
-        if (auto* lastBar = score->GetBar (next.firstBar - 1); lastBar != nullptr && lastBar->lineBreak != kNoBreak)
-            lastBar->lineBreak = kNoBreak;
-    }
+    if (split)
+        MarkSplit (at);
+    else
+        UnmarkBetween (line);
     score->SetSystemBreaks (true, changed);
+    if (! split)
+        HoldCombined (line, changed);
     SetChanged();
     SetRepaintAll();
+}
+
+void CBreakTask::MarkSplit (int at)
+{
+    // The measure keeps the split, so that breaking the systems again ends one there; a
+    // run made into a system that went on past it is made into two, parted there.
+    score->bars[at].SetFlag (CBar::kSplitSystem, true);
+    for (int s = at; s >= 0; --s)
+    {
+        auto& start = score->bars[s];
+        if (start.makeSystem == 0)
+            continue;
+        const int end = std::min (s + start.makeSystem, score->bars.Count()); // the first measure after the run
+        if (end - 1 > at)
+        {
+            start.makeSystem = (uint8_t) (at - s + 1);
+            auto& rest = score->bars[at + 1];
+            rest.lineBreak = kOwnSystem;
+            rest.makeSystem = (uint8_t) (end - at - 1);
+        }
+        break;
+    }
+}
+
+void CBreakTask::UnmarkBetween (int line)
+{
+    // The breaks that hold the two systems apart go: a split or a system or page break at
+    // the end of this one, and spans made into a system that start in either.
+    const auto& here = score->lines[line];
+    const auto& next = score->lines[line + 1];
+    const int end = std::min (next.firstBar + next.numBars, score->bars.Count());
+    for (int i = here.firstBar; i < end; ++i)
+    {
+        auto& bar = score->bars[i];
+        if (bar.makeSystem > 0 || bar.lineBreak == kOwnSystem)
+            bar.lineBreak = bar.makeSystem = 0;
+    }
+    if (auto* lastBar = score->GetBar (next.firstBar - 1); lastBar != nullptr)
+    {
+        lastBar->lineBreak = kNoBreak;
+        lastBar->SetFlag (CBar::kSplitSystem, false);
+    }
+}
+
+void CBreakTask::HoldCombined (int line, const std::vector<int>& counts)
+{
+    // Breaking the systems again by width alone may part the joined measures: then they
+    // are made into one system, which keeps them together.
+    const auto& joined = score->lines[line];
+    const int first = joined.firstBar, n = joined.numBars;
+    if (n < 2 || n > kMostInSystem)
+        return;
+    score->BreakSystems (false);
+    const auto* a = score->bars[first].GetLine();
+    const bool together = a != nullptr && a == score->bars[first + n - 1].GetLine();
+    if (! together)
+    {
+        score->bars[first].lineBreak = kOwnSystem;
+        score->bars[first].makeSystem = (uint8_t) n;
+    }
+    score->SetSystemBreaks (true, counts);
 }
 
 void CBreakTask::SetLocked (bool on)
@@ -434,8 +485,25 @@ int CBarlineTask::RightType (int cmd)
         case 2: return 1; // thin double
         case 3: return 4; // final (thin, thick)
         case 4: return 3; // end repeat
+        case 5: return 5; // dotted
+        case 6: return 6; // invisible (shown on screen with the invisibles)
+        case 7: return 7; // thick, thin
+        case 8: return 8; // thick
         default: return -1;
     }
+}
+
+const std::array<CBarlineTask::TKind, 8>& CBarlineTask::MenuKinds()
+{
+    static const std::array<TKind, 8> kinds { { { cmd::FirstBarline + 1, "Single Bar Line" },
+                                                { cmd::FirstBarline + 2, "Double Bar Line" },
+                                                { cmd::FirstBarline + 3, "Final Bar Line" },
+                                                { cmd::FirstBarline + 4, "Repeat Bar Line" },
+                                                { cmd::FirstBarline + 5, "Dotted Bar Line" },
+                                                { cmd::FirstBarline + 6, "Invisible Bar Line" },
+                                                { cmd::FirstBarline + 7, "Thick-Thin Bar Line" },
+                                                { cmd::FirstBarline + 8, "Thick Bar Line" } } };
+    return kinds;
 }
 
 bool CBarlineTask::Start (CScore* document, const juce::String& taskName, int cmd, int)

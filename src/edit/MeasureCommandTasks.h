@@ -34,6 +34,9 @@ public:
 private:
     void SetKind (int kind, int bar, int count);
     void SplitOrCombine (bool split);
+    void MarkSplit (int bar);
+    void UnmarkBetween (int line);
+    void HoldCombined (int line, const std::vector<int>& counts);
     void SetLocked (bool on);
 
     int command = 0;
@@ -105,9 +108,10 @@ private:
     std::array<uint8_t, 64> record {};
 };
 
-// The measure tools' bar lines: the barline nearest the click (the right one of the
-// current measure, or of the one before when the click lies in the measure's first half)
-// takes the kind of the command; a repeat in a measure's first half is a start repeat.
+// The bar lines of the measure tools and of the page's pop-up menu: the barline nearest
+// the click (the right one of the current measure, or of the one before when the click
+// lies in the measure's first half) takes the kind of the command; a repeat in a
+// measure's first half is a start repeat.
 class CBarlineTask : public CScoreTask
 {
 public:
@@ -115,6 +119,15 @@ public:
     void Execute() override;
     // The right barline type a command sets; -1 for a command that sets none.
     static int RightType (int cmd);
+
+    // The bar lines the page's pop-up menu offers: the measure tools' four and the kinds
+    // the palette has no tool for (dotted, invisible, thick-thin, thick).
+    struct TKind
+    {
+        int command;
+        const char* name;
+    };
+    static const std::array<TKind, 8>& MenuKinds();
 
 private:
     int command = 0;

@@ -17,6 +17,7 @@
 #include "edit/ClefTool.h"
 #include "edit/GraphicTool.h"
 #include "edit/InsertDynamicTask.h"
+#include "edit/MeasureCommandTasks.h"
 #include "edit/MeasureDragTasks.h"
 #include "edit/EditState.h"
 #include "edit/Ruler.h"
@@ -1756,6 +1757,14 @@ void CPagePane::ShowContextMenu (juce::Point<int> point)
         menu.addSeparator();
         menu.addItem (cmd::InsertMeasure, "Insert Measure");
         menu.addItem (cmd::DeleteMeasure, "Delete Measure");
+        // The bar line nearest the press takes the chosen kind.
+        if (edit.pressPos.bar >= 0 && edit.pressPos.bar < s->bars.Count())
+        {
+            juce::PopupMenu barlines;
+            for (const auto& kind : CBarlineTask::MenuKinds())
+                barlines.addItem (kind.command, kind.name);
+            menu.addSubMenu ("Bar Line", barlines);
+        }
     }
     const int chosen = RunPopupMenu (menu, screen);
     if (chosen == cmd::DeleteTrack)

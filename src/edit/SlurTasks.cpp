@@ -97,7 +97,7 @@ void CAddSlurTask::Execute()
     Run();
     // The notes stay selected after a bend (so that another bend can follow).
     if (score != nullptr && commandId != cmd::AddMark)
-        score->selection.Clear();
+        score->selection.DeselectAll();
 }
 
 int CAddSlurTask::Span() const
@@ -561,7 +561,7 @@ bool SlurFromCurrentItem (CScore& score, CBarItem& item)
         if (pushed)
             if (auto* slur = raw->MadeItem())
             {
-                score.selection.Clear();
+                score.selection.DeselectAll();
                 score.selection.ExtendBounds (*slur, -1, score.GetTrkBar (raw->Made().track, raw->Made().bar));
             }
         return true;

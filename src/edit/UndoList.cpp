@@ -28,6 +28,21 @@ CScoreTask& TaskOf (const std::unique_ptr<CUndoEntry>& entry)
 {
     return static_cast<CScoreTask&> (*entry);
 }
+// A task, its undo and its redo leave items flagged selected as they found, made or
+// restored them: the selection's bounds and counters are taken from those flags again,
+// so that the next command acts on what is drawn selected.
+void ResyncSelections (CScore& a, CScore* b = nullptr, CScore* c = nullptr)
+{
+    a.selection.SetOwner (&a);
+    a.selection.Resync();
+    for (auto* other : { b, c })
+        if (other != nullptr && other != &a)
+        {
+            other->selection.SetOwner (other);
+            other->selection.Resync();
+        }
+}
+
 // Puts back whatever a failed task had saved (its ok flag may be clear by then) and
 // drops it; the list stays as it was.
 void RollBack (std::unique_ptr<CScoreTask>& task)
@@ -42,6 +57,7 @@ void CUndoList::DoTask (std::unique_ptr<CScoreTask> task)
 {
     if (task == nullptr)
         return;
+    CScore* worked = task->GetScore();
     try
     {
         if (! task->RunDialog())
@@ -64,6 +80,7 @@ void CUndoList::DoTask (std::unique_ptr<CScoreTask> task)
     ForgetItemPointers();
     if (task != nullptr && score.currentTask == task.get())
         score.currentTask = nullptr;
+    ResyncSelections (score, worked, score.fullScore);
 }
 
 void CUndoList::AddTask (std::unique_ptr<CScoreTask> task)
@@ -106,6 +123,7 @@ void CUndoList::Undo()
     task.Exchange();
     MarkChanged (full);
     task.Refresh();
+    ResyncSelections (full, &score, task.GetScore());
 }
 
 void CUndoList::Redo()
@@ -119,6 +137,7 @@ void CUndoList::Redo()
     task.Exchange();
     MarkChanged (full);
     task.Refresh();
+    ResyncSelections (full, &score, task.GetScore());
 }
 
 void CUndoList::MarkChanged (CScore& full)

@@ -840,7 +840,8 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         {
             if (!full.bars[b].AssignTo (doc->bars[b]))
                 return false;
-            doc->bars[b].lineBreak = 0;
+            doc->bars[b].lineBreak = doc->bars[b].makeSystem = 0;
+            doc->bars[b].SetFlag (CBar::kSplitSystem, false);
             auto& measureItems = doc->bars[b].Items();
             for (auto* i = measureItems.FirstLive(); i != nullptr; i = measureItems.NextLive (i))
                 if (i->type == ItemType::kText && static_cast<CText&> (*i).textType == kRehearsalMark)
@@ -908,6 +909,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
             line.vOffset = l > 0 && tall ? 1400 : 0;
         }
         ResetJumpHeights (*doc);
+        doc->TakePartBreaks();
         ApplyAlterations (*doc);
         doc->Update (TScoreUpdate::Measures());
         // The page-attached texts and pictures of the full score.

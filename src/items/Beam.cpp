@@ -241,7 +241,7 @@ bool CBeam::OwnsNote (const CBarItem& item, int barDelta) const
     return barDelta >= 0 && barDelta <= firstPart.endBar;
 }
 
-int CBeam::CollectNotes (CRawHead** out, int capacity, const CItemContext& ctx) const
+int CBeam::CollectNotes (CRawHead** out, int capacity, const CItemContext& ctx, int* bars) const
 {
     if (capacity <= 0)
         return 0;
@@ -251,9 +251,26 @@ int CBeam::CollectNotes (CRawHead** out, int capacity, const CItemContext& ctx) 
     const int n = std::clamp (
         ctx.NotesInSpan (GetStaff(), GetVoice(), firstPart.startSlot, toSlot, found.data(), capacity), 0, capacity);
     int count = 0;
-    for (int i = 0; i < n; ++i)
-        if (found[(size_t) i] != nullptr && !found[(size_t) i]->IsDeleted() && OwnsNote (*found[(size_t) i], 0))
-            out[count++] = static_cast<CRawHead*> (found[(size_t) i]);
+    const auto take = [&] (int m, int delta)
+    {
+        for (int i = 0; i < m && count < capacity; ++i)
+            if (found[(size_t) i] != nullptr && !found[(size_t) i]->IsDeleted() && OwnsNote (*found[(size_t) i], delta))
+            {
+                if (bars != nullptr)
+                    bars[count] = delta;
+                out[count++] = static_cast<CRawHead*> (found[(size_t) i]);
+            }
+    };
+    take (n, 0);
+    if (bars == nullptr)
+        return count;
+    for (int d = 1; d <= firstPart.endBar && count < capacity; ++d)
+    {
+        const int last = d == firstPart.endBar ? firstPart.endSlot : 1024;
+        const int m = std::clamp (ctx.NotesInLaterBar (d, GetStaff(), GetVoice(), last, found.data(), capacity - count), 0,
+                                  capacity - count);
+        take (m, d);
+    }
     return count;
 }
 
@@ -428,11 +445,13 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 
     // Stems: from each notated note's head to the beam line.
     CRawHead* notes[kMaxNotes];
-    const int count = Has (kNoStems) ? 0 : CollectNotes (notes, kMaxNotes, ctx);
+    int noteBars[kMaxNotes];
+    const int count = Has (kNoStems) ? 0 : CollectNotes (notes, kMaxNotes, ctx, noteBars);
     struct TStemEnd
     {
         int x, y1, y2;
         int slot;
+        int bar; // measures after the beam's
         bool up;
     };
     std::vector<TStemEnd> stems;
@@ -443,14 +462,17 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         const auto& note = *static_cast<const CNote*> (notes[i]);
         if (note.GetHeadCount() == 0)
             continue;
-        const auto geometry = note.GetStemGeometry (w, ctx);
+        auto geometry = note.GetStemGeometry (w, ctx);
+        // A note of a later measure stands at its slot there.
+        if (noteBars[i] > 0)
+            geometry.x += f.GetSpanEndX (noteBars[i], note.slot, 0) - f.SlotToX (note.slot);
         int y2 = LineY (e, geometry.x);
         if (i == 0)
             y2 = e.start.y;
         else if (i == count - 1)
             y2 = e.end.y;
         y2 += note.IsStemUp() ? -stemW : stemW;
-        stems.push_back ({geometry.x, geometry.y1, y2, note.slot, note.IsStemUp()});
+        stems.push_back ({geometry.x, geometry.y1, y2, note.slot, noteBars[i], note.IsStemUp()});
     }
     if (firstPart.IsFractional() && !Has (kIsTremolo))
     {
@@ -520,15 +542,13 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         {
             auto find = [&stems] (int bar, int slotValue) -> const TStemEnd*
             {
-                if (bar != 0)
-                    return nullptr;
                 for (const auto& st : stems)
-                    if (st.slot == slotValue)
+                    if (st.slot == slotValue && st.bar == bar)
                         return &st;
                 return nullptr;
             };
-            // An end in a later measure lies at its own position there: the stems of a
-            // later measure are not collected here.
+            // An end in a later measure without a stem found there (on another system)
+            // lies at its own position.
             const auto* a1 = find (s.startBar, s.startSlot);
             const auto* a2 = find (s.endBar, s.endSlot);
             if ((a1 == nullptr && s.startBar == 0) || (a2 == nullptr && s.endBar == 0))

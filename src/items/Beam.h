@@ -166,8 +166,10 @@ struct CBeam : CBarItem
     // Whether a note or rest of the cell `barDelta` bars after the beam's belongs to it.
     bool OwnsNote (const CBarItem& item, int barDelta) const;
     // The notes and rests of the current cell the beam covers, in buffer order (at most
-    // capacity, never more than kMaxNotes).
-    int CollectNotes (CRawHead** out, int capacity, const CItemContext& ctx) const;
+    // capacity, never more than kMaxNotes). With bars, those of the later measures it runs
+    // into on the same system follow, each with its measure (counted from the beam's) in
+    // bars.
+    int CollectNotes (CRawHead** out, int capacity, const CItemContext& ctx, int* bars = nullptr) const;
 
     // The y of the beam line at an x between the segment-0 ends.
     static int LineY (const TEnds& e, int x);

@@ -306,6 +306,14 @@ public:
     // The notes and rests of a staff and voice between two slots of the cell, both
     // included, in clock order; returns how many were put into out.
     virtual int NotesInSpan (int, int, int, int, CBarItem**, int) const { return 0; }
+    // The notes and rests of a staff and voice of the cell barOffset measures later, up to
+    // a slot (included), in clock order, when that measure stands on the cell's system; 0
+    // otherwise.
+    virtual int NotesInLaterBar (int /*barOffset*/, int /*staff*/, int /*voice*/, int /*toSlot*/, CBarItem** /*out*/,
+                                 int /*capacity*/) const
+    {
+        return 0;
+    }
     // The items of the staff and voice from one note to another across cells, in order;
     // -1 when the context searches only the current cell.
     virtual int ItemsBetween (const CBarItem&, const CBarItem&, CBarItem**, int) const { return -1; }

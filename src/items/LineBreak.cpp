@@ -38,6 +38,6 @@ CLineBreak* SetLineBreakRecord (CItemBuffer& cell, int kind, int count)
     alignas (8) uint8_t bytes[CLineBreak::kSize] = {};
     auto* fresh = reinterpret_cast<CLineBreak*> (bytes);
     fresh->InitLineBreak (kind, count);
-    return static_cast<CLineBreak*> (cell.AppendItem (*fresh));
+    return static_cast<CLineBreak*> (cell.InsertItemSorted (*fresh));
 }
 } // namespace kantorel

@@ -45,7 +45,7 @@ static_assert (offsetof (CLineBreak, makeSystem) == 24);
 #pragma GCC diagnostic pop
 
 // The full score's side of setting a break of a kind on a cell: every line-break record
-// of the cell is marked deleted and, unless the kind is 0, a new one appended. Returns
+// of the cell is marked deleted and, unless the kind is 0, a new one put in at clock 0. Returns
 // the new record (null for kind 0 or when appending fails).
 CLineBreak* SetLineBreakRecord (CItemBuffer& cell, int kind, int count);
 } // namespace kantorel

@@ -7,6 +7,7 @@
 
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/LineBreak.h"
 #include "items/PageText.h"
 #include "settings/AppearancePrefs.h"
 
@@ -120,6 +121,10 @@ bool CScore::BreakSystems (bool refresh)
                 || !CellHasMoreThanRests (*this, e))
                 f = std::max<int> (f, eng.emptyBarMinSpace);
             bool forced = false, suppress = false;
+            // The score's first measure starts a system anyway: measures made into a
+            // system there open their span without a break.
+            if (e == 0 && bar.makeSystem > 0)
+                spanEnd = e + bar.makeSystem;
             if (e > 0)
             {
                 if (bar.makeSystem > 0)
@@ -134,7 +139,8 @@ bool CScore::BreakSystems (bool refresh)
                     forced = true;
                     spanEnd = -1;
                 }
-                else if (bars[e - 1].lineBreak == 1 || bars[e - 1].lineBreak == 2)
+                else if (bars[e - 1].lineBreak == 1 || bars[e - 1].lineBreak == 2
+                         || bars[e - 1].GetFlag (CBar::kSplitSystem))
                     forced = true;
                 if (barsPerSystem)
                 {
@@ -546,7 +552,7 @@ void CScore::ShrinkToFitPage()
     }
 }
 
-void CScore::SetBreak (int kind, int, int b, int count)
+void CScore::SetBreak (int kind, int track, int b, int count)
 {
     auto* bar = GetBar (b);
     if (bar == nullptr)
@@ -563,6 +569,60 @@ void CScore::SetBreak (int kind, int, int b, int count)
     bar->makeSystem = (uint8_t) n;
     bar->lineBreak = (uint8_t) std::clamp (kind, 0, 3);
     BreakSystems (true);
+    RecordPartBreak (kind, track, b, n);
+}
+
+void CScore::RecordPartBreak (int kind, int track, int b, int n)
+{
+    // A part view's break is kept in the full score, in the cell of the part's track, so
+    // that the part built again takes it (TakePartBreaks); the full score's own measure
+    // gives way. What the part's other tracks kept there before goes, so that one record
+    // holds the measure's break.
+    if (fullScore == nullptr || fullScore == this)
+        return;
+    auto& full = *fullScore;
+    const auto* main = GetMainScoreTrack (track);
+    if (main == nullptr || main == GetTrack (track) || full.GetBar (b) == nullptr)
+        return;
+    auto& bar = full.bars[b];
+    bar.lineBreak = bar.makeSystem = 0;
+    const int last = kind == 3 ? std::min (b + n, full.bars.Count()) - 1 : b;
+    for (int t = 0; t < tracks.Count(); ++t)
+        if (const auto* other = GetMainScoreTrack (t); other != nullptr && other != &tracks[t])
+            for (int i = b; i <= last; ++i)
+                if (auto* cell = full.GetTrkBar (other->GetIndex(), i); cell != nullptr && cell->HasBuffer())
+                    SetLineBreakRecord (cell->Items(), 0, 0);
+    if (auto* cell = full.GetTrkBar (main->GetIndex(), b); cell != nullptr && kind != 0)
+        SetLineBreakRecord (cell->Items(), kind, n);
+}
+
+void CScore::TakePartBreaks()
+{
+    if (fullScore == nullptr || fullScore == this)
+        return;
+    auto& full = *fullScore;
+    const int count = std::min (bars.Count(), full.bars.Count());
+    for (int t = 0; t < tracks.Count(); ++t)
+    {
+        const auto* main = GetMainScoreTrack (t);
+        if (main == nullptr || main == &tracks[t])
+            continue;
+        for (int b = 0; b < count; ++b)
+        {
+            auto* cell = full.GetTrkBar (main->GetIndex(), b);
+            if (cell == nullptr || ! cell->HasBuffer())
+                continue;
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type == CLineBreak::kType && i->size >= CLineBreak::kSize)
+                {
+                    const auto& record = static_cast<const CLineBreak&> (*i);
+                    if (record.lineBreak < 1 || record.lineBreak > 3)
+                        continue;
+                    bars[b].lineBreak = (uint8_t) record.lineBreak;
+                    bars[b].makeSystem = (uint8_t) (record.lineBreak == 3 ? std::clamp<int> (record.makeSystem, 1, 255) : 0);
+                }
+        }
+    }
 }
 
 void CScore::Relayout()

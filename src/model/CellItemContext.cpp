@@ -723,6 +723,22 @@ int CCellItemContext::NotesInSpan (int staffIndex, int voice, int fromSlot, int 
     return n;
 }
 
+int CCellItemContext::NotesInLaterBar (int barOffset, int staffIndex, int voice, int toSlot, CBarItem** out,
+                                       int capacity) const
+{
+    if (out == nullptr || cell == nullptr || barOffset <= 0)
+        return 0;
+    auto* later = cell->Neighbour (barOffset);
+    if (later == nullptr || ! later->HasBuffer() || later->GetLine() != cell->GetLine())
+        return 0;
+    int n = 0;
+    CBarItem* cursor = nullptr;
+    while (n < capacity && later->NextNoteOrRest (cursor, {staffIndex, voice}))
+        if (cursor->Ops().GetSlot (*cursor) <= toSlot)
+            out[n++] = cursor;
+    return n;
+}
+
 bool CCellItemContext::FindNextLyricX (int staffRow, int voice, int slot, int verse, int& x) const
 {
     int count = 0;

@@ -131,6 +131,7 @@ public:
     TFoundItem FindStartNote (const CBarItem& spanner) const override;
     TFoundItem FindEndNote (const CBarItem& spanner) const override;
     int NotesInSpan (int staff, int voice, int fromSlot, int toSlot, CBarItem** out, int capacity) const override;
+    int NotesInLaterBar (int barOffset, int staff, int voice, int toSlot, CBarItem** out, int capacity) const override;
     bool FindNextLyricX (int staff, int voice, int slot, int verse, int& x) const override;
     bool FindNoteAfter (int staff, int voice, int slot, int n, TNoteAt& out) const override;
     int NextOfSameTypeBar (const CBarItem& item) const override;

@@ -481,7 +481,13 @@ public:
     // Whether a page's last system reaches below the page's usable height.
     bool HasOverfullPage() const;
     bool IsBarsEvenly() const;
+    // Sets the measure's break (kind 0 none, 1 page, 2 system, 3 the next count measures
+    // one system) and breaks the systems again; in a part view also records it for the
+    // part's track in the full score.
     void SetBreak (int kind, int track, int bar, int count);
+    // In a part view: the measures take the breaks the full score keeps for the part's
+    // tracks (what SetBreak recorded there when the part was last shown).
+    void TakePartBreaks();
     // The page a page item stands on (-1 for none), and moving it to another.
     static int PageItemPage (const CBarItem& item);
     static void SetPageItemPage (CBarItem& item, int page);
@@ -687,6 +693,8 @@ public:
     void FreeFileLists();
 
 private:
+    // SetBreak's record of a part view's break in the full score.
+    void RecordPartBreak (int kind, int track, int bar, int count);
     friend class CUndoList;
     std::vector<std::unique_ptr<CUndoEntry>> undoList;
     int undoIndex = 0;

@@ -124,49 +124,33 @@ void CSelection::AddUpdateRect (juce::Rectangle<int> rect, int page)
     updates.push_back ({page, rect});
 }
 
-void CSelection::ExtendBounds (CBarItem& item, int head, CTrkBar* cell)
+void CSelection::WidenBounds (CBarItem& item, CTrkBar& cell)
 {
-    if (cell != nullptr && score != nullptr)
+    if (score == nullptr)
+        return;
+    const int t = cell.track;
+    const int m = cell.GetIndex() >= 0 ? cell.GetIndex() : score->current.bar;
+    const int s = item.Ops().GetStaff (item);
+    int system = 0, page = 0;
+    if (const auto* bar = score->GetBar (m))
     {
-        const int t = cell->track;
-        const int m = cell->GetIndex() >= 0 ? cell->GetIndex() : score->current.bar;
-        const int s = item.Ops().GetStaff (item);
-        int system = 0, page = 0;
-        if (const auto* bar = score->GetBar (m))
-        {
-            system = score->scrollView || bar->line == nullptr ? 0 : bar->line->GetIndex();
-            page = PageOfBar (*score, *bar);
-        }
-        if (t < firstTrack || (t == firstTrack && s < firstStaff))
-            firstStaff = s;
-        if (t > lastTrack || (t == lastTrack && s > lastStaff))
-            lastStaff = s;
-        firstTrack = std::min (firstTrack, t);
-        lastTrack = std::max (lastTrack, t);
-        firstPage = std::min (firstPage, page);
-        lastPage = std::max (lastPage, page);
-        firstSystem = std::min (firstSystem, system);
-        lastSystem = std::max (lastSystem, system);
-        if (m < firstBar)
-            firstBar = m, firstClock = kNone, firstSlot = kNone;
-        if (m > lastBar)
-            lastBar = m, lastClock = kNoLastClock, lastSlot = kNoLastClock;
-        const int slot = item.Ops().GetSlot (item), clock = item.Ops().GetClock (item);
-        if (m == firstBar)
-        {
-            firstSlot = std::min (firstSlot, slot);
-            firstClock = std::min (firstClock, clock);
-        }
-        if (m == lastBar)
-        {
-            lastSlot = std::max (lastSlot, slot);
-            lastClock = std::max (lastClock, clock);
-        }
+        system = score->scrollView || bar->line == nullptr ? 0 : bar->line->GetIndex();
+        page = PageOfBar (*score, *bar);
     }
-    MarkSelected (*this, item, head);
+    if (t < firstTrack || (t == firstTrack && s < firstStaff))
+        firstStaff = s;
+    if (t > lastTrack || (t == lastTrack && s > lastStaff))
+        lastStaff = s;
+    firstTrack = std::min (firstTrack, t);
+    lastTrack = std::max (lastTrack, t);
+    firstPage = std::min (firstPage, page);
+    lastPage = std::max (lastPage, page);
+    firstSystem = std::min (firstSystem, system);
+    lastSystem = std::max (lastSystem, system);
+    WidenClocks (m, item);
 }
 
-void CSelection::ExtendBoundsInBar (CBarItem& item, CBar& bar)
+void CSelection::WidenBoundsInBar (CBarItem& item, CBar& bar)
 {
     if (firstTrack > 0 || (firstTrack == 0 && firstStaff > 0))
         firstStaff = 0;
@@ -174,13 +158,17 @@ void CSelection::ExtendBoundsInBar (CBarItem& item, CBar& bar)
         lastStaff = 0;
     firstTrack = std::min (firstTrack, 0);
     lastTrack = std::max (lastTrack, 0);
-    const int m = bar.GetIndex();
     const int page = score != nullptr ? PageOfBar (*score, bar) : 0;
     const int system = bar.line != nullptr && (score == nullptr || !score->scrollView) ? bar.line->GetIndex() : 0;
     firstPage = std::min (firstPage, page);
     lastPage = std::max (lastPage, page);
     firstSystem = std::min (firstSystem, system);
     lastSystem = std::max (lastSystem, system);
+    WidenClocks (bar.GetIndex(), item);
+}
+
+void CSelection::WidenClocks (int m, CBarItem& item)
+{
     if (m < firstBar)
         firstBar = m, firstClock = kNone, firstSlot = kNone;
     if (m > lastBar)
@@ -190,7 +178,88 @@ void CSelection::ExtendBoundsInBar (CBarItem& item, CBar& bar)
         firstSlot = std::min (firstSlot, slot), firstClock = std::min (firstClock, clock);
     if (m == lastBar)
         lastSlot = std::max (lastSlot, slot), lastClock = std::max (lastClock, clock);
+}
+
+void CSelection::ExtendBounds (CBarItem& item, int head, CTrkBar* cell)
+{
+    if (cell != nullptr)
+        WidenBounds (item, *cell);
+    MarkSelected (*this, item, head);
+}
+
+void CSelection::ExtendBoundsInBar (CBarItem& item, CBar& bar)
+{
+    WidenBoundsInBar (item, bar);
     MarkSelected (*this, item, -1);
+}
+
+void CSelection::Resync()
+{
+    ClearCounters();
+    firstPage = firstTrack = firstStaff = firstSystem = firstBar = firstClock = firstSlot = kNone;
+    lastPage = lastTrack = lastStaff = lastSystem = lastBar = lastClock = lastSlot = -1;
+    selectedColour = -1;
+    if (score == nullptr)
+        return;
+    CBarItem* only = nullptr;
+    const auto count = [this, &only] (CBarItem& i)
+    {
+        ++itemCount;
+        CountKind (*this, i);
+        only = &i;
+    };
+    for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
+        if (i->Ops().IsSelected (*i))
+            count (*i);
+    for (auto& bar : score->bars)
+        for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+            if (i->Ops().IsSelected (*i))
+            {
+                WidenBoundsInBar (*i, bar);
+                count (*i);
+            }
+    for (int t = 0; t < score->tracks.Count(); ++t)
+        for (int b = 0; b < score->bars.Count(); ++b)
+        {
+            auto* cell = score->GetTrkBar (t, b);
+            if (cell == nullptr)
+                continue;
+            if (cell->IsAnyStaffSelected())
+            {
+                // A flagged cell holds its track and measure in the range, items or not.
+                int s0 = 4, s1 = -1;
+                for (int k = 0; k < 4; ++k)
+                    if (cell->staffSelected[k] != 0)
+                        s0 = std::min (s0, k), s1 = k;
+                if (t < firstTrack || (t == firstTrack && s0 < firstStaff))
+                    firstStaff = s0;
+                if (t > lastTrack || (t == lastTrack && s1 > lastStaff))
+                    lastStaff = s1;
+                firstTrack = std::min (firstTrack, t);
+                lastTrack = std::max (lastTrack, t);
+                if (b < firstBar)
+                    firstBar = b, firstClock = kNone, firstSlot = kNone;
+                if (b > lastBar)
+                    lastBar = b, lastClock = kNoLastClock, lastSlot = kNoLastClock;
+                const auto& bar = score->bars[b];
+                const int page = PageOfBar (*score, bar);
+                const int system = score->scrollView || bar.line == nullptr ? 0 : bar.line->GetIndex();
+                firstPage = std::min (firstPage, page);
+                lastPage = std::max (lastPage, page);
+                firstSystem = std::min (firstSystem, system);
+                lastSystem = std::max (lastSystem, system);
+            }
+            if (! cell->HasBuffer())
+                continue;
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->Ops().IsSelected (*i))
+                {
+                    WidenBounds (*i, *cell);
+                    count (*i);
+                }
+        }
+    if (itemCount == 1 && only != nullptr)
+        selectedColour = only->Ops().GetColour (*only);
 }
 
 juce::Rectangle<int> CSelection::CellRect (CTrkBar& cell)

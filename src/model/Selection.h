@@ -87,6 +87,11 @@ public:
     void FlushUpdates();
     // Hands the update list to the page panes, keeping the selection.
     void RepaintUpdates();
+    // Bounds and counters again from what the score holds flagged selected (items of the
+    // page, the measures and the cells, and the cells' staff flags) over the whole score,
+    // after a change that may have left them apart: a task's run, its undo or its redo.
+    // The update list, the anchor and the mode stay.
+    void Resync();
     // Recounts the counters from the score and clamps the bounds to it; the last selected
     // cell item met, null when there is none or the range is empty.
     CBarItem* CountItems();
@@ -169,6 +174,11 @@ public:
     bool valid = true;
 
 private:
+    // The bounds widened by an item of the cell (of the measure's own buffer), which is
+    // neither marked nor counted.
+    void WidenBounds (CBarItem& item, CTrkBar& cell);
+    void WidenBoundsInBar (CBarItem& item, CBar& bar);
+    void WidenClocks (int bar, CBarItem& item);
     void ClearCounters();
     void Repaint();
     bool SelectFinishedOnPage (bool any);

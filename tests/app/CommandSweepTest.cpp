@@ -1,6 +1,8 @@
 // Every task command of the command table, run as the menu runs it on real scores: with
 // everything selected and with nothing selected, each leaves a sound score, and its undo
-// step gives back exactly the score it found; redo gives back what it made. Dialogs the
+// step gives back exactly the score it found; redo gives back what it made. After the
+// command, its undo and its redo, what is flagged selected is what the selection counts
+// and bounds (the next command acts on what is drawn selected). Dialogs the
 // commands open are closed with Done, so each runs with its dialog's defaults.
 
 #include "app/Commands.h"
@@ -15,6 +17,7 @@
 #include "dialogs/ProgressDlg.h"
 #include "exchange/ScoreDump.h"
 #include "files/OpenResult.h"
+#include "items/ItemOps.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "support/TestData.h"
@@ -122,6 +125,36 @@ struct CommandSweep : ::testing::Test
         return s;
     }
 
+    // Where the selected items' flags and the selection's counters disagree: the count of
+    // flagged items against the item counter, and a flagged cell item outside the bounds.
+    // Empty when they agree.
+    static juce::String SelectionMismatch (CScore& score)
+    {
+        const auto& sel = score.selection;
+        int flagged = 0;
+        juce::String outside;
+        for (auto* i = score.pageItems.FirstLive(); i != nullptr; i = score.pageItems.NextLive (i))
+            flagged += i->Ops().IsSelected (*i) ? 1 : 0;
+        for (auto& bar : score.bars)
+            for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+                flagged += i->Ops().IsSelected (*i) ? 1 : 0;
+        for (int t = 0; t < score.tracks.Count(); ++t)
+            for (int b = 0; b < score.bars.Count(); ++b)
+                if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+                    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                        if (i->Ops().IsSelected (*i))
+                        {
+                            ++flagged;
+                            if (outside.isEmpty()
+                                && (t < sel.firstTrack || t > sel.lastTrack || b < sel.firstBar || b > sel.lastBar))
+                                outside = "; a selected item of track " + juce::String (t) + " measure " + juce::String (b)
+                                          + " lies outside the bounds";
+                        }
+        if (flagged == sel.itemCount && outside.isEmpty())
+            return {};
+        return juce::String (flagged) + " items flagged selected, " + juce::String (sel.itemCount) + " counted" + outside;
+    }
+
     // The ids to try of each filled task row: its first and last.
     static std::vector<int> TaskIds()
     {
@@ -186,6 +219,8 @@ struct CommandSweep : ::testing::Test
             }
             ASSERT_TRUE (score->CheckStructure().wasOk()) << Name (id) << ": " << score->CheckStructure().getErrorMessage();
             const auto after = Fingerprint (*score);
+            const auto ranSelection = SelectionMismatch (*score);
+            EXPECT_TRUE (ranSelection.isEmpty()) << Name (id) << ", run: " << ranSelection;
             if (score->GetUndoIndex() <= steps)
             {
                 EXPECT_TRUE (after == before) << Name (id) << " changed the score without an undo step; "
@@ -208,6 +243,8 @@ struct CommandSweep : ::testing::Test
                 }
             }
             const auto back = Fingerprint (*score);
+            const auto undoneSelection = SelectionMismatch (*score);
+            EXPECT_TRUE (undoneSelection.isEmpty()) << Name (id) << ", undone: " << undoneSelection;
             EXPECT_TRUE (back == before) << Name (id) << ": undo does not give the score back; "
                                              << FirstDifference (before, back);
             if (back != before)
@@ -219,6 +256,8 @@ struct CommandSweep : ::testing::Test
             }
             Invoke (cmd::Redo);
             const auto redone = Fingerprint (*score);
+            const auto redoneSelection = SelectionMismatch (*score);
+            EXPECT_TRUE (redoneSelection.isEmpty()) << Name (id) << ", redone: " << redoneSelection;
             EXPECT_TRUE (redone == after) << Name (id) << ": redo does not make it again; "
                                           << FirstDifference (after, redone);
             Invoke (cmd::Undo);

@@ -1,4 +1,5 @@
 #include "EditFixture.h"
+#include "files/OpenResult.h"
 #include "files/ScoreXml.h"
 #include "support/CheckedXmlOut.h"
 
@@ -13,6 +14,8 @@
 #include "model/Page.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
+
+#include <set>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -45,7 +48,7 @@ protected:
     // Selects measures first..last of both tracks (their notes).
     void SelectBars (int first, int last)
     {
-        score.selection.Clear();
+        score.selection.DeselectAll();
         Select (0, first, 1, last);
     }
     // Runs a command: one undo step of that name, a changed document, and undo and redo
@@ -169,6 +172,75 @@ TEST_F (MeasureCommands, SplitAndCombineChangeTheCurrentSystemOnly)
     EXPECT_EQ (score.bars[0].lineBreak, 0);
 }
 
+// The systems a document read back from its saved form breaks into.
+std::vector<int> CountsAfterSaveAndOpen (const CScore& score)
+{
+    XmlTree tree ("Score");
+    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
+    CScore back;
+    if (CScoreXml::ReadXml (back, *tree.Root()) != kOpenOk)
+        return {};
+    back.BreakSystems (false);
+    return Counts (back);
+}
+
+TEST_F (MeasureCommands, ASplitSurvivesBreakingAgainAndASaveAndCombiningUndoesIt)
+{
+    score.SetSystemBreaks (true, { 4 });
+    score.BreakSystems (false);
+    ASSERT_EQ (Counts (score), (std::vector<int> { 4 })); // the four measures fit one system
+    score.SetCurrent (0, 1, 0);
+    RunAndRoundTrip (cmd::SplitSystemAfterMeasure, "Enter Break");
+    EXPECT_TRUE (score.bars[1].GetFlag (CBar::kSplitSystem));
+    EXPECT_EQ (score.bars[1].lineBreak, 0);
+    EXPECT_EQ (Counts (score), (std::vector<int> { 2, 2 }));
+    // A respace breaks the systems again; so does opening the saved document.
+    score.BreakSystems (false);
+    EXPECT_EQ (Counts (score), (std::vector<int> { 2, 2 }));
+    EXPECT_EQ (CountsAfterSaveAndOpen (score), (std::vector<int> { 2, 2 }));
+
+    score.SetCurrent (0, 0, 0);
+    RunAndRoundTrip (cmd::CombineWithNextSystem, "Enter Break");
+    EXPECT_FALSE (score.bars[1].GetFlag (CBar::kSplitSystem));
+    EXPECT_EQ (Counts (score), (std::vector<int> { 4 }));
+    // Measures that fit one system anyway need no span to stay together.
+    EXPECT_EQ (score.bars[0].makeSystem, 0);
+    score.BreakSystems (false);
+    EXPECT_EQ (Counts (score), (std::vector<int> { 4 }));
+}
+
+TEST_F (MeasureCommands, ASplitInsideAMeasuresMadeIntoASystemEndsTheirSpanThere)
+{
+    score.bars[0].lineBreak = 3;
+    score.bars[0].makeSystem = 3;
+    score.BreakSystems (false);
+    ASSERT_EQ (Counts (score), (std::vector<int> { 3, 1 }));
+    score.SetCurrent (0, 0, 0);
+    RunAndRoundTrip (cmd::SplitSystemAfterMeasure, "Enter Break");
+    EXPECT_EQ (score.bars[0].makeSystem, 1);
+    score.BreakSystems (false);
+    EXPECT_EQ (Counts (score), (std::vector<int> { 1, 2, 1 }));
+}
+
+TEST_F (MeasureCommands, CombinedSystemsTooWideForOneStayTogether)
+{
+    // Every measure needs most of a system: breaking by width gives each its own.
+    for (auto& bar : score.bars)
+        bar.userWidth = bar.bcWidth = (int16_t) (score.lines[0].width * 2 / 3);
+    score.BreakSystems (false);
+    const auto alone = Counts (score);
+    ASSERT_GE (alone.size(), 2u);
+    score.SetCurrent (0, 0, 0);
+    RunAndRoundTrip (cmd::CombineWithNextSystem, "Enter Break");
+    const int joined = alone[0] + alone[1];
+    EXPECT_EQ (Counts (score)[0], joined);
+    EXPECT_EQ (score.bars[0].lineBreak, 3);
+    EXPECT_EQ (score.bars[0].makeSystem, joined);
+    score.BreakSystems (false);
+    EXPECT_EQ (Counts (score)[0], joined);
+    EXPECT_EQ (CountsAfterSaveAndOpen (score)[0], joined);
+}
+
 TEST_F (MeasureCommands, LockAndUnlockSetTheSelectedMeasuresSpacingFlag)
 {
     SelectBars (1, 2);
@@ -176,7 +248,7 @@ TEST_F (MeasureCommands, LockAndUnlockSetTheSelectedMeasuresSpacingFlag)
     for (int b = 0; b < 4; ++b)
         EXPECT_EQ (score.bars[b].GetFlag (CBar::kLocked), b == 1 || b == 2) << b;
     RunUnchanged (cmd::Lock);
-    score.selection.Clear();
+    score.selection.DeselectAll();
     score.SetCurrent (0, 2, 0);
     RunAndRoundTrip (cmd::Unlock, "Unlock Measure Spacing");
     EXPECT_TRUE (score.bars[1].GetFlag (CBar::kLocked));
@@ -190,8 +262,7 @@ TEST_F (MeasureCommands, FillInRestsFillsTheGapsOfTheSelectedCells)
     // Cell (0, 1): notes at beats 1 and 3 leave a gap between them and after them.
     score.GetTrkBar (0, 1)->AddItem (*TRecord (ItemType::kNote, 960, 0, 64));
     score.Relayout();
-    SelectBars (1, 1);
-    score.selection.Clear();
+    score.selection.DeselectAll();
     Select (0, 1, 0, 1);
     RunAndRoundTrip (cmd::FillInRests, "Fill in Rests");
     const auto rests = Rests (0, 1);
@@ -204,7 +275,7 @@ TEST_F (MeasureCommands, FillInRestsFillsTheGapsOfTheSelectedCells)
     for (auto* i : Items (score, 1, 2))
         i->MarkDeleted();
     score.GetTrkBar (1, 2)->Compact();
-    score.selection.Clear();
+    score.selection.DeselectAll();
     score.SetCurrent (1, 2, 0);
     RunUnchanged (cmd::FillInRests);
 }
@@ -388,6 +459,32 @@ TEST_F (MeasureCommands, BarlineToolSetsTheBarlineNearestTheClick)
     EXPECT_EQ (score.bars[3].GetRightType(), 0);
     EXPECT_EQ (score.bars[3].FindEndRepeat(), nullptr);
     RunUnchanged (cmd::FirstBarline);
+}
+
+TEST_F (MeasureCommands, ThePopUpMenusBarLinesSetTheirKinds)
+{
+    score.SetSystemBreaks (true, { 4 });
+    auto& press = EditState().pressPos;
+    score.SetCurrent (0, 1, 0);
+    press.bar = 1;
+    press.slot = 800;
+    // Every kind the menu offers sets a type of its own; the ids without a kind set none.
+    std::set<int> types;
+    for (const auto& kind : CBarlineTask::MenuKinds())
+    {
+        const int type = CBarlineTask::RightType (kind.command);
+        ASSERT_GE (type, 0) << kind.name;
+        EXPECT_TRUE (types.insert (type).second) << kind.name;
+        EXPECT_GE (kind.command, cmd::FirstBarline);
+        EXPECT_LE (kind.command, cmd::LastBarline);
+    }
+    const std::pair<int, int> cases[] = { { 5, 5 }, { 6, 6 }, { 7, 7 }, { 8, 8 } };
+    for (const auto& [offset, type] : cases)
+    {
+        RunAndRoundTrip (cmd::FirstBarline + offset, "Insert Bar Line");
+        EXPECT_EQ (score.bars[1].GetRightType(), type) << offset;
+    }
+    RunUnchanged (cmd::FirstBarline + 9);
 }
 
 TEST (MeasureNumberDialog, ShowsTheChoiceAndAnswersIt)

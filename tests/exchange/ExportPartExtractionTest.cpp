@@ -12,6 +12,7 @@
 #include "items/ItemAltered.h"
 #include "items/ItemOps.h"
 #include "items/ItemScratch.h"
+#include "items/LineBreak.h"
 #include "items/Jumper.h"
 #include "items/Rest.h"
 #include "items/Tempo.h"
@@ -318,6 +319,66 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
 
 namespace
 {
+// The live line-break records of a full-score cell: their kinds and counts.
+std::vector<std::pair<int, int>> BreakRecords (CScore& full, int track, int bar)
+{
+    std::vector<std::pair<int, int>> out;
+    auto& items = full.GetTrkBar (track, bar)->Items();
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->type == CLineBreak::kType)
+            out.push_back ({ static_cast<CLineBreak*> (i)->lineBreak, static_cast<CLineBreak*> (i)->makeSystem });
+    return out;
+}
+
+TEST_F (PartExtraction, APartsBreaksAreKeptInTheFullScoreAndComeBackWithThePart)
+{
+    using TRecords = std::vector<std::pair<int, int>>;
+    // The full score's own breaks stay out of the part.
+    score->bars[0].lineBreak = 3;
+    score->bars[0].makeSystem = 2;
+    score->bars[1].SetFlag (CBar::kSplitSystem, true);
+    AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto* part = documents.Get (0);
+    ASSERT_NE (part, nullptr);
+    EXPECT_EQ (part->bars[0].lineBreak, 0);
+    EXPECT_EQ (part->bars[0].makeSystem, 0);
+    EXPECT_FALSE (part->bars[1].GetFlag (CBar::kSplitSystem));
+
+    // A break set in the part: the full score keeps it in the cell of the part's track and
+    // its own measure gives way.
+    part->SetBreak (2, 0, 0, 0);
+    EXPECT_EQ (part->bars[0].lineBreak, 2);
+    EXPECT_EQ (BreakRecords (*score, 1, 0), (TRecords { { 2, 0 } }));
+    EXPECT_TRUE (BreakRecords (*score, 0, 0).empty());
+    EXPECT_EQ (score->bars[0].lineBreak, 0);
+    EXPECT_EQ (score->bars[0].makeSystem, 0);
+    EXPECT_TRUE (score->CheckStructure().wasOk());
+
+    // The part built again has it; one made into a system replaces it.
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    part = documents.Get (0);
+    ASSERT_NE (part, nullptr);
+    EXPECT_EQ (part->bars[0].lineBreak, 2);
+    EXPECT_EQ (part->lines.Count(), 2);
+    part->SetBreak (3, 0, 0, 2);
+    EXPECT_EQ (BreakRecords (*score, 1, 0), (TRecords { { 3, 2 } }));
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    part = documents.Get (0);
+    EXPECT_EQ (part->bars[0].lineBreak, 3);
+    EXPECT_EQ (part->bars[0].makeSystem, 2);
+
+    // No break: the record goes, and the part built again has none.
+    part->SetBreak (0, 0, 0, 0);
+    EXPECT_TRUE (BreakRecords (*score, 1, 0).empty());
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    EXPECT_EQ (documents.Get (0)->bars[0].lineBreak, 0);
+    // In the full score a break is its own measure's alone.
+    score->SetBreak (2, 1, 1, 0);
+    EXPECT_EQ (score->bars[1].lineBreak, 2);
+    EXPECT_TRUE (BreakRecords (*score, 1, 1).empty());
+}
+
 TEST_F (PartExtraction, RehearsalMarksStandAtThePartsHeight)
 {
     TItemScratch mark;

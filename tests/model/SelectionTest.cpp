@@ -235,6 +235,51 @@ TEST_F (Selection, DeselectAllClearsItemsFlagsMeasureAndPageItemsAndRepaintsThei
     EXPECT_EQ (pages.count (1), 1u);
 }
 
+// What a task's undo restores: items flagged selected and flagged cells, with counters
+// and bounds from before or after the task. Resync takes both from the flags again.
+TEST_F (Selection, ResyncTakesBoundsAndCountersFromWhatIsFlagged)
+{
+    auto& sel = s.selection;
+    auto* a = Note (1, 2, 480, 256, 1);
+    auto* b = Note (2, 7, 960, 300);
+    TItem tempo (ItemType::kTempo, 0);
+    auto* t = s.bars[4].AddItem (*tempo.Bar());
+    ASSERT_NE (t, nullptr);
+    a->Ops().Select (*a, kWholeItem);
+    b->Ops().Select (*b, kWholeItem);
+    t->Ops().Select (*t, kWholeItem);
+    Cell (0, 9).staffSelected[2] = 1; // a flagged cell without items
+    // Counters and bounds as a task left them: cleared.
+    sel.Clear();
+    sel.AddUpdateRect ({0, 0, 10, 10}, 1);
+    sel.Resync();
+    EXPECT_EQ (sel.itemCount, 3);
+    EXPECT_EQ (sel.noteCount, 2);
+    EXPECT_EQ (std::vector<int> ({sel.firstTrack, sel.lastTrack, sel.firstBar, sel.lastBar, sel.firstStaff, sel.lastStaff}),
+               std::vector<int> ({0, 2, 2, 9, 0, 0}));
+    EXPECT_EQ (sel.firstClock, 480);
+    EXPECT_EQ (sel.firstSlot, 256);
+    EXPECT_EQ (sel.lastClock, CSelection::kNoLastClock); // measure 9 is held by its flags alone
+    EXPECT_EQ (sel.firstPage, 0);
+    EXPECT_EQ (sel.lastPage, 1);
+    EXPECT_EQ (sel.GetUpdates().size(), 1u); // the repaints still to come stay
+    // Nothing is marked anew: what is no longer flagged leaves the counts.
+    a->Ops().Deselect (*a, kWholeItem);
+    t->Ops().Deselect (*t, kWholeItem);
+    Cell (0, 9).staffSelected[2] = 0;
+    sel.itemCount = 40;
+    sel.Resync();
+    EXPECT_EQ (sel.itemCount, 1);
+    EXPECT_EQ (std::vector<int> ({sel.firstTrack, sel.lastTrack, sel.firstBar, sel.lastBar}),
+               std::vector<int> ({2, 2, 7, 7}));
+    EXPECT_FALSE (a->IsSelected());
+    b->Ops().Deselect (*b, kWholeItem);
+    sel.Resync();
+    EXPECT_EQ (sel.itemCount, 0);
+    EXPECT_EQ (sel.firstBar, CSelection::kNone);
+    EXPECT_EQ (sel.lastTrack, -1);
+}
+
 TEST_F (Selection, BoundsPastTheScoreAfterDeletionsAreHeldToIt)
 {
     auto& sel = s.selection;

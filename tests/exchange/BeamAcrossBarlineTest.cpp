@@ -1,0 +1,76 @@
+// A beam that runs over a bar line, as a MusicXML file brings it: it joins its notes in
+// every measure it spans, with a stem for each.
+
+#include "ImportTestSupport.h"
+
+#include "items/Beam.h"
+#include "items/RawHead.h"
+#include "model/CellItemContext.h"
+#include "model/PagePicture.h"
+#include "model/TrkBar.h"
+#include "settings/FontTable.h"
+#include "support/TestData.h"
+
+#include <algorithm>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class BeamAcrossBarline : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        ASSERT_TRUE (SetUpProgramFonts());
+        const auto text = fixture ("beams/beam-across-barline.xml").loadFileAsString().toStdString();
+        ASSERT_EQ (Import (text), kImportOk);
+        score->MakeCurrent();
+    }
+};
+
+TEST_F (BeamAcrossBarline, TheBeamCollectsItsNotesOfBothMeasures)
+{
+    const auto beams = Items (0, 0, ItemType::kBeam);
+    ASSERT_EQ (beams.size(), 1u);
+    const auto& beam = *static_cast<CBeam*> (beams[0]);
+    ASSERT_EQ (beam.firstPart.endBar, 1);
+    const CCellItemContext items (*score->GetTrkBar (0, 0));
+    CRawHead* notes[CBeam::kMaxNotes];
+    int bars[CBeam::kMaxNotes];
+    ASSERT_EQ (beam.CollectNotes (notes, CBeam::kMaxNotes, items, bars), 3);
+    EXPECT_EQ (std::vector<int> (bars, bars + 3), (std::vector<int> { 0, 0, 1 }));
+    EXPECT_EQ (notes[2], Items (0, 1, ItemType::kNote)[0]);
+    // Without the measures asked for, the cell's own notes only.
+    EXPECT_EQ (beam.CollectNotes (notes, CBeam::kMaxNotes, items), 2);
+}
+
+TEST_F (BeamAcrossBarline, EveryNoteOfEitherMeasureHasItsStem)
+{
+    ASSERT_EQ (score->bars[0].GetLine(), score->bars[1].GetLine());
+    const TScoreZoomScope zoom (*score, ZoomForDpi (150));
+    const auto boxes = RecordPageBoxes (*score, 0);
+    std::vector<juce::Rectangle<float>> heads, stems;
+    float beamRight = 0;
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::head)
+            heads.push_back (b.box);
+        else if (b.kind == EDrawKind::stem
+                 || (b.kind == EDrawKind::beam && b.box.getHeight() > 3 * b.box.getWidth()))
+            stems.push_back (b.box); // the stems a beam draws are its tall thin pieces
+        else if (b.kind == EDrawKind::beam)
+            beamRight = std::max (beamRight, b.box.getRight());
+    ASSERT_EQ (heads.size(), 6u);
+    EXPECT_EQ (stems.size(), 6u);
+    // The stem of the beam's note in the second measure stands at its head, and the beam
+    // reaches it.
+    std::sort (heads.begin(), heads.end(), [] (auto& a, auto& b) { return a.getX() < b.getX(); });
+    const auto& head = heads[3];
+    const bool stemmed = std::any_of (stems.begin(), stems.end(), [&head] (const auto& s)
+                                      { return s.getCentreX() >= head.getX() - 1 && s.getCentreX() <= head.getRight() + 1; });
+    EXPECT_TRUE (stemmed) << "the first note after the bar line has no stem";
+    EXPECT_GE (beamRight, head.getX());
+}
+} // namespace
