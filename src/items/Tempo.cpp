@@ -314,7 +314,21 @@ void CTempo::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
             width += 9 * s.GetSpaceSize();
             top -= 3 * s.GetSpaceSize();
         }
-        figure = TRect (l.figureX, top, width, std::max (1, l.figureY - top));
+        // The note of the figure reaches with its stem above the music font's size and
+        // with its head below the baseline.
+        TempoMusicFont (artist, *this, ctx);
+        int bottom = l.figureY;
+        for (const uint16_t glyph : { kNoteGlyphs[NoteHead()], showMetroType == 1 ? kNoteGlyphs[EndNoteHead()] : (uint16_t) 0 })
+            if (glyph != 0)
+            {
+                const auto ink = artist.GetGlyphInkBox (glyph);
+                if (! ink.isEmpty())
+                {
+                    top = std::min (top, (int) std::floor ((float) l.figureY - l.e + ink.getY()));
+                    bottom = std::max (bottom, (int) std::ceil ((float) l.figureY - l.e + ink.getBottom()));
+                }
+            }
+        figure = TRect (l.figureX, top, width, std::max (1, bottom - top));
     }
     if (part == kTextPart)
         out = text;

@@ -292,6 +292,17 @@ float CArtist::GetGlyphWidthF (uint16_t code)
     return w;
 }
 
+juce::Rectangle<float> CArtist::GetGlyphInkBox (uint16_t code)
+{
+    auto m = mapGlyph (code, true);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (currentFont(), juce::String::charToString (m.code), static_cast<float> (m.dx),
+                          -static_cast<float> (m.dy));
+    const auto box = glyphs.getBoundingBox (0, -1, false);
+    restoreMapped (m);
+    return box;
+}
+
 int32_t CArtist::GetGlyphWidth (uint16_t code)
 {
     return juce::roundToInt (GetGlyphWidthF (code));

@@ -1,0 +1,103 @@
+// Imported directions keep clear of what a reader must see past them: tempo marks and
+// jump signs count with their whole ink for the room above a system (the verses of the
+// system before stay clear of them), texts leave the staff lines, slurs leave the verses.
+
+#include "ImportTestSupport.h"
+
+#include "items/Slur.h"
+#include "model/EngraveCheck.h"
+#include "model/Line.h"
+#include "model/PagePicture.h"
+#include "model/Staff.h"
+#include "settings/FontTable.h"
+
+#include <algorithm>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class EngraveClearance : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        ASSERT_TRUE (SetUpProgramFonts());
+    }
+    TEngraveReport Check (const juce::String& name)
+    {
+        const auto text = fixture ("engrave/" + name).loadFileAsString().toStdString();
+        EXPECT_EQ (Import (text), kImportOk);
+        score->MakeCurrent();
+        return CheckEngraving (*score);
+    }
+    // The union of what a page draws of one kind in one measure (0-based).
+    static juce::Rectangle<float> Ink (const std::vector<TDrawBox>& boxes, EDrawKind kind, int measure)
+    {
+        juce::Rectangle<float> r;
+        for (const auto& b : boxes)
+            if (b.kind == kind && b.tag.measure == measure)
+                r = r.isEmpty() ? b.box : r.getUnion (b.box);
+        return r;
+    }
+};
+
+// A metronome mark opening the second system and a segno and coda over its second
+// measure: each is inked inside one of the boxes that system's top staff takes for its
+// spacing, at the screen's zoom and at the check's, so the spacing sees the note's stem
+// and the signs' full height.
+TEST_F (EngraveClearance, TempoMarksAndJumpSignsCountWithAllTheirInkForTheSystemsRoom)
+{
+    Check ("signs-over-verses.xml");
+    ASSERT_EQ (score->lines.Count(), 2);
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        std::vector<TRect> rects;
+        int top = 0, bottom = 0;
+        score->lines[1].GetStaffExtent (0, rects, top, bottom);
+        const auto boxes = RecordPageBoxes (*score, 0);
+        const struct
+        {
+            const char* what;
+            EDrawKind kind;
+            int measure;
+        } cases[] = { { "metronome mark", EDrawKind::tempo, 2 }, { "segno and coda", EDrawKind::text, 3 } };
+        for (const auto& c : cases)
+        {
+            const auto ink = Ink (boxes, c.kind, c.measure);
+            ASSERT_FALSE (ink.isEmpty()) << c.what;
+            // Each sign on its own: the ink of a piece lies in one rectangle of the extent.
+            for (const auto& b : boxes)
+            {
+                if (b.kind != c.kind || b.tag.measure != c.measure)
+                    continue;
+                const bool held = std::any_of (rects.begin(), rects.end(), [&] (const TRect& r)
+                                               { return r.toFloat().expanded (1.0f).contains (b.box); });
+                EXPECT_TRUE (held) << c.what << " at " << dpi << " dpi: ink " << b.box.toString() << " outside the extent";
+            }
+        }
+    }
+}
+
+// Words whose height from the file puts them on the staff lines move off them to the side
+// they stand on: above the top line, clear of it.
+TEST_F (EngraveClearance, TextsOnTheStaffLinesMoveOffThem)
+{
+    const auto report = Check ("signs-over-verses.xml");
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::staffLine), 0);
+    const auto boxes = RecordPageBoxes (*score, 0);
+    float topLine = 1e9f;
+    const auto text = Ink (boxes, EDrawKind::text, 2);
+    ASSERT_FALSE (text.isEmpty());
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::staffLine && b.box.getY() > text.getY() && b.box.getY() < topLine)
+            topLine = b.box.getY();
+    EXPECT_LT (text.getBottom(), topLine) << "the words stand above the top line of their staff";
+    EXPECT_GT (text.getBottom(), topLine - 40.0f) << "and near it";
+}
+} // namespace
