@@ -100,4 +100,55 @@ TEST_F (EngraveClearance, TextsOnTheStaffLinesMoveOffThem)
     EXPECT_LT (text.getBottom(), topLine) << "the words stand above the top line of their staff";
     EXPECT_GT (text.getBottom(), topLine - 40.0f) << "and near it";
 }
+
+// Slurs between notes with their stems up, whose heads stand below the staff over the
+// verse: the check follows the curve, and each slur goes over its notes, clear of the
+// syllables; the slur over notes with their stems down stays above.
+TEST_F (EngraveClearance, SlursArchOverTheVerseBelowTheirNotes)
+{
+    const auto report = Check ("slur-over-verse.xml");
+    EXPECT_EQ (report.Count (EDrawKind::slur, EDrawKind::lyric), 0);
+    for (int bar = 0; bar < 3; ++bar)
+    {
+        const auto slurs = Items (0, bar, ItemType::kSlur);
+        ASSERT_EQ (slurs.size(), 1u) << "measure " << bar + 1;
+        EXPECT_TRUE (static_cast<const CSlur*> (slurs[0])->IsAbove()) << "measure " << bar + 1;
+    }
+}
+
+// The check counts a slur against a syllable only where its curve runs: a syllable under
+// the arch of a slur above it does not meet the slur.
+TEST_F (EngraveClearance, TheCheckFollowsASlursCurve)
+{
+    Check ("slur-over-verse.xml");
+    auto boxes = RecordPageBoxes (*score, 0);
+    juce::Rectangle<float> arch;
+    int item = 0;
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::slur && b.tag.measure == 1)
+        {
+            arch = arch.isEmpty() ? b.box : arch.getUnion (b.box);
+            item = b.tag.item;
+        }
+    ASSERT_FALSE (arch.isEmpty());
+    // A syllable drawn in the middle of the arch, below the curve's top.
+    TDrawBox syllable;
+    syllable.box = juce::Rectangle<float> (arch.getCentreX() - 4.0f, arch.getY() + arch.getHeight() * 0.6f, 8.0f,
+                                           arch.getHeight() * 0.3f);
+    syllable.tag = { EDrawKind::lyric, EDrawKind::other, item + 100000, 1 };
+    syllable.kind = EDrawKind::lyric;
+    boxes.push_back (syllable);
+    const juce::Rectangle<float> page (0.0f, 0.0f, 1e5f, 1e5f);
+    const auto count = [&]
+    {
+        int n = 0;
+        for (const auto& o : FindOverlaps (boxes, page, page, 1))
+            n += o.first == EDrawKind::slur && o.second == EDrawKind::lyric && boxes.back().box.contains (o.box) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ (count(), 0) << "under the arch";
+    // Across the curve's end it meets the slur, once for the pair.
+    boxes.back().box = juce::Rectangle<float> (arch.getX() - 2.0f, arch.getY() - 2.0f, 6.0f, arch.getHeight() + 4.0f);
+    EXPECT_EQ (count(), 1) << "across the curve";
+}
 } // namespace
