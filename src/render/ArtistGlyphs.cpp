@@ -298,9 +298,19 @@ juce::Rectangle<float> CArtist::GetGlyphInkBox (uint16_t code)
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (currentFont(), juce::String::charToString (m.code), static_cast<float> (m.dx),
                           -static_cast<float> (m.dy));
-    const auto box = glyphs.getBoundingBox (0, -1, false);
+    juce::Path outline;
+    glyphs.createPath (outline);
     restoreMapped (m);
-    return box;
+    return outline.getBounds();
+}
+
+juce::Rectangle<float> CArtist::GetTextInkBox (const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (currentFont(), text, 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds();
 }
 
 int32_t CArtist::GetGlyphWidth (uint16_t code)

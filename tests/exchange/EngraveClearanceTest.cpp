@@ -151,4 +151,44 @@ TEST_F (EngraveClearance, TheCheckFollowsASlursCurve)
     boxes.back().box = juce::Rectangle<float> (arch.getX() - 2.0f, arch.getY() - 2.0f, 6.0f, arch.getHeight() + 4.0f);
     EXPECT_EQ (count(), 1) << "across the curve";
 }
+
+// A chord on the six strings of a tablature staff, frets of one and two digits: each
+// number is centred on its string's line and fits between the strings, so that the
+// numbers of neighbouring strings keep apart.
+TEST_F (EngraveClearance, FretNumbersOfNeighbouringStringsKeepApart)
+{
+    const std::string attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                                   "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>";
+    std::string body = attributes;
+    const int frets[6] = { 0, 4, 12, 5, 3, 10 };
+    for (int i = 0; i < 6; ++i)
+        body += std::string ("<note>") + (i > 0 ? "<chord/>" : "") + "<pitch><step>E</step><octave>3</octave></pitch>"
+                "<duration>4</duration><type>whole</type><notations><technical><string>" + std::to_string (i + 1)
+                + "</string><fret>" + std::to_string (frets[i]) + "</fret></technical></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const TScoreZoomScope zoom (*score, ZoomForDpi (150));
+    std::vector<float> lines;
+    std::vector<juce::Rectangle<float>> digits;
+    for (const auto& b : RecordPageBoxes (*score, 0))
+        if (b.kind == EDrawKind::staffLine)
+            lines.push_back (b.box.getCentreY());
+        else if (b.tag.kind == EDrawKind::note)
+            digits.push_back (b.box);
+    std::sort (lines.begin(), lines.end());
+    lines.erase (std::unique (lines.begin(), lines.end(), [] (float a, float b) { return std::abs (a - b) < 0.5f; }), lines.end());
+    ASSERT_EQ (lines.size(), 6u);
+    ASSERT_EQ (digits.size(), 8u) << "the digits of 0, 4, 12, 5, 3 and 10";
+    const float gap = (lines[5] - lines[0]) / 5.0f;
+    for (size_t i = 0; i < digits.size(); ++i)
+    {
+        const auto& d = digits[i];
+        EXPECT_LE (d.getHeight(), gap * 0.85f) << "digit " << i << " is taller than the room between the strings";
+        const auto nearest = *std::min_element (lines.begin(), lines.end(), [&] (float a, float b)
+                                                { return std::abs (a - d.getCentreY()) < std::abs (b - d.getCentreY()); });
+        EXPECT_NEAR (d.getCentreY(), nearest, gap * 0.12f) << "digit " << i << " stands on its string";
+        for (size_t j = i + 1; j < digits.size(); ++j)
+            EXPECT_FALSE (d.intersects (digits[j])) << "digits " << i << " and " << j << " meet";
+    }
+}
 } // namespace
