@@ -8,6 +8,7 @@
 #include "model/Score.h"
 
 #include "items/Expression.h"
+#include "items/RawHead.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Tempo.h"
@@ -418,6 +419,7 @@ int CLine::AvoidItemCollisions (int i)
         int lineTop, lineBottom; // the staff's outer lines
     };
     std::vector<TEntry> entries;
+    std::vector<TRect> marksAndTuplets; // what directions above the staff stand clear of
     const CStaff& st = (*arr)[i];
     const bool firstVisible = i == GetFirstVisibleStaff();
     const int end = std::min (firstBar + numBars, s.bars.Count());
@@ -439,6 +441,18 @@ int CLine::AvoidItemCollisions (int i)
             if (measureWide && item.type != CTempo::kType && r.getBottom() > lineTop && r.getY() < lineBottom)
                 return;
             entries.push_back ({&item, b, r, r.getCentreY() < middle, lineTop, lineBottom});
+            if (measureWide)
+                return;
+            if (item.type == ItemType::kTuplet)
+                marksAndTuplets.push_back (r);
+            else if (IsNoteOrRest (item.type))
+            {
+                auto& note = static_cast<CRawHead&> (item);
+                for (int m = 0; m < note.GetMarkCount(); ++m)
+                    if (const auto* mark = note.GetMark (m); mark != nullptr && !mark->IsDeleted())
+                        if (const TRect mr = note.GetMarkBounds (m, items); !mr.isEmpty())
+                            marksAndTuplets.push_back (mr);
+            }
         };
         if (firstVisible)
             s.bars[b].Items().ForEachLive ([&] (CBarItem& item) { collect (item, true); });
@@ -471,6 +485,28 @@ int CLine::AvoidItemCollisions (int i)
         ops.SetOffsetY (*e.item, std::clamp (ops.GetOffsetY (*e.item) + hundredths, -32768, 32767));
         e.rect.translate (0, (hundredths * space + (hundredths < 0 ? -99 : 99)) / 100);
         ++moved;
+    }
+    // Texts, expressions and tempo marks above the staff rise clear of the marks of the
+    // notes under them and of tuplet numbers and brackets (a few steps at most).
+    for (auto& e : entries)
+    {
+        const int t = e.item->type;
+        if (!e.above || !(t == ItemType::kText || t == ItemType::kTempo || ExpressionAvoids (*e.item)))
+            continue;
+        for (int round = 0; round < 8; ++round)
+        {
+            int overlap = 0;
+            for (const auto& o : marksAndTuplets)
+                if (const TRect r = e.rect.expanded (pad); r.intersects (o))
+                    overlap = std::max (overlap, r.getBottom() - o.getY());
+            if (overlap <= 0)
+                break;
+            const auto& ops = e.item->Ops();
+            const int hundredths = (overlap * 100 + space - 1) / space;
+            ops.SetOffsetY (*e.item, std::clamp (ops.GetOffsetY (*e.item) - hundredths, -32768, 32767));
+            e.rect.translate (0, -((hundredths * space + 99) / 100));
+            ++moved;
+        }
     }
     // A text that runs past the system's right end (a long marker late in the system)
     // moves left until it ends there, but not before the system's start.

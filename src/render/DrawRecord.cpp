@@ -267,6 +267,10 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
         return true;
     if ((a == EDrawKind::lyric && b == EDrawKind::lyric) || (a == EDrawKind::pageText && b == EDrawKind::pageText))
         return true;
+    // Texts and tempo marks stand clear of the marks of notes and of tuplet numbers and brackets.
+    const auto isWords = [] (EDrawKind k) { return k == EDrawKind::text || k == EDrawKind::tempo; };
+    if (pair (isWords, is (EDrawKind::mark)) || pair (isWords, is (EDrawKind::tuplet)) || pair (isWords, is (EDrawKind::tupletLine)))
+        return true;
     if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)) || pair (IsDirection, is (EDrawKind::lyric))
         || pair (is (EDrawKind::slur), is (EDrawKind::lyric)))
         return true;

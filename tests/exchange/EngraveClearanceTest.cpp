@@ -1,10 +1,13 @@
-// Imported directions keep clear of what a reader must see past them: tempo marks and
-// jump signs count with their whole ink for the room above a system (the verses of the
-// system before stay clear of them), texts leave the staff lines, slurs leave the verses.
+// Imported scores keep apart what a reader must see apart: tempo marks and jump signs
+// count with their whole ink for the room above a system (the verses of the system before
+// stay clear of them), texts leave the staff lines and clear the marks and tuplet numbers
+// under them, slurs leave the verses, fret numbers fit between their strings.
 
 #include "ImportTestSupport.h"
 
 #include "items/Slur.h"
+#include "items/ItemOps.h"
+#include "model/CellItemContext.h"
 #include "model/EngraveCheck.h"
 #include "model/Line.h"
 #include "model/PagePicture.h"
@@ -190,5 +193,32 @@ TEST_F (EngraveClearance, FretNumbersOfNeighbouringStringsKeepApart)
         for (size_t j = i + 1; j < digits.size(); ++j)
             EXPECT_FALSE (d.intersects (digits[j])) << "digits " << i << " and " << j << " meet";
     }
+}
+
+// Words above a note with a fermata, and above a tuplet with its bracket and number: the
+// words rise clear of the fermata, and a tuplet's box, by which items keep clear of it,
+// holds its number.
+TEST_F (EngraveClearance, WordsAboveTheStaffClearMarksAndTupletNumbers)
+{
+    const auto report = Check ("words-over-marks.xml");
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::mark), 0);
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::tuplet), 0);
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::tupletLine), 0);
+
+    const auto tuplets = Items (0, 1, ItemType::kTuplet);
+    ASSERT_EQ (tuplets.size(), 1u);
+    CCellItemContext items;
+    score->lines[0].SetItemFrames (0, 1, items);
+    TRect bounds;
+    tuplets[0]->Ops().GetBounds (*tuplets[0], bounds, items);
+    int numbers = 0;
+    for (const auto& b : RecordPageBoxes (*score, 0))
+        if (b.kind == EDrawKind::tuplet && b.tag.part == EDrawKind::tuplet && b.tag.measure == 1)
+        {
+            ++numbers;
+            EXPECT_TRUE (bounds.toFloat().expanded (1.0f).contains (b.box))
+                << "the number " << b.box.toString() << " outside the tuplet's box " << bounds.toString();
+        }
+    EXPECT_EQ (numbers, 1);
 }
 } // namespace
