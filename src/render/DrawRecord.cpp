@@ -271,6 +271,8 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
     const auto isWords = [] (EDrawKind k) { return k == EDrawKind::text || k == EDrawKind::tempo; };
     if (pair (isWords, is (EDrawKind::mark)) || pair (isWords, is (EDrawKind::tuplet)) || pair (isWords, is (EDrawKind::tupletLine)))
         return true;
+    if (pair (isWords, is (EDrawKind::clef)) || pair (isWords, is (EDrawKind::keySig)) || pair (isWords, is (EDrawKind::meter)))
+        return true;
     if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)) || pair (IsDirection, is (EDrawKind::lyric))
         || pair (is (EDrawKind::slur), is (EDrawKind::lyric)))
         return true;

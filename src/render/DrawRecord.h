@@ -162,8 +162,8 @@ struct TOverlap
 
 // The overlaps among one page's boxes: text (and lyrics) with staff lines or heads,
 // lyric with lyric, page text with page text (of two blocks), slurs with syllables (along
-// the curve), texts and tempo marks with the marks of notes and with tuplet numbers and
-// brackets, dynamics with heads and stems, tuplet numbers with heads, slurs and
+// the curve), texts and tempo marks with the marks of notes, tuplet numbers and brackets,
+// clefs, keys and meters, dynamics with heads and stems, tuplet numbers with heads, slurs and
 // ties reaching into the side margins outside the content area, and any piece outside
 // the page. Pieces of one item never count against each other; each pair of items (or
 // item and page) counts once.

@@ -221,4 +221,25 @@ TEST_F (EngraveClearance, WordsAboveTheStaffClearMarksAndTupletNumbers)
         }
     EXPECT_EQ (numbers, 1);
 }
+
+// Metronome marks whose beat is a whole note or a breve: the equals sign follows the
+// note's own width instead of a black head's.
+TEST_F (EngraveClearance, MetronomeFiguresFollowTheirNotesWidth)
+{
+    for (const char* unit : { "breve", "whole", "quarter" })
+    {
+        const std::string body = std::string (kDivisions) + "<direction placement=\"above\"><direction-type><metronome><beat-unit>"
+                                 + unit + "</beat-unit><per-minute>60</per-minute></metronome></direction-type></direction>"
+                                 + Note ("C", 5, 4, "whole");
+        ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+        score->MakeCurrent();
+        std::vector<juce::Rectangle<float>> pieces;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::tempo)
+                pieces.push_back (b.box);
+        ASSERT_GE (pieces.size(), 3u) << unit;
+        std::sort (pieces.begin(), pieces.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+        EXPECT_LE (pieces[0].getRight(), pieces[1].getX()) << unit << ": the equals sign meets the note";
+    }
+}
 } // namespace
