@@ -50,8 +50,14 @@ void KeepSlursOffSyllables (CScore& score, CLine& line, int i)
             CCellItemContext items;
             line.SetItemFrames (i, b, items);
             for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
-                if (TRect r; it->type == ItemType::kLyric && Shown (*it) && (it->Ops().GetBounds (*it, r, items), !r.isEmpty()))
+            {
+                if (it->type != ItemType::kLyric || !Shown (*it))
+                    continue;
+                TRect r;
+                it->Ops().GetBounds (*it, r, items);
+                if (!r.isEmpty())
                     syllables.push_back (r);
+            }
         }
     if (syllables.empty())
         return;
