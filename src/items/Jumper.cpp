@@ -155,7 +155,10 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a, const CItemCon
         else
         {
             a.SetFont (charFont.family, signSize, charFont.style);
-            p.width = a.GetGlyphWidth (p.kind == 1 ? kSegnoGlyph : kCodaGlyph);
+            const uint16_t glyph = p.kind == 1 ? kSegnoGlyph : kCodaGlyph;
+            p.width = a.GetGlyphWidth (glyph);
+            // The sign's inked box about its drawing point (a coda reaches below the baseline).
+            p.box = a.GetGlyphInkBox (glyph).getSmallestIntegerContainer();
         }
         total += p.width;
     }
@@ -180,7 +183,7 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a, const CItemCon
             p.x = x + ctx.PageToDrawing (segno ? segnoHOffset : codaHOffset);
             p.y = y + ctx.ToUnits (segno ? segnoVOffset : codaVOffset);
             const int h = juce::roundToInt (signSize * (segno ? 2.0f / 3.0f : 5.0f / 12.0f));
-            p.box = {p.x, p.y - h, p.width, h};
+            p.box = p.box.isEmpty() ? TRect {p.x, p.y - h, p.width, h} : p.box.translated (p.x, p.y);
         }
         x += p.width;
     }

@@ -455,17 +455,31 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
         const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
         if (h.IsFret())
         {
-            // A tablature head is its fret number on a cleared box, on its string's line.
+            // A tablature head is its fret number on a cleared box, centred on its string's
+            // line. The number fits between the strings: a font that would make it taller
+            // than most of the space between two strings is made smaller, so that the
+            // numbers of neighbouring strings keep apart.
             const TFontDesc font = f.GetTabFont();
             const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
             artist.PushFont();
-            artist.SetFont (font.family, ScaleSize ((float) font.size, ctx) * (float) scale / 100.0f, font.style);
+            float size = ScaleSize ((float) font.size, ctx) * (float) scale / 100.0f;
+            artist.SetFont (font.family, size, font.style);
             const juce::String fret (h.GetHeadType() - 32);
-            const int tw = artist.GetTextWidth (fret);
             const int space = f.GetSpaceSize();
+            const int strings = std::abs (f.StaffPosToY (h.sPos + 2, GetStaff() + h.GetStaff()) - y);
+            auto ink = artist.GetTextInkBox (fret);
+            const float most = 0.8f * (float) std::max (space, strings);
+            if (ink.getHeight() > most)
+            {
+                size *= most / ink.getHeight();
+                artist.SetFont (font.family, size, font.style);
+                ink = artist.GetTextInkBox (fret);
+            }
+            const int tw = artist.GetTextWidth (fret);
             const int left = x + w / 2 - tw / 2;
             artist.FillBackgroundRect (Rect (left - 2, y - space / 2, tw + 4, space));
-            artist.DrawText ((float) left, (float) (y + space * 2 / 5), fret);
+            const float baseline = ink.isEmpty() ? (float) (y + space * 2 / 5) : std::round ((float) y - ink.getCentreY());
+            artist.DrawText ((float) left, baseline, fret);
             artist.PopFont();
             continue;
         }

@@ -10,6 +10,7 @@
 #include "render/MusicGlyphs.h"
 #include "settings/FontMap.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -210,7 +211,8 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     {
         TempoMusicFont (artist, *this, ctx);
         artist.DrawGlyph (x, y - l.e, kNoteGlyphs[NoteHead()]);
-        float x1 = x + l.w + l.g;
+        // A whole note or a breve is wider than a black head: the figure follows its width.
+        float x1 = x + std::max (l.w, artist.GetGlyphWidthF (kNoteGlyphs[NoteHead()])) + l.g;
         if (Has (kHasDot))
         {
             artist.DrawGlyph (x1, y, kDotGlyph);
@@ -223,7 +225,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
         {
             TempoMusicFont (artist, *this, ctx);
             artist.DrawGlyph (x2, y - l.e, kNoteGlyphs[EndNoteHead()]);
-            x2 += l.g + l.w;
+            x2 += l.g + std::max (l.w, artist.GetGlyphWidthF (kNoteGlyphs[EndNoteHead()]));
             if (Has2 (kEndHasDot))
             {
                 artist.DrawGlyph (x2, y, kDotGlyph);
@@ -301,8 +303,10 @@ void CTempo::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
         text = TRect (l.x0, l.y0 - l.textHeight, l.textWidth, l.textHeight);
     if (Has (kShowMetro) || ctx.GetDrawing().showHidden)
     {
+        TempoMusicFont (artist, *this, ctx);
+        const float noteWidth = std::max (l.w, artist.GetGlyphWidthF (kNoteGlyphs[NoteHead()]));
         TempoFont (artist, *this, metroFont, ctx);
-        int width = (int) l.w + s.GetSpaceSize() / 2 + artist.GetTextWidth ("=") +
+        int width = (int) noteWidth + s.GetSpaceSize() / 2 + artist.GetTextWidth ("=") +
                     artist.GetTextWidth (FormatTempoValue (displayedValue, 0)) + 2 * s.GetSpaceSize();
         if (Has (kHasDot))
             width += 3 * s.GetSpaceSize() / 4;
@@ -314,7 +318,21 @@ void CTempo::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
             width += 9 * s.GetSpaceSize();
             top -= 3 * s.GetSpaceSize();
         }
-        figure = TRect (l.figureX, top, width, std::max (1, l.figureY - top));
+        // The note of the figure reaches with its stem above the music font's size and
+        // with its head below the baseline.
+        TempoMusicFont (artist, *this, ctx);
+        int bottom = l.figureY;
+        for (const uint16_t glyph : { kNoteGlyphs[NoteHead()], showMetroType == 1 ? kNoteGlyphs[EndNoteHead()] : (uint16_t) 0 })
+            if (glyph != 0)
+            {
+                const auto ink = artist.GetGlyphInkBox (glyph);
+                if (! ink.isEmpty())
+                {
+                    top = std::min (top, (int) std::floor ((float) l.figureY - l.e + ink.getY()));
+                    bottom = std::max (bottom, (int) std::ceil ((float) l.figureY - l.e + ink.getBottom()));
+                }
+            }
+        figure = TRect (l.figureX, top, width, std::max (1, bottom - top));
     }
     if (part == kTextPart)
         out = text;

@@ -357,6 +357,10 @@ void CTieType::GetBounds (TRect& out, const CItemContext& ctx) const
     out.setBounds (out.getX() - 1, out.getY() - 1, out.getWidth() + 2, out.getHeight() + 2);
     for (int i = 2; i < count; ++i)
         out = out.getUnion (box (points[i - 1], points[i]));
+    // A tuplet's number rises from its point (the last one) by its height.
+    if (type == ItemType::kTuplet && count >= 5)
+        if (const TRect number = static_cast<const CTuplet*> (this)->GetNumberBox (points[4], ctx); !number.isEmpty())
+            out = out.getUnion (number);
 }
 
 bool CTieType::IntersectsRect (const TRect& r, const CItemContext& ctx) const

@@ -192,6 +192,28 @@ int CTuplet::GetNumberGlyphs (uint16_t* out) const
     return n;
 }
 
+TRect CTuplet::GetNumberBox (TPoint at, const CItemContext& ctx) const
+{
+    uint16_t glyphs[8];
+    const int n = GetNumberGlyphs (glyphs);
+    CArtist& artist = CurrentArtist();
+    artist.PushFont();
+    artist.SetMusicFont ((int) ctx.GetMusicSize());
+    int width = 0;
+    for (int i = 0; i < n; ++i)
+        width += artist.GetGlyphWidth (glyphs[i]);
+    juce::Rectangle<float> box;
+    float x = (float) (at.x - width / 2);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto ink = artist.GetGlyphInkBox (glyphs[i]).translated (x, (float) at.y);
+        box = box.isEmpty() ? ink : box.getUnion (ink);
+        x += (float) artist.GetGlyphWidth (glyphs[i]);
+    }
+    artist.PopFont();
+    return box.getSmallestIntegerContainer();
+}
+
 void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)
 {
     if (count < 5)

@@ -60,6 +60,8 @@ struct CTuplet : CTieType
     void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
     // The digits of the number: top, and with showSecond a colon and the bottom.
     int GetNumberGlyphs (uint16_t* out) const;
+    // The inked box of the number drawn at its point (the fifth shape point).
+    TRect GetNumberBox (TPoint at, const CItemContext& ctx) const;
     bool HitTest (TPoint p, const CItemContext& ctx) const;
     bool MovesOnDrop() const { return false; }
 

@@ -226,9 +226,50 @@ void CTrkBar::RefitChangedBeams (int beamMode)
     }
 }
 
-int CTrkBar::UpdateChangedItems (int beamMode)
+void CTrkBar::PlaceSlur (CSlur& slur)
 {
     const CCellItemContext cellItems (*this);
+    const auto pair = slur.Ops().GetStaffVoice (slur);
+    const auto noteAt = [pair] (CTrkBar& cell, int slot) -> CRawNote*
+    {
+        CBarItem* c = nullptr;
+        while (cell.NextNote (c, pair))
+            if (c->slot == slot)
+                return static_cast<CRawNote*> (c);
+        return nullptr;
+    };
+    CTrkBar* endCell = this;
+    for (int k = 0; k < std::max<int> (slur.endBar, 0) && endCell != nullptr && ! endCell->IsLast(); ++k)
+        endCell = endCell->Neighbour (1);
+    auto* start = noteAt (*this, slur.slot);
+    auto* end = endCell != nullptr ? noteAt (*endCell, slur.endSlot) : nullptr;
+    if (start != nullptr)
+        start->SetSlurStart (true);
+    if (end != nullptr)
+        end->SetSlurEnd (true);
+    if (start != nullptr && end != nullptr)
+    {
+        // The notes between, in this cell and in the cells up to the end's; only those
+        // of this cell are laid out where the collision test measures them.
+        std::vector<const CRawHead*> between;
+        int here = 0;
+        for (CTrkBar* cell = this; cell != nullptr; cell = cell->Neighbour (1))
+        {
+            CBarItem* c = nullptr;
+            while (cell->NextNoteOrRest (c, pair))
+                if ((cell != this || c->slot > start->slot) && (cell != endCell || c->slot < end->slot))
+                    between.push_back (static_cast<const CRawHead*> (c));
+            if (cell == this)
+                here = (int) between.size();
+            if (cell == endCell || cell->IsLast())
+                break;
+        }
+        slur.AutoPosition (*start, *end, between.data(), (int) between.size(), cellItems, here);
+    }
+}
+
+int CTrkBar::UpdateChangedItems (int beamMode)
+{
     if (! items.HasBuffer())
         return 0;
     // Remembered by their place in the buffer: the records move when ties and flags are
@@ -266,43 +307,7 @@ int CTrkBar::UpdateChangedItems (int beamMode)
         if (slur.type != ItemType::kSlur || slur.size < (int) sizeof (CSlur))
             continue;
         slur.SetChanged (false);
-        const auto pair = slur.Ops().GetStaffVoice (slur);
-        const auto noteAt = [pair] (CTrkBar& cell, int slot) -> CRawNote*
-        {
-            CBarItem* c = nullptr;
-            while (cell.NextNote (c, pair))
-                if (c->slot == slot)
-                    return static_cast<CRawNote*> (c);
-            return nullptr;
-        };
-        CTrkBar* endCell = this;
-        for (int k = 0; k < std::max<int> (slur.endBar, 0) && endCell != nullptr && ! endCell->IsLast(); ++k)
-            endCell = endCell->Neighbour (1);
-        auto* start = noteAt (*this, slur.slot);
-        auto* end = endCell != nullptr ? noteAt (*endCell, slur.endSlot) : nullptr;
-        if (start != nullptr)
-            start->SetSlurStart (true);
-        if (end != nullptr)
-            end->SetSlurEnd (true);
-        if (start != nullptr && end != nullptr)
-        {
-            // The notes between, in this cell and in the cells up to the end's; only those
-            // of this cell are laid out where the collision test measures them.
-            std::vector<const CRawHead*> between;
-            int here = 0;
-            for (CTrkBar* cell = this; cell != nullptr; cell = cell->Neighbour (1))
-            {
-                CBarItem* c = nullptr;
-                while (cell->NextNoteOrRest (c, pair))
-                    if ((cell != this || c->slot > start->slot) && (cell != endCell || c->slot < end->slot))
-                        between.push_back (static_cast<const CRawHead*> (c));
-                if (cell == this)
-                    here = (int) between.size();
-                if (cell == endCell || cell->IsLast())
-                    break;
-            }
-            slur.AutoPosition (*start, *end, between.data(), (int) between.size(), cellItems, here);
-        }
+        PlaceSlur (slur);
     }
     return ! tuplets.empty() ? RecalcClocks() : 0;
 }

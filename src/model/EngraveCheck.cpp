@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
+
 namespace kantorel
 {
 namespace
@@ -61,9 +63,9 @@ std::string EngraveJson (const TEngraveReport& report)
         kinds.add (o.second == EDrawKind::other ? juce::String ("page") : juce::String (DrawKindName (o.second)));
         entry->setProperty ("kinds", kinds);
         entry->setProperty ("what", juce::String (o.what));
-        juce::Array<juce::var> box; // where the pieces meet, in page units
-        for (const float v : { o.box.getX(), o.box.getY(), o.box.getWidth(), o.box.getHeight() })
-            box.add (juce::roundToInt (v));
+        juce::Array<juce::var> box;
+        for (float v : { o.box.getX(), o.box.getY(), o.box.getWidth(), o.box.getHeight() })
+            box.add ((int) std::lround (v));
         entry->setProperty ("box", box);
         overlaps.add (juce::var (entry));
     }

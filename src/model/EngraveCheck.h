@@ -23,6 +23,7 @@ struct TEngraveReport
 TEngraveReport CheckEngraving (CScore& score);
 
 // The report as one JSON object: pages, systems per page, each overlap with its page,
-// measure, kinds and what it is, and the total.
+// measure, kinds, what it is and its box (in drawing units at the check's resolution), and
+// the total.
 std::string EngraveJson (const TEngraveReport& report);
 } // namespace kantorel

@@ -8,6 +8,7 @@
 #include "model/Score.h"
 
 #include "items/Expression.h"
+#include "items/RawHead.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Tempo.h"
@@ -62,12 +63,13 @@ bool CountsForSubStaves (const CBarItem& item)
     }
 }
 
-// Measure-wide items that count for the first visible staff.
+// Measure-wide items that count for the first visible staff (bar numbers, texts,
+// expressions, jumps with their signs and texts, shown tempo marks).
 bool CountsForSystemTop (const CBarItem& item)
 {
     switch (item.type)
     {
-        case 10: case 12: case 29: case 37:
+        case 10: case 12: case 29: case 37: case 48: case 49:
             return true;
         case 28:
         {
@@ -414,8 +416,10 @@ int CLine::AvoidItemCollisions (int i)
         int bar;
         TRect rect;
         bool above;
+        int lineTop, lineBottom; // the staff's outer lines
     };
     std::vector<TEntry> entries;
+    std::vector<TRect> marksAndTuplets; // what directions above the staff stand clear of
     const CStaff& st = (*arr)[i];
     const bool firstVisible = i == GetFirstVisibleStaff();
     const int end = std::min (firstBar + numBars, s.bars.Count());
@@ -436,7 +440,19 @@ int CLine::AvoidItemCollisions (int i)
             // Measure-wide items count when they stand clear of the staff lines (tempo marks always).
             if (measureWide && item.type != CTempo::kType && r.getBottom() > lineTop && r.getY() < lineBottom)
                 return;
-            entries.push_back ({&item, b, r, r.getCentreY() < middle});
+            entries.push_back ({&item, b, r, r.getCentreY() < middle, lineTop, lineBottom});
+            if (measureWide)
+                return;
+            if (item.type == ItemType::kTuplet)
+                marksAndTuplets.push_back (r);
+            else if (IsNoteOrRest (item.type))
+            {
+                auto& note = static_cast<CRawHead&> (item);
+                for (int m = 0; m < note.GetMarkCount(); ++m)
+                    if (const auto* mark = note.GetMark (m); mark != nullptr && !mark->IsDeleted())
+                        if (const TRect mr = note.GetMarkBounds (m, items); !mr.isEmpty())
+                            marksAndTuplets.push_back (mr);
+            }
         };
         if (firstVisible)
             s.bars[b].Items().ForEachLive ([&] (CBarItem& item) { collect (item, true); });
@@ -455,6 +471,43 @@ int CLine::AvoidItemCollisions (int i)
         }
     };
     int moved = 0;
+    // A text of the staff's that the file placed on the staff lines moves off them, to
+    // the side its middle stands on, a little clear of the outer line.
+    for (auto& e : entries)
+    {
+        const int t = e.item->type;
+        if (!(t == ItemType::kText || ExpressionAvoids (*e.item)) || e.rect.getBottom() <= e.lineTop
+            || e.rect.getY() >= e.lineBottom || e.rect.getHeight() >= e.lineBottom - e.lineTop)
+            continue;
+        const int by = e.above ? e.lineTop - pad - e.rect.getBottom() : e.lineBottom + pad - e.rect.getY();
+        const auto& ops = e.item->Ops();
+        const int hundredths = (by * 100 + (by < 0 ? -(space - 1) : space - 1)) / space;
+        ops.SetOffsetY (*e.item, std::clamp (ops.GetOffsetY (*e.item) + hundredths, -32768, 32767));
+        e.rect.translate (0, (hundredths * space + (hundredths < 0 ? -99 : 99)) / 100);
+        ++moved;
+    }
+    // Texts, expressions and tempo marks above the staff rise clear of the marks of the
+    // notes under them and of tuplet numbers and brackets (a few steps at most).
+    for (auto& e : entries)
+    {
+        const int t = e.item->type;
+        if (!e.above || !(t == ItemType::kText || t == ItemType::kTempo || ExpressionAvoids (*e.item)))
+            continue;
+        for (int round = 0; round < 8; ++round)
+        {
+            int overlap = 0;
+            for (const auto& o : marksAndTuplets)
+                if (const TRect r = e.rect.expanded (pad); r.intersects (o))
+                    overlap = std::max (overlap, r.getBottom() - o.getY());
+            if (overlap <= 0)
+                break;
+            const auto& ops = e.item->Ops();
+            const int hundredths = (overlap * 100 + space - 1) / space;
+            ops.SetOffsetY (*e.item, std::clamp (ops.GetOffsetY (*e.item) - hundredths, -32768, 32767));
+            e.rect.translate (0, -((hundredths * space + 99) / 100));
+            ++moved;
+        }
+    }
     // A text that runs past the system's right end (a long marker late in the system)
     // moves left until it ends there, but not before the system's start.
     const int rightX = GetRightX(), leftX = GetLeftX();

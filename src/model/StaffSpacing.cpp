@@ -1,9 +1,14 @@
 #include "model/StaffSpacing.h"
 
+#include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Slur.h"
+#include "model/CellItemContext.h"
 #include "model/Score.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace kantorel
 {
@@ -22,6 +27,68 @@ bool HasSyllables (CScore& score, const CLine& line, int i)
                     return true;
     return false;
 }
+
+bool Shown (const CBarItem& item)
+{
+    const auto& ops = item.Ops();
+    return !ops.IsDeleted (item) && ops.IsVisible (item);
+}
+
+// The slurs of staff i of a system that run through its syllables go to the other side of
+// their notes, as an engraver arches a slur over a verse below; a slur that meets
+// syllables there too (verses on both sides) stays where it was.
+void KeepSlursOffSyllables (CScore& score, CLine& line, int i)
+{
+    auto* track = score.tracks.GetAt (i);
+    if (track == nullptr)
+        return;
+    const int first = std::max (line.firstBar, 0), end = std::min (line.firstBar + line.numBars, score.bars.Count());
+    std::vector<TRect> syllables;
+    for (int b = first; b < end; ++b)
+        if (auto* cell = track->GetTrkBar (b); cell != nullptr && cell->HasBuffer())
+        {
+            CCellItemContext items;
+            line.SetItemFrames (i, b, items);
+            for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+            {
+                if (it->type != ItemType::kLyric || !Shown (*it))
+                    continue;
+                TRect r;
+                it->Ops().GetBounds (*it, r, items);
+                if (!r.isEmpty())
+                    syllables.push_back (r);
+            }
+        }
+    if (syllables.empty())
+        return;
+    for (int b = first; b < end; ++b)
+    {
+        auto* cell = track->GetTrkBar (b);
+        if (cell == nullptr || !cell->HasBuffer())
+            continue;
+        CCellItemContext items;
+        line.SetItemFrames (i, b, items);
+        for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+        {
+            if (it->type != ItemType::kSlur || it->size < (int) sizeof (CSlur) || !Shown (*it))
+                continue;
+            auto& slur = static_cast<CSlur&> (*it);
+            const auto meets = [&]
+            {
+                return std::any_of (syllables.begin(), syllables.end(),
+                                    [&] (const TRect& r) { return slur.TouchesRect (r, items) >= 0; });
+            };
+            if (!meets())
+                continue;
+            std::vector<uint8_t> before ((size_t) slur.size);
+            std::memcpy (before.data(), &slur, before.size());
+            slur.FlipWith (nullptr, nullptr, items);
+            cell->PlaceSlur (slur);
+            if (meets())
+                std::memcpy (&slur, before.data(), before.size());
+        }
+    }
+}
 } // namespace
 
 void SpaceStavesByItems (CScore& score)
@@ -32,6 +99,9 @@ void SpaceStavesByItems (CScore& score)
         if (auto* arr = line.GetStaffArray())
             for (int i = 0; i < arr->Count(); ++i)
                 if (HasSyllables (score, line, i))
+                {
+                    KeepSlursOffSyllables (score, line, i);
                     line.AutoSpaceStaff (i);
+                }
 }
 } // namespace kantorel

@@ -5,8 +5,10 @@ namespace kantorel
 {
 class CScore;
 
-// Staves that carry syllables move apart from their neighbours (the staves of their own
-// part, the next system) where their items meet, as the page's automatic spacing does;
-// the systems keep their pages and distances, the room is added to them.
+// On staves that carry syllables, slurs that run through the syllables go to the other
+// side of their notes where they are clear of them there; then the staves move apart
+// from their neighbours (the staves of their own part, the next system) where their
+// items meet, as the page's automatic spacing does; the systems keep their pages and
+// distances, the room is added to them.
 void SpaceStavesByItems (CScore& score);
 } // namespace kantorel

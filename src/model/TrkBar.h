@@ -26,6 +26,7 @@ class CStaff;
 class CTrack;
 struct CRawNote;
 struct CRawHead;
+struct CSlur;
 struct TNoteHead;
 
 // A note event from recording or a MIDI file, as a cell takes it.
@@ -383,6 +384,9 @@ public:
     // flags and are placed between them, notes whose beam is gone lose the beam flag,
     // changed tuplets are taken as they are. Returns the clock check when a tuplet changed.
     int UpdateChangedItems (int beamMode = 0);
+    // Gives a slur of this cell's the slur flags of its notes and places it between them,
+    // clear of the notes in between.
+    void PlaceSlur (CSlur& slur);
     // Fits every beam marked changed to its notes again (automatic-beaming mode beamMode).
     void RefitChangedBeams (int beamMode);
     // The rhythm check alone, changing nothing: the end of the first voice whose notes

@@ -125,6 +125,11 @@ public:
     virtual float GetCharWidthF (juce::juce_wchar code);
     virtual float GetGlyphWidthF (uint16_t code);
     virtual float GetGlyphWidthAtSize (float size, uint16_t code);
+    // The inked box of a music glyph drawn by DrawGlyph at (0, 0) in the current font
+    // (the baseline at 0; a glyph with a stem reaches well above the font's size).
+    juce::Rectangle<float> GetGlyphInkBox (uint16_t code);
+    // The inked box of a text drawn by DrawText at (0, 0) in the current font.
+    juce::Rectangle<float> GetTextInkBox (const juce::String& text);
     virtual int32_t GetTextWidth (const juce::String& text);
     virtual int32_t GetTextWidthUtf8 (const char* text);
 

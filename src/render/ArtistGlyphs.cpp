@@ -292,6 +292,27 @@ float CArtist::GetGlyphWidthF (uint16_t code)
     return w;
 }
 
+juce::Rectangle<float> CArtist::GetGlyphInkBox (uint16_t code)
+{
+    auto m = mapGlyph (code, true);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (currentFont(), juce::String::charToString (m.code), static_cast<float> (m.dx),
+                          -static_cast<float> (m.dy));
+    juce::Path outline;
+    glyphs.createPath (outline);
+    restoreMapped (m);
+    return outline.getBounds();
+}
+
+juce::Rectangle<float> CArtist::GetTextInkBox (const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (currentFont(), text, 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds();
+}
+
 int32_t CArtist::GetGlyphWidth (uint16_t code)
 {
     return juce::roundToInt (GetGlyphWidthF (code));

@@ -153,8 +153,20 @@ void CBoxRecorder::fillRectList (const juce::RectangleList<float>& list)
 
 void CBoxRecorder::fillPath (const juce::Path& path, const juce::AffineTransform& t)
 {
-    if (! path.isEmpty())
-        add (path.getBoundsTransformed (t.followedBy (state.transform)));
+    if (path.isEmpty())
+        return;
+    const auto transform = t.followedBy (state.transform);
+    if (artist.drawTag.Resolved() != EDrawKind::slur)
+    {
+        add (path.getBoundsTransformed (transform));
+        return;
+    }
+    // A slur's box would hold everything under its arch: its outline is kept as the boxes
+    // of short steps along it.
+    for (juce::PathFlatteningIterator it (path, transform); it.next();)
+        add (juce::Rectangle<float>::leftTopRightBottom (std::min (it.x1, it.x2), std::min (it.y1, it.y2),
+                                                         std::max (it.x1, it.x2), std::max (it.y1, it.y2))
+                 .expanded (0.5f));
 }
 
 void CBoxRecorder::drawImage (const juce::Image& image, const juce::AffineTransform& t)
@@ -222,8 +234,10 @@ std::vector<TPiece> Pieces (const std::vector<TDrawBox>& boxes)
         // A tuplet counts by its number: the box of a slanted bracket holds the heads under
         // it without touching them. The strokes of its bracket stay apart, so that the
         // number of a tuplet inside it meets the bracket only where a stroke runs.
+        // The steps along a slur stay apart too, so that what lies under its arch does not
+        // meet it.
         const EDrawKind kind = b.kind == EDrawKind::tuplet && b.tag.part != EDrawKind::tuplet ? EDrawKind::tupletLine : b.kind;
-        if (b.tag.item != 0 && kind != EDrawKind::tupletLine)
+        if (b.tag.item != 0 && kind != EDrawKind::tupletLine && kind != EDrawKind::slur)
         {
             const auto key = std::make_pair (b.tag.item, (int) kind);
             if (auto it = index.find (key); it != index.end())
@@ -253,7 +267,14 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
         return true;
     if ((a == EDrawKind::lyric && b == EDrawKind::lyric) || (a == EDrawKind::pageText && b == EDrawKind::pageText))
         return true;
-    if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)) || pair (IsDirection, is (EDrawKind::lyric)))
+    // Texts and tempo marks stand clear of the marks of notes and of tuplet numbers and brackets.
+    const auto isWords = [] (EDrawKind k) { return k == EDrawKind::text || k == EDrawKind::tempo; };
+    if (pair (isWords, is (EDrawKind::mark)) || pair (isWords, is (EDrawKind::tuplet)) || pair (isWords, is (EDrawKind::tupletLine)))
+        return true;
+    if (pair (isWords, is (EDrawKind::clef)) || pair (isWords, is (EDrawKind::keySig)) || pair (isWords, is (EDrawKind::meter)))
+        return true;
+    if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)) || pair (IsDirection, is (EDrawKind::lyric))
+        || pair (is (EDrawKind::slur), is (EDrawKind::lyric)))
         return true;
     if (pair (is (EDrawKind::dynamic), is (EDrawKind::head)) || pair (is (EDrawKind::dynamic), is (EDrawKind::stem)))
         return true;
@@ -300,26 +321,30 @@ std::vector<TOverlap> FindOverlaps (const std::vector<TDrawBox>& boxes, juce::Re
                 if (! counted.insert ({std::min (ka, kb), std::max (ka, kb)}).second)
                     continue;
             }
-            const bool aFirst = (IsText (a.kind) || a.kind == EDrawKind::dynamic || a.kind == EDrawKind::tuplet)
-                                && ! (a.kind == EDrawKind::lyric && IsDirection (b.kind));
+            const bool aFirst = b.kind == EDrawKind::slur ? false
+                                : a.kind == EDrawKind::slur
+                                    ? true
+                                    : (IsText (a.kind) || a.kind == EDrawKind::dynamic || a.kind == EDrawKind::tuplet)
+                                          && ! (a.kind == EDrawKind::lyric && IsDirection (b.kind));
             const auto& first = aFirst ? a : b;
             const auto& second = aFirst ? b : a;
             report (first, second.kind, "overlap", a.box.getIntersection (b.box));
         }
     }
-    // The page test takes each item's tuplet strokes together.
+    // The page test takes each item's tuplet strokes and slur steps together.
     std::vector<TPiece> whole;
-    std::map<int, size_t> strokes;
+    std::map<std::pair<int, int>, size_t> strokes;
     for (const auto& p : pieces)
     {
-        if (p.kind == EDrawKind::tupletLine && p.item != 0)
+        if ((p.kind == EDrawKind::tupletLine || p.kind == EDrawKind::slur) && p.item != 0)
         {
-            if (auto it = strokes.find (p.item); it != strokes.end())
+            const auto key = std::make_pair (p.item, (int) p.kind);
+            if (auto it = strokes.find (key); it != strokes.end())
             {
                 whole[it->second].box = whole[it->second].box.getUnion (p.box);
                 continue;
             }
-            strokes[p.item] = whole.size();
+            strokes[key] = whole.size();
         }
         whole.push_back (p);
     }

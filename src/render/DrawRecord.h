@@ -101,6 +101,7 @@ struct TDrawBox
 
 // A graphics context that records boxes. The tags come from the renderer given (the one
 // drawing into the context). Fills in white or fully transparent are erasures, not ink.
+// A slur's outline is recorded as the boxes of short steps along it.
 class CBoxRecorder : public juce::LowLevelGraphicsContext
 {
 public:
@@ -160,7 +161,9 @@ struct TOverlap
 };
 
 // The overlaps among one page's boxes: text (and lyrics) with staff lines or heads,
-// lyric with lyric, page text with page text (of two blocks), dynamics with heads and stems, tuplet numbers with heads, slurs and
+// lyric with lyric, page text with page text (of two blocks), slurs with syllables (along
+// the curve), texts and tempo marks with the marks of notes, tuplet numbers and brackets,
+// clefs, keys and meters, dynamics with heads and stems, tuplet numbers with heads, slurs and
 // ties reaching into the side margins outside the content area, and any piece outside
 // the page. Pieces of one item never count against each other; each pair of items (or
 // item and page) counts once.

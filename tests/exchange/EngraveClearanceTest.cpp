@@ -1,0 +1,245 @@
+// Imported scores keep apart what a reader must see apart: tempo marks and jump signs
+// count with their whole ink for the room above a system (the verses of the system before
+// stay clear of them), texts leave the staff lines and clear the marks and tuplet numbers
+// under them, slurs leave the verses, fret numbers fit between their strings.
+
+#include "ImportTestSupport.h"
+
+#include "items/Slur.h"
+#include "items/ItemOps.h"
+#include "model/CellItemContext.h"
+#include "model/EngraveCheck.h"
+#include "model/Line.h"
+#include "model/PagePicture.h"
+#include "model/Staff.h"
+#include "settings/FontTable.h"
+
+#include <algorithm>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class EngraveClearance : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        ASSERT_TRUE (SetUpProgramFonts());
+    }
+    TEngraveReport Check (const juce::String& name)
+    {
+        const auto text = fixture ("engrave/" + name).loadFileAsString().toStdString();
+        EXPECT_EQ (Import (text), kImportOk);
+        score->MakeCurrent();
+        return CheckEngraving (*score);
+    }
+    // The union of what a page draws of one kind in one measure (0-based).
+    static juce::Rectangle<float> Ink (const std::vector<TDrawBox>& boxes, EDrawKind kind, int measure)
+    {
+        juce::Rectangle<float> r;
+        for (const auto& b : boxes)
+            if (b.kind == kind && b.tag.measure == measure)
+                r = r.isEmpty() ? b.box : r.getUnion (b.box);
+        return r;
+    }
+};
+
+// A metronome mark opening the second system and a segno and coda over its second
+// measure: each is inked inside one of the boxes that system's top staff takes for its
+// spacing, at the screen's zoom and at the check's, so the spacing sees the note's stem
+// and the signs' full height.
+TEST_F (EngraveClearance, TempoMarksAndJumpSignsCountWithAllTheirInkForTheSystemsRoom)
+{
+    Check ("signs-over-verses.xml");
+    ASSERT_EQ (score->lines.Count(), 2);
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        std::vector<TRect> rects;
+        int top = 0, bottom = 0;
+        score->lines[1].GetStaffExtent (0, rects, top, bottom);
+        const auto boxes = RecordPageBoxes (*score, 0);
+        const struct
+        {
+            const char* what;
+            EDrawKind kind;
+            int measure;
+        } cases[] = { { "metronome mark", EDrawKind::tempo, 2 }, { "segno and coda", EDrawKind::text, 3 } };
+        for (const auto& c : cases)
+        {
+            const auto ink = Ink (boxes, c.kind, c.measure);
+            ASSERT_FALSE (ink.isEmpty()) << c.what;
+            // Each sign on its own: the ink of a piece lies in one rectangle of the extent.
+            for (const auto& b : boxes)
+            {
+                if (b.kind != c.kind || b.tag.measure != c.measure)
+                    continue;
+                const bool held = std::any_of (rects.begin(), rects.end(), [&] (const TRect& r)
+                                               { return r.toFloat().expanded (1.0f).contains (b.box); });
+                EXPECT_TRUE (held) << c.what << " at " << dpi << " dpi: ink " << b.box.toString() << " outside the extent";
+            }
+        }
+    }
+}
+
+// Words whose height from the file puts them on the staff lines move off them to the side
+// they stand on: above the top line, clear of it.
+TEST_F (EngraveClearance, TextsOnTheStaffLinesMoveOffThem)
+{
+    const auto report = Check ("signs-over-verses.xml");
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::staffLine), 0);
+    const auto boxes = RecordPageBoxes (*score, 0);
+    float topLine = 1e9f;
+    const auto text = Ink (boxes, EDrawKind::text, 2);
+    ASSERT_FALSE (text.isEmpty());
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::staffLine && b.box.getY() > text.getY() && b.box.getY() < topLine)
+            topLine = b.box.getY();
+    EXPECT_LT (text.getBottom(), topLine) << "the words stand above the top line of their staff";
+    EXPECT_GT (text.getBottom(), topLine - 40.0f) << "and near it";
+}
+
+// Slurs between notes with their stems up, whose heads stand below the staff over the
+// verse: the check follows the curve, and each slur goes over its notes, clear of the
+// syllables; the slur over notes with their stems down stays above.
+TEST_F (EngraveClearance, SlursArchOverTheVerseBelowTheirNotes)
+{
+    const auto report = Check ("slur-over-verse.xml");
+    EXPECT_EQ (report.Count (EDrawKind::slur, EDrawKind::lyric), 0);
+    for (int bar = 0; bar < 3; ++bar)
+    {
+        const auto slurs = Items (0, bar, ItemType::kSlur);
+        ASSERT_EQ (slurs.size(), 1u) << "measure " << bar + 1;
+        EXPECT_TRUE (static_cast<const CSlur*> (slurs[0])->IsAbove()) << "measure " << bar + 1;
+    }
+}
+
+// The check counts a slur against a syllable only where its curve runs: a syllable under
+// the arch of a slur above it does not meet the slur.
+TEST_F (EngraveClearance, TheCheckFollowsASlursCurve)
+{
+    Check ("slur-over-verse.xml");
+    auto boxes = RecordPageBoxes (*score, 0);
+    juce::Rectangle<float> arch;
+    int item = 0;
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::slur && b.tag.measure == 1)
+        {
+            arch = arch.isEmpty() ? b.box : arch.getUnion (b.box);
+            item = b.tag.item;
+        }
+    ASSERT_FALSE (arch.isEmpty());
+    // A syllable drawn in the middle of the arch, below the curve's top.
+    TDrawBox syllable;
+    syllable.box = juce::Rectangle<float> (arch.getCentreX() - 4.0f, arch.getY() + arch.getHeight() * 0.6f, 8.0f,
+                                           arch.getHeight() * 0.3f);
+    syllable.tag = { EDrawKind::lyric, EDrawKind::other, item + 100000, 1 };
+    syllable.kind = EDrawKind::lyric;
+    boxes.push_back (syllable);
+    const juce::Rectangle<float> page (0.0f, 0.0f, 1e5f, 1e5f);
+    const auto count = [&]
+    {
+        int n = 0;
+        for (const auto& o : FindOverlaps (boxes, page, page, 1))
+            n += o.first == EDrawKind::slur && o.second == EDrawKind::lyric && boxes.back().box.contains (o.box) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ (count(), 0) << "under the arch";
+    // Across the curve's end it meets the slur, once for the pair.
+    boxes.back().box = juce::Rectangle<float> (arch.getX() - 2.0f, arch.getY() - 2.0f, 6.0f, arch.getHeight() + 4.0f);
+    EXPECT_EQ (count(), 1) << "across the curve";
+}
+
+// A chord on the six strings of a tablature staff, frets of one and two digits: each
+// number is centred on its string's line and fits between the strings, so that the
+// numbers of neighbouring strings keep apart.
+TEST_F (EngraveClearance, FretNumbersOfNeighbouringStringsKeepApart)
+{
+    const std::string attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                                   "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>";
+    std::string body = attributes;
+    const int frets[6] = { 0, 4, 12, 5, 3, 10 };
+    for (int i = 0; i < 6; ++i)
+        body += std::string ("<note>") + (i > 0 ? "<chord/>" : "") + "<pitch><step>E</step><octave>3</octave></pitch>"
+                "<duration>4</duration><type>whole</type><notations><technical><string>" + std::to_string (i + 1)
+                + "</string><fret>" + std::to_string (frets[i]) + "</fret></technical></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const TScoreZoomScope zoom (*score, ZoomForDpi (150));
+    std::vector<float> lines;
+    std::vector<juce::Rectangle<float>> digits;
+    for (const auto& b : RecordPageBoxes (*score, 0))
+        if (b.kind == EDrawKind::staffLine)
+            lines.push_back (b.box.getCentreY());
+        else if (b.tag.kind == EDrawKind::note)
+            digits.push_back (b.box);
+    std::sort (lines.begin(), lines.end());
+    lines.erase (std::unique (lines.begin(), lines.end(), [] (float a, float b) { return std::abs (a - b) < 0.5f; }), lines.end());
+    ASSERT_EQ (lines.size(), 6u);
+    ASSERT_EQ (digits.size(), 8u) << "the digits of 0, 4, 12, 5, 3 and 10";
+    const float gap = (lines[5] - lines[0]) / 5.0f;
+    for (size_t i = 0; i < digits.size(); ++i)
+    {
+        const auto& d = digits[i];
+        EXPECT_LE (d.getHeight(), gap * 0.85f) << "digit " << i << " is taller than the room between the strings";
+        const auto nearest = *std::min_element (lines.begin(), lines.end(), [&] (float a, float b)
+                                                { return std::abs (a - d.getCentreY()) < std::abs (b - d.getCentreY()); });
+        EXPECT_NEAR (d.getCentreY(), nearest, gap * 0.12f) << "digit " << i << " stands on its string";
+        for (size_t j = i + 1; j < digits.size(); ++j)
+            EXPECT_FALSE (d.intersects (digits[j])) << "digits " << i << " and " << j << " meet";
+    }
+}
+
+// Words above a note with a fermata, and above a tuplet with its bracket and number: the
+// words rise clear of the fermata, and a tuplet's box, by which items keep clear of it,
+// holds its number.
+TEST_F (EngraveClearance, WordsAboveTheStaffClearMarksAndTupletNumbers)
+{
+    const auto report = Check ("words-over-marks.xml");
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::mark), 0);
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::tuplet), 0);
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::tupletLine), 0);
+
+    const auto tuplets = Items (0, 1, ItemType::kTuplet);
+    ASSERT_EQ (tuplets.size(), 1u);
+    CCellItemContext items;
+    score->lines[0].SetItemFrames (0, 1, items);
+    TRect bounds;
+    tuplets[0]->Ops().GetBounds (*tuplets[0], bounds, items);
+    int numbers = 0;
+    for (const auto& b : RecordPageBoxes (*score, 0))
+        if (b.kind == EDrawKind::tuplet && b.tag.part == EDrawKind::tuplet && b.tag.measure == 1)
+        {
+            ++numbers;
+            EXPECT_TRUE (bounds.toFloat().expanded (1.0f).contains (b.box))
+                << "the number " << b.box.toString() << " outside the tuplet's box " << bounds.toString();
+        }
+    EXPECT_EQ (numbers, 1);
+}
+
+// Metronome marks whose beat is a whole note or a breve: the equals sign follows the
+// note's own width instead of a black head's.
+TEST_F (EngraveClearance, MetronomeFiguresFollowTheirNotesWidth)
+{
+    for (const char* unit : { "breve", "whole", "quarter" })
+    {
+        const std::string body = std::string (kDivisions) + "<direction placement=\"above\"><direction-type><metronome><beat-unit>"
+                                 + unit + "</beat-unit><per-minute>60</per-minute></metronome></direction-type></direction>"
+                                 + Note ("C", 5, 4, "whole");
+        ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+        score->MakeCurrent();
+        std::vector<juce::Rectangle<float>> pieces;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::tempo)
+                pieces.push_back (b.box);
+        ASSERT_GE (pieces.size(), 3u) << unit;
+        std::sort (pieces.begin(), pieces.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+        EXPECT_LE (pieces[0].getRight(), pieces[1].getX()) << unit << ": the equals sign meets the note";
+    }
+}
+} // namespace
