@@ -6,7 +6,6 @@
 #include "app/MainView.h"
 #include "app/StartupServices.h"
 #include "audio/DocumentGraphs.h"
-#include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Bar.h"
 #include "items/ItemDrag.h"
@@ -88,8 +87,6 @@ void ForgetDocument (TShownScore* doc)
     // in the deferred list, a drag its item.
     ScoreDrawing().deferred.clear();
     ItemDrag().Reset();
-    if (doc->document != nullptr)
-        DrawContext().ForgetScore (doc->document.get());
 }
 
 } // namespace
@@ -100,7 +97,6 @@ void ConstructDocumentStates()
     ScoreViews();
     ScoreDrawing();
     ItemDrag();
-    DrawContext();
     Documents();
 }
 
@@ -120,15 +116,12 @@ bool FindCell (CScore& score, int track, int bar, CTrkBar*& cell, CBar*& measure
     return score.scrollView || (page >= 0 && page < score.pages.Count());
 }
 
-// Makes a cell the drawing context at the view's zoom: drawing units are then pixels
-// from the top-left corner of its page.
-void EnterCell (const TShownScore& shown, CScore& score, CTrkBar& cell, int page)
+// Measures at the view's zoom: drawing units are then pixels from the top-left corner of
+// the measure's page.
+void FollowViewZoom (const TShownScore& shown, CScore& score)
 {
     if (score.GetZoom() != shown.Zoom())
         score.SetZoom (shown.Zoom());
-    cell.SetDrawContext();
-    DrawContext().pageIndex = page;
-    DrawContext().zoom = score.GetZoomInUse();
 }
 
 void InstallGeometry (TShownScore& shown)
@@ -142,8 +135,7 @@ void InstallGeometry (TShownScore& shown)
         int p = 0;
         if (score == nullptr || ! FindCell (*score, track, bar, cell, measure, p))
             return false;
-        TDrawContextScope keep;
-        EnterCell (*doc, *score, *cell, p);
+        FollowViewZoom (*doc, *score);
         const auto r = cell->GetStaffRect (-1);
         if (r.getWidth() <= 0 || r.getHeight() <= 0)
             return false;
@@ -159,8 +151,7 @@ void InstallGeometry (TShownScore& shown)
         int p = 0;
         if (score == nullptr || ! FindCell (*score, 0, bar, cell, measure, p))
             return 0;
-        TDrawContextScope keep;
-        EnterCell (*doc, *score, *cell, p);
+        FollowViewZoom (*doc, *score);
         return GetBarLeftX (*measure);
     };
     shown.playLineRect = [doc] (int bar, int clock, int& page, juce::Rectangle<int>& rect)
@@ -171,8 +162,7 @@ void InstallGeometry (TShownScore& shown)
         int p = 0;
         if (score == nullptr || ! FindCell (*score, 0, bar, cell, measure, p))
             return false;
-        TDrawContextScope keep;
-        EnterCell (*doc, *score, *cell, p);
+        FollowViewZoom (*doc, *score);
         const auto* system = measure->GetLine();
         const auto* top = system->GetStaff (CLine::kFirstVisible);
         const auto* bottom = system->GetStaff (CLine::kLastVisible);

@@ -3,7 +3,6 @@
 #include "edit/PagePane.h"
 #include "edit/ScoreTask.h"
 #include "edit/ScoreView.h"
-#include "items/DrawContext.h"
 #include "items/ItemOps.h"
 #include "items/ScoreItem.h"
 #include "model/ModelState.h"
@@ -122,7 +121,9 @@ bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
     const int w = r.getWidth() >= limit - 8 ? 0 : r.getWidth() + 8;
     const int h = r.getHeight() >= limit - 8 ? 0 : r.getHeight() + 8;
     r = {r.getX() - 4, r.getY() - 4, w, h};
-    auto* pane = GetPageComponent (DrawContext().pageIndex);
+    // The item edited is the current one: it stands on the current position's page.
+    const auto* score = Shown();
+    auto* pane = GetPageComponent (score != nullptr ? score->current.page : 0);
     if (pane == nullptr)
         return false;
     out = r + pane->localPointToGlobal (juce::Point<int>());

@@ -42,7 +42,6 @@ CBarItem* CClefTool::CreateItem()
     auto* cell = score->GetTrkBar (at.track, at.bar);
     if (cell == nullptr)
         return nullptr;
-    cell->SetDrawContext();
     const int kind = ClefKindOfTool (toolCode);
     const int slot = std::clamp (at.slot, 0, 1023), clock = std::max (0, at.clock);
     const int staff = std::clamp (at.row, 0, 2);

@@ -1,7 +1,6 @@
 #include "edit/Cruise.h"
 
 #include "edit/EditState.h"
-#include "items/DrawContext.h"
 #include "items/ItemAltered.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
@@ -114,8 +113,6 @@ void CCruise::SetCell (int b)
     curLine = line != nullptr ? line->GetIndex() : 0;
     curPage = score->scrollView ? 0 : std::max (score->GetPageOfBar (b), 0);
     staff = line != nullptr ? line->GetStaff (curTrack) : nullptr;
-    if (cell != nullptr)
-        cell->SetDrawContext();
 }
 
 CRawNote* CCruise::NextNoteOfGroup (CRawNote& note, bool anyNext, int& nextBar)

@@ -103,8 +103,6 @@ bool CEditTool::StartTool (CScore* document, const juce::String& taskName, int c
     toolCode = code;
     cellItem = true;
     hit = THit (true, -0x7fff);
-    if (gesture.cell != nullptr)
-        gesture.cell->SetDrawContext();
     auto* created = CreateItem();
     gesture.item = item = created;
     return created != nullptr;

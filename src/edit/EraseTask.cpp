@@ -78,7 +78,6 @@ void CEraseTask::Execute()
     const int usedBefore = cell->CountUsedVoices();
     Must (SaveCells (t, b, t, b));
     // The save copied the cell; the live buffer and the record stay where they were.
-    cell->SetDrawContext();
     const CCellItemContext context (*cell);
     const int type = target->type;
     bool noteChange = false;

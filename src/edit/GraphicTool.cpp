@@ -34,7 +34,6 @@ CBarItem* CGraphicTool::CreateItem()
     auto* cell = score != nullptr ? score->GetTrkBar (at.track, at.bar) : nullptr;
     if (cell == nullptr)
         return nullptr;
-    cell->SetDrawContext();
     alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
     auto* record = reinterpret_cast<CBarItem*> (bytes.data());
     record->Init (kEndMarkerType, kBarItemHeaderSize);

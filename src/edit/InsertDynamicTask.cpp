@@ -25,7 +25,6 @@ bool CInsertDynamicTask::BeginInsert (CScore* document, const juce::String& task
     if (! SaveTrackBar (at.track, at.bar))
         return false;
     cell = score->GetTrkBar (at.track, at.bar);
-    cell->SetDrawContext();
     alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
     auto* record = reinterpret_cast<CBarItem*> (bytes.data());
     record->Init (kEndMarkerType, kBarItemHeaderSize);

@@ -5,7 +5,6 @@
 #include "items/Clef.h"
 #include "items/RawNote.h"
 #include "items/Text.h"
-#include "items/DrawContext.h"
 #include "model/ScoreViewer.h"
 #include "settings/AppearancePrefs.h"
 #include "model/CellItemContext.h"
@@ -256,8 +255,6 @@ bool CopySelection (CScore& s)
         // The clef and key of each staff at the start of the copy.
         if (auto* cell = s.GetTrkBar (t, lowBar))
         {
-            const TDrawContextScope keep;
-            cell->SetDrawContext();
             for (int staff = 0; staff < rec.staffCount; ++staff)
             {
                 int clef = 0, key = 0;
@@ -598,8 +595,6 @@ void CPasteTask::PasteAll (CScoreTask& saver)
         row.clef = source.clefs[std::clamp (row.sourceStaff, 0, 7)];
         if (auto* cell = s.GetTrkBar (row.track, b0))
         {
-            const TDrawContextScope keep;
-            cell->SetDrawContext();
             int key = 0;
             cell->GetClefKeyAtClock (s.bars[b0].ClockToSlot (clock0, false), row.staff, row.startClef, key);
         }
@@ -625,7 +620,6 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             text->SetStaff (std::min (row.staff, 2));
             // Above the top line (two spaces above the middle) by 500.
             text->vOffset = -700;
-            cell->SetDrawContext();
             auto* placed = cell->AddItem (*text);
             if (placed == nullptr)
                 ThrowTaskMemoryError();
@@ -671,7 +665,6 @@ void CPasteTask::PasteAll (CScoreTask& saver)
                 continue;
             if (! saver.SaveTrackBar (tt, tb))
                 ThrowTaskMemoryError();
-            cell->SetDrawContext();
             const CCellItemContext context (*cell);
             i->SetSelected (false);
             i->SetVoice (voice);
@@ -728,7 +721,6 @@ void CPasteTask::PasteAll (CScoreTask& saver)
     for (const auto& [t, b] : touched)
         if (auto* cell = s.GetTrkBar (t, b))
         {
-            cell->SetDrawContext();
             cell->Compact();
             cell->SortItems();
             cell->RecalcClocks();

@@ -647,8 +647,8 @@ void CScoreTask::AddAreasOf (const TUpdate& u)
     const float unit = s.PageToDrawF (1.0f);
     const auto toView = [unit] (int v) { return (int) ((float) v * unit); };
     // Every area is grown by a margin so that what items draw beyond their bounds goes too.
-    const bool printing = DrawContext().printing;
-    const int margin = printing ? 300 : (s.GetZoomInUse() + 25) * 1200 / 1600;
+    // The areas are those of the screen's pages.
+    const int margin = (s.GetZoomInUse() + 25) * 1200 / 1600;
     const auto add = [this, margin] (int page, juce::Rectangle<int> r)
     {
         r = r.expanded (margin);
@@ -658,7 +658,7 @@ void CScoreTask::AddAreasOf (const TUpdate& u)
     // The rectangle of a system's staves (or of one staff) over a stretch of page units.
     const auto staffBand = [&] (CLine& line, int x, int w, int firstStaff, int lastStaff, int page)
     {
-        const TStaffFrame at (&s, &line, page, printing);
+        const TStaffFrame at (&s, &line, page);
         const auto* top = line.GetStaff (firstStaff);
         const auto* bottom = line.GetStaff (lastStaff);
         juce::Rectangle<int> r;

@@ -1,6 +1,5 @@
 #include "edit/ScoreView.h"
 
-#include "items/DrawContext.h"
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
 
@@ -494,6 +493,12 @@ public:
         if (auto* view = ScoreViews().scoreView)
             view->ShowPosition (track, measure, clock, slot);
     }
+    // The pane of that page is drawn again whole (a page draws in one pass).
+    void RepaintPage (int pageIndex, juce::Rectangle<int>) override
+    {
+        if (auto* pane = GetPagePane (pageIndex))
+            pane->repaint();
+    }
 };
 
 CShownScoreViewer shownScoreViewer;
@@ -502,12 +507,5 @@ CShownScoreViewer shownScoreViewer;
 void InstallScoreViewer()
 {
     SetScoreViewer (&shownScoreViewer);
-    // Items and the model ask for an area of a page again after a change; the pane of that
-    // page is drawn again whole (a page draws in one pass).
-    DrawContext().onInvalidate = [] (int pageIndex, juce::Rectangle<int>)
-    {
-        if (auto* pane = GetPagePane (pageIndex))
-            pane->repaint();
-    };
 }
 } // namespace kantorel

@@ -708,7 +708,6 @@ void CMusicXmlWriter::WriteVoices (XmlNode& measure)
     position = 0;
     if (cell == nullptr || !cell->HasBuffer())
         return;
-    cell->SetDrawContext();
     std::vector<const CBarItem*> writtenEarly;
     for (int s = 0; s < StaffCount(); ++s)
     {

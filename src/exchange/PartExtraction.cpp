@@ -14,7 +14,6 @@
 #include "items/Rest.h"
 #include "items/SymbolItemOps.h"
 #include "items/Text.h"
-#include "items/DrawContext.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
@@ -190,7 +189,6 @@ void FilterRow (CTrack& track, const TExtractRow& row)
     {
         if (!cell.HasBuffer())
             continue;
-        cell.SetDrawContext();
         const CCellItemContext cellItems (cell);
         auto& items = cell.Items();
         // A passage written in voices of its own is not divided by counts.
@@ -490,7 +488,6 @@ int LargestOverlap (const TRect& box, const std::vector<TRect>& rects)
 // under them.
 void LiftMarksClearOfMusic (CScore& doc)
 {
-    TDrawPlaceScope place;
     const int last = doc.bars.Count() - 1;
     for (int b = 0; b <= last; ++b)
     {
@@ -634,7 +631,6 @@ void ApplyAlterations (CScore& doc)
                     }
                 return true;
             };
-            cell.SetDrawContext();
             if (ApplyPartAlterations (cell.Items(), inMeasure) > 0)
                 cell.Compact();
         }

@@ -342,7 +342,6 @@ void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
     for (auto& track : score.tracks)
         for (auto& cell : track.Cells())
         {
-            cell.SetDrawContext();
             bool moved = false;
             CBarItem* item = nullptr;
             while (cell.NextItemOfTypeAnyVoice (item, 0))

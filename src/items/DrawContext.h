@@ -46,8 +46,6 @@ struct TDrawContext
         juce::Colour (0xff000000), juce::Colour (0xff1e64c8), juce::Colour (0xffc81e1e), juce::Colour (0xff1e961e),
         juce::Colour (0xffb4821e), juce::Colour (0xff8c1eb4), juce::Colour (0xff1eaab4), juce::Colour (0xff787878)};
 
-    // Asked to repaint an area of a page (and to record it with the current task).
-    std::function<void (int pageIndex, juce::Rectangle<int> area)> onInvalidate;
     // The slot reached by stepping a number of horizontal steps in the current bar;
     // without a bar, the slot moves by the steps within 0..1023.
     std::function<int (int slot, int steps)> stepSlot;

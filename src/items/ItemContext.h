@@ -375,6 +375,8 @@ public:
     virtual void ExecuteCommand (int, int) const {}
     // A hit test tells which part of its item it met.
     virtual void ReportHit (const THitResult&) const {}
+    // An area of this context's page is to be drawn again; nothing outside a document.
+    virtual void RepaintArea (juce::Rectangle<int>) const {}
 
     CItemContext() = default;
     CItemContext (const CItemContext&) = delete;

@@ -135,9 +135,7 @@ void CScoreItem::Invalidate (const CItemContext& ctx) const
 {
     TRect r;
     Ops().GetBounds (*this, r, ctx);
-    auto& context = ctx.GetDrawing();
-    if (context.scoreCurrent && context.onInvalidate)
-        context.onInvalidate (context.pageIndex, Normalised (r));
+    ctx.RepaintArea (Normalised (r));
 }
 
 int CScoreItem::ComputeSize() const

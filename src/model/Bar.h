@@ -6,6 +6,7 @@
 // measure owns its buffer; copying a measure copies the buffer.
 
 #include "items/DragTaskMaker.h"
+#include "items/DrawContext.h"
 #include "items/ItemBuffer.h"
 #include "items/ItemTypes.h"
 #include "items/Meter.h"
@@ -66,8 +67,9 @@ public:
 
     // Clears the record, sets every default and gives the measure a buffer holding the
     // end marker and a beat chart of the meter's pulses.
-    // Draws the measure of the drawing context's system through the renderer (BarDrawing.cpp).
-    void Draw (CArtist& artist);
+    // Draws the measure on its system through the renderer, its cells with the view's
+    // options (the screen's without a view) (BarDrawing.cpp).
+    void Draw (CArtist& artist, const TDrawContext& view = {});
     void Init (CScore* score);
     void InitNumbered (CScore* score, int index, int meterPreset);
     bool AssignTo (CBar& target) const { return AssignKeepingPlace (*this, target); }
@@ -326,7 +328,7 @@ private:
     void DrawMeters (CArtist& artist, int x, const TMeter& shown);
     void DrawTimeRow (CArtist& artist);
     void DrawRightBarline (CArtist& artist);
-    void DrawCells (CArtist& artist);
+    void DrawCells (CArtist& artist, const TDrawContext& view);
     void DrawCarriedItems (CArtist& artist);
     void DrawMeasureItems (CArtist& artist);
     void DrawCourtesySignatures (CArtist& artist);

@@ -41,7 +41,7 @@ bool IsPickupHiddenNumber (const CBarItem& item)
     return static_cast<const CBarNumber&> (item).showType == 2;
 }
 
-bool Printing() { return DrawContext().printing || Render().printing; }
+bool Printing() { return Render().printing; }
 
 // Header widths are stored per 100 units of the system's staff space.
 int Scaled (const CBar& bar, int v)
@@ -453,7 +453,7 @@ void CBar::DrawRightBarline (CArtist& artist)
     }
 }
 
-void CBar::DrawCells (CArtist& artist)
+void CBar::DrawCells (CArtist& artist, const TDrawContext& view)
 {
     artist.SetColour (juce::Colours::black);
     for (int t = 0; t < score->tracks.Count(); ++t)
@@ -462,7 +462,7 @@ void CBar::DrawCells (CArtist& artist)
         auto* cell = score->GetTrkBar (t, GetIndex());
         if (staff == nullptr || cell == nullptr || !staff->IsVisible())
             continue;
-        cell->Draw (artist);
+        cell->Draw (artist, view);
     }
     if (IsFirstOfSystem (*this) && GetIndex() > 0)
         DrawCarriedItems (artist);
@@ -738,7 +738,7 @@ void CBar::DrawLoopBand (CArtist& artist)
     artist.SetColour (juce::Colours::black);
 }
 
-void CBar::Draw (CArtist& artist)
+void CBar::Draw (CArtist& artist, const TDrawContext& view)
 {
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return;
@@ -772,7 +772,7 @@ void CBar::Draw (CArtist& artist)
     if (multiBarAmount > 0 || !GetFlag (kHidden))
         DrawRightBarline (artist);
     ScoreDrawing().multiRestDrawn = false;
-    DrawCells (artist);
+    DrawCells (artist, view);
     DrawMeasureItems (artist);
     if (GetFlag (kHasWarning))
         DrawCourtesySignatures (artist);

@@ -15,6 +15,7 @@
 #include "model/MeasureClock.h"
 #include "model/Score.h"
 #include "model/ScoreDrawing.h"
+#include "model/ScoreViewer.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 
@@ -658,8 +659,7 @@ void CBar::EndDrag (TBarDrag& drag)
     if (drag.moved && !loop && line != nullptr)
     {
         line->Justify();
-        if (auto& dc = DrawContext(); dc.onInvalidate)
-            dc.onInvalidate (line->GetPageIndex(), {});
+        RepaintScorePage (line->GetPageIndex());
     }
 }
 } // namespace kantorel

@@ -36,12 +36,12 @@ constexpr uint16_t kRepeatOneBar = Glyph::repeat1Bar;
 constexpr uint16_t kRepeatTwoBars = Glyph::repeat2Bars;
 
 // The left page edge of the page a system is drawn on; a measure outside a system takes
-// the drawing context's page.
+// the first page's.
 int PageMargin (const CScore* s, const CLine* line)
 {
     if (s == nullptr)
         return 0;
-    return s->GetPageLeftEdge (line != nullptr ? line->GetDrawnPageIndex() : DrawContext().pageIndex);
+    return s->GetPageLeftEdge (line != nullptr ? line->GetDrawnPageIndex() : 0);
 }
 
 // The frame of the system holding a measure (the document's own when it has none yet).
@@ -113,10 +113,9 @@ bool HasRepeatOnRow (CTrkBar* cell, int row, uint16_t glyph)
 }
 
 // The colour an item draws in: the selection colour for a selected item on screen, its
-// own palette colour, else its voice colour when the score colours by voice, else black.
-juce::Colour ItemColour (const CBarItem& item, bool printing)
+// own palette colour, else its voice colour when the view colours by voice, else black.
+juce::Colour ItemColour (const CBarItem& item, bool printing, const TDrawContext& dc)
 {
-    const auto& dc = DrawContext();
     if (item.IsSelected() && !printing)
         return dc.highlightMode ? dc.highlightColour : dc.selectionColour;
     if (item.colour != 0)
@@ -186,7 +185,7 @@ void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& boun
                                       bar != nullptr ? bar->GetIndex() : -1});
     artist.SaveState();
     artist.ClipToRect (page);
-    artist.SetColour (ItemColour (item, printing));
+    artist.SetColour (ItemColour (item, printing, ctx.GetDrawing()));
     item.Ops().SetDrawColour (item, artist, item.IsSelected() && !printing, -1);
     item.Ops().Draw (item, artist, ctx);
     artist.RestoreState();
@@ -251,12 +250,6 @@ int CBar::ClockToXLinear (int clock)
 int GetBarCenterX (const CBar& bar)
 {
     return (GetBarLeftX (bar) + GetBarRightX (bar)) / 2;
-}
-
-int GetCurBarCenterX()
-{
-    const auto* bar = DrawContext().bar;
-    return bar != nullptr ? GetBarCenterX (*bar) : 0;
 }
 
 int GetSystemRightEdge (const CScore& score, const CLine& line)
@@ -377,9 +370,8 @@ juce::Rectangle<int> CTrkBar::GetRowRect (int row) const
 
 // ---- drawing
 
-void CTrkBar::Draw (CArtist& artist)
+void CTrkBar::Draw (CArtist& artist, const TDrawContext& dc)
 {
-    const auto& dc = DrawContext(); // the view's options
     auto& pass = ScoreDrawing();
     auto& render = Render();
     auto* bar = GetBar();
@@ -404,7 +396,7 @@ void CTrkBar::Draw (CArtist& artist)
     const bool staffDrawn = staff->GetFlagA (CStaff::kDrawnBit);
     const Rect page = PageRect (*score);
 
-    const CCellItemContext itemContext (*this);
+    const CCellItemContext itemContext (*this, dc);
     const TStaffFrame view = itemContext.GetDrawing();
     const bool fill =
         score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible() && staffDrawn;
@@ -544,15 +536,15 @@ void CTrkBar::Draw (CArtist& artist)
     artist.RestoreGraphicsState();
 }
 
-void DrawDeferredItems (CArtist& artist)
+void DrawDeferredItems (CArtist& artist, const TDrawContext& view)
 {
     auto& pass = ScoreDrawing();
-    const bool printing = DrawContext().printing || Render().printing;
+    const bool printing = view.printing || Render().printing;
     for (const auto& entry : pass.deferred)
     {
         if (entry.item == nullptr || entry.cell == nullptr || entry.item->IsDeleted())
             continue;
-        const CCellItemContext itemContext (*entry.cell);
+        const CCellItemContext itemContext (*entry.cell, view);
         const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();
         const bool dim = !printing && ((!pos.allVoices && entry.item->GetVoice() != pos.voice) || hidden);

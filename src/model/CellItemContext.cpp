@@ -8,6 +8,7 @@
 #include "model/ModelState.h"
 #include "model/Page.h"
 #include "model/Score.h"
+#include "model/ScoreViewer.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -140,6 +141,18 @@ void CCellItemContext::SetPlaces (const TCellPlaces& p, const TDrawContext& view
     }
     if (bar != nullptr)
         drawing.barIndex = bar->GetIndex();
+}
+
+void CCellItemContext::RepaintArea (juce::Rectangle<int> area) const
+{
+    if (score != nullptr)
+        RepaintScorePage (drawing.pageIndex, area);
+}
+
+void CPageItemContext::RepaintArea (juce::Rectangle<int> area) const
+{
+    if (score != nullptr)
+        RepaintScorePage (pageIndex, area);
 }
 
 CPageItemContext::CPageItemContext (const CScore* s, int page, const TDrawContext& view)

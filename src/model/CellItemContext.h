@@ -151,6 +151,7 @@ public:
     void ClefChanged (int slot, int part, int previousClef) const override;
     void DrawKeySignature (const TKeySigDrawCall& call) const override;
     void ReportHit (const THitResult& result) const override { hit = result; }
+    void RepaintArea (juce::Rectangle<int> area) const override;
     const TDrawContext& GetDrawing() const override { return drawing; }
 
     // The chord spelling of a document's "Chords" options, one per chord kind.
@@ -158,11 +159,12 @@ public:
 
     // The cell's own objects, found through the cell; any of them may be missing (a
     // cell outside a document), and then the default answers stand. The view's options
-    // come from the pass's drawing state.
-    explicit CCellItemContext (CTrkBar& cell, const TDrawContext& view = DrawContext());
+    // (printing, colours, hidden items) come from the pass's drawing state; without one,
+    // those of the screen.
+    explicit CCellItemContext (CTrkBar& cell, const TDrawContext& view = {});
     // The objects given: a measure's own items in the cell of a staff, a staff measured
     // in its system before its measures are placed there.
-    CCellItemContext (const TCellPlaces& places, const TDrawContext& view = DrawContext());
+    CCellItemContext (const TCellPlaces& places, const TDrawContext& view = {});
     // No objects: the default answers until SetPlaces gives it some.
     CCellItemContext() = default;
     // Answers from other objects (a walk over the measures of a staff).
@@ -183,20 +185,12 @@ public:
     mutable THitResult hit;
 };
 
-// Runs a layout pass that makes other objects current: the drawing context's objects come
-// back when the pass ends however it ends.
-template <class Pass> void RunLayoutPass (Pass&& pass)
-{
-    TDrawPlaceScope place;
-    pass();
-}
-
 // The item context of a page: the document's page size, margins and scaling, for the
 // items that stand on a page rather than in a cell (page texts, page pictures).
 class CPageItemContext final : public CItemContext
 {
 public:
-    CPageItemContext (const CScore* score, int pageIndex, const TDrawContext& view = DrawContext());
+    CPageItemContext (const CScore* score, int pageIndex, const TDrawContext& view = {});
 
     int GetFontType() const override;
     const TImageEntry* FindImage (int16_t id) const override;
@@ -212,6 +206,7 @@ public:
     int GetTopMarginUnits() const override;
     int GetCurrentPageNumber() const override { return pageIndex; }
     juce::Rectangle<int> GetChordFrameArea() const override;
+    void RepaintArea (juce::Rectangle<int> area) const override;
     const TDrawContext& GetDrawing() const override { return drawing; }
 
     const CScore* score;

@@ -589,8 +589,7 @@ bool CScore::ToggleBeatChart (bool all)
 void CScore::RepaintStaffInBar (int t, int b)
 {
     auto* bar = GetBar (b);
-    auto& dc = DrawContext();
-    if (bar == nullptr || bar->GetLine() == nullptr || !dc.onInvalidate)
+    if (bar == nullptr || bar->GetLine() == nullptr || ScoreViewer() == nullptr)
         return;
     auto* line = scrollView ? &scrollLine : bar->GetLine();
     auto* staff = line->GetStaff (t < 0 ? current.track : t);
@@ -603,7 +602,7 @@ void CScore::RepaintStaffInBar (int t, int b)
     const int top = staff->GetTopY (at, 0);
     const int w = std::max ((int) PageToView (*this, (float) bar->width) + 20 * space, 0);
     const int h = std::max (staff->GetBottomY (at, -1) - top + 20 * space, 0);
-    dc.onInvalidate (page, juce::Rectangle<int> (left - 10 * space, top - 10 * space, w, h));
+    RepaintScorePage (page, juce::Rectangle<int> (left - 10 * space, top - 10 * space, w, h));
 }
 } // namespace kantorel
 

@@ -2,6 +2,7 @@
 // One page of a score: a run of consecutive systems and where its texts stand, with its
 // "Page" element; and the text codes of headers and footers.
 
+#include "items/DrawContext.h"
 #include "items/ItemTypes.h"
 #include "model/ArrayItem.h"
 #include "util/Xml.h"
@@ -70,8 +71,9 @@ public:
     void ReadLegacy (CScore& score, CChunkReader& reader);
 
     // Draws the page through the renderer: its texts, systems and measures in the area
-    // being repainted (PageDrawing.cpp).
-    void Draw (CArtist& artist);
+    // being repainted, with the view's options (the screen's without a view)
+    // (PageDrawing.cpp).
+    void Draw (CArtist& artist, const TDrawContext& view = {});
 
     // Drawing (PageDrawing.cpp), in drawing units.
     juce::Rectangle<int> GetContentRect() const;
@@ -84,7 +86,7 @@ public:
     void DrawPageTexts (CArtist& artist);
     void DrawHeader (CArtist& artist, int entry);
     void DrawTitleBlock (CArtist& artist, int block);
-    void DrawSeparator (CArtist& artist, CLine& previous, CLine& line);
+    void DrawSeparator (CArtist& artist, CLine& previous, CLine& line, bool printing);
 
 private:
     // Lays out a header or footer through the renderer and, with draw, draws it; returns

@@ -29,7 +29,7 @@ namespace
 constexpr int kMarginColour = 12;
 const char* const kBlockNames[4] = {"Title", "Instructions", "Composer", "Copyright"};
 
-bool Printing() { return DrawContext().printing || Render().printing; }
+bool Printing() { return Render().printing; }
 
 // Offsets of headers, footers and title blocks are paper lengths: the score size applies.
 float PaperToView (const CScore& s, float v) { return s.PageToDrawF (s.DivideByPrintPctF (v)); }
@@ -59,13 +59,13 @@ struct TFontScope
 } // namespace
 
 // The system separator between two systems, at the page content's left edge.
-void CPage::DrawSeparator (CArtist& artist, CLine& previous, CLine& line)
+void CPage::DrawSeparator (CArtist& artist, CLine& previous, CLine& line, bool printing)
 {
     auto* above = previous.GetStaff (CLine::kLastVisible);
     auto* below = line.GetStaff (CLine::kFirstVisible);
     if (above == nullptr || below == nullptr)
         return;
-    const TStaffFrame at (score, &line, GetIndex(), DrawContext().printing);
+    const TStaffFrame at (score, &line, GetIndex(), printing);
     const int bottom = above->GetBottomY (TStaffFrame (score, &previous, GetIndex(), at.printing), -1);
     const int top = below->GetTopY (at, 0);
     TFontScope fonts (artist);
@@ -488,19 +488,10 @@ void CPage::DrawPageTexts (CArtist& artist)
     }
 }
 
-void CPage::Draw (CArtist& artist)
+void CPage::Draw (CArtist& artist, const TDrawContext& view)
 {
     if (score == nullptr)
         return;
-    TDrawPlaceScope context;
-    auto& dc = DrawContext();
-    dc.page = this;
-    dc.score = score;
-    // Page pictures scale with the document's zoom, whatever was drawn before the page.
-    dc.scoreCurrent = true;
-    dc.zoom = score->GetZoomInUse();
-    if (!score->scrollView)
-        dc.pageIndex = GetIndex();
     DrawMargins (artist);
     {
         const TDrawTagScope tag (artist, {EDrawKind::pageText, EDrawKind::other, 0, -1});
@@ -517,7 +508,7 @@ void CPage::Draw (CArtist& artist)
         const int g = line->GetSpaceView();
         const auto area = clip.withTrimmedLeft (-4 * g).withTrimmedTop (-4 * g).withTrimmedRight (-8 * g)
                               .withTrimmedBottom (-8 * g);
-        const TStaffFrame at (score, line, GetIndex(), dc.printing);
+        const TStaffFrame at (score, line, GetIndex(), view.printing);
         int top = 0, bottom = 0;
         if (auto* first = line->GetStaff (CLine::kFirstVisible))
             top = first->GetTopY (at, -1) - 8 * g;
@@ -525,7 +516,7 @@ void CPage::Draw (CArtist& artist)
             bottom = last->GetBottomY (at, -1) + 8 * g;
         const bool meets = bottom >= area.getY() && top <= area.getBottom();
         if (l > topLine && score->separations && !score->scrollView)
-            DrawSeparator (artist, *score->GetLine (l - 1), *line);
+            DrawSeparator (artist, *score->GetLine (l - 1), *line, view.printing);
         if (meets)
             line->Draw (artist);
         else if (auto* arr = line->GetStaffArray())
@@ -539,12 +530,12 @@ void CPage::Draw (CArtist& artist)
                 continue;
             const bool inClip = GetBarRightX (*bar) >= area.getX() && GetBarLeftX (*bar) <= area.getRight();
             if (meets && (inClip || bar->overlay != nullptr))
-                bar->Draw (artist);
+                bar->Draw (artist, view);
             else
                 bar->DrawLight (artist);
         }
     }
     // Texts and graphics collected by the cells lie on top of everything else.
-    DrawDeferredItems (artist);
+    DrawDeferredItems (artist, view);
 }
 } // namespace kantorel

@@ -217,12 +217,6 @@ void CPage::AutoSpaceStaves()
                 pageLines.push_back (line);
     if (pageLines.empty())
         return;
-    TDrawPlaceScope keep;
-    auto& dc = DrawContext();
-    dc.score = score;
-    dc.page = this;
-    if (!s.scrollView)
-        dc.pageIndex = GetIndex();
     for (auto* line : pageLines)
     {
         line->repel = 0;

@@ -52,8 +52,6 @@ float CScore::UnscaleByZoomF (float v) const
 
 float PageToView (const CScore* s, float v)
 {
-    if (s == nullptr)
-        s = DrawContext().score;
     if (s != nullptr)
         return s->PageToDrawF (v);
     return Printing() ? v * 0.25f : v * 125.0f / 1600.0f;

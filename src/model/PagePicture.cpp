@@ -25,8 +25,8 @@ struct TOutputScope
     bool saved;
 };
 
-// Keeps what activating a document changes for drawing: the chord naming, the renderer's
-// font map and font type, and the drawing context.
+// Keeps what activating a document changes for drawing: the chord naming and the
+// renderer's font map and font type.
 struct TActivationScope
 {
     TActivationScope() = default;
@@ -39,7 +39,6 @@ struct TActivationScope
     }
     TActivationScope (const TActivationScope&) = delete;
     TActivationScope& operator= (const TActivationScope&) = delete;
-    const TDrawContextScope drawing {};
     const ChordNamingState naming = ChordNaming();
     std::vector<TFontMapEntry>* const fontMap = Render().fonts.fontMap;
     const bool fontType1 = Render().fontType1;
@@ -73,10 +72,8 @@ bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Gra
     artist.SetGraphics (g);
     artist.SetColour (juce::Colours::black);
 
-    auto& dc = DrawContext();
-    dc.page = page;
-    dc.pageIndex = pageIndex;
-    page->Draw (artist);
+    // The view of a page drawn here: the screen's options.
+    page->Draw (artist, TDrawContext {});
 
     artist.SetGraphics (previousGraphics);
     render.current = previousArtist;

@@ -96,21 +96,6 @@ void CScore::Activate()
     ChordNaming().replaceOmit = score->chords.replaceOmit;
     score->current.scrollView = score->scrollView;
     score->current.zoom = score->scrollView ? score->scrollZoom : score->zoomPct;
-    auto& dc = DrawContext();
-    dc.score = score;
-    dc.scoreCurrent = true;
-    dc.zoom = score->current.zoom;
-    if (auto* cell = score->GetTrkBar (-1, -1))
-        cell->SetDrawContext();
-    else
-    {
-        dc.track = score->GetTrack (-1);
-        dc.bar = score->GetBar (-1);
-        dc.line = dc.bar != nullptr ? dc.bar->GetLine() : nullptr;
-        dc.page = score->scrollView ? &score->scrollPage : score->GetPage (-1);
-        dc.staff = nullptr;
-        dc.cell = nullptr;
-    }
     // The renderer draws with this document's font map and font type from now on.
     score->ApplyFontType();
 }

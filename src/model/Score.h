@@ -701,7 +701,7 @@ private:
 };
 
 // Lengths of the laid-out score (page units, already at the score size) in drawing units
-// of the score s, else of the drawing context's score, else at zoom 100.
+// of the score s, else at zoom 100.
 float PageToView (const CScore* s, float v);
 // The engraver settings of the document s; the default table without one.
 inline const EngraverSettings& EngraverOf (const CScore* s)

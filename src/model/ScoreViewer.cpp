@@ -16,4 +16,10 @@ IScoreViewer* ScoreViewer()
 {
     return scoreViewer;
 }
+
+void RepaintScorePage (int pageIndex, juce::Rectangle<int> area)
+{
+    if (scoreViewer != nullptr)
+        scoreViewer->RepaintPage (pageIndex, area);
+}
 } // namespace kantorel

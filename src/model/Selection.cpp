@@ -6,6 +6,7 @@
 #include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
+#include "model/ScoreViewer.h"
 #include "model/SelectionAreas.h"
 #include "model/SelectionState.h"
 #include "model/TrkBar.h"
@@ -440,14 +441,12 @@ void CSelection::DeselectAll()
 
 void CSelection::Repaint()
 {
-    PrepareRenderer();
     rubberBand.setSize (0, 0);
-    auto& dc = DrawContext();
-    if (!dc.onInvalidate)
+    if (ScoreViewer() == nullptr)
         return;
     const auto list = updates; // a repaint may come back here
     for (const auto& u : list)
-        dc.onInvalidate (u.page, u.rect);
+        RepaintScorePage (u.page, u.rect);
 }
 
 void CSelection::FlushUpdates()
@@ -600,14 +599,6 @@ void CSelection::SavePosition (const TScorePos& pos)
 }
 
 void CSelection::FreeUpdates() { std::vector<TSelectionUpdate>().swap (updates); }
-
-void CSelection::PrepareRenderer()
-{
-    if (score == nullptr)
-        return;
-    auto& dc = DrawContext();
-    dc.score = score;
-}
 
 juce::Rectangle<int> CellColumnRect (CScore& score, int bar, int firstTrack, int lastTrack)
 {

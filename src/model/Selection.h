@@ -119,8 +119,6 @@ public:
     void SetMode (int m) { mode = m; }
     int GetMode() const { return mode; }
     void FreeUpdates();
-    // Makes the owner the current score of the drawing context.
-    void PrepareRenderer();
     // The item's rectangle in drawing units of its cell's page (of the current page for
     // page-level items).
     juce::Rectangle<int> ItemRect (CBarItem& item, CTrkBar* cell) const;

@@ -75,7 +75,6 @@ void CSelection::SelectInRect()
 {
     if (score == nullptr || score->IsEmpty())
         return;
-    PrepareRenderer();
     valid = false;
     const int page = score->current.page;
     firstPage = std::max (0, std::min (firstPage, page));
@@ -166,7 +165,6 @@ void CSelection::SelectRange (int toTrackArg, int toBarArg, bool force)
 {
     if (score == nullptr || score->IsEmpty())
         return;
-    PrepareRenderer();
     auto& range = SelectionState().range;
     const TScorePos p = score->GetCurrent();
     const TScorePos& a = anchor;

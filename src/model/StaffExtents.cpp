@@ -6,6 +6,7 @@
 #include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/ScoreViewer.h"
 
 #include "items/Expression.h"
 #include "items/RawHead.h"
@@ -119,7 +120,8 @@ std::vector<TRect> Grown (std::vector<TRect> rects, int above, int below)
 
 void CLine::SetItemFrames (int i, int b, CCellItemContext& items)
 {
-    const TDrawContext& view = DrawContext();
+    // The view's options stay those the caller gave the context.
+    const TDrawContext view = items.drawing;
     auto* arr = GetStaffArray();
     if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count())
     {
@@ -371,8 +373,7 @@ bool CLine::AutoSpaceStaff (int i)
             page->Relayout();
         else
             CalcStaffPositions();
-        if (DrawContext().onInvalidate)
-            DrawContext().onInvalidate (pageNumber, {});
+        RepaintScorePage (pageNumber);
     }
     return changed;
 }

@@ -1,7 +1,6 @@
 // Horizontal layout of a system (name area, header widths, justification of its
 // measures) and vertical stacking of its staves.
 
-#include "items/DrawContext.h"
 #include "settings/FontTable.h"
 #include "render/Artist.h"
 #include "model/HollywoodMeter.h"
@@ -451,8 +450,7 @@ int CLine::GetHeight (bool items) const
     if (!items || score == nullptr)
         return st->GetBottomPageY();
     // The extent is measured in drawing units on the page; back to page units below the
-    // top margin. The drawing context is put back afterwards.
-    const TDrawContextScope keep;
+    // top margin.
     std::vector<TRect> rects;
     int top = 0, bottom = 0;
     auto* self = const_cast<CLine*> (this);

@@ -453,8 +453,9 @@ public:
     // Makes this cell, its document, track, measure, system, staff and page the current
     // drawing context.
     void SetDrawContext() const;
-    // Draws the cell's items through the renderer (CellDrawing.cpp).
-    void Draw (CArtist& artist);
+    // Draws the cell's items through the renderer with the view's options (printing,
+    // selection and voice colours; the screen's without a view) (CellDrawing.cpp).
+    void Draw (CArtist& artist, const TDrawContext& view = {});
 
     // Clefs, keys and accidentals (CellAccidentals.cpp). Sub-staff 3 means 0 and 5 the
     // staff's last one; clef and key indices from the score are held to their tables.
@@ -544,10 +545,8 @@ int GetSystemRightEdge (const CScore& score, const CLine& line);
 // system: later systems count as laid end to end after it. Slots are placed on the
 // track's staff of each measure's system.
 int GetSpanEndX (CBar& bar, int track, int barOffset, int slot, int offset, int space);
-// The middle between the left and right edge of a measure, and of the drawing context's
-// current measure (0 without one).
+// The middle between the left and right edge of a measure.
 int GetBarCenterX (const CBar& bar);
-int GetCurBarCenterX();
 
 // An item kept for drawing after every cell of the page (texts and graphics lie on top).
 struct TDeferredItem
@@ -577,8 +576,9 @@ struct ScoreDrawingState
     void Reset();
 };
 ScoreDrawingState& ScoreDrawing();
-// Draws the deferred items, each in its cell's drawing context, and empties the list.
-void DrawDeferredItems (CArtist& artist);
+// Draws the deferred items, each in its cell's item context with the view's options, and
+// empties the list.
+void DrawDeferredItems (CArtist& artist, const TDrawContext& view = {});
 
 // Older score files spelled the ossia attributes "Ossia Above" and "Ossia Below", which
 // no XML parser accepts. Replaces them in the raw text of a score file before parsing.

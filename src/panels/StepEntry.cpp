@@ -92,7 +92,6 @@ bool EnterInto (CScore& score, CTrkBar& cell, const TStep& step, TScorePos pos, 
     score.selection.DeselectAll();
     for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
         i->SetTransient (false);
-    cell.SetDrawContext();
     auto* there = ItemAt (cell, pair, pos.clock);
     if (step.isNote && step.replace && there != nullptr && there->type == ItemType::kNote)
         there = cell.NotesToRests (*there, length);

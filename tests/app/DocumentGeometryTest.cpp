@@ -192,7 +192,6 @@ TEST_F (DocumentGeometry, PaintingAnotherDocumentsPageKeepsTheShownDocument)
     EXPECT_EQ (ShownScore(), second);
     EXPECT_EQ (Model().shownScore, second->document.get());
     EXPECT_EQ (Model().fullScore, second->document.get());
-    EXPECT_EQ (DrawContext().score, second->document.get());
 
     // The shown document's own pages draw as before, and it stays shown.
     EXPECT_GT (InkPixels (DrawPage (*second, 1)), 1000);

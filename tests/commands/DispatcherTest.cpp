@@ -377,8 +377,7 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
     ASSERT_TRUE (view.SetScore (&shown));
     view.LayoutPages();
     ScoreViews().scoreView = &view;
-    cell->SetDrawContext();
-    DrawContext().pageIndex = 0;
+    score.current.page = 0;
     juce::Rectangle<int> bounds;
     item->Ops().GetBounds (*item, bounds, kUnplacedContext);
     juce::Rectangle<int> onScreen;
@@ -387,8 +386,8 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
     EXPECT_EQ (onScreen, juce::Rectangle<int> (bounds.getX() - 4, bounds.getY() - 4, bounds.getWidth() + 8,
                                                bounds.getHeight() + 8) +
                              origin);
-    // No pane for the context's page: no rectangle.
-    DrawContext().pageIndex = 999;
+    // No pane for the current position's page: no rectangle.
+    score.current.page = 999;
     EXPECT_FALSE (GetItemRectOnScreen (onScreen, *item));
     ScoreViews().scoreView = nullptr;
 }

@@ -135,20 +135,22 @@ TEST (ItemOps, CloneCopiesTheBytes)
     EXPECT_EQ (std::memcmp (clone.get(), s.bytes.data(), 90), 0);
 }
 
-TEST (ItemOps, InvalidateReportsNormalisedBoundsOnlyWithAScore)
+TEST (ItemOps, InvalidateAsksItsContextToRepaintTheNormalisedBounds)
 {
-    auto& context = DrawContext();
-    context.Reset();
-    int calls = 0;
-    context.onInvalidate = [&] (int, TRect) { ++calls; };
+    auto& context = test::FakeContext();
+    std::vector<TRect> areas;
+    context.repaintArea = [&] (TRect r) { areas.push_back (r); };
     Scratch s;
     ConstructItemByType (18, s.Bar(), kMaxItemSize);
-    s.Bar()->Ops().Invalidate (*s.Bar(), test::FakeContext());
-    EXPECT_EQ (calls, 0);
-    context.scoreCurrent = true;
-    s.Bar()->Ops().Invalidate (*s.Bar(), test::FakeContext());
-    EXPECT_EQ (calls, 1);
-    context.Reset();
+    s.Bar()->Ops().Invalidate (*s.Bar(), context);
+    context.repaintArea = nullptr;
+    ASSERT_EQ (areas.size(), 1u);
+    TRect bounds;
+    s.Bar()->Ops().GetBounds (*s.Bar(), bounds, context);
+    EXPECT_EQ (areas[0].getX(), std::min (bounds.getX(), bounds.getRight()));
+    EXPECT_EQ (areas[0].getY(), std::min (bounds.getY(), bounds.getBottom()));
+    EXPECT_EQ (areas[0].getWidth(), std::abs (bounds.getWidth()));
+    EXPECT_EQ (areas[0].getHeight(), std::abs (bounds.getHeight()));
 }
 
 TEST (ItemOps, DrawColourFollowsSelectionHighlightAndVoiceColours)

@@ -413,12 +413,12 @@ TEST_F (CellDrawing, CurrentVoiceIsDrawnLastAndOtherVoicesDimmed)
     {
         artist.dimmedGlyphs.clear();
         score.current.allVoices = allVoices;
-        DrawContext().printing = !allVoices;
-        cell.Draw (artist);
+        TDrawContext view;
+        view.printing = !allVoices;
+        cell.Draw (artist, view);
         for (auto& g : artist.dimmedGlyphs)
             EXPECT_FALSE (g.second);
     }
-    DrawContext().printing = false;
 }
 
 TEST_F (CellDrawing, HiddenItemsDrawOnlyWhenShownOrSelected)
@@ -555,11 +555,12 @@ TEST_F (CellDrawing, CursorAndTintsOnScreenOnly)
     cell.SetStaffSelected (0, 1);
     for (int mode = 0; mode < 3; ++mode)
     {
-        DrawContext().printing = mode == 0;
+        TDrawContext view;
+        view.printing = mode == 0;
         ScoreDrawing().exporting = mode == 1;
         ScoreDrawing().preview = mode == 2;
         artist.clear();
-        cell.Draw (artist);
+        cell.Draw (artist, view);
         EXPECT_EQ (artist.count ("DrawVLine"), 0) << mode;
         EXPECT_EQ (TopLevel ("FillRectI"), 0) << mode;
         EXPECT_EQ (artist.count ("SetPaletteColourAlpha"), 0) << mode;

@@ -118,11 +118,12 @@ TEST_F (CellItemContextTest, BarLengthsAreTheMeasuresOwn)
     EXPECT_EQ (ctx.GetBarClocks (0), score.bars[1].GetLength());
     EXPECT_EQ (ctx.GetBarClocks (1), score.bars[2].GetLength());
 }
-// A cell's items draw with the cell's own page, measure, zoom and staff size, wherever the
-// drawing context was left; the view's options come from the pass's drawing state.
-TEST_F (CellItemContextTest, ItsDrawingStateIsTheCellsOwnWhereverTheDrawingContextStands)
+// A cell's items draw with the cell's own page, measure, zoom and staff size, whatever
+// places the view given carries; the view's options are those of the pass's view, the
+// screen's without one.
+TEST_F (CellItemContextTest, ItsDrawingStateIsTheCellsOwnWhateverPlacesTheViewCarries)
 {
-    auto& dc = DrawContext();
+    TDrawContext dc;
     dc.cell = score.GetTrkBar (1, 3);
     dc.bar = score.GetBar (3);
     dc.barIndex = 3;
@@ -133,7 +134,7 @@ TEST_F (CellItemContextTest, ItsDrawingStateIsTheCellsOwnWhereverTheDrawingConte
     dc.selectionColour = juce::Colours::red;
     ASSERT_NE (Cell().GetLine(), nullptr);
     ASSERT_NE (Cell().GetStaff(), nullptr);
-    const CCellItemContext ctx (Cell());
+    const CCellItemContext ctx (Cell(), dc);
     const auto& d = ctx.GetDrawing();
     EXPECT_EQ (d.cell, &Cell());
     EXPECT_EQ (d.bar, Cell().GetBar());
@@ -149,6 +150,9 @@ TEST_F (CellItemContextTest, ItsDrawingStateIsTheCellsOwnWhereverTheDrawingConte
     view.showHidden = true;
     EXPECT_TRUE (CCellItemContext (Cell(), view).GetDrawing().showHidden);
     EXPECT_FALSE (CCellItemContext (Cell(), view).GetDrawing().printing);
+    EXPECT_FALSE (CCellItemContext (Cell()).GetDrawing().printing);
+    EXPECT_FALSE (CCellItemContext (Cell()).GetDrawing().showHidden);
+    EXPECT_EQ (CCellItemContext (Cell()).GetDrawing().selectionColour, TDrawContext {}.selectionColour);
     EXPECT_EQ (CPageItemContext (&score, 2).GetDrawing().pageIndex, 2);
     EXPECT_EQ (CPageItemContext (&score, 2).GetCurrentPageNumber(), 2);
 }

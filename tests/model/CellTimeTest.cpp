@@ -232,15 +232,12 @@ TEST_F (CellTime, ClocksOfSlotsAndXInATrack)
         EXPECT_EQ (score.bars[c.bar].FindClockAtSlot (0, { 0, 0 }, c.slot), c.clock) << c.bar << " slot " << c.slot;
 
     auto& bar = score.bars[0];
-    Cell (0).SetDrawContext();
     EXPECT_EQ (bar.GetScaledWidth(), 100);
     const int left = GetBarLeftX (bar);
     // Linear: slot (clock 1024 + 959) / 1920, then x = (slot 100 + 511) / 1024.
     EXPECT_EQ (bar.ClockToXLinear (960) - left, 50);
     EXPECT_EQ (bar.ClockToXLinear (100) - left, 5);
     EXPECT_EQ (GetBarCenterX (bar), left + 50);
-    DrawContext().bar = &bar;
-    EXPECT_EQ (GetCurBarCenterX(), left + 50);
     const auto* staff = Cell (0).GetStaff();
     const int space = staff->GetSpaceSize (TStaffFrame (*bar.GetLine()), 0);
     EXPECT_EQ (bar.SlotToXWithOffset (256, 150, staff), BarSlotToX (bar, 256, staff) + (150 * space + 49) / 100);

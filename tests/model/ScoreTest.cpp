@@ -74,6 +74,8 @@ TEST_F (Score, CurrentDocumentDestroyedLeavesThePointersCleared)
     score->MakeCurrent();
     EXPECT_EQ (Model().shownScore, score.get());
     EXPECT_EQ (Model().fullScore, score.get());
+    // A drag names a cell of the document in the drawing context.
+    score->GetTrkBar (0, 0)->SetDrawContext();
     EXPECT_EQ (DrawContext().score, score.get());
     ASSERT_NE (DrawContext().cell, nullptr);
     EXPECT_EQ (DrawContext().bar, &score->bars[0]);

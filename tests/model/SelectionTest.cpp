@@ -3,6 +3,7 @@
 #include "items/Tempo.h"
 #include "model/Selection.h"
 #include "model/SelectionState.h"
+#include "model/ScoreViewer.h"
 
 #include <map>
 
@@ -18,6 +19,14 @@ class Selection : public ModelTest
 protected:
     CScore s;
     std::vector<std::pair<int, juce::Rectangle<int>>> repaints;
+    // Records the page repaints the model asks of the view.
+    struct Recorder : IScoreViewer
+    {
+        std::vector<std::pair<int, juce::Rectangle<int>>>* repaints = nullptr;
+        void ShowPosition (int, int, int, int) override {}
+        void RepaintPage (int page, juce::Rectangle<int> r) override { repaints->push_back ({page, r}); }
+    } viewer;
+    IScoreViewer* viewerBefore = nullptr;
 
     void SetUp() override
     {
@@ -31,8 +40,15 @@ protected:
         s.maxSystemsPerPage = 2;
         s.Relayout();
         ASSERT_EQ (s.GetPageOfBar (10), 1);
-        DrawContext().onInvalidate = [this] (int page, juce::Rectangle<int> r) { repaints.push_back ({page, r}); };
+        viewer.repaints = &repaints;
+        viewerBefore = ScoreViewer();
+        SetScoreViewer (&viewer);
         s.selection.Init (&s);
+    }
+    void TearDown() override
+    {
+        SetScoreViewer (viewerBefore);
+        ModelTest::TearDown();
     }
     CTrkBar& Cell (int t, int b) { return *s.GetTrkBar (t, b); }
     CBarItem* Put (TItem&& i, int t, int b) { return Cell (t, b).Items().InsertItemSorted (*i.Bar()); }

@@ -148,6 +148,7 @@ struct TFakeItemValues
     std::function<void (const TKeySigDrawCall&)> drawKeySignature;
     std::function<void (CKeySig&)> keySigDeleted;
     std::function<void (int, int)> executeCommand;
+    std::function<void (juce::Rectangle<int>)> repaintArea;
 };
 
 class TFakeItemContext : public CItemContext, public TFakeItemValues
@@ -367,6 +368,11 @@ public:
             executeCommand (command, parameter);
     }
     void ReportHit (const THitResult& h) const override { hit = h; }
+    void RepaintArea (juce::Rectangle<int> area) const override
+    {
+        if (repaintArea)
+            repaintArea (area);
+    }
 };
 
 // The shared fake of a test binary, for tests that need no fake of their own; tests pass
