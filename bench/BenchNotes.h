@@ -5,6 +5,8 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
 
 #include <array>
 
@@ -31,4 +33,30 @@ struct TNote
     }
     const CBarItem& operator*() const { return *reinterpret_cast<const CBarItem*> (bytes.data()); }
 };
+
+// Four quarter notes of middle C (staff position 0) in every cell of the score, each
+// sounding `clocks`, with the velocity and time offset given.
+inline void FillQuarterNotes (CScore& score, int clocks = 480, int velocity = 0, int offsetTime = 0)
+{
+    alignas (8) std::array<uint8_t, 256> bytes {};
+    auto* r = reinterpret_cast<CBarItem*> (bytes.data());
+    r->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (ItemType::kNote, r, (int) bytes.size());
+    auto* n = static_cast<CRawNote*> (r);
+    n->SetIndex (3);
+    n->headCount = 1;
+    n->Head (0) = TNoteHead {};
+    n->Head (0).pitch = 60;
+    n->Head (0).onVelocity = (uint8_t) velocity;
+    n->Head (0).clocks = (int16_t) clocks;
+    n->Head (0).offsetTime = (int16_t) offsetTime;
+    n->size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
+    for (auto& track : score.tracks)
+        for (auto& cell : track.Cells())
+            for (int c = 0; c < 1920; c += 480)
+            {
+                n->InitItem (0, c, c * 1024 / 1920);
+                cell.Items().InsertItemSorted (*n);
+            }
+}
 } // namespace kantorel

@@ -24,6 +24,8 @@
 #include "model/SelectionState.h"
 #include "util/CommandIds.h"
 
+#include "BenchNotes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -32,29 +34,6 @@ using namespace kantorel;
 
 namespace
 {
-void FillNotes (CScore& score)
-{
-    alignas (8) std::array<uint8_t, 256> bytes {};
-    auto* r = reinterpret_cast<CBarItem*> (bytes.data());
-    r->Init (kEndMarkerType, kBarItemHeaderSize);
-    ConstructItemByType (ItemType::kNote, r, (int) bytes.size());
-    auto* n = static_cast<CRawNote*> (r);
-    n->SetIndex (3);
-    n->headCount = 1;
-    n->Head (0) = TNoteHead {};
-    n->Head (0).pitch = 60;
-    n->Head (0).onVelocity = 64;
-    n->Head (0).clocks = 470;
-    n->size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
-    for (auto& track : score.tracks)
-        for (auto& cell : track.Cells())
-            for (int c = 0; c < 1920; c += 480)
-            {
-                n->InitItem (0, c, c * 1024 / 1920);
-                cell.Items().InsertItemSorted (*n);
-            }
-}
-
 struct TScoreFixture
 {
     CScore score;
@@ -69,7 +48,7 @@ struct TScoreFixture
         TempoHooks().Reset();
         score.BuildEmpty (tracks, bars);
         score.MakeCurrent();
-        FillNotes (score);
+        FillQuarterNotes (score, 470, 64);
         score.Relayout();
         score.selection.Init (&score);
         score.SetCurrent (0, 0, 0);

@@ -18,37 +18,14 @@
 #include "settings/FontTable.h"
 #include "widgets/ToolState.h"
 
+#include "BenchNotes.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 
 using namespace kantorel;
-
-namespace
-{
-void FillNotes (CScore& score)
-{
-    alignas (8) std::array<uint8_t, 256> bytes {};
-    auto* r = reinterpret_cast<CBarItem*> (bytes.data());
-    r->Init (kEndMarkerType, kBarItemHeaderSize);
-    ConstructItemByType (ItemType::kNote, r, (int) bytes.size());
-    auto* n = static_cast<CRawNote*> (r);
-    n->SetIndex (3);
-    n->headCount = 1;
-    n->Head (0) = TNoteHead {};
-    n->Head (0).pitch = 60;
-    n->Head (0).clocks = 480;
-    n->size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
-    for (auto& track : score.tracks)
-        for (auto& cell : track.Cells())
-            for (int c = 0; c < 1920; c += 480)
-            {
-                n->InitItem (0, c, c * 1024 / 1920);
-                cell.Items().InsertItemSorted (*n);
-            }
-}
-} // namespace
 
 static void BM_RebuildFrameList (benchmark::State& state)
 {
@@ -83,7 +60,7 @@ static void BM_PlaceLyrics (benchmark::State& state)
         CScore score;
         score.BuildEmpty (1, 500);
         score.MakeCurrent();
-        FillNotes (score);
+        FillQuarterNotes (score);
         state.ResumeTiming();
         TLyricPlacing at;
         at.voice = { -1, 0 };

@@ -312,17 +312,3 @@ int CTrkBar::UpdateChangedItems (int beamMode)
     return ! tuplets.empty() ? RecalcClocks() : 0;
 }
 } // namespace kantorel
-
-namespace kantorel
-{
-void RefreshCellAfterStateChange()
-{
-    auto& dc = DrawContext();
-    if (dc.score != nullptr)
-        dc.score->UpdateBarStates();
-    if (dc.cell == nullptr)
-        return;
-    dc.cell->RecalcClocks();
-    dc.cell->RecalcAccidentals();
-}
-} // namespace kantorel

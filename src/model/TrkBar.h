@@ -586,9 +586,6 @@ juce::String FixOssiaAttributeNames (const juce::String& xmlText);
 // Repels the symbols of every cell of the range (RepelItems) and spaces the staves of
 // each page where a symbol moved once, after all cells.
 void RepelItemsInRange (CScore& score, int firstTrack, int lastTrack, int firstBar, int lastBar);
-// After a change of the measure states (a clef, key or meter edit): the document's bar
-// states, then the clocks and staff positions of the drawing context's current cell.
-void RefreshCellAfterStateChange();
 // The same in place over bytes; returns the new size.
 size_t FixOssiaAttributeNames (char* text, size_t size);
 } // namespace kantorel

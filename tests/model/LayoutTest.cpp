@@ -691,37 +691,6 @@ TEST_F (Layout, AutoSpacingStartsFromAFreshLayoutAndScalesAnOverfullPage)
     EXPECT_NEAR (tall.lines[0].GetHeight (true), tall.GetUsableHeight(), 100);
 }
 
-TEST_F (Layout, RefreshAfterAStateChangeUpdatesTheBarsAndTheCurrentCell)
-{
-    CScore s;
-    s.BuildEmpty (1, 2);
-    Use (s);
-    s.bars[0].tempo = 12000; // a quarter at 120: two seconds a measure
-    s.bars[0].tempoNoteHead = 3;
-    for (int slot : {0, 256})
-    {
-        TItem note (144, 0);
-        auto& n = static_cast<CRawNote&> (*note.Bar());
-        n.slot = (int16_t) slot;
-        n.SetIndex (3);
-        s.GetTrkBar (0, 0)->AddItem (*note.Bar());
-    }
-    s.bars[1].smpteTime = 0;
-    DrawContext().cell = s.GetTrkBar (0, 0);
-    RefreshCellAfterStateChange();
-    EXPECT_NEAR (s.bars[1].smpteTime, 2000.0, 0.5);
-    std::vector<int> clocks;
-    auto& items = s.GetTrkBar (0, 0)->Items();
-    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        if (i->type == 144)
-            clocks.push_back (i->clock);
-    EXPECT_EQ (clocks, (std::vector<int>{0, 480}));
-    // Without a document or a cell nothing happens.
-    DrawContext().score = nullptr;
-    DrawContext().cell = nullptr;
-    RefreshCellAfterStateChange();
-}
-
 // Two open documents with different engraving distances: laying out one while the other
 // is the active document still uses the one's own settings, for the measure spacing, the
 // breaking into systems and the vertical distances alike.
