@@ -39,6 +39,17 @@ int BarLength (CScore& score, int b)
     auto* bar = score.GetBar (b);
     return bar != nullptr ? std::max (1, bar->GetLength()) : 1920;
 }
+
+int VoiceSlot (const CBarItem& item)
+{
+    return std::clamp (item.GetStaff(), 0, 7) * 8 + std::clamp (item.GetVoice(), 0, 7);
+}
+
+bool IsTakenCode (const CBarItem& item)
+{
+    return (item.type == ItemType::kNote || item.type == ItemType::kRawNote || item.type == ItemType::kRest)
+           && !static_cast<const CRawHead&> (item).IsGrace();
+}
 } // namespace
 
 // ---- notes to raw notes
@@ -261,6 +272,72 @@ void CNoteToRawTask::OnVoiceDone()
 }
 
 // ---- transcription
+
+bool CNotateTask::SaveRange (int firstTrack, int firstBar, int lastTrack, int lastBar)
+{
+    // Notation writes each voice anew from the raw notes it takes, rests between them
+    // included: a voice taken in part would keep its other notes under the new rests.
+    const int count = score->bars.Count();
+    if (count == 0 || firstBar > lastBar)
+        return CNoteToRawTask::SaveRange (firstTrack, firstBar, lastTrack, lastBar);
+    std::vector<std::vector<std::array<bool, 64>>> taken ((size_t) (lastTrack - firstTrack + 1));
+    int first = firstBar, last = lastBar;
+    for (int t = firstTrack; t <= lastTrack; ++t)
+    {
+        auto& voices = taken[(size_t) (t - firstTrack)];
+        voices.assign ((size_t) count, {});
+        auto* tr = score->GetTrack (t);
+        if (tr == nullptr || tr->IsTablature())
+            continue;
+        for (int b = firstBar; b <= lastBar; ++b)
+            if (auto* c = score->GetTrkBar (t, b); c != nullptr && c->HasBuffer())
+                for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+                    if (IsTakenCode (*i) && i->IsSelected())
+                        voices[(size_t) b][(size_t) VoiceSlot (*i)] = true;
+        // Every note of a taken voice carries it into the measures it sounds or is tied
+        // into, and into the one before when a head sounds before the measure starts.
+        for (int b = firstBar; b <= last && b < count; ++b)
+        {
+            auto* c = score->GetTrkBar (t, b);
+            if (c == nullptr || !c->HasBuffer())
+                continue;
+            for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+            {
+                if (!IsNoteCode (i->type) || !IsTakenCode (*i) || !voices[(size_t) b][(size_t) VoiceSlot (*i)])
+                    continue;
+                const auto& note = static_cast<const CRawNote&> (*i);
+                const int heads = std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size));
+                for (int h = 0; h < heads; ++h)
+                    if (b > 0 && note.clock + note.Head (h).offsetTime < 0)
+                    {
+                        voices[(size_t) (b - 1)][(size_t) VoiceSlot (*i)] = true;
+                        first = std::min (first, b - 1);
+                    }
+                int rest = SoundingEnd (note) - BarLength (*score, b);
+                if (note.HasTieOut())
+                    rest = std::max (rest, 1);
+                for (int k = b; rest > 0 && k + 1 < count;)
+                {
+                    rest -= BarLength (*score, ++k);
+                    voices[(size_t) k][(size_t) VoiceSlot (*i)] = true;
+                    last = std::max (last, k);
+                }
+            }
+        }
+    }
+    range.firstBar = first;
+    range.lastBar = last;
+    if (!CNoteToRawTask::SaveRange (firstTrack, first, lastTrack, last))
+        return false;
+    // Selected after the save, so that an undo brings back the selection as it was.
+    for (int t = firstTrack; t <= lastTrack; ++t)
+        for (int b = first; b <= last; ++b)
+            if (auto* c = score->GetTrkBar (t, b); c != nullptr && c->HasBuffer())
+                for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+                    if (IsTakenCode (*i) && !i->IsSelected() && taken[(size_t) (t - firstTrack)][(size_t) b][(size_t) VoiceSlot (*i)])
+                        i->Ops().SelectAll (*i);
+    return true;
+}
 
 CNotateTask::CNotateTask() : grid (960 >> std::clamp (RewriteOptions().resolution, 0, 4)) {}
 

@@ -42,6 +42,10 @@ class CNotateTask : public CNoteToRawTask
 public:
     CNotateTask();
     void WalkTracks() override;
+    // Widens the range by the measures the selection's voices sound or are tied into
+    // (and the one before, when a head sounds early), saves it, and selects the other
+    // notes and rests of each staff and voice that holds a selected one in those measures.
+    bool SaveRange (int firstTrack, int firstBar, int lastTrack, int lastBar) override;
     void SetGrid (int clocks) { grid = clocks; }
     int GetGrid() const { return grid; }
 

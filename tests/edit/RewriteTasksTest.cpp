@@ -1037,3 +1037,67 @@ TEST_F (Rewrites, ChordMergeTakesAtMostTheCollectedNotes)
     EXPECT_EQ (most, CNotateAsTask::kMaxCollected);
 }
 } // namespace
+
+// The notes and rests of staff 0, voice 0 of a cell follow one another from the
+// measure's start to its end, each starting where the one before ends (a note's written
+// value; a tuplet's members at their place).
+void ExpectVoiceFillsItsMeasure (CScore& score, int t, int b)
+{
+    int end = 0;
+    for (auto* i : Items (score, t, b))
+    {
+        if ((i->type != ItemType::kNote && i->type != ItemType::kRest) || i->GetStaff() != 0 || i->GetVoice() != 0)
+            continue;
+        EXPECT_EQ ((int) i->clock, end) << "bar " << b << ": a gap or an overlap before " << (int) i->type << "@" << (int) i->clock;
+        const int length = i->type == ItemType::kNote ? (int) static_cast<CRawNote*> (i)->GetDuration()
+                                                      : (int) static_cast<CRest*> (i)->GetDuration();
+        end = std::max (end, (int) i->clock) + length;
+    }
+    EXPECT_EQ (end, score.bars[b].GetLength()) << "bar " << b;
+}
+
+// Transcribe of some notes of a measure re-notates their voice around them: the measure
+// stays whole, with no rests written over the notes that were not selected.
+TEST_F (Rewrites, TranscribeOfPartOfAVoiceKeepsTheMeasureWhole)
+{
+    struct TCase
+    {
+        const char* what;
+        std::vector<int> selected; // indices of the measure's four quarters
+    };
+    const TCase cases[] = {
+        {"the middle two", {1, 2}},
+        {"the first and the last", {0, 3}},
+        {"one", {2}},
+    };
+    int b = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        score.ClearUndoList();
+        score.selection.Clear();
+        FillMeasure (score, b, {{0, 60, 3, 0}, {480, 62, 3, 0}, {960, 64, 3, 0}, {1440, 65, 3, 0}});
+        const auto before = SoundingStarts (score, b);
+        const auto notes = Items (score, 0, b, ItemType::kNote);
+        for (auto* n : notes)
+            n->Ops().DeselectAll (*n);
+        for (const int k : c.selected)
+            score.selection.ExtendBounds (*notes.at ((size_t) k), -1, score.GetTrkBar (0, b));
+        const auto cellText = [this] (int bar)
+        {
+            juce::String out;
+            for (auto* i : Items (score, 0, bar))
+                out << (int) i->type << "@" << (int) i->clock << " ";
+            return out;
+        };
+        const auto barBefore = cellText (b - 1);
+        ASSERT_TRUE (RunRoundTrip<CNotateTask> ("Transcribe", cmd::Transcribe));
+        EXPECT_TRUE (Items (score, 0, b, ItemType::kRest).empty()) << "no rests over the notes";
+        EXPECT_EQ (Items (score, 0, b, ItemType::kNote).size(), 4u);
+        EXPECT_TRUE (Items (score, 0, b, ItemType::kRawNote).empty());
+        EXPECT_EQ (SoundingStarts (score, b), before);
+        ExpectVoiceFillsItsMeasure (score, 0, b);
+        EXPECT_EQ (cellText (b - 1), barBefore) << "the measure before keeps its notes";
+        ++b;
+    }
+}
