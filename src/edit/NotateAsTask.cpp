@@ -398,6 +398,7 @@ void CNotateAsTask::Triplet()
     // beat becomes a quarter and an eighth of one triplet. Every group is rewritten
     // before the tuplets go in: the inserts move the records.
     std::vector<CTrkBar::TTupletParams> tuplets;
+    std::vector<std::pair<int, int>> gaps;
     const auto rewrite = [this] (CBarItem* i, int clock, int index)
     {
         auto& r = Rhythm (i);
@@ -435,9 +436,14 @@ void CNotateAsTask::Triplet()
         {
             if (span <= 0)
                 continue;
+            // Three notes of the value take twice its length; what is left of the span
+            // after them becomes rests.
             const int index = IndexNotAbove (span / 2);
+            const int filled = 2 * kValues[index];
             for (size_t j = 0; j < 3; ++j)
-                rewrite (collected[group + j], start + (int) j * span / 3, index);
+                rewrite (collected[group + j], start + (int) j * filled / 3, index);
+            if (filled < span)
+                gaps.emplace_back (start + filled, start + span);
         }
         else
         {
@@ -460,6 +466,16 @@ void CNotateAsTask::Triplet()
     for (const auto& params : tuplets)
         if (cell->AddTuplet (params) == nullptr)
             ThrowTaskMemoryError();
+    const TStaffVoice pair {staffPass, voicePass};
+    for (const auto& [from, to] : gaps)
+    {
+        if (!cell->FillGapWithRests (pair, from, to, false))
+            ThrowTaskMemoryError();
+        // They stand as written rests, not as the entry's new ones.
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == ItemType::kRest && i->IsTransient() && i->clock >= from && i->clock < to && pair.Matches ({i->GetStaff(), i->GetVoice()}))
+                i->SetTransient (false);
+    }
 }
 
 void CNotateAsTask::MergeChord()

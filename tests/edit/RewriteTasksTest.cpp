@@ -1101,3 +1101,50 @@ TEST_F (Rewrites, TranscribeOfPartOfAVoiceKeepsTheMeasureWhole)
         ++b;
     }
 }
+
+// Notate As Triplet on a group whose triplet fills less than its span writes the rest of
+// the span as rests, so the measure stays whole; the notes sound when they did.
+TEST_F (Rewrites, TripletOfPlainNotesKeepsTheMeasureWhole)
+{
+    struct TCase
+    {
+        const char* what;
+        std::initializer_list<TNoteSpec> notes; // the first three are selected
+        int index, restClock, restIndex;
+    };
+    const TCase cases[] = {
+        {"three quarters", {{0, 60, 3, 0}, {480, 62, 3, 0}, {960, 64, 3, 0}, {1440, 65, 3, 0}}, 3, 960, 3},
+        {"three eighths", {{0, 60, 4, 0}, {240, 62, 4, 0}, {480, 64, 4, 0}, {720, 65, 4, 0}, {960, 67, 2, 0}}, 4, 480, 4},
+    };
+    int b = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        score.ClearUndoList();
+        score.selection.Clear();
+        FillMeasure (score, b, c.notes);
+        const auto before = SoundingStarts (score, b);
+        const auto notes = Items (score, 0, b, ItemType::kNote);
+        for (auto* n : notes)
+            n->Ops().DeselectAll (*n);
+        for (size_t k = 0; k < 3; ++k)
+            score.selection.ExtendBounds (*notes.at (k), -1, score.GetTrkBar (0, b));
+        ASSERT_TRUE (RunRoundTrip<CNotateAsTask> ("Notate As Triplet", cmd::NotateTriplet));
+        const auto after = Items (score, 0, b, ItemType::kNote);
+        ASSERT_EQ (after.size(), c.notes.size());
+        for (size_t k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ (static_cast<CRawNote*> (after[k])->GetIndex(), c.index) << k;
+            EXPECT_EQ (static_cast<CRawNote*> (after[k])->tupletTop, 3) << k;
+        }
+        const auto rests = Items (score, 0, b, ItemType::kRest);
+        ASSERT_EQ (rests.size(), 1u);
+        EXPECT_EQ ((int) rests[0]->clock, c.restClock);
+        EXPECT_EQ (static_cast<CRest*> (rests[0])->GetIndex(), c.restIndex);
+        EXPECT_FALSE (rests[0]->IsTransient());
+        EXPECT_EQ (after[3]->clock, c.notes.begin()[3].clock) << "the note after the group stays";
+        ExpectVoiceFillsItsMeasure (score, 0, b);
+        EXPECT_EQ (SoundingStarts (score, b), before);
+        ++b;
+    }
+}
