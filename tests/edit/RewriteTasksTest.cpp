@@ -1148,3 +1148,38 @@ TEST_F (Rewrites, TripletOfPlainNotesKeepsTheMeasureWhole)
         ++b;
     }
 }
+
+// The voice is taken in the measure a selected note is tied into too: both measures stay
+// whole and the tie's partner is not written over.
+TEST_F (Rewrites, TranscribeTakesTheVoiceInTheMeasureATieReaches)
+{
+    const std::initializer_list<TNoteSpec> quarters = {{0, 60, 3, 0}, {480, 62, 3, 0}, {960, 64, 3, 0}, {1440, 65, 3, 0}};
+    FillMeasure (score, 1, quarters);
+    FillMeasure (score, 2, quarters);
+    auto& from = *static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[3]);
+    auto& to = *static_cast<CRawNote*> (Items (score, 0, 2, ItemType::kNote)[0]);
+    to.Head (0).pitch = 65;
+    to.Head (0).sPos = (int8_t) PitchToStaffPos (65, 0, 0);
+    from.Head (0).SetTieOut (true);
+    to.Head (0).SetTieIn (true);
+    CItemArray ties;
+    ASSERT_TRUE (ties.EnsureEndMarker());
+    CreateTies (from, false, to.slot, 1, ties, false);
+    for (auto* t = ties.FirstLive(); t != nullptr; t = ties.NextLive (t))
+        ASSERT_NE (score.GetTrkBar (0, 1)->AddItem (*t), nullptr);
+    for (int b = 0; b < 4; ++b)
+        for (auto* i : Items (score, 0, b))
+            i->Ops().DeselectAll (*i);
+    const auto notes = Items (score, 0, 1, ItemType::kNote);
+    score.selection.ExtendBounds (*notes[2], -1, score.GetTrkBar (0, 1));
+    score.selection.ExtendBounds (*notes[3], -1, score.GetTrkBar (0, 1));
+    ASSERT_TRUE (RunRoundTrip<CNotateTask> ("Transcribe", cmd::Transcribe));
+    for (int b = 1; b <= 2; ++b)
+    {
+        SCOPED_TRACE (b);
+        EXPECT_TRUE (Items (score, 0, b, ItemType::kRest).empty()) << "no rests over the notes";
+        EXPECT_EQ (Items (score, 0, b, ItemType::kNote).size(), 4u);
+        ExpectVoiceFillsItsMeasure (score, 0, b);
+    }
+    EXPECT_FALSE (Items (score, 0, 1, ItemType::kTie).empty()) << "the sound over the bar line is tied again";
+}
