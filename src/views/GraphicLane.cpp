@@ -869,7 +869,7 @@ void CGraphicLane::FinishNoteDrag()
                 int mouseBar = 0;
                 SnappedClockAt (lastPoint.x, mouseBar);
                 sel.lastBar = std::max (sel.lastBar, mouseBar);
-                TakeWholeVoices (*score);
+                // Notation takes the whole voices of the selection's measures with it.
                 notate->Execute();
             }
         // An entered note spaces its measure again and re-justifies its system, as entry
@@ -884,53 +884,6 @@ void CGraphicLane::FinishNoteDrag()
             NoteOf (*draggedNote).Deselect (pressHead);
         EndTask (false);
     }
-}
-
-void CGraphicLane::TakeWholeVoices (CScore& score)
-{
-    // Notation writes a voice anew from the notes it takes, rests between them included:
-    // the other notes and rests of each staff and voice that holds a selected note, in the
-    // selection's measures and those its notes sound or are tied into, go with them, so
-    // that nothing of the voice is written twice.
-    auto& sel = score.selection;
-    const int t = std::clamp (score.current.track, 0, score.tracks.Count() - 1);
-    const int count = score.bars.Count();
-    const int first = std::max (0, sel.firstBar);
-    int last = std::min (sel.lastBar, count - 1);
-    std::array<bool, 64> taken {};
-    const auto index = [] (const CBarItem& i) { return std::clamp (i.GetStaff(), 0, 7) * 8 + std::clamp (i.GetVoice(), 0, 7); };
-    for (int b = first; b <= last; ++b)
-        if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
-            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                if (IsNote (i->type) && i->Ops().IsSelected (*i))
-                    taken[(size_t) index (*i)] = true;
-    for (int b = first; b <= last; ++b)
-    {
-        auto* cell = score.GetTrkBar (t, b);
-        if (cell == nullptr || ! cell->HasBuffer())
-            continue;
-        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-        {
-            if (! IsNoteOrRest (i->type) || ! taken[(size_t) index (*i)] || static_cast<CRawHead&> (*i).IsGrace())
-                continue;
-            if (! i->Ops().IsSelected (*i))
-                sel.ExtendBounds (*i, -1, cell);
-            if (! IsNote (i->type))
-                continue;
-            // The measure the note's sound or tie reaches.
-            const auto& note = NoteOf (*i);
-            int end = i->clock;
-            for (int h = 0; h < note.GetHeadCount(); ++h)
-                end = std::max (end, i->clock + note.Head (h).offsetTime + std::max<int> (0, note.Head (h).clocks));
-            int k = b, rest = end - std::max (1, score.bars[b].GetLength());
-            if (note.HasTieOut())
-                rest = std::max (rest, 1);
-            while (rest > 0 && k + 1 < count)
-                rest -= std::max (1, score.bars[++k].GetLength());
-            last = std::max (last, k);
-        }
-    }
-    sel.CountItems();
 }
 
 // ---- range operations

@@ -139,9 +139,6 @@ protected:
     virtual void DrawItem (juce::Graphics& g, CBarItem& item, const TLaneBar& bar) {}
     virtual void DrawGesture (juce::Graphics& g);
     virtual void FinishNoteDrag();
-    // Selects the rest of every staff and voice that holds a selected note, in the
-    // selection's measures of the current track, for notation.
-    void TakeWholeVoices (CScore& score);
     virtual void FinishItemDrag() {}
     virtual void TrackGesture (juce::Point<int> p);
     virtual void FirstDragMove (juce::Point<int> p);
