@@ -86,11 +86,16 @@ void CNudgeTask::OnItem()
         CTrkBar* where = nullptr;
         if (auto* beam = cell->FindBeam (i, &where))
         {
-            // A beam from an earlier measure is fitted again in its own cell.
-            if (where != nullptr && where != cell)
-            {
-                if (! SaveCell (*where))
+            if (where == nullptr)
+                where = cell;
+            // Placed again, the beam turns the stems of its notes in every measure it spans.
+            const int span = beam->Ops().GetBarSpan (*beam, CellItems());
+            for (int d = 0; d <= span && where->GetIndex() + d < score->bars.Count(); ++d)
+                if (! SaveTrackBar (where->track, where->GetIndex() + d))
                     ThrowTaskMemoryError();
+            // A beam from an earlier measure is fitted again in its own cell.
+            if (where != cell)
+            {
                 const auto at = std::make_pair (where->track, where->GetIndex());
                 if (std::find (beamCells.begin(), beamCells.end(), at) == beamCells.end())
                     beamCells.push_back (at);
