@@ -234,7 +234,7 @@ TEST_F (BeamCommands, AManualBeamRunsOverABarLineOnlyWithinOneSystem)
     }
 }
 
-TEST_F (BeamCommands, ABeamOverABarLineMeetsEveryStemAfterALaterNoteMoves)
+TEST_F (BeamCommands, ABeamOverABarLineMeetsEveryStemAfterOneOfItsNotesMoves)
 {
     Fill (0, 0, { 0, 960, 1440, 1680 }, kEighth);
     Fill (0, 1, { 0, 240, 960 }, kEighth);
@@ -244,48 +244,55 @@ TEST_F (BeamCommands, ABeamOverABarLineMeetsEveryStemAfterALaterNoteMoves)
     ASSERT_EQ (Beams (0, 0).size(), 1u);
     ASSERT_EQ (Beams (0, 0)[0]->firstPart.endBar, 1);
     const auto before = ScoreXml (score);
+    score.ClearUndoList();
 
-    // The first note after the bar line goes up an octave and more, one step at a time.
-    DeselectEverything();
-    SelectNotes (0, 1, { 0 });
-    const int startPos = Note (0, 1, 0).Head (0).sPos;
-    auto nudge = std::make_unique<CNudgeTask>();
-    ASSERT_TRUE (nudge->Start (&score, "Nudge", cmd::FirstNudge + CNudgeTask::kUp, -1));
-    auto* task = nudge.get();
-    CUndoList (score).DoTask (std::move (nudge));
-    for (int step = 1; step < 10; ++step)
-        StepNudge (*task, cmd::FirstNudge + CNudgeTask::kUp);
-    ASSERT_EQ (Note (0, 1, 0).Head (0).sPos, startPos + 10);
-
-    ASSERT_EQ (Beams (0, 0).size(), 1u);
-    const auto& beam = *Beams (0, 0)[0];
-    EXPECT_EQ (beam.firstPart.endBar, 1);
-    const CCellItemContext items (*score.GetTrkBar (0, 0));
-    const int space = items.GetSpaceSize();
-    const auto ends = beam.GetSegmentEnds (space, items);
-    const bool up = beam.firstPart.Has (TBeamPart::kLeftUp);
-    CRawHead* notes[CBeam::kMaxNotes];
-    int bars[CBeam::kMaxNotes];
-    ASSERT_EQ (beam.CollectNotes (notes, CBeam::kMaxNotes, items, bars), 4);
-    for (int i = 0; i < 4; ++i)
+    // A note after the bar line, or the beam's first, goes up an octave and more, one
+    // step at a time.
+    for (const auto [b, k] : { std::pair { 1, 0 }, std::pair { 0, 2 } })
     {
-        const auto& note = *static_cast<CNote*> (notes[i]);
-        EXPECT_EQ (note.IsStemUp(), up) << i;
-        int x = note.GetStemGeometry (space, items).x;
-        if (bars[i] > 0)
-            x += items.GetSpanEndX (bars[i], note.slot, 0) - items.SlotToX (note.slot);
-        int outer = note.Head (0).sPos;
-        for (int h = 1; h < note.GetHeadCount(); ++h)
-            outer = up ? std::max (outer, (int) note.Head (h).sPos) : std::min (outer, (int) note.Head (h).sPos);
-        // The stem runs from its head to the beam line, two spaces at least beyond the head.
-        const int lineY = CBeam::LineY (ends, x), headY = items.StaffPosToY (outer, beam.GetStaff());
-        if (up)
-            EXPECT_LE (lineY, headY - 2 * space) << "note " << i;
-        else
-            EXPECT_GE (lineY, headY + 2 * space) << "note " << i;
+        SCOPED_TRACE (b);
+        DeselectEverything();
+        SelectNotes (0, b, { k });
+        const int startPos = Note (0, b, k).Head (0).sPos;
+        auto nudge = std::make_unique<CNudgeTask>();
+        ASSERT_TRUE (nudge->Start (&score, "Nudge", cmd::FirstNudge + CNudgeTask::kUp, -1));
+        auto* task = nudge.get();
+        CUndoList (score).DoTask (std::move (nudge));
+        for (int step = 1; step < 10; ++step)
+            StepNudge (*task, cmd::FirstNudge + CNudgeTask::kUp);
+        ASSERT_EQ (Note (0, b, k).Head (0).sPos, startPos + 10);
+
+        ASSERT_EQ (Beams (0, 0).size(), 1u);
+        const auto& beam = *Beams (0, 0)[0];
+        EXPECT_EQ (beam.firstPart.endBar, 1);
+        const CCellItemContext items (*score.GetTrkBar (0, 0));
+        const int space = items.GetSpaceSize();
+        const auto ends = beam.GetSegmentEnds (space, items);
+        const bool up = beam.firstPart.Has (TBeamPart::kLeftUp);
+        CRawHead* notes[CBeam::kMaxNotes];
+        int bars[CBeam::kMaxNotes];
+        ASSERT_EQ (beam.CollectNotes (notes, CBeam::kMaxNotes, items, bars), 4);
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto& note = *static_cast<CNote*> (notes[i]);
+            EXPECT_EQ (note.IsStemUp(), up) << i;
+            int x = note.GetStemGeometry (space, items).x;
+            if (bars[i] > 0)
+                x += items.GetSpanEndX (bars[i], note.slot, 0) - items.SlotToX (note.slot);
+            int outer = note.Head (0).sPos;
+            for (int h = 1; h < note.GetHeadCount(); ++h)
+                outer = up ? std::max (outer, (int) note.Head (h).sPos) : std::min (outer, (int) note.Head (h).sPos);
+            // The stem runs from its head to the beam line, two spaces at least beyond the head.
+            const int lineY = CBeam::LineY (ends, x), headY = items.StaffPosToY (outer, beam.GetStaff());
+            if (up)
+                EXPECT_LE (lineY, headY - 2 * space) << "note " << i;
+            else
+                EXPECT_GE (lineY, headY + 2 * space) << "note " << i;
+        }
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
     }
-    CUndoList (score).Undo();
-    EXPECT_EQ (ScoreXml (score), before);
 }
 
 TEST_F (BeamCommands, ABeamFromTheMeasureBeforeLeavesItsNotesFree)
