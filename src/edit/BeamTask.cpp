@@ -245,9 +245,17 @@ void CBeamTask::WalkVoice (int staffIndex, int voice)
     if (! meter && strokes == 0 && commandId != cmd::BeamManually)
         return;
 
-    // Runs of picked entries of one measure with nothing else of the voice between them.
-    // (The engine can build a beam over a bar line, but its drawing gives stems only to
-    // the notes of the beam's first measure: the beams made here stay within one.)
+    // Runs of picked entries with nothing else of the voice between them. A manual beam
+    // runs on over a bar line into the next measure of the same system; beams by the
+    // meter and tremolo beams stay within one measure.
+    const auto sameSystem = [&] (int fromBar, int toBar)
+    {
+        if (meter || strokes > 0 || toBar != fromBar + 1)
+            return false;
+        auto* a = score->GetTrkBar (curTrack, fromBar);
+        auto* b = score->GetTrkBar (curTrack, toBar);
+        return a != nullptr && b != nullptr && a->GetLine() == b->GetLine();
+    };
     const auto beamable = [&] (const std::vector<TEntry>& list)
     {
         std::vector<std::vector<int>> runs;
@@ -266,7 +274,8 @@ void CBeamTask::WalkVoice (int staffIndex, int voice)
                 close();
                 continue;
             }
-            if (! run.empty() && e.bar != list[(size_t) run.back()].bar)
+            if (! run.empty() && e.bar != list[(size_t) run.back()].bar
+                && ! sameSystem (list[(size_t) run.back()].bar, e.bar))
                 close();
             run.push_back (k);
         }

@@ -82,8 +82,28 @@ void CNudgeTask::OnItem()
         i.Ops().Nudge (i, dx, dy, CellItems());
     // A moved note or rest under a beam changes the beam's shape.
     if (HoldsBeam (i))
-        if (auto* beam = cell->FindBeam (i))
+    {
+        CTrkBar* where = nullptr;
+        if (auto* beam = cell->FindBeam (i, &where))
+        {
+            if (where == nullptr)
+                where = cell;
+            // Placed again, the beam turns the stems of its notes in every measure it spans.
+            const int span = beam->Ops().GetBarSpan (*beam, CellItems());
+            for (int d = 0; d <= span && where->GetIndex() + d < score->bars.Count(); ++d)
+                if (! SaveTrackBar (where->track, where->GetIndex() + d))
+                    ThrowTaskMemoryError();
+            // A beam from an earlier measure is fitted again in its own cell.
+            if (where != cell)
+            {
+                const auto at = std::make_pair (where->track, where->GetIndex());
+                if (std::find (beamCells.begin(), beamCells.end(), at) == beamCells.end())
+                    beamCells.push_back (at);
+            }
             beam->SetChanged (true);
+            placeBeams = placeBeams || (dy != 0 && i.type == ItemType::kNote);
+        }
+    }
     if (i.type == ItemType::kNote || i.type == ItemType::kRest || i.type == ItemType::kRawNote)
         SetRepaintLinearViews();
     movedAcross = movedAcross || i.Ops().GetSlot (i) != slotBefore;
@@ -220,7 +240,19 @@ void CNudgeTask::OnVoiceDone()
         cell->RecalcClocks();
         movedAcross = false;
     }
-    cell->UpdateChangedItems();
+    // A beam over notes that changed pitch is placed again over all of them, its stems
+    // turned with its first note's.
+    const int beamMode = placeBeams ? 1 : 0;
+    placeBeams = false;
+    cell->UpdateChangedItems (beamMode);
+    for (const auto& [t, b] : beamCells)
+        if (auto* where = score->GetTrkBar (t, b); where != nullptr && where != cell && where->HasBuffer())
+        {
+            where->UpdateChangedItems (beamMode);
+            AddCellUpdate (t, b);
+            SetRepaintAll();
+        }
+    beamCells.clear();
     Relayout();
 }
 

@@ -6,6 +6,9 @@
 
 #include "edit/Cruise.h"
 
+#include <utility>
+#include <vector>
+
 namespace kantorel
 {
 struct CRawNote;
@@ -41,6 +44,9 @@ private:
     // and after, with their ties and glissandi.
     void StepTieChain (CRawNote& note, int head, bool up);
     bool open = true;
+    // The cells (track, measure) of beams from earlier measures over nudged notes.
+    std::vector<std::pair<int, int>> beamCells;
+    bool placeBeams = false; // a beamed note changed pitch
     bool movedInCell = false;
     bool movedAcross = false;
 };

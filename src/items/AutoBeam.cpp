@@ -428,7 +428,26 @@ void PlaceBeam (CBeam& beam, CNote& first, CNote& last)
         end = start = up ? std::max (start, end) : std::min (start, end);
     end = std::clamp (end, start - 2, start + 2);
     // Every note's stem reaches at least two and a half spaces beyond its outer head.
-    const int firstSlot = first.slot, lastSlot = last.slot;
+    // Slots measure within one measure; a group over a bar line is measured by x.
+    bool acrossBars = false;
+    for (int i = 1; i < c.groupCount; ++i)
+        acrossBars = acrossBars || c.groupBars[(size_t) i] != c.groupBars[0];
+    const auto along = [&] (int i)
+    {
+        const auto& item = *c.group[(size_t) i];
+        if (!acrossBars)
+            return (int) item.slot;
+        const int bar = c.groupBars[(size_t) i] - c.groupBars[0];
+        return bar == 0 ? RunItems().SlotToX (item.slot) : RunItems().GetSpanEndX (bar, item.slot, 0);
+    };
+    int firstSlot = first.slot, lastSlot = last.slot;
+    for (int i = 0; i < c.groupCount; ++i)
+    {
+        if (c.group[(size_t) i] == &first)
+            firstSlot = along (i);
+        if (c.group[(size_t) i] == &last)
+            lastSlot = along (i);
+    }
     for (int guard = 0; guard < 64; ++guard)
     {
         bool clear = true;
@@ -437,7 +456,7 @@ void PlaceBeam (CBeam& beam, CNote& first, CNote& last)
             if (!IsNote (*c.group[(size_t) i]))
                 continue;
             const auto& n = AsNote (c.group[(size_t) i]);
-            const double t = lastSlot == firstSlot ? 0.0 : (double) (n.slot - firstSlot) / (lastSlot - firstSlot);
+            const double t = lastSlot == firstSlot ? 0.0 : (double) (along (i) - firstSlot) / (lastSlot - firstSlot);
             const double y = start + (end - start) * t;
             clear = up ? y >= TopSPos (n) + 5 : y <= BottomSPos (n) - 5;
         }
@@ -1003,6 +1022,44 @@ int CollectBeamNotes (const CBeam& beam, bool includeHiddenStems)
     return c.groupCount;
 }
 
+// Appends to the group the notes of the later measures a beam runs into on the same
+// system, up to the first that cannot be beamed; true when they reach the beam's last
+// measure. Otherwise the group is left as it was.
+static bool CollectLaterBeamNotes (const CBeam& beam)
+{
+    auto& c = gContext;
+    if (beam.firstPart.endBar == 0 || c.items == nullptr)
+        return false;
+    const int here = c.groupCount;
+    CRawHead* notes[CBeam::kMaxNotes];
+    int bars[CBeam::kMaxNotes];
+    const int n = beam.CollectNotes (notes, CBeam::kMaxNotes, *c.items, bars);
+    int inFirst = 0;
+    for (int i = 0; i < n; ++i)
+        inFirst += bars[i] == 0 && notes[i]->type == ItemType::kNote ? 1 : 0;
+    if (inFirst != here)
+        return false; // the first measure's run ended early: the beam no longer reaches the bar line
+    bool reached = false;
+    for (int i = 0; i < n; ++i)
+    {
+        if (bars[i] == 0 || notes[i]->type != ItemType::kNote)
+            continue;
+        auto& note = AsNote (notes[i]);
+        const bool beamable = !note.HasFlag (CRawNote::kHideStem)
+                              && (note.GetIndex() >= 4 || !beam.Has (CBeam::kBeatBound));
+        if (!beamable || c.groupCount >= (int) c.group.size())
+            break;
+        c.group[(size_t) c.groupCount] = &note;
+        c.groupBars[(size_t) c.groupCount] = (int16_t) bars[i];
+        c.groupCells[(size_t) c.groupCount] = nullptr;
+        ++c.groupCount;
+        reached = bars[i] == beam.firstPart.endBar;
+    }
+    if (!reached)
+        c.groupCount = here; // a measure on another system, or a note that cannot be beamed
+    return reached;
+}
+
 CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels)
 {
     auto& c = gContext;
@@ -1025,7 +1082,9 @@ CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels)
     };
 
     CollectBeamNotes (beam, false);
-    const bool later = beam.firstPart.endBar > 0;
+    // The notes of the later measures on the same system follow; when the beam's last
+    // note is among them the beam is fitted to all of them.
+    const bool later = beam.firstPart.endBar > 0 && !CollectLaterBeamNotes (beam);
     CNote* first = nullptr;
     CNote* last = nullptr;
     for (int i = 0; i < c.groupCount; ++i)
@@ -1063,7 +1122,7 @@ CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels)
     copy.clock = c.group[0]->clock;
     copy.firstPart.startBar = 0;
     copy.firstPart.endSlot = c.group[(size_t) c.groupCount - 1]->slot;
-    copy.firstPart.endBar = 0;
+    copy.firstPart.endBar = (uint8_t) std::clamp ((int) c.groupBars[(size_t) c.groupCount - 1], 0, 255);
     copy.segmentCount = 1;
     // A grace beam is drawn at its notes' size, as a newly built one is.
     if (copy.IsGrace() && first != nullptr)

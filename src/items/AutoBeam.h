@@ -96,7 +96,8 @@ int CollectBeamNotes (const CBeam& beam, bool includeHiddenStems);
 
 // Re-fits a beam of the context's cell to its notes: options bit 0 places it again, bit 1
 // lets it turn the stems. Returns the beam (moved when its size changed), or null when it
-// no longer joins its notes and was deleted. A beam that runs into a later measure is
-// only placed again over the notes of this one. A failed resize leaves the beam as it was.
+// no longer joins its notes and was deleted. A beam that runs into later measures of the
+// same system is fitted to their notes too; one whose later notes lie on another system
+// is only placed again over the notes of this one. A failed resize leaves the beam as it was.
 CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels);
 } // namespace kantorel

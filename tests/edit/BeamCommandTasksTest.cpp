@@ -10,6 +10,7 @@
 #include "edit/BeamTask.h"
 #include "edit/CapoTask.h"
 #include "edit/HumanizeTask.h"
+#include "edit/NudgeTask.h"
 #include "edit/UndoList.h"
 #include "items/AutoBeam.h"
 #include "items/Beam.h"
@@ -197,21 +198,101 @@ void BeamOverTheBarLine (CScore& score)
     BeamContext().Reset();
 }
 
-TEST_F (BeamCommands, ManualBeamsStayWithinTheirMeasure)
+TEST_F (BeamCommands, AManualBeamRunsOverABarLineOnlyWithinOneSystem)
+{
+    // Measures 0 and 1 share the first system, 1 and 2 do not.
+    score.SetBreak (1, -1, 1, 0);
+    score.Relayout();
+    ASSERT_EQ (score.GetTrkBar (0, 0)->GetLine(), score.GetTrkBar (0, 1)->GetLine());
+    ASSERT_NE (score.GetTrkBar (0, 1)->GetLine(), score.GetTrkBar (0, 2)->GetLine());
+    for (const int b : { 0, 1 })
+    {
+        SCOPED_TRACE (b);
+        Fill (0, b, { 0, 960, 1440, 1680 }, kEighth);
+        Fill (0, b + 1, { 0, 240, 960 }, kEighth);
+        const auto before = ScoreXml (score);
+        DeselectEverything();
+        SelectNotes (0, b, { 2, 3 });
+        SelectNotes (0, b + 1, { 0, 1 });
+        ASSERT_TRUE (Run (cmd::BeamManually));
+        const bool across = b == 0;
+        ASSERT_EQ (Beams (0, b).size(), 1u);
+        EXPECT_EQ (Beams (0, b + 1).size(), across ? 0u : 1u);
+        const auto& beam = *Beams (0, b)[0];
+        EXPECT_EQ (beam.firstPart.endBar, across ? 1 : 0);
+        EXPECT_EQ (beam.firstPart.endSlot, across ? Note (0, b + 1, 1).slot : Note (0, b, 3).slot);
+        for (int k : { 0, 1 })
+            EXPECT_TRUE (Note (0, b + 1, k).HasBeam() && Note (0, b + 1, k).HasRhythm (CRawHead::kHasCrossBeam) == across)
+                << k;
+        CRawHead* notes[CBeam::kMaxNotes];
+        int bars[CBeam::kMaxNotes];
+        EXPECT_EQ (beam.CollectNotes (notes, CBeam::kMaxNotes, CCellItemContext (*score.GetTrkBar (0, b)), bars),
+                   across ? 4 : 2);
+        ExpectRoundTrip (before);
+        CUndoList (score).Undo();
+        score.ClearUndoList();
+    }
+}
+
+TEST_F (BeamCommands, ABeamOverABarLineMeetsEveryStemAfterOneOfItsNotesMoves)
 {
     Fill (0, 0, { 0, 960, 1440, 1680 }, kEighth);
     Fill (0, 1, { 0, 240, 960 }, kEighth);
-    const auto before = ScoreXml (score);
     SelectNotes (0, 0, { 2, 3 });
     SelectNotes (0, 1, { 0, 1 });
     ASSERT_TRUE (Run (cmd::BeamManually));
     ASSERT_EQ (Beams (0, 0).size(), 1u);
-    ASSERT_EQ (Beams (0, 1).size(), 1u);
-    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endBar, 0);
-    EXPECT_EQ (Beams (0, 0)[0]->firstPart.endSlot, Note (0, 0, 3).slot);
-    for (int k : { 0, 1 })
-        EXPECT_TRUE (Note (0, 1, k).HasBeam() && ! Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam));
-    ExpectRoundTrip (before);
+    ASSERT_EQ (Beams (0, 0)[0]->firstPart.endBar, 1);
+    const auto before = ScoreXml (score);
+    score.ClearUndoList();
+
+    // A note after the bar line, or the beam's first, goes up an octave and more, one
+    // step at a time.
+    for (const auto [b, k] : { std::pair { 1, 0 }, std::pair { 0, 2 } })
+    {
+        SCOPED_TRACE (b);
+        DeselectEverything();
+        SelectNotes (0, b, { k });
+        const int startPos = Note (0, b, k).Head (0).sPos;
+        auto nudge = std::make_unique<CNudgeTask>();
+        ASSERT_TRUE (nudge->Start (&score, "Nudge", cmd::FirstNudge + CNudgeTask::kUp, -1));
+        auto* task = nudge.get();
+        CUndoList (score).DoTask (std::move (nudge));
+        for (int step = 1; step < 10; ++step)
+            StepNudge (*task, cmd::FirstNudge + CNudgeTask::kUp);
+        ASSERT_EQ (Note (0, b, k).Head (0).sPos, startPos + 10);
+
+        ASSERT_EQ (Beams (0, 0).size(), 1u);
+        const auto& beam = *Beams (0, 0)[0];
+        EXPECT_EQ (beam.firstPart.endBar, 1);
+        const CCellItemContext items (*score.GetTrkBar (0, 0));
+        const int space = items.GetSpaceSize();
+        const auto ends = beam.GetSegmentEnds (space, items);
+        const bool up = beam.firstPart.Has (TBeamPart::kLeftUp);
+        CRawHead* notes[CBeam::kMaxNotes];
+        int bars[CBeam::kMaxNotes];
+        ASSERT_EQ (beam.CollectNotes (notes, CBeam::kMaxNotes, items, bars), 4);
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto& note = *static_cast<CNote*> (notes[i]);
+            EXPECT_EQ (note.IsStemUp(), up) << i;
+            int x = note.GetStemGeometry (space, items).x;
+            if (bars[i] > 0)
+                x += items.GetSpanEndX (bars[i], note.slot, 0) - items.SlotToX (note.slot);
+            int outer = note.Head (0).sPos;
+            for (int h = 1; h < note.GetHeadCount(); ++h)
+                outer = up ? std::max (outer, (int) note.Head (h).sPos) : std::min (outer, (int) note.Head (h).sPos);
+            // The stem runs from its head to the beam line, two spaces at least beyond the head.
+            const int lineY = CBeam::LineY (ends, x), headY = items.StaffPosToY (outer, beam.GetStaff());
+            if (up)
+                EXPECT_LE (lineY, headY - 2 * space) << "note " << i;
+            else
+                EXPECT_GE (lineY, headY + 2 * space) << "note " << i;
+        }
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
+    }
 }
 
 TEST_F (BeamCommands, ABeamFromTheMeasureBeforeLeavesItsNotesFree)
