@@ -81,10 +81,11 @@ void CCruise::Run()
     if (deselect)
         DeselectSaved();
     ForgetItemPointers();
-    // In a part view only a twin on the full score can be undone.
-    if (score->fullScore != nullptr && score->fullScore != score)
+    // In a part view a twin made by the task goes on the full score's list in its place;
+    // without one the undo list's part-view step carries the task there.
+    if (score->fullScore != nullptr && score->fullScore != score && twin != nullptr)
     {
-        if (undoable && twin != nullptr)
+        if (undoable)
             CUndoList (*score->fullScore).AddTask (std::move (twin));
         twin.reset();
         undoable = false;

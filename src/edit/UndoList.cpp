@@ -43,6 +43,54 @@ void ResyncSelections (CScore& a, CScore* b = nullptr, CScore* c = nullptr)
         }
 }
 
+// The full score's step of a task run in one of its part views. It saves what the task
+// changes in the full score (the breaks a part keeps there) and owns the task itself, so
+// that undo and redo, which read the full score's list, put back both documents. Once the
+// part view is deleted only the full score's side is exchanged: the part built again
+// reads the full score.
+class CPartViewStep final : public CScoreTask
+{
+public:
+    void Take (std::unique_ptr<CScoreTask> task)
+    {
+        part = std::move (task);
+        if (part != nullptr)
+        {
+            SetName (part->GetName());
+            SetChanged();
+        }
+    }
+    void Exchange() override
+    {
+        CScoreTask::Exchange();
+        if (part != nullptr)
+            part->Exchange();
+    }
+    void Refresh() override
+    {
+        CScoreTask::Refresh();
+        if (part != nullptr)
+            part->Refresh();
+    }
+    int64_t SavedBytes() const override
+    {
+        return CScoreTask::SavedBytes() + (part != nullptr ? part->SavedBytes() : 0);
+    }
+    void ForgetDocument (const CScore& gone) override
+    {
+        if (part != nullptr && part->GetScore() == &gone)
+            part.reset();
+    }
+
+private:
+    std::unique_ptr<CScoreTask> part;
+};
+
+bool IsPartView (const CScore* s)
+{
+    return s != nullptr && s->fullScore != nullptr && s->fullScore != s;
+}
+
 // Puts back whatever a failed task had saved (its ok flag may be clear by then) and
 // drops it; the list stays as it was.
 void RollBack (std::unique_ptr<CScoreTask>& task)
@@ -58,24 +106,55 @@ void CUndoList::DoTask (std::unique_ptr<CScoreTask> task)
     if (task == nullptr)
         return;
     CScore* worked = task->GetScore();
+    // A task run in a part view goes on the full score's list, the one undo reads, inside
+    // a step that also saves what the task changes there.
+    std::unique_ptr<CPartViewStep> step;
+    if (IsPartView (worked))
+    {
+        step = std::make_unique<CPartViewStep>();
+        if (! step->Begin (worked->fullScore, task->GetName()))
+            step.reset();
+        // Beginning the step made it the full score's running entry; the task stays the
+        // part's.
+        worked->currentTask = task.get();
+    }
+    // A failure puts back what the task saved, then what the step saved.
+    const auto fail = [&task, &step]
+    {
+        RollBack (task);
+        if (step != nullptr)
+            step->Rollback();
+        step.reset();
+    };
     try
     {
         if (! task->RunDialog())
             return;
         task->Execute();
         task->Refresh();
+        if (step != nullptr && ! step->IsOk())
+            ThrowTaskMemoryError();
         if (task->IsOk() && task->IsUndoable() && task->IsChanged())
-            AddTask (std::move (task));
+        {
+            if (step != nullptr)
+            {
+                step->Take (std::move (task));
+                worked->currentTask = nullptr;
+                CUndoList (*worked->fullScore).AddTask (std::move (step));
+            }
+            else
+                AddTask (std::move (task));
+        }
     }
     catch (const std::bad_alloc&)
     {
-        RollBack (task);
+        fail();
         if (auto& report = EditState().reportMemoryError)
             report();
     }
     catch (...)
     {
-        RollBack (task);
+        fail();
     }
     ForgetItemPointers();
     if (task != nullptr && score.currentTask == task.get())

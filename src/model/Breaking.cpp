@@ -584,6 +584,10 @@ void CScore::RecordPartBreak (int kind, int track, int b, int n)
     const auto* main = GetMainScoreTrack (track);
     if (main == nullptr || main == GetTrack (track) || full.GetBar (b) == nullptr)
         return;
+    // The full score's running step (the part view's twin) saves what changes here.
+    auto* step = full.GetRunningEntry();
+    if (step != nullptr)
+        step->SaveBar (b);
     auto& bar = full.bars[b];
     bar.lineBreak = bar.makeSystem = 0;
     const int last = kind == 3 ? std::min (b + n, full.bars.Count()) - 1 : b;
@@ -591,9 +595,19 @@ void CScore::RecordPartBreak (int kind, int track, int b, int n)
         if (const auto* other = GetMainScoreTrack (t); other != nullptr && other != &tracks[t])
             for (int i = b; i <= last; ++i)
                 if (auto* cell = full.GetTrkBar (other->GetIndex(), i); cell != nullptr && cell->HasBuffer())
-                    SetLineBreakRecord (cell->Items(), 0, 0);
+                {
+                    if (step != nullptr)
+                        step->SaveTrackBar (other->GetIndex(), i);
+                    if ((cell = full.GetTrkBar (other->GetIndex(), i)) != nullptr && cell->HasBuffer())
+                        SetLineBreakRecord (cell->Items(), 0, 0);
+                }
     if (auto* cell = full.GetTrkBar (main->GetIndex(), b); cell != nullptr && kind != 0)
-        SetLineBreakRecord (cell->Items(), kind, n);
+    {
+        if (step != nullptr)
+            step->SaveTrackBar (main->GetIndex(), b);
+        if ((cell = full.GetTrkBar (main->GetIndex(), b)) != nullptr)
+            SetLineBreakRecord (cell->Items(), kind, n);
+    }
 }
 
 void CScore::TakePartBreaks()

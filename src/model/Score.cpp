@@ -46,6 +46,9 @@ CScore::CScore()
 CScore::~CScore()
 {
     ClearUndoList(); // the tasks name this document
+    if (fullScore != nullptr && fullScore != this)
+        for (auto& entry : fullScore->undoList)
+            entry->ForgetDocument (*this);
     auto& model = Model();
     if (model.shownScore == this)
         model.shownScore = nullptr;

@@ -7,6 +7,8 @@
 
 namespace kantorel
 {
+class CScore;
+
 class CUndoEntry
 {
 public:
@@ -22,5 +24,8 @@ public:
     virtual bool SaveTrackBar (int track, int bar) = 0;
     // Bytes held by the entry's saved copies.
     virtual int64_t SavedBytes() const = 0;
+    // The document is being deleted: an entry of another document's list that also
+    // changes it lets go of it (a full score's step made in one of its part views).
+    virtual void ForgetDocument (const CScore&) {}
 };
 } // namespace kantorel

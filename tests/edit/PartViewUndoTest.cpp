@@ -1,0 +1,123 @@
+#include "EditFixture.h"
+#include "files/ScoreXml.h"
+#include "support/CheckedXmlOut.h"
+
+#include "commands/Dispatcher.h"
+#include "edit/MeasureCommandTasks.h"
+#include "edit/NoteCommandTasks.h"
+#include "items/Note.h"
+#include "edit/UndoList.h"
+#include "exchange/PartExtraction.h"
+#include "model/Bar.h"
+#include "model/ModelState.h"
+#include "util/CommandIds.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+juce::String DocumentXml (const CScore& score)
+{
+    XmlTree tree ("Root");
+    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
+    return tree.Root()->toString (XmlTextFormat { false, "\n", 60 });
+}
+
+// A part view of the fixture's second track, shown.
+class PartViewUndo : public EditTest
+{
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        InstallMeasureCommandTasks (SetTaskMaker);
+        InstallNoteCommandTasks (SetTaskMaker);
+        score.InitParts();
+        ASSERT_GE (score.GetPartCount(), 2);
+        ASSERT_TRUE (ExtractParts (score, documents, 1));
+        part = documents.Get (1);
+        ASSERT_NE (part, nullptr);
+        score.shownPart = 1;
+        part->MakeCurrent();
+        part->SetCurrent (0, 1, 0);
+    }
+    void TearDown() override
+    {
+        score.ClearUndoList();
+        score.MakeCurrent();
+        documents.Free();
+        EditTest::TearDown();
+    }
+    CPartDocuments documents;
+    CScore* part = nullptr;
+};
+} // namespace
+
+// A measure task run in the part view is one step of the list undo reads: undo puts back
+// both documents exactly, redo makes the break again, on both.
+TEST_F (PartViewUndo, ABreakMadeInThePartIsUndoneInBothDocuments)
+{
+    const auto fullBefore = DocumentXml (score), partBefore = DocumentXml (*part);
+    const int count = score.GetUndoCount();
+    for (int id : { cmd::SystemBreakAfterMeasure, cmd::PageBreakAfterMeasure })
+    {
+        SCOPED_TRACE (id);
+        DispatchCommand (id, 0);
+        ASSERT_EQ (score.GetUndoCount(), count + 1);
+        EXPECT_EQ (part->GetUndoCount(), 0) << "nothing waits on the part's own list";
+        EXPECT_EQ (CUndoList (*part).GetUndoText(), "Undo Enter Break");
+        EXPECT_NE (part->bars[1].lineBreak, 0);
+        const auto fullAfter = DocumentXml (score), partAfter = DocumentXml (*part);
+        EXPECT_NE (fullAfter, fullBefore) << "the full score keeps the part's break";
+        UndoTask();
+        EXPECT_EQ (DocumentXml (score), fullBefore);
+        EXPECT_EQ (DocumentXml (*part), partBefore);
+        RedoTask();
+        EXPECT_EQ (DocumentXml (score), fullAfter);
+        EXPECT_EQ (DocumentXml (*part), partAfter);
+        UndoTask();
+        score.RemoveLastTask();
+        ASSERT_EQ (score.GetUndoCount(), count);
+    }
+}
+
+// The part view goes while its step stays on the full score's list: undo and redo then
+// exchange the full score alone, and a part built again takes the full score's state.
+TEST_F (PartViewUndo, AStepOutlivesItsPartView)
+{
+    const auto fullBefore = DocumentXml (score);
+    DispatchCommand (cmd::SystemBreakAfterMeasure, 0);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    const auto fullAfter = DocumentXml (score);
+    score.MakeCurrent();
+    documents.Free();
+    UndoTask();
+    EXPECT_EQ (DocumentXml (score), fullBefore);
+    RedoTask();
+    EXPECT_EQ (DocumentXml (score), fullAfter);
+    ASSERT_TRUE (ExtractParts (score, documents, 1));
+    EXPECT_EQ (documents.Get (1)->bars[1].lineBreak, 2) << "the break comes back from the full score";
+}
+
+// A walk task (Flip Direction) run in the part view turns the part's stem and is undone
+// from the full score's list.
+TEST_F (PartViewUndo, AFlipInThePartIsUndone)
+{
+    auto notes = Items (*part, 0, 0, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 1u);
+    const bool up = static_cast<CNote*> (notes[0])->IsStemUp();
+    part->selection.ExtendBounds (*notes[0], -1, part->GetTrkBar (0, 0));
+    part->SetCurrent (0, 0, 0);
+    const auto fullBefore = DocumentXml (score), partBefore = DocumentXml (*part);
+    DispatchCommand (cmd::FlipDirection, 0);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (part->GetUndoCount(), 0);
+    EXPECT_EQ (static_cast<CNote*> (Items (*part, 0, 0, ItemType::kNote)[0])->IsStemUp(), ! up);
+    const auto partAfter = DocumentXml (*part);
+    UndoTask();
+    EXPECT_EQ (DocumentXml (score), fullBefore);
+    EXPECT_EQ (DocumentXml (*part), partBefore);
+    RedoTask();
+    EXPECT_EQ (DocumentXml (*part), partAfter);
+}
