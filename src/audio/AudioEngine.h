@@ -157,7 +157,7 @@ public:
     void ShowTrackActivity (int track, int velocity) override;
     // The transport starts: the graph that plays is the player's now.
     void PrepareToStart() override { HandOverGraph(); }
-    void SetTimeCodeFormat (int format) { timeCodeFormat = format; }
+    void SetTimeCodeFormat (int format) override { timeCodeFormat = format; }
     // Puts an output into the slot of a port 2..253 (null empties it); tests use a loopback.
     void SetOutputSlot (int port, std::unique_ptr<IMidiOutputSlot> slot, const juce::String& name);
     const juce::StringArray& GetOutputNames() const { return outputNames; }

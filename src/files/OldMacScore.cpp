@@ -22,6 +22,7 @@
 #include "items/Lyric.h"
 #include "model/Score.h"
 #include "settings/ChunkReader.h"
+#include "settings/FontMap.h"
 #include "settings/FontTable.h"
 #include "util/TextFunctions.h"
 
@@ -727,6 +728,44 @@ void ReadMacDevices (TMacBytes body, std::vector<TStoredDevice>& devices)
         devices.push_back (std::move (d));
     }
 }
+// The "FNTS" chunk of an old Mac file: an array header, then entries of a stored family
+// number and a 32-byte name. A count the body cannot hold leaves the table as it was.
+bool ReadMacFontTable (TMacBytes body, FontStorageTable& table)
+{
+    constexpr int kEntry = 2 + 32;
+    const auto header = ReadArrayHeader (body);
+    if (header.count < 0 || ! body.Has ((int64_t) header.count * kEntry))
+        return false;
+    FontStorageTable read ((size_t) header.count);
+    for (auto& entry : read)
+    {
+        entry.number = (int16_t) body.W();
+        char name[32] {};
+        body.Read (reinterpret_cast<uint8_t*> (name), 32);
+        entry.SetName (TextFromBytes (name, strnlen (name, 32)));
+    }
+    table = std::move (read);
+    return true;
+}
+
+// The header's score fonts and the jumps' fonts hold the file's family numbers; the
+// file's font table names them (a number it lacks gives the default family).
+void ResolveMacStoredFonts (CScore& score)
+{
+    for (const int f : { CScore::kBarNumFont, CScore::kTrackNumFont, CScore::kTrackAbbrFont })
+        ResolveStoredFont (score.storedFonts, score.fontSets[0][f]);
+    for (auto& bar : score.bars)
+        bar.Items().ForEachLive ([&score] (CBarItem& item)
+                                 {
+                                     if (item.type == ItemType::kTextJumper)
+                                     {
+                                         ResolveStoredFont (score.storedFonts, reinterpret_cast<CTextJumper&> (item).font);
+                                         ResolveStoredFont (score.storedFonts, reinterpret_cast<CTextJumper&> (item).charFont);
+                                     }
+                                     else if (item.type == ItemType::kEnding)
+                                         ResolveStoredFont (score.storedFonts, reinterpret_cast<CEnding&> (item).font);
+                                 });
+}
 } // namespace
 
 int TMacBytes::B()
@@ -1059,12 +1098,13 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
         if (! ReadMacLyricLines (score, lyrc, lyricLines))
             throw TMacDamaged {};
     }
-    // The chunks behind: the output devices are taken, the font table and anything else
+    // The chunks behind: the font table and the output devices are taken, anything else
     // passed over; a chunk that does not fit ends the walk.
     std::vector<TStoredDevice> devices;
     while (stream.Left() >= (size_t) kChunkHeader)
     {
         const bool devicesChunk = std::memcmp (stream.Here(), "ODEV", 4) == 0;
+        const bool fontsChunk = std::memcmp (stream.Here(), "FNTS", 4) == 0;
         TMacBytes body;
         try
         {
@@ -1076,7 +1116,10 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
         }
         if (devicesChunk)
             ReadMacDevices (body, devices);
+        else if (fontsChunk)
+            ReadMacFontTable (body, score.storedFonts);
     }
+    ResolveMacStoredFonts (score);
 
     score.Renumber();
     score.scrollLine.Init (&score, tracks);

@@ -17,6 +17,9 @@ public:
     virtual bool SendToPort (int port, int routing, const juce::MidiMessage& message) = 0;
     // The audio play head's tempo (hundredths of quarter-note BPM) and meter.
     virtual void SetPlayHeadTempo (int /*tempo*/, int /*numerator*/, int /*denominator*/) {}
+    // The current document's time-code kind (0 and 1: 24 frames per second, 2: 25, 3: 29.97
+    // drop frame, 4: 30), which the play head's frame rate follows from its next tempo on.
+    virtual void SetTimeCodeFormat (int /*format*/) {}
     virtual bool IsAudioExportRunning() const { return false; }
     // The transport is about to start (message thread): what is sent next must sound.
     virtual void PrepareToStart() {}

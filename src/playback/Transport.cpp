@@ -333,7 +333,12 @@ void StartTransport()
         }
     }
     if (auto* engine = GetPlaybackEngine())
+    {
+        // The play head's frame rate is the shown document's; the start sets its tempo.
+        const auto* current = Model().shownScore != nullptr ? Model().shownScore : score;
+        engine->SetTimeCodeFormat (current->timeCode.type);
         engine->PrepareToStart();
+    }
     player.Start (score, range, bar, clock, true, true);
     const auto& startBar = score->bars[bar];
     TheMidi().SetCountIn (countIn * std::max<int> (1, startBar.meter.barClocks));

@@ -280,3 +280,29 @@ TEST (AudioEngineExit, ExitWithTheEngineInstalledEndsCleanly)
         ::testing::ExitedWithCode (0), "");
     folder.deleteRecursively();
 }
+
+// The play head reports the frame rate of the time-code format it had when its tempo was
+// last set; an unknown format keeps the rate it had.
+TEST_F (AudioTest, ThePlayHeadsFrameRateFollowsTheTimeCodeFormatAtTheNextTempo)
+{
+    auto& e = MakeOffline();
+    struct Case
+    {
+        int format;
+        double fps;
+        bool drop;
+    };
+    const Case cases[] = { { 2, 25.0, false }, { 0, 24.0, false }, { 4, 30.0, false }, { 1, 24.0, false },
+                           { 3, 29.97, true }, { 9, 29.97, true }, { -1, 29.97, true } };
+    for (const auto& c : cases)
+    {
+        e.SetTimeCodeFormat (c.format);
+        e.SetPlayHeadTempo (9000, 3, 4);
+        const auto info = e.GetPlayHead().getPosition();
+        ASSERT_TRUE (info.hasValue());
+        ASSERT_TRUE (info->getFrameRate().hasValue());
+        EXPECT_NEAR (info->getFrameRate()->getEffectiveRate(), c.fps, 0.01) << c.format;
+        EXPECT_EQ (info->getFrameRate()->isDrop(), c.drop) << c.format;
+        EXPECT_DOUBLE_EQ (*info->getBpm(), 90.0);
+    }
+}

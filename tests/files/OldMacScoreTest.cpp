@@ -21,6 +21,8 @@
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 #include "settings/ChunkReader.h"
+#include "settings/FontMap.h"
+#include "settings/FontTable.h"
 
 #include <gtest/gtest.h>
 
@@ -408,6 +410,53 @@ TEST_F (OldMacScore, DevicesAreTakenByTheirLowByte)
     EXPECT_EQ ((int) score.tracks[0].voices[0].deviceId, 0);
 }
 
+// The font table behind the lyric lines names the file's family numbers: the score
+// fonts, texts and jumps take the families it names, a number it lacks the default family.
+// A table whose count the chunk cannot hold is passed over and the file still opens.
+TEST_F (OldMacScore, TheFontTableNamesTheStoredFamilies)
+{
+    RebuildFontTable();
+    const int music = FontTable().musicFont.family;
+    const int fallback = FontTable().defaultFontFamily;
+    // An installed family that is neither the default nor the music font.
+    int other = 0;
+    while (other < GetFontFamilyCount() && (other == fallback || other == music))
+        ++other;
+    ASSERT_LT (other, GetFontFamilyCount());
+    const auto otherName = GetFontFamilyName (other).toStdString();
+    for (const int fontCount : { -1, 40 })
+    {
+        const bool read = fontCount < 0;
+        auto s = TwoTracks();
+        s.fonts = { { 3, otherName.c_str() }, { 5, "Vardelo" }, { 6, "No Such Family" } };
+        s.fontCount = fontCount;
+        s.header.fontFamily = 3;
+        s.bars[1].items = { MacText (29, 0x40 | 1, 0, "Allegro", 0, -1, 5) };
+        s.bars[0].jumps = { MacJump (9, "1.", 3), MacJump (3, "Fine", 7) };
+        CScore score;
+        ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+        if (read)
+        {
+            ASSERT_GE (score.storedFonts.size(), 3u);
+            EXPECT_EQ ((int) score.storedFonts[0].number, 3);
+            EXPECT_EQ (score.storedFonts[0].GetName(), juce::String (otherName));
+            EXPECT_EQ (score.storedFonts[2].GetName(), "No Such Family");
+        }
+        for (const int f : { CScore::kBarNumFont, CScore::kTrackNumFont, CScore::kTrackAbbrFont })
+            EXPECT_EQ ((int) score.fontSets[0][f].family, read ? other : fallback) << f << " " << fontCount;
+        const auto* text = static_cast<const CText*> (FirstOfType (score.bars[1].Items(), ItemType::kText));
+        ASSERT_NE (text, nullptr);
+        EXPECT_EQ ((int) text->GetSingleFont().family, read ? music : fallback) << fontCount;
+        const auto* ending = reinterpret_cast<const CEnding*> (FirstOfType (score.bars[0].Items(), ItemType::kEnding));
+        ASSERT_NE (ending, nullptr);
+        EXPECT_EQ ((int) ending->font.family, read ? other : fallback) << fontCount;
+        const auto* words = reinterpret_cast<const CTextJumper*> (FirstOfType (score.bars[0].Items(), ItemType::kTextJumper));
+        ASSERT_NE (words, nullptr);
+        EXPECT_EQ ((int) words->font.family, fallback) << fontCount;
+        EXPECT_EQ ((int) words->charFont.family, fallback) << fontCount;
+    }
+}
+
 TEST_F (OldMacScore, DamagedFilesAreRefused)
 {
     struct Case
@@ -474,11 +523,15 @@ TEST_F (OldMacScore, DISABLED_WritesFuzzSeeds)
     measures.bars[0].jumps = { MacJump (9, "1."), MacJump (8, ""), MacJump (3, "Fine") };
     auto devices = TwoTracks();
     devices.devices = { { 3, "Port" } };
+    auto fonts = TwoTracks();
+    fonts.fonts = { { 3, "Bravura" }, { 5, "Vardelo" } };
+    fonts.header.fontFamily = 3;
+    fonts.bars[0].jumps = { MacJump (9, "1.", 5) };
     auto texts = TwoTracks();
     texts.bars[1].items = { MacText (29, 0x88, 0x84, "Caf\xe9", 1), MacText (29, 0x41, 0, "Allegro"),
                             MacText (12, 0, 1, "Title"), MacChord (1, 2, 1, 145, 3, 5) };
     int k = 0;
-    for (const auto* s : { &plain, &measures, &devices, &texts })
+    for (const auto* s : { &plain, &measures, &devices, &texts, &fonts })
     {
         const auto bytes = WriteOldMacScore (*s);
         out.getChildFile ("oldmac-" + juce::String (k++)).replaceWithData (bytes.block.getData(), bytes.block.getSize());

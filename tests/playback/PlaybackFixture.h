@@ -33,6 +33,7 @@ public:
         return ! failing;
     }
     void SetPlayHeadTempo (int tempo, int, int) override { tempos.push_back (tempo); }
+    void SetTimeCodeFormat (int format) override { formats.push_back ({format, tempos.size()}); }
     void PrepareToStart() override
     {
         const std::lock_guard<std::mutex> hold (mutex);
@@ -48,6 +49,12 @@ public:
     }
     std::vector<TSent> sent;
     std::vector<int> tempos;
+    struct TFormat
+    {
+        int format;
+        size_t temposBefore; // tempos the play head had been given when the format came
+    };
+    std::vector<TFormat> formats;
     std::vector<size_t> sentWhenPrepared; // the count of messages sent at each PrepareToStart
     bool failing = false;
     std::mutex mutex;

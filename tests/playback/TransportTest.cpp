@@ -125,6 +125,25 @@ TEST_F (Transport, EachStartReadiesTheEngineBeforeItsFirstNote)
     TransportStop();
 }
 
+// The play head's frame rate follows the shown document's time code: the engine has the
+// format before the start gives the play head its tempo, and a changed format on the next start.
+TEST_F (Transport, EachStartGivesTheEngineTheShownScoresTimeCodeBeforeTheTempo)
+{
+    Build (1, 2);
+    Show();
+    for (const uint8_t type : {3, 2, 4})
+    {
+        score.timeCode.type = type;
+        const size_t tempos = engine.tempos.size();
+        TransportPlayFromStart();
+        ASSERT_FALSE (engine.formats.empty());
+        EXPECT_EQ (engine.formats.back().format, type);
+        EXPECT_EQ (engine.formats.back().temposBefore, tempos);
+        EXPECT_GT (engine.tempos.size(), tempos);
+        TransportStop();
+    }
+}
+
 TEST_F (Transport, CountInBarsByStateAndRecordRange)
 {
     Build (1, 8);

@@ -36,6 +36,7 @@ struct TMacHeader
     int flags = 0x40;  // from bit 7: unused, margins, transposed, repeats, two 2-bit fields
     int zoom = 100, view = 0, edge = 0;
     int tracks = -1, pages = -1, systems = -1, bars = -1; // -1: the score's own counts
+    int fontFamily = 0; // the stored family number of the three score fonts
 };
 
 struct TMacTrack
@@ -182,7 +183,7 @@ inline TBytes MacEnd()
     return b;
 }
 
-inline TBytes MacJump (int kind, const char* text)
+inline TBytes MacJump (int kind, const char* text, int family = 0)
 {
     TBytes b;
     const int type = kind == 8 ? 48 : kind == 9 || kind == 10 ? 50 : 49;
@@ -192,13 +193,13 @@ inline TBytes MacJump (int kind, const char* text)
     {
         for (int i = 0; i < 7; ++i)
             body.Short (12 * (i + 1));
-        body.Bytes (MacFont (0, 12)).Text (text, 32);
+        body.Bytes (MacFont (family, 12)).Text (text, 32);
     }
     else if (type == 49)
     {
         for (int i = 0; i < 6; ++i)
             body.Short (12 * (i + 1));
-        body.Bytes (MacFont (0, 12)).Bytes (MacFont (0, 14)).Text (text, 32);
+        body.Bytes (MacFont (family, 12)).Bytes (MacFont (family, 14)).Text (text, 32);
     }
     b.Short (0).Short (6 + body.Size()).Byte (type).Byte (100).Bytes (body);
     return b;
@@ -299,6 +300,8 @@ struct TOldMacScore
     std::vector<TMacBar> bars { TMacBar {} };
     std::vector<TMacLyricLine> lyricLines;
     std::vector<std::pair<int, const char*>> devices;
+    std::vector<std::pair<int, const char*>> fonts; // the font table: stored number and name
+    int fontCount = -1;                               // -1: the table's own count
     const char* leave = nullptr; // a chunk tag to leave out ("PGTX", "LYRC", ...)
 };
 
@@ -313,7 +316,7 @@ inline TBytes WriteOldMacScore (const TOldMacScore& s)
     head.Byte (s.header.flags).Byte (s.header.release).Short (s.header.zoom).Short (s.header.view).Byte (s.header.edge);
     head.Zeros (1 + 10 + 24);
     for (int f = 0; f < 5; ++f)
-        head.Bytes (MacFont (0, 10 + f));
+        head.Bytes (MacFont (f < 3 ? s.header.fontFamily : 0, 10 + f));
     TBytes b;
     b.Chunk ("KRDC", head);
     auto trak = MacArrayHeader ((int) s.tracks.size());
@@ -345,7 +348,10 @@ inline TBytes WriteOldMacScore (const TOldMacScore& s)
     }
     if (! left ("LYRC"))
         b.Chunk ("LYRC", MacArrayHeader ((int) s.lyricLines.size(), largest).Bytes (lyrics));
-    b.Chunk ("FNTL", TBytes {}.Short (0).Zeros (6));
+    auto fonts = MacArrayHeader (count (s.fontCount, s.fonts.size()));
+    for (const auto& [number, name] : s.fonts)
+        fonts.Short (number).Text (name, 32);
+    b.Chunk ("FNTS", fonts);
     if (! s.devices.empty())
     {
         TBytes d;
