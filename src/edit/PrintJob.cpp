@@ -10,9 +10,10 @@ namespace kantorel
 {
 namespace
 {
-// The zoom the pages draw at while printing: fine enough that whole drawing units do not
-// show on paper.
-constexpr int kPrintZoom = 775;
+// The zoom the pages draw at while printing. Sizes on paper are page units / 4 and points
+// x 4, which is what zoom 375 gives, so code that scales by the document's zoom and code
+// that takes the view's printing branch draw at one scale.
+constexpr int kPrintZoom = 375;
 
 // Puts back what a job changes, on every way out.
 struct TPrintScope
@@ -98,7 +99,7 @@ juce::Result PrintPages (CScore& score, platform::IPrintDevice& device, int firs
                 break;
             }
             printer->ClipToRect (Rect (0, 0, width, height));
-            DrawScorePageWith (score, n - 1, *printer, nullptr, true);
+            DrawScorePageWith (score, n - 1, *printer, nullptr, true, true);
             if (! device.EndPage())
                 failure = "Page " + juce::String (n) + " could not be finished.";
         }

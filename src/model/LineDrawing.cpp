@@ -35,8 +35,7 @@ void SetNameFont (CArtist& artist, const CScore& s)
 {
     const auto& desc = NameFont (s);
     artist.SetFontDesc (desc);
-    const float size = Render().printing ? (float) std::max<int> (desc.size, 1) * 4.0f
-                                         : s.ScaleByZoomF ((float) std::max<int> (desc.size, 1));
+    const float size = s.ScaleByZoomF ((float) std::max<int> (desc.size, 1));
     artist.SetFontSize (std::max (1.0f, size));
 }
 

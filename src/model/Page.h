@@ -83,7 +83,7 @@ public:
     // a quarter more with large chords).
     int GetChordFrameArea (juce::Rectangle<int>& out, int sizeIndex) const;
     void DrawMargins (CArtist& artist);
-    void DrawPageTexts (CArtist& artist);
+    void DrawPageTexts (CArtist& artist, const TDrawContext& view = {});
     void DrawHeader (CArtist& artist, int entry);
     void DrawTitleBlock (CArtist& artist, int block);
     void DrawSeparator (CArtist& artist, CLine& previous, CLine& line, bool printing);

@@ -29,8 +29,6 @@ namespace
 constexpr int kMarginColour = 12;
 const char* const kBlockNames[4] = {"Title", "Instructions", "Composer", "Copyright"};
 
-bool Printing() { return Render().printing; }
-
 // Offsets of headers, footers and title blocks are paper lengths: the score size applies.
 float PaperToView (const CScore& s, float v) { return s.PageToDrawF (s.DivideByPrintPctF (v)); }
 
@@ -39,7 +37,7 @@ float SetTextFont (CArtist& artist, const CScore& score, const TFontDesc& desc)
 {
     artist.SetFontDesc (desc);
     const float pts = (float) std::max<int> (desc.size, 1);
-    const float size = Printing() ? pts * 4.0f : score.ScaleByZoomF (pts);
+    const float size = score.ScaleByZoomF (pts);
     artist.SetFontSize (std::max (1.0f, size));
     return artist.fontSize;
 }
@@ -458,7 +456,7 @@ TRect CPage::PlacePartTitle (CArtist& artist, bool draw) const
     return drawn.toNearestInt();
 }
 
-void CPage::DrawPageTexts (CArtist& artist)
+void CPage::DrawPageTexts (CArtist& artist, const TDrawContext& view)
 {
     if (score == nullptr || isBlank)
         return;
@@ -477,7 +475,7 @@ void CPage::DrawPageTexts (CArtist& artist)
             PlaceTitleBlock (artist, k, true, title, footerHeight);
         PlacePartTitle (artist, true);
     }
-    const CPageItemContext pageContext (score, GetIndex());
+    const CPageItemContext pageContext (score, GetIndex(), view);
     auto& items = score->pageItems;
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
@@ -495,7 +493,7 @@ void CPage::Draw (CArtist& artist, const TDrawContext& view)
     DrawMargins (artist);
     {
         const TDrawTagScope tag (artist, {EDrawKind::pageText, EDrawKind::other, 0, -1});
-        DrawPageTexts (artist);
+        DrawPageTexts (artist, view);
     }
     if (score->IsEmpty() || isBlank)
         return;

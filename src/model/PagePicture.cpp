@@ -54,7 +54,8 @@ bool DrawScorePage (CScore& score, int pageIndex, juce::Graphics& g, bool forOut
     return DrawScorePageWith (score, pageIndex, Render().screen, &g, forOutput);
 }
 
-bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Graphics* g, bool forOutput)
+bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Graphics* g, bool forOutput,
+                        bool printing)
 {
     CPage* page = score.scrollView ? &score.scrollPage : score.GetPage (pageIndex);
     if (page == nullptr || page->isBlank)
@@ -72,8 +73,10 @@ bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Gra
     artist.SetGraphics (g);
     artist.SetColour (juce::Colours::black);
 
-    // The view of a page drawn here: the screen's options.
-    page->Draw (artist, TDrawContext {});
+    // The view of a page drawn here: the screen's options, or paper's.
+    TDrawContext view;
+    view.printing = printing;
+    page->Draw (artist, view);
 
     artist.SetGraphics (previousGraphics);
     render.current = previousArtist;

@@ -21,8 +21,11 @@ class CArtist;
 // False when there is no such page or it is blank.
 bool DrawScorePage (CScore& score, int pageIndex, juce::Graphics& g, bool forOutput);
 // The same through a renderer of the caller's (the printing renderer draws on its device
-// and takes no graphics context): the renderer is current while the page draws.
-bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Graphics* g, bool forOutput);
+// and takes no graphics context): the renderer is current while the page draws. printing
+// draws the page as paper shows it: the items take their printing branch (no selection
+// colours, handles or part-offset marks).
+bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Graphics* g, bool forOutput,
+                        bool printing = false);
 
 // Sets a score's zoom while it lives.
 struct TScoreZoomScope

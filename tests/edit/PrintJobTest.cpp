@@ -10,6 +10,7 @@
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "edit/PrintJob.h"
+#include "items/GroupName.h"
 #include "files/PageImage.h"
 #include "files/OpenResult.h"
 #include "render/Artist.h"
@@ -74,6 +75,42 @@ TEST_F (PrintJobTest, PrintsTheChosenPagesAndRestoresEverything)
     // No fill of the drawing lies outside the sheet by more than a pen.
     for (const auto& f : device.fills)
         EXPECT_TRUE (juce::Rectangle<float> (-20, -20, 5000, 7060).contains (f.bounds)) << f.bounds.toString();
+}
+
+TEST_F (PrintJobTest, PageTextsAndNamesPrintAtTheScaleOfTheMusic)
+{
+    // A header, a staff name and a group name in one font print at one size: the staff
+    // names scale with the music, so the others do too.
+    score.BuildEmpty (2, 6, 2, 1);
+    const auto& nameFont = score.fontSets[std::clamp<int> (score.fontType, 0, 2)][CScore::kFontsPerSet - 1];
+    score.headerItems[2].text = "Page #P of #L";
+    score.headerItems[2].justification = 1;
+    score.headerItems[2].font = nameFont;
+    score.headerItems[2].startingPage = 0;
+    score.tracks[0].SetName ("Flute");
+    score.tracks[0].displayFlags |= CTrack::kShowName;
+    score.showGroupNames = true;
+    TGroupName group;
+    group.topTrack = group.bottomTrack = 1;
+    group.name = "Winds";
+    score.groupNames.push_back (group);
+    score.Relayout();
+    score.MakeCurrent();
+
+    CRecordingPrintDevice device;
+    ASSERT_TRUE (PrintPages (score, device, 1, 1).wasOk());
+    auto heightOf = [&] (const juce::String& text)
+    {
+        for (const auto& t : device.texts)
+            if (t.text == text)
+                return t.font.height;
+        ADD_FAILURE() << text << " was not printed";
+        return 0.0;
+    };
+    const double name = heightOf ("Flute");
+    ASSERT_GT (name, 0.0);
+    EXPECT_NEAR (heightOf ("Page 1 of " + juce::String (score.GetPageCount())) / name, 1.0, 0.05);
+    EXPECT_NEAR (heightOf ("Winds") / name, 1.0, 0.05);
 }
 
 TEST_F (PrintJobTest, AFailedPageIsReportedAfterTheRestore)

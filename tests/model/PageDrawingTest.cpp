@@ -700,6 +700,44 @@ TEST_F (PageDrawing, PaintingAnotherDocumentsPageKeepsTheShownDocumentsState)
     DrawContext().ForgetScore (&other);
 }
 
+// A page drawn for paper draws its items as paper shows them: selected page texts and
+// cell texts in black, not in the selection colour the screen gives them.
+TEST_F (PageDrawing, APageDrawnForPaperDrawsSelectedItemsUnmarked)
+{
+    Build (1, 4, 4);
+    auto tree = XmlTree::FromText ("<Text clock=\"0\" slot=\"100\" vOffset=\"-400\" text=\"cell\" font=\"Arial,12,0\" noStyles=\"1\"/>");
+    ASSERT_NE (tree, nullptr);
+    TItemScratch scratch;
+    ASSERT_TRUE (ReadItemXml (*tree, scratch).wasOk());
+    auto* cellText = score.GetTrkBar (0, 1)->AddItem (*scratch.Item());
+    ASSERT_NE (cellText, nullptr);
+    cellText->SetSelected (true);
+    TItem page (CPageText::kCode, 0);
+    auto& pageText = *static_cast<CPageText*> (page.Bar());
+    pageText.SetText ("Title");
+    pageText.pageNumber = 0;
+    pageText.SetSelected (true);
+    score.pageItems.InsertAt (score.pageItems.Count(), pageText);
+    score.Relayout();
+    const auto selection = TDrawContext {}.selectionColour;
+    for (const bool printing : {false, true})
+    {
+        artist.clear();
+        ASSERT_TRUE (DrawScorePageWith (score, 0, artist, nullptr, true, printing));
+        for (const char* text : {"Title", "cell"})
+        {
+            int drawn = 0;
+            for (const auto& c : artist.log)
+                if (c.depth == 0 && c.text == text)
+                {
+                    ++drawn;
+                    EXPECT_EQ (c.colour == selection, !printing) << text << " printing " << printing << " " << c.op;
+                }
+            EXPECT_GT (drawn, 0) << text << artist.dump();
+        }
+    }
+}
+
 // Items whose drawing derives values (an extender's reach, a text's measured box, an end
 // pulled back to the last measure, a tiny scale, a multi-measure rest's margins) have them
 // from the layout: painting every page changes no byte of what a save writes.
