@@ -3,7 +3,7 @@
 // stay clear of them), texts leave the staff lines and clear the marks and tuplet numbers
 // under them, slurs leave the verses, fret numbers fit between their strings.
 
-#include "ImportTestSupport.h"
+#include "EngraveTestSupport.h"
 
 #include "items/Slur.h"
 #include "items/ItemOps.h"
@@ -21,21 +21,9 @@ using namespace kantorel::test;
 
 namespace
 {
-class EngraveClearance : public ImportTest
+class EngraveClearance : public EngraveImportTest
 {
 protected:
-    void SetUp() override
-    {
-        ImportTest::SetUp();
-        ASSERT_TRUE (SetUpProgramFonts());
-    }
-    TEngraveReport Check (const juce::String& name)
-    {
-        const auto text = fixture ("engrave/" + name).loadFileAsString().toStdString();
-        EXPECT_EQ (Import (text), kImportOk);
-        score->MakeCurrent();
-        return CheckEngraving (*score);
-    }
     // The union of what a page draws of one kind in one measure (0-based).
     static juce::Rectangle<float> Ink (const std::vector<TDrawBox>& boxes, EDrawKind kind, int measure)
     {

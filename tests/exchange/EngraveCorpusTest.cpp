@@ -2,7 +2,7 @@
 // not meet may only fall. The figure is in tests/data/engrave/corpus-overlaps.txt; lower
 // it when a change removes overlaps.
 
-#include "ImportTestSupport.h"
+#include "EngraveTestSupport.h"
 
 #include "files/ScoreFile.h"
 #include "files/ImportServices.h"
@@ -82,21 +82,8 @@ TEST_F (EngraveCorpus, ASystemTallerThanThePageIsShrunkToFit)
 
 namespace
 {
-class EngraveFixture : public ImportTest
+class EngraveFixture : public EngraveImportTest
 {
-protected:
-    void SetUp() override
-    {
-        ImportTest::SetUp();
-        ASSERT_TRUE (SetUpProgramFonts());
-    }
-    TEngraveReport Check (const juce::String& name)
-    {
-        const auto text = fixture ("engrave/" + name).loadFileAsString().toStdString();
-        EXPECT_EQ (Import (text), kImportOk);
-        score->MakeCurrent();
-        return CheckEngraving (*score);
-    }
 };
 
 // A title, a three-line composer block and a long lyricist line: the first system starts

@@ -1,7 +1,7 @@
 // Things stacked on one side of a staff in imported scores: tuplets inside tuplets, texts
 // and dynamics beside verse lines, and the room between staves that syllables take.
 
-#include "ImportTestSupport.h"
+#include "EngraveTestSupport.h"
 
 #include "items/RawHead.h"
 #include "items/Tuplet.h"
@@ -17,21 +17,9 @@ using namespace kantorel::test;
 
 namespace
 {
-class EngraveStacking : public ImportTest
+class EngraveStacking : public EngraveImportTest
 {
 protected:
-    void SetUp() override
-    {
-        ImportTest::SetUp();
-        ASSERT_TRUE (SetUpProgramFonts());
-    }
-    TEngraveReport Check (const juce::String& name)
-    {
-        const auto text = fixture ("engrave/" + name).loadFileAsString().toStdString();
-        EXPECT_EQ (Import (text), kImportOk);
-        score->MakeCurrent();
-        return CheckEngraving (*score);
-    }
     // How far (in staff positions, outward from the notes) the outer line of a measure's
     // two nested tuplets stands beyond the inner one over the inner one's notes; -99 when
     // they are not nested on one side.
