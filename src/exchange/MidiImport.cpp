@@ -22,6 +22,7 @@
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "model/StaffSpacing.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "render/MusicGlyphs.h"
@@ -1036,6 +1037,9 @@ void Complete (CScore& s, bool hideEmptyStaves)
         }
     };
     s.Update (layout);
+    // Texts and lyrics the separation stacked above a staff push it away from the title
+    // block and from the staves around it.
+    SpaceStavesWithTexts (s);
     // A system taller than its page makes the score smaller until every system fits.
     s.ShrinkToFitPage();
     if (! Files().batchMode && Exchange().createAudioRouting)

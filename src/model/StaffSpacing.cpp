@@ -14,8 +14,8 @@ namespace kantorel
 {
 namespace
 {
-// Whether staff i of the system carries syllables in any of its measures.
-bool HasSyllables (CScore& score, const CLine& line, int i)
+// Whether staff i of the system carries an item of one of the types in any of its measures.
+bool HasItemOf (CScore& score, const CLine& line, int i, std::initializer_list<int> types)
 {
     auto* track = score.tracks.GetAt (i);
     if (track == nullptr)
@@ -23,7 +23,7 @@ bool HasSyllables (CScore& score, const CLine& line, int i)
     for (int b = std::max (line.firstBar, 0); b < line.firstBar + line.numBars && b < score.bars.Count(); ++b)
         if (auto* cell = track->GetTrkBar (b); cell != nullptr && cell->HasBuffer())
             for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
-                if (it->type == ItemType::kLyric)
+                if (std::find (types.begin(), types.end(), (int) it->type) != types.end())
                     return true;
     return false;
 }
@@ -98,10 +98,24 @@ void SpaceStavesByItems (CScore& score)
     for (auto& line : score.lines)
         if (auto* arr = line.GetStaffArray())
             for (int i = 0; i < arr->Count(); ++i)
-                if (HasSyllables (score, line, i))
+                if (HasItemOf (score, line, i, {ItemType::kLyric}))
                 {
                     KeepSlursOffSyllables (score, line, i);
                     line.AutoSpaceStaff (i);
                 }
+}
+
+void SpaceStavesWithTexts (CScore& score)
+{
+    if (score.scrollView)
+        return;
+    for (auto& line : score.lines)
+        if (auto* arr = line.GetStaffArray())
+            for (int i = 0; i < arr->Count(); ++i)
+                if (HasItemOf (score, line, i, {ItemType::kLyric, ItemType::kText}))
+                    // A move measures the largest meeting once; a stack of texts may
+                    // meet again after it.
+                    for (int pass = 0; pass < 12 && line.AutoSpaceStaff (i); ++pass)
+                        ;
 }
 } // namespace kantorel

@@ -11,4 +11,8 @@ class CScore;
 // items meet, as the page's automatic spacing does; the systems keep their pages and
 // distances, the room is added to them.
 void SpaceStavesByItems (CScore& score);
+// Staves that carry texts or syllables move apart from their neighbours and from the page's
+// title block where their items meet them (texts a file stacks above a staff, as a MIDI
+// file's lyric and marker events are).
+void SpaceStavesWithTexts (CScore& score);
 } // namespace kantorel

@@ -273,6 +273,9 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
         return true;
     if (pair (isWords, is (EDrawKind::clef)) || pair (isWords, is (EDrawKind::keySig)) || pair (isWords, is (EDrawKind::meter)))
         return true;
+    // Texts of the music stand clear of the title block and the page's own texts.
+    if (pair (isWords, is (EDrawKind::pageText)) || pair (is (EDrawKind::lyric), is (EDrawKind::pageText)))
+        return true;
     if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)) || pair (IsDirection, is (EDrawKind::lyric))
         || pair (is (EDrawKind::slur), is (EDrawKind::lyric)))
         return true;

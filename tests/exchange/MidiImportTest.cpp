@@ -439,6 +439,33 @@ TEST_F (MidiCorpus, MarkerTextsStandApartAndOnThePage)
     }
 }
 
+// A karaoke file read without its "@K" mark: its syllables are texts that stack above the
+// staff; the staff moves down until they clear the title.
+TEST_F (MidiCorpus, TextsStackedAboveAStaffClearTheTitle)
+{
+    ASSERT_TRUE (SetUpProgramFonts());
+    CScore s;
+    ASSERT_EQ (CScoreFile::Open (s, Folder().getChildFile ("test-karaoke-kar.mid")), kOpenOk);
+    s.MakeCurrent();
+    std::vector<TDrawBox> texts, titles;
+    for (const auto& b : RecordPageBoxes (s, 0))
+        (b.kind == EDrawKind::pageText ? titles : texts).push_back (b);
+    ASSERT_FALSE (titles.empty());
+    int checked = 0;
+    for (const auto& t : texts)
+        if (t.kind == EDrawKind::text)
+        {
+            ++checked;
+            for (const auto& title : titles)
+            {
+                const auto meet = t.box.getIntersection (title.box);
+                EXPECT_FALSE (meet.getWidth() > 0.5f && meet.getHeight() > 0.5f)
+                    << "text at " << t.box.toString() << " meets " << title.box.toString();
+            }
+        }
+    EXPECT_GT (checked, 20);
+}
+
 TEST_F (MidiCorpus, TheFilesOfKnownFaultsImportWhatTheyHold)
 {
     struct TCase
