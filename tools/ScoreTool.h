@@ -8,6 +8,9 @@
 #include "exchange/MusicXmlReader.h"
 #include "files/OpenResult.h"
 #include "model/Score.h"
+#include "app/MidiImportWiring.h"
+#include "playback/DeviceDefinition.h"
+#include "playback/MidiLink.h"
 #include "platform/Fonts.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/FontTable.h"
@@ -36,6 +39,11 @@ struct TScoreProcess
         FillInstrumentTable();
         InstallMusicXmlImport();
         InstallMidiFileImport();
+        // Drum maps and the tracks' instrument entries come from the instrument
+        // definitions, as in the program.
+        LoadInstrumentDefinitions();
+        InstallMidiImportInstruments();
+        InstallPlaybackLink();
     }
     ~TScoreProcess()
     {
