@@ -1035,6 +1035,7 @@ bool CMusicXmlReader::Complete()
     // directions at one note) move apart, away from the staff, in the last step.
     if (!s.Update (layout))
         return false;
+    MakeMultipleRests();
     SpaceStavesByItems (s);
     // A system taller than the page (a large ensemble at the file's size) is made to fit
     // by lowering the score's size, as a MIDI file's tracks are.

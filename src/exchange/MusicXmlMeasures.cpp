@@ -389,7 +389,39 @@ void CMusicXmlReader::ReadAttributes (const XmlNode& e)
             ReadStaves (LeadingInt (Text (c)));
         else if (Is (c, "staff-details"))
             ReadStaffDetails (c);
+        else if (Is (c, "measure-style"))
+            ReadMeasureStyle (c);
     }
+}
+
+void CMusicXmlReader::ReadMeasureStyle (const XmlNode& e)
+{
+    const auto* rest = Child (e, "multiple-rest");
+    if (rest == nullptr)
+        return;
+    // Every part of a score states the same run; one record per first measure.
+    const int count = LeadingInt (Text (*rest));
+    if (count < 2)
+        return;
+    for (const auto& r : multipleRests)
+        if (r.first == barIndex)
+            return;
+    multipleRests.push_back ({barIndex, count});
+}
+
+void CMusicXmlReader::MakeMultipleRests()
+{
+    // A run is made where every measure of it is empty in every part and keeps one meter;
+    // the systems keep the measures they show.
+    auto& s = *score;
+    for (const auto& [first, count] : multipleRests)
+        if (first >= 0 && first < s.bars.Count())
+        {
+            // A count past the last measure takes the measures left.
+            const int n = std::min (count, s.bars.Count() - first);
+            if (n >= 2)
+                s.MakeMultiRests (first, n - 1, n, n, nullptr);
+        }
 }
 
 void CMusicXmlReader::ReadKey (const XmlNode& e)

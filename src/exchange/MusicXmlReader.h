@@ -503,6 +503,10 @@ public:
     // Systems and pages asked for by print elements of the first part: the bar index
     // starting each forced system.
     std::vector<int> forcedSystemStarts;
+    // Multi-measure rests the file asks for: the first bar index and the count of each.
+    std::vector<std::pair<int, int>> multipleRests;
+    void ReadMeasureStyle (const XmlNode& e);
+    void MakeMultipleRests();
     // Layout records by first bar, in bar order.
     std::vector<TXmlSystemLayout> systemLayouts;
 

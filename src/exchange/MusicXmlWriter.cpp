@@ -655,6 +655,11 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
             tuning->createNewChildElement ("tuning-octave")->addTextElement (juce::String (pitch / 12 - 2));
         }
     }
+
+    // The first measure of a multi-measure rest says how many measures it shows as one.
+    if (bar != nullptr && bar->multiBarAmount > 1)
+        need().createNewChildElement ("measure-style")->createNewChildElement ("multiple-rest")->addTextElement (
+            juce::String (bar->multiBarAmount));
 }
 
 void CMusicXmlWriter::WriteRightBarline (XmlNode& measure)

@@ -910,3 +910,57 @@ TEST_F (ExportTest, ATwoNoteTremoloIsOneTremoloBeamAndIsWrittenBack)
         }
     }
 }
+
+// A file's multi-measure rest becomes the score's run of measures shown as one where every
+// part is empty there, and is written back at the run's first measure.
+TEST_F (ExportTest, AMultipleRestIsARunOfMeasuresShownAsOneAndIsWrittenBack)
+{
+    struct Case
+    {
+        const char* what;
+        int count;          // the file's multiple-rest at measure 2
+        bool noteInPart2;   // part 2 plays in measure 3
+        int expectedAmount; // the run's length at measure 2, 0 for none
+    };
+    const Case cases[] = {
+        {"three empty measures", 3, false, 3},
+        {"a count past the last measure", 9, false, 4},
+        {"a part that plays inside the run", 3, true, 0},
+    };
+    const auto rest = std::string ("<note><rest measure=\"yes\"/><duration>4</duration></note>");
+    const auto attributes = std::string ("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto style = "<attributes><measure-style><multiple-rest>" + std::to_string (c.count)
+                           + "</multiple-rest></measure-style></attributes>";
+        std::string parts[2];
+        for (int p = 0; p < 2; ++p)
+        {
+            parts[p] = Measure ("1", attributes + Note ("C", 5, 4, "whole")) + Measure ("2", style + rest)
+                       + Measure ("3", p == 1 && c.noteInPart2 ? Note ("D", 5, 4, "whole") : rest) + Measure ("4", rest)
+                       + Measure ("5", rest);
+        }
+        auto tree = RoundOut (Doc ({parts[0], parts[1]}));
+        ASSERT_TRUE (tree != nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            SCOPED_TRACE (pass == 0 ? "imported" : "read again");
+            ASSERT_EQ (score->bars.Count(), 5);
+            EXPECT_EQ (score->bars[1].multiBarAmount, c.expectedAmount);
+            for (int b = 2; b < 5; ++b)
+                EXPECT_EQ (score->bars[b].GetFlag (CBar::kHidden), b < 1 + c.expectedAmount) << "measure " << b + 1;
+            EXPECT_TRUE (score->CheckConsistency().wasOk());
+            if (pass == 1)
+                break;
+            std::vector<std::string> written;
+            for (const auto* m : FindAll (*tree, "multiple-rest"))
+                written.push_back (m->getAllSubText().toStdString());
+            // One per part, in the run's first measure.
+            const auto expected = c.expectedAmount > 0 ? std::vector<std::string> (2, std::to_string (c.expectedAmount))
+                                                       : std::vector<std::string> {};
+            EXPECT_EQ (written, expected);
+            ASSERT_EQ (Import (text), kImportOk);
+        }
+    }
+}
