@@ -673,6 +673,7 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
                    : style == "heavy-light" ? 7
                    : (style == "dotted" || style == "dashed") ? 5
                    : style == "none" ? 6
+                   : style == "heavy" ? 8
                                       : 0;
         }
         else if (Is (c, "repeat"))

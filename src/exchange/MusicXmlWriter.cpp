@@ -666,12 +666,24 @@ void CMusicXmlWriter::WriteRightBarline (XmlNode& measure)
 {
     const bool repeat = bar->GetRightType() == 3 || bar->GetRightType() == 10;
     const bool endingStops = pendingEnding != nullptr && measureIndex >= pendingEndingStop;
-    if (!repeat && !endingStops)
+    // The styles a barline of the score draws, as the import reads them.
+    const char* style = nullptr;
+    switch (bar->GetRightType())
+    {
+        case 1: style = "light-light"; break;
+        case 3: case 4: case 10: style = "light-heavy"; break;
+        case 5: style = "dotted"; break;
+        case 6: style = "none"; break;
+        case 7: style = "heavy-light"; break;
+        case 8: style = "heavy"; break;
+        default: break;
+    }
+    if (style == nullptr && !endingStops)
         return;
     auto* barline = measure.createNewChildElement ("barline");
     barline->setAttribute ("location", "right");
-    if (repeat)
-        barline->createNewChildElement ("bar-style")->addTextElement ("light-heavy");
+    if (style != nullptr)
+        barline->createNewChildElement ("bar-style")->addTextElement (style);
     if (endingStops)
     {
         auto* e = barline->createNewChildElement ("ending");

@@ -964,3 +964,37 @@ TEST_F (ExportTest, AMultipleRestIsARunOfMeasuresShownAsOneAndIsWrittenBack)
         }
     }
 }
+
+// Each barline style the score draws is read into its barline type and written back.
+TEST_F (ExportTest, BarlineStylesAreReadAndWrittenBack)
+{
+    struct Case
+    {
+        const char* style;
+        int type;             // the first measure's right barline
+        const char* written;  // the style the export writes, empty for none
+    };
+    const Case cases[] = {
+        {"regular", 0, ""},          {"light-light", 1, "light-light"}, {"light-heavy", 4, "light-heavy"},
+        {"dotted", 5, "dotted"},     {"dashed", 5, "dotted"},           {"none", 6, "none"},
+        {"heavy-light", 7, "heavy-light"}, {"heavy", 8, "heavy"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.style);
+        const auto barline = std::string ("<barline location=\"right\"><bar-style>") + c.style + "</bar-style></barline>";
+        auto tree = RoundOut (Doc ({Measure ("1", kDivisions + Note ("C", 5, 4, "whole") + barline)
+                                    + Measure ("2", Note ("D", 5, 4, "whole"))}));
+        ASSERT_TRUE (tree != nullptr);
+        ASSERT_EQ (score->bars.Count(), 2);
+        EXPECT_EQ (score->bars[0].GetRightType(), c.type);
+        std::vector<std::string> styles;
+        for (const auto* m : FindAll (*tree, "measure"))
+            if (m->getStringAttribute ("number") == "1")
+                for (const auto* b : FindAll (*m, "bar-style"))
+                    styles.push_back (b->getAllSubText().toStdString());
+        EXPECT_EQ (styles, *c.written != 0 ? std::vector<std::string> {c.written} : std::vector<std::string> {});
+        ASSERT_EQ (Import (text), kImportOk);
+        EXPECT_EQ (score->bars[0].GetRightType(), c.type) << "read again";
+    }
+}
