@@ -632,8 +632,11 @@ void CMusicXmlReader::ReadStaffDetails (const XmlNode& e)
         if (Is (c, "staff-lines"))
         {
             lines = LeadingInt (Text (c));
-            // A tablature track takes the strings' own line map.
+            // A tablature track takes the strings' own line map; another staff the
+            // number of lines the file gives it.
             track->SetNumStrings (juce::jlimit (1, kMaxTuningStrings, lines));
+            if (!track->IsTablature())
+                track->SetStaffLineCount (lines);
         }
         else if (Is (c, "staff-tuning"))
         {

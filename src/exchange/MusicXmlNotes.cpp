@@ -1,6 +1,7 @@
 // MusicXML import of notes and rests: pitch, duration, chords, grace and cue notes,
 // tablature frets, articulations, fermatas and arpeggios, and the time cursor.
 
+#include "exchange/MusicXmlStaffLines.h"
 #include "exchange/MusicXmlReader.h"
 #include "exchange/MusicXmlNoteheads.h"
 
@@ -125,7 +126,9 @@ void DecideStem (CNote& note, int stem, int staffType)
 int CMusicXmlReader::StaffPosition (int staff, int step, int octave) const
 {
     const int clef = part != nullptr ? part->clefType[juce::jlimit (0, 3, staff)] : 0;
-    return GetClefRow (clef).middleC + step + (octave - 4) * 7;
+    const auto* track = score != nullptr ? score->GetTrack (partIndex) : nullptr;
+    const int lines = track != nullptr && !track->IsTablature() ? StaffLineShift (track->lineMap) : 0;
+    return GetClefRow (clef).middleC + step + (octave - 4) * 7 + lines;
 }
 
 int CMusicXmlReader::TabStaffPosition (int string) const

@@ -2,6 +2,7 @@
 // part list, and the measures with their prints, barlines, endings, attributes and the
 // walk over staves and voices.
 
+#include "exchange/MusicXmlStaffLines.h"
 #include "exchange/MusicXmlWriter.h"
 
 #include "files/OpenResult.h"
@@ -655,6 +656,10 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
             tuning->createNewChildElement ("tuning-octave")->addTextElement (juce::String (pitch / 12 - 2));
         }
     }
+    else if (first && track != nullptr && track->trackType != 4 && StaffLineCount (track->lineMap) < 5
+             && StaffLineCount (track->lineMap) > 0)
+        need().createNewChildElement ("staff-details")->createNewChildElement ("staff-lines")->addTextElement (
+            juce::String (StaffLineCount (track->lineMap)));
 
     // The first measure of a multi-measure rest says how many measures it shows as one.
     if (bar != nullptr && bar->multiBarAmount > 1)

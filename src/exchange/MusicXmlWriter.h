@@ -160,6 +160,9 @@ private:
     void ClefKeyAtStart (int staffIndex, int& clef, int& key);
     int StaffCount() const;
     bool IsPercussion() const;
+    // The steps between the track's staff positions and the file's on a staff of fewer
+    // than five lines.
+    int LineShift() const;
     int StringOfPosition (int sPos) const;
 
     // Beams, tuplets, slurs, ties and marks.

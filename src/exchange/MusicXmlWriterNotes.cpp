@@ -2,6 +2,7 @@
 // stems, staves, tablature frets) and of what hangs on them: beams, tuplets, slurs,
 // ties, ornaments and articulations.
 
+#include "exchange/MusicXmlStaffLines.h"
 #include "exchange/MusicXmlWriter.h"
 #include "exchange/MusicXmlNoteheads.h"
 
@@ -128,6 +129,11 @@ double CMusicXmlWriter::WrittenLength (const CRawHead& item)
     return item.HasTremoloBeam() ? total * 0.5 : total;
 }
 
+int CMusicXmlWriter::LineShift() const
+{
+    return track != nullptr && track->trackType != 4 ? StaffLineShift (track->lineMap) : 0;
+}
+
 void CMusicXmlWriter::WriteRest (XmlNode& measure, const CRest& rest)
 {
     MoveStreamTo (measure, rest.clock, rest.GetVoice(), rest.GetStaff());
@@ -136,7 +142,7 @@ void CMusicXmlWriter::WriteRest (XmlNode& measure, const CRest& rest)
         note.setAttribute ("print-object", "no");
     int clef = 0, key = 0;
     cell->GetClefKeyAtClock (rest.slot, rest.GetStaff(), clef, key);
-    const auto display = GetPitchStepAlterOctave (rest.GetSPos(), 0, clef, key);
+    const auto display = GetPitchStepAlterOctave (rest.GetSPos() - LineShift(), 0, clef, key);
     auto& r = *note.createNewChildElement ("rest");
     Text (r, "display-step", display.step);
     Text (r, "display-octave", juce::String (display.octave));
@@ -204,14 +210,14 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         else if (IsPercussion())
         {
             // A drum note is written where it stands; its pitch is the drum map's.
-            const auto at = GetPitchStepAlterOctave (head.sPos, 0, clef, key);
+            const auto at = GetPitchStepAlterOctave (head.sPos - LineShift(), 0, clef, key);
             auto& p = *note.createNewChildElement ("unpitched");
             Text (p, "display-step", at.step);
             Text (p, "display-octave", juce::String (at.octave));
         }
         else
         {
-            auto at = GetPitchStepAlterOctave (head.sPos, head.pitch, clef, key);
+            auto at = GetPitchStepAlterOctave (head.sPos - LineShift(), head.pitch, clef, key);
             if (std::abs (at.alter) > 2)
             {
                 // A position that does not fit the pitch under the staff's clef: the pitch

@@ -272,6 +272,9 @@ public:
     void SetLineMap (int map, bool update);
     // 0 to 8 strings; false (nothing stored) outside.
     bool SetNumStrings (int n);
+    // A staff of 1 to 8 lines on every system: fewer than five are the middle lines of
+    // the five; false (nothing changed) outside.
+    bool SetStaffLineCount (int n);
     void SetDefaultTuning();
     // Strings 0 to 7; others read 0 and are not stored.
     int GetTuning (int string) const;

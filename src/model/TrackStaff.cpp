@@ -151,6 +151,14 @@ bool CTrack::SetNumStrings (int n)
     return true;
 }
 
+bool CTrack::SetStaffLineCount (int n)
+{
+    if (n < 1 || n > kMaxStrings)
+        return false;
+    SetLineMap (kStringMaps[n], true);
+    return true;
+}
+
 void CTrack::SetDefaultTuning()
 {
     static constexpr uint8_t kGuitar[6] = {76, 71, 67, 62, 57, 52};

@@ -998,3 +998,47 @@ TEST_F (ExportTest, BarlineStylesAreReadAndWrittenBack)
         EXPECT_EQ (score->bars[0].GetRightType(), c.type) << "read again";
     }
 }
+
+// A staff of fewer than five lines: the file counts its lines from the five-line staff's
+// bottom line, so a note on the file's bottom line stands on the staff's lowest line; the
+// export writes the line count and the note where the file had it.
+TEST_F (ExportTest, AStaffOfFewerLinesKeepsItsNotesOnItsLines)
+{
+    for (int lines = 1; lines <= 5; ++lines)
+    {
+        SCOPED_TRACE (std::to_string (lines) + " lines");
+        const auto attributes = "<attributes><divisions>1</divisions><clef><sign>G</sign><line>2</line></clef>"
+                                "<staff-details><staff-lines>" + std::to_string (lines) + "</staff-lines></staff-details></attributes>";
+        auto tree = RoundOut (Doc ({Measure ("1", attributes + Note ("E", 4, 2, "half") + Note ("G", 4, 2, "half"))}));
+        ASSERT_TRUE (tree != nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            SCOPED_TRACE (pass == 0 ? "imported" : "read again");
+            const auto& track = score->tracks[0];
+            int lowest = -1, count = 0;
+            for (int bit = 15; bit >= 0; --bit)
+                if ((track.lineMap >> bit) & 1)
+                    lowest = bit, ++count;
+            EXPECT_EQ (count, lines);
+            const auto notes = Notes();
+            ASSERT_EQ (notes.size(), 2u);
+            // Line bit 8 is the middle line, at staff position 0; a step is half a space.
+            EXPECT_EQ (notes[0]->Head (0).sPos, (lowest - 8) * 2);
+            EXPECT_EQ (notes[1]->Head (0).sPos, (lowest - 8) * 2 + 2);
+            EXPECT_EQ (notes[0]->Head (0).pitch, 64);
+            if (pass == 1)
+                break;
+            const auto written = FindAll (*tree, "staff-lines");
+            if (lines < 5)
+            {
+                ASSERT_EQ (written.size(), 1u);
+                EXPECT_EQ (written[0]->getAllSubText().toStdString(), std::to_string (lines));
+            }
+            std::vector<std::string> steps;
+            for (const auto* s : FindAll (*tree, "step"))
+                steps.push_back (s->getAllSubText().toStdString());
+            EXPECT_EQ (steps, (std::vector<std::string> {"E", "G"}));
+            ASSERT_EQ (Import (text), kImportOk);
+        }
+    }
+}
