@@ -448,6 +448,10 @@ int CLine::AvoidItemCollisions (int i)
                 marksAndTuplets.push_back (r);
             else if (IsNoteOrRest (item.type))
             {
+                // A note that reaches above the staff (heads on ledger lines, a stem up)
+                // stands in the way of the directions above it.
+                if (IsNote (item.type) && r.getY() < lineTop)
+                    marksAndTuplets.push_back (r);
                 auto& note = static_cast<CRawHead&> (item);
                 for (int m = 0; m < note.GetMarkCount(); ++m)
                     if (const auto* mark = note.GetMark (m); mark != nullptr && !mark->IsDeleted())

@@ -950,3 +950,27 @@ TEST_F (MidiImportTest, BracketsFollowTheInstrumentFamilies)
     EXPECT_EQ (MidiProgramFamily (47), 3) << "timpani are percussion";
     EXPECT_EQ (MidiProgramFamily (128), -1);
 }
+
+// Markers over notes high above the staff stand above them, not among their ledger lines.
+TEST_F (MidiImportTest, TextsAboveTheStaffClearHighNotes)
+{
+    ASSERT_TRUE (SetUpProgramFonts());
+    const auto bytes = Cat ({Header (1, 2, 96), Track ({{0, TimeSig (4, 2)}}),
+                             Track ({{0, Meta (3, "Flute")}, {0, Meta (1, "dolce espressivo")}, {0, On (0, 105)},
+                                     {192, Off (0, 105)}, {0, Meta (1, "cantabile")}, {0, On (0, 101)}, {192, Off (0, 101)}})});
+    ASSERT_EQ (Import (bytes, true), kMidiOk);
+    score->MakeCurrent();
+    std::map<int, juce::Rectangle<float>> texts; // by item
+    std::vector<juce::Rectangle<float>> heads;
+    for (const auto& b : RecordPageBoxes (*score, 0))
+        if (b.kind == EDrawKind::text)
+            texts[b.tag.item] = texts.count (b.tag.item) != 0 ? texts[b.tag.item].getUnion (b.box) : b.box;
+        else if (b.kind == EDrawKind::head)
+            heads.push_back (b.box);
+    ASSERT_EQ (texts.size(), 2u);
+    ASSERT_EQ (heads.size(), 2u);
+    for (const auto& [item, t] : texts)
+        for (const auto& h : heads)
+            if (t.getX() < h.getRight() && h.getX() < t.getRight())
+                EXPECT_LE (t.getBottom(), h.getY() + 0.5f) << "text " << t.toString() << " under the head " << h.toString();
+}
