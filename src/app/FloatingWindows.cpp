@@ -87,6 +87,15 @@ CFloatingWindow::CFloatingWindow (const juce::String& title)
 
 CFloatingWindow::~CFloatingWindow() { setLookAndFeel (nullptr); }
 
+void CFloatingWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    // The title bar's buttons answer only while their window is the active one; this one
+    // never takes the keyboard focus, so its close button stays enabled regardless.
+    if (auto* close = getCloseButton())
+        close->setEnabled (true);
+}
+
 bool CFloatingWindow::keyPressed (const juce::KeyPress& key)
 {
     auto* window = App().mainWindow.get();

@@ -33,6 +33,7 @@ public:
     explicit CFloatingWindow (const juce::String& title);
     ~CFloatingWindow() override;
     void closeButtonPressed() override { setVisible (false); }
+    void activeWindowStatusChanged() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
     void moved() override;

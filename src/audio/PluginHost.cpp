@@ -140,9 +140,11 @@ juce::StringArray CAudioDeviceEngine::ScanPlugins (int format, const TScanStatus
     juce::PluginDirectoryScanner scanner (knownPlugins, *pluginFormat, format == 2 ? vst3 : vst2, true,
                                           GetCrashFile());
     knownPlugins.sort (juce::KnownPluginList::sortByManufacturer, true);
+    int filesTried = 0;
     for (;;)
     {
         const auto next = scanner.getNextPluginFileThatWillBeScanned();
+        filesTried += next.isNotEmpty() ? 1 : 0;
         bool known = false;
         for (const auto& t : knownPlugins.getTypes())
             known = known || t.fileOrIdentifier == next;
@@ -183,10 +185,23 @@ juce::StringArray CAudioDeviceEngine::ScanPlugins (int format, const TScanStatus
     SavePluginList();
     yield (300);
     if (!failed.isEmpty())
+    {
         if (auto& show = Files().showMessage)
             show ("Scan complete",
                   "Note: The following files appeared to be plugin files, but failed to load correctly:\n\n" +
                       failed.joinIntoString (", "));
+    }
+    else if (filesTried == 0)
+    {
+        // Nothing to scan: the user learns which folders were searched and which are missing.
+        const auto& path = format == 2 ? vst3 : vst2;
+        juce::StringArray folders;
+        for (int i = 0; i < path.getNumPaths(); ++i)
+            folders.add (path[i].getFullPathName() + (path[i].isDirectory() ? "" : " (missing)"));
+        if (auto& show = Files().showMessage)
+            show ("Scan complete", "No plug-in files were found in these folders:\n\n"
+                                       + (folders.isEmpty() ? juce::String ("(none)") : folders.joinIntoString (", ")));
+    }
     return failed;
 }
 } // namespace kantorel

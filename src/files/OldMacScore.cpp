@@ -754,6 +754,8 @@ void ResolveMacStoredFonts (CScore& score)
 {
     for (const int f : { CScore::kBarNumFont, CScore::kTrackNumFont, CScore::kTrackAbbrFont })
         ResolveStoredFont (score.storedFonts, score.fontSets[0][f]);
+    // The first lyric line's first font, which the lyric reader made the score's lyric font.
+    ResolveStoredFont (score.storedFonts, score.fontSets[std::clamp<int> (score.fontType, 0, 2)][CScore::kLyricFont]);
     for (auto& bar : score.bars)
         bar.Items().ForEachLive ([&score] (CBarItem& item)
                                  {
@@ -1128,7 +1130,6 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     MergeOttavaRuns (score);
     MergeTwoStaffTracks (score);
     ConvertLegacyDistances (score);
-    AttachLegacyLyrics (score, lyricLines);
     for (const int f : { CScore::kGuitarFont, CScore::kMultiRestFont, CScore::kAltMeterFont, CScore::kLyricFont, CScore::kTimeCodeFont })
     {
         auto& font = score.fontSets[0][f];
@@ -1137,6 +1138,9 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, state.fileVersion);
     ConvertLegacyExpressionTexts (score);
+    // The syllables take their lines' fonts, resolved as they attach: after the items'
+    // own fonts are converted, so no font is resolved twice.
+    AttachLegacyLyrics (score, lyricLines);
     ResolveUnknownFontFamilies (score);
     for (auto& set : score.fontSets)
         for (auto& font : set)

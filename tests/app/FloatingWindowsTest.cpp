@@ -269,3 +269,32 @@ TEST (MediaPaths, OnlyLocalRegularFilesOpen)
     EXPECT_FALSE (none->Open (file.getFile(), why));
     EXPECT_TRUE (why.isNotEmpty());
 }
+
+// A press and release on a window's close button, through the window's own peer as the
+// X events arrive, hide the window.
+TEST_F (FloatingWindowsTest, TheCloseButtonOfEachWindowHidesIt)
+{
+    for (CFloatingWindow* window : {static_cast<CFloatingWindow*> (FloatingWindows().video.get()),
+                                    static_cast<CFloatingWindow*> (FloatingWindows().keyboard.get())})
+    {
+        window->setVisible (true);
+        auto* peer = window->getPeer();
+        auto* close = window->getCloseButton();
+        ASSERT_NE (peer, nullptr) << window->getName();
+        ASSERT_NE (close, nullptr) << window->getName();
+        const auto at = close->getBounds().getCentre().toFloat();
+        const auto send = [&] (juce::ModifierKeys mods, int64_t time)
+        {
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    time);
+        };
+        const auto now = juce::Time::currentTimeMillis();
+        send ({}, now);
+        send (juce::ModifierKeys::leftButtonModifier, now + 10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        send ({}, now + 60);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        EXPECT_FALSE (window->isVisible()) << window->getName().toStdString();
+    }
+}

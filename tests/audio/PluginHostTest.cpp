@@ -121,7 +121,6 @@ TEST_F (PluginHostTest, AScanReportsFilesThatFailAndKeepsOneEntryPerPlugin)
     status.show = [&lines] (const juce::String& title, const juce::String& name) { lines.add (title + " " + name); };
     status.yield = [] (int) {};
     const auto failed = e.ScanPlugins (1, status);
-    Files().Reset();
 
     EXPECT_EQ (failed, juce::StringArray (plugins.getChildFile ("broken.so").getFullPathName()));
     EXPECT_EQ (lines, juce::StringArray ("Testing " + plugins.getChildFile ("broken.so").getFullPathName()));
@@ -142,6 +141,29 @@ TEST_F (PluginHostTest, AScanReportsFilesThatFailAndKeepsOneEntryPerPlugin)
     plugins.getChildFile ("second.so").replaceWithText ("neither");
     e.ScanPlugins (1, status);
     EXPECT_EQ (shownCount, 1);
+    Files().Reset();
+}
+
+// A scan of folders without plug-in files says so, naming the folders and the missing ones.
+TEST_F (PluginHostTest, AScanOfEmptyOrMissingFoldersSaysNothingWasFound)
+{
+    auto& e = MakeOffline();
+    const auto empty = folder.getChildFile ("empty");
+    empty.createDirectory();
+    empty.getChildFile ("readme.txt").replaceWithText ("no plug-in here");
+    const auto missing = folder.getChildFile ("missing");
+    e.GetVst2Folders() = juce::StringArray (empty.getFullPathName(), missing.getFullPathName());
+    juce::StringArray shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& message)
+    { shown.add (title + "|" + message); };
+    TScanStatus status;
+    status.yield = [] (int) {};
+    EXPECT_TRUE (e.ScanPlugins (1, status).isEmpty());
+    Files().Reset();
+    EXPECT_EQ (e.GetKnownPlugins().getNumTypes(), 0);
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_EQ (shown[0], "Scan complete|No plug-in files were found in these folders:\n\n" + empty.getFullPathName()
+                             + ", " + missing.getFullPathName() + " (missing)");
 }
 
 // A scan helper of the test's own: by the file's name it crashes, hangs, answers

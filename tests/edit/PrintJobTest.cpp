@@ -16,6 +16,8 @@
 #include "render/Artist.h"
 #include "render/PrArtist.h"
 
+#include <cstdlib>
+
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -193,6 +195,32 @@ TEST_F (PrintJobTest, ABadTargetOrARefusedJobFailsAndLeavesNoFile)
     const auto refused = RunPrintJob (score, settings, "Test");
     EXPECT_TRUE (refused.failed());
     EXPECT_TRUE (refused.getErrorMessage().contains ("stopped"));
+    EXPECT_EQ (Render().current, &Render().screen);
+}
+
+// The spooler's own client library with no server to reach: no destinations, and a job
+// for a printer is refused with the library's reason, leaving no spool file behind.
+TEST_F (PrintJobTest, WithoutASpoolerAPrinterJobFailsWithTheLibrarysReason)
+{
+    const auto socket = folder.getChildFile ("no-server.sock").getFullPathName();
+    setenv ("CUPS_SERVER", socket.toRawUTF8(), 1);
+    EXPECT_TRUE (platform::GetPrintDestinations().isEmpty());
+    juce::String why;
+    EXPECT_EQ (platform::SubmitPrintJob ("nowhere", folder.getChildFile ("none.pdf"), "Test", 1, false, why), 0);
+    EXPECT_TRUE (why.isNotEmpty());
+
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto spoolFiles = [&temp] { return temp.getNumberOfChildFiles (juce::File::findFiles, "kantorel-print-*.pdf"); };
+    const int before = spoolFiles();
+    auto settings = DefaultPrintSettings (score);
+    EXPECT_TRUE (settings.destination.isEmpty());
+    settings.destination = "nowhere";
+    const auto result = RunPrintJob (score, settings, "Test");
+    unsetenv ("CUPS_SERVER");
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().startsWith ("The printer nowhere did not take the job: "))
+        << result.getErrorMessage();
+    EXPECT_EQ (spoolFiles(), before);
     EXPECT_EQ (Render().current, &Render().screen);
 }
 

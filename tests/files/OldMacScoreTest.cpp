@@ -454,6 +454,13 @@ TEST_F (OldMacScore, TheFontTableNamesTheStoredFamilies)
         ASSERT_NE (words, nullptr);
         EXPECT_EQ ((int) words->font.family, fallback) << fontCount;
         EXPECT_EQ ((int) words->charFont.family, fallback) << fontCount;
+        // The lyric line's fonts name family 3 too: the score's lyric font and the
+        // syllable's own font take the family once (a second pass would read the
+        // present family as a stored number).
+        EXPECT_EQ ((int) score.fontSets[0][CScore::kLyricFont].family, read ? other : fallback) << fontCount;
+        const auto* lyric = reinterpret_cast<const CLyric*> (FirstOfType (score.tracks[0].GetTrkBar (0)->Items(), ItemType::kLyric));
+        ASSERT_NE (lyric, nullptr);
+        EXPECT_EQ ((int) lyric->font.family, read ? other : fallback) << fontCount;
     }
 }
 
