@@ -2,6 +2,7 @@
 // pedal lines, codas and the syllables of each verse.
 
 #include "exchange/MusicXmlReader.h"
+#include "exchange/MusicXmlMarks.h"
 
 #include "items/Dynamic.h"
 #include "items/ChordSuffixTable.h"
@@ -135,11 +136,16 @@ int CMusicXmlReader::TextWidth (const juce::String& text, const TFontDesc& font)
 
 int CMusicXmlReader::DynamicWidth (int index)
 {
+    return GlyphWidth (DynamicGlyph (juce::jlimit (0, 15, index)));
+}
+
+int CMusicXmlReader::GlyphWidth (uint16_t glyph)
+{
     // The music font's em is four spaces; the artist gives a font of size s an em of 1.3 s.
     CArtist artist;
     const auto& music = FontTable().musicFont;
     artist.SetFont (music.family, 100.0f, 0);
-    return juce::jlimit (0, 3000, (int) (artist.GetGlyphWidth (DynamicGlyph (juce::jlimit (0, 15, index))) * 400 / 130));
+    return juce::jlimit (0, 3000, (int) (artist.GetGlyphWidth (glyph) * 400 / 130));
 }
 
 namespace
@@ -380,11 +386,17 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
     for (int i = 0; i < 16; ++i)
         if (name == kDynamicNames[i])
             index = i;
-    // A dynamic the model has no mark for makes no item: type 0 would show "pppp".
     auto* cell = Cell();
-    if (cell == nullptr || index < 0)
+    if (cell == nullptr)
         return;
     const int clock = position - graceOffset;
+    // A dynamic the model has no mark for is drawn as the music font's glyph of it, or
+    // (another dynamic) as its text in bold italic, where the mark would stand.
+    if (index < 0)
+    {
+        ReadOtherDynamic (*first, c, hasX, hasY, after, dynamicsLine + y, clock);
+        return;
+    }
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kDynamic, 0, clock, SlotOf (barIndex, clock));
     if (r == nullptr)
@@ -412,6 +424,63 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
     if (const auto* track = score->GetTrack (partIndex))
         d.value = (int16_t) juce::jlimit (0, 127, track->dynamics[d.index & 15]);
     cell->AddItem (d);
+}
+
+void CMusicXmlReader::ReadOtherDynamic (const XmlNode& e, TDirectionContext& c, bool hasX, bool hasY, bool after,
+                                        int baseline, int clock)
+{
+    auto* cell = Cell();
+    const auto name = e.getTagName();
+    const auto text = Is (e, "other-dynamics") ? Text (e).trim() : juce::String();
+    uint16_t glyph = 0;
+    for (const auto& d : kXmlGlyphDynamics)
+        if (name == d.name || text == d.name)
+            glyph = d.glyph;
+    if (cell == nullptr || (glyph == 0 && text.isEmpty()))
+        return;
+    TFontDesc font = wordFont;
+    font.style = (uint8_t) (font.style | TFontDesc::kBold | TFontDesc::kItalic);
+    const int width = glyph != 0 ? GlyphWidth (glyph) : TextWidth (text, font);
+    // Centred a space past the note, as a dynamic mark stands, or after the words
+    // before it in its direction.
+    int centre = 100;
+    if (after && ! hasX)
+        centre = c.cursorX + width / 2;
+    if (! hasY && ! (c.placed && c.above) && ! after)
+        part->dynamicsWithoutHeight = true;
+    if (c.compound)
+    {
+        c.hasCursor = true;
+        c.cursorX = Clamp16 ((int64_t) centre + width / 2 + kCompoundGap);
+        c.baseline = Clamp16 (baseline);
+    }
+    TItemScratch scratch;
+    if (glyph != 0)
+    {
+        auto* r = NewItem (scratch, ItemType::kSymbol, 0, clock, SlotOf (barIndex, clock));
+        if (r == nullptr)
+            return;
+        auto& symbol = *static_cast<CSymbol*> (r);
+        symbol.SetStaff (c.staff);
+        symbol.SetFlag (CSymbol::kMusicChar, true);
+        symbol.SetFlag (CSymbol::kCentered, true);
+        symbol.data = glyph;
+        symbol.font = FontTable().musicFont;
+        symbol.hOffset = Clamp16 (centre);
+        symbol.vOffset = Clamp16 (baseline);
+        cell->AddItem (symbol);
+        return;
+    }
+    auto* r = NewItem (scratch, ItemType::kText, 0, clock, SlotOf (barIndex, clock));
+    if (r == nullptr)
+        return;
+    auto& t = *static_cast<CText*> (r);
+    t.SetStaff (c.staff);
+    t.SetText (CutUtf8 (text, 1000));
+    t.SetFont (font);
+    t.hOffset = Clamp16 ((int64_t) centre - width / 2);
+    t.vOffset = Clamp16 ((int64_t) baseline - 16 * font.size);
+    cell->AddItem (t);
 }
 
 void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)

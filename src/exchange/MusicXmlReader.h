@@ -282,6 +282,8 @@ struct TParsedNote
         bool section = false; // a trill sign with its wavy line
         int trillAccidental = 0; // a trill sign's: 1 sharp, 2 flat, 3 natural
         bool overLine = false;   // on a note under a running trill line
+        bool delayed = false;    // a turn after the note rather than over it
+        uint16_t symbol = 0;     // the glyph of a free symbol mark (kind 250)
     };
     std::array<TMark, 4> marks{};
     int markCount = 0;
@@ -293,6 +295,13 @@ struct TParsedNote
     {
         if (markCount < (int) marks.size())
             marks[(size_t) markCount++] = { kind, placement, lower };
+    }
+    // A mark the mark table has no row for, drawn as the free symbol of its glyph.
+    void AddSymbolMark (uint16_t glyph, int placement)
+    {
+        AddMark (250, placement);
+        if (markCount > 0 && marks[(size_t) markCount - 1].kind == 250)
+            marks[(size_t) markCount - 1].symbol = glyph;
     }
 };
 
@@ -429,9 +438,12 @@ private:
     void ReadDirection (const XmlNode& e);
     void ReadWords (const XmlNode& e, TDirectionContext& c);
     void ReadDynamics (const XmlNode& e, TDirectionContext& c);
+    void ReadOtherDynamic (const XmlNode& e, TDirectionContext& c, bool hasX, bool hasY, bool after, int baseline,
+                           int clock);
     // Hundredths of a space that a text in the font, or a dynamic mark, takes across.
     int TextWidth (const juce::String& text, const TFontDesc& font) const;
     static int DynamicWidth (int index);
+    static int GlyphWidth (uint16_t glyph);
     void ReadWedge (const XmlNode& e, const TDirectionContext& c);
     void ReadPedal (const XmlNode& e, const TDirectionContext& c);
     void ReadMetronome (const XmlNode& e, const TDirectionContext& c);

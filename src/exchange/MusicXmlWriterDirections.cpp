@@ -2,6 +2,7 @@
 // and pedal lines) and of chord symbols as harmony.
 
 #include "exchange/MusicXmlWriter.h"
+#include "exchange/MusicXmlMarks.h"
 
 #include "items/ChordSuffixTable.h"
 #include "items/Dynamic.h"
@@ -155,6 +156,21 @@ void CMusicXmlWriter::WriteWedge (XmlNode& measure, const CHairpin& hairpin, boo
 
 void CMusicXmlWriter::WritePedalSymbol (XmlNode& measure, const CSymbol& symbol)
 {
+    // A dynamic the dynamic marks have no kind for stands as the symbol of its glyph.
+    if (const auto* dynamic = symbol.IsMusicChar() ? XmlDynamicOfGlyph (symbol.data) : nullptr)
+    {
+        auto& d = Direction (measure, "below");
+        auto& dyn = *d.createNewChildElement ("direction-type")->createNewChildElement ("dynamics");
+        dyn.setAttribute ("default-y", FormatTenths (-(200 + symbol.vOffset), true));
+        if (dynamic->later)
+            dyn.createNewChildElement ("other-dynamics")->addTextElement (dynamic->name);
+        else
+            dyn.createNewChildElement (dynamic->name);
+        if (symbol.clock != position)
+            Text (d, "offset", juce::String (symbol.clock - position));
+        Text (d, "staff", juce::String (symbol.GetStaff() + 1));
+        return;
+    }
     if (symbol.data != kPedalMark && symbol.data != kPedalUp)
         return;
     auto& d = Direction (measure, "below");

@@ -8,6 +8,7 @@
 #include "items/Lyric.h"
 #include "items/Text.h"
 #include "items/NoteMark.h"
+#include "items/Symbol.h"
 
 #include <algorithm>
 
@@ -200,4 +201,56 @@ TEST_F (ExportTest, WordsComeBackOnTheirSideInTheirFont)
     };
     EXPECT_EQ (texts (*again), texts (*score));
     EXPECT_EQ (texts (*again).size(), 3u);
+}
+
+// Dynamics the dynamic marks have no kind for stand as the music font's glyph of their
+// name and are written back under it (as other-dynamics where MusicXML 3.0 has no
+// element); a dynamic of another name is its text.
+TEST_F (ExportTest, DynamicsWithoutAMarkKindAreTheirGlyphAndComeBack)
+{
+    const char* names[] = { "rf", "rfz", "fffff", "ffffff", "ppppp", "pppppp", "sfpp", "pf", "sfzp", "n" };
+    const auto dynamic = [] (const std::string& inner)
+    { return "<direction placement=\"below\"><direction-type><dynamics>" + inner + "</dynamics></direction-type></direction>"; };
+    std::vector<std::string> parts;
+    for (const char* name : names)
+        parts.push_back (dynamic (std::string ("<") + name + "/>") + Marked ("C", ""));
+    parts.push_back (dynamic ("<other-dynamics>sfffz</other-dynamics>") + Marked ("C", ""));
+    parts.push_back (dynamic ("<mf/>") + Marked ("C", ""));
+    // Four quarters to a measure.
+    std::vector<std::string> measures;
+    for (size_t i = 0; i < parts.size(); i += 4)
+    {
+        std::string body = i == 0 ? kDivisions : std::string();
+        for (size_t j = i; j < i + 4 && j < parts.size(); ++j)
+            body += parts[j];
+        measures.push_back (Measure (std::to_string (i / 4 + 1), body));
+    }
+    std::string doc = measures[0];
+    for (size_t i = 1; i < measures.size(); ++i)
+        doc += measures[i];
+    doc = Doc ({ doc });
+    const auto glyphsOf = [] (CScore& s)
+    {
+        std::vector<int> out;
+        for (int b = 0; b < s.bars.Count(); ++b)
+            if (auto* cell = s.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
+                for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+                    if (it->GetType() == ItemType::kSymbol)
+                        out.push_back (static_cast<const CSymbol*> (it)->data);
+        return out;
+    };
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const std::vector<int> glyphs = { 0xE53C, 0xE53D, 0xE532, 0xE533, 0xE528, 0xE527, 0xE538, 0xE52E, 0xE53A, 0xE526 };
+    const auto before = glyphsOf (*score);
+    EXPECT_EQ (before, glyphs);
+    std::vector<std::string> written;
+    for (const auto* d : FindAll (*tree, "dynamics"))
+        for (const auto* e : d->getChildIterator())
+            written.push_back (std::string (e->Tag()) + (e->getAllSubText().trim().isEmpty() ? "" : " " + e->getAllSubText().trim().toStdString()));
+    EXPECT_EQ (written, (std::vector<std::string> { "rf", "rfz", "fffff", "ffffff", "ppppp", "pppppp", "sfpp", "other-dynamics pf",
+                                                    "other-dynamics sfzp", "other-dynamics n", "mf" }));
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (glyphsOf (*again), glyphs);
 }
