@@ -455,7 +455,10 @@ void CMusicXmlReader::ReadOtherDynamic (const XmlNode& e, TDirectionContext& c, 
         c.baseline = Clamp16 (baseline);
     }
     TItemScratch scratch;
-    if (glyph != 0)
+    // A glyph below the staff is a symbol on the dynamics line, where the verses give way
+    // to it as to the dynamic marks. Above the staff it is a staff text in the music font,
+    // which the spacing of systems makes room for as for the texts there.
+    if (glyph != 0 && ! (c.placed && c.above))
     {
         auto* r = NewItem (scratch, ItemType::kSymbol, 0, clock, SlotOf (barIndex, clock));
         if (r == nullptr)
@@ -471,15 +474,23 @@ void CMusicXmlReader::ReadOtherDynamic (const XmlNode& e, TDirectionContext& c, 
         cell->AddItem (symbol);
         return;
     }
+    if (glyph != 0)
+        font = FontTable().musicFont;
+    const auto shown = glyph != 0 ? juce::String::charToString ((juce::juce_wchar) glyph) : text;
     auto* r = NewItem (scratch, ItemType::kText, 0, clock, SlotOf (barIndex, clock));
     if (r == nullptr)
         return;
     auto& t = *static_cast<CText*> (r);
     t.SetStaff (c.staff);
-    t.SetText (CutUtf8 (text, 1000));
+    t.SetText (CutUtf8 (shown, 1000));
     t.SetFont (font);
     t.hOffset = Clamp16 ((int64_t) centre - width / 2);
-    t.vOffset = Clamp16 ((int64_t) baseline - 16 * font.size);
+    // The text's offset is its box's top: its baseline is the font's ascent below it.
+    CArtist artist;
+    artist.SetFont (font.family, (float) font.size, font.style);
+    TFontMetrics metrics;
+    artist.GetFontMetrics (metrics);
+    t.vOffset = Clamp16 ((int64_t) baseline - 16 * (int64_t) metrics.ascent - 8 * (int64_t) metrics.descent);
     cell->AddItem (t);
 }
 

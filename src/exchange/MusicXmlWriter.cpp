@@ -784,8 +784,13 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
             // Staff texts; system texts, rehearsal marks and page texts are the measure's
             // or the page's.
             if (const auto& text = static_cast<const CText&> (item); item.size >= (int) sizeof (CText) && text.textType == 0)
+            {
+                // A dynamic the dynamic marks have no kind for, as the import makes it.
+                if (WriteTextDynamic (measure, text))
+                    break;
                 WriteWords (measure, text.GetText(), text.GetSingleFont(), text.hOffset,
                             text.vOffset + text.repelVOffset < 0, item.GetStaff());
+            }
             break;
         case ItemType::kExpression:
             if (item.size >= CExpression::kFixedSize)

@@ -38,6 +38,7 @@ struct CTie;
 struct CHairpin;
 struct CDynamic;
 struct CSymbol;
+struct CText;
 struct CPedal;
 struct CGuitarFrame;
 struct CTempo;
@@ -192,6 +193,10 @@ private:
                      int staffIndex);
     void WriteWedge (XmlNode& measure, const CHairpin& hairpin, bool start);
     void WritePedalSymbol (XmlNode& measure, const CSymbol& symbol);
+    // A staff text that is a dynamic: one glyph of a dynamic in the music font, or dynamic
+    // letters in bold italic. False (nothing written) for any other text.
+    bool WriteTextDynamic (XmlNode& measure, const CText& text);
+    void WriteOtherDynamic (XmlNode& measure, const juce::String& name, bool other, int vOffset, int clock, int staff);
     void WritePedalLine (XmlNode& measure, const CPedal& pedal);
     void WritePedalPoint (XmlNode& measure, const TPendingPedal& point);
     void WriteHarmony (XmlNode& measure, const CGuitarFrame& frame);

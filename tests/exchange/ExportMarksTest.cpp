@@ -9,6 +9,7 @@
 #include "items/Text.h"
 #include "items/NoteMark.h"
 #include "items/Symbol.h"
+#include "settings/FontTable.h"
 
 #include <algorithm>
 
@@ -216,6 +217,9 @@ TEST_F (ExportTest, DynamicsWithoutAMarkKindAreTheirGlyphAndComeBack)
         parts.push_back (dynamic (std::string ("<") + name + "/>") + Marked ("C", ""));
     parts.push_back (dynamic ("<other-dynamics>sfffz</other-dynamics>") + Marked ("C", ""));
     parts.push_back (dynamic ("<mf/>") + Marked ("C", ""));
+    // Above the staff, where the spacing of systems makes room for texts.
+    parts.push_back ("<direction placement=\"above\"><direction-type><dynamics><rfz/></dynamics></direction-type></direction>"
+                     + Marked ("C", ""));
     // Four quarters to a measure.
     std::vector<std::string> measures;
     for (size_t i = 0; i < parts.size(); i += 4)
@@ -229,19 +233,30 @@ TEST_F (ExportTest, DynamicsWithoutAMarkKindAreTheirGlyphAndComeBack)
     for (size_t i = 1; i < measures.size(); ++i)
         doc += measures[i];
     doc = Doc ({ doc });
+    // The symbols' glyphs, the texts as "text" with "bold italic" or "music" for their font.
     const auto glyphsOf = [] (CScore& s)
     {
-        std::vector<int> out;
+        std::vector<std::string> out;
         for (int b = 0; b < s.bars.Count(); ++b)
             if (auto* cell = s.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
                 for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
                     if (it->GetType() == ItemType::kSymbol)
-                        out.push_back (static_cast<const CSymbol*> (it)->data);
+                        out.push_back (juce::String::toHexString ((int) static_cast<const CSymbol*> (it)->data).toStdString());
+                    else if (it->GetType() == ItemType::kText)
+                    {
+                        const auto& t = static_cast<const CText&> (*it);
+                        const auto font = t.GetSingleFont();
+                        const auto shown = t.GetText();
+                        out.push_back (font.family == FontTable().musicFont.family
+                                           ? "music " + juce::String::toHexString ((int) shown[0]).toStdString()
+                                           : shown.toStdString() + ((font.style & 3) == 3 ? " bold italic" : ""));
+                    }
         return out;
     };
     const auto tree = RoundOut (doc);
     ASSERT_TRUE (tree != nullptr);
-    const std::vector<int> glyphs = { 0xE53C, 0xE53D, 0xE532, 0xE533, 0xE528, 0xE527, 0xE538, 0xE52E, 0xE53A, 0xE526 };
+    const std::vector<std::string> glyphs = { "e53c", "e53d", "e532", "e533", "e528", "e527", "e538", "e52e", "e53a", "e526",
+                                              "sfffz bold italic", "music e53d" };
     const auto before = glyphsOf (*score);
     EXPECT_EQ (before, glyphs);
     std::vector<std::string> written;
@@ -249,7 +264,7 @@ TEST_F (ExportTest, DynamicsWithoutAMarkKindAreTheirGlyphAndComeBack)
         for (const auto* e : d->getChildIterator())
             written.push_back (std::string (e->Tag()) + (e->getAllSubText().trim().isEmpty() ? "" : " " + e->getAllSubText().trim().toStdString()));
     EXPECT_EQ (written, (std::vector<std::string> { "rf", "rfz", "fffff", "ffffff", "ppppp", "pppppp", "sfpp", "other-dynamics pf",
-                                                    "other-dynamics sfzp", "other-dynamics n", "mf" }));
+                                                    "other-dynamics sfzp", "other-dynamics n", "other-dynamics sfffz", "mf", "rfz" }));
     auto again = std::make_unique<CScore>();
     ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
     EXPECT_EQ (glyphsOf (*again), glyphs);

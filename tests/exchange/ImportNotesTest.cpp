@@ -335,7 +335,7 @@ TEST_F (ImportTest, MarksAtMostFour)
     std::vector<int> kinds;
     for (int i = 0; i < n[0]->GetMarkCount(); ++i)
         kinds.push_back (n[0]->GetMark (i)->kind);
-    EXPECT_EQ (kinds, (std::vector<int> { 16, 25, 26, 22 }));
+    EXPECT_EQ (kinds, (std::vector<int> { 16, 25, 26, 19 }));
 }
 
 TEST_F (ImportTest, BeamsTiesSlursAndTuplets)

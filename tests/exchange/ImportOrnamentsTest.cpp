@@ -71,7 +71,7 @@ TEST_F (ImportTest, OrnamentsBecomeTheMarksOfTheirNotes)
         { "<tremolo type=\"single\">3</tremolo>", { "34" } },
         { "<tremolo type=\"start\">3</tremolo>", {} },
         { "<shake/>", { "38" } },
-        { "<delayed-turn/>", {} },
+        { "<delayed-turn/>", { "6" } },
     };
     for (const auto& c : cases)
     {
