@@ -109,6 +109,8 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
                 ReadJumpMark (child, CJumper::kSegno);
             else if (Is (child, "octave-shift"))
                 ReadOctaveShift (child, c);
+            else if (Is (child, "bracket") || Is (child, "dashes"))
+                ReadLine (child, c);
             previousDirectionTag = child.getTagName();
         }
     }
@@ -178,13 +180,8 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, TDirectionContext& c)
             y += 40;
     }
     const int clock = position - graceOffset + c.offset;
-    if (text.contains ("cresc") || text.contains ("decresc") || text.contains ("diminuendo"))
-    {
-        CreateHairpin (text.contains ("cresc") && ! text.contains ("decresc") ? 0 : 1, barIndex, clock, barIndex,
-                       position + 1, c.staff, c.playOffset, 0, 0, 0, text);
-        return;
-    }
-    if (c.soundTempo != 0)
+    const bool hairpin = text.contains ("cresc") || text.contains ("decresc") || text.contains ("diminuendo");
+    if (c.soundTempo != 0 && ! hairpin)
     {
         CreateTempo (barIndex, clock, c.soundTempo, 3, false, false, false, text, x, y, c.above, font);
         return;
@@ -217,6 +214,18 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, TDirectionContext& c)
     c.hasCursor = true;
     c.cursorX = Clamp16 ((int64_t) hOffset + TextWidth (text, font) + kCompoundGap);
     c.baseline = Clamp16 ((int64_t) vOffset + 16 * font.size);
+    c.wordsEnd = c.cursorX;
+    c.wordsHairpinClock = -1;
+    if (hairpin)
+    {
+        // The words of a crescendo: a hairpin drawn as its text, in the words' font, on
+        // their baseline (the hairpin line's offset).
+        CreateHairpin (text.contains ("cresc") && ! text.contains ("decresc") ? 0 : 1, barIndex, clock, barIndex,
+                       position + 1, c.staff, c.playOffset, hOffset / 10, 0,
+                       c.baseline - CItemContext().GetHairpinLine(), text, &font);
+        c.wordsHairpinClock = clock;
+        return;
+    }
     TItemScratch scratch;
     if (text.startsWith ("pizz") || text.startsWith ("Pizz"))
     {
@@ -536,7 +545,8 @@ void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
 }
 
 void CMusicXmlReader::CreateHairpin (int kind, int startBar, int startClock, int endBar, int endClock, int staff,
-                                     int playOffset, int x, int endX, int y, const juce::String& text)
+                                     int playOffset, int x, int endX, int y, const juce::String& text,
+                                     const TFontDesc* font)
 {
     auto* track = score->GetTrack (partIndex);
     auto* cell = track != nullptr ? track->GetTrkBar (startBar) : nullptr;
@@ -557,6 +567,8 @@ void CMusicXmlReader::CreateHairpin (int kind, int startBar, int startClock, int
     {
         h.SetText (CutUtf8 (text, CHairpin::kTextBytes - 1));
         h.useText = 1;
+        if (font != nullptr)
+            h.font = *font;
     }
     h.endBar = Clamp16 (juce::jmax (0, endBar - startBar));
     h.endSlot = (int16_t) SlotOf (endBar, endClock);

@@ -12,6 +12,7 @@
 #include "items/Ending.h"
 #include "items/Expression.h"
 #include "items/GuitarFrame.h"
+#include "items/Group.h"
 #include "items/Hairpin.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
@@ -373,6 +374,7 @@ void CMusicXmlWriter::ClearOpenLists()
     glissNumbers.fill (false);
     tupletNumbers.fill (false);
     trillNumbers.fill (false);
+    lineNumbers.fill (false);
     beams[0] = {};
     beams[1] = {};
     pendingEnding = nullptr;
@@ -757,7 +759,20 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
             CollectBeam (static_cast<const CBeam&> (item));
             break;
         case ItemType::kHairpin:
-            WriteWedge (measure, static_cast<const CHairpin&> (item), true);
+            // The words of a crescendo are words, with the dashes they may have.
+            if (const auto& hairpin = static_cast<const CHairpin&> (item); hairpin.IsTextForm())
+            {
+                WriteWords (measure, hairpin.GetText(), hairpin.font, hairpin.startHOffset, hairpin.vOffset < 0,
+                            item.GetStaff());
+                if (hairpin.hasDash != 0)
+                    WriteLineStart (measure, item, true);
+            }
+            else
+                WriteWedge (measure, hairpin, true);
+            break;
+        case ItemType::kGroup:
+            if (item.size >= CGroup::kSize && static_cast<const CGroup&> (item).bendKind == CGroup::kHorizontalBracket)
+                WriteLineStart (measure, item);
             break;
         case ItemType::kDynamic:
             WriteDynamics (measure, static_cast<const CDynamic&> (item));
@@ -798,6 +813,8 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
                 const auto& expression = static_cast<const CExpression&> (item);
                 WriteWords (measure, expression.GetText(), expression.font, expression.hOffset, expression.vOffset < 0,
                             item.GetStaff());
+                if (expression.GetLineType() != 0)
+                    WriteLineStart (measure, item, expression.GetText().isNotEmpty());
             }
             break;
         case ItemType::kRest:
@@ -821,7 +838,10 @@ void CMusicXmlWriter::FlushPending (XmlNode& measure, int s, int v, bool atEnd)
         {
             const auto entry = w;
             wedges.erase (wedges.begin() + (std::ptrdiff_t) i);
-            WriteWedge (measure, *entry.hairpin, false);
+            if (entry.line != nullptr)
+                WriteLineStop (measure, entry);
+            else
+                WriteWedge (measure, *entry.hairpin, false);
             break;
         }
     }
@@ -847,7 +867,10 @@ void CMusicXmlWriter::FlushAllPending (XmlNode& measure, bool everything)
         {
             const auto entry = wedges[i];
             wedges.erase (wedges.begin() + (std::ptrdiff_t) i);
-            WriteWedge (measure, *entry.hairpin, false);
+            if (entry.line != nullptr)
+                WriteLineStop (measure, entry);
+            else
+                WriteWedge (measure, *entry.hairpin, false);
         }
         else
             ++i;
