@@ -28,6 +28,17 @@ inline constexpr TXmlSymbolMark kXmlSymbolMarks[] = {
     { "schleifer", 0xE587, 0xE587, true, false },              // ornamentSchleifer
 };
 
+// Accidental marks the small accidentals have no kind for: free symbols of their glyph.
+struct TXmlAccidentalMark
+{
+    const char* name; // the text of <accidental-mark>
+    uint16_t glyph;
+};
+inline constexpr TXmlAccidentalMark kXmlAccidentalMarks[] = {
+    { "double-sharp", 0xE263 }, // accidentalDoubleSharp
+    { "flat-flat", 0xE264 },    // accidentalDoubleFlat
+};
+
 // The offset (hundredths of a space) that puts a delayed turn after its note, between it
 // and the next; the export writes a turn at this offset or further as a delayed turn.
 inline constexpr int kDelayedTurnOffset = 150;

@@ -278,6 +278,18 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
                     ReadGlissando (d, n);
                 else if (Is (d, "arpeggiate"))
                     n.AddMark (31, 0);
+                else if (Is (d, "accidental-mark"))
+                {
+                    // An accidental mark of the note itself, above it unless the file
+                    // puts it below.
+                    const auto which = Text (d).trim();
+                    const int side = Placement (d) < 0 ? -1 : 1;
+                    if (which == "flat" || which == "sharp" || which == "natural")
+                        n.AddMark (which == "flat" ? 13 : which == "sharp" ? 14 : 15, side);
+                    for (const auto& a : kXmlAccidentalMarks)
+                        if (which == a.name)
+                            n.AddSymbolMark (a.glyph, side);
+                }
                 else if (Is (d, "articulations") || Is (d, "ornaments"))
                     ReadMarks (d, n);
                 else if (Is (d, "fermata"))

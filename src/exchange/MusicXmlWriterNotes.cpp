@@ -632,6 +632,17 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
             const auto* end = pass == 0   ? std::end (kOrnaments)
                               : pass == 1 ? std::end (kAccidentalMarks)
                                           : std::end (kArticulations);
+            // A free symbol of an accidental mark the small accidentals have no kind for.
+            if (mark->kind == 250 && pass == 1)
+                for (const auto& accidental : kXmlAccidentalMarks)
+                    if (mark->symbol.symbol == accidental.glyph)
+                    {
+                        auto& notations = FindOrCreate (note, "notations");
+                        auto& e = *(hasOrnament ? FindOrCreate (notations, "ornaments") : notations)
+                                       .createNewChildElement ("accidental-mark");
+                        e.setAttribute ("placement", mark->Has (TNoteMark::kDrawAbove) ? "above" : "below");
+                        e.addTextElement (accidental.name);
+                    }
             // A free symbol of a mark the table has no row for goes back under its name.
             if (mark->kind == 250 && pass != 1)
                 for (const auto& symbol : kXmlSymbolMarks)

@@ -463,6 +463,9 @@ TEST_F (ExportTest, NotationsBecomeMarksAndAreWrittenBack)
         { ornament ("<inverted-vertical-turn/>"), 250, "other-ornament inverted-vertical-turn", 0xE56B },
         { ornament ("<haydn/>"), 250, "other-ornament haydn", 0xE56F },
         { ornament ("<schleifer placement=\"below\"/>"), 250, "schleifer", 0xE587, "below" },
+        // An accidental mark of the note itself (not of an ornament).
+        { "<accidental-mark placement=\"above\">double-sharp</accidental-mark>", 250, "accidental-mark double-sharp", 0xE263, "above" },
+        { "<accidental-mark placement=\"below\">flat</accidental-mark>", 13, "accidental-mark flat", 0, "below" },
     };
     for (const auto& c : cases)
     {
@@ -497,6 +500,9 @@ TEST_F (ExportTest, NotationsBecomeMarksAndAreWrittenBack)
                 for (const auto* e : t->getChildIterator())
                     written.push_back (std::string (e->Tag()) + (e->hasAttribute ("type") ? " type=" + e->getStringAttribute ("type").toStdString() : "")
                                        + (e->getAllSubText().trim().isEmpty() ? "" : " " + e->getAllSubText().trim().toStdString()));
+        for (const auto* t : FindAll (*tree, "notations"))
+            for (const auto* e : t->getChildWithTagNameIterator ("accidental-mark"))
+                written.push_back ("accidental-mark " + e->getAllSubText().trim().toStdString());
         EXPECT_EQ (written, c.written.empty() ? std::vector<std::string>{} : std::vector<std::string>{ c.written });
         // Read again, the element makes the same mark.
         if (c.kind >= 0)
