@@ -707,10 +707,20 @@ bool CMusicXmlReader::CreateNewNote (TParsedNote& n, const TNoteHead& head, bool
     CBarItem* stored = cell->AddItem (note);
     if (stored == nullptr)
         return false;
+    const bool stemUp = note.IsStemUp();
     for (int i = 0; i < n.markCount; ++i)
     {
         TNoteMark mark{};
         InitImportedMark (mark, n.marks[(size_t) i]);
+        // A mark that takes its side from the stem goes to the side the file gives (the
+        // right-hand fingering letters stand below their note whatever).
+        if (const auto* row = GetMarkRow (mark.kind); row != nullptr && mark.kind < 100 && (row->vert == 1 || row->vert == 2)
+                                                         && n.marks[(size_t) i].placement != 0)
+        {
+            const bool above = n.marks[(size_t) i].placement > 0;
+            mark.Set (TNoteMark::kDrawAbove, above);
+            mark.Set (TNoteMark::kFlip, above != (row->vert == 1 ? ! stemUp : stemUp));
+        }
         auto* grown = CRawHead::AddMark (cell->Items(), static_cast<CRawHead*> (stored), mark);
         if (grown == nullptr)
             return false;

@@ -452,6 +452,9 @@ TEST_F (ExportTest, NotationsBecomeMarksAndAreWrittenBack)
         { articulation ("<strong-accent placement=\"below\" type=\"up\"/>"), 19, "strong-accent type=up", 0, "below" },
         { articulation ("<strong-accent type=\"down\"/>"), 22, "strong-accent type=down" },
         { articulation ("<strong-accent placement=\"above\" type=\"down\"/>"), 22, "strong-accent type=down", 0, "above" },
+        // A mark that takes its side from the stem takes the side the file gives.
+        { articulation ("<accent placement=\"below\"/>"), 16, "accent", 0, "below" },
+        { articulation ("<staccato/>"), 25, "staccato", 0, "above" },
         { articulation ("<stress/>"), 250, "stress", 0xE4B6, "above" },
         { articulation ("<stress placement=\"below\"/>"), 250, "stress", 0xE4B7, "below" },
         { articulation ("<unstress/>"), 250, "unstress", 0xE4B8 },
