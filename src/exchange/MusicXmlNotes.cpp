@@ -707,7 +707,9 @@ bool CMusicXmlReader::CreateNewNote (TParsedNote& n, const TNoteHead& head, bool
     CBarItem* stored = cell->AddItem (note);
     if (stored == nullptr)
         return false;
-    const bool stemUp = note.IsStemUp();
+    // A beamed note without a stem of the file's may turn its stem with its beam later:
+    // its marks keep the side of their rule.
+    const bool stemUp = note.IsStemUp(), stemKnown = n.stem != 0 || ! n.beamed;
     for (int i = 0; i < n.markCount; ++i)
     {
         TNoteMark mark{};
@@ -715,7 +717,7 @@ bool CMusicXmlReader::CreateNewNote (TParsedNote& n, const TNoteHead& head, bool
         // A mark that takes its side from the stem goes to the side the file gives (the
         // right-hand fingering letters stand below their note whatever).
         if (const auto* row = GetMarkRow (mark.kind); row != nullptr && mark.kind < 100 && (row->vert == 1 || row->vert == 2)
-                                                         && n.marks[(size_t) i].placement != 0)
+                                                         && stemKnown && n.marks[(size_t) i].placement != 0)
         {
             const bool above = n.marks[(size_t) i].placement > 0;
             mark.Set (TNoteMark::kDrawAbove, above);
