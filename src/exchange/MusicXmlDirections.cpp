@@ -2,6 +2,7 @@
 // pedal lines, codas and the syllables of each verse.
 
 #include "exchange/MusicXmlReader.h"
+#include "exchange/MusicXmlMarks.h"
 
 #include "items/Dynamic.h"
 #include "items/ChordSuffixTable.h"
@@ -108,6 +109,8 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
                 ReadJumpMark (child, CJumper::kSegno);
             else if (Is (child, "octave-shift"))
                 ReadOctaveShift (child, c);
+            else if (Is (child, "bracket") || Is (child, "dashes"))
+                ReadLine (child, c);
             previousDirectionTag = child.getTagName();
         }
     }
@@ -135,11 +138,16 @@ int CMusicXmlReader::TextWidth (const juce::String& text, const TFontDesc& font)
 
 int CMusicXmlReader::DynamicWidth (int index)
 {
+    return GlyphWidth (DynamicGlyph (juce::jlimit (0, 15, index)));
+}
+
+int CMusicXmlReader::GlyphWidth (uint16_t glyph)
+{
     // The music font's em is four spaces; the artist gives a font of size s an em of 1.3 s.
     CArtist artist;
     const auto& music = FontTable().musicFont;
     artist.SetFont (music.family, 100.0f, 0);
-    return juce::jlimit (0, 3000, (int) (artist.GetGlyphWidth (DynamicGlyph (juce::jlimit (0, 15, index))) * 400 / 130));
+    return juce::jlimit (0, 3000, (int) (artist.GetGlyphWidth (glyph) * 400 / 130));
 }
 
 namespace
@@ -172,13 +180,8 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, TDirectionContext& c)
             y += 40;
     }
     const int clock = position - graceOffset + c.offset;
-    if (text.contains ("cresc") || text.contains ("decresc") || text.contains ("diminuendo"))
-    {
-        CreateHairpin (text.contains ("cresc") && ! text.contains ("decresc") ? 0 : 1, barIndex, clock, barIndex,
-                       position + 1, c.staff, c.playOffset, 0, 0, 0, text);
-        return;
-    }
-    if (c.soundTempo != 0)
+    const bool hairpin = text.contains ("cresc") || text.contains ("decresc") || text.contains ("diminuendo");
+    if (c.soundTempo != 0 && ! hairpin)
     {
         CreateTempo (barIndex, clock, c.soundTempo, 3, false, false, false, text, x, y, c.above, font);
         return;
@@ -211,6 +214,18 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, TDirectionContext& c)
     c.hasCursor = true;
     c.cursorX = Clamp16 ((int64_t) hOffset + TextWidth (text, font) + kCompoundGap);
     c.baseline = Clamp16 ((int64_t) vOffset + 16 * font.size);
+    c.wordsEnd = c.cursorX;
+    c.wordsHairpinClock = -1;
+    if (hairpin)
+    {
+        // The words of a crescendo: a hairpin drawn as its text, in the words' font, on
+        // their baseline (the hairpin line's offset).
+        CreateHairpin (text.contains ("cresc") && ! text.contains ("decresc") ? 0 : 1, barIndex, clock, barIndex,
+                       position + 1, c.staff, c.playOffset, hOffset / 10, 0,
+                       c.baseline - CItemContext().GetHairpinLine(), text, &font);
+        c.wordsHairpinClock = clock;
+        return;
+    }
     TItemScratch scratch;
     if (text.startsWith ("pizz") || text.startsWith ("Pizz"))
     {
@@ -380,11 +395,17 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
     for (int i = 0; i < 16; ++i)
         if (name == kDynamicNames[i])
             index = i;
-    // A dynamic the model has no mark for makes no item: type 0 would show "pppp".
     auto* cell = Cell();
-    if (cell == nullptr || index < 0)
+    if (cell == nullptr)
         return;
     const int clock = position - graceOffset;
+    // A dynamic the model has no mark for is drawn as the music font's glyph of it, or
+    // (another dynamic) as its text in bold italic, where the mark would stand.
+    if (index < 0)
+    {
+        ReadOtherDynamic (*first, c, hasX, hasY, after, dynamicsLine + y, clock);
+        return;
+    }
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kDynamic, 0, clock, SlotOf (barIndex, clock));
     if (r == nullptr)
@@ -412,6 +433,74 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
     if (const auto* track = score->GetTrack (partIndex))
         d.value = (int16_t) juce::jlimit (0, 127, track->dynamics[d.index & 15]);
     cell->AddItem (d);
+}
+
+void CMusicXmlReader::ReadOtherDynamic (const XmlNode& e, TDirectionContext& c, bool hasX, bool hasY, bool after,
+                                        int baseline, int clock)
+{
+    auto* cell = Cell();
+    const auto name = e.getTagName();
+    const auto text = Is (e, "other-dynamics") ? Text (e).trim() : juce::String();
+    uint16_t glyph = 0;
+    for (const auto& d : kXmlGlyphDynamics)
+        if (name == d.name || text == d.name)
+            glyph = d.glyph;
+    if (cell == nullptr || (glyph == 0 && text.isEmpty()))
+        return;
+    TFontDesc font = wordFont;
+    font.style = (uint8_t) (font.style | TFontDesc::kBold | TFontDesc::kItalic);
+    const int width = glyph != 0 ? GlyphWidth (glyph) : TextWidth (text, font);
+    // Centred a space past the note, as a dynamic mark stands, or after the words
+    // before it in its direction.
+    int centre = 100;
+    if (after && ! hasX)
+        centre = c.cursorX + width / 2;
+    if (! hasY && ! (c.placed && c.above) && ! after)
+        part->dynamicsWithoutHeight = true;
+    if (c.compound)
+    {
+        c.hasCursor = true;
+        c.cursorX = Clamp16 ((int64_t) centre + width / 2 + kCompoundGap);
+        c.baseline = Clamp16 (baseline);
+    }
+    TItemScratch scratch;
+    // A glyph below the staff is a symbol on the dynamics line, where the verses give way
+    // to it as to the dynamic marks. Above the staff it is a staff text in the music font,
+    // which the spacing of systems makes room for as for the texts there.
+    if (glyph != 0 && ! (c.placed && c.above))
+    {
+        auto* r = NewItem (scratch, ItemType::kSymbol, 0, clock, SlotOf (barIndex, clock));
+        if (r == nullptr)
+            return;
+        auto& symbol = *static_cast<CSymbol*> (r);
+        symbol.SetStaff (c.staff);
+        symbol.SetFlag (CSymbol::kMusicChar, true);
+        symbol.SetFlag (CSymbol::kCentered, true);
+        symbol.data = glyph;
+        symbol.font = FontTable().musicFont;
+        symbol.hOffset = Clamp16 (centre);
+        symbol.vOffset = Clamp16 (baseline);
+        cell->AddItem (symbol);
+        return;
+    }
+    if (glyph != 0)
+        font = FontTable().musicFont;
+    const auto shown = glyph != 0 ? juce::String::charToString ((juce::juce_wchar) glyph) : text;
+    auto* r = NewItem (scratch, ItemType::kText, 0, clock, SlotOf (barIndex, clock));
+    if (r == nullptr)
+        return;
+    auto& t = *static_cast<CText*> (r);
+    t.SetStaff (c.staff);
+    t.SetText (CutUtf8 (shown, 1000));
+    t.SetFont (font);
+    t.hOffset = Clamp16 ((int64_t) centre - width / 2);
+    // The text's offset is its box's top: its baseline is the font's ascent below it.
+    CArtist artist;
+    artist.SetFont (font.family, (float) font.size, font.style);
+    TFontMetrics metrics;
+    artist.GetFontMetrics (metrics);
+    t.vOffset = Clamp16 ((int64_t) baseline - 16 * (int64_t) metrics.ascent - 8 * (int64_t) metrics.descent);
+    cell->AddItem (t);
 }
 
 void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
@@ -456,7 +545,8 @@ void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
 }
 
 void CMusicXmlReader::CreateHairpin (int kind, int startBar, int startClock, int endBar, int endClock, int staff,
-                                     int playOffset, int x, int endX, int y, const juce::String& text)
+                                     int playOffset, int x, int endX, int y, const juce::String& text,
+                                     const TFontDesc* font)
 {
     auto* track = score->GetTrack (partIndex);
     auto* cell = track != nullptr ? track->GetTrkBar (startBar) : nullptr;
@@ -477,6 +567,8 @@ void CMusicXmlReader::CreateHairpin (int kind, int startBar, int startClock, int
     {
         h.SetText (CutUtf8 (text, CHairpin::kTextBytes - 1));
         h.useText = 1;
+        if (font != nullptr)
+            h.font = *font;
     }
     h.endBar = Clamp16 (juce::jmax (0, endBar - startBar));
     h.endSlot = (int16_t) SlotOf (endBar, endClock);

@@ -325,6 +325,7 @@ void TXmlPart::ClearPending()
     glissandi.clear();
     tremolos.clear();
     wedges.clear();
+    lines.clear();
     pedal = {};
     octaveShifts.clear();
     octaveSpans.clear();

@@ -3,17 +3,20 @@
 
 #include "exchange/MusicXmlStaffLines.h"
 #include "exchange/MusicXmlReader.h"
+#include "exchange/MusicXmlMarks.h"
 #include "exchange/MusicXmlNoteheads.h"
 
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Pitch.h"
+#include "items/NoteMark.h"
 #include "items/Rest.h"
 #include "model/Bar.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "settings/FontTable.h"
 
 #include <cstring>
 #include <optional>
@@ -85,6 +88,13 @@ void InitImportedMark (TNoteMark& mark, const TParsedNote::TMark& m)
         CRawHead::InitMark (mark, 230, m.kind - kFingeringLetterKind);
     else if (m.kind >= kStringNumberKind && m.kind < kStringNumberKind + 8)
         CRawHead::InitMark (mark, 231, m.kind - kStringNumberKind);
+    else if (m.kind == 250)
+    {
+        TMarkPalette palette;
+        palette.symbol = m.symbol;
+        palette.font = FontTable().musicFont;
+        CRawHead::InitMark (mark, 250, 0, palette);
+    }
     else
         CRawHead::InitMark (mark, m.kind, 0);
     if (m.placement > 0)
@@ -94,6 +104,16 @@ void InitImportedMark (TNoteMark& mark, const TParsedNote::TMark& m)
         mark.Set (TNoteMark::kDrawAbove, m.placement >= 0);
         mark.Set (TNoteMark::kFlip, m.placement < 0);
     }
+    else if (const auto* row = GetMarkRow (m.kind); row != nullptr && m.placement != 0 && (row->vert == 3 || row->vert == 4))
+    {
+        // A mark that stands on one side whatever the stem goes to the other side when
+        // the file puts it there.
+        const bool above = m.placement > 0;
+        mark.Set (TNoteMark::kDrawAbove, above);
+        mark.Set (TNoteMark::kFlip, above != (row->vert == 3));
+    }
+    if (m.delayed)
+        mark.hOffset = kDelayedTurnOffset;
     if (m.lower)
         mark.Set (TNoteMark::kBit4, true);
     if (m.section)
@@ -261,6 +281,18 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
                     ReadGlissando (d, n);
                 else if (Is (d, "arpeggiate"))
                     n.AddMark (31, 0);
+                else if (Is (d, "accidental-mark"))
+                {
+                    // An accidental mark of the note itself, above it unless the file
+                    // puts it below.
+                    const auto which = Text (d).trim();
+                    const int side = Placement (d) < 0 ? -1 : 1;
+                    if (which == "flat" || which == "sharp" || which == "natural")
+                        n.AddMark (which == "flat" ? 13 : which == "sharp" ? 14 : 15, side);
+                    for (const auto& a : kXmlAccidentalMarks)
+                        if (which == a.name)
+                            n.AddSymbolMark (a.glyph, side);
+                }
                 else if (Is (d, "articulations") || Is (d, "ornaments"))
                     ReadMarks (d, n);
                 else if (Is (d, "fermata"))
@@ -399,8 +431,8 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
     std::optional<int> lastOrnamentY; // the default-y of the last ornament sign
     // The jazz marks are those of the jazz palette: plop, scoop, doit and fall.
     static constexpr TKind kKinds[] = { { "accent", 16 },        { "staccato", 25 },   { "tenuto", 26 },
-                                        { "staccatissimo", 24 }, { "spiccato", 24 },   { "strong-accent", 22 },
-                                        { "breath-mark", 43 },   { "caesura", 44 },    { "detached-legato", 49 },
+                                        { "staccatissimo", 24 }, { "spiccato", 24 },   { "breath-mark", 43 },
+                                        { "caesura", 44 },       { "detached-legato", 49 },
                                         { "doit", 74 },          { "falloff", 75 },    { "plop", 70 },
                                         { "scoop", 71 } };
     for (const auto& c : Children (e))
@@ -411,10 +443,20 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
                 n.AddMark (k.kind, Placement (c));
                 break;
             }
+        // The strong accent points up (the marcato) unless the file turns it down.
+        if (Is (c, "strong-accent"))
+            n.AddMark (Attr (c, "type") == "down" ? 22 : 19, Placement (c));
+        // Marks the mark table has no row for: the free symbol of their glyph, on the
+        // side the file gives.
+        const bool other = Is (c, "other-articulation") || Is (c, "other-ornament");
+        for (const auto& s : kXmlSymbolMarks)
+            if (Is (c, s.tag) || (other && Text (c).trim() == s.tag))
+                n.AddSymbolMark (Placement (c) < 0 ? s.below : s.above, Placement (c));
         // Ornaments: the trill sign, mordents, turns, their small accidentals, tremolo
         // strokes on one note and the wavy line of a trill.
+        const bool delayed = Is (c, "delayed-turn") || Is (c, "delayed-inverted-turn");
         if (Is (c, "trill-mark") || Is (c, "mordent") || Is (c, "inverted-mordent") || Is (c, "turn")
-            || Is (c, "inverted-turn"))
+            || Is (c, "inverted-turn") || delayed)
         {
             if (c.hasAttribute ("default-y"))
                 lastOrnamentY = AttrInt (c, "default-y");
@@ -427,8 +469,12 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
             n.AddMark (4, Placement (c));
         else if (Is (c, "inverted-mordent"))
             n.AddMark (Attr (c, "long") == "yes" ? 5 : 3, Placement (c));
-        else if (Is (c, "turn") || Is (c, "inverted-turn"))
-            n.AddMark (6, Placement (c), Is (c, "inverted-turn"));
+        else if (Is (c, "turn") || Is (c, "inverted-turn") || delayed)
+        {
+            n.AddMark (6, Placement (c), Is (c, "inverted-turn") || Is (c, "delayed-inverted-turn"));
+            if (delayed && n.markCount > 0)
+                n.marks[(size_t) n.markCount - 1].delayed = true;
+        }
         else if (Is (c, "shake"))
             n.AddMark (38, Placement (c) < 0 ? -1 : 1);
         else if (Is (c, "accidental-mark") && Is (e, "ornaments"))
@@ -664,10 +710,22 @@ bool CMusicXmlReader::CreateNewNote (TParsedNote& n, const TNoteHead& head, bool
     CBarItem* stored = cell->AddItem (note);
     if (stored == nullptr)
         return false;
+    // A beamed note without a stem of the file's may turn its stem with its beam later:
+    // its marks keep the side of their rule.
+    const bool stemUp = note.IsStemUp(), stemKnown = n.stem != 0 || ! n.beamed;
     for (int i = 0; i < n.markCount; ++i)
     {
         TNoteMark mark{};
         InitImportedMark (mark, n.marks[(size_t) i]);
+        // A mark that takes its side from the stem goes to the side the file gives (the
+        // right-hand fingering letters stand below their note whatever).
+        if (const auto* row = GetMarkRow (mark.kind); row != nullptr && mark.kind < 100 && (row->vert == 1 || row->vert == 2)
+                                                         && stemKnown && n.marks[(size_t) i].placement != 0)
+        {
+            const bool above = n.marks[(size_t) i].placement > 0;
+            mark.Set (TNoteMark::kDrawAbove, above);
+            mark.Set (TNoteMark::kFlip, above != (row->vert == 1 ? ! stemUp : stemUp));
+        }
         auto* grown = CRawHead::AddMark (cell->Items(), static_cast<CRawHead*> (stored), mark);
         if (grown == nullptr)
             return false;

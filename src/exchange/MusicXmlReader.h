@@ -196,6 +196,20 @@ struct TPendingGliss
     bool grace = false;
 };
 
+// A bracket or dashed line begun by its start: where, on which side and in which style,
+// and a text hairpin (words of a crescendo) the dashes continue.
+struct TPendingLine
+{
+    int number = 1, bar = 0, clock = 0, staff = 0;
+    bool dashes = false, above = true;
+    int lineStyle = 0;  // 0 solid, 1 dashed, 2 dotted
+    int startHook = 0;  // 0 none, 1 up, 2 down, 3 both
+    int height = 0;     // staff position of the line, when the file gives it
+    bool hasHeight = false;
+    int hOffset = 0;    // where the line starts: after the words before it
+    int hairpinClock = -1; // the text hairpin's clock, or -1
+};
+
 struct TXmlPart
 {
     juce::String name, abbreviation, id, instrumentId, instrumentName, midiInstrumentId;
@@ -222,6 +236,7 @@ struct TXmlPart
     // Two-note tremolos waiting for their second note: bar, clock, staff, voice, strokes.
     std::vector<std::array<int, 5>> tremolos;
     std::vector<TPendingWedge> wedges;
+    std::vector<TPendingLine> lines;
     TPendingPedal pedal;
     std::vector<TPendingOctaveShift> octaveShifts;
     std::vector<TOctaveSpan> octaveSpans;
@@ -282,6 +297,8 @@ struct TParsedNote
         bool section = false; // a trill sign with its wavy line
         int trillAccidental = 0; // a trill sign's: 1 sharp, 2 flat, 3 natural
         bool overLine = false;   // on a note under a running trill line
+        bool delayed = false;    // a turn after the note rather than over it
+        uint16_t symbol = 0;     // the glyph of a free symbol mark (kind 250)
     };
     std::array<TMark, 4> marks{};
     int markCount = 0;
@@ -293,6 +310,13 @@ struct TParsedNote
     {
         if (markCount < (int) marks.size())
             marks[(size_t) markCount++] = { kind, placement, lower };
+    }
+    // A mark the mark table has no row for, drawn as the free symbol of its glyph.
+    void AddSymbolMark (uint16_t glyph, int placement)
+    {
+        AddMark (250, placement);
+        if (markCount > 0 && marks[(size_t) markCount - 1].kind == 250)
+            marks[(size_t) markCount - 1].symbol = glyph;
     }
 };
 
@@ -315,6 +339,9 @@ struct TDirectionContext
     // a space from the slot) and the baseline (hundredths below the middle line).
     bool compound = false, hasCursor = false;
     int cursorX = 0, baseline = 0;
+    // Where the last words end (hundredths of a space from the slot), and the clock of
+    // the text hairpin they made, or -1.
+    int wordsEnd = 0, wordsHairpinClock = -1;
 };
 
 class CMusicXmlReader
@@ -429,9 +456,16 @@ private:
     void ReadDirection (const XmlNode& e);
     void ReadWords (const XmlNode& e, TDirectionContext& c);
     void ReadDynamics (const XmlNode& e, TDirectionContext& c);
+    // <bracket> and <dashes>: a start waits for its stop, which makes the line.
+    void ReadLine (const XmlNode& e, const TDirectionContext& c);
+    void CreateLine (const TPendingLine& line, int endBar, int endClock, int endHook);
+    int SpanEdge (int staff, int fromBar, int fromClock, int toBar, int toClock, bool above);
+    void ReadOtherDynamic (const XmlNode& e, TDirectionContext& c, bool hasX, bool hasY, bool after, int baseline,
+                           int clock);
     // Hundredths of a space that a text in the font, or a dynamic mark, takes across.
     int TextWidth (const juce::String& text, const TFontDesc& font) const;
     static int DynamicWidth (int index);
+    static int GlyphWidth (uint16_t glyph);
     void ReadWedge (const XmlNode& e, const TDirectionContext& c);
     void ReadPedal (const XmlNode& e, const TDirectionContext& c);
     void ReadMetronome (const XmlNode& e, const TDirectionContext& c);
@@ -450,7 +484,7 @@ private:
     // The verse (0-based) of a "lyric" element of the current note.
     int VerseOfLyric (const XmlNode& e);
     void CreateHairpin (int kind, int startBar, int startClock, int endBar, int endClock, int staff, int playOffset,
-                        int x, int endX, int y, const juce::String& text);
+                        int x, int endX, int y, const juce::String& text, const TFontDesc* font = nullptr);
     int QuarterRateBefore (int bar, int clock);
     CTempo* CreateTempo (int bar, int clock, int tempo, int beatUnit, bool dotted, bool paren, bool metronome,
                       const juce::String& text, int x, int y, bool above, const TFontDesc& font);

@@ -13,6 +13,7 @@
 #include "items/Ending.h"
 #include "items/Expression.h"
 #include "items/GuitarFrame.h"
+#include "items/Group.h"
 #include "items/Hairpin.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
@@ -374,6 +375,7 @@ void CMusicXmlWriter::ClearOpenLists()
     glissNumbers.fill (false);
     tupletNumbers.fill (false);
     trillNumbers.fill (false);
+    lineNumbers.fill (false);
     beams[0] = {};
     beams[1] = {};
     pendingEnding = nullptr;
@@ -779,7 +781,20 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
             CollectBeam (static_cast<const CBeam&> (item));
             break;
         case ItemType::kHairpin:
-            WriteWedge (measure, static_cast<const CHairpin&> (item), true);
+            // The words of a crescendo are words, with the dashes they may have.
+            if (const auto& hairpin = static_cast<const CHairpin&> (item); hairpin.IsTextForm())
+            {
+                WriteWords (measure, hairpin.GetText(), hairpin.font, hairpin.startHOffset, hairpin.vOffset < 0,
+                            item.GetStaff());
+                if (hairpin.hasDash != 0)
+                    WriteLineStart (measure, item, true);
+            }
+            else
+                WriteWedge (measure, hairpin, true);
+            break;
+        case ItemType::kGroup:
+            if (item.size >= CGroup::kSize && static_cast<const CGroup&> (item).bendKind == CGroup::kHorizontalBracket)
+                WriteLineStart (measure, item);
             break;
         case ItemType::kDynamic:
             WriteDynamics (measure, static_cast<const CDynamic&> (item));
@@ -806,8 +821,13 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
             // Staff texts; system texts, rehearsal marks and page texts are the measure's
             // or the page's.
             if (const auto& text = static_cast<const CText&> (item); item.size >= (int) sizeof (CText) && text.textType == 0)
+            {
+                // A dynamic the dynamic marks have no kind for, as the import makes it.
+                if (WriteTextDynamic (measure, text))
+                    break;
                 WriteWords (measure, text.GetText(), text.GetSingleFont(), text.hOffset,
                             text.vOffset + text.repelVOffset < 0, item.GetStaff());
+            }
             break;
         case ItemType::kExpression:
             if (item.size >= CExpression::kFixedSize)
@@ -815,6 +835,8 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
                 const auto& expression = static_cast<const CExpression&> (item);
                 WriteWords (measure, expression.GetText(), expression.font, expression.hOffset, expression.vOffset < 0,
                             item.GetStaff());
+                if (expression.GetLineType() != 0)
+                    WriteLineStart (measure, item, expression.GetText().isNotEmpty());
             }
             break;
         case ItemType::kRest:
@@ -838,7 +860,10 @@ void CMusicXmlWriter::FlushPending (XmlNode& measure, int s, int v, bool atEnd)
         {
             const auto entry = w;
             wedges.erase (wedges.begin() + (std::ptrdiff_t) i);
-            WriteWedge (measure, *entry.hairpin, false);
+            if (entry.line != nullptr)
+                WriteLineStop (measure, entry);
+            else
+                WriteWedge (measure, *entry.hairpin, false);
             break;
         }
     }
@@ -864,7 +889,10 @@ void CMusicXmlWriter::FlushAllPending (XmlNode& measure, bool everything)
         {
             const auto entry = wedges[i];
             wedges.erase (wedges.begin() + (std::ptrdiff_t) i);
-            WriteWedge (measure, *entry.hairpin, false);
+            if (entry.line != nullptr)
+                WriteLineStop (measure, entry);
+            else
+                WriteWedge (measure, *entry.hairpin, false);
         }
         else
             ++i;

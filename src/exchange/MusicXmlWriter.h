@@ -38,6 +38,7 @@ struct CTie;
 struct CHairpin;
 struct CDynamic;
 struct CSymbol;
+struct CText;
 struct CPedal;
 struct CGuitarFrame;
 struct CTempo;
@@ -120,6 +121,10 @@ private:
     {
         const CHairpin* hairpin = nullptr;
         int staff = 0, voice = 0, endMeasure = 0, endSlot = 0, endClock = 0;
+        // A bracket or dashed line (a horizontal bracket, an expression's line, a text
+        // hairpin's dashes) instead of a wedge: its item and the number of its start.
+        const CBarItem* line = nullptr;
+        int number = 0;
     };
     struct TPendingPedal
     {
@@ -195,6 +200,14 @@ private:
                      int staffIndex);
     void WriteWedge (XmlNode& measure, const CHairpin& hairpin, bool start);
     void WritePedalSymbol (XmlNode& measure, const CSymbol& symbol);
+    // A staff text that is a dynamic: one glyph of a dynamic in the music font, or dynamic
+    // letters in bold italic. False (nothing written) for any other text.
+    bool WriteTextDynamic (XmlNode& measure, const CText& text);
+    // Brackets and dashed lines: the start where the walk meets the item (after the words
+    // of an expression or a text hairpin), the stop when the walk reaches its end.
+    void WriteLineStart (XmlNode& measure, const CBarItem& item, bool afterWords = false);
+    void WriteLineStop (XmlNode& measure, const TPendingWedge& line);
+    void WriteOtherDynamic (XmlNode& measure, const juce::String& name, bool other, int vOffset, int clock, int staff);
     void WritePedalLine (XmlNode& measure, const CPedal& pedal);
     void WritePedalPoint (XmlNode& measure, const TPendingPedal& point);
     void WriteHarmony (XmlNode& measure, const CGuitarFrame& frame);
@@ -223,7 +236,7 @@ private:
     // The verses whose last syllable written was followed by a hyphen, by staff and voice
     // (bit v of word staff * 8 + voice).
     std::array<uint32_t, 32> versesInWord{};
-    std::array<bool, 6> slurNumbers{}, tupletNumbers{}, trillNumbers{}, glissNumbers{};
+    std::array<bool, 6> slurNumbers{}, tupletNumbers{}, trillNumbers{}, glissNumbers{}, lineNumbers{};
 };
 
 // The first child of the tag, made when there is none.

@@ -2,6 +2,7 @@
 // and pedal lines) and of chord symbols as harmony.
 
 #include "exchange/MusicXmlWriter.h"
+#include "exchange/MusicXmlMarks.h"
 
 #include "items/ChordSuffixTable.h"
 #include "items/Dynamic.h"
@@ -11,6 +12,7 @@
 #include "items/Pedal.h"
 #include "items/Symbol.h"
 #include "items/Tempo.h"
+#include "items/Text.h"
 #include "model/Bar.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -153,8 +155,46 @@ void CMusicXmlWriter::WriteWedge (XmlNode& measure, const CHairpin& hairpin, boo
     wedges.push_back (stop);
 }
 
+void CMusicXmlWriter::WriteOtherDynamic (XmlNode& measure, const juce::String& name, bool other, int vOffset, int clock,
+                                         int staffIndex)
+{
+    // Its side, at the height the import gives a dynamic there.
+    auto& d = Direction (measure, vOffset < 0 ? "above" : "below");
+    auto& dyn = *d.createNewChildElement ("direction-type")->createNewChildElement ("dynamics");
+    if (other)
+        dyn.createNewChildElement ("other-dynamics")->addTextElement (name);
+    else
+        dyn.createNewChildElement (name);
+    if (clock != position)
+        Text (d, "offset", juce::String (clock - position));
+    Text (d, "staff", juce::String (juce::jmax (0, staffIndex) + 1));
+}
+
+bool CMusicXmlWriter::WriteTextDynamic (XmlNode& measure, const CText& text)
+{
+    const auto shown = text.GetText();
+    const auto font = text.GetSingleFont();
+    if (shown.length() == 1 && font.family == FontTable().musicFont.family)
+        if (const auto* dynamic = XmlDynamicOfGlyph ((uint16_t) shown[0]))
+        {
+            WriteOtherDynamic (measure, dynamic->name, dynamic->later, text.vOffset, text.clock, text.GetStaff());
+            return true;
+        }
+    constexpr uint8_t boldItalic = TFontDesc::kBold | TFontDesc::kItalic;
+    if ((font.style & boldItalic) != boldItalic || shown.isEmpty() || ! shown.containsOnly ("pmfrszn"))
+        return false;
+    WriteOtherDynamic (measure, shown, true, text.vOffset, text.clock, text.GetStaff());
+    return true;
+}
+
 void CMusicXmlWriter::WritePedalSymbol (XmlNode& measure, const CSymbol& symbol)
 {
+    // A dynamic the dynamic marks have no kind for stands as the symbol of its glyph.
+    if (const auto* dynamic = symbol.IsMusicChar() ? XmlDynamicOfGlyph (symbol.data) : nullptr)
+    {
+        WriteOtherDynamic (measure, dynamic->name, dynamic->later, symbol.vOffset, symbol.clock, symbol.GetStaff());
+        return;
+    }
     if (symbol.data != kPedalMark && symbol.data != kPedalUp)
         return;
     auto& d = Direction (measure, "below");

@@ -4,6 +4,7 @@
 
 #include "exchange/MusicXmlStaffLines.h"
 #include "exchange/MusicXmlWriter.h"
+#include "exchange/MusicXmlMarks.h"
 #include "exchange/MusicXmlNoteheads.h"
 
 #include "items/Beam.h"
@@ -583,7 +584,10 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
     };
     static constexpr TMarkRow kArticulations[] = {
         {16, "accent", nullptr, false},        {17, "accent", nullptr, false},
-        {17, "staccato", nullptr, false},      {22, "strong-accent", nullptr, false},
+        {17, "staccato", nullptr, false},      {19, "strong-accent", nullptr, false},
+        {20, "strong-accent", nullptr, false}, {20, "staccato", nullptr, false},
+        {21, "strong-accent", nullptr, false}, {22, "strong-accent", nullptr, false},
+        {23, "strong-accent", nullptr, false}, {23, "staccato", nullptr, false},
         {24, "staccatissimo", nullptr, false}, {25, "staccato", nullptr, false},
         {26, "tenuto", nullptr, false},        {43, "breath-mark", nullptr, false},
         {44, "caesura", nullptr, false},       {49, "detached-legato", nullptr, false},
@@ -634,6 +638,33 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
             const auto* end = pass == 0   ? std::end (kOrnaments)
                               : pass == 1 ? std::end (kAccidentalMarks)
                                           : std::end (kArticulations);
+            // A free symbol of an accidental mark the small accidentals have no kind for.
+            if (mark->kind == 250 && pass == 1)
+                for (const auto& accidental : kXmlAccidentalMarks)
+                    if (mark->symbol.symbol == accidental.glyph)
+                    {
+                        auto& notations = FindOrCreate (note, "notations");
+                        auto& e = *(hasOrnament ? FindOrCreate (notations, "ornaments") : notations)
+                                       .createNewChildElement ("accidental-mark");
+                        e.setAttribute ("placement", mark->Has (TNoteMark::kDrawAbove) ? "above" : "below");
+                        e.addTextElement (accidental.name);
+                    }
+            // A free symbol of a mark the table has no row for goes back under its name.
+            if (mark->kind == 250 && pass != 1)
+                for (const auto& symbol : kXmlSymbolMarks)
+                    if (symbol.ornament == (pass == 0)
+                        && (mark->symbol.symbol == symbol.above || mark->symbol.symbol == symbol.below))
+                    {
+                        auto& notations = FindOrCreate (note, "notations");
+                        auto& parent = FindOrCreate (notations, pass == 0 ? "ornaments" : "articulations");
+                        auto& e = *parent.createNewChildElement (
+                            ! symbol.later ? symbol.tag : pass == 0 ? "other-ornament" : "other-articulation");
+                        place (e, *mark, false);
+                        if (symbol.later)
+                            e.addTextElement (symbol.tag);
+                        hasOrnament = hasOrnament || pass == 0;
+                        break;
+                    }
             for (const auto* row = rows; row != end; ++row)
             {
                 if (row->code != mark->kind)
@@ -644,10 +675,17 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
                     parent = &FindOrCreate (notations, "ornaments");
                 else if (pass == 2)
                     parent = &FindOrCreate (notations, "articulations");
-                // The turn's lower form is the inverted turn.
+                // The turn's lower form is the inverted turn; a turn after its note is
+                // the delayed one.
                 const bool inverted = mark->kind == 6 && mark->Has (TNoteMark::kBit4);
-                auto& e = *parent->createNewChildElement (inverted ? "inverted-turn" : row->element);
+                const bool delayed = mark->kind == 6 && mark->hOffset >= kDelayedTurnOffset;
+                const char* name = delayed ? (inverted ? "delayed-inverted-turn" : "delayed-turn")
+                                           : inverted ? "inverted-turn" : row->element;
+                auto& e = *parent->createNewChildElement (name);
                 place (e, *mark, row->longAttr);
+                // The marcato points up; its inverted forms down.
+                if (juce::String (row->element) == "strong-accent")
+                    e.setAttribute ("type", mark->kind == 22 || mark->kind == 23 ? "down" : "up");
                 if (row->text != nullptr)
                     e.addTextElement (row->text);
                 // A trill sign's own accidental follows it.

@@ -5,9 +5,13 @@
 #include "ExportTestSupport.h"
 
 #include "items/Expression.h"
+#include "items/Group.h"
+#include "items/Hairpin.h"
 #include "items/Lyric.h"
 #include "items/Text.h"
 #include "items/NoteMark.h"
+#include "items/Symbol.h"
+#include "settings/FontTable.h"
 
 #include <algorithm>
 
@@ -200,4 +204,150 @@ TEST_F (ExportTest, WordsComeBackOnTheirSideInTheirFont)
     };
     EXPECT_EQ (texts (*again), texts (*score));
     EXPECT_EQ (texts (*again).size(), 3u);
+}
+
+// Dynamics the dynamic marks have no kind for stand as the music font's glyph of their
+// name and are written back under it (as other-dynamics where MusicXML 3.0 has no
+// element); a dynamic of another name is its text.
+TEST_F (ExportTest, DynamicsWithoutAMarkKindAreTheirGlyphAndComeBack)
+{
+    const char* names[] = { "rf", "rfz", "fffff", "ffffff", "ppppp", "pppppp", "sfpp", "pf", "sfzp", "n" };
+    const auto dynamic = [] (const std::string& inner)
+    { return "<direction placement=\"below\"><direction-type><dynamics>" + inner + "</dynamics></direction-type></direction>"; };
+    std::vector<std::string> parts;
+    for (const char* name : names)
+        parts.push_back (dynamic (std::string ("<") + name + "/>") + Marked ("C", ""));
+    parts.push_back (dynamic ("<other-dynamics>sfffz</other-dynamics>") + Marked ("C", ""));
+    parts.push_back (dynamic ("<mf/>") + Marked ("C", ""));
+    // Above the staff, where the spacing of systems makes room for texts.
+    parts.push_back ("<direction placement=\"above\"><direction-type><dynamics><rfz/></dynamics></direction-type></direction>"
+                     + Marked ("C", ""));
+    // Four quarters to a measure.
+    std::vector<std::string> measures;
+    for (size_t i = 0; i < parts.size(); i += 4)
+    {
+        std::string body = i == 0 ? kDivisions : std::string();
+        for (size_t j = i; j < i + 4 && j < parts.size(); ++j)
+            body += parts[j];
+        measures.push_back (Measure (std::to_string (i / 4 + 1), body));
+    }
+    std::string doc = measures[0];
+    for (size_t i = 1; i < measures.size(); ++i)
+        doc += measures[i];
+    doc = Doc ({ doc });
+    // The symbols' glyphs, the texts as "text" with "bold italic" or "music" for their font.
+    const auto glyphsOf = [] (CScore& s)
+    {
+        std::vector<std::string> out;
+        for (int b = 0; b < s.bars.Count(); ++b)
+            if (auto* cell = s.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
+                for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+                    if (it->GetType() == ItemType::kSymbol)
+                        out.push_back (juce::String::toHexString ((int) static_cast<const CSymbol*> (it)->data).toStdString());
+                    else if (it->GetType() == ItemType::kText)
+                    {
+                        const auto& t = static_cast<const CText&> (*it);
+                        const auto font = t.GetSingleFont();
+                        const auto shown = t.GetText();
+                        out.push_back (font.family == FontTable().musicFont.family
+                                           ? "music " + juce::String::toHexString ((int) shown[0]).toStdString()
+                                           : shown.toStdString() + ((font.style & 3) == 3 ? " bold italic" : ""));
+                    }
+        return out;
+    };
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const std::vector<std::string> glyphs = { "e53c", "e53d", "e532", "e533", "e528", "e527", "e538", "e52e", "e53a", "e526",
+                                              "sfffz bold italic", "music e53d" };
+    const auto before = glyphsOf (*score);
+    EXPECT_EQ (before, glyphs);
+    std::vector<std::string> written;
+    for (const auto* d : FindAll (*tree, "dynamics"))
+        for (const auto* e : d->getChildIterator())
+            written.push_back (std::string (e->Tag()) + (e->getAllSubText().trim().isEmpty() ? "" : " " + e->getAllSubText().trim().toStdString()));
+    EXPECT_EQ (written, (std::vector<std::string> { "rf", "rfz", "fffff", "ffffff", "ppppp", "pppppp", "sfpp", "other-dynamics pf",
+                                                    "other-dynamics sfzp", "other-dynamics n", "other-dynamics sfffz", "mf", "rfz" }));
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (glyphsOf (*again), glyphs);
+}
+
+// Brackets and dashed lines over a span: a solid bracket hooked the same way at both ends
+// is a horizontal bracket; another bracket or dashes the line of an expression in its
+// style with the stop's hook; dashes after the words of a crescendo run the words' hairpin
+// on to their stop. Written back, each comes back as it was.
+TEST_F (ExportTest, BracketsAndDashesSpanTheirNotesAndComeBack)
+{
+    const auto direction = [] (const std::string& placement, const std::string& types)
+    { return "<direction placement=\"" + placement + "\">" + types + "</direction>"; };
+    const auto type = [] (const std::string& inner) { return "<direction-type>" + inner + "</direction-type>"; };
+    const auto three = [] { return Marked ("C", "") + Marked ("D", "") + Marked ("E", ""); };
+    const std::string doc = Doc ({ Measure ("1", kDivisions
+                                                      + direction ("above", type ("<bracket type=\"start\" number=\"1\" line-end=\"down\" line-type=\"solid\"/>"))
+                                                      + Marked ("C", "") + Marked ("D", "")
+                                                      + direction ("above", type ("<bracket type=\"stop\" number=\"1\" line-end=\"down\"/>"))
+                                                      + Marked ("E", "") + Marked ("F", ""))
+                                   + Measure ("2", direction ("below", type ("<bracket type=\"start\" number=\"1\" line-end=\"none\" line-type=\"dashed\"/>"))
+                                                       + three()
+                                                       + direction ("below", type ("<bracket type=\"stop\" number=\"1\" line-end=\"up\"/>"))
+                                                       + Marked ("F", ""))
+                                   + Measure ("3", direction ("above", type ("<words font-style=\"italic\">cresc.</words>")
+                                                                          + type ("<dashes type=\"start\" number=\"1\"/>"))
+                                                       + three() + Marked ("F", ""))
+                                   + Measure ("4", Marked ("C", "") + direction ("above", type ("<dashes type=\"stop\" number=\"1\"/>"))
+                                                       + direction ("below", type ("<dashes type=\"start\" number=\"2\"/>")) + three()
+                                                       + direction ("below", type ("<dashes type=\"stop\" number=\"2\"/>")))
+                                   + Measure ("5", Marked ("C", "") + Marked ("D", "") + Marked ("E", "") + Marked ("F", "")) });
+    // Every line of the score: kind, bar, start clock, span (bars, slot) and style.
+    const auto linesOf = [] (CScore& s)
+    {
+        std::vector<std::string> out;
+        for (int b = 0; b < s.bars.Count(); ++b)
+            if (auto* cell = s.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
+                for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+                {
+                    const std::string at = " m" + std::to_string (b + 1) + " " + std::to_string (it->clock);
+                    if (it->GetType() == ItemType::kGroup)
+                    {
+                        const auto& g = static_cast<const CGroup&> (*it);
+                        out.push_back ("bracket" + at + " to +" + std::to_string (g.endBar) + "/" + std::to_string (g.endSlot)
+                                       + (g.AboveBit() ? " hooks down" : " hooks up") + (g.startSPos > 4 ? " above" : " below"));
+                    }
+                    else if (it->GetType() == ItemType::kExpression)
+                    {
+                        const auto& e = static_cast<const CExpression&> (*it);
+                        out.push_back ("line" + at + " to +" + std::to_string (e.endBar) + "/" + std::to_string (e.endSlot) + " type "
+                                       + std::to_string (e.GetLineType()) + " cap " + std::to_string (e.GetEndCap())
+                                       + (e.vOffset < 0 ? " above" : " below"));
+                    }
+                    else if (it->GetType() == ItemType::kHairpin)
+                    {
+                        const auto& h = static_cast<const CHairpin&> (*it);
+                        out.push_back ("words " + h.GetText().toStdString() + at + (h.hasDash != 0 ? " dashes to +" : " to +")
+                                       + std::to_string (h.endBar) + "/" + std::to_string (h.endSlot)
+                                       + (h.font.size > 0 ? " with its font" : " without a font") + (h.vOffset < 0 ? " above" : " below"));
+                    }
+                }
+        return out;
+    };
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto before = linesOf (*score);
+    EXPECT_EQ (before, (std::vector<std::string> { "bracket m1 0 to +0/551 hooks down above", "line m2 0 to +0/768 type 2 cap 1 below",
+                                                   "words cresc. m3 0 dashes to +1/275 with its font above",
+                                                   "line m4 480 to +0/1023 type 2 cap 0 below" }));
+    std::vector<std::string> written;
+    for (const auto* d : FindAll (*tree, "direction-type"))
+        for (const auto* e : d->getChildIterator())
+            if (e->Tag() == "bracket" || e->Tag() == "dashes" || e->Tag() == "words")
+                written.push_back (std::string (e->Tag()) + " " + e->getStringAttribute ("type").toStdString()
+                                   + (e->hasAttribute ("line-end") ? " " + e->getStringAttribute ("line-end").toStdString() : "")
+                                   + (e->hasAttribute ("line-type") ? " " + e->getStringAttribute ("line-type").toStdString() : "")
+                                   + (e->Tag() == "words" ? e->getAllSubText().toStdString() : ""));
+    EXPECT_EQ (written, (std::vector<std::string> { "bracket start down solid", "bracket stop down", "bracket start none dashed",
+                                                    "bracket stop up", "words cresc.", "dashes start", "dashes stop", "dashes start",
+                                                    "dashes stop" }));
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (linesOf (*again), before);
 }

@@ -10,6 +10,7 @@
 #include "items/Lyric.h"
 #include "items/Pedal.h"
 #include "items/Slur.h"
+#include "items/Symbol.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "items/Tie.h"
@@ -334,7 +335,7 @@ TEST_F (ImportTest, MarksAtMostFour)
     std::vector<int> kinds;
     for (int i = 0; i < n[0]->GetMarkCount(); ++i)
         kinds.push_back (n[0]->GetMark (i)->kind);
-    EXPECT_EQ (kinds, (std::vector<int> { 16, 25, 26, 22 }));
+    EXPECT_EQ (kinds, (std::vector<int> { 16, 25, 26, 19 }));
 }
 
 TEST_F (ImportTest, BeamsTiesSlursAndTuplets)
@@ -406,11 +407,17 @@ TEST_F (ImportTest, DirectionsBecomeTheirItems)
     EXPECT_EQ (wedge.clock, 480);
     EXPECT_EQ (wedge.endHOffset, -100) << "a stop right after a dynamic";
     EXPECT_EQ (Items (0, 0, ItemType::kExpression).size(), 2u);
+    // A dynamic without a mark kind: the glyph of its name, or its text in bold italic.
     const auto texts = Items (0, 0, ItemType::kText);
-    ASSERT_EQ (texts.size(), 1u);
+    ASSERT_EQ (texts.size(), 2u);
     EXPECT_EQ (static_cast<CText*> (texts[0])->GetText(), "dolce");
+    EXPECT_EQ (static_cast<CText*> (texts[1])->GetText(), "sfffz");
+    EXPECT_EQ (static_cast<CText*> (texts[1])->GetSingleFont().style & 3, TFontDesc::kBold | TFontDesc::kItalic);
+    const auto symbols = Items (0, 0, ItemType::kSymbol);
+    ASSERT_EQ (symbols.size(), 1u);
+    EXPECT_EQ (static_cast<CSymbol*> (symbols[0])->data, 0xE538) << "sfpp";
     const auto dynamics = Items (0, 0, ItemType::kDynamic);
-    ASSERT_EQ (dynamics.size(), 2u) << "names without a mark make none";
+    ASSERT_EQ (dynamics.size(), 2u) << "names without a mark make no dynamic item";
     EXPECT_EQ (dynamics[0]->clock, 480);
     EXPECT_EQ (static_cast<CDynamic*> (dynamics[0])->index, 5);
     const auto tempos = BarItems (0, ItemType::kTempo);

@@ -71,7 +71,7 @@ TEST_F (ImportTest, OrnamentsBecomeTheMarksOfTheirNotes)
         { "<tremolo type=\"single\">3</tremolo>", { "34" } },
         { "<tremolo type=\"start\">3</tremolo>", {} },
         { "<shake/>", { "38" } },
-        { "<delayed-turn/>", {} },
+        { "<delayed-turn/>", { "6" } },
     };
     for (const auto& c : cases)
     {
@@ -415,36 +415,65 @@ TEST_F (ExportTest, EveryChordRowComesBackFromItsHarmony)
 }
 } // namespace
 
-TEST_F (ExportTest, TechnicalNotationsBecomeMarksAndAreWrittenBack)
+// Technical notations, articulations and ornaments: the mark each makes (a free symbol of
+// its glyph where the mark table has no row), its side, and the element written back.
+TEST_F (ExportTest, NotationsBecomeMarksAndAreWrittenBack)
 {
     struct Case
     {
-        std::string technical;
+        std::string notation;  // inside <notations>
         int kind;              // the mark made; -1 none
-        std::string written;   // the element written back, with its text
+        std::string written;   // the element written back, with its type and text
+        int glyph = 0;         // a free symbol's glyph
+        std::string side = {}; // "above" or "below" where the file decides it
     };
+    const auto technical = [] (const std::string& t) { return "<technical>" + t + "</technical>"; };
+    const auto articulation = [] (const std::string& t) { return "<articulations>" + t + "</articulations>"; };
+    const auto ornament = [] (const std::string& t) { return "<ornaments>" + t + "</ornaments>"; };
     const Case cases[] = {
-        { "<up-bow/>", 27, "up-bow" },
-        { "<down-bow/>", 28, "down-bow" },
-        { "<harmonic/>", 36, "harmonic" },
-        { "<harmonic><artificial/></harmonic>", 37, "harmonic" },
-        { "<snap-pizzicato/>", 52, "snap-pizzicato" },
-        { "<open-string/>", 7, "open-string" },
-        { "<fingering>1</fingering>", 8, "fingering 1" },
-        { "<fingering placement=\"below\">5</fingering>", 12, "fingering 5" },
-        { "<fingering>7</fingering>", -1, "" },
-        { "<fingering substitution=\"yes\">2</fingering>", -1, "" },
-        { "<pluck>p</pluck>", 100, "pluck p" },
-        { "<pluck>a</pluck>", 103, "pluck a" },
-        { "<pluck>pi</pluck>", -1, "" },
-        { "<string>2</string>", 109, "string 2" },
-        { "<string>9</string>", -1, "" },
+        { technical ("<up-bow/>"), 27, "up-bow" },
+        { technical ("<down-bow/>"), 28, "down-bow" },
+        { technical ("<harmonic/>"), 36, "harmonic" },
+        { technical ("<harmonic><artificial/></harmonic>"), 37, "harmonic" },
+        { technical ("<snap-pizzicato/>"), 52, "snap-pizzicato" },
+        { technical ("<open-string/>"), 7, "open-string" },
+        { technical ("<fingering>1</fingering>"), 8, "fingering 1" },
+        { technical ("<fingering placement=\"below\">5</fingering>"), 12, "fingering 5", 0, "below" },
+        { technical ("<fingering>7</fingering>"), -1, "" },
+        { technical ("<fingering substitution=\"yes\">2</fingering>"), -1, "" },
+        { technical ("<pluck>p</pluck>"), 100, "pluck p" },
+        { technical ("<pluck>a</pluck>"), 103, "pluck a" },
+        { technical ("<pluck>pi</pluck>"), -1, "" },
+        { technical ("<string>2</string>"), 109, "string 2" },
+        { technical ("<string>9</string>"), -1, "" },
+        // The strong accent points up unless the file turns it down, on the side it gives.
+        { articulation ("<strong-accent/>"), 19, "strong-accent type=up", 0, "above" },
+        { articulation ("<strong-accent placement=\"above\" type=\"up\"/>"), 19, "strong-accent type=up", 0, "above" },
+        { articulation ("<strong-accent placement=\"below\" type=\"up\"/>"), 19, "strong-accent type=up", 0, "below" },
+        { articulation ("<strong-accent type=\"down\"/>"), 22, "strong-accent type=down" },
+        { articulation ("<strong-accent placement=\"above\" type=\"down\"/>"), 22, "strong-accent type=down", 0, "above" },
+        // A mark that takes its side from the stem takes the side the file gives.
+        { articulation ("<accent placement=\"below\"/>"), 16, "accent", 0, "below" },
+        { articulation ("<staccato/>"), 25, "staccato", 0, "above" },
+        { articulation ("<stress/>"), 250, "stress", 0xE4B6, "above" },
+        { articulation ("<stress placement=\"below\"/>"), 250, "stress", 0xE4B7, "below" },
+        { articulation ("<unstress/>"), 250, "unstress", 0xE4B8 },
+        { articulation ("<soft-accent placement=\"below\"/>"), 250, "other-articulation soft-accent", 0xED41, "below" },
+        { ornament ("<delayed-turn/>"), 6, "delayed-turn" },
+        { ornament ("<delayed-inverted-turn/>"), 6, "delayed-inverted-turn" },
+        { ornament ("<inverted-turn/>"), 6, "inverted-turn" },
+        { ornament ("<vertical-turn/>"), 250, "vertical-turn", 0xE56A },
+        { ornament ("<inverted-vertical-turn/>"), 250, "other-ornament inverted-vertical-turn", 0xE56B },
+        { ornament ("<haydn/>"), 250, "other-ornament haydn", 0xE56F },
+        { ornament ("<schleifer placement=\"below\"/>"), 250, "schleifer", 0xE587, "below" },
+        // An accidental mark of the note itself (not of an ornament).
+        { "<accidental-mark placement=\"above\">double-sharp</accidental-mark>", 250, "accidental-mark double-sharp", 0xE263, "above" },
+        { "<accidental-mark placement=\"below\">flat</accidental-mark>", 13, "accidental-mark flat", 0, "below" },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.technical);
-        ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Ornamented ("C", 5, {}, "whole", "<technical>" + c.technical + "</technical>")) })),
-                   kImportOk);
+        SCOPED_TRACE (c.notation);
+        ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Ornamented ("C", 5, {}, "whole", c.notation)) })), kImportOk);
         const auto notes = Notes();
         ASSERT_EQ (notes.size(), 1u);
         std::vector<int> kinds;
@@ -452,13 +481,49 @@ TEST_F (ExportTest, TechnicalNotationsBecomeMarksAndAreWrittenBack)
             kinds.push_back (notes[0]->GetMark (i)->kind);
         EXPECT_EQ (kinds, c.kind < 0 ? std::vector<int>{} : std::vector<int>{ c.kind });
         EXPECT_FALSE (notes[0]->IsTablature());
+        if (c.kind >= 0 && ! kinds.empty())
+        {
+            const auto& mark = *notes[0]->GetMark (0);
+            if (c.glyph != 0)
+                EXPECT_EQ (mark.symbol.symbol, c.glyph);
+            if (! c.side.empty())
+            {
+                // The side the mark is drawn on: its row's, turned by the flip.
+                bool above = false;
+                notes[0]->GetMarkOffset (mark, *GetMarkRow (mark.kind), above);
+                EXPECT_EQ (above ? "above" : "below", c.side);
+            }
+        }
 
         auto tree = Out();
         ASSERT_TRUE (tree != nullptr);
         std::vector<std::string> written;
-        for (const auto* t : FindAll (*tree, "technical"))
-            for (const auto* e : t->getChildIterator())
-                written.push_back (std::string (e->Tag()) + (e->getAllSubText().trim().isEmpty() ? "" : " " + e->getAllSubText().trim().toStdString()));
+        for (const char* parent : { "technical", "articulations", "ornaments" })
+            for (const auto* t : FindAll (*tree, parent))
+                for (const auto* e : t->getChildIterator())
+                    written.push_back (std::string (e->Tag()) + (e->hasAttribute ("type") ? " type=" + e->getStringAttribute ("type").toStdString() : "")
+                                       + (e->getAllSubText().trim().isEmpty() ? "" : " " + e->getAllSubText().trim().toStdString()));
+        for (const auto* t : FindAll (*tree, "notations"))
+            for (const auto* e : t->getChildWithTagNameIterator ("accidental-mark"))
+                written.push_back ("accidental-mark " + e->getAllSubText().trim().toStdString());
         EXPECT_EQ (written, c.written.empty() ? std::vector<std::string>{} : std::vector<std::string>{ c.written });
+        // Read again, the element makes the same mark.
+        if (c.kind >= 0)
+        {
+            auto again = std::make_unique<CScore>();
+            ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+            const auto* cell = again->GetTrkBar (0, 0);
+            ASSERT_TRUE (cell != nullptr && cell->HasBuffer());
+            const CNote* back = nullptr;
+            for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote)
+                    back = static_cast<const CNote*> (it);
+            ASSERT_TRUE (back != nullptr);
+            ASSERT_EQ (back->GetMarkCount(), 1);
+            EXPECT_EQ (back->GetMark (0)->kind, c.kind);
+            EXPECT_EQ (back->GetMark (0)->hOffset, notes[0]->GetMark (0)->hOffset);
+            EXPECT_EQ (back->GetMark (0)->flags & (TNoteMark::kFlip | TNoteMark::kBit4),
+                       notes[0]->GetMark (0)->flags & (TNoteMark::kFlip | TNoteMark::kBit4));
+        }
     }
 }
