@@ -50,7 +50,6 @@ protected:
     }
     THollywoodLayout LayoutOf (int track, int bar)
     {
-        auto* line = score.GetLine (0);
         const CCellItemContext ctx (*score.GetTrkBar (track, bar));
         return LayoutHollywood (ctx, score.bars[bar], score.bars[bar].meter, score.bars[bar].GetSignatureStartX());
     }
@@ -105,7 +104,6 @@ TEST_F (HollywoodDragTest, TheMeterIsDrawnLargeOnTheTracksThatShowMeters)
 
 TEST_F (HollywoodDragTest, AnOpaqueMeterCoversWhatLiesBehindItsNumbers)
 {
-    auto* line = score.GetLine (0);
     const CCellItemContext ctx (*score.GetTrkBar (0, 1));
     auto& bar = score.bars[1];
     const auto layout = LayoutOf (0, 1);
@@ -165,7 +163,6 @@ TEST_F (HollywoodDragTest, ThePartsOfTheMeterAreHitOnTheShownTrackOnly)
 
 TEST_F (HollywoodDragTest, ANoteUnderTheMeterIsPressedAsTheNote)
 {
-    auto* cell = score.GetTrkBar (0, 1);
     auto* note = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);
     const auto* staff = score.bars[1].GetLine()->GetStaff (0);
     const TStaffFrame frame (*score.bars[1].GetLine());

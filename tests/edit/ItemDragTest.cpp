@@ -28,7 +28,6 @@ protected:
     // note's head, as a user aims at it.
     juce::Point<int> StemPoint (int b)
     {
-        auto* cell = score.GetTrkBar (0, b);
         auto& note = Note (b);
         auto* staff = score.bars[b].GetLine()->GetStaff (0);
         const TStaffFrame frame (*score.bars[b].GetLine());
@@ -245,7 +244,6 @@ TEST_F (ItemDragTest, SpannerToolsRunTheirCommandOverAClickedNoteOrABand)
         ToolState().variant = c.tool;
         commands.clear();
         // A click on the note of measure 1.
-        auto* cell = score.GetTrkBar (0, 1);
         auto& note = Note (1);
         auto* staff = score.bars[1].GetLine()->GetStaff (0);
         const TStaffFrame frame (*score.bars[1].GetLine());

@@ -37,7 +37,6 @@ protected:
     // The pane point of the head of the first note of a cell.
     juce::Point<int> NotePoint (int t, int b)
     {
-        auto* cell = score.GetTrkBar (t, b);
         auto* note = static_cast<CRawNote*> (Items (score, t, b, ItemType::kNote)[0]);
         auto* staff = score.bars[b].GetLine()->GetStaff (t);
         const TStaffFrame frame (*score.bars[b].GetLine());
