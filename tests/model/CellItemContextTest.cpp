@@ -29,10 +29,6 @@ protected:
         Model().shownScore = &score;
         score.Relayout();
     }
-    void TearDown() override
-    {
-        ModelTest::TearDown();
-    }
     CTrkBar& Cell() { return *score.GetTrkBar (0, 1); }
 };
 
