@@ -30,7 +30,6 @@ namespace
 void Fresh()
 {
     Model().Reset();
-    DrawContext().Reset();
     ResetEditState();
 }
 

@@ -38,7 +38,6 @@ namespace
 void Fresh()
 {
     Model().Reset();
-    DrawContext().Reset();
     ResetEditState();
 }
 

@@ -37,13 +37,11 @@ void FillDense (CScore& score)
 void BM_Relayout (benchmark::State& state)
 {
     Model().Reset();
-    DrawContext().Reset();
     const int tracks = (int) state.range (0);
     const int bars = (int) state.range (1);
     CScore score;
     score.BuildEmpty (tracks, bars);
     FillDense (score);
-    DrawContext().score = &score;
     Model().shownScore = &score;
     for (auto _ : state)
     {
@@ -52,7 +50,6 @@ void BM_Relayout (benchmark::State& state)
     }
     state.counters["bars/s"] = benchmark::Counter ((double) bars, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["pages"] = (double) score.pages.Count();
-    DrawContext().Reset();
     Model().Reset();
 }
 } // namespace

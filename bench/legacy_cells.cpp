@@ -54,7 +54,6 @@ std::vector<uint8_t> Chunks (int cells)
 void BM_ReadLegacyCells (benchmark::State& state)
 {
     Model().Reset();
-    DrawContext().Reset();
     const int cells = 10000;
     const auto bytes = Chunks (cells);
     CScore score;
@@ -70,7 +69,6 @@ void BM_ReadLegacyCells (benchmark::State& state)
     }
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) bytes.size());
     Model().Reset();
-    DrawContext().Reset();
 }
 } // namespace
 

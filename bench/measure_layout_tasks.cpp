@@ -40,7 +40,6 @@ struct TScoreFixture
     explicit TScoreFixture (int tracks = 64, int bars = 2000)
     {
         Model().Reset();
-        DrawContext().Reset();
         SelectionState().Reset();
         NoteTaskOptions().Reset();
         LayoutTasks().Reset();
@@ -61,7 +60,6 @@ struct TScoreFixture
         ModifyHooks().Reset();
         TempoHooks().Reset();
         Model().Reset();
-        DrawContext().Reset();
     }
     template <class Task> void Do (int command, const char* name)
     {

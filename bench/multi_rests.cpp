@@ -18,7 +18,6 @@ namespace
 void BM_MakeMultiRests (benchmark::State& state)
 {
     Model().Reset();
-    DrawContext().Reset();
     const int bars = 2000;
     for (auto _ : state)
     {
@@ -39,7 +38,6 @@ void BM_MakeMultiRests (benchmark::State& state)
         if (score.bars[1].multiBarAmount != 9)
             state.SkipWithError ("the rests did not form");
         Model().Reset();
-        DrawContext().Reset();
         state.ResumeTiming();
     }
     state.counters["measures/s"] = benchmark::Counter ((double) bars, benchmark::Counter::kIsIterationInvariantRate);

@@ -53,11 +53,9 @@ struct TDenseScore
     {
         platform::installPlatformLookAndFeel();
         Model().Reset();
-        DrawContext().Reset();
         score.BuildEmpty (16, 8, 8, 1);
         FillSixteenths (score);
         score.current.zoom = 100;
-        DrawContext().score = &score;
         Model().shownScore = &score;
         score.Relayout();
         image = juce::Image (juce::Image::ARGB, std::max (1, score.GetPageWidthView()),
@@ -96,7 +94,6 @@ struct TDenseScore
     }
     ~TDenseScore()
     {
-        DrawContext().Reset();
         Model().Reset();
     }
     void Draw (const juce::Rectangle<int>* area)
@@ -130,8 +127,6 @@ void BM_OneMeasureRepaint (benchmark::State& state)
 {
     TDenseScore dense;
     auto& bar = dense.score.bars[1];
-    bar.SetDrawContext();
-    DrawContext().pageIndex = 0;
     auto* line = bar.GetLine();
     juce::Rectangle<int> area;
     if (line != nullptr)

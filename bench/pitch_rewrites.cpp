@@ -31,7 +31,6 @@ struct TScoreFixture
     TScoreFixture()
     {
         Model().Reset();
-        DrawContext().Reset();
         SelectionState().Reset();
         RewriteOptions().Reset();
         RewriteOptions().runQuantizeDialog = [] (RewriteOptionsData&) { return true; };
@@ -50,7 +49,6 @@ struct TScoreFixture
         score.ClearUndoList();
         RewriteOptions().Reset();
         Model().Reset();
-        DrawContext().Reset();
     }
 };
 

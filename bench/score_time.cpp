@@ -25,7 +25,6 @@ struct TFixture
     TFixture()
     {
         Model().Reset();
-        DrawContext().Reset();
         score.BuildEmpty (1, 2000);
         for (int k = 0; k < 200; ++k)
         {
@@ -47,7 +46,6 @@ struct TFixture
     ~TFixture()
     {
         Model().Reset();
-        DrawContext().Reset();
     }
     std::pair<int, int> Scan (double time) const
     {

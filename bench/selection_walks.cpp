@@ -26,7 +26,6 @@ struct TScoreFixture
     TScoreFixture()
     {
         Model().Reset();
-        DrawContext().Reset();
         SelectionState().Reset();
         score.BuildEmpty (64, 2000);
         score.MakeCurrent();
@@ -37,7 +36,6 @@ struct TScoreFixture
     ~TScoreFixture()
     {
         Model().Reset();
-        DrawContext().Reset();
     }
 };
 

@@ -16,7 +16,6 @@ namespace
 void BM_InsertDeleteFront (benchmark::State& state)
 {
     Model().Reset();
-    DrawContext().Reset();
     const int tracks = 64;
     const int bars = (int) state.range (0);
     CScore score;
@@ -32,7 +31,6 @@ void BM_InsertDeleteFront (benchmark::State& state)
         state.SkipWithError ("the measure count did not come back");
     state.counters["cells/s"] = benchmark::Counter ((double) tracks * bars, benchmark::Counter::kIsIterationInvariantRate);
     Model().Reset();
-    DrawContext().Reset();
 }
 } // namespace
 

@@ -18,7 +18,6 @@ namespace
 void BM_InsertMeasuresTaskAndUndo (benchmark::State& state)
 {
     Model().Reset();
-    DrawContext().Reset();
     const int tracks = 64;
     const int bars = (int) state.range (0);
     {
@@ -41,7 +40,6 @@ void BM_InsertMeasuresTaskAndUndo (benchmark::State& state)
             benchmark::Counter ((double) tracks * bars, benchmark::Counter::kIsIterationInvariantRate);
     }
     Model().Reset();
-    DrawContext().Reset();
 }
 } // namespace
 

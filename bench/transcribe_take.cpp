@@ -49,7 +49,6 @@ void BM_TranscribeTake (benchmark::State& state)
 {
     const int bars = (int) state.range (0);
     Model().Reset();
-    DrawContext().Reset();
     SelectionState().Reset();
     RewriteOptions().Reset();
     CScore score;
@@ -81,7 +80,6 @@ void BM_TranscribeTake (benchmark::State& state)
     score.ClearUndoList();
     RewriteOptions().Reset();
     Model().Reset();
-    DrawContext().Reset();
 }
 } // namespace
 

@@ -44,8 +44,8 @@ TShownScore* AddOpenDocument (std::unique_ptr<CScore> score, const juce::File& f
 // zoom, pages with their blank flags, counts, the current position and the options.
 void FillShownScore (TShownScore& shown);
 // Draws page pageIndex of the document into the pane's graphics: the screen renderer on
-// g with its origin at the page's top-left corner, the page as the drawing context, then
-// CPage::Draw at the document's zoom. Installed as the page panes' page drawer.
+// g with its origin at the page's top-left corner, then CPage::Draw at the document's
+// zoom. Installed as the page panes' page drawer.
 void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, juce::Rectangle<int> page);
 int OpenDocumentCount();
 TShownScore* ShownScore();

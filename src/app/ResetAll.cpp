@@ -53,7 +53,6 @@
 #include "items/ChordSuffixTable.h"
 #include "items/Clef.h"
 #include "items/DragState.h"
-#include "items/DrawContext.h"
 #include "items/ExpressionLibrary.h"
 #include "items/GuitarLib.h"
 #include "items/ItemDrag.h"
@@ -168,7 +167,6 @@ void ResetAll()
     ChordNaming().Reset();
     ClefDrag().Reset();
     DragState().Reset();
-    DrawContext().Reset();
     ExpressionLibrary().Reset();
     GuitarLib().Reset();
     ItemDrag().Reset();

@@ -33,7 +33,7 @@ CScoreTask* BeginUndoStep (const juce::String& name, int track0, int bar0, int t
 // rectangle clipped to the pane. Areas on pages outside the score are skipped.
 void RepaintPageAreas (const TUpdateArea* areas, int count);
 
-// The bounds of an item in the drawing context its cell set, grown by 4 units on each
+// The bounds of an item in the item context of its cell, grown by 4 units on each
 // side (a width or height already at its limit becomes 0), on the screen of the page
 // pane of that context's page. Item dialogs open beside it. False without that pane.
 bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item);

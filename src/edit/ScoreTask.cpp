@@ -3,7 +3,6 @@
 #include "edit/EditState.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
-#include "items/DrawContext.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "util/Xml.h"
@@ -586,7 +585,6 @@ void CScoreTask::Exchange()
     // Every pointer into the model's arrays is stale now.
     item = nullptr;
     ForgetItemPointers();
-    DrawContext().ForgetScore (score);
     if (renumber)
         score->Update (TScoreUpdate::Numbers());
     if (savedPos != nullptr)

@@ -104,7 +104,7 @@ void ScrollViewToPageCorner (int index);
 void ScrollViewToBar (int measure);
 
 // Registers the model's score viewer (model/ScoreViewer.h): the score view of
-// ScoreViews() shows the position, when there is one; and the drawing context's repaint
-// request, which draws the asked page's pane again. Called at start-up.
+// ScoreViews() shows the position, when there is one; and the repaint request of item
+// contexts, which draws the asked page's pane again. Called at start-up.
 void InstallScoreViewer();
 } // namespace kantorel

@@ -460,7 +460,7 @@ std::vector<TRect> CollisionBounds (CScore& doc, int b, int& space)
     space = std::max (1, staff->GetSpaceSize (items.GetDrawing(), 0));
     const auto collect = [&rects, &items] (CBarItem& item)
     {
-        if (!MarksClear (item) || !item.Ops().IsVisible (item))
+        if (!MarksClear (item) || !item.Ops().IsVisible (item, items))
             return;
         TRect r;
         item.Ops().GetBounds (item, r, items);

@@ -55,7 +55,7 @@ int CBarItem::GetColour() const
 THit CBarItem::HitTest (TPoint p, const CItemContext& ctx) const
 {
     const auto& ops = Ops();
-    if (!ops.IsVisible (*this) && !ops.IsSelected (*this))
+    if (!ops.IsVisible (*this, ctx) && !ops.IsSelected (*this))
         return {};
     return ops.HitBounds (*this, p, ctx);
 }
@@ -129,9 +129,9 @@ void CBarItem::Nudge (int dx, int dy, const CItemContext& ctx)
         ops.SetOffsetY (*this, ops.GetOffsetY (*this) - dy);
 }
 
-bool CBarItem::CanAlign() const
+bool CBarItem::CanAlign (const CItemContext& ctx) const
 {
-    if (!Ops().IsVisible (*this))
+    if (!Ops().IsVisible (*this, ctx))
         return false;
     switch (type)
     {
@@ -199,9 +199,9 @@ THit CBarItem::HitBounds (TPoint p, const CItemContext& ctx) const
     return THit (r.contains (p), 0);
 }
 
-bool CBarItem::IsVisible() const
+bool CBarItem::IsVisible (const CItemContext& ctx) const
 {
-    return !IsHidden() || DrawContext().showHidden;
+    return !IsHidden() || ctx.GetDrawing().showHidden;
 }
 
 void CBarItem::MoveOffsetBy (int dx, int dy)

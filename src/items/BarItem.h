@@ -94,7 +94,7 @@ struct CBarItem : CScoreItem
     void Drag (TDragContext&, const CItemContext& ctx);
     void DropAt (TDragContext&, const CItemContext& ctx);
     void Nudge (int dx, int dy, const CItemContext& ctx);
-    bool CanAlign() const;
+    bool CanAlign (const CItemContext& ctx) const;
     bool IsAlive() const { return !IsDeleted(); }
     bool IsFree() const { return true; }
     bool CanTranspose() const { return true; }
@@ -115,7 +115,8 @@ struct CBarItem : CScoreItem
     void SetPartSelected (int part, bool on) { SetSelectedBit (on); }
     bool IsPartSelected (int part) const { return IsSelected(); }
     bool IsCrossStaff() const { return GetStaff() != 0; }
-    bool IsVisible() const;
+    // Hidden items count as visible while the view of ctx shows hidden items.
+    bool IsVisible (const CItemContext& ctx) const;
     // Moves the record into the cell of the target's measure at its clock and slot (the
     // original marked deleted); the moved copy, or null when that cell cannot take it.
     CBarItem* MoveToCell (TScorePos& target, const CItemContext& ctx);

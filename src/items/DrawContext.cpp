@@ -2,15 +2,6 @@
 
 namespace kantorel
 {
-void TDrawContext::ForgetScore (const CScore* gone)
-{
-    if (gone == nullptr || score != gone)
-        return;
-    score = nullptr;
-    ForgetPlaces();
-    scoreCurrent = false;
-}
-
 void TDrawContext::ForgetPlaces()
 {
     page = nullptr;
@@ -19,15 +10,5 @@ void TDrawContext::ForgetPlaces()
     staff = nullptr;
     track = nullptr;
     cell = nullptr;
-}
-
-namespace
-{
-TDrawContext drawContext;
-}
-
-TDrawContext& DrawContext()
-{
-    return drawContext;
 }
 } // namespace kantorel

@@ -74,8 +74,10 @@ const EngraverSettings& CItemContext::GetEngraver() const
 
 const TDrawContext& CItemContext::GetDrawing() const
 {
-    // A context that carries no drawing state of its own answers with the view's.
-    return DrawContext();
+    // A context that carries no drawing state of its own draws as the screen does, with
+    // no document, page or measure of its pass.
+    static const TDrawContext screen;
+    return screen;
 }
 
 int CItemContext::DrawingToPage (int units) const

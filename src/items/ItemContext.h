@@ -246,7 +246,8 @@ public:
 
     virtual const EngraverSettings& GetEngraver() const;
     // The view's drawing state for the pass: zoom, printing, the page drawn, whether
-    // hidden items show, the selection and highlight colours.
+    // hidden items show, the selection and highlight colours. Without a view of its own,
+    // the screen's defaults.
     virtual const TDrawContext& GetDrawing() const;
     virtual bool ShowsBeatCharts() const { return false; }
     virtual bool HasSinglePulseChart() const { return false; }

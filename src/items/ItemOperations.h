@@ -68,7 +68,7 @@
     OP (void, DropAt, (, TDragContext & c, const CItemContext& ctx), (c, ctx))                                         \
     OP (void, Nudge, (, int dx, int dy, const CItemContext& ctx), (dx, dy, ctx))                                       \
     OP (void, ApplySettings, (, const TSettingsRecord& s), (s))                                                        \
-    OPC (bool, CanAlign, (), ())                                                                                       \
+    OPC (bool, CanAlign, (, const CItemContext& ctx), (ctx))                                                           \
     OP (void, ReadLegacyHead, (, CChunkReader & r), (r))                                                               \
     OP (void, ReadLegacyBody, (, CChunkReader & r), (r))                                                               \
     OP (void, ReadLegacy, (, CChunkReader & r), (r))                                                                   \
@@ -132,7 +132,7 @@
     OP (void, SetPartSelected, (, int part, bool on), (part, on))                                                      \
     OPC (bool, IsPartSelected, (, int part), (part))                                                                   \
     OPC (bool, IsCrossStaff, (), ())                                                                                   \
-    OPC (bool, IsVisible, (), ())                                                                                      \
+    OPC (bool, IsVisible, (, const CItemContext& ctx), (ctx))                                                          \
     OP (CBarItem*, MoveToCell, (, TScorePos & p, const CItemContext& ctx), (p, ctx))                                   \
     OP (bool, MoveTo, (, TScorePos & source, TScorePos & target, const CItemContext& ctx), (source, target, ctx))      \
     OP (void, MoveOffsetBy, (, int dx, int dy), (dx, dy))                                                              \

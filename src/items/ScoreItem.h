@@ -188,7 +188,7 @@ struct CScoreItem
     void DropAt (TDragContext&, const CItemContext& ctx) {}
     void Nudge (int dx, int dy, const CItemContext& ctx) {}
     void ApplySettings (const TSettingsRecord&) {}
-    bool CanAlign() const { return false; }
+    bool CanAlign (const CItemContext&) const { return false; }
     void ReadLegacyHead (CChunkReader&) {}
     void ReadLegacyBody (CChunkReader&) {}
     void ReadLegacy (CChunkReader&) {}
@@ -259,7 +259,7 @@ struct CScoreItem
     void SetPartSelected (int part, bool on) {}
     bool IsPartSelected (int part) const { return false; }
     bool IsCrossStaff() const { return false; }
-    bool IsVisible() const { return true; }
+    bool IsVisible (const CItemContext&) const { return true; }
     CBarItem* MoveToCell (TScorePos&, const CItemContext& ctx) { return nullptr; }
     bool MoveTo (TScorePos& source, TScorePos& target, const CItemContext&) { return false; }
     void MoveOffsetBy (int dx, int dy) {}

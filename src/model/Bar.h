@@ -192,9 +192,8 @@ public:
     CStaff* GetStaff (int track) const;
     int GetTrackCount() const;
 
-    // Drawing (BarDrawing.cpp), in drawing units of the drawing context's page (the edges
+    // Drawing (BarDrawing.cpp), in drawing units of the system's page (the edges
     // and slot area are GetBarLeftX, GetBarRightX and GetBarSlotArea of TrkBar.h).
-    void SetDrawContext();
     // The layout step of the measure's own items, in the context of its system's first
     // visible staff (MeasureStates.cpp).
     void LayOutItems();

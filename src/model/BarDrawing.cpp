@@ -167,24 +167,6 @@ juce::String FormatTimeCode (int kind, double start, double time)
     return two (hours) + ":" + two (minutes) + ":" + two (seconds) + ":" + two (frames);
 }
 
-void CBar::SetDrawContext()
-{
-    auto& dc = DrawContext();
-    dc.bar = this;
-    dc.barIndex = GetIndex();
-    if (score == nullptr)
-        return;
-    dc.score = score;
-    dc.scoreCurrent = true;
-    dc.line = line;
-    if (score->scrollView)
-        dc.page = &score->scrollPage;
-    else if (line != nullptr)
-        dc.page = score->GetPage (line->pageNumber);
-    if (line != nullptr && !score->scrollView)
-        dc.pageIndex = line->pageNumber;
-}
-
 int CBar::GetSignatureGap() const { return Scaled (*this, signatureGap); }
 
 int CBar::GetStartClefX() const

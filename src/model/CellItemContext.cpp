@@ -119,7 +119,7 @@ void CCellItemContext::SetPlaces (const TCellPlaces& p, const TDrawContext& view
     if (score == nullptr)
         score = p.cell != nullptr ? p.cell->score : p.bar != nullptr ? p.bar->score : nullptr;
     drawing = view;
-    // The places are these, as the cell's own drawing context sets them.
+    // The places are the context's own.
     drawing.cell = cell;
     drawing.track = track;
     drawing.bar = bar;

@@ -43,9 +43,9 @@ bool IsTieLike (int type)
 }
 
 // The symbols that make way: those that can be aligned (visible ones of their kinds).
-bool Repellable (const CBarItem& item)
+bool Repellable (const CBarItem& item, const CItemContext& ctx)
 {
-    return item.Ops().CanAlign (item);
+    return item.Ops().CanAlign (item, ctx);
 }
 
 // Items with a repel offset of their own move that; symbols and chord frames have none
@@ -152,11 +152,13 @@ bool CTrkBar::RepelsAfterMoving (int type)
 
 void CTrkBar::RepelItem (CBarItem& item)
 {
-    if (!Prefs().Collisions || !items.HasBuffer() || item.type == ItemType::kTuplet || !Repellable (item))
+    if (!Prefs().Collisions || !items.HasBuffer() || item.type == ItemType::kTuplet)
         return;
     // The item is measured in its own cell's context while it moves; obstacles of later
     // cells in theirs.
     const CCellItemContext own (*this);
+    if (!Repellable (item, own))
+        return;
     const int space = std::max (1, own.GetSpaceSize());
     const auto rawBounds = [&] {
         TRect r;
@@ -277,7 +279,7 @@ bool CTrkBar::RepelItems (bool spaceStaves)
         {
             const CCellItemContext scope (*cell);
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                if (Repellable (*i))
+                if (Repellable (*i, scope))
                 {
                     TRect r;
                     i->Ops().GetBounds (*i, r, scope);

@@ -1,7 +1,6 @@
 #include "model/Line.h"
 
 #include "model/Bar.h"
-#include "items/DrawContext.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "util/Xml.h"
@@ -368,18 +367,6 @@ void CLine::FitMovedStaffIntoBrackets (int i, bool up)
         }
     }
     RenumberStaves();
-}
-
-void CLine::SetDrawContext()
-{
-    auto& dc = DrawContext();
-    dc.line = this;
-    dc.score = score;
-    dc.scoreCurrent = score != nullptr;
-    dc.staff = GetStaff (0);
-    dc.track = score != nullptr ? score->tracks.GetAt (0) : nullptr;
-    dc.bar = GetFirstBar();
-    dc.page = GetPage();
 }
 
 void CLine::RepairStaffDefaults()

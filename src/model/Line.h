@@ -78,13 +78,10 @@ public:
     // Moves a staff with its distance bookkeeping and fits it into the brackets there.
     void MoveStaff (int from, int to);
     void FitMovedStaffIntoBrackets (int i, bool up);
-    // Makes the system, its first staff, track and measure and its page the current
-    // drawing context.
-    void SetDrawContext();
     // Draws what of the system belongs to no single measure (LineDrawing.cpp).
     void Draw (CArtist& artist);
-    // Drawing geometry and hit tests (LineDrawing.cpp), in drawing units of the drawing
-    // context's page.
+    // Drawing geometry and hit tests (LineDrawing.cpp), in drawing units of the system's
+    // page.
     int GetSpaceView() const;
     int GetLeftX() const;
     int GetRightX() const;
@@ -146,9 +143,9 @@ public:
     int GetHeight (bool items) const;
     int GetFullHeight() const;
 
-    // Vertical extents against items (StaffExtents.cpp). Makes staff i in measure b of
-    // this system the current context of item geometry (the drawing context, taken
-    // by the item context), so that items report their bounds where they draw.
+    // Vertical extents against items (StaffExtents.cpp). Gives the item context the
+    // places of staff i in measure b of this system, so that items report their bounds
+    // where they draw.
     void SetItemFrames (int i, int b, class CCellItemContext& items);
     // Extent of staff i with its items in drawing units: fills rects (the staff's lines
     // first, then every item counted) and top, and returns the bottom.

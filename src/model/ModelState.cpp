@@ -17,7 +17,6 @@ void ModelState::Reset()
 {
     shownScore = nullptr;
     fullScore = nullptr;
-    DrawContext().Reset();
     nextTrackColour = 0;
     generatingPart = false;
     thruTarget.store (0);

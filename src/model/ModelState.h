@@ -1,8 +1,7 @@
 #pragma once
 // Process-wide state of the score model: the shown document and its full score (the same
 // document unless a part view is shown) and the counter that hands new tracks their
-// colours. The drawing context is the items' (items/DrawContext.h); resetting the model
-// state resets it too. Engraver settings are not here: each document holds its own.
+// colours. Engraver settings are not here: each document holds its own.
 
 #include "items/DrawContext.h"
 
@@ -22,7 +21,7 @@ struct ModelState
     // id in the high 32 bits, then port (16), channel (8) and patch (8), published whole.
     std::atomic<uint64_t> thruTarget { 0 };
 
-    // Resets these fields and the drawing context (DrawContext()).
+    // Resets these fields.
     void Reset();
     static uint64_t PackThru (int32_t output, int port, int channel, int patch)
     {

@@ -1,17 +1,12 @@
 // Page metrics of the document: the score size, the zoom, the page size and the margins,
 // and their conversion between page units and drawing units.
 
-#include "items/DrawContext.h"
 #include "model/Score.h"
 
 #include <algorithm>
 
 namespace kantorel
 {
-namespace
-{
-bool Printing() { return DrawContext().printing; }
-} // namespace
 
 int CScore::GetPrintPct() const
 {
@@ -25,41 +20,41 @@ int CScore::GetZoomInUse() const
     return std::clamp (current.zoom, kMinZoom, kMaxZoom);
 }
 
-int CScore::ScaleByZoom (int v) const
+int CScore::ScaleByZoom (int v, bool printing) const
 {
-    if (Printing())
+    if (printing)
         return v * 4;
     return (int) (((int64_t) (GetZoomInUse() + 25) * v + 49) / 100);
 }
 
-float CScore::ScaleByZoomF (float v) const
+float CScore::ScaleByZoomF (float v, bool printing) const
 {
-    return Printing() ? v * 4.0f : (float) (GetZoomInUse() + 25) * v / 100.0f;
+    return printing ? v * 4.0f : (float) (GetZoomInUse() + 25) * v / 100.0f;
 }
 
-int CScore::UnscaleByZoom (int v) const
+int CScore::UnscaleByZoom (int v, bool printing) const
 {
-    if (Printing())
+    if (printing)
         return v / 4;
     const int z = GetZoomInUse() + 25;
     return (int) (((int64_t) v * 100 + z / 2 - 1) / z);
 }
 
-float CScore::UnscaleByZoomF (float v) const
+float CScore::UnscaleByZoomF (float v, bool printing) const
 {
-    return Printing() ? v * 0.25f : v * 100.0f / (float) (GetZoomInUse() + 25);
+    return printing ? v * 0.25f : v * 100.0f / (float) (GetZoomInUse() + 25);
 }
 
-float PageToView (const CScore* s, float v)
+float PageToView (const CScore* s, float v, bool printing)
 {
     if (s != nullptr)
-        return s->PageToDrawF (v);
-    return Printing() ? v * 0.25f : v * 125.0f / 1600.0f;
+        return s->PageToDrawF (v, printing);
+    return printing ? v * 0.25f : v * 125.0f / 1600.0f;
 }
 
-float CScore::PageToDrawF (float v) const
+float CScore::PageToDrawF (float v, bool printing) const
 {
-    return Printing() ? v * 4.0f * 0.0625f : (float) (GetZoomInUse() + 25) * v / 1600.0f;
+    return printing ? v * 4.0f * 0.0625f : (float) (GetZoomInUse() + 25) * v / 1600.0f;
 }
 
 int CScore::DivideByPrintPct (int v) const
@@ -229,21 +224,21 @@ int CScore::GetNoteSpacing (int duration, bool dotted, bool second) const
 
 namespace kantorel
 {
-TRect CScore::ZoomRect (const TRect& r)
+TRect CScore::ZoomRect (const TRect& r, bool printing)
 {
     const CScore* s = Model().shownScore;
     if (s == nullptr)
         return r;
-    return {s->ScaleByZoom (r.getX()), s->ScaleByZoom (r.getY()), s->ScaleByZoom (r.getWidth()),
-            s->ScaleByZoom (r.getHeight())};
+    return {s->ScaleByZoom (r.getX(), printing), s->ScaleByZoom (r.getY(), printing),
+            s->ScaleByZoom (r.getWidth(), printing), s->ScaleByZoom (r.getHeight(), printing)};
 }
 
-TRect CScore::UnzoomRect (const TRect& r)
+TRect CScore::UnzoomRect (const TRect& r, bool printing)
 {
     const CScore* s = Model().shownScore;
     if (s == nullptr)
         return r;
-    return {s->UnscaleByZoom (r.getX()), s->UnscaleByZoom (r.getY()), s->UnscaleByZoom (r.getWidth()),
-            s->UnscaleByZoom (r.getHeight())};
+    return {s->UnscaleByZoom (r.getX(), printing), s->UnscaleByZoom (r.getY(), printing),
+            s->UnscaleByZoom (r.getWidth(), printing), s->UnscaleByZoom (r.getHeight(), printing)};
 }
 } // namespace kantorel

@@ -3,7 +3,6 @@
 #include "render/Artist.h"
 
 #include "model/CellItemContext.h"
-#include "items/DrawContext.h"
 #include "settings/FontTable.h"
 
 namespace kantorel
@@ -55,7 +54,6 @@ CScore::~CScore()
     if (model.fullScore == this)
         model.fullScore = nullptr;
     ForgetStructurePlaces (*this);
-    DrawContext().ForgetScore (this);
     // The renderer reads the font map of the document whose font type was applied last.
     if (Render().fonts.fontMap == &fontMap)
         Render().fonts.fontMap = nullptr;
@@ -177,10 +175,6 @@ void CScore::AppendBar()
         cell.Init (this);
         t.Cells().Add (std::move (cell));
     }
-    // The arrays may have moved: the drawing context's measure and cell of this score
-    // would point into the old storage.
-    if (DrawContext().score == this)
-        DrawContext().ForgetPlaces();
 }
 
 void CScore::AppendTrack()

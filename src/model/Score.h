@@ -126,8 +126,8 @@ public:
     // Makes this document the shown one (its full score too unless it is a part view)
     // and activates it.
     void MakeCurrent();
-    // Activates the shown document after a switch: chord naming, scroll flag, zoom, the
-    // drawing context, and the renderer's font map and font type.
+    // Activates the shown document after a switch: chord naming, scroll flag, zoom, and
+    // the renderer's font map and font type.
     static void ActivateCurrentScore();
     // Activates this document without making it the shown one: what ActivateCurrentScore
     // does for the shown document (a page of another document is drawn with its own).
@@ -294,11 +294,13 @@ public:
     static constexpr int kMinPrintable = 1200; // smallest printable width and height (page units)
     int GetPrintPct() const;
     int GetZoomInUse() const;
-    int ScaleByZoom (int v) const;
-    float ScaleByZoomF (float v) const;
-    int UnscaleByZoom (int v) const;
-    float UnscaleByZoomF (float v) const;
-    float PageToDrawF (float v) const;
+    // Between item units and drawing units at the document's zoom; printing draws at 4
+    // device units per unit (the print job's zoom gives the same scale).
+    int ScaleByZoom (int v, bool printing = false) const;
+    float ScaleByZoomF (float v, bool printing = false) const;
+    int UnscaleByZoom (int v, bool printing = false) const;
+    float UnscaleByZoomF (float v, bool printing = false) const;
+    float PageToDrawF (float v, bool printing = false) const;
     int DivideByPrintPct (int v) const;
     float DivideByPrintPctF (float v) const;
     int GetTopMargin() const;
@@ -330,8 +332,8 @@ public:
 
     // Rectangles between item units and drawing units of the shown document (each member
     // as ScaleByZoom / UnscaleByZoom).
-    static TRect ZoomRect (const TRect& r);
-    static TRect UnzoomRect (const TRect& r);
+    static TRect ZoomRect (const TRect& r, bool printing = false);
+    static TRect UnzoomRect (const TRect& r, bool printing = false);
 
     // Score fonts (ScoreFonts.cpp). The index of each font in a font set.
     enum TScoreFont
@@ -701,8 +703,8 @@ private:
 };
 
 // Lengths of the laid-out score (page units, already at the score size) in drawing units
-// of the score s, else at zoom 100.
-float PageToView (const CScore* s, float v);
+// of the score s, else at zoom 100; on paper when printing.
+float PageToView (const CScore* s, float v, bool printing = false);
 // The engraver settings of the document s; the default table without one.
 inline const EngraverSettings& EngraverOf (const CScore* s)
 {

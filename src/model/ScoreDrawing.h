@@ -1,5 +1,5 @@
 #pragma once
-// What the page, system and measure drawing share besides the drawing context: the view
+// What the page, system and measure drawing share besides the pass's drawing state: the view
 // switches of a pass, the counter of systems that a carried item walks, and the area
 // being repainted.
 

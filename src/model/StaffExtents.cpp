@@ -82,10 +82,10 @@ bool CountsForSystemTop (const CBarItem& item)
     }
 }
 
-bool LiveVisible (const CBarItem& item)
+bool LiveVisible (const CBarItem& item, const CItemContext& ctx)
 {
     const auto& ops = item.Ops();
-    return !ops.IsDeleted (item) && ops.IsVisible (item);
+    return !ops.IsDeleted (item) && ops.IsVisible (item, ctx);
 }
 
 bool Bounds (const CBarItem& item, TRect& r, const CItemContext& ctx)
@@ -182,7 +182,7 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
             s.bars[b].Items().ForEachLive (
                 [&] (CBarItem& item)
                 {
-                    if (CountsForSystemTop (item) && LiveVisible (item) && Bounds (item, r, items))
+                    if (CountsForSystemTop (item) && LiveVisible (item, items) && Bounds (item, r, items))
                         add (r);
                 });
         if (!st.IsVisible() || track == nullptr)
@@ -191,7 +191,7 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
             cell->Items().ForEachLive (
                 [&] (CBarItem& item)
                 {
-                    if (CountsForExtent (item) && LiveVisible (item) && Bounds (item, r, items))
+                    if (CountsForExtent (item) && LiveVisible (item, items) && Bounds (item, r, items))
                         add (r);
                 });
     }
@@ -237,7 +237,7 @@ bool SpaceSubStaves (CLine& line, int i)
                 {
                     TRect r;
                     const int k = item.Ops().GetStaff (item);
-                    if (k < 0 || k >= subs || !CountsForSubStaves (item) || !LiveVisible (item) || !Bounds (item, r, items))
+                    if (k < 0 || k >= subs || !CountsForSubStaves (item) || !LiveVisible (item, items) || !Bounds (item, r, items))
                         return;
                     const int sp = st.GetSpaceSize (at, k);
                     lists[(size_t) k].push_back (r.withTop (r.getY() - sp).withBottom (r.getBottom() + sp));
@@ -436,7 +436,7 @@ int CLine::AvoidItemCollisions (int i)
         const auto collect = [&] (CBarItem& item, bool measureWide)
         {
             TRect r;
-            if (!LiveVisible (item) || !Bounds (item, r, items))
+            if (!LiveVisible (item, items) || !Bounds (item, r, items))
                 return;
             // Measure-wide items count when they stand clear of the staff lines (tempo marks always).
             if (measureWide && item.type != CTempo::kType && r.getBottom() > lineTop && r.getY() < lineBottom)

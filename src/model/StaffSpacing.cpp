@@ -28,10 +28,10 @@ bool HasItemOf (CScore& score, const CLine& line, int i, std::initializer_list<i
     return false;
 }
 
-bool Shown (const CBarItem& item)
+bool Shown (const CBarItem& item, const CItemContext& ctx)
 {
     const auto& ops = item.Ops();
-    return !ops.IsDeleted (item) && ops.IsVisible (item);
+    return !ops.IsDeleted (item) && ops.IsVisible (item, ctx);
 }
 
 // The slurs of staff i of a system that run through its syllables go to the other side of
@@ -51,7 +51,7 @@ void KeepSlursOffSyllables (CScore& score, CLine& line, int i)
             line.SetItemFrames (i, b, items);
             for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
             {
-                if (it->type != ItemType::kLyric || !Shown (*it))
+                if (it->type != ItemType::kLyric || !Shown (*it, items))
                     continue;
                 TRect r;
                 it->Ops().GetBounds (*it, r, items);
@@ -70,7 +70,7 @@ void KeepSlursOffSyllables (CScore& score, CLine& line, int i)
         line.SetItemFrames (i, b, items);
         for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
         {
-            if (it->type != ItemType::kSlur || it->size < (int) sizeof (CSlur) || !Shown (*it))
+            if (it->type != ItemType::kSlur || it->size < (int) sizeof (CSlur) || !Shown (*it, items))
                 continue;
             auto& slur = static_cast<CSlur&> (*it);
             const auto meets = [&]

@@ -1,20 +1,15 @@
 #pragma once
 // Shared by the structure edits of measures, systems, pages and tracks.
 
-#include "items/DrawContext.h"
 #include "model/Score.h"
 
 namespace kantorel
 {
-// Lets go of the pointers into the document's arrays kept outside them (the drawing
-// context's places while it names the document, the deferred drawing items and the
-// current position's pointers) once an edit has moved or freed array elements; none of
-// them is read after that, and the next lookup finds them again.
+// Lets go of the pointers into the document's arrays kept outside them (the deferred
+// drawing items and the current position's pointers) once an edit has moved or freed
+// array elements; none of them is read after that, and the next lookup finds them again.
 inline void ForgetStructurePlaces (CScore& s)
 {
-    auto& dc = DrawContext();
-    if (dc.score == &s)
-        dc.ForgetPlaces();
     ScoreDrawing().deferred.clear();
     auto& c = s.current;
     c.barPtr = nullptr;

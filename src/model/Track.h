@@ -325,7 +325,7 @@ public:
     // allTracks.
     void DragLabel (int system, int dx, int dy, bool allTracks);
 
-    // ---- Label drawing (TrackLabel.cpp), drawing units of the current drawing context.
+    // ---- Label drawing (TrackLabel.cpp), drawing units of the system's page.
     // Texts split into lines at "\"; a part in "[" "]" is a second, bracketed group.
     // The label font's size as drawn (zoomed on screen, four times in print).
     int GetLabelFontSize() const;

@@ -3,7 +3,6 @@
 #include "items/ItemTypes.h"
 #include "util/Xml.h"
 #include "model/Bar.h"
-#include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -82,29 +81,6 @@ void CTrkBar::SetStaffSelected (int staff, uint8_t value)
         std::memset (staffSelected, value, sizeof staffSelected);
     else if (staff >= 0 && staff < 4)
         staffSelected[staff] = value;
-}
-
-void CTrkBar::SetDrawContext() const
-{
-    auto& dc = DrawContext();
-    dc.cell = const_cast<CTrkBar*> (this);
-    dc.score = score;
-    dc.track = GetTrack();
-    dc.bar = GetBar();
-    dc.line = dc.bar != nullptr ? dc.bar->GetLine() : nullptr;
-    dc.staff = dc.line != nullptr ? dc.line->GetStaff (track) : nullptr;
-    if (score == nullptr)
-        dc.page = nullptr;
-    else if (score->scrollView)
-        dc.page = &score->scrollPage;
-    else
-        dc.page = dc.line != nullptr ? score->GetPage (dc.line->pageNumber) : nullptr;
-    // The page's margins and the measure's index follow the cell (geometry reads them).
-    if (score != nullptr && dc.line != nullptr)
-        dc.pageIndex = score->scrollView ? 0 : dc.line->pageNumber;
-    if (dc.bar != nullptr)
-        dc.barIndex = dc.bar->GetIndex();
-    dc.scoreCurrent = score != nullptr;
 }
 
 void CTrkBar::WriteXml (XmlOut& parent) const

@@ -450,9 +450,6 @@ public:
     int GetActualLength() const;
     bool IsAnyStaffSelected() const;
     void SetStaffSelected (int staff, uint8_t value);
-    // Makes this cell, its document, track, measure, system, staff and page the current
-    // drawing context.
-    void SetDrawContext() const;
     // Draws the cell's items through the renderer with the view's options (printing,
     // selection and voice colours; the screen's without a view) (CellDrawing.cpp).
     void Draw (CArtist& artist, const TDrawContext& view = {});
@@ -478,7 +475,7 @@ public:
     // up to the next clef of that sub-staff.
     void ApplyClefChange (int slot, int part, int previousClef);
 
-    // ---- drawing geometry (CellDrawing.cpp), drawing units of the drawing context
+    // ---- drawing geometry (CellDrawing.cpp), drawing units of the system's page
     // The cell's rectangle: the measure's width over the whole staff.
     juce::Rectangle<int> GetBounds() const;
     // One sub-staff (layer) of the cell; layer -1 or kAllStaves spans the whole staff.

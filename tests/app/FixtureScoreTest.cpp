@@ -104,7 +104,6 @@ int BuildSmallScore (CScore& s)
     for (int t = 0; t < kTracks; ++t)
     {
         auto& first = s.tracks[t].Cells()[0];
-        first.SetDrawContext();
         EXPECT_TRUE (first.SetKeySignature (0, kBars - 1, kKeyOfG, 0, false, 0, false, false, 0));
     }
     for (int b = 0; b < kBars; ++b)
@@ -120,7 +119,6 @@ int BuildSmallScore (CScore& s)
         for (int b = 0; b < kBars; ++b)
         {
             auto& cell = s.tracks[t].Cells()[b];
-            cell.SetDrawContext();
             cell.RecalcAccidentals();
             BeginAutoBeam (cell.Items(), s.bars[b].meter, true, 0, 0, test::FakeContext());
             AutoBeam (TStaffVoice { 0, 0 }, 0, s.bars[b].meter.barClocks);

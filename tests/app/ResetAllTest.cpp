@@ -108,7 +108,6 @@ std::vector<StateCase> Cases (juce::Component* component)
         { "chord naming", [] { ChordNaming().replaceOmit = true; }, [] { return ! ChordNaming().replaceOmit; } },
         { "clef drag", [] { ClefDrag().runningDx = 5; }, [] { return ClefDrag().runningDx == 0; } },
         { "drag state", [] { DragState().alt = true; }, [] { return ! DragState().alt; } },
-        { "drawing context", [] { DrawContext().zoom = 200; }, [] { return DrawContext().zoom == 75; } },
         { "expression library", [] { ExpressionLibrary().definitions.push_back ({}); },
           [] { return ExpressionLibrary().definitions.empty(); } },
         { "guitar library", [] { GuitarLib().frames.clear(); GuitarLib().replaceOmit = true; },
@@ -174,7 +173,6 @@ TEST (ResetAll, OpenDocumentsCloseAndNothingPointsIntoThem)
     ResetAll();
     EXPECT_TRUE (Documents().documents.empty());
     EXPECT_EQ (Model().shownScore, nullptr);
-    EXPECT_EQ (DrawContext().score, nullptr);
     EXPECT_EQ (ScoreViews().score, nullptr);
 }
 

@@ -132,7 +132,6 @@ TEST (OpenScoreFile, ResultsAndMessages)
     EXPECT_TRUE (CloseAllForQuit());
     EXPECT_EQ (OpenDocumentCount(), 0);
     EXPECT_EQ (Model().shownScore, nullptr);
-    EXPECT_EQ (DrawContext().score, nullptr);
 }
 
 TEST (DocumentServices, ControlsNamePitchesAsTheNotationAndVoicesAsTheCurrentTrack)

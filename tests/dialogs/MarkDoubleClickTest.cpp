@@ -58,7 +58,6 @@ protected:
     void DoubleClickMark (int t, int b, int type)
     {
         auto* cell = score.GetTrkBar (t, b);
-        cell->SetDrawContext();
         const CCellItemContext items (*cell);
         const auto p = Holder (t, b, type).GetMarkBounds (0, items).getCentre() + juce::Point<int> (1, 1);
         const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);

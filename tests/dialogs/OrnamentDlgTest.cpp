@@ -69,7 +69,6 @@ protected:
     void DoubleClickMark (int t, int b)
     {
         auto* cell = score.GetTrkBar (t, b);
-        cell->SetDrawContext();
         const CCellItemContext items (*cell);
         const auto p = Note (t, b).GetMarkBounds (0, items).getCentre() + juce::Point<int> (1, 1);
         const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);

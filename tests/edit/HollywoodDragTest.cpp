@@ -50,17 +50,13 @@ protected:
     }
     THollywoodLayout LayoutOf (int track, int bar)
     {
-        auto* line = score.GetLine (0);
-        line->SetDrawContext();
         const CCellItemContext ctx (*score.GetTrkBar (track, bar));
         return LayoutHollywood (ctx, score.bars[bar], score.bars[bar].meter, score.bars[bar].GetSignatureStartX());
     }
     juce::Rectangle<int> Band (int track)
     {
         auto* line = score.GetLine (0);
-        line->SetDrawContext();
         const auto* staff = line->GetStaff (track);
-        DrawContext().staff = const_cast<CStaff*> (staff);
         const TStaffFrame frame (*line);
         const int s = staff->GetSpaceSize (frame, 0);
         return { 0, staff->GetTopY (frame, 0) - 3 * s, 100000, staff->GetBottomY (frame, 0) - staff->GetTopY (frame, 0) + 6 * s };
@@ -98,7 +94,6 @@ TEST_F (HollywoodDragTest, TheMeterIsDrawnLargeOnTheTracksThatShowMeters)
     const auto [onShown, box] = meterBoxes (0);
     ASSERT_GT (onShown, 0);
     auto* line = score.GetLine (0);
-    line->SetDrawContext();
     const auto* staff = line->GetStaff (0);
     EXPECT_GT (box.getHeight(), (float) staff->GetHeight (TStaffFrame (*line), 0)) << "larger than the staff";
     EXPECT_EQ (meterBoxes (1).first, 0) << "the track without meters shows none";
@@ -109,9 +104,6 @@ TEST_F (HollywoodDragTest, TheMeterIsDrawnLargeOnTheTracksThatShowMeters)
 
 TEST_F (HollywoodDragTest, AnOpaqueMeterCoversWhatLiesBehindItsNumbers)
 {
-    auto* line = score.GetLine (0);
-    line->SetDrawContext();
-    DrawContext().staff = line->GetStaff (0);
     const CCellItemContext ctx (*score.GetTrkBar (0, 1));
     auto& bar = score.bars[1];
     const auto layout = LayoutOf (0, 1);
@@ -171,8 +163,6 @@ TEST_F (HollywoodDragTest, ThePartsOfTheMeterAreHitOnTheShownTrackOnly)
 
 TEST_F (HollywoodDragTest, ANoteUnderTheMeterIsPressedAsTheNote)
 {
-    auto* cell = score.GetTrkBar (0, 1);
-    cell->SetDrawContext();
     auto* note = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);
     const auto* staff = score.bars[1].GetLine()->GetStaff (0);
     const TStaffFrame frame (*score.bars[1].GetLine());
@@ -304,7 +294,6 @@ TEST_F (HollywoodDragTest, TheMeasureMakesRoomForTheLargeNumbers)
         const auto layout = LayoutOf (0, 1);
         ASSERT_FALSE (layout.IsEmpty());
         auto* note = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);
-        score.GetTrkBar (0, 1)->SetDrawContext();
         const int head = BarSlotToX (score.bars[1], note->slot);
         EXPECT_GE (head, std::max (layout.top.getRight(), layout.bottom.getRight()));
     }
@@ -334,7 +323,6 @@ TEST_F (HollywoodDragTest, ALargeMeterBeforeABreakIsHitAndDraggedAsTheNextMeasur
             drawn = n++ == 0 ? b.box : drawn.getUnion (b.box);
     ASSERT_GT (n, 0) << "the courtesy meter is drawn";
     auto* line = score.GetLine (0);
-    line->SetDrawContext();
     const CCellItemContext ctx (*score.GetTrkBar (0, 1));
     const auto layout = LayoutHollywood (ctx, score.bars[2], score.bars[2].meter, CourtesyMeterX (score.bars[1]));
     ASSERT_FALSE (layout.IsEmpty());

@@ -28,8 +28,6 @@ protected:
     // note's head, as a user aims at it.
     juce::Point<int> StemPoint (int b)
     {
-        auto* cell = score.GetTrkBar (0, b);
-        cell->SetDrawContext();
         auto& note = Note (b);
         auto* staff = score.bars[b].GetLine()->GetStaff (0);
         const TStaffFrame frame (*score.bars[b].GetLine());
@@ -246,8 +244,6 @@ TEST_F (ItemDragTest, SpannerToolsRunTheirCommandOverAClickedNoteOrABand)
         ToolState().variant = c.tool;
         commands.clear();
         // A click on the note of measure 1.
-        auto* cell = score.GetTrkBar (0, 1);
-        cell->SetDrawContext();
         auto& note = Note (1);
         auto* staff = score.bars[1].GetLine()->GetStaff (0);
         const TStaffFrame frame (*score.bars[1].GetLine());
@@ -300,13 +296,10 @@ TEST_F (ItemDragTest, ReorderTracksFloatsTheStaffAndMovesTheTrack)
 {
     ToolState().mode = kModeHand;
     auto& bar = score.bars[0];
-    bar.GetLine()->SetDrawContext();
     auto* upper = bar.GetLine()->GetStaff (0);
     auto* lower = bar.GetLine()->GetStaff (1);
     const TStaffFrame frame (*bar.GetLine());
-    DrawContext().staff = upper;
     const juce::Point<int> from (upper->GetLeftX (frame) - 40 + 1, upper->GetBaseY (frame, 0) + 1);
-    DrawContext().staff = lower;
     const juce::Point<int> to (from.x, lower->GetBaseY (frame, 0) + 1);
     const auto firstName = score.tracks[0].GetName();
     const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
@@ -341,10 +334,8 @@ TEST_F (ItemDragTest, AnInsertionToolShowsItsPositionInInchesWhileDragged)
     ToolState().palette = kPaletteClefs;
     ToolState().variant = 0;
     auto& bar = score.bars[1];
-    bar.GetLine()->SetDrawContext();
     auto* staff = bar.GetLine()->GetStaff (0);
     const TStaffFrame frame (*bar.GetLine());
-    DrawContext().staff = staff;
     const juce::Point<int> from (BarSlotToX (bar, 600) + 1, staff->GetBaseY (frame, 0) + 1);
     const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
     pane.mouseDown (At (pane, from, mods, from));
@@ -394,7 +385,6 @@ protected:
     std::array<juce::Point<int>, 4> ShapeInPane()
     {
         auto* cell = score.GetTrkBar (0, 1);
-        cell->SetDrawContext();
         const CCellItemContext context (*cell);
         TPoint p[4];
         Slur().GetShapePoints (p, context);
@@ -403,7 +393,6 @@ protected:
     int Space()
     {
         auto* cell = score.GetTrkBar (0, 1);
-        cell->SetDrawContext();
         return CCellItemContext (*cell).GetSpaceSize();
     }
 };
@@ -453,7 +442,6 @@ TEST_F (SlurDropTest, ADroppedVerticalBracketTakesStaffPositions)
     score.Relayout();
     auto bracket = [this] () -> CGroup& { return *static_cast<CGroup*> (Items (score, 0, 1, ItemType::kGroup)[0]); };
     auto* cell = score.GetTrkBar (0, 1);
-    cell->SetDrawContext();
     TPoint start, end;
     bracket().GetAnchorPoints (start, end, CCellItemContext (*cell));
     const auto from = start + TPoint (1, 1);
@@ -468,13 +456,11 @@ TEST_F (SlurDropTest, ADroppedVerticalBracketTakesStaffPositions)
     pane.mouseDown (At (pane, from, mods, from));
     for (int k = 1; k <= 4; ++k)
         pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
-    cell->SetDrawContext();
     TPoint dragged, draggedEnd;
     bracket().GetAnchorPoints (dragged, draggedEnd, CCellItemContext (*cell));
     ASSERT_LT (dragged.y, start.y - space / 2) << "the start moved up by more than a position";
     pane.mouseUp (At (pane, to, {}, from));
     ASSERT_EQ (score.GetUndoCount(), 1);
-    cell->SetDrawContext();
     const CCellItemContext context (*cell);
     EXPECT_GT (bracket().startSPos, 6);
     EXPECT_LE (std::abs (context.ToUnits (bracket().startVOffset)), space / 4 + 1) << "the rest is under a position";

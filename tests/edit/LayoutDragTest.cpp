@@ -55,9 +55,7 @@ protected:
     CStaff& StaffOf (int line, int track)
     {
         auto* l = score.GetLine (line);
-        l->SetDrawContext();
         auto* s = l->GetStaff (track);
-        DrawContext().staff = s;
         return *s;
     }
     TStaffFrame FrameOf (int line) { return TStaffFrame (*score.GetLine (line)); }
@@ -94,8 +92,6 @@ TEST_F (LayoutDragTest, AnAccidentalMovesSidewaysWithinItsRangeAndUndoes)
     head.SetShowAcc (true);
     head.accOffset = 10;
     score.Relayout();
-    auto* cell = score.GetTrkBar (0, 1);
-    cell->SetDrawContext();
     const auto* staff = score.bars[1].GetLine()->GetStaff (0);
     const juce::Point<int> at (BarSlotToX (score.bars[1], Note (1).slot) + 1,
                                staff->StaffPosToY (TStaffFrame (*score.bars[1].GetLine()), head.sPos, 0, 0) + 1);
@@ -554,8 +550,6 @@ namespace
 {
 TEST_F (LayoutDragTest, APlainClickMakesItsItemTheOneScaleFromTheMenuTakes)
 {
-    auto* cell = score.GetTrkBar (0, 1);
-    cell->SetDrawContext();
     auto& note = Note (1);
     auto* staff = &StaffOf (0, 0);
     const juce::Point<int> p (BarSlotToX (score.bars[1], note.slot) + 1 + 3, staff->StaffPosToY (FrameOf (0), note.Head (0).sPos, 0, 0) + 1);

@@ -70,7 +70,6 @@ protected:
     juce::Point<int> MarkPoint (int t, int b, int type, int i)
     {
         auto* cell = score.GetTrkBar (t, b);
-        cell->SetDrawContext();
         const CCellItemContext items (*cell);
         return Holder (t, b, type).GetMarkBounds (i, items).getCentre() + juce::Point<int> (1, 1);
     }
@@ -138,7 +137,6 @@ TEST_F (NoteMarkHitTest, ADoubleClickOnAMarkOpensItsEditorAndOneOnAHeadDoesNot)
     }
     opened.clear();
     auto* cell = score.GetTrkBar (0, 3);
-    cell->SetDrawContext();
     TRect head;
     {
         const CCellItemContext items (*cell);

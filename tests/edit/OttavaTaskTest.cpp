@@ -68,7 +68,6 @@ protected:
     int Space()
     {
         auto* cell = score.GetTrkBar (0, 0);
-        cell->SetDrawContext();
         return CCellItemContext (*cell).GetSpaceSize();
     }
     CBarItem* NoteAt (int t, int b, int k) { return Items (score, t, b, ItemType::kNote)[(size_t) k]; }
@@ -198,7 +197,6 @@ TEST_F (OttavaTaskTest, ADoubleClickedSignTakesTheChosenKindAndItsSide)
     TRect number;
     {
         auto* cell = score.GetTrkBar (0, 0);
-        cell->SetDrawContext();
         const CCellItemContext items (*cell);
         Signs (0, 0)[0]->GetPartBounds (number, COttava::kNumber, items);
     }

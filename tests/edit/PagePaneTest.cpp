@@ -37,8 +37,6 @@ protected:
     // The pane point of the head of the first note of a cell.
     juce::Point<int> NotePoint (int t, int b)
     {
-        auto* cell = score.GetTrkBar (t, b);
-        cell->SetDrawContext();
         auto* note = static_cast<CRawNote*> (Items (score, t, b, ItemType::kNote)[0]);
         auto* staff = score.bars[b].GetLine()->GetStaff (t);
         const TStaffFrame frame (*score.bars[b].GetLine());
@@ -412,7 +410,6 @@ protected:
     std::pair<juce::Point<int>, juce::Point<int>> Ends (int t, int b, int type)
     {
         auto* cell = score.GetTrkBar (t, b);
-        cell->SetDrawContext();
         const CCellItemContext context (*cell);
         const auto& note = *static_cast<CRawNote*> (Items (score, t, b, type)[0]);
         const auto& f = context;
@@ -527,7 +524,6 @@ TEST_F (NoteDragTest, ALengthDragOfATiedNoteGoesToTheEndOfItsChain)
     juce::Point<int> p;
     {
         auto* cell = score.GetTrkBar (0, 1);
-        cell->SetDrawContext();
         const CCellItemContext context (*cell);
         TRect head;
         First (0, 1).Ops().GetBounds (First (0, 1), head, context);
@@ -555,7 +551,6 @@ TEST_F (NoteDragTest, AHeadDraggedOntoTheOtherStaffOfItsTrackMovesThere)
     ASSERT_EQ (score.tracks[0].GetNumStaves(), 2);
     auto* staff = score.bars[1].GetLine()->GetStaff (0);
     const TStaffFrame frame (*score.bars[1].GetLine());
-    score.GetTrkBar (0, 1)->SetDrawContext();
     const auto p = NotePoint (0, 1);
     const int lower = staff->StaffPosToY (frame, 0, 1, 0) + 1;
     ASSERT_GT (lower, p.y + 6);
@@ -792,10 +787,8 @@ TEST_F (PagePaneTest, AnEraseClickBesideAStaffOfATwoStaffTrackRemovesThatStaff)
     juce::Point<int> beside;
     {
         auto* line = score.bars[0].GetLine();
-        line->SetDrawContext();
         auto* staff = line->GetStaff (0);
         const TStaffFrame frame (*line);
-        DrawContext().staff = staff;
         beside = { staff->GetLeftX (frame) - 2 + 1, staff->GetBaseY (frame, 1) + 1 };
     }
     pane.mouseMove (At (pane, beside, {}, beside));
@@ -982,10 +975,8 @@ TEST_F (PagePaneTest, ADataCurveBecomesControllerEventsAsOneUndoStep)
     int top = 0, bottom = 0;
     {
         auto& bar = score.bars[2];
-        bar.GetLine()->SetDrawContext();
         auto* staff = bar.GetLine()->GetStaff (1);
         const TStaffFrame frame (*bar.GetLine());
-        DrawContext().staff = staff;
         top = staff->GetTopY (frame, 0) + 1;
         bottom = staff->GetBottomY (frame, 0) + 1;
         start = { BarSlotToX (bar, 0) + 1, top };
@@ -1033,10 +1024,8 @@ TEST_F (PagePaneTest, AShiftClickWithTheExpressionKindPlacesANewExpressionAboveO
     juce::Point<int> above, below;
     {
         auto& bar = score.bars[2];
-        bar.GetLine()->SetDrawContext();
         auto* staff = bar.GetLine()->GetStaff (1);
         const TStaffFrame frame (*bar.GetLine());
-        DrawContext().staff = staff;
         const int x = BarSlotToX (bar, 600) + 1;
         above = { x, staff->GetTopY (frame, 0) - 4 + 1 };
         below = { x, staff->GetBottomY (frame, 0) + 4 + 1 };
@@ -1066,10 +1055,8 @@ TEST_F (PagePaneTest, TheHandToolAsksNoLaterTaskOnOrBesideAStaff)
     juce::Point<int> on, left, farLeft, between;
     {
         auto& bar = score.bars[0];
-        bar.GetLine()->SetDrawContext();
         auto* staff = bar.GetLine()->GetStaff (1);
         const TStaffFrame frame (*bar.GetLine());
-        DrawContext().staff = staff;
         const int y = staff->GetBaseY (frame, 0) + 1;
         on = { BarSlotToX (bar, 700) + 1, y };
         left = { staff->GetLeftX (frame) - 40 + 1, y };
@@ -1173,10 +1160,8 @@ TEST_F (PagePaneTest, ADoubleClickLeftOfAStaffSelectsItsTrackAcrossTheScore)
     juce::Point<int> beside;
     {
         auto* line = score.bars[2].GetLine();
-        line->SetDrawContext();
         auto* staff = line->GetStaff (1);
         const TStaffFrame frame (*line);
-        DrawContext().staff = staff;
         beside = { staff->GetLeftX (frame) - 2 + 1, staff->GetBaseY (frame, 0) + 1 };
     }
     pane.ClassifyHit (beside);

@@ -24,8 +24,6 @@ protected:
     // The pane point of a staff position at a slot of a cell.
     juce::Point<int> PointAt (int t, int b, int slot, int sPos)
     {
-        auto* cell = score.GetTrkBar (t, b);
-        cell->SetDrawContext();
         auto* staff = score.bars[b].GetLine()->GetStaff (t);
         const TStaffFrame frame (*score.bars[b].GetLine());
         return { BarSlotToX (score.bars[b], slot) + 1 + 3, staff->StaffPosToY (frame, sPos, 0, 0) + 1 };
@@ -63,7 +61,6 @@ TEST_F (PaneHitTest, ARestDraggedUpOrDownMovesASpaceAtATimeAsOneStep)
     const auto before = ScoreXml (score);
     TRect r;
     {
-        cell->SetDrawContext();
         const CCellItemContext context (*cell);
         rest()->Ops().GetBounds (*rest(), r, context);
     }
@@ -166,7 +163,6 @@ protected:
     juce::Point<int> RepeatPoint (int b)
     {
         auto& bar = score.bars[b];
-        bar.SetDrawContext();
         auto* top = bar.GetLine()->GetStaff (CLine::kFirstVisible);
         const TStaffFrame frame (*bar.GetLine());
         return { GetBarLeftX (bar) + top->GetSpaceSize (frame, 0) / 3 + 1, top->GetTopY (frame, 0) + top->GetSpaceSize (frame, 0) + 1 };
@@ -174,7 +170,6 @@ protected:
     juce::Point<int> StaffTopPoint (int t, int b)
     {
         auto& bar = score.bars[b];
-        bar.SetDrawContext();
         return { GetBarRightX (bar) + 1, bar.GetLine()->GetStaff (t)->GetTopY (TStaffFrame (*bar.GetLine()), 0) + 1 };
     }
     // A tempo mark in measure b's own buffer and the pane point of its middle.
@@ -190,7 +185,6 @@ protected:
         while (mark != nullptr && mark->type != ItemType::kTempo)
             mark = score.bars[b].Items().NextLive (mark);
         auto* cell = score.GetTrkBar (0, b);
-        cell->SetDrawContext();
         const CCellItemContext context (*cell);
         TRect r;
         mark->Ops().GetBounds (*mark, r, context);
@@ -250,7 +244,6 @@ TEST_F (MeasureHitTest, AStaffTopDraggedRightWidensTheMeasureAsOneStep)
 static juce::Point<int> FindBarHit (CScore& score, int b, int kind, int index)
 {
     auto& bar = score.bars[b];
-    bar.SetDrawContext();
     const int top = bar.GetLine()->GetStaff (CLine::kFirstVisible)->GetTopY (TStaffFrame (*bar.GetLine()), 0);
     for (int y = top - 200; y < top + 40; ++y)
         for (int x = GetBarLeftX (bar) - 4; x <= GetBarRightX (bar) + 4; ++x)
@@ -267,7 +260,6 @@ TEST_F (MeasureHitTest, ALoopHandleDraggedIntoTheNextMeasureMovesTheLoopEndAsOne
     const auto p = FindBarHit (score, 0, BarHitKind::kLoopHandle, 1);
     ASSERT_NE (p.x, -1) << "the end handle of the loop over measure 0";
     auto& next = score.bars[1];
-    next.SetDrawContext();
     const juce::Point<int> into ((GetBarLeftX (next) + GetBarRightX (next)) / 2, p.y);
     Gesture (p, into);
     EXPECT_EQ (score.loopEndBar, 2) << "the loop takes in measure 1";
@@ -332,7 +324,6 @@ TEST_F (MeasureHitTest, AnEndingsEndAndStartDragToOtherMeasures)
     const auto partAt = [&] (int b, int part)
     {
         auto& bar = score.bars[b];
-        bar.SetDrawContext();
         const int top = bar.GetLine()->GetStaff (CLine::kFirstVisible)->GetTopY (TStaffFrame (*bar.GetLine()), 0);
         for (int y = top - 300; y < top; ++y)
             for (int x = GetBarLeftX (bar) - 4; x <= GetBarRightX (bar) + 4; ++x)
@@ -347,7 +338,6 @@ TEST_F (MeasureHitTest, AnEndingsEndAndStartDragToOtherMeasures)
     const auto middleOf = [&] (int b, int y)
     {
         auto& bar = score.bars[b];
-        bar.SetDrawContext();
         return juce::Point<int> ((GetBarLeftX (bar) + GetBarRightX (bar)) / 2, y);
     };
     // The end (part 2) dragged into measure 1: the ending spans two measures.
@@ -384,7 +374,6 @@ TEST_F (MeasureHitTest, TheEndingToolsPutAnEndingOnThePressedMeasure)
     const auto middleOf = [&] (int b)
     {
         auto& bar = score.bars[b];
-        bar.SetDrawContext();
         const int top = bar.GetLine()->GetStaff (0)->GetTopY (TStaffFrame (*bar.GetLine()), 0);
         return juce::Point<int> ((GetBarLeftX (bar) + GetBarRightX (bar)) / 2 + 1, top - 2 * Space (0, b) + 1);
     };
@@ -527,12 +516,10 @@ TEST_F (PaneHitTest, TheHandToolOnOrLeftOfAStaffMovesItsTrackToTheStaffItIsDropp
         {
             auto& bar = score.bars[0];
             auto* line = bar.GetLine();
-            line->SetDrawContext();
             for (int t = 0; t < 2; ++t)
             {
                 auto* staff = line->GetStaff (t);
                 const TStaffFrame frame (*line);
-                DrawContext().staff = staff;
                 const int x = onStaff ? BarSlotToX (bar, 700) + 1 : staff->GetLeftX (frame) - 40 + 1;
                 (t == 0 ? upper : lower) = { x, staff->GetBaseY (frame, 0) + 1 };
             }

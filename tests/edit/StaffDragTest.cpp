@@ -21,9 +21,7 @@ protected:
     juce::Point<int> Beside (int track)
     {
         auto* line = score.bars[0].GetLine();
-        line->SetDrawContext();
         auto* staff = line->GetStaff (track);
-        DrawContext().staff = staff;
         const TStaffFrame frame (*line);
         return { staff->GetLeftX (frame) - 2 + 1, staff->GetBaseY (frame, 0) + 1 };
     }

@@ -726,7 +726,6 @@ TEST_F (PartContent, EndingsAndMarksRiseClearOfHighNotes)
     // Where a measure item is drawn, and the highest top of the measure's notes under it.
     const auto clears = [&doc] (int b, CBarItem& item)
     {
-        TDrawPlaceScope place;
         CCellItemContext items;
         doc.bars[b].GetLine()->SetItemFrames (0, b, items);
         TRect box;

@@ -109,7 +109,7 @@ TEST_F (GraphicImageTest, DrawsTheImageScaledWithBorderOrHighlight)
     item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("StrokeRect"), 1); // the thin highlight outline
     artist.clear();
-    DrawContext().printing = true;
+    test::FakeContext().drawing.printing = true;
     item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("StrokeRect"), 0);
 }

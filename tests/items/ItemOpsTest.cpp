@@ -153,10 +153,27 @@ TEST (ItemOps, InvalidateAsksItsContextToRepaintTheNormalisedBounds)
     EXPECT_EQ (areas[0].getHeight(), std::abs (bounds.getHeight()));
 }
 
+// A hidden item counts as visible only under a view that shows hidden items; the view is
+// the one of the pass's item context.
+TEST (ItemOps, AHiddenItemIsVisibleOnlyInAViewShowingHiddenItems)
+{
+    Scratch s;
+    ConstructItemByType (29, s.Bar(), kMaxItemSize);
+    CBarItem& item = *s.Bar();
+    item.InitItem (0, 0, 100);
+    test::TViewItemContext view;
+    for (const bool hidden : {false, true})
+        for (const bool showHidden : {false, true})
+        {
+            item.SetHidden (hidden);
+            view.drawing.showHidden = showHidden;
+            EXPECT_EQ (item.Ops().IsVisible (item, view), !hidden || showHidden) << hidden << showHidden;
+        }
+}
+
 TEST (ItemOps, DrawColourFollowsSelectionHighlightAndVoiceColours)
 {
-    auto& context = DrawContext();
-    context.Reset();
+    auto& context = test::FakeContext().drawing;
     Scratch s;
     ConstructItemByType (20, s.Bar(), kMaxItemSize);
     s.Bar()->InitItem (2, 0, 0);

@@ -1,4 +1,5 @@
 #include "support/CheckedXmlOut.h"
+#include "support/FakeItemContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/DrawContext.h"
@@ -157,19 +158,19 @@ TEST (ItemXml, AStatusNamingAnotherKindDoesNotChangeTheRecordsKind)
 
 TEST (ItemUnits, ScaleAndPixelConversions)
 {
-    auto& context = DrawContext();
-    context.Reset();
+    test::TViewItemContext view;
+    auto& context = view.drawing;
     Scratch s;
     ConstructItemByType (18, s.Bar(), kMaxItemSize);
     const CBarItem& item = *s.Bar();
     const auto& ops = item.Ops();
-    EXPECT_FLOAT_EQ (ops.ScaleSize (item, 160.0f, kUnplacedContext), 160.0f); // no score current
+    EXPECT_FLOAT_EQ (ops.ScaleSize (item, 160.0f, view), 160.0f); // no score current
 
     context.scoreCurrent = true;
     context.zoom = 75;
-    EXPECT_EQ (ops.ToPixels (item, 160.0f, kUnplacedContext), 10);
+    EXPECT_EQ (ops.ToPixels (item, 160.0f, view), 10);
     context.printing = true;
-    EXPECT_EQ (ops.ToPixels (item, 160.0f, kUnplacedContext), 40);
+    EXPECT_EQ (ops.ToPixels (item, 160.0f, view), 40);
     context.printing = false;
 
     for (int zoom : {0, 25, 50, 75, 100, 175, 375})
@@ -177,17 +178,16 @@ TEST (ItemUnits, ScaleAndPixelConversions)
         context.zoom = zoom;
         for (float v : {0.0f, 1.0f, 17.0f, 160.0f, 333.0f, 1000.0f})
         {
-            const int px = ops.ToPixels (item, v, kUnplacedContext);
-            const int back = ops.FromPixels (item, px, kUnplacedContext);
-            EXPECT_EQ (ops.ToPixels (item, (float) back, kUnplacedContext), px) << zoom << " " << v;
-            EXPECT_LT (ops.ToPixels (item, (float) (back - 1), kUnplacedContext), px) << zoom << " " << v;
+            const int px = ops.ToPixels (item, v, view);
+            const int back = ops.FromPixels (item, px, view);
+            EXPECT_EQ (ops.ToPixels (item, (float) back, view), px) << zoom << " " << v;
+            EXPECT_LT (ops.ToPixels (item, (float) (back - 1), view), px) << zoom << " " << v;
         }
     }
     // The item's own scale applies first.
     context.zoom = 75;
     s.Bar()->scalePct = 50;
-    EXPECT_EQ (ops.ToPixels (item, 160.0f, kUnplacedContext), 5);
-    context.Reset();
+    EXPECT_EQ (ops.ToPixels (item, 160.0f, view), 5);
 }
 
 #include "items/ItemScratch.h"
@@ -311,7 +311,6 @@ TEST (ItemXml, EnclosureAttributesAndFrame)
     EXPECT_EQ (back.thickness, 3);
 
     // The frame grows by the margins in pixels and shifts by the offsets (no score: 1/16).
-    DrawContext().Reset();
     Scratch s;
     ConstructItemByType (29, s.Bar(), kMaxItemSize);
     const TRect frame = EnclosureFrame (*s.Bar(), {10, 20}, {50, 40}, enclosure, kUnplacedContext);

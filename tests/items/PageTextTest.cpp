@@ -53,7 +53,7 @@ TEST_F (PageTextItem, ATextOnNoExistingPageIsNeitherDrawnNorHit)
     text->pageNumber = 9; // the document has five pages
     for (int page = 0; page < 5; ++page)
     {
-        DrawContext().pageIndex = page;
+        test::FakeContext().drawing.pageIndex = page;
         text->Draw (artist, test::FakeContext());
         TRect r;
         text->GetBounds (r, test::FakeContext());

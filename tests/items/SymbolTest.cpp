@@ -114,7 +114,7 @@ TEST_F (SymbolItem, PartOffsetsShowInSteelBlueWithAMarkerButPrintPlain)
     EXPECT_EQ (TopCalls (artist, "DrawArrow").size(), 1u);
 
     artist.clear();
-    DrawContext().printing = true;
+    test::FakeContext().drawing.printing = true;
     symbol->Draw (artist, test::FakeContext());
     EXPECT_NE (TopCalls (artist, "DrawGlyph")[0].colour, juce::Colour (CSymbol::kPartOffsetColour));
     EXPECT_EQ (TopCalls (artist, "DrawArrow").size(), 0u);

@@ -213,14 +213,14 @@ TEST_F (TempoFixture, InvisibleMarksShowTheirFigureOnlyAmongHiddenItems)
     kTempoOps.Draw (m, artist, ctx);
     EXPECT_TRUE (artist.calls ("DrawGlyph").empty());
 
-    DrawContext().showHidden = true;
+    ctx.drawing.showHidden = true;
     kTempoOps.Draw (m, artist, ctx);
     const auto glyphs = artist.calls ("DrawGlyph");
     ASSERT_FALSE (glyphs.empty());
     EXPECT_NE (glyphs[0].colour, juce::Colours::black); // the hidden-item colour
 
     artist.clear();
-    DrawContext().printing = true;
+    ctx.drawing.printing = true;
     kTempoOps.Draw (m, artist, ctx);
     EXPECT_TRUE (artist.calls ("DrawGlyph").empty());
 }
@@ -365,14 +365,11 @@ TEST_F (TempoFixture, AMarkDraggedPastItsBarGoesOnOnlyWithinTheSystem)
 // point, the note glyph, the "=" and the number are twice their sizes.
 TEST_F (TempoFixture, TheFigureScalesWithTheZoom)
 {
-    auto& dc = DrawContext();
-    const auto saved = dc;
-    dc.scoreCurrent = true;
-    dc.zoom = 175;
-    dc.staffScale = 1.0f;
+    ctx.drawing.scoreCurrent = true;
+    ctx.drawing.zoom = 175;
+    ctx.drawing.staffScale = 1.0f;
     CTempo m = Mark (12000);
     kTempoOps.Draw (m, artist, ctx);
-    dc = saved;
     const auto glyphs = artist.calls ("DrawGlyph");
     ASSERT_FALSE (glyphs.empty());
     EXPECT_FLOAT_EQ (glyphs[0].font.size, 2.0f * (float) m.musicFontSize);

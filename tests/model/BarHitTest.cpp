@@ -25,7 +25,6 @@ protected:
         ModelTest::SetUp();
         s.BuildEmpty (3, 12, 6, 4);
         Model().shownScore = &s;
-        DrawContext().score = &s;
         s.barsPerSystem = true;
         s.minBarsPerSystem = s.maxBarsPerSystem = 6;
         s.Relayout();
@@ -35,7 +34,6 @@ protected:
     juce::Point<int> StaffTop (int t, int b)
     {
         auto& bar = s.bars[b];
-        bar.SetDrawContext();
         return {GetBarRightX (bar), bar.line->GetStaff (t)->GetTopY (TStaffFrame (*bar.line), 0)};
     }
     void SetWidths (int from, int to, int w)
@@ -65,7 +63,6 @@ TEST_F (BarHit, HitKindsFollowTheirOrder)
 
     // The first space of a start-repeat barline, and nothing there without one.
     auto& bar = s.bars[3];
-    bar.SetDrawContext();
     auto* top = bar.line->GetStaff (CLine::kFirstVisible);
     const TStaffFrame frame (*bar.line);
     const juce::Point<int> inRepeat (GetBarLeftX (bar) + top->GetSpaceSize (frame, 0) / 3, top->GetTopY (frame, 0) + top->GetSpaceSize (frame, 0));
@@ -81,8 +78,7 @@ TEST_F (BarHit, HitKindsFollowTheirOrder)
 }
 
 // With mirrored margins a system on an odd page starts from another left edge: the clef
-// area of its first measure is where that page puts it, whichever page the drawing context
-// was left on.
+// area of its first measure is where that page puts it.
 TEST_F (BarHit, TheClefAreaStandsOnItsSystemsOwnPage)
 {
     s.paper.leftMargin = 900;
@@ -101,12 +97,8 @@ TEST_F (BarHit, TheClefAreaStandsOnItsSystemsOwnPage)
     const juce::Point<int> there (staff->GetLeftX (own) + offset, staff->GetTopY (own, 0) + 1);
     const juce::Point<int> elsewhere (staff->GetLeftX (other) + offset, there.y);
     ASSERT_GT (std::abs (there.x - elsewhere.x), 3 * space);
-    for (int installed : {0, 1, 2})
-    {
-        DrawContext().pageIndex = installed;
-        EXPECT_TRUE (bar.HitClefArea (there, 0)) << installed;
-        EXPECT_FALSE (bar.HitClefArea (elsewhere, 0)) << installed;
-    }
+    EXPECT_TRUE (bar.HitClefArea (there, 0));
+    EXPECT_FALSE (bar.HitClefArea (elsewhere, 0));
     line->SetPageIndex (page);
 }
 
@@ -117,7 +109,6 @@ TEST_F (BarHit, LoopHandlesAnswerOnlyWhileTheLoopShows)
     s.loopEndBar = 3;
     s.loopEndClock = 0;
     auto& bar = s.bars[1];
-    bar.SetDrawContext();
     auto* top = bar.line->GetStaff (CLine::kFirstVisible);
     const TStaffFrame frame (*bar.line);
     const float u = top->ScaleToView (frame, 6.0f / 4.0f);
@@ -129,7 +120,6 @@ TEST_F (BarHit, LoopHandlesAnswerOnlyWhileTheLoopShows)
     EXPECT_EQ (kantorel::BarHit().index, 0);
     // The end handle sits on the measure before the end measure, at its right edge.
     auto& last = s.bars[2];
-    last.SetDrawContext();
     const juce::Point<int> end (GetBarRightX (last) - (int) (u / 2), handle.y);
     ASSERT_TRUE (last.HitTest (end));
     EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kLoopHandle);
@@ -151,7 +141,7 @@ TEST_F (BarHit, TheBeatChartRowUsesAStaffThatExists)
 }
 
 // The pulses of a beat chart answer where the chart draws them, on the first visible
-// staff, whichever staff the drawing context was left at.
+// staff, not on a larger staff below it.
 TEST_F (BarHit, BeatChartPulsesAnswerOnTheFirstStaff)
 {
     auto& bar = s.bars[11];
@@ -172,7 +162,6 @@ TEST_F (BarHit, BeatChartPulsesAnswerOnTheFirstStaff)
     const int beat = std::max<int> (1, bar.meter.beatClocks);
     const float y = (float) bar.GetBeatChartY() + (pulse.clock % beat == 0 ? u : 2.0f * u) + u / 2.0f;
     const juce::Point<int> p ((int) std::lround ((float) bar.SlotToX (pulse.slot, area)), (int) y);
-    DrawContext().staff = other;
     ASSERT_TRUE (bar.HitTest (p));
     EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kBeatChart);
     EXPECT_EQ (kantorel::BarHit().index, last);
@@ -225,7 +214,6 @@ TEST_F (BarHit, DraggingTheLoopStartPastItsEndSwapsTheHandles)
     TBarDrag drag;
     s.bars[1].BeginDrag (drag);
     auto& target = s.bars[4];
-    target.SetDrawContext();
     drag.pointerX = (GetBarLeftX (target) + GetBarRightX (target)) / 2;
     drag.dx = 10;
     s.bars[1].Drag (drag);
@@ -237,7 +225,6 @@ TEST_F (BarHit, DraggingTheLoopStartPastItsEndSwapsTheHandles)
     kantorel::BarHit().index = 1;
     s.loopStartBar = 0;
     auto& first = s.bars[0];
-    first.SetDrawContext();
     drag.pointerX = GetBarLeftX (first) + 1;
     s.bars[4].Drag (drag);
     EXPECT_EQ (s.loopStartBar, 0);
@@ -264,7 +251,6 @@ TEST_F (BarHit, AVideoHitPointAnswersInTheMeasureItsTimeFallsIn)
     TRect r;
     {
         auto* cell = s.GetTrkBar (0, 2);
-        cell->SetDrawContext();
         const CCellItemContext items (*cell);
         shown.GetBounds (r, items);
     }
@@ -289,7 +275,6 @@ TEST_F (BarHit, FindingTheItemUnderAPointFillsThePosition)
     auto* note = cell->Items().InsertItemSorted (*TNoteOf (144, 960, 3, 67, 0, 1, 512).Bar());
     TRect head;
     {
-        cell->SetDrawContext();
         const CCellItemContext items (*cell);
         note->Ops().GetPartBounds (*note, head, 0, items);
     }
@@ -341,7 +326,6 @@ TEST_F (BarHit, DragTasksByKindAndTheDoubleClickCommand)
     BarEditHooks().issueCommand = [&] (int id, int parameter) { commands.push_back ({id, parameter}); };
     auto& bar = s.bars[3];
     bar.SetLeftType (2);
-    bar.SetDrawContext();
     auto* top = bar.line->GetStaff (CLine::kFirstVisible);
     const TStaffFrame frame (*bar.line);
     const juce::Point<int> p (GetBarLeftX (bar) + 1, top->GetTopY (frame, 0) + 2);

@@ -342,7 +342,6 @@ TEST_F (CellAccidentals, AClefChangeReachesTheStartOfTheNextSystems)
 
 TEST_F (CellAccidentals, MovingOrDeletingAClefMovesTheHeadsItCovers)
 {
-    Cell().SetDrawContext();
     const CCellItemContext items (Cell());
     AddNote ({ 60, 480 });  // slot 256
     AddNote ({ 60, 1440 }); // slot 768

@@ -51,7 +51,6 @@ protected:
         ModelTest::SetUp();
         score.BuildEmpty (2, 4, 4, 1);
         score.current.zoom = 100;
-        DrawContext().score = &score;
         Model().shownScore = &score;
         score.Relayout();
         for (auto& line : score.lines)
@@ -700,27 +699,6 @@ TEST_F (CellDrawing, MultiMeasureRestStartDrawsOnlyItsOwnKindsAndNoFill)
     EXPECT_FALSE (ScoreDrawing().multiRestDrawn);
 }
 
-// A cell made the drawing context names its own page and measure, so geometry asked for
-// outside a page drawing pass takes that page's margins.
-TEST (CellContext, ACellsContextNamesItsPageAndMeasure)
-{
-    kantorel::CScore score;
-    score.BuildEmpty (1, 12, 2, 2); // two measures per system, two systems per page
-    score.MakeCurrent();
-    auto* first = score.GetTrkBar (0, 0);
-    auto* later = score.GetTrkBar (0, 9);
-    ASSERT_NE (first, nullptr);
-    ASSERT_NE (later, nullptr);
-    ASSERT_NE (later->GetLine(), nullptr);
-    ASSERT_GT (later->GetLine()->pageNumber, 0);
-    later->SetDrawContext();
-    EXPECT_EQ (kantorel::DrawContext().pageIndex, later->GetLine()->pageNumber);
-    EXPECT_EQ (kantorel::DrawContext().barIndex, 9);
-    first->SetDrawContext();
-    EXPECT_EQ (kantorel::DrawContext().pageIndex, 0);
-    EXPECT_EQ (kantorel::DrawContext().barIndex, 0);
-}
-
 // A tie or slur into the next measure ends at that measure's note; when the measure opens
 // the next system, the piece drawn on this system ends at its right edge.
 TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
@@ -731,7 +709,6 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
     for (const bool acrossBreak : {false, true})
     {
         CScore& sc = acrossBreak ? broken : score;
-        DrawContext().score = &sc;
         Model().shownScore = &sc;
         if (acrossBreak)
         {
@@ -787,7 +764,6 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
             }
         artist.clear();
     }
-    DrawContext().score = &score;
     Model().shownScore = &score;
 }
 
@@ -845,8 +821,7 @@ TEST_F (CellDrawing, LyricHyphensRunToTheNextSyllableAndExtendersOverTheirNotes)
     EXPECT_GT (across.front().arg (0), BarSlotToX (*score.GetBar (2), 300));
     EXPECT_LT (across.back().arg (0), BarSlotToX (*score.GetBar (3), 500));
 
-    // A cell's context searches from that cell, whichever cell the drawing context holds.
-    Cell (0, 3).SetDrawContext();
+    // A cell's context searches from that cell.
     int next = 0;
     EXPECT_TRUE (CCellItemContext (Cell (0, 2)).FindNextLyricX (0, 0, 300, 0, next));
     EXPECT_GT (next, BarSlotToX (*score.GetBar (2), 300));

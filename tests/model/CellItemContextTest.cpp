@@ -26,14 +26,8 @@ protected:
         ModelTest::SetUp();
         score.BuildEmpty (2, 4, 4, 1);
         score.current.zoom = 100;
-        DrawContext().score = &score;
         Model().shownScore = &score;
         score.Relayout();
-    }
-    void TearDown() override
-    {
-        DrawContext().ForgetScore (&score);
-        ModelTest::TearDown();
     }
     CTrkBar& Cell() { return *score.GetTrkBar (0, 1); }
 };
@@ -157,13 +151,9 @@ TEST_F (CellItemContextTest, ItsDrawingStateIsTheCellsOwnWhateverPlacesTheViewCa
     EXPECT_EQ (CPageItemContext (&score, 2).GetCurrentPageNumber(), 2);
 }
 
-// Items on a page measure themselves at the document's zoom and no staff's size, whatever
-// zoom and staff scale the last cell drawn or laid out left in the drawing context.
+// Items on a page measure themselves at the document's zoom and no staff's size.
 TEST_F (CellItemContextTest, PageItemsTakeTheDocumentsZoomAndNoStaffScale)
 {
-    DrawContext().staffScale = 0.5f;
-    DrawContext().zoom = score.GetZoomInUse() + 100;
-    DrawContext().staff = Cell().GetStaff();
     const CPageItemContext page (&score, 0);
     EXPECT_EQ (page.GetDrawing().zoom, score.GetZoomInUse());
     EXPECT_FLOAT_EQ (page.GetDrawing().staffScale, 1.0f);
@@ -171,12 +161,10 @@ TEST_F (CellItemContextTest, PageItemsTakeTheDocumentsZoomAndNoStaffScale)
     EXPECT_EQ (page.GetDrawing().score, &score);
     TItem text (ItemType::kText, 0);
     EXPECT_FLOAT_EQ (text.Bar()->ScaleSize (100.0f, page), text.Bar()->CScoreItem::ScaleSize (100.0f, page));
-    DrawContext().staffScale = 1.0f;
-    DrawContext().zoom = score.GetZoomInUse();
 }
 
 // With mirrored margins the left page edge differs between odd and even pages: a measure
-// and its system stand at the edge of their own page, not of the drawing context's.
+// and its system stand at the edge of their own page.
 TEST_F (CellItemContextTest, AMeasureAndItsSystemStandOnTheirOwnPage)
 {
     score.paper.leftMargin = 900;
@@ -188,19 +176,14 @@ TEST_F (CellItemContextTest, AMeasureAndItsSystemStandOnTheirOwnPage)
     const int edgeShift = score.GetPageLeftEdge (1) - score.GetPageLeftEdge (0);
     ASSERT_NE (edgeShift, 0);
     line->SetPageIndex (0);
-    DrawContext().pageIndex = 0;
     const int barOnPage0 = GetBarLeftX (bar), lineOnPage0 = line->GetLeftX();
     line->SetPageIndex (1);
-    for (int contextPage : {0, 1})
-    {
-        DrawContext().pageIndex = contextPage;
-        EXPECT_EQ (GetBarLeftX (bar), barOnPage0 + edgeShift) << contextPage;
-        EXPECT_EQ (line->GetLeftX(), lineOnPage0 + edgeShift) << contextPage;
-    }
+    EXPECT_EQ (GetBarLeftX (bar), barOnPage0 + edgeShift);
+    EXPECT_EQ (line->GetLeftX(), lineOnPage0 + edgeShift);
     line->SetPageIndex (0);
 }
 // A cell's staff is measured on the cell's own page and in its view's units (screen or
-// print), wherever the drawing context was left: with mirrored margins the staff's left
+// print): with mirrored margins the staff's left
 // edge moves with the page, and print units are larger than the screen's.
 TEST_F (CellItemContextTest, ItsStaffIsMeasuredOnTheCellsPageInItsViewsUnits)
 {
@@ -216,26 +199,15 @@ TEST_F (CellItemContextTest, ItsStaffIsMeasuredOnTheCellsPageInItsViewsUnits)
     ASSERT_NE (staff->GetLeftX (TStaffFrame (&score, line, 0, false)), staff->GetLeftX (own));
     ASSERT_NE (staff->GetSpaceSize (TStaffFrame (&score, line, 1, true), 0), staff->GetSpaceSize (own, 0));
     TDrawContext view; // the screen
-    const struct
-    {
-        int page;
-        bool printing;
-    } installed[] = {{0, false}, {0, true}, {1, true}, {2, false}};
-    for (const auto& c : installed)
-    {
-        DrawContext().pageIndex = c.page;
-        DrawContext().printing = c.printing;
-        const CCellItemContext ctx (Cell(), view);
-        EXPECT_EQ (ctx.GetStaffLeftX(), staff->GetLeftX (own)) << c.page << c.printing;
-        EXPECT_EQ (ctx.GetSpaceSize(), staff->GetSpaceSize (own, 0)) << c.page << c.printing;
-        EXPECT_EQ (ctx.GetStaffTopY(), staff->GetTopY (own, 0)) << c.page << c.printing;
-        EXPECT_EQ (ctx.StaffPosToY (3), staff->StaffPosToY (own, 3, 0, 0)) << c.page << c.printing;
-    }
-    DrawContext().printing = false;
+    const CCellItemContext ctx (Cell(), view);
+    EXPECT_EQ (ctx.GetStaffLeftX(), staff->GetLeftX (own));
+    EXPECT_EQ (ctx.GetSpaceSize(), staff->GetSpaceSize (own, 0));
+    EXPECT_EQ (ctx.GetStaffTopY(), staff->GetTopY (own, 0));
+    EXPECT_EQ (ctx.StaffPosToY (3), staff->StaffPosToY (own, 3, 0, 0));
     line->SetPageIndex (0);
 }
 // A measure ending in a repeat leaves room at its end by a staff's space: a cell's slots
-// follow the cell's own staff, whichever staff the drawing context was left on.
+// follow the cell's own staff, not another staff of its system.
 TEST_F (CellItemContextTest, SlotsBeforeARepeatEndFollowTheCellsOwnStaff)
 {
     auto& bar = *score.GetBar (1);
@@ -250,16 +222,14 @@ TEST_F (CellItemContextTest, SlotsBeforeARepeatEndFollowTheCellsOwnStaff)
     other->SetPointSize (own->pointSize * 2);
     const TStaffFrame frame (*line);
     ASSERT_NE (other->GetSpaceSize (frame, 0), own->GetSpaceSize (frame, 0));
-    DrawContext().staff = own;
     const int x = CCellItemContext (Cell()).SlotToX (1000);
     const int withOffset = CCellItemContext (Cell()).SlotToXWithOffset (1000, 50);
-    DrawContext().staff = other;
     EXPECT_NE (BarSlotToX (bar, 1000, other), x);
     EXPECT_EQ (CCellItemContext (Cell()).SlotToX (1000), x);
     EXPECT_EQ (CCellItemContext (Cell()).SlotToXWithOffset (1000, 50), withOffset);
 }
 // A tie or slur ending on a later note takes that note's x on the note's own staff, not on
-// the staff the drawing context was left at.
+// another staff of its system.
 TEST_F (CellItemContextTest, TheNextNotesXIsMeasuredOnItsOwnStaff)
 {
     auto& bar = *score.GetBar (2);
@@ -281,7 +251,6 @@ TEST_F (CellItemContextTest, TheNextNotesXIsMeasuredOnItsOwnStaff)
     ASSERT_NE (added, nullptr);
     const int slot = added->slot;
     ASSERT_GT (slot, 0);
-    DrawContext().staff = other;
     ASSERT_NE (BarSlotToX (bar, slot, other), BarSlotToX (bar, slot, own));
     TNoteAt at;
     ASSERT_TRUE (CCellItemContext (Cell()).FindNoteAfter (0, 0, 0, 1, at));
@@ -290,7 +259,7 @@ TEST_F (CellItemContextTest, TheNextNotesXIsMeasuredOnItsOwnStaff)
 }
 
 // A page text of page 1 is placed from page 1's content edge (mirrored margins differ
-// between pages) by the page's context, wherever the drawing context was left.
+// between pages) by the page's context.
 TEST_F (CellItemContextTest, APageTextIsPlacedOnThePageOfItsContext)
 {
     score.paper.leftMargin = 900;
@@ -302,16 +271,11 @@ TEST_F (CellItemContextTest, APageTextIsPlacedOnThePageOfItsContext)
     t.pageNumber = 1;
     t.boxWidth = 1200;
     t.boxHeight = 200;
-    TRect onPage[2];
-    for (int contextPage : {0, 1})
-    {
-        DrawContext().pageIndex = contextPage;
-        t.Ops().GetBounds (t, onPage[contextPage], CPageItemContext (&score, 1));
-    }
-    EXPECT_FALSE (onPage[1].isEmpty());
-    EXPECT_EQ (onPage[0], onPage[1]);
+    TRect onPage1;
+    t.Ops().GetBounds (t, onPage1, CPageItemContext (&score, 1));
+    EXPECT_FALSE (onPage1.isEmpty());
     TRect asPage0;
     t.Ops().GetBounds (t, asPage0, CPageItemContext (&score, 0));
-    EXPECT_NE (asPage0.getX(), onPage[1].getX());
+    EXPECT_NE (asPage0.getX(), onPage1.getX());
 }
 } // namespace

@@ -28,7 +28,6 @@ protected:
         ModelTest::SetUp();
         s.BuildEmpty (1, 4, 4, 4);
         s.current.zoom = 100;
-        DrawContext().score = &s;
         Model().shownScore = &s;
         s.Relayout();
         Prefs().Collisions = true;

@@ -255,7 +255,6 @@ TEST_F (CellTime, ClocksOfSlotsAndXInATrack)
     EXPECT_EQ (Cell (0).XToClock (bar.SlotToX (256, area)), 480);
     EXPECT_EQ (Cell (0).XToClock (area.left - 20), 0); // left of the first measure
 
-    Cell (1).SetDrawContext();
     const auto area1 = GetBarSlotArea (score.bars[1]);
     Add ({ .bar = 1, .slot = 512, .clock = 960 });
     EXPECT_LT (Cell (1).XToClock (area1.left - 20), 0); // x lies in the measure before

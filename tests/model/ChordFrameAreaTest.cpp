@@ -17,7 +17,6 @@ protected:
         score.BuildEmpty (1, 2);
         score.printPct = 100;
         score.MakeCurrent();
-        DrawContext().score = &score;
     }
     int View (int v) { return (int) PageToView (&score, (float) v); }
     CScore score;

@@ -22,7 +22,6 @@ protected:
     {
         ModelTest::SetUp();
         score.BuildEmpty (3, 8, 4, 4);
-        DrawContext().score = &score;
         Model().shownScore = &score;
         score.Relayout();
     }
@@ -33,7 +32,6 @@ protected:
     {
         auto& bar = score.bars[b];
         auto* line = bar.GetLine();
-        DrawContext().line = line;
         auto* staff = line->GetStaff (t);
         const TStaffFrame frame (*line);
         const float unit = PageToView (&score, 1.0f);
@@ -263,16 +261,14 @@ TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
     EXPECT_EQ (hits[0], 0);
     EXPECT_GT (hits[1], 0);
 
-    // The space is the cell's own document's, whichever document the drawing context holds.
+    // The space is the cell's own document's, whatever zoom another document has.
     CScore other;
     other.BuildEmpty (1, 1, 4, 4);
     other.SetZoom (score.GetZoomInUse() * 4);
-    DrawContext().score = &other;
     int shiftedHit = -1;
     for (int k = 1; k < 300 && shiftedHit < 0; ++k)
         if (cell.FindNoteNearSlot ({0, 0}, 500 + k, 0, true) != nullptr)
             shiftedHit = k;
-    DrawContext().score = &score;
     EXPECT_EQ (shiftedHit, hits[1]);
 }
 } // namespace
@@ -312,9 +308,6 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     ASSERT_NE (pageContext.GetPageScale(), kUnplacedContext.GetPageScale());
     TRect bounds;
     {
-        TDrawPlaceScope keep;
-        DrawContext().page = &page;
-        DrawContext().pageIndex = 0;
         onPage0->Ops().GetBounds (*onPage0, bounds, pageContext);
     }
     ASSERT_FALSE (bounds.isEmpty());
@@ -332,7 +325,6 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
         {partTitle.getCentre(), CScore::kHitPartTitle, -1},
         {{5, 5}, 0, -1},
     };
-    DrawContext().page = nullptr;
     for (const auto& c : cases)
     {
         TScorePos pos;
@@ -344,15 +336,10 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
             EXPECT_EQ (pos.item, onPage0);
         }
     }
-    // The drawing context is left as it was.
-    EXPECT_EQ (DrawContext().page, nullptr);
     // Where the text would stand at the least context's scale, but does not on the page,
     // nothing is hit.
     TRect unscaled;
     {
-        TDrawPlaceScope keep;
-        DrawContext().page = &page;
-        DrawContext().pageIndex = 0;
         onPage0->Ops().GetBounds (*onPage0, unscaled, kUnplacedContext);
     }
     const juce::Point<int> offPage{unscaled.getRight() - 1, unscaled.getBottom() - 1};
@@ -425,9 +412,7 @@ TEST_F (HitTesting, MeasureItemsOfTheSystemsAroundThePositionAreHit)
     auto* staff = line->GetStaff (CLine::kFirstVisible);
     TRect bounds;
     {
-        TDrawPlaceScope keep;
         auto* cell = score.GetTrkBar (staff->GetIndex(), 5);
-        cell->SetDrawContext();
         const CCellItemContext scope (*cell);
         item->Ops().GetBounds (*item, bounds, scope);
     }
@@ -522,9 +507,6 @@ TEST_F (HitTesting, PagePaneFindsTrackNamesBracketsAndOssias)
     juce::Point<int> name, bracket, ossia, plain, beside;
     int column = -1;
     {
-        TDrawPlaceScope keep;
-        line->SetDrawContext();
-        DrawContext().pageIndex = line->GetPageIndex();
         auto* s0 = line->GetStaff (0);
         auto* s1 = line->GetStaff (1);
         auto* s2 = line->GetStaff (2);
@@ -533,7 +515,6 @@ TEST_F (HitTesting, PagePaneFindsTrackNamesBracketsAndOssias)
         bracket = { s0->GetLeftX (frame) - s0->GetSpaceSize (frame, 0), line->GetBracketRect (0, 0).getCentreY() };
         int staff = -1;
         ASSERT_TRUE (line->HitTestBracket (bracket, staff, column));
-        DrawContext().staff = s2;
         ossia = { PointIn (2, 1, 0.5f).x, s2->GetBaseY (frame, 3) };
         plain = PointIn (2, 2, 0.5f);
         // In the name area left of the third staff, clear of its bracket column.
@@ -573,11 +554,7 @@ TEST_F (HitTesting, PagePaneFindsEachStaffOfATwoStaffTrackBesideIt)
     auto* line = score.GetLine (0);
     juce::Point<int> upper, lower, between, farLeft;
     {
-        TDrawPlaceScope keep;
-        line->SetDrawContext();
-        DrawContext().pageIndex = line->GetPageIndex();
         auto* staff = line->GetStaff (1);
-        DrawContext().staff = staff;
         const TStaffFrame frame (*line);
         ASSERT_EQ (staff->GetSubStaffCount(), 2);
         const int x = staff->GetLeftX (frame) - 2;
@@ -608,7 +585,7 @@ TEST_F (HitTesting, PagePaneFindsEachStaffOfATwoStaffTrackBesideIt)
 }
 
 // A cell's rectangles, which the hit tests and repaints use, are measured in its own
-// document, whichever document the drawing context holds.
+// document, whatever zoom another document has.
 TEST_F (HitTesting, ACellsRectanglesAreThoseOfItsOwnDocument)
 {
     const auto& cell = *score.GetTrkBar (1, 5);
@@ -617,9 +594,6 @@ TEST_F (HitTesting, ACellsRectanglesAreThoseOfItsOwnDocument)
     CScore other;
     other.BuildEmpty (1, 1, 4, 4);
     other.SetZoom (score.GetZoomInUse() * 3);
-    const TDrawPlaceScope keep;
-    DrawContext().score = &other;
-    DrawContext().line = nullptr;
     EXPECT_EQ (cell.GetBounds(), bounds);
     EXPECT_EQ (cell.GetStaffRect (0), staff);
     EXPECT_EQ (cell.GetRowRect (0), row);

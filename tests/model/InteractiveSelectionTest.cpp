@@ -23,7 +23,6 @@ protected:
         ModelTest::SetUp();
         s.BuildEmpty (2, 8, 4, 4);
         Model().shownScore = &s;
-        DrawContext().score = &s;
         for (int t = 0; t < 2; ++t)
             for (int b = 0; b < 8; ++b)
                 for (int c = 0; c < 1920; c += 480)
@@ -57,7 +56,6 @@ protected:
         in.shift = shift;
         in.ctrl = ctrl;
         auto* line = s.current.linePtr;
-        line->SetDrawContext();
         in.press = {line->GetStaff (s.current.track)->GetLeftX (TStaffFrame (*line)) + 400, 0};
         return in;
     }
@@ -71,7 +69,7 @@ protected:
 
 // With mirrored margins the staves of an odd page start from another edge: a double click
 // just right of a staff's start there is on the staff, and one just left of it beside the
-// staff, whichever page the drawing context was left on.
+// staff.
 TEST_F (InteractiveSelection, ADoubleClickAtTheStaffStartOfAnOddPageMeetsItsOwnEdge)
 {
     s.paper.leftMargin = 900;
@@ -86,24 +84,18 @@ TEST_F (InteractiveSelection, ADoubleClickAtTheStaffStartOfAnOddPageMeetsItsOwnE
     const int left = staff->GetLeftX (TStaffFrame (*line));
     const int shift = std::abs (staff->GetLeftX (TStaffFrame (&s, line, 0)) - left);
     ASSERT_GT (shift, 8);
-    const auto doubleClickAt = [&] (int x, int installedPage)
+    const auto doubleClickAt = [&] (int x)
     {
         GoTo (0, 4, 0);
         sel.DeselectAll();
-        DrawContext().pageIndex = installedPage;
         TClickInput in;
         in.clickCount = 2;
         in.press = {x, 0};
         sel.FinishClick (in);
         return Selected();
     };
-    const auto on = doubleClickAt (left + shift / 2, 1), beside = doubleClickAt (left - shift / 2, 1);
+    const auto on = doubleClickAt (left + shift / 2), beside = doubleClickAt (left - shift / 2);
     ASSERT_NE (on, beside);
-    for (int installed : {0, 2})
-    {
-        EXPECT_EQ (doubleClickAt (left + shift / 2, installed), on) << installed;
-        EXPECT_EQ (doubleClickAt (left - shift / 2, installed), beside) << installed;
-    }
     line->SetPageIndex (page);
 }
 

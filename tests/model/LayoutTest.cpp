@@ -20,7 +20,6 @@ class Layout : public ModelTest
 protected:
     void Use (CScore& s)
     {
-        DrawContext().score = &s;
         Model().shownScore = &s;
     }
 };
@@ -84,11 +83,9 @@ TEST_F (Layout, UnitConversionsFollowZoomScoreSizeAndPrinting)
     s.paper.rightMargin = 1200;
     EXPECT_EQ (s.GetPageLeftEdge (0), s.GetLeftMargin());
     EXPECT_EQ (s.GetPageLeftEdge (1), s.GetRightMargin());
-    DrawContext().printing = true;
-    EXPECT_EQ (s.ScaleByZoom (100), 400);
-    EXPECT_EQ (s.UnscaleByZoom (400), 100);
-    EXPECT_FLOAT_EQ (s.PageToDrawF (1200.0f), 300.0f);
-    DrawContext().printing = false;
+    EXPECT_EQ (s.ScaleByZoom (100, true), 400); // printing
+    EXPECT_EQ (s.UnscaleByZoom (400, true), 100);
+    EXPECT_FLOAT_EQ (s.PageToDrawF (1200.0f, true), 300.0f);
     s.noteSpacing.entry[7][0] = 55;
     EXPECT_EQ (s.GetNoteSpacing (9, false, false), 55); // index past 7 reads row 7
 }

@@ -16,7 +16,6 @@ protected:
     void Build (int tracks, int bars)
     {
         s.BuildEmpty (tracks, bars);
-        DrawContext().score = &s;
         Model().shownScore = &s;
         s.Relayout();
     }

@@ -221,7 +221,6 @@ protected:
     {
         ModelTest::SetUp();
         score.current.zoom = 100;
-        DrawContext().score = &score;
         Model().shownScore = &score;
     }
     // A score of tracks x measures, laid out.
@@ -460,7 +459,6 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     for (auto* it = second.Items().FirstLive(); it != nullptr; it = second.Items().NextLive (it))
         if (it->type == 144)
             lastHalf = it->slot;
-    score.bars[1].SetDrawContext();
     const int space = score.bars[1].line->GetStaff (0)->GetSpaceSize (TStaffFrame (*score.bars[1].line), 0);
     double jahY = 0;
     for (const auto& c : artist.topLevelCalls())
@@ -487,7 +485,6 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     }
     EXPECT_EQ (signs, 2) << artist.dump();
     ASSERT_EQ (opened.size(), 1u) << artist.dump();
-    score.bars[4].SetDrawContext();
     EXPECT_NEAR (opened[0].x, BarSlotToX (score.bars[4], 0), 1.0);
     EXPECT_GT (opened[0].y, score.bars[3].line->GetStaff (0)->GetBottomY (TStaffFrame (*score.bars[3].line), 0));
     EXPECT_EQ (GlyphCount (0xE51B), 1);
@@ -510,7 +507,6 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     // The same wherever the drawing before it left the drawing state.
     for (const bool current : {false, true})
     {
-        DrawContext().scoreCurrent = current;
         RecordingArtist again;
         score.pages[0].Draw (again);
         const auto redrawn = again.calls ("DrawImage");
@@ -666,7 +662,7 @@ TEST_F (PageDrawing, RepaintingLeavesTheDocumentAsItWas)
 }
 
 // Painting a page of a document that is not the shown one leaves the shown document, its
-// chord spelling, the renderer's font map and the drawing context as they were.
+// chord spelling and the renderer's font map as they were.
 TEST_F (PageDrawing, PaintingAnotherDocumentsPageKeepsTheShownDocumentsState)
 {
     Build (1, 4, 4);
@@ -677,10 +673,6 @@ TEST_F (PageDrawing, PaintingAnotherDocumentsPageKeepsTheShownDocumentsState)
     other.current.zoom = 100;
     other.Relayout();
     score.MakeCurrent();
-    auto& dc = DrawContext();
-    dc.cell = nullptr;
-    dc.barIndex = 3;
-    dc.pageIndex = 0;
     const auto chordName = BuildChordName (0, 51, 0, false, false);
     ASSERT_NE (chordName, "C^7");
 
@@ -694,10 +686,6 @@ TEST_F (PageDrawing, PaintingAnotherDocumentsPageKeepsTheShownDocumentsState)
     EXPECT_EQ (Model().fullScore, &score);
     EXPECT_EQ (BuildChordName (0, 51, 0, false, false), chordName);
     EXPECT_EQ (Render().fonts.fontMap, &score.fontMap);
-    EXPECT_EQ (dc.score, &score);
-    EXPECT_EQ (dc.cell, nullptr);
-    EXPECT_EQ (dc.barIndex, 3);
-    DrawContext().ForgetScore (&other);
 }
 
 // A page drawn for paper draws its items as paper shows them: selected page texts and
@@ -788,7 +776,6 @@ TEST_F (PageDrawing, PaintingEveryPageChangesNothingASaveWrites)
     pictures.Relayout();
     for (CScore* s : {&score, &pictures})
     {
-        DrawContext().score = s;
         Model().shownScore = s;
         const auto before = SavedText (*s);
         const auto bytes = ItemBytes (*s);
@@ -802,8 +789,6 @@ TEST_F (PageDrawing, PaintingEveryPageChangesNothingASaveWrites)
         EXPECT_TRUE (zoomed == before) << FirstDifference (before, zoomed);
         EXPECT_TRUE (ItemBytes (*s) == bytes) << "no byte of an item record changes";
     }
-    DrawContext().ForgetScore (&pictures);
-    DrawContext().score = &score;
     Model().shownScore = &score;
 }
 
@@ -821,8 +806,6 @@ TEST_F (PageDrawing, EveryVisibleStaffDrawsItsFiveLinesAtItsBaseLine)
             EXPECT_EQ (c.arg (4), 1984);
             bases.push_back (c.arg (1));
         }
-    line.SetDrawContext();
-    DrawContext().pageIndex = 0;
     for (int t : {0, 2})
         EXPECT_NE (std::find (bases.begin(), bases.end(), (double) line.GetStaff (t)->GetBaseY (TStaffFrame (line), 0)), bases.end()) << t;
     // The first system shows two of its staves, the second all three.
@@ -956,7 +939,6 @@ TEST_F (PageDrawing, BarlinesAfterAnEndRepeatAndCourtesyKeysAtABreak)
     score.lines[0].Draw (artist);
     score.bars[3].Draw (artist);
     auto* staff = score.lines[0].GetStaff (0);
-    score.bars[3].SetDrawContext();
     const int x = GetBarRightX (score.bars[3]) + staff->GetSpaceSize (TStaffFrame (score.lines[0]), 0);
     std::vector<double> sharps;
     for (auto& c : artist.calls ("DrawGlyph"))
@@ -971,8 +953,6 @@ TEST_F (PageDrawing, OnlyTheStavesMeetingTheRepaintedAreaAreDrawn)
     Build (4, 8, 4);
     ClippedArtist clipped;
     auto& line = score.lines[0];
-    line.SetDrawContext();
-    DrawContext().pageIndex = 0;
     const int y = line.GetStaff (0)->GetBaseY (TStaffFrame (line), 0);
     clipped.clip = Rect (0, y - 5, 2000, 10);
     score.pages[0].Draw (clipped);
@@ -1001,7 +981,6 @@ TEST_F (PageDrawing, ATieIntoTheNextSystemContinuesAtItsStart)
     auto ties = artist.calls ("DrawTie");
     ASSERT_EQ (ties.size(), 1u) << artist.dump();
     // The continuation starts left of the system's first measure and ends inside it.
-    score.bars[4].SetDrawContext();
     EXPECT_LE (ties[0].arg (0), GetBarLeftX (score.bars[4]) + 2);
     EXPECT_EQ (SavedText (score), before);
 }
@@ -1047,7 +1026,6 @@ TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
     };
 
     // The first system: the sign and "1." with lines that stop at the system's edge.
-    score.bars[2].SetDrawContext();
     const int firstEdge = GetSystemRightEdge (score, *score.bars[2].line);
     for (int b = 0; b < 4; ++b)
         score.bars[b].Draw (artist);
@@ -1064,7 +1042,6 @@ TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
     // at its own height there, both up to their ends; no second label.
     artist.clear();
     score.bars[4].Draw (artist);
-    score.bars[4].SetDrawContext();
     const int systemStart = BarSlotToX (score.bars[4], 0);
     const auto open = glyphs (0xE51A);
     ASSERT_EQ (open.size(), 1u) << artist.dump();
@@ -1203,8 +1180,6 @@ TEST_F (PageDrawing, SystemHitTests)
     line.AddBracket (3, 0, 2);
     score.tracks[1].SetName ("Violin");
     score.Relayout();
-    line.SetDrawContext();
-    DrawContext().pageIndex = 0;
     auto* s1 = line.GetStaff (1);
     int staff = -1, sub = -1;
     ASSERT_TRUE (line.FindNearestStaffRow ({s1->GetLeftX (TStaffFrame (line)) + 10, s1->GetBaseY (TStaffFrame (line), 0) + 1}, staff, sub));
@@ -1271,10 +1246,7 @@ TEST_F (PageDrawing, CourtesyKeyAtABreakStaysInsideTheStaff)
     artist.clear();
     score.pages[0].Draw (artist);
     auto& line = *score.bars[3].line;
-    line.SetDrawContext();
-    DrawContext().pageIndex = 0;
     const int right = line.GetStaff (0)->GetRightX (TStaffFrame (line));
-    score.bars[3].SetDrawContext();
     EXPECT_LT (GetBarRightX (score.bars[3]), right);
     int flats = 0;
     for (auto& g : artist.glyphs())
@@ -1346,8 +1318,6 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     score.groupNames.push_back (group);
     score.Relayout();
     auto& line = score.lines[0];
-    line.SetDrawContext();
-    DrawContext().pageIndex = 0;
     artist.clear();
     line.Draw (artist);
     std::vector<ArtistCall> drawn;
@@ -1379,7 +1349,6 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
 
     // Later systems show the abbreviation only when asked to.
     auto& second = score.lines[1];
-    second.SetDrawContext();
     EXPECT_TRUE (second.GetGroupNameRect (0).isEmpty());
     score.showGroupAbbr = true;
     juce::String text;
@@ -1421,8 +1390,6 @@ TEST_F (PageDrawing, TempoRowSitsAtItsOffsetAndCrowdedValuesAlternate)
     score.pages[0].Draw (artist);
 
     auto& line = score.lines[0];
-    line.SetDrawContext();
-    DrawContext().pageIndex = 0;
     auto* staff = line.GetStaff (0);
     // The grid line lies at the staff's row offset, counted from its base line.
     const int gridY = staff->OffsetToY (TStaffFrame (line), staff->timeCodeVOffset, 0);
@@ -1463,8 +1430,6 @@ TEST_F (PageDrawing, MeterHitTestFindsTheStaffAndTheHalfOfTheBox)
     }
     score.Relayout();
     auto& line = score.lines[0];
-    line.SetDrawContext();
-    DrawContext().pageIndex = 0;
     const auto& bar = score.bars[1];
     ASSERT_TRUE (bar.GetFlag (CBar::kShowMeter));
     const int x = bar.GetSignatureStartX() + 2;
@@ -1535,8 +1500,8 @@ TEST_F (PageDrawing, AMeterChangeTakesTheLineMapOfEachStaffsOwnTrack)
 
 // Building a new empty structure over a laid-out one (a file read that starts again, a
 // new document) leaves nothing pointing into the old tracks, measures and systems: the
-// drawing context, the current position and the items deferred by a drawing pass cut
-// short let go of them, and the new structure lays out and draws.
+// current position and the items deferred by a drawing pass cut short let go of them,
+// and the new structure lays out and draws.
 TEST_F (PageDrawing, AnEmptyStructureBuiltOverAnotherLeavesNoPointerIntoIt)
 {
     Build (3, 8);
@@ -1545,15 +1510,10 @@ TEST_F (PageDrawing, AnEmptyStructureBuiltOverAnotherLeavesNoPointerIntoIt)
     ASSERT_NE (note, nullptr);
     score.SetCurrent (2, 7, 0);
     score.current.item = note;
-    old.SetDrawContext();
     ScoreDrawing().Defer (note, &old);
 
     score.BuildEmpty (1, 2, 4, 4);
 
-    const auto& dc = DrawContext();
-    EXPECT_EQ (dc.score, &score) << "the document itself stays";
-    EXPECT_TRUE (dc.cell == nullptr && dc.track == nullptr && dc.bar == nullptr && dc.line == nullptr &&
-                 dc.staff == nullptr && dc.page == nullptr);
     EXPECT_TRUE (ScoreDrawing().deferred.empty());
     EXPECT_EQ (score.current.item, nullptr);
     const auto& c = score.current;
@@ -1599,13 +1559,11 @@ TEST_F (PageDrawing, TrackLabelsDrawTheirLinesAndAnswerHitTests)
     EXPECT_EQ (score.lines[0].HitTestTrackName (r.getCentre()), 0);
     EXPECT_TRUE (t.GetLabelRect (1).isEmpty());
     EXPECT_TRUE (score.tracks[1].GetLabelRect (0).isEmpty());
-    // It is measured in its own document, whichever document the drawing context holds.
+    // It is measured in its own document, whichever other document exists.
     {
         CScore other;
         other.BuildEmpty (1, 1, 4, 4);
         other.SetZoom (score.GetZoomInUse() * 3);
-        const TDrawPlaceScope keep;
-        DrawContext().score = &other;
         EXPECT_EQ (t.GetLabelRect (0), r);
     }
 

@@ -22,7 +22,6 @@ protected:
     {
         ModelTest::SetUp();
         s.BuildEmpty (2, 2);
-        DrawContext().score = &s;
         Model().shownScore = &s;
         // Every set: family 0, sizes 100 × (type + 1) + index, so each font is told apart.
         for (int t = 0; t < 3; ++t)
@@ -130,10 +129,8 @@ TEST_F (ScoreFonts, ZoomedRectanglesScaleEachMember)
     s.current.zoom = 100;
     EXPECT_EQ (CScore::ZoomRect ({10, 20, 30, 40}), TRect (12, 25, 37, 50));
     EXPECT_EQ (CScore::UnzoomRect ({12, 25, 37, 50}), TRect (10, 20, 30, 40));
-    DrawContext().printing = true;
-    EXPECT_EQ (CScore::ZoomRect ({10, 20, 30, 40}), TRect (40, 80, 120, 160));
-    EXPECT_EQ (CScore::UnzoomRect ({40, 80, 120, 160}), TRect (10, 20, 30, 40));
-    DrawContext().printing = false;
+    EXPECT_EQ (CScore::ZoomRect ({10, 20, 30, 40}, true), TRect (40, 80, 120, 160)); // printing
+    EXPECT_EQ (CScore::UnzoomRect ({40, 80, 120, 160}, true), TRect (10, 20, 30, 40));
     s.current.zoom = -25; // clamped: never a division by zero
     EXPECT_GT (CScore::UnzoomRect ({40, 80, 120, 160}).getWidth(), 0);
 }

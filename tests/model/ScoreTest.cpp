@@ -74,18 +74,9 @@ TEST_F (Score, CurrentDocumentDestroyedLeavesThePointersCleared)
     score->MakeCurrent();
     EXPECT_EQ (Model().shownScore, score.get());
     EXPECT_EQ (Model().fullScore, score.get());
-    // A drag names a cell of the document in the drawing context.
-    score->GetTrkBar (0, 0)->SetDrawContext();
-    EXPECT_EQ (DrawContext().score, score.get());
-    ASSERT_NE (DrawContext().cell, nullptr);
-    EXPECT_EQ (DrawContext().bar, &score->bars[0]);
-    EXPECT_EQ (DrawContext().page, &score->pages[0]);
     score.reset();
     EXPECT_EQ (Model().shownScore, nullptr);
     EXPECT_EQ (Model().fullScore, nullptr);
-    EXPECT_EQ (DrawContext().score, nullptr);
-    EXPECT_EQ (DrawContext().cell, nullptr);
-    EXPECT_EQ (DrawContext().bar, nullptr);
 }
 
 TEST_F (Score, PartViewNamesItsFullScore)
@@ -223,39 +214,6 @@ TEST_F (Score, BracketsFollowStavesThatAreDeletedInsertedAndMoved)
         for (const auto& b : line.GetStaff (s)->brackets)
             EXPECT_LT (s + b.staffSpan, line.numStaves);
     EXPECT_EQ (line.GetStaff (0)->GetDistance(), 0);
-}
-
-TEST_F (Score, SystemAndCellSetTheDrawContext)
-{
-    CScore score;
-    score.BuildEmpty (2, 8, 4, 1);
-    score.lines[1].SetDrawContext();
-    EXPECT_EQ (DrawContext().line, &score.lines[1]);
-    EXPECT_EQ (DrawContext().bar, &score.bars[4]);
-    EXPECT_EQ (DrawContext().page, &score.pages[1]);
-    score.tracks[1].GetTrkBar (6)->SetDrawContext();
-    EXPECT_EQ (DrawContext().cell, score.tracks[1].GetTrkBar (6));
-    EXPECT_EQ (DrawContext().track, &score.tracks[1]);
-    EXPECT_EQ (DrawContext().staff, score.lines[1].GetStaff (1));
-}
-
-TEST_F (Score, AppendingAMeasureForgetsTheDrawingContextsPlacesInTheScore)
-{
-    CScore score, other;
-    score.BuildEmpty (2, 2, 4, 1);
-    other.BuildEmpty (1, 1, 4, 1);
-    score.tracks[1].GetTrkBar (1)->SetDrawContext();
-    ASSERT_NE (DrawContext().cell, nullptr);
-    // The cells move when their array grows: no pointer into the old storage stays.
-    for (int i = 0; i < 40; ++i)
-        score.AppendBar();
-    EXPECT_EQ (DrawContext().cell, nullptr);
-    EXPECT_EQ (DrawContext().bar, nullptr);
-    EXPECT_EQ (DrawContext().score, &score);
-    // Another document's growth leaves the context alone.
-    score.tracks[0].GetTrkBar (3)->SetDrawContext();
-    other.AppendBar();
-    EXPECT_EQ (DrawContext().cell, score.tracks[0].GetTrkBar (3));
 }
 
 TEST_F (Score, FontMapEntriesAreFoundByTheSymbolCodeTheyMap)

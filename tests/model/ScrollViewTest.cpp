@@ -24,7 +24,6 @@ protected:
     {
         ModelTest::SetUp();
         score.BuildEmpty (2, 10, 4, 2);
-        DrawContext().score = &score;
         Model().shownScore = &score;
         score.Relayout();
     }

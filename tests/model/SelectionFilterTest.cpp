@@ -40,7 +40,6 @@ protected:
         ModelTest::SetUp();
         s.BuildEmpty (2, 4, 4, 4);
         Model().shownScore = &s;
-        DrawContext().score = &s;
         s.Relayout();
         sel.Init (&s);
         SetPrompt (&prompt);

@@ -33,7 +33,6 @@ protected:
         ModelTest::SetUp();
         s.BuildEmpty (3, 12, 4, 2);
         Model().shownScore = &s;
-        DrawContext().score = &s;
         s.barsPerSystem = s.systemsPerPage = true;
         s.minBarsPerSystem = s.maxBarsPerSystem = 4;
         s.minSystemsPerPage = 1;
@@ -232,7 +231,6 @@ TEST_F (Selection, DeselectAllClearsItemsFlagsMeasureAndPageItemsAndRepaintsThei
     TItem tempo (ItemType::kTempo, 0);
     auto* t = s.bars[4].AddItem (*tempo.Bar());
     ASSERT_NE (t, nullptr);
-    s.bars[4].SetDrawContext();
     sel.ExtendBoundsInBar (*t, s.bars[4]);
     EXPECT_EQ (sel.firstTrack, 0);
     EXPECT_EQ (sel.firstStaff, 0);

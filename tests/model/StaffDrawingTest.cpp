@@ -17,13 +17,10 @@ protected:
     {
         ModelTest::SetUp();
         score.current.zoom = 100;
-        DrawContext().score = &score;
         Model().shownScore = &score;
         staff.Init();
         staff.SetPosition (0, 8000);
         staff.lineMap = 1984;
-        DrawContext().staff = &staff;
-        DrawContext().line = &line;
         at = TStaffFrame (&score, &line, 0);
     }
     std::vector<ArtistCall> Glyphs (uint32_t code) const

@@ -17,7 +17,6 @@ protected:
     void Build (int tracks, int bars)
     {
         s.BuildEmpty (tracks, bars);
-        DrawContext().score = &s;
         Model().shownScore = &s;
         s.Relayout();
     }
@@ -115,7 +114,6 @@ TEST_F (StaffExtents, AutoSpacingMovesTheLowerStaffClearOfTheItemsAbove)
     // A locked lower staff is left where it is.
     CScore other;
     other.BuildEmpty (2, 4);
-    DrawContext().score = &other;
     Model().shownScore = &other;
     other.Relayout();
     other.lines[0].GetStaff (1)->SetFlagA (CStaff::kLockedBit, true);

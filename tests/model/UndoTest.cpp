@@ -297,7 +297,6 @@ TEST_F (Undo, PointersIntoTheModelDoNotOutliveAnExchange)
     ASSERT_NE (score.current.trkBarPtr, nullptr);
     EXPECT_EQ (score.current.trkBarPtr->CountItems(), 1);
     EXPECT_EQ (score.current.trkBarPtr, score.GetTrkBar (-1, -1));
-    EXPECT_TRUE (DrawContext().cell == nullptr || DrawContext().cell == score.GetTrkBar (-1, -1));
 }
 
 TEST_F (Undo, APushDropsTheRedoTail)
@@ -392,7 +391,6 @@ namespace
 // The refresh turns cell, system and page entries into repaint areas of their pages.
 TEST_F (Undo, RefreshRepaintsTheAreasOfCellsSystemsAndPages)
 {
-    DrawContext().score = &score;
     score.Relayout();
     auto task = Task ("Areas", [] (CTestTask&) {});
     const int lastBar = score.bars.Count() - 1;

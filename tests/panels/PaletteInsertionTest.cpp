@@ -56,8 +56,6 @@ class PaletteClickTest : public PagePaneFixture
 protected:
     juce::Point<int> NotePoint (int t, int b)
     {
-        auto* cell = score.GetTrkBar (t, b);
-        cell->SetDrawContext();
         auto* note = static_cast<CRawNote*> (Items (score, t, b, ItemType::kNote)[0]);
         auto* staff = score.bars[b].GetLine()->GetStaff (t);
         const int x = BarSlotToX (score.bars[b], note->slot);

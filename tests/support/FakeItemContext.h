@@ -149,6 +149,8 @@ struct TFakeItemValues
     std::function<void (CKeySig&)> keySigDeleted;
     std::function<void (int, int)> executeCommand;
     std::function<void (juce::Rectangle<int>)> repaintArea;
+    // ---- the view's drawing state (zoom, printing, hidden items, the page drawn)
+    TDrawContext drawing;
 };
 
 class TFakeItemContext : public CItemContext, public TFakeItemValues
@@ -373,6 +375,16 @@ public:
         if (repaintArea)
             repaintArea (area);
     }
+    const TDrawContext& GetDrawing() const override { return drawing; }
+};
+
+// The default answers of an item context with a view of the test's own: items and units
+// tested for what they read from the view alone (zoom, printing, hidden items).
+class TViewItemContext final : public CItemContext
+{
+public:
+    const TDrawContext& GetDrawing() const override { return drawing; }
+    TDrawContext drawing;
 };
 
 // The shared fake of a test binary, for tests that need no fake of their own; tests pass
