@@ -76,6 +76,8 @@ bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Gra
     // The view of a page drawn here: the screen's options, or paper's.
     TDrawContext view;
     view.printing = printing;
+    // The screen shows hidden items when the document asks for them; paper never does.
+    view.showHidden = score.showInvisibles && !forOutput && !printing;
     page->Draw (artist, view);
 
     artist.SetGraphics (previousGraphics);

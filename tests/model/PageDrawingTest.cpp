@@ -1632,3 +1632,34 @@ TEST_F (PageDrawing, PageTextsDrawInsideTheRectanglesTheHitTestsUse)
         EXPECT_EQ (page.HitTestTitleBlock (blocks[k].getCentre()), k) << k;
     EXPECT_EQ (page.HitTestHeaderFooter (footer.getCentre()), 2);
 }
+
+// A hidden syllable shows on the screen while the document shows hidden items, and never on
+// paper or in an exported picture.
+TEST_F (PageDrawing, HiddenItemsShowOnTheScreenOnlyWhenAskedFor)
+{
+    Build (1, 4, 4);
+    auto tree = XmlTree::FromText ("<Lyric clock=\"0\" slot=\"100\" verse=\"0\" data=\"la\"/>");
+    ASSERT_NE (tree, nullptr);
+    TItemScratch scratch;
+    ASSERT_TRUE (ReadItemXml (*tree, scratch).wasOk());
+    auto* lyric = score.GetTrkBar (0, 1)->AddItem (*scratch.Item());
+    ASSERT_NE (lyric, nullptr);
+    lyric->SetHidden (true);
+    score.Relayout();
+    struct Case
+    {
+        bool showInvisibles, forOutput, printing, drawn;
+    };
+    for (const auto& c : {Case {true, false, false, true}, Case {false, false, false, false},
+                          Case {true, true, false, false}, Case {true, true, true, false}})
+    {
+        SCOPED_TRACE (testing::Message() << "shown " << c.showInvisibles << " output " << c.forOutput << " printing " << c.printing);
+        score.showInvisibles = c.showInvisibles;
+        artist.clear();
+        ASSERT_TRUE (DrawScorePageWith (score, 0, artist, nullptr, c.forOutput, c.printing));
+        int drawn = 0;
+        for (const auto& call : artist.log)
+            drawn += call.text == "la";
+        EXPECT_EQ (drawn > 0, c.drawn) << artist.dump();
+    }
+}
