@@ -296,6 +296,17 @@ void CDragNoteTask::OnRelease (TGesture& g)
         g.cell->RecalcClocks();
         g.cell->FillWithRests ({ -1, -1 }, 0, false, true);
     }
+    if (g.cell != nullptr && g.cell->HasBuffer() && staffSteps != 0 && ! setHead)
+    {
+        // The beams over the notes that changed pitch are placed again over all their
+        // notes, from the measure that holds each.
+        for (auto* i = g.cell->Items().FirstLive(); i != nullptr; i = g.cell->Items().NextLive (i))
+            if (i->type == ItemType::kNote && i->Ops().IsSelected (*i) && NoteOf (*i).HasBeam())
+                if (auto* beam = g.cell->FindBeam (*i))
+                    beam->SetChanged (true);
+        // Refitting moves records: the pressed item is not read after it.
+        g.cell->UpdateChangedItems (1);
+    }
     g.item = nullptr;
 }
 
