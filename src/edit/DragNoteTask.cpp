@@ -282,13 +282,15 @@ void CDragNoteTask::OnRelease (TGesture& g)
     if (chainLength > 0 && g.item != nullptr && g.item->type == ItemType::kNote && g.cell != nullptr
         && g.cell->Items().Contains (g.item))
         SpreadOverTieChain (g);
+    // Beams to lay out again once the pressed item is no longer read (refitting moves records).
+    int beamMode = -1;
     if (g.cell != nullptr && g.item != nullptr && g.item->type == ItemType::kRest && g.cell->Items().Contains (g.item)
         && static_cast<CRest&> (*g.item).GetSPos() != restStart && static_cast<CRest&> (*g.item).HasBeam())
     {
         // The beam over a moved rest is laid out again.
         if (auto* beam = g.cell->FindBeam (*g.item))
             beam->SetChanged (true);
-        g.cell->UpdateChangedItems();
+        beamMode = 0;
     }
     if (g.cell != nullptr && g.item != nullptr && g.cell->Items().Contains (g.item) && g.item->slot != startSlot)
     {
@@ -304,9 +306,10 @@ void CDragNoteTask::OnRelease (TGesture& g)
             if (i->type == ItemType::kNote && i->Ops().IsSelected (*i) && NoteOf (*i).HasBeam())
                 if (auto* beam = g.cell->FindBeam (*i))
                     beam->SetChanged (true);
-        // Refitting moves records: the pressed item is not read after it.
-        g.cell->UpdateChangedItems (1);
+        beamMode = 1;
     }
+    if (beamMode >= 0 && g.cell != nullptr)
+        g.cell->UpdateChangedItems (beamMode);
     g.item = nullptr;
 }
 
