@@ -4,6 +4,7 @@
 #include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "edit/UndoList.h"
+#include "files/PartsXml.h"
 #include "model/ModelState.h"
 #include "model/PartInfo.h"
 #include "model/Score.h"
@@ -65,6 +66,11 @@ public:
     }
     void Take (std::unique_ptr<CScoreTask> task)
     {
+        // A record the task left as it was is not kept: an exchange then leaves alone what
+        // other edits give the record.
+        if (const auto* record = GetScore() != nullptr ? GetScore()->GetPart (partIndex) : nullptr;
+            savedRecord != nullptr && (record == nullptr || RecordText (*record) == RecordText (*savedRecord)))
+            savedRecord.reset();
         part = std::move (task);
         if (part != nullptr)
         {
@@ -116,6 +122,13 @@ public:
     }
 
 private:
+    static juce::String RecordText (const TPartInfo& record)
+    {
+        XmlTree tree ("Part");
+        XmlTreeOut out (*tree.Root());
+        CPartsXml::WritePartRecord (record, out);
+        return tree.Root()->toString();
+    }
     std::unique_ptr<CScoreTask> part;
     int partIndex = -1;
     std::unique_ptr<TPartInfo> savedRecord; // the record before the task, after an undo the record after it

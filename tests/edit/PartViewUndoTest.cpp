@@ -168,3 +168,15 @@ TEST_F (PartViewUndo, AnOlderStepReachesThePartViewBuiltAgain)
     EXPECT_EQ (part->bars[1].lineBreak, 2);
     EXPECT_NE (part->bars[1].GetLine(), part->bars[2].GetLine());
 }
+
+// A step whose task left the part's record alone gives back nothing of it: what the
+// record took later, outside the list (the layout panel's part settings), stays.
+TEST_F (PartViewUndo, AStepThatLeftTheRecordAloneKeepsItsLaterSettings)
+{
+    DispatchCommand (cmd::SystemBreakAfterMeasure, 0);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    score.GetPart (1)->minMulti = 9;
+    UndoTask();
+    EXPECT_EQ (part->bars[1].lineBreak, 0);
+    EXPECT_EQ (score.GetPart (1)->minMulti, 9);
+}
