@@ -10,6 +10,8 @@
 #include "model/TrkBar.h"
 #include "widgets/EditTools.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 namespace
@@ -175,6 +177,15 @@ void CDeleteTask::TouchAttached (bool removeBeams)
                 beam.Ops().Remove (beam, CellItems());
                 beam.MarkDeleted (CellItems());
             }
+            else
+            {
+                // Fitted again over the notes left, in every measure it spans, or gone.
+                beam.SetChanged (true);
+                if (a.cell != nullptr && a.cell != cell)
+                    if (const auto at = std::make_pair ((int) a.cell->track, a.cell->GetIndex());
+                        std::find (beamCells.begin(), beamCells.end(), at) == beamCells.end())
+                        beamCells.push_back (at);
+            }
         }
     }
 }
@@ -189,6 +200,13 @@ void CDeleteTask::OnVoiceDone()
     cell->RecalcClocks();
     cell->UpdateChangedItems();
     cell->CountUsedVoices();
+    for (const auto& [t, b] : beamCells)
+        if (auto* where = score->GetTrkBar (t, b); where != nullptr && where != cell && where->HasBuffer())
+        {
+            where->UpdateChangedItems();
+            AddCellUpdate (t, b);
+        }
+    beamCells.clear();
 }
 
 void CMoveTask::Execute()

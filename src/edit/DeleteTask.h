@@ -6,6 +6,9 @@
 
 #include "edit/Cruise.h"
 
+#include <utility>
+#include <vector>
+
 namespace kantorel
 {
 class CDeleteTask : public CCruise
@@ -24,6 +27,8 @@ protected:
     bool noteDeleted = false;
     bool tempoDeleted = false;
     bool deletedInCell = false;
+    // The cells of other measures whose beams lost notes here: fitted again after the voice.
+    std::vector<std::pair<int, int>> beamCells;
 };
 
 class CMoveTask : public CDeleteTask

@@ -282,13 +282,15 @@ void CDragNoteTask::OnRelease (TGesture& g)
     if (chainLength > 0 && g.item != nullptr && g.item->type == ItemType::kNote && g.cell != nullptr
         && g.cell->Items().Contains (g.item))
         SpreadOverTieChain (g);
+    // Beams to lay out again once the pressed item is no longer read (refitting moves records).
+    int beamMode = -1;
     if (g.cell != nullptr && g.item != nullptr && g.item->type == ItemType::kRest && g.cell->Items().Contains (g.item)
         && static_cast<CRest&> (*g.item).GetSPos() != restStart && static_cast<CRest&> (*g.item).HasBeam())
     {
         // The beam over a moved rest is laid out again.
         if (auto* beam = g.cell->FindBeam (*g.item))
             beam->SetChanged (true);
-        g.cell->UpdateChangedItems();
+        beamMode = 0;
     }
     if (g.cell != nullptr && g.item != nullptr && g.cell->Items().Contains (g.item) && g.item->slot != startSlot)
     {
@@ -296,6 +298,18 @@ void CDragNoteTask::OnRelease (TGesture& g)
         g.cell->RecalcClocks();
         g.cell->FillWithRests ({ -1, -1 }, 0, false, true);
     }
+    if (g.cell != nullptr && g.cell->HasBuffer() && staffSteps != 0 && ! setHead)
+    {
+        // The beams over the notes that changed pitch are placed again over all their
+        // notes, from the measure that holds each.
+        for (auto* i = g.cell->Items().FirstLive(); i != nullptr; i = g.cell->Items().NextLive (i))
+            if (i->type == ItemType::kNote && i->Ops().IsSelected (*i) && NoteOf (*i).HasBeam())
+                if (auto* beam = g.cell->FindBeam (*i))
+                    beam->SetChanged (true);
+        beamMode = 1;
+    }
+    if (beamMode >= 0 && g.cell != nullptr)
+        g.cell->UpdateChangedItems (beamMode);
     g.item = nullptr;
 }
 

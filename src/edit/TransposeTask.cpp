@@ -279,7 +279,8 @@ void CEnharmonicTask::OnVoiceDone()
     if (!rebuildPending)
         return;
     rebuildPending = false;
-    cell->UpdateChangedItems();
+    // A beam over respelled notes is placed again over all its notes, their stems its way.
+    cell->UpdateChangedItems (1);
     cell->RecalcAccidentals();
 }
 } // namespace kantorel

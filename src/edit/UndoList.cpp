@@ -4,6 +4,9 @@
 #include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "edit/UndoList.h"
+#include "files/PartsXml.h"
+#include "model/ModelState.h"
+#include "model/PartInfo.h"
 #include "model/Score.h"
 
 #include <algorithm>
@@ -44,15 +47,30 @@ void ResyncSelections (CScore& a, CScore* b = nullptr, CScore* c = nullptr)
 }
 
 // The full score's step of a task run in one of its part views. It saves what the task
-// changes in the full score (the breaks a part keeps there) and owns the task itself, so
-// that undo and redo, which read the full score's list, put back both documents. Once the
-// part view is deleted only the full score's side is exchanged: the part built again
-// reads the full score.
+// changes in the full score (the breaks a part keeps there, the part's record with its
+// own layout settings) and owns the task itself, so that undo and redo, which read the
+// full score's list, put back both documents. The part is known by its record: once the
+// part view the task ran in is deleted, the view built again for that record takes the
+// breaks the full score then holds for it.
 class CPartViewStep final : public CScoreTask
 {
 public:
+    bool BeginFor (CScore& full, const juce::String& taskName)
+    {
+        if (! Begin (&full, taskName))
+            return false;
+        partIndex = full.shownPart;
+        if (const auto* record = full.GetPart (partIndex))
+            savedRecord = std::make_unique<TPartInfo> (*record);
+        return true;
+    }
     void Take (std::unique_ptr<CScoreTask> task)
     {
+        // A record the task left as it was is not kept: an exchange then leaves alone what
+        // other edits give the record.
+        if (const auto* record = GetScore() != nullptr ? GetScore()->GetPart (partIndex) : nullptr;
+            savedRecord != nullptr && (record == nullptr || RecordText (*record) == RecordText (*savedRecord)))
+            savedRecord.reset();
         part = std::move (task);
         if (part != nullptr)
         {
@@ -63,8 +81,28 @@ public:
     void Exchange() override
     {
         CScoreTask::Exchange();
+        auto* full = GetScore();
+        if (full == nullptr)
+            return;
+        if (auto* record = full->GetPart (partIndex); record != nullptr && savedRecord != nullptr)
+            std::swap (*record, *savedRecord);
         if (part != nullptr)
+        {
             part->Exchange();
+            return;
+        }
+        // The part view the task ran in is gone: the one shown now for the same record
+        // takes the part's breaks from the full score again.
+        auto* shown = Model().shownScore;
+        if (shown == nullptr || shown == full || shown->fullScore != full || full->shownPart != partIndex)
+            return;
+        for (auto& bar : shown->bars)
+        {
+            bar.lineBreak = bar.makeSystem = 0;
+        }
+        shown->TakePartBreaks();
+        shown->BreakSystems (true);
+        SetRepaintAll();
     }
     void Refresh() override
     {
@@ -74,7 +112,8 @@ public:
     }
     int64_t SavedBytes() const override
     {
-        return CScoreTask::SavedBytes() + (part != nullptr ? part->SavedBytes() : 0);
+        return CScoreTask::SavedBytes() + (part != nullptr ? part->SavedBytes() : 0)
+               + (savedRecord != nullptr ? (int64_t) sizeof (TPartInfo) : 0);
     }
     void ForgetDocument (const CScore& gone) override
     {
@@ -83,7 +122,16 @@ public:
     }
 
 private:
+    static juce::String RecordText (const TPartInfo& record)
+    {
+        XmlTree tree ("Part");
+        XmlTreeOut out (*tree.Root());
+        CPartsXml::WritePartRecord (record, out);
+        return tree.Root()->toString();
+    }
     std::unique_ptr<CScoreTask> part;
+    int partIndex = -1;
+    std::unique_ptr<TPartInfo> savedRecord; // the record before the task, after an undo the record after it
 };
 
 bool IsPartView (const CScore* s)
@@ -112,7 +160,7 @@ void CUndoList::DoTask (std::unique_ptr<CScoreTask> task)
     if (IsPartView (worked))
     {
         step = std::make_unique<CPartViewStep>();
-        if (! step->Begin (worked->fullScore, task->GetName()))
+        if (! step->BeginFor (*worked->fullScore, task->GetName()))
             step.reset();
         // Beginning the step made it the full score's running entry; the task stays the
         // part's.

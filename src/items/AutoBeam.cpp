@@ -1083,8 +1083,9 @@ CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels)
 
     CollectBeamNotes (beam, false);
     // The notes of the later measures on the same system follow; when the beam's last
-    // note is among them the beam is fitted to all of them.
-    const bool later = beam.firstPart.endBar > 0 && !CollectLaterBeamNotes (beam);
+    // note is among them the beam is fitted to all of them. A beam left without notes in
+    // its own measure goes: the later ones are freed.
+    const bool later = beam.firstPart.endBar > 0 && c.groupCount > 0 && !CollectLaterBeamNotes (beam);
     CNote* first = nullptr;
     CNote* last = nullptr;
     for (int i = 0; i < c.groupCount; ++i)

@@ -100,7 +100,16 @@ std::array<int, 3> VoicesPerPart (CItemBuffer& items)
     return counts;
 }
 
+// The beam over a note that moved is fitted again, from the measure that holds it.
+void MarkBeamOf (CTrkBar& cell, const CRawNote& note)
+{
+    if (note.HasBeam())
+        if (auto* beam = cell.FindBeam (note))
+            beam->SetChanged (true);
+}
+
 // Lays out again the notes whose changed flag is set.
+
 void RelayoutChangedNotes (CItemBuffer& items)
 {
     for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
@@ -423,6 +432,8 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
                 }
                 if (it->type == ItemType::kNote && note.GetStaff() < 3 && voices[(size_t) note.GetStaff()] <= 1)
                     note.UpdateStemDirection (3, itemContext);
+                if (note.IsChanged())
+                    MarkBeamOf (*cell, note);
                 continue;
             }
             ItemOps (it->type).OnClefChange (*it, oldKey, newKey, extra);
@@ -488,10 +499,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
                 note.MoveHeadSPos (h, shift);
             }
             note.SetChanged (true);
-            if (note.HasBeam())
-                for (auto* b = cell->Items().FirstLive(); b != nullptr; b = cell->Items().NextLive (b))
-                    if (b->type == 16 && static_cast<CBeam*> (b)->OwnsNote (note, 0))
-                        b->SetChanged (true);
+            MarkBeamOf (*cell, note);
             const int v = std::clamp (note.GetVoice(), 0, 7);
             if (it->type == ItemType::kNote && t != nullptr && t->stemDirection[v] == 0)
                 note.UpdateStemDirection (3, itemContext);

@@ -11,6 +11,7 @@
 #include "model/Score.h"
 #include "model/CellItemContext.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kantorel
@@ -206,8 +207,44 @@ int CTrkBar::CheckRhythm() const
     return 0;
 }
 
+namespace
+{
+// Saves, through the task being built, the cells from `from` on that a beam stored in
+// `from` spans: placing the beam turns the stems of its notes in each of them.
+void SaveBeamSpan (CTrkBar& from, const CBarItem& beam, const CItemContext& ctx)
+{
+    auto* task = from.score != nullptr ? from.score->GetRunningEntry() : nullptr;
+    if (task == nullptr)
+        return;
+    const int span = beam.Ops().GetBarSpan (beam, ctx);
+    for (int d = 0; d <= span && from.Neighbour (d) != nullptr; ++d)
+        task->SaveTrackBar (from.track, from.GetIndex() + d);
+}
+
+bool IsCarried (const CBarItem& i)
+{
+    return (i.type == ItemType::kNote || i.type == ItemType::kRest) && static_cast<const CRawHead&> (i).HasBeam()
+           && static_cast<const CRawHead&> (i).HasRhythm (CRawHead::kHasCrossBeam);
+}
+} // namespace
+
 void CTrkBar::RefitChangedBeams (int beamMode)
 {
+    // A changed beam of an earlier measure over notes of this one is fitted again in its
+    // own cell, over its notes in every measure it spans.
+    std::vector<CTrkBar*> earlier;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (IsCarried (*i))
+        {
+            CTrkBar* where = nullptr;
+            if (auto* beam = FindBeam (*i, &where); beam != nullptr && beam->IsChanged() && where != nullptr
+                                                    && where != this
+                                                    && std::find (earlier.begin(), earlier.end(), where) == earlier.end())
+                earlier.push_back (where);
+        }
+    for (auto* cell : earlier)
+        cell->RefitChangedBeams (beamMode);
+
     const CCellItemContext cellItems (*this);
     // Changed beams are fitted to their notes again, one at a time: a beam that grows or
     // goes moves the records after it.
@@ -222,7 +259,37 @@ void CTrkBar::RefitChangedBeams (int beamMode)
         if (beam == nullptr)
             break;
         beam->SetChanged (false);
+        SaveBeamSpan (*this, *beam, cellItems);
         UpdateBeam (*beam, beamMode, false);
+    }
+}
+
+void CTrkBar::ReleaseCarriedNotes()
+{
+    // The later measures' notes and rests that a beam of an earlier measure carried: where
+    // the beam is gone or no longer reaches them they lose its flags, up to the first
+    // measure that carries none.
+    auto* task = score != nullptr ? score->GetRunningEntry() : nullptr;
+    for (CTrkBar* cell = IsLast() ? nullptr : Neighbour (1); cell != nullptr && cell->HasBuffer();
+         cell = cell->IsLast() ? nullptr : cell->Neighbour (1))
+    {
+        bool carried = false, saved = false;
+        for (auto* i = cell->items.FirstLive(); i != nullptr; i = cell->items.NextLive (i))
+        {
+            if (! IsCarried (*i))
+                continue;
+            carried = true;
+            if (cell->FindBeam (*i) != nullptr)
+                continue;
+            if (! saved && task != nullptr)
+                task->SaveTrackBar (cell->track, cell->GetIndex());
+            saved = true;
+            auto& head = static_cast<CRawHead&> (*i);
+            head.SetHasBeam (false);
+            head.SetRhythm (CRawHead::kHasCrossBeam, false);
+        }
+        if (! carried)
+            break;
     }
 }
 
@@ -297,6 +364,7 @@ int CTrkBar::UpdateChangedItems (int beamMode)
         if ((i->type == ItemType::kNote || i->type == ItemType::kRest) && static_cast<CRawHead&> (*i).HasBeam() &&
             FindBeam (*i) == nullptr)
             static_cast<CRawHead&> (*i).SetHasBeam (false);
+    ReleaseCarriedNotes();
     // Slurs, last remembered first: their notes get the slur flags and the slur is placed
     // between them.
     for (auto it = slurs.rbegin(); it != slurs.rend(); ++it)

@@ -387,8 +387,13 @@ public:
     // Gives a slur of this cell's the slur flags of its notes and places it between them,
     // clear of the notes in between.
     void PlaceSlur (CSlur& slur);
-    // Fits every beam marked changed to its notes again (automatic-beaming mode beamMode).
+    // Fits every beam marked changed to its notes again (automatic-beaming mode beamMode),
+    // first the changed beams of earlier measures that run over this cell's notes. The
+    // task being built saves every cell a refitted beam spans.
     void RefitChangedBeams (int beamMode);
+    // The notes of the later measures whose beam from this or an earlier measure is gone
+    // lose its flags (their cells saved by the task being built).
+    void ReleaseCarriedNotes();
     // The rhythm check alone, changing nothing: the end of the first voice whose notes
     // and rests do not fill the measure minus the measure length, 0 when all fill it.
     int CheckRhythm() const;

@@ -9,8 +9,11 @@
 #include "edit/BeamCommandTasks.h"
 #include "edit/BeamTask.h"
 #include "edit/CapoTask.h"
+#include "edit/ClefTool.h"
+#include "edit/DeleteTask.h"
 #include "edit/HumanizeTask.h"
 #include "edit/NudgeTask.h"
+#include "edit/TransposeTask.h"
 #include "edit/UndoList.h"
 #include "items/AutoBeam.h"
 #include "items/Beam.h"
@@ -18,11 +21,13 @@
 #include "items/GuitarFrame.h"
 #include "items/ItemScratch.h"
 #include "items/Note.h"
+#include "items/Pitch.h"
 #include "model/CellItemContext.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
+#include <functional>
 #include <set>
 
 using namespace kantorel;
@@ -123,6 +128,50 @@ protected:
         return *static_cast<CGuitarFrame*> (Items (score, t, b, ItemType::kGuitarFrame).at (0));
     }
     CNote& Note (int t, int b, int k) { return *static_cast<CNote*> (Items (score, t, b, ItemType::kNote).at ((size_t) k)); }
+    // The one beam of measure 0 runs into measure 1 over its four notes, every stem turned
+    // its way and reaching from its head to the beam line, two spaces at least beyond it.
+    void ExpectTheBeamOverTheBarLineMeetsEveryStem()
+    {
+        ASSERT_EQ (Beams (0, 0).size(), 1u);
+        const auto& beam = *Beams (0, 0)[0];
+        EXPECT_EQ (beam.firstPart.endBar, 1);
+        const CCellItemContext items (*score.GetTrkBar (0, 0));
+        const int space = items.GetSpaceSize();
+        const auto ends = beam.GetSegmentEnds (space, items);
+        const bool up = beam.firstPart.Has (TBeamPart::kLeftUp);
+        CRawHead* notes[CBeam::kMaxNotes];
+        int bars[CBeam::kMaxNotes];
+        ASSERT_EQ (beam.CollectNotes (notes, CBeam::kMaxNotes, items, bars), 4);
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto& note = *static_cast<CNote*> (notes[i]);
+            EXPECT_EQ (note.IsStemUp(), up) << i;
+            int x = note.GetStemGeometry (space, items).x;
+            if (bars[i] > 0)
+                x += items.GetSpanEndX (bars[i], note.slot, 0) - items.SlotToX (note.slot);
+            int outer = note.Head (0).sPos;
+            for (int h = 1; h < note.GetHeadCount(); ++h)
+                outer = up ? std::max (outer, (int) note.Head (h).sPos) : std::min (outer, (int) note.Head (h).sPos);
+            const int lineY = CBeam::LineY (ends, x), headY = items.StaffPosToY (outer, beam.GetStaff());
+            if (up)
+                EXPECT_LE (lineY, headY - 2 * space) << "note " << i;
+            else
+                EXPECT_GE (lineY, headY + 2 * space) << "note " << i;
+        }
+    }
+    // Notes 2 and 3 of measure 0 and notes 0 and 1 of measure 1 beamed by Beam Manually.
+    void BeamManuallyOverTheBarLine()
+    {
+        Fill (0, 0, { 0, 960, 1440, 1680 }, kEighth);
+        Fill (0, 1, { 0, 240, 960 }, kEighth);
+        SelectNotes (0, 0, { 2, 3 });
+        SelectNotes (0, 1, { 0, 1 });
+        ASSERT_TRUE (Run (cmd::BeamManually));
+        ASSERT_EQ (Beams (0, 0).size(), 1u);
+        ASSERT_EQ (Beams (0, 0)[0]->firstPart.endBar, 1);
+        score.ClearUndoList();
+        DeselectEverything();
+    }
 };
 
 const std::vector<int> kEightEighths { 0, 240, 480, 720, 960, 1200, 1440, 1680 };
@@ -236,15 +285,8 @@ TEST_F (BeamCommands, AManualBeamRunsOverABarLineOnlyWithinOneSystem)
 
 TEST_F (BeamCommands, ABeamOverABarLineMeetsEveryStemAfterOneOfItsNotesMoves)
 {
-    Fill (0, 0, { 0, 960, 1440, 1680 }, kEighth);
-    Fill (0, 1, { 0, 240, 960 }, kEighth);
-    SelectNotes (0, 0, { 2, 3 });
-    SelectNotes (0, 1, { 0, 1 });
-    ASSERT_TRUE (Run (cmd::BeamManually));
-    ASSERT_EQ (Beams (0, 0).size(), 1u);
-    ASSERT_EQ (Beams (0, 0)[0]->firstPart.endBar, 1);
+    BeamManuallyOverTheBarLine();
     const auto before = ScoreXml (score);
-    score.ClearUndoList();
 
     // A note after the bar line, or the beam's first, goes up an octave and more, one
     // step at a time.
@@ -261,34 +303,89 @@ TEST_F (BeamCommands, ABeamOverABarLineMeetsEveryStemAfterOneOfItsNotesMoves)
         for (int step = 1; step < 10; ++step)
             StepNudge (*task, cmd::FirstNudge + CNudgeTask::kUp);
         ASSERT_EQ (Note (0, b, k).Head (0).sPos, startPos + 10);
+        ExpectTheBeamOverTheBarLineMeetsEveryStem();
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
+    }
+}
 
-        ASSERT_EQ (Beams (0, 0).size(), 1u);
-        const auto& beam = *Beams (0, 0)[0];
-        EXPECT_EQ (beam.firstPart.endBar, 1);
-        const CCellItemContext items (*score.GetTrkBar (0, 0));
-        const int space = items.GetSpaceSize();
-        const auto ends = beam.GetSegmentEnds (space, items);
-        const bool up = beam.firstPart.Has (TBeamPart::kLeftUp);
-        CRawHead* notes[CBeam::kMaxNotes];
-        int bars[CBeam::kMaxNotes];
-        ASSERT_EQ (beam.CollectNotes (notes, CBeam::kMaxNotes, items, bars), 4);
-        for (int i = 0; i < 4; ++i)
-        {
-            const auto& note = *static_cast<CNote*> (notes[i]);
-            EXPECT_EQ (note.IsStemUp(), up) << i;
-            int x = note.GetStemGeometry (space, items).x;
-            if (bars[i] > 0)
-                x += items.GetSpanEndX (bars[i], note.slot, 0) - items.SlotToX (note.slot);
-            int outer = note.Head (0).sPos;
-            for (int h = 1; h < note.GetHeadCount(); ++h)
-                outer = up ? std::max (outer, (int) note.Head (h).sPos) : std::min (outer, (int) note.Head (h).sPos);
-            // The stem runs from its head to the beam line, two spaces at least beyond the head.
-            const int lineY = CBeam::LineY (ends, x), headY = items.StaffPosToY (outer, beam.GetStaff());
-            if (up)
-                EXPECT_LE (lineY, headY - 2 * space) << "note " << i;
-            else
-                EXPECT_GE (lineY, headY + 2 * space) << "note " << i;
-        }
+TEST_F (BeamCommands, ABeamOverABarLineIsFittedAgainAfterEachPitchEditOfItsNotes)
+{
+    BeamManuallyOverTheBarLine();
+    Note (0, 1, 1).Head (0).SetAccidental (kAccSharp); // respelled as a flat a step higher
+    const auto before = ScoreXml (score);
+    // Each edit on one note, after the bar line or before it; undo gives back the notes
+    // and stems of both measures.
+    struct Case
+    {
+        const char* what;
+        int bar, note;
+        std::function<bool()> edit;
+    };
+    const auto run = [this] (auto task, int cmd, const char* name)
+    {
+        if (! task->Start (&score, name, cmd, -1))
+            return false;
+        CUndoList (score).DoTask (std::move (task));
+        return score.GetUndoCount() == 1;
+    };
+    const auto octave = [&] { return run (std::make_unique<CTransposeTask>(), cmd::UpAnOctave, "Transpose"); };
+    const Case cases[] = {
+        { "up an octave after the bar line", 1, 0, octave },
+        { "up an octave before the bar line", 0, 2, octave },
+        { "respelled", 1, 1,
+          [&]
+          {
+              Note (0, 1, 1).Head (0).SetSelected (true);
+              return run (std::make_unique<CEnharmonicTask>(), cmd::Enharmonic, "Respell");
+          } },
+        { "a bass clef at the bar line", 1, 0,
+          [&]
+          {
+              // The tool's own step, undone by its rollback below.
+              auto tool = std::make_unique<CClefTool>();
+              TScorePos at;
+              at.track = 0, at.bar = 1, at.slot = 0, at.clock = 0;
+              if (! tool->BeginInsert (&score, "Insert Clef", at, 1) || tool->CreateItem() == nullptr)
+                  return false;
+              tool->SetChanged();
+              CUndoList (score).AddTask (std::move (tool));
+              return true;
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        DeselectEverything();
+        SelectNotes (0, c.bar, { c.note });
+        const int startPos = Note (0, c.bar, c.note).Head (0).sPos;
+        ASSERT_TRUE (c.edit());
+        EXPECT_NE (Note (0, c.bar, c.note).Head (0).sPos, startPos);
+        ExpectTheBeamOverTheBarLineMeetsEveryStem();
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
+    }
+}
+
+TEST_F (BeamCommands, ClearingABeamOverABarLineFreesItsNotesInEveryMeasure)
+{
+    BeamManuallyOverTheBarLine();
+    const auto before = ScoreXml (score);
+    // The beam itself, or the first measure's notes under it.
+    for (const bool notes : { false, true })
+    {
+        SCOPED_TRACE (notes);
+        DeselectEverything();
+        if (notes)
+            SelectNotes (0, 0, { 2, 3 });
+        else
+            score.selection.ExtendBounds (*Beams (0, 0)[0], -1, score.GetTrkBar (0, 0));
+        ASSERT_TRUE (Run<CDeleteTask> (EditCommand::kClear, "Clear"));
+        EXPECT_TRUE (Beams (0, 0).empty());
+        for (int k : { 0, 1 })
+            EXPECT_FALSE (Note (0, 1, k).HasBeam() || Note (0, 1, k).HasRhythm (CRawHead::kHasCrossBeam)) << k;
         CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), before);
         score.ClearUndoList();

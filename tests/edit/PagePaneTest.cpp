@@ -9,6 +9,8 @@
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "items/AutoBeam.h"
+#include "items/Beam.h"
 #include "items/Bend.h"
 #include "items/DrawContext.h"
 #include "items/Dynamic.h"
@@ -80,6 +82,51 @@ TEST_F (PagePaneTest, DraggingANoteUpRaisesItAsOneUndoStep)
     EXPECT_EQ (ScoreXml (score), before);
     CUndoList (score).Redo();
     EXPECT_EQ (ScoreXml (score), after);
+}
+
+TEST_F (PagePaneTest, DraggingANoteUnderABeamFromTheMeasureBeforePlacesThatBeamAgain)
+{
+    ASSERT_EQ (score.bars[0].GetLine(), score.bars[1].GetLine());
+    // Eighths: two at the end of measure 0 and two at the start of measure 1 under one beam.
+    const std::vector<int> clocks[2] = { { 0, 960, 1440, 1680 }, { 0, 240, 960 } };
+    for (int b : { 0, 1 })
+    {
+        auto& cell = *score.GetTrkBar (0, b);
+        cell.MarkAllDeleted();
+        cell.Compact();
+        for (const int clock : clocks[b])
+            cell.AddItem (*TRecord (ItemType::kNote, clock, 0, 67, -1, 4));
+        cell.RecalcClocks();
+    }
+    score.Relayout();
+    auto& first = *score.GetTrkBar (0, 0);
+    const CCellItemContext items (first);
+    BeginAutoBeam (first.Items(), score.GetBar (0)->meter, false, 0, 0, items);
+    for (int k : { 2, 3 })
+        AddBeamCandidate (static_cast<CRawHead*> (Items (score, 0, 0, ItemType::kNote)[(size_t) k]));
+    for (int k : { 0, 1 })
+        AddBeamCandidate (static_cast<CRawHead*> (Items (score, 0, 1, ItemType::kNote)[(size_t) k]), 1,
+                          &score.GetTrkBar (0, 1)->Items());
+    ASSERT_TRUE (MakeBeamGroup (false));
+    BeamContext().Reset();
+    score.Relayout();
+    const auto beamEnds = [&]
+    {
+        const auto beams = Items (score, 0, 0, ItemType::kBeam);
+        EXPECT_EQ (beams.size(), 1u);
+        const CCellItemContext context (*score.GetTrkBar (0, 0));
+        return beams.empty() ? CBeam::TEnds {} : static_cast<CBeam*> (beams[0])->GetSegmentEnds (context.GetSpaceSize(), context);
+    };
+    const auto was = beamEnds();
+    const auto before = ScoreXml (score);
+    const auto p = NotePoint (0, 1);
+    Gesture (p, p - juce::Point<int> (0, 40), juce::ModifierKeys::leftButtonModifier);
+    ASSERT_GT (Pitch (0, 1), 67);
+    const auto now = beamEnds();
+    EXPECT_TRUE (now.start != was.start || now.end != was.end) << "the beam is placed over the raised note";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
 }
 
 TEST_F (PagePaneTest, PressingANoteOfAPercussiveTrackNamesItsPitch)

@@ -10,6 +10,7 @@
 #include "exchange/PartExtraction.h"
 #include "model/Bar.h"
 #include "model/ModelState.h"
+#include "model/PartInfo.h"
 #include "util/CommandIds.h"
 
 using namespace kantorel;
@@ -120,4 +121,62 @@ TEST_F (PartViewUndo, AFlipInThePartIsUndone)
     EXPECT_EQ (DocumentXml (*part), partBefore);
     RedoTask();
     EXPECT_EQ (DocumentXml (*part), partAfter);
+}
+
+// The part view is built again after its step: undo and redo reach the view shown now
+// for the same part, and the part's record (its own layout settings) comes back with it.
+TEST_F (PartViewUndo, AnOlderStepReachesThePartViewBuiltAgain)
+{
+    // A task of the part view that changes the part's record as well as its break.
+    class CRecordAndBreak final : public CScoreTask
+    {
+    public:
+        void Execute() override
+        {
+            if (auto* record = score->GetPartRecord())
+                record->minMulti = 7;
+            score->SetBreak (2, 0, 1, 0);
+            undoable = true;
+            SetChanged();
+        }
+    };
+    const int minMulti = score.GetPart (1)->minMulti;
+    ASSERT_NE (minMulti, 7);
+    const auto fullBefore = DocumentXml (score);
+    auto task = std::make_unique<CRecordAndBreak>();
+    ASSERT_TRUE (task->Begin (part, "Enter Break"));
+    CUndoList (*part).DoTask (std::move (task));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (score.GetPart (1)->minMulti, 7);
+
+    // Shown again, built anew: the new view takes the break from the full score.
+    score.MakeCurrent();
+    documents.Remove (1);
+    ASSERT_TRUE (ExtractParts (score, documents, 1));
+    part = documents.Get (1);
+    score.shownPart = 1;
+    part->MakeCurrent();
+    ASSERT_EQ (part->bars[1].lineBreak, 2);
+
+    UndoTask();
+    EXPECT_EQ (DocumentXml (score), fullBefore);
+    EXPECT_EQ (score.GetPart (1)->minMulti, minMulti);
+    EXPECT_EQ (part->bars[1].lineBreak, 0) << "the view shown takes the undo";
+    EXPECT_EQ (part->bars[1].GetLine(), part->bars[2].GetLine()) << "measures 1 and 2 share a system again";
+    RedoTask();
+    EXPECT_EQ (score.GetPart (1)->minMulti, 7);
+    EXPECT_EQ (part->bars[1].lineBreak, 2);
+    EXPECT_NE (part->bars[1].GetLine(), part->bars[2].GetLine());
+}
+
+// A step whose task left the part's record alone gives back nothing of it: what the
+// record took later, outside the list (the layout panel's part settings), stays.
+TEST_F (PartViewUndo, AStepThatLeftTheRecordAloneKeepsItsLaterSettings)
+{
+    DispatchCommand (cmd::SystemBreakAfterMeasure, 0);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    score.GetPart (1)->minMulti = 9;
+    UndoTask();
+    EXPECT_EQ (part->bars[1].lineBreak, 0);
+    EXPECT_EQ (score.GetPart (1)->minMulti, 9);
 }
