@@ -102,6 +102,22 @@ bool CDialog::CDlgFrame::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void CDialog::CDlgFrame::focusOfChildComponentChanged (FocusChangeType)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && focused != this && isParentOf (focused))
+        focusedControl = focused;
+}
+
+void CDialog::CDlgFrame::focusGained (FocusChangeType)
+{
+    // The window's first activation after a click inside it hands the keys to the window
+    // itself, after the click has given them to a control: they go back to that control.
+    if (auto* control = focusedControl.getComponent();
+        control != nullptr && control->isShowing() && control->getWantsKeyboardFocus() && isParentOf (control))
+        control->grabKeyboardFocus();
+}
+
 void CDialog::CDlgFrame::resized()
 {
     if (hosted != nullptr)

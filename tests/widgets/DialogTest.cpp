@@ -143,6 +143,31 @@ TEST (Dialog, FocusTimerOpensTheFocusLabel)
     EXPECT_FALSE (dialog.isTimerRunning());
 }
 
+// A click in a dialog that is not yet the active window gives the keys to the clicked
+// control; the window's activation that follows must not take them back to the frame.
+TEST (Dialog, TheWindowsActivationLeavesTheKeysWithTheClickedControl)
+{
+    TestDialog dialog;
+    juce::TextEditor field;
+    dialog.addAndMakeVisible (field);
+    field.setBounds (10, 10, 100, 20);
+    bool given = false, fieldKept = false;
+    runWith (dialog, [&] {
+        juce::Timer::callAfterDelay (200, [&] {
+            dialog.frame.grabKeyboardFocus();
+            field.grabKeyboardFocus();
+            given = field.hasKeyboardFocus (false);
+            if (auto* peer = dialog.frame.getPeer())
+                peer->handleFocusGain();
+            fieldKept = field.hasKeyboardFocus (false);
+            dialog.EndModal (0);
+        });
+    });
+    if (! given)
+        GTEST_SKIP() << "the display gives the dialog no keyboard focus";
+    EXPECT_TRUE (fieldKept);
+}
+
 TEST (Dialog, ModalFilterLetsTheMainWindowThrough)
 {
     juce::Component mainWindow, other;
