@@ -31,6 +31,8 @@ CDialog::CDlgFrame::CDlgFrame (CDialog& d) : hosted (&d), dialog (&d)
     setOpaque (false);
     addAndMakeVisible (d);
     setWantsKeyboardFocus (true);
+    focusKeeper.frame = this;
+    addMouseListener (&focusKeeper, true);
     addToDesktop (juce::ComponentPeer::windowIsTemporary);
 }
 
@@ -38,6 +40,7 @@ CDialog::CDlgFrame::~CDlgFrame()
 {
     if (Widgets().currentDialogFrame == this)
         Widgets().currentDialogFrame = nullptr;
+    removeMouseListener (&focusKeeper);
     removeFromDesktop();
 }
 
@@ -102,11 +105,11 @@ bool CDialog::CDlgFrame::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void CDialog::CDlgFrame::focusOfChildComponentChanged (FocusChangeType)
+void CDialog::CDlgFrame::CFocusKeeper::mouseDown (const juce::MouseEvent&)
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused != nullptr && focused != this && isParentOf (focused))
-        focusedControl = focused;
+    if (frame != nullptr && focused != nullptr && focused != frame && frame->isParentOf (focused))
+        frame->focusedControl = focused;
 }
 
 void CDialog::CDlgFrame::focusGained (FocusChangeType)

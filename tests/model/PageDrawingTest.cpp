@@ -1006,8 +1006,12 @@ TEST_F (PageDrawing, BeforeTheBarlineInsideASystemOnlyTheCancellingNaturalsAreDr
     EXPECT_EQ (GlyphCount (0xE262), 0);
 
     // One sharp to two cancels nothing: nothing stands before the barline.
-    keyIn (0)->InitKeySig (8, 0, 0);
+    if (auto* k = keyIn (0))
+        k->InitKeySig (8, 0, 0);
+    else if (auto* again = static_cast<CKeySig*> (score.GetTrkBar (0, 0)->NewItem (CKeySig::kType, 0)))
+        again->InitKeySig (8, 0, 0);
     change = keyIn (2);
+    ASSERT_NE (change, nullptr);
     change->InitKeySig (9, 0, 0);
     change->flags = CKeySig::kWarning | CKeySig::kBeforeBar;
     change->SetCancelType (1);

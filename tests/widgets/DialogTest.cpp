@@ -154,11 +154,21 @@ TEST (Dialog, TheWindowsActivationLeavesTheKeysWithTheClickedControl)
     bool given = false, fieldKept = false;
     runWith (dialog, [&] {
         juce::Timer::callAfterDelay (200, [&] {
-            dialog.frame.grabKeyboardFocus();
-            field.grabKeyboardFocus();
+            auto* peer = dialog.frame.getPeer();
+            if (peer == nullptr)
+                return dialog.EndModal (0);
+            const auto at = dialog.frame.getLocalPoint (&field, juce::Point<int> (20, 10)).toFloat();
+            const auto press = [&] (juce::ModifierKeys mods, int64_t ms)
+            {
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, ms);
+            };
+            const auto now = juce::Time::currentTimeMillis();
+            press (juce::ModifierKeys().withFlags (juce::ModifierKeys::leftButtonModifier), now);
+            press ({}, now + 10);
             given = field.hasKeyboardFocus (false);
-            if (auto* peer = dialog.frame.getPeer())
-                peer->handleFocusGain();
+            peer->handleFocusGain();
             fieldKept = field.hasKeyboardFocus (false);
             dialog.EndModal (0);
         });
