@@ -381,10 +381,19 @@ bool CDialog::keyPressed (const juce::KeyPress& key)
 
 void CDialog::timerCallback()
 {
+    // The control is also noted as the frame's: a window that becomes active only later
+    // hands the keys to it then.
     if (focusLabel != nullptr)
+    {
         focusLabel->showEditor();
+        if (auto* editor = focusLabel->getCurrentTextEditor())
+            frame.focusedControl = editor;
+    }
     if (focusComponent != nullptr)
+    {
+        frame.focusedControl = focusComponent;
         focusComponent->grabKeyboardFocus();
+    }
     stopTimer();
 }
 } // namespace kantorel

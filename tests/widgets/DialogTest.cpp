@@ -178,6 +178,30 @@ TEST (Dialog, TheWindowsActivationLeavesTheKeysWithTheClickedControl)
     EXPECT_TRUE (fieldKept);
 }
 
+// The control a dialog opens with keeps the keys when the window becomes active after it.
+TEST (Dialog, TheFocusControlKeepsTheKeysWhenTheWindowBecomesActiveLater)
+{
+    TestDialog dialog;
+    juce::TextEditor field;
+    dialog.addAndMakeVisible (field);
+    field.setBounds (10, 10, 100, 20);
+    dialog.focusComponent = &field;
+    dialog.startTimer (50);
+    bool given = false, fieldKept = false;
+    runWith (dialog, [&] {
+        juce::Timer::callAfterDelay (300, [&] {
+            given = field.hasKeyboardFocus (false);
+            if (auto* peer = dialog.frame.getPeer())
+                peer->handleFocusGain();
+            fieldKept = field.hasKeyboardFocus (false);
+            dialog.EndModal (0);
+        });
+    });
+    if (! given)
+        GTEST_SKIP() << "the display gives the dialog no keyboard focus";
+    EXPECT_TRUE (fieldKept);
+}
+
 TEST (Dialog, ModalFilterLetsTheMainWindowThrough)
 {
     juce::Component mainWindow, other;
