@@ -124,7 +124,10 @@ TEST_F (ProgressTest, TheKeysGoBackToTheWindowThatHadThemAfterTheImport)
     Watch (-1);
     EXPECT_EQ (Import (TwoParts()), kImportOk);
     ASSERT_TRUE (seen.contains ("Converting test"));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    // The display answers the window's activation a little later.
+    const auto back = juce::Time::getMillisecondCounter() + 2000;
+    while (! field.hasKeyboardFocus (false) && juce::Time::getMillisecondCounter() < back)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_TRUE (field.hasKeyboardFocus (false));
     window.removeFromDesktop();
 }
