@@ -78,6 +78,8 @@ void CImportProgress::Show (const juce::String& text)
     // Without a display there is nothing to show; the import runs as in batch mode.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
+    if (keys == nullptr)
+        keys = std::make_unique<CModalFocus>();
     window = std::make_unique<CProgressDlg> (text);
     window->Show();
 }
@@ -94,6 +96,8 @@ bool CImportProgress::Update (const juce::String& text, double fraction)
 
 void CImportProgress::Close()
 {
+    // The window that took the keys goes first; then the keys go back.
     window.reset();
+    keys.reset();
 }
 } // namespace kantorel

@@ -5,6 +5,7 @@
 // Cancel can be pressed. CImportProgress is what the importers are given.
 
 #include "exchange/MusicXmlReader.h"
+#include "widgets/ModalFocus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,7 +38,8 @@ private:
 };
 
 // The importers' progress window: Show opens a CProgressDlg titled with the text, Update
-// reports to it, Close takes it down. A cancel is answered at the next update.
+// reports to it, Close takes it down and hands the keys back to the window that had them.
+// A cancel is answered at the next update.
 class CImportProgress : public IImportProgress
 {
 public:
@@ -48,6 +50,7 @@ public:
     CProgressDlg* Window() const { return window.get(); }
 
 private:
+    std::unique_ptr<CModalFocus> keys; // goes after the window
     std::unique_ptr<CProgressDlg> window;
 };
 } // namespace kantorel

@@ -508,6 +508,9 @@ CTextEditDlg::CTextEditDlg (CText& scratch, int spacePageUnits)
     ShowFontInControls (font);
     ApplyTextToItem();
     field.Select ((int) field.chars.size(), (int) field.chars.size());
+    // The text is typed at once: the field takes the keys when the dialog has opened.
+    focusComponent = &field;
+    startTimer (100);
 }
 
 int CTextEditDlg::Run (const juce::String& title, juce::Rectangle<int> beside)

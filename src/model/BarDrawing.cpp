@@ -674,8 +674,11 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
             // In the staff's music font, whatever the drawing before left set.
             artist.SetMusicFont ((int32_t) staff->ScaleToView (at, (float) FontTable().musicFont.size), -1);
             const int cancel = k.CancelType();
-            const int w = staff->DrawKeySignature (artist, at, x, k.Key(), k.PrevKey(), staff->GetClef (sub), cancel, 2,
-                                                   false, sub, -1);
+            // At a system break the whole courtesy key stands after the system; inside a
+            // system only the cancelling naturals stand before the barline, ending at x
+            // (the key itself is drawn by its item after the barline).
+            const int w = staff->DrawKeySignature (artist, at, x, k.Key(), k.PrevKey(), staff->GetClef (sub), cancel,
+                                                   breakAfter ? 2 : 0, !breakAfter, sub, -1);
             widest = std::max (widest, s > 0 ? w / s + 1 : 0);
         }
     }

@@ -84,7 +84,7 @@ bool TiedIn (const CBarItem& note)
 struct TTarget
 {
     bool found = false;
-    int bar = 0, slot = 0, clock = 0;
+    int bar = 0, slot = 0, clock = 0, staff = 0; // staff: the target's part of the track
 };
 
 TTarget NextTarget (CScore& score, const TLyricPlacing& at, int bar, int boundSlot, bool markDeleted,
@@ -102,6 +102,7 @@ TTarget NextTarget (CScore& score, const TLyricPlacing& at, int bar, int boundSl
     t.bar = found;
     t.slot = SlotOfItem (*item);
     t.clock = item->GetClock();
+    t.staff = item->GetStaff();
     if (found != bar || markDeleted)
         if (! enter (found))
             return {};
@@ -178,7 +179,8 @@ TLyricResult PlaceLyrics (CScore& score, const TLyricPlacing& at, const std::vec
                 break;
             r->InitItem (at.voice.voice, t.clock, t.slot);
             auto& lyric = static_cast<CLyric&> (*r);
-            lyric.SetStaff (at.voice.staff);
+            // A search over every staff of the track (-1) puts the syllable on its note's staff.
+            lyric.SetStaff (at.voice.staff >= 0 ? at.voice.staff : t.staff);
             lyric.verse = (int16_t) juce::jlimit (0, 31, at.verse);
             lyric.lyricFlags = (uint8_t) ((hyphen ? CLyric::kIsDash : 0) | (extender ? CLyric::kHasUnderline : 0)
                                           | (verseNumber ? CLyric::kShowVerse : 0));

@@ -31,6 +31,8 @@ CDialog::CDlgFrame::CDlgFrame (CDialog& d) : hosted (&d), dialog (&d)
     setOpaque (false);
     addAndMakeVisible (d);
     setWantsKeyboardFocus (true);
+    focusKeeper.frame = this;
+    addMouseListener (&focusKeeper, true);
     addToDesktop (juce::ComponentPeer::windowIsTemporary);
 }
 
@@ -38,6 +40,7 @@ CDialog::CDlgFrame::~CDlgFrame()
 {
     if (Widgets().currentDialogFrame == this)
         Widgets().currentDialogFrame = nullptr;
+    removeMouseListener (&focusKeeper);
     removeFromDesktop();
 }
 
@@ -100,6 +103,22 @@ bool CDialog::CDlgFrame::keyPressed (const juce::KeyPress& key)
     if (dialog != nullptr && focused != dialog && ! dialog->isParentOf (focused))
         dialog->keyPressed (key);
     return false;
+}
+
+void CDialog::CDlgFrame::CFocusKeeper::mouseDown (const juce::MouseEvent&)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (frame != nullptr && focused != nullptr && focused != frame && frame->isParentOf (focused))
+        frame->focusedControl = focused;
+}
+
+void CDialog::CDlgFrame::focusGained (FocusChangeType)
+{
+    // The window's first activation after a click inside it hands the keys to the window
+    // itself, after the click has given them to a control: they go back to that control.
+    if (auto* control = focusedControl.getComponent();
+        control != nullptr && control->isShowing() && control->getWantsKeyboardFocus() && isParentOf (control))
+        control->grabKeyboardFocus();
 }
 
 void CDialog::CDlgFrame::resized()
@@ -362,10 +381,19 @@ bool CDialog::keyPressed (const juce::KeyPress& key)
 
 void CDialog::timerCallback()
 {
+    // The control is also noted as the frame's: a window that becomes active only later
+    // hands the keys to it then.
     if (focusLabel != nullptr)
+    {
         focusLabel->showEditor();
+        if (auto* editor = focusLabel->getCurrentTextEditor())
+            frame.focusedControl = editor;
+    }
     if (focusComponent != nullptr)
+    {
+        frame.focusedControl = focusComponent;
         focusComponent->grabKeyboardFocus();
+    }
     stopTimer();
 }
 } // namespace kantorel

@@ -25,6 +25,15 @@ public:
         juce::Point<int> dragOrigin;          // frame position at the last press
         juce::Point<float> arrowTip;          // screen point the arrow ends at
         bool dismiss = false;                 // a click outside cancels the dialog
+        juce::Component::SafePointer<juce::Component> focusedControl; // the control a click gave the keys to
+
+        // Notes, on every press inside the frame, which control the press gave the keys to.
+        struct CFocusKeeper : juce::MouseListener
+        {
+            CDlgFrame* frame = nullptr;
+            void mouseDown (const juce::MouseEvent& e) override;
+        };
+        CFocusKeeper focusKeeper;
 
         bool HasArrow() const { return target.getWidth() >= 1 && target.getHeight() >= 1; }
 
@@ -32,6 +41,7 @@ public:
         void mouseDrag (const juce::MouseEvent& e) override;
         void paint (juce::Graphics& g) override;
         bool keyPressed (const juce::KeyPress& key) override;
+        void focusGained (FocusChangeType cause) override;
         void resized() override;
         bool canModalEventBeSentToComponent (const juce::Component* target) override;
         void inputAttemptWhenModal() override;

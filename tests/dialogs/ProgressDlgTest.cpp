@@ -99,3 +99,35 @@ TEST (ProgressDlg, ReportsAnswerFalseOnceCancelWasPressed)
     CProgressDlg::Pump (20);
     EXPECT_FALSE (again.SetProgress (0.5, "Formatting Score"));
 }
+
+// The window took the keys from the window the user was typing in; once the import is done
+// they go back there (the menu keys of the main window stopped working after an import).
+TEST_F (ProgressTest, TheKeysGoBackToTheWindowThatHadThemAfterTheImport)
+{
+    juce::Component window;
+    juce::TextEditor field;
+    window.setBounds (100, 100, 300, 200);
+    window.addAndMakeVisible (field);
+    field.setBounds (10, 10, 200, 24);
+    window.setWantsKeyboardFocus (true);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    const auto until = juce::Time::getMillisecondCounter() + 2000;
+    while (! field.hasKeyboardFocus (false) && juce::Time::getMillisecondCounter() < until)
+    {
+        window.toFront (true);
+        field.grabKeyboardFocus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    if (! field.hasKeyboardFocus (false))
+        GTEST_SKIP() << "the display gives the window no keyboard focus";
+    Watch (-1);
+    EXPECT_EQ (Import (TwoParts()), kImportOk);
+    ASSERT_TRUE (seen.contains ("Converting test"));
+    // The display answers the window's activation a little later.
+    const auto back = juce::Time::getMillisecondCounter() + 2000;
+    while (! field.hasKeyboardFocus (false) && juce::Time::getMillisecondCounter() < back)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+    window.removeFromDesktop();
+}

@@ -384,6 +384,21 @@ TEST_F (TextItemEditorTest, TheScoreShowsTheTextAsItIsTyped)
     TextDialogs().refresh = nullptr;
 }
 
+// The dialog opens with its field taking the keys, so that the text is typed at once.
+TEST_F (TextItemEditorTest, TheFieldTakesTheKeysWhenTheDialogOpens)
+{
+    bool toField = false, timer = false;
+    answer = [&] (CTextEditDlg& d)
+    {
+        toField = d.focusComponent == &d.field;
+        timer = d.isTimerRunning();
+        return 0;
+    };
+    ASSERT_TRUE (Open());
+    EXPECT_TRUE (toField);
+    EXPECT_TRUE (timer);
+}
+
 // A click with the page-text tool: the text stands where the page was clicked, on that
 // page only, first in the page items, as one step; empty or cancelled, nothing is left.
 TEST_F (TextItemEditorTest, APageTextIsTypedAtTheClick)

@@ -948,6 +948,64 @@ TEST_F (PageDrawing, BarlinesAfterAnEndRepeatAndCourtesyKeysAtABreak)
     EXPECT_EQ (sharps[0], (double) x);
 }
 
+// A key change inside a system set to cancel "Before bar line": only the cancelling
+// naturals stand before the barline, ending left of it; the new key is its item's to draw
+// after the barline (it was drawn a second time over the barline).
+TEST_F (PageDrawing, BeforeTheBarlineInsideASystemOnlyTheCancellingNaturalsAreDrawn)
+{
+    Build (1, 8, 4);
+    const auto keyIn = [this] (int bar) -> CKeySig*
+    {
+        for (auto* i = score.GetTrkBar (0, bar)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (0, bar)->Items().NextLive (i))
+            if (i->type == CKeySig::kType)
+                return static_cast<CKeySig*> (i);
+        return nullptr;
+    };
+    auto* first = static_cast<CKeySig*> (score.GetTrkBar (0, 0)->NewItem (CKeySig::kType, 0));
+    auto* change = static_cast<CKeySig*> (score.GetTrkBar (0, 2)->NewItem (CKeySig::kType, 0));
+    ASSERT_TRUE (first != nullptr && change != nullptr);
+    first->InitKeySig (10, 0, 0);
+    change->InitKeySig (0, 0, 0);
+    change->flags = CKeySig::kWarning | CKeySig::kBeforeBar;
+    change->SetCancelType (1);
+    score.Relayout();
+    change = keyIn (2);
+    ASSERT_NE (change, nullptr);
+    ASSERT_EQ (change->PrevKey(), 10);
+    score.bars[1].SetFlag (CBar::kHasWarning, true);
+    artist.clear();
+    score.bars[1].Draw (artist);
+    score.bars[1].SetDrawContext();
+    const double barline = GetBarRightX (score.bars[1]);
+    int naturals = 0;
+    for (auto& c : artist.calls ("DrawGlyph"))
+        if (c.code == 0xE261)
+        {
+            ++naturals;
+            EXPECT_LT (c.arg (0), barline);
+        }
+    EXPECT_EQ (naturals, 3) << artist.dump();
+    EXPECT_EQ (GlyphCount (0xE262), 0);
+
+    // One sharp to two cancels nothing: nothing stands before the barline.
+    if (auto* k = keyIn (0))
+        k->InitKeySig (8, 0, 0);
+    else if (auto* again = static_cast<CKeySig*> (score.GetTrkBar (0, 0)->NewItem (CKeySig::kType, 0)))
+        again->InitKeySig (8, 0, 0);
+    change = keyIn (2);
+    ASSERT_NE (change, nullptr);
+    change->InitKeySig (9, 0, 0);
+    change->flags = CKeySig::kWarning | CKeySig::kBeforeBar;
+    change->SetCancelType (1);
+    score.Relayout();
+    ASSERT_EQ (keyIn (2)->PrevKey(), 8);
+    score.bars[1].SetFlag (CBar::kHasWarning, true);
+    artist.clear();
+    score.bars[1].Draw (artist);
+    EXPECT_EQ (GlyphCount (0xE262), 0) << artist.dump();
+    EXPECT_EQ (GlyphCount (0xE261), 0);
+}
+
 TEST_F (PageDrawing, OnlyTheStavesMeetingTheRepaintedAreaAreDrawn)
 {
     Build (4, 8, 4);

@@ -362,6 +362,29 @@ TEST (LyricEntry, ATableOfTextsOnAScoreBuiltInCode)
     Model().Reset();
 }
 
+// Placed by the panel (any staff of the track), each syllable stands on its note's staff,
+// not on the search's "any staff" (which no staff has: the syllables were drawn far below).
+TEST (LyricEntry, SyllablesStandOnTheStaffOfTheirNotes)
+{
+    CScore score;
+    score.BuildEmpty (1, 1);
+    score.MakeCurrent();
+    FillQuarterNotes (score);
+    TLyricPlacing any;
+    any.voice = { -1, 0 };
+    PlaceLyrics (score, any, SplitSyllables ("a b"), {});
+    CBarItem* c = nullptr;
+    int lyrics = 0;
+    while (score.GetTrkBar (0, 0)->NextItem (c, { -1, 0 }))
+        if (c->type == ItemType::kLyric)
+        {
+            ++lyrics;
+            EXPECT_EQ (c->GetStaff(), 0);
+        }
+    EXPECT_EQ (lyrics, 2);
+    Model().Reset();
+}
+
 TEST (LyricEntry, SyllablesGoOnTheNotesAndLoadBack)
 {
     CScore score;

@@ -143,6 +143,65 @@ TEST (Dialog, FocusTimerOpensTheFocusLabel)
     EXPECT_FALSE (dialog.isTimerRunning());
 }
 
+// A click in a dialog that is not yet the active window gives the keys to the clicked
+// control; the window's activation that follows must not take them back to the frame.
+TEST (Dialog, TheWindowsActivationLeavesTheKeysWithTheClickedControl)
+{
+    TestDialog dialog;
+    juce::TextEditor field;
+    dialog.addAndMakeVisible (field);
+    field.setBounds (10, 10, 100, 20);
+    bool given = false, fieldKept = false;
+    runWith (dialog, [&] {
+        juce::Timer::callAfterDelay (200, [&] {
+            auto* peer = dialog.frame.getPeer();
+            if (peer == nullptr)
+                return dialog.EndModal (0);
+            const auto at = dialog.frame.getLocalPoint (&field, juce::Point<int> (20, 10)).toFloat();
+            const auto press = [&] (juce::ModifierKeys mods, int64_t ms)
+            {
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, ms);
+            };
+            const auto now = juce::Time::currentTimeMillis();
+            press (juce::ModifierKeys().withFlags (juce::ModifierKeys::leftButtonModifier), now);
+            press ({}, now + 10);
+            given = field.hasKeyboardFocus (false);
+            peer->handleFocusGain();
+            fieldKept = field.hasKeyboardFocus (false);
+            dialog.EndModal (0);
+        });
+    });
+    if (! given)
+        GTEST_SKIP() << "the display gives the dialog no keyboard focus";
+    EXPECT_TRUE (fieldKept);
+}
+
+// The control a dialog opens with keeps the keys when the window becomes active after it.
+TEST (Dialog, TheFocusControlKeepsTheKeysWhenTheWindowBecomesActiveLater)
+{
+    TestDialog dialog;
+    juce::TextEditor field;
+    dialog.addAndMakeVisible (field);
+    field.setBounds (10, 10, 100, 20);
+    dialog.focusComponent = &field;
+    dialog.startTimer (50);
+    bool given = false, fieldKept = false;
+    runWith (dialog, [&] {
+        juce::Timer::callAfterDelay (300, [&] {
+            given = field.hasKeyboardFocus (false);
+            if (auto* peer = dialog.frame.getPeer())
+                peer->handleFocusGain();
+            fieldKept = field.hasKeyboardFocus (false);
+            dialog.EndModal (0);
+        });
+    });
+    if (! given)
+        GTEST_SKIP() << "the display gives the dialog no keyboard focus";
+    EXPECT_TRUE (fieldKept);
+}
+
 TEST (Dialog, ModalFilterLetsTheMainWindowThrough)
 {
     juce::Component mainWindow, other;
