@@ -498,9 +498,11 @@ void CDragTask::OnRelease (TGesture& g)
     }
     // A slur's or bend's drag moved its offsets, and the drop has put it on its notes; a
     // pedal's handle drag moved one end only: each stays in its cell, the start where the
-    // drag left it. Other items go into the cell under the pointer.
+    // drag left it. Other items go into the cell under the pointer, except in a part view,
+    // where a drag changes the part offsets only and the item keeps its cell.
     const bool placed = ReanchorsOnDrop (*g.item) || (g.item->type == ItemType::kPedal && c.hit.part != kWholeItem);
-    if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type) && ! placed
+    const bool partView = score != nullptr && score->fullScore != nullptr && score->fullScore != score;
+    if (g.moved && cellItem && ! partView && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type) && ! placed
         && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
         MoveToDropCell (g);
     Refresh();

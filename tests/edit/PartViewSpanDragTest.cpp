@@ -5,6 +5,7 @@
 #include "edit/DragTask.h"
 #include "edit/UndoList.h"
 #include "exchange/PartExtraction.h"
+#include "items/Hairpin.h"
 #include "items/Slur.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
@@ -74,6 +75,23 @@ protected:
         score.Relayout();
         for (int type : { ItemType::kSlur, ItemType::kTie, ItemType::kTuplet })
             ASSERT_EQ (Items (score, kTrack, 1, type).size(), 1u) << type;
+        // Measure 2: a dynamic, a hairpin, a bend and a barre.
+        auto* other = score.GetTrkBar (kTrack, 2);
+        ASSERT_NE (other->AddItem (*TRecord (ItemType::kDynamic, 480)), nullptr);
+        {
+            TRecord record (ItemType::kHairpin, 960);
+            auto& hairpin = static_cast<CHairpin&> (*record.Bar());
+            hairpin.endSlot = 900;
+            ASSERT_NE (other->AddItem (hairpin), nullptr);
+        }
+        for (int type : { ItemType::kBend, ItemType::kBarre })
+        {
+            TRecord record (type, 0);
+            auto& bend = static_cast<CTieType&> (*record.Bar());
+            bend.endSlot = 700;
+            ASSERT_NE (other->AddItem (bend), nullptr);
+        }
+        score.Relayout();
         score.InitParts();
         ASSERT_GE (score.GetPartCount(), 2);
         ASSERT_TRUE (ExtractParts (score, documents, 1));
@@ -177,6 +195,60 @@ TEST_F (PartViewSpanDrag, ADragMovesThePartsDrawingAndUndoes)
         UndoTask();
         score.RemoveLastTask();
         ASSERT_EQ (score.GetUndoCount(), 0);
+    }
+}
+
+// Items that move their part offsets in a part view hand them to the full score's item,
+// one undo step there.
+TEST_F (PartViewSpanDrag, TheFullScoresItemTakesThePartOffsetsOfOtherSpanners)
+{
+    const std::pair<int, int> cases[] = {
+        { ItemType::kDynamic, kWholeItem },
+        { ItemType::kHairpin, kWholeItem },
+        { ItemType::kBend, kWholeItem },
+        { ItemType::kBend, CTieType::kEndHandle },
+        { ItemType::kBarre, kWholeItem },
+        { ItemType::kBarre, 1 },
+    };
+    // The record as bytes (not every one of these writes its part offsets to a file).
+    const auto bytes = [] (CScore& s, int t, int type)
+    {
+        const auto* i = Items (s, t, 2, type).at (0);
+        const auto* b = reinterpret_cast<const uint8_t*> (i);
+        return std::vector<uint8_t> (b, b + i->size);
+    };
+    for (const auto& [type, hitPart] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << type << " part " << hitPart);
+        ASSERT_EQ (Items (*part, 0, 2, type).size(), 1u);
+        const auto fullBefore = bytes (score, kTrack, type), partBefore = bytes (*part, 0, type);
+        {
+            CDragTask task (THit (true, hitPart));
+            auto* pressed = Items (*part, 0, 2, type)[0];
+            part->SetCurrent (0, 2, 0);
+            ASSERT_TRUE (task.BeginGesture (part, "Drag", pressed, true));
+            task.MouseDown ({ 300, 200 }, pressed);
+            task.MouseDrag ({ 340, 200 });
+            task.MouseDrag ({ 350, 224 });
+            task.MouseUp ({ 350, 224 });
+        }
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        const auto partAfter = bytes (*part, 0, type);
+        EXPECT_NE (partAfter, partBefore) << "the part's item moved";
+        // The full score's item takes the part offsets, and only them.
+        auto expected = fullBefore;
+        auto& probe = *reinterpret_cast<CBarItem*> (expected.data());
+        probe.Ops().CopyPartOffsets (probe, Items (*part, 0, 2, type)[0]);
+        EXPECT_NE (expected, fullBefore);
+        EXPECT_EQ (bytes (score, kTrack, type), expected);
+        UndoTask();
+        EXPECT_EQ (bytes (score, kTrack, type), fullBefore);
+        EXPECT_EQ (bytes (*part, 0, type), partBefore);
+        RedoTask();
+        EXPECT_EQ (bytes (*part, 0, type), partAfter);
+        EXPECT_EQ (bytes (score, kTrack, type), expected);
+        UndoTask();
+        score.RemoveLastTask();
     }
 }
 
