@@ -75,7 +75,7 @@ protected:
         score.Relayout();
         for (int type : { ItemType::kSlur, ItemType::kTie, ItemType::kTuplet })
             ASSERT_EQ (Items (score, kTrack, 1, type).size(), 1u) << type;
-        // Measure 2: a dynamic, a hairpin, a bend and a barre.
+        // Measure 2: a dynamic, a hairpin, a bend, a barre, a pedal and parentheses.
         auto* other = score.GetTrkBar (kTrack, 2);
         ASSERT_NE (other->AddItem (*TRecord (ItemType::kDynamic, 480)), nullptr);
         {
@@ -84,7 +84,7 @@ protected:
             hairpin.endSlot = 900;
             ASSERT_NE (other->AddItem (hairpin), nullptr);
         }
-        for (int type : { ItemType::kBend, ItemType::kBarre })
+        for (int type : { ItemType::kBend, ItemType::kBarre, ItemType::kPedal, ItemType::kGroup })
         {
             TRecord record (type, 0);
             auto& bend = static_cast<CTieType&> (*record.Bar());
@@ -209,6 +209,10 @@ TEST_F (PartViewSpanDrag, TheFullScoresItemTakesThePartOffsetsOfOtherSpanners)
         { ItemType::kBend, CTieType::kEndHandle },
         { ItemType::kBarre, kWholeItem },
         { ItemType::kBarre, 1 },
+        { ItemType::kPedal, kWholeItem },
+        { ItemType::kPedal, CTieType::kEndHandle },
+        { ItemType::kGroup, kWholeItem },
+        { ItemType::kGroup, 0 },
     };
     // The record as bytes (not every one of these writes its part offsets to a file).
     const auto bytes = [] (CScore& s, int t, int type)
