@@ -256,6 +256,24 @@ TEST_F (PartViewSpanDrag, TheFullScoresItemTakesThePartOffsetsOfOtherSpanners)
     }
 }
 
+// The number of a tuplet keeps its place in a part: dragging it there changes nothing and
+// leaves no step.
+TEST_F (PartViewSpanDrag, ATupletsNumberDraggedInThePartLeavesNoStep)
+{
+    const auto fullBefore = DocumentXml (score), partBefore = DocumentXml (*part);
+    {
+        CDragTask task (THit (true, 4));
+        auto* pressed = &Span (*part, 0, ItemType::kTuplet);
+        ASSERT_TRUE (task.BeginGesture (part, "Drag", pressed, true));
+        task.MouseDown ({ 300, 200 }, pressed);
+        task.MouseDrag ({ 340, 230 });
+        task.MouseUp ({ 340, 230 });
+    }
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (DocumentXml (score), fullBefore);
+    EXPECT_EQ (DocumentXml (*part), partBefore);
+}
+
 // A part built again from the full score draws the part offsets a drag stored there.
 TEST_F (PartViewSpanDrag, APartBuiltAgainDrawsTheStoredOffsets)
 {
