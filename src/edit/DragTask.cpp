@@ -50,6 +50,8 @@ public:
     {
         kept.push_back ({ t, b, item.type, item.clock, item.GetVoice(), n });
     }
+    // Whether no item of the full score took changed part offsets.
+    bool IsEmpty() const { return kept.empty(); }
     void Exchange() override
     {
         CScoreTask::Exchange();
@@ -357,8 +359,12 @@ void CDragTask::MouseUp (juce::Point<int> point)
     if (partView)
     {
         if (undoable && twin != nullptr)
-        {
             CopyPartOffsetsToFullScore (gesture);
+        // A drag that changed no part offset (a tuplet's number, which keeps its place in a
+        // part) leaves no step.
+        const auto* offsets = dynamic_cast<const CPartViewTwin*> (twin.get());
+        if (undoable && twin != nullptr && (offsets == nullptr || ! offsets->IsEmpty()))
+        {
             twin->SetChanged();
             CUndoList (*score->fullScore).AddTask (std::move (twin));
             score->currentTask = this;
@@ -498,9 +504,11 @@ void CDragTask::OnRelease (TGesture& g)
     }
     // A slur's or bend's drag moved its offsets, and the drop has put it on its notes; a
     // pedal's handle drag moved one end only: each stays in its cell, the start where the
-    // drag left it. Other items go into the cell under the pointer.
+    // drag left it. Other items go into the cell under the pointer, except in a part view,
+    // where a drag changes the part offsets only and the item keeps its cell.
     const bool placed = ReanchorsOnDrop (*g.item) || (g.item->type == ItemType::kPedal && c.hit.part != kWholeItem);
-    if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type) && ! placed
+    const bool partView = score != nullptr && score->fullScore != nullptr && score->fullScore != score;
+    if (g.moved && cellItem && ! partView && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type) && ! placed
         && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
         MoveToDropCell (g);
     Refresh();
@@ -536,8 +544,11 @@ bool CDragTask::CopyItemPartOffsetsToFullScore (CTrkBar& partCell, const CBarIte
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         if (same (*i) && nth-- == 0)
         {
+            const std::vector<uint8_t> before (reinterpret_cast<const uint8_t*> (i),
+                                               reinterpret_cast<const uint8_t*> (i) + i->size);
             i->Ops().CopyPartOffsets (*i, &dragged);
-            if (auto* keep = dynamic_cast<CPartViewTwin*> (twin.get()))
+            const bool changed = std::memcmp (before.data(), i, before.size()) != 0;
+            if (auto* keep = dynamic_cast<CPartViewTwin*> (twin.get()); keep != nullptr && changed)
                 keep->Keep (t, b, *i, n);
             return true;
         }

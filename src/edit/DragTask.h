@@ -91,11 +91,12 @@ protected:
     // A dropped cell item whose drop lies in another track or measure moves into that
     // cell (saved first), at the drop's clock and slot.
     void MoveToDropCell (TGesture& g);
-    // A dropped slur or bend that the drop re-places starts and ends on the notes of its
-    // staff and voice nearest to where its anchors were dropped (a slur's may be rests): it
-    // moves into the cell of the start note at that note's clock and slot, the horizontal
-    // offsets keep the drawn ends (and a bend's change points) where they lay, and the link
-    // flags leave the old notes (unless Ctrl copied it) for the new ones. Every cell it
+    // A dropped slur, bend or horizontal bracket that the drop re-places starts and ends on
+    // the notes of its staff and voice nearest to where its anchors were dropped (a slur's
+    // may be rests): it moves into the cell of the start note at that note's clock and slot,
+    // the horizontal offsets keep the drawn ends (and a bend's change points) where they
+    // lay, the link flags leave the old notes (unless Ctrl copied it) for the new ones, and
+    // a bracket's ends go just outside its new notes. Every cell it
     // changes is saved first. False (nothing changed) when no note lies there. `first` and
     // `last` are the dropped shape's end points, which a moved slur's offsets are corrected
     // to.
@@ -157,8 +158,8 @@ private:
 // range however far outside the pane it lies.
 juce::Point<int> PaneToDrawing (juce::Point<int> p);
 
-// Whether a drop that re-places the item also takes it to the nearest notes: slurs and
-// bends other than slides.
+// Whether a drop that re-places the item also takes it to the nearest notes: slurs, bends
+// other than slides and horizontal brackets.
 bool ReanchorsOnDrop (const CBarItem& item);
 
 // Registers the edit framework's drag tasks as the items' drag-task maker (at start-up).

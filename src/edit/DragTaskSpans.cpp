@@ -1,11 +1,12 @@
-// The re-anchoring of a dropped slur or bend: its ends go to the nearest notes of its staff
-// and voice, in the cells under the dropped anchors.
+// The re-anchoring of a dropped slur, bend or horizontal bracket: its ends go to the nearest
+// notes of its staff and voice, in the cells under the dropped anchors.
 
 #include "edit/DragTask.h"
 
 #include "edit/EditState.h"
 #include "items/ItemOps.h"
 #include "items/Bend.h"
+#include "items/Group.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
@@ -61,7 +62,8 @@ int LineRightX (CScore& s, CLine& line, int track)
 // The link flag of a slur (on a note or rest) or of a bend (on a note) at one end.
 void SetLink (int type, CBarItem* at, bool start, bool on)
 {
-    if (at == nullptr)
+    // Groups find their notes by slot and mark none.
+    if (at == nullptr || (type != ItemType::kSlur && type != ItemType::kBend))
         return;
     if (at->type == ItemType::kNote || at->type == ItemType::kRawNote)
     {
@@ -92,7 +94,8 @@ int OffsetReaching (int x, int estimate, XOf xOf)
 bool ReanchorsOnDrop (const CBarItem& item)
 {
     return item.type == ItemType::kSlur
-           || (item.type == ItemType::kBend && static_cast<const CBend&> (item).bendKind != CBend::kSlide);
+           || (item.type == ItemType::kBend && static_cast<const CBend&> (item).bendKind != CBend::kSlide)
+           || (item.type == ItemType::kGroup && static_cast<const CGroup&> (item).bendKind == CGroup::kHorizontalBracket);
 }
 
 bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint first, TPoint last)
@@ -247,6 +250,9 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
             else
                 old.cell->ValidateNoteLinks (*c);
     }
+    // A horizontal bracket's ends sit just outside its new notes.
+    if (type == ItemType::kGroup)
+        static_cast<CGroup&> (*spanner).AfterMove (1, at);
     // The curve lands where it was dropped, the new notes' end adjustments taken in.
     if (! spanner->Ops().SkipsDropCorrection (*spanner))
         spanner->CorrectDropOffsets (first, last, at);

@@ -159,6 +159,24 @@ void CBarre::Drag (TDragContext& c, const CItemContext& ctx)
     // The pointer moves in drawing units, the offsets count hundredths of a space.
     const int dx = ctx.FromUnits (c.dx), dy = ctx.FromUnits (c.dy);
     const int part = c.hit.part;
+    if (ctx.IsShowingPart())
+    {
+        // A part view moves the part offsets of the ends.
+        if (part == 0 || part == kWholeItem)
+        {
+            partOffsets[0] = Clamp16 (partOffsets[0] + dx);
+            partOffsets[1] = Clamp16 (partOffsets[1] + dy);
+        }
+        if (part == 1 || part == kWholeItem)
+        {
+            partOffsets[2] = Clamp16 (partOffsets[2] + dx);
+            if (GetSubtype() == 0 && !c.horizontalOnly)
+                partOffsets[3] = Clamp16 (partOffsets[3] + (part == 1 ? dy : 0));
+        }
+        if (part == kWholeItem)
+            partOffsets[3] = Clamp16 (partOffsets[3] + dy);
+        return;
+    }
     if (part == 1)
     {
         endHOffset = Clamp16 (endHOffset + dx);

@@ -338,6 +338,22 @@ void CBend::Drag (TDragContext& c, const CItemContext& ctx)
         return;
     }
     const int part = hitPart;
+    if (ctx.IsShowingPart())
+    {
+        // A part view moves the part offsets of the ends; the change points and texts
+        // have none and stay.
+        if (part == kWholeItem || part == 0)
+        {
+            partOffsets[0] = Clamp16 (partOffsets[0] + dx);
+            partOffsets[1] = Clamp16 (partOffsets[1] + dy);
+        }
+        if (part == kWholeItem || part == kEndHandle)
+        {
+            partOffsets[2] = Clamp16 (partOffsets[2] + dx);
+            partOffsets[3] = Clamp16 (partOffsets[3] + dy);
+        }
+        return;
+    }
     if (part == kWholeItem)
     {
         startHOffset = Clamp16 (startHOffset + dx);
@@ -502,6 +518,16 @@ int CBend::GetAnchorData (TPlayback& out) const
 {
     out = playback;
     return type == 35 ? 2 : 1;
+}
+
+void CBend::CopyPartOffsets (const CBarItem* source)
+{
+    if (source == this)
+        return;
+    if (source != nullptr && source->type == type && source->size >= (int) kFixedSize)
+        std::memcpy (partOffsets, static_cast<const CBend*> (source)->partOffsets, sizeof (partOffsets));
+    else
+        std::memset (partOffsets, 0, sizeof (partOffsets));
 }
 
 void CBend::SyncPartner (CBarItem& partner)

@@ -95,6 +95,8 @@ struct CBend : CTieType
     int GetAnchorData (TPlayback& out) const;
     void SetAnchorData (const TPlayback& in) { playback = in; }
     void SyncPartner (CBarItem& partner);
+    // Takes the part offsets of another item of its type, or clears them without one.
+    void CopyPartOffsets (const CBarItem* source);
 
     // The amount of a hit part: 0 and numMidPoints + 1 the item's own, k = 1..n point
     // k - 1, -(k + 2) point k; null for parts without an amount.

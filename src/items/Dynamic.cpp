@@ -11,6 +11,7 @@
 #include "util/Xml.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kantorel
 {
@@ -174,6 +175,16 @@ void CDynamic::OnMoved (int track, const CItemContext& ctx)
         ctrl = (int16_t) controller;
         playType = 1;
     }
+}
+
+void CDynamic::CopyPartOffsets (const CBarItem* source)
+{
+    if (source == this)
+        return;
+    if (source != nullptr && source->GetType() == kType)
+        std::memcpy (childOffset, static_cast<const CDynamic*> (source)->childOffset, sizeof (childOffset));
+    else
+        std::memset (childOffset, 0, sizeof (childOffset));
 }
 
 void CDynamic::SyncPartner (CBarItem& partner)

@@ -64,6 +64,8 @@ struct CDynamic : CBarItem
     void MoveTextBy (int dx, int dy);
     void OnMoved (int track, const CItemContext& ctx);
     void SyncPartner (CBarItem& partner);
+    // Takes the part offsets of another item of its type, or clears them without one.
+    void CopyPartOffsets (const CBarItem* source);
 
     int GetPlayType() const { return playType; }
     void SetPlayType (int v) { playType = (int16_t) v; }

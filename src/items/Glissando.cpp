@@ -294,6 +294,16 @@ void CGlissando::MarkDeleted (const CItemContext& ctx)
     CBarItem::MarkDeleted (ctx);
 }
 
+void CGlissando::CopyPartOffsets (const CBarItem* source)
+{
+    if (source == this)
+        return;
+    if (source != nullptr && source->type == kCode)
+        std::memcpy (childOffsets, static_cast<const CGlissando*> (source)->childOffsets, sizeof (childOffsets));
+    else
+        std::memset (childOffsets, 0, sizeof (childOffsets));
+}
+
 void CGlissando::SyncPartner (CBarItem& partner)
 {
     if (partner.type == kCode)

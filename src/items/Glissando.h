@@ -67,6 +67,8 @@ struct CGlissando : CTieType
     void MarkDeleted (const CItemContext& ctx);
     void Delete (const CItemContext& ctx) { MarkDeleted (ctx); }
     void SyncPartner (CBarItem& partner);
+    // Takes the part offsets of another item of its type, or clears them without one.
+    void CopyPartOffsets (const CBarItem* source);
 };
 #pragma pack(pop)
 

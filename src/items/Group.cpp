@@ -215,6 +215,40 @@ void CGroup::Drag (TDragContext& c, const CItemContext& ctx)
     // The pointer moves in drawing units, the offsets count hundredths of a space.
     const int dy = ctx.FromUnits (c.dy);
     auto growAmount = [this] (int by) { amount = (int8_t) juce::jlimit (kMinAmount, kMaxGlyphAmount, amount + by); };
+    if (ctx.IsShowingPart())
+    {
+        // A part view moves the part offsets of the ends; the sizes stay the full score's.
+        const int dx = ctx.FromUnits (c.dx);
+        const auto add = [] (int16_t& v, int d) { v = Clamp16 (v + d); };
+        if (part == kWholeItem)
+        {
+            add (partOffsets[0], dx);
+            add (partOffsets[2], dx);
+            add (partOffsets[1], dy);
+            add (partOffsets[3], dy);
+        }
+        else if (part == 0)
+        {
+            add (partOffsets[0], dx);
+            add (partOffsets[1], dy);
+        }
+        else if (bendKind == kHorizontalBracket || bendKind == kVerticalBracket)
+        {
+            add (partOffsets[2], dx);
+            add (partOffsets[3], dy);
+        }
+        else if (bendKind == kParentheses && part == 3)
+        {
+            add (partOffsets[2], dx);
+            add (partOffsets[1], dy);
+        }
+        // A vertical bracket's line stays upright; parentheses keep one height.
+        if (bendKind == kVerticalBracket)
+            partOffsets[2] = partOffsets[0];
+        if (bendKind == kParentheses)
+            partOffsets[3] = partOffsets[1];
+        return;
+    }
     if (part == kWholeItem)
     {
         slot = Clamp16 (slot + d);

@@ -265,6 +265,16 @@ void CGuitarFrame::OnClefChange (int fromKey, int toKey, int flag)
     SetChord (root, bass);
 }
 
+void CGuitarFrame::CopyPartOffsets (const CBarItem* source)
+{
+    if (source == this)
+        return;
+    if (source != nullptr && source->GetType() == kType)
+        std::memcpy (childOffset, static_cast<const CGuitarFrame*> (source)->childOffset, sizeof (childOffset));
+    else
+        std::memset (childOffset, 0, sizeof (childOffset));
+}
+
 void CGuitarFrame::SyncPartner (CBarItem& partner)
 {
     if (partner.GetType() == kType && &partner != this)

@@ -93,6 +93,8 @@ struct CGuitarFrame : CBarItem
     void OnKeyChange (int interval, int mode, const CItemContext& ctx);
     void OnClefChange (int fromKey, int toKey, int flag);
     void SyncPartner (CBarItem& partner);
+    // Takes the part offsets of another item of its type, or clears them without one.
+    void CopyPartOffsets (const CBarItem* source);
 
     // Non-virtual operations.
     void SetChord (int newRoot, int newBass);

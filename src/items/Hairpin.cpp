@@ -505,6 +505,16 @@ void CHairpin::OnMoved (int track, const CItemContext& ctx)
     }
 }
 
+void CHairpin::CopyPartOffsets (const CBarItem* source)
+{
+    if (source == this)
+        return;
+    if (source != nullptr && source->GetType() == kType)
+        std::memcpy (childOffsets, static_cast<const CHairpin*> (source)->childOffsets, sizeof (childOffsets));
+    else
+        std::memset (childOffsets, 0, sizeof (childOffsets));
+}
+
 void CHairpin::SyncPartner (CBarItem& partner)
 {
     if (partner.GetType() == kType && &partner != this)

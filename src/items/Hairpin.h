@@ -94,6 +94,8 @@ struct CHairpin : CBarItem
     void SetFont (const TFontDesc& f) { font = f; }
     void OnMoved (int track, const CItemContext& ctx);
     void SyncPartner (CBarItem& partner);
+    // Takes the part offsets of another item of its type, or clears them without one.
+    void CopyPartOffsets (const CBarItem* source);
 
     // Non-virtual.
     juce::String GetText() const;

@@ -147,6 +147,27 @@ void CPedal::Drag (TDragContext& c, const CItemContext& ctx)
     const auto& state = DragState();
     const int part = c.hit.part;
     const bool whole = part == kWholeItem;
+    if (ctx.IsShowingPart())
+    {
+        // A part view moves the part offsets of the ends; the change points, the amount
+        // and the place in time stay the full score's.
+        const bool linked = bendKind != kBracket;
+        if (whole || part == 0)
+        {
+            partOffsets[0] = Clamp16 (partOffsets[0] + dx);
+            partOffsets[1] = Clamp16 (partOffsets[1] + dy);
+        }
+        if (whole || part == kEndHandle)
+        {
+            partOffsets[2] = Clamp16 (partOffsets[2] + dx);
+            partOffsets[3] = Clamp16 (partOffsets[3] + dy);
+        }
+        if ((part == 0 && linked) || part == kLinePart)
+            partOffsets[3] = Clamp16 (partOffsets[3] + dy);
+        if ((part == kEndHandle && linked) || part == kLinePart)
+            partOffsets[1] = Clamp16 (partOffsets[1] + dy);
+        return;
+    }
     if (state.alt && !whole)
     {
         StepAmount (part, c.dy);

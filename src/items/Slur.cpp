@@ -49,6 +49,14 @@ int CSlur::GetShapePoints (TPoint* points, const CItemContext& ctx) const
     const bool above = IsAbove();
     auto px = [this, &ctx] (int pageUnits)
     { return (int) std::lround (PageToDrawing (*this, (float) pageUnits, ctx)); };
+    // A part view adds the part's own corrections: the ends' x in page units, their y and
+    // the control points' deltas as the main values count them.
+    const bool part = ctx.PartOffsetsApply();
+    if (part)
+    {
+        p0 += TPoint{px (childOffsets[0]), f.ToUnits (childOffsets[1])};
+        p3 += TPoint{px (childOffsets[2]), f.ToUnits (childOffsets[3])};
+    }
     const auto& services = ctx;
 
     if (auto* note = AsNotated (services.FindStartNote (*this)))
@@ -110,8 +118,8 @@ int CSlur::GetShapePoints (TPoint* points, const CItemContext& ctx) const
             }
         }
 
-    const int16_t cx[2] = {ctrlX0, ctrlX1};
-    const int16_t cy[2] = {ctrlY0, ctrlY1};
+    const int cx[2] = {ctrlX0 + (part ? childOffsets[4] : 0), ctrlX1 + (part ? childOffsets[5] : 0)};
+    const int cy[2] = {ctrlY0 + (part ? childOffsets[6] : 0), ctrlY1 + (part ? childOffsets[7] : 0)};
     points[0] = p0;
     // A short slur (a grace note's to its main note) arches no further from the line between
     // its ends than half its length, or half a space: a fixed height would make a deep loop.
@@ -517,59 +525,94 @@ void CSlur::DeleteLinks (const CItemContext& ctx)
     MarkDeleted (ctx);
 }
 
-void CSlur::DragBy (int target, int dx, int dy, int alongSpan, bool whole)
+namespace
 {
-    auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
+// The fields a slur drag changes: the slur's own, or its part offsets in a part view.
+struct TSlurDragFields
+{
+    int16_t *startH, *startV, *endH, *endV, *cx0, *cx1, *cy0, *cy1;
+};
+
+void DragSlurFields (const TSlurDragFields& f, int target, int dx, int dy, int alongSpan, bool whole)
+{
+    auto add = [] (int16_t* v, int d) { *v = (int16_t) juce::jlimit (-32768, 32767, *v + d); };
     if (whole)
     {
-        add (startHOffset, dx);
-        add (endHOffset, dx);
-        add (startVOffset, dy);
-        add (endVOffset, dy);
+        add (f.startH, dx);
+        add (f.endH, dx);
+        add (f.startV, dy);
+        add (f.endV, dy);
         return;
     }
     switch (target)
     {
         case 0:
-            add (startHOffset, dx);
-            add (startVOffset, dy);
-            add (ctrlY0, -dy);
-            add (ctrlY1, -dy);
+            add (f.startH, dx);
+            add (f.startV, dy);
+            add (f.cy0, -dy);
+            add (f.cy1, -dy);
             break;
         case 1:
-            add (ctrlX0, alongSpan / 2);
-            add (ctrlY0, dy);
+            add (f.cx0, alongSpan / 2);
+            add (f.cy0, dy);
             break;
         case 2:
-            add (ctrlX1, alongSpan / 2);
-            add (ctrlY1, dy);
+            add (f.cx1, alongSpan / 2);
+            add (f.cy1, dy);
             break;
         case 4:
-            add (ctrlX0, alongSpan / 2);
-            add (ctrlY0, dy);
-            add (ctrlX1, alongSpan / 2);
-            add (ctrlY1, dy);
+            add (f.cx0, alongSpan / 2);
+            add (f.cy0, dy);
+            add (f.cx1, alongSpan / 2);
+            add (f.cy1, dy);
             break;
-        case kEndHandle:
-            add (endHOffset, dx);
-            add (endVOffset, dy);
+        case CTieType::kEndHandle:
+            add (f.endH, dx);
+            add (f.endV, dy);
             break;
         default:
             break;
     }
 }
+} // namespace
+
+void CSlur::DragBy (int target, int dx, int dy, int alongSpan, bool whole)
+{
+    DragSlurFields ({&startHOffset, &startVOffset, &endHOffset, &endVOffset, &ctrlX0, &ctrlX1, &ctrlY0, &ctrlY1},
+                    target, dx, dy, alongSpan, whole);
+}
+
+void CSlur::DragPartBy (int target, int dx, int dy, int alongSpan, bool whole)
+{
+    int16_t* o = childOffsets;
+    DragSlurFields ({&o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7]}, target, dx, dy, alongSpan, whole);
+}
+
+bool CSlur::HasPartOffsets() const
+{
+    for (int i = 0; i < 5; ++i)
+        if (childOffsets[i] != 0)
+            return true;
+    return false;
+}
 
 void CSlur::Drag (TDragContext& c, const CItemContext& ctx)
 {
-    if (ctx.PartOffsetsApply())
-        return;
     const auto& state = DragState();
     TPoint p[4];
     GetShapePoints (p, ctx);
     const int span = p[3].x - p[0].x;
     const int alongSpan = span != 0 ? c.dx * 1024 / span : 0;
-    DragBy (c.hit.part, ctx.FromUnits (c.dx), ctx.FromUnits (c.dy), alongSpan,
-            c.hit.part == kWholeItem || state.alt || state.ctrl);
+    const bool whole = c.hit.part == kWholeItem || state.alt || state.ctrl;
+    if (ctx.PartOffsetsApply())
+    {
+        // The part's horizontal end offsets count page units.
+        const float unitsPerPageUnit = PageToDrawing (*this, 1600.0f, ctx) / 1600.0f;
+        const int dx = unitsPerPageUnit > 0.0f ? (int) std::lround ((float) c.dx / unitsPerPageUnit) : 0;
+        DragPartBy (c.hit.part, dx, ctx.FromUnits (c.dy), alongSpan, whole);
+        return;
+    }
+    DragBy (c.hit.part, ctx.FromUnits (c.dx), ctx.FromUnits (c.dy), alongSpan, whole);
 }
 
 void CSlur::WriteXml (XmlOut& e) const

@@ -60,8 +60,12 @@ struct CSlur : CTieType
     // curve) by hundredths of a space; alongSpan is the horizontal move in 1/1024 of the
     // span; with Alt or Ctrl the whole slur moves.
     void DragBy (int target, int dx, int dy, int alongSpan, bool whole);
+    // The same on the part offsets (the ends' dx in page units).
+    void DragPartBy (int target, int dx, int dy, int alongSpan, bool whole);
+    // Whether a part offset of the ends or the control points is set.
+    bool HasPartOffsets() const;
     // A step of a drag of the pointer (drawing units) on the grabbed target; with Alt or
-    // Ctrl, or on the whole item, the whole slur. A part view leaves the slur as it is.
+    // Ctrl, or on the whole item, the whole slur. A part view moves the part offsets.
     void Drag (TDragContext& c, const CItemContext& ctx);
     // Playback: the record is copied out (answering 2) or in; controller i of the
     // record (-1 when it names none); its velocity when it sets one as a value, else -1;

@@ -62,6 +62,13 @@ CTie::TPiece CTie::Piece (const CItemContext& ctx) const
     // at that measure's first slot, with a flatter arc.
     if (ctx.GetSystemPiece() > 0)
         return {-1, 0, 0, -300, -25, height > 0 ? 75 : -75};
+    if (ctx.PartOffsetsApply())
+        return {slot,
+                EffectiveEndBar (ctx),
+                EffectiveEndSlot (ctx),
+                startHOffset + childOffsets[0],
+                endHOffset + childOffsets[2],
+                height + childOffsets[4]};
     return {slot, EffectiveEndBar (ctx), EffectiveEndSlot (ctx), startHOffset, endHOffset, height};
 }
 
@@ -74,7 +81,8 @@ void CTie::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx)
     const int xOffset = piece.slot >= 0 ? eng.tieXOffset : 0;
     start.x = f.SlotToX (piece.slot) + f.ToUnits (piece.startHOffset + xOffset);
     end.x = f.GetSpanEndX (piece.endBar, piece.endSlot, piece.endHOffset - xOffset);
-    const int v = piece.height >= 0 ? startVOffset - eng.tieYOffset : startVOffset + eng.tieYOffset;
+    const int startV = startVOffset + (ctx.PartOffsetsApply() ? childOffsets[1] : 0);
+    const int v = piece.height >= 0 ? startV - eng.tieYOffset : startV + eng.tieYOffset;
     start.y = end.y = f.StaffPosToY (startSPos, GetStartStaff()) + f.ToUnits (v);
 }
 
@@ -141,36 +149,49 @@ void CTie::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemCo
     artist.DrawTie (shape, PageToDrawing (*this, (float) thickness, ctx), ctx.GetSpaceSize(), style);
 }
 
-void CTie::DragBy (int handle, int dx, int dy, bool alt)
+void CTie::DragBy (int handle, int dx, int dy, bool alt, bool part)
 {
     auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
+    // A part view changes the part offsets: start h, start v, end h, end v, height.
+    int16_t& sh = part ? childOffsets[0] : startHOffset;
+    int16_t& sv = part ? childOffsets[1] : startVOffset;
+    int16_t& eh = part ? childOffsets[2] : endHOffset;
+    int16_t& ev = part ? childOffsets[3] : endVOffset;
+    int16_t& h = part ? childOffsets[4] : height;
     if (alt)
     {
-        add (startHOffset, dx);
-        add (endHOffset, dx);
-        add (startVOffset, dy);
+        add (sh, dx);
+        add (eh, dx);
+        add (sv, dy);
     }
     else if (handle == 0)
     {
-        add (startHOffset, dx);
-        add (startVOffset, dy);
+        add (sh, dx);
+        add (sv, dy);
     }
     else if (handle == 1)
-        add (height, -dy);
+        add (h, -dy);
     else
     {
-        add (endHOffset, dx);
-        add (startVOffset, dy);
+        add (eh, dx);
+        add (sv, dy);
     }
-    endVOffset = startVOffset;
-    SetAboveBit (height >= 0);
+    ev = sv;
+    if (! part)
+        SetAboveBit (height >= 0);
+}
+
+bool CTie::HasPartOffsets() const
+{
+    for (auto v : childOffsets)
+        if (v != 0)
+            return true;
+    return false;
 }
 
 void CTie::Drag (TDragContext& c, const CItemContext& ctx)
 {
-    if (ctx.PartOffsetsApply())
-        return;
-    DragBy (c.hit.part, ctx.FromUnits (c.dx), ctx.FromUnits (c.dy), DragState().alt);
+    DragBy (c.hit.part, ctx.FromUnits (c.dx), ctx.FromUnits (c.dy), DragState().alt, ctx.PartOffsetsApply());
 }
 
 void CTie::Flip (const CItemContext& ctx)

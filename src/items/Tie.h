@@ -35,10 +35,12 @@ struct CTie : CTieType
     int GetShapePoints (TPoint* points, const CItemContext& ctx) const;
     void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
     bool MovesOnDrop() const { return false; }
-    // Drag of a handle (0 start, 1 middle, 2 end) by hundredths of a space; with Alt both ends.
-    void DragBy (int handle, int dx, int dy, bool alt);
+    // Drag of a handle (0 start, 1 middle, 2 end) by hundredths of a space; with Alt both
+    // ends; with part the part offsets take the move.
+    void DragBy (int handle, int dx, int dy, bool alt, bool part = false);
+    bool HasPartOffsets() const;
     // A step of a drag of the pointer (drawing units) on the grabbed handle; Alt moves both
-    // ends. A part view leaves the tie as it is.
+    // ends. A part view moves the part offsets.
     void Drag (TDragContext& c, const CItemContext& ctx);
     void Flip (const CItemContext& ctx);
     void Delete (const CItemContext& ctx);

@@ -63,11 +63,26 @@ int CTieType::GetLineSPos (int end, const CItemContext& ctx) const
     return above ? f.GetSlashSPos() + 3 : f.GetSlashSPos() - 6;
 }
 
-CTieType::TOffsets CTieType::GetOffsets() const
+CTieType::TOffsets CTieType::GetOffsets (const CItemContext& ctx) const
 {
     if (type == 31)
-        return static_cast<const CTuplet*> (this)->GetOffsets();
+        return static_cast<const CTuplet*> (this)->GetOffsets (ctx);
     return {startHOffset, startVOffset, endHOffset, endVOffset};
+}
+
+bool CTieType::HasPartOffsets() const
+{
+    switch (type)
+    {
+        case 27:
+            return static_cast<const CSlur*> (this)->HasPartOffsets();
+        case 30:
+            return static_cast<const CTie*> (this)->HasPartOffsets();
+        case 31:
+            return static_cast<const CTuplet*> (this)->HasPartOffsets();
+        default:
+            return false;
+    }
 }
 
 bool CTieType::IsAbove() const
@@ -132,8 +147,9 @@ bool CTieType::DropReplaces (const TDragContext& c, const CItemContext& ctx) con
     // their offsets while dragged.
     const int part = c.hit.part;
     const auto& keys = DragState();
-    // Alt moves a whole slur as Ctrl does.
-    return part == 0 || part == kEndHandle || part == kWholeItem || keys.ctrl || (type == 27 && keys.alt);
+    // Alt moves a whole slur as Ctrl does; a bracket's end handle is its part 1.
+    return part == 0 || part == kEndHandle || part == kWholeItem || keys.ctrl || (type == 27 && keys.alt)
+           || (type == ItemType::kGroup && part == 1);
 }
 
 void CTieType::DropAt (TDragContext& c, const CItemContext& ctx)
@@ -201,7 +217,7 @@ void CTieType::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& 
     }
     SelectStaff (ctx);
     const auto& f = ctx;
-    const TOffsets o = GetOffsets();
+    const TOffsets o = GetOffsets (ctx);
     start = {f.SlotToX (slot) + f.ToUnits (o.startH),
              f.StaffPosToY (GetLineSPos (0, ctx), GetStartStaff()) + f.ToUnits (o.startV)};
     end = {f.GetSpanEndX (EffectiveEndBar (ctx), EffectiveEndSlot (ctx), o.endH),
@@ -252,9 +268,16 @@ void CTieType::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
         std::swap (points[0].x, points[2].x);
     const auto& render = Render();
     const bool highlight = selected && !render.printing;
+    // On screen a part view shows a tie, slur or tuplet with part-only corrections in
+    // steel blue.
+    const bool partMoved = !highlight && !ctx.GetDrawing().printing && ctx.PartOffsetsApply() && HasPartOffsets();
     if (highlight)
         artist.SetColour (juce::Colour (0xff1e5fd8));
+    else if (partMoved)
+        artist.SetColour (juce::Colour (kPartOffsetColour));
     DrawShape (artist, points, count, ctx);
+    if (partMoved)
+        artist.SetColour (juce::Colours::black);
     if (highlight && endBar != -1)
     {
         const int side = std::max (1, (int) ScaleSize (3.0f, ctx));

@@ -101,7 +101,11 @@ struct CTieType : CBarItem
     void ClampEndToScore (const CItemContext& ctx);
 
     // Class-specific parts, dispatched by the type code.
-    TOffsets GetOffsets() const;
+    TOffsets GetOffsets (const CItemContext& ctx) const;
+    // Whether a slur, tie or tuplet carries part-only corrections (drawn in this colour in
+    // a part view).
+    bool HasPartOffsets() const;
+    static constexpr uint32_t kPartOffsetColour = 0xFF4682B4;
     bool IsAbove() const;
     void SetAbove (bool above);
     int GetShapePoints (TPoint* points, const CItemContext& ctx) const;

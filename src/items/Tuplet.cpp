@@ -10,6 +10,7 @@
 #include "render/MusicGlyphs.h"
 #include "util/Xml.h"
 
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -133,10 +134,18 @@ void CTuplet::InitFromGroup (const TTupletGroup& g)
     SetAboveBit (g.height >= 0);
 }
 
-CTieType::TOffsets CTuplet::GetOffsets() const
+CTieType::TOffsets CTuplet::GetOffsets (const CItemContext& ctx) const
 {
-    return {startHOffset + dragShift[0], startVOffset + dragShift[1], endHOffset + dragShift[0],
-            endVOffset + dragShift[1]};
+    TOffsets o{startHOffset + dragShift[0], startVOffset + dragShift[1], endHOffset + dragShift[0],
+               endVOffset + dragShift[1]};
+    if (ctx.PartOffsetsApply())
+    {
+        o.startH += childOffsets[0];
+        o.startV += childOffsets[1];
+        o.endH += childOffsets[2];
+        o.endV += childOffsets[3];
+    }
+    return o;
 }
 
 int CTuplet::GetShapePoints (TPoint* points, const CItemContext& ctx) const
@@ -144,7 +153,7 @@ int CTuplet::GetShapePoints (TPoint* points, const CItemContext& ctx) const
     const auto& f = ctx;
     TPoint p1, p2;
     CTieType::GetAnchorPoints (p1, p2, ctx);
-    const int h = f.ToUnits (height);
+    const int h = f.ToUnits (DrawnHeight (ctx));
     TPoint p0{p1.x, p1.y + h};
     TPoint p3{p2.x, p2.y + h};
     const int numberX =
@@ -158,7 +167,7 @@ int CTuplet::GetShapePoints (TPoint* points, const CItemContext& ctx) const
         p2.x -= quarter;
     }
     int numberY = p2.x == p1.x ? p1.y : p1.y + (int) ((int64_t) (p2.y - p1.y) * (numberX - p1.x) / (p2.x - p1.x));
-    const bool above = IsAbove();
+    const bool above = DrawnHeight (ctx) >= 0;
     if (Has (kHasSlur) || Has (kHasBracket))
     {
         if (Has (kHasSlur))
@@ -483,10 +492,75 @@ void CTuplet::DragBy (int target, int dx, int dy)
     }
 }
 
+void CTuplet::DragPartBy (int target, int dx, int dy)
+{
+    auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
+    int16_t* o = childOffsets;
+    // The part height replaces the height once set: a hook drag starts from the height
+    // drawn and never lands on 0, which would mean "unset".
+    const auto addHeight = [&]
+    {
+        const int from = o[4] != 0 ? o[4] : height;
+        const int to = juce::jlimit (-32768, 32767, from + dy);
+        o[4] = (int16_t) (to != 0 ? to : dy > 0 ? 1 : -1);
+    };
+    switch (target)
+    {
+        case 0:
+            add (o[0], dx);
+            addHeight();
+            break;
+        case 1:
+            add (o[0], dx);
+            add (o[1], dy);
+            break;
+        case 2:
+            add (o[2], dx);
+            add (o[3], dy);
+            break;
+        case 3:
+            add (o[2], dx);
+            addHeight();
+            break;
+        case kWholeItem:
+            add (o[0], dx);
+            add (o[2], dx);
+            add (o[1], dy);
+            add (o[3], dy);
+            break;
+        default: // the number keeps its place in a part
+            break;
+    }
+}
+
+bool CTuplet::HasPartOffsets() const
+{
+    for (auto v : childOffsets)
+        if (v != 0)
+            return true;
+    return false;
+}
+
+void CTuplet::CopyPartOffsets (const CBarItem* source)
+{
+    if (source != nullptr && source->type == type && source->size >= kSize)
+        std::memcpy (childOffsets, static_cast<const CTuplet*> (source)->childOffsets, sizeof (childOffsets));
+    else
+        std::memset (childOffsets, 0, sizeof (childOffsets));
+}
+
+int CTuplet::DrawnHeight (const CItemContext& ctx) const
+{
+    return ctx.PartOffsetsApply() && childOffsets[4] != 0 ? childOffsets[4] : height;
+}
+
 void CTuplet::Drag (TDragContext& c, const CItemContext& ctx)
 {
     if (ctx.PartOffsetsApply())
+    {
+        DragPartBy (c.hit.part, ctx.FromUnits (c.dx), ctx.FromUnits (c.dy));
         return;
+    }
     int dx = ctx.FromUnits (c.dx);
     if (c.hit.part == 4)
     {

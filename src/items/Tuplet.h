@@ -55,7 +55,10 @@ struct CTuplet : CTieType
     void SetAbove (bool above) { SetAboveBit (above); }
     // Fills the record from a group summary.
     void InitFromGroup (const TTupletGroup& group);
-    TOffsets GetOffsets() const;
+    // The end offsets with the drag shift, and the part offsets in a part view.
+    TOffsets GetOffsets (const CItemContext& ctx) const;
+    // The hook height drawn: a part view's own height when it has one.
+    int DrawnHeight (const CItemContext& ctx) const;
     int GetShapePoints (TPoint* points, const CItemContext& ctx) const;
     void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
     // The digits of the number: top, and with showSecond a colon and the bottom.
@@ -80,8 +83,13 @@ struct CTuplet : CTieType
     // Drag of a grab target (0 start hook, 1 bracket start, 2 bracket end, 3 end hook,
     // 4 number, kWholeItem the whole) by hundredths of a space (the number: page units).
     void DragBy (int target, int dx, int dy);
+    // The same on the part offsets; the number is not moved in a part.
+    void DragPartBy (int target, int dx, int dy);
+    bool HasPartOffsets() const;
+    // Takes the part offsets of another tuplet, or clears them without one.
+    void CopyPartOffsets (const CBarItem* source);
     // A step of a drag of the pointer (drawing units) on the grabbed target. A part view
-    // leaves the tuplet as it is.
+    // moves the part offsets.
     void Drag (TDragContext& c, const CItemContext& ctx);
     // Clears the tuplet flag and ratio of its notes (given) and marks it deleted.
     void DeleteWith (CRawHead* const* notes, int count);

@@ -63,6 +63,8 @@ TEST_F (Hazards, PasteWhoseSaveFailsMidwayPutsEverythingBack)
 
 TEST_F (Hazards, InAPartViewOnlyTheTwinOfANonNoteDragReachesTheFullScore)
 {
+    // The full score's first track holds the dynamic the part shows.
+    score.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kDynamic, 480));
     CScore part;
     part.BuildEmpty (1, 2, 2, 1);
     part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kNote, 0, 0, 60));

@@ -680,6 +680,49 @@ TEST_F (SlurReanchorTest, ADroppedStartHandleTakesTheNearestNoteAndNeverPassesTh
     EXPECT_TRUE (notes[2]->IsSlurEnd());
 }
 
+// A horizontal bracket dragged whole by one note runs from the next note to the one after
+// its old end, its ends just outside those notes; undo puts it back.
+TEST_F (SlurReanchorTest, AHorizontalBracketDraggedOneNoteRightTakesTheNextNotes)
+{
+    ToolState().mode = kModeSelect;
+    {
+        auto notes = Notes();
+        TRecord record (ItemType::kGroup, 0, 0);
+        auto& group = static_cast<CGroup&> (*record.Bar());
+        group.bendKind = CGroup::kHorizontalBracket;
+        group.slot = notes[0]->slot;
+        group.endSlot = notes[2]->slot;
+        group.SetAboveBit (true);
+        group.startSPos = group.endSPos = 9;
+        group.size = (uint16_t) CGroup::kSize;
+        ASSERT_NE (score.GetTrkBar (0, 1)->AddItem (group), nullptr);
+        score.Relayout();
+    }
+    auto bracket = [this] () -> CGroup& { return *static_cast<CGroup*> (Items (score, 0, 1, ItemType::kGroup).at (0)); };
+    const auto before = ScoreXml (score);
+    auto* cell = score.GetTrkBar (0, 1);
+    TPoint start, end;
+    bracket().GetAnchorPoints (start, end, CCellItemContext (*cell));
+    const auto from = start + TPoint (1, 1);
+    pane.ClassifyHit (from);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitItem) << "the press is on the start handle";
+    const int dx = NoteX (1) - NoteX (0);
+    DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (dx, 0));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    auto notes = Notes();
+    EXPECT_EQ (bracket().slot, notes[1]->slot);
+    EXPECT_EQ (bracket().clock, notes[1]->clock);
+    EXPECT_EQ (bracket().endSlot, notes[3]->slot);
+    EXPECT_EQ (bracket().endBar, 0);
+    EXPECT_EQ (bracket().startSPos, static_cast<CNote*> (notes[1])->GetEdgeSPos (true, false));
+    EXPECT_EQ (bracket().endSPos, static_cast<CNote*> (notes[3])->GetEdgeSPos (true, false));
+    EXPECT_FALSE (notes[1]->IsSlurStart()) << "a bracket marks no note";
+    EXPECT_FALSE (notes[3]->IsSlurEnd());
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
 TEST_F (SlurReanchorTest, ASlurDroppedIntoTheMeasureBeforeMovesIntoItsCell)
 {
     ToolState().mode = kModeSelect;

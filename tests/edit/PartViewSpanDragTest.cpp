@@ -1,0 +1,296 @@
+#include "EditFixture.h"
+#include "files/ScoreXml.h"
+#include "support/CheckedXmlOut.h"
+
+#include "edit/DragTask.h"
+#include "edit/UndoList.h"
+#include "exchange/PartExtraction.h"
+#include "items/Hairpin.h"
+#include "items/Slur.h"
+#include "items/Tie.h"
+#include "items/Tuplet.h"
+#include "model/CellItemContext.h"
+#include "model/TrkBar.h"
+
+#include <cstring>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+juce::String DocumentXml (const CScore& score)
+{
+    XmlTree tree ("Root");
+    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
+    return tree.Root()->toString (XmlTextFormat { false, "\n", 60 });
+}
+
+// The full score's first track has two notes of one pitch in measure 1 with a slur, a
+// tie and a bracketed triplet over them; the part view of that track is shown.
+class PartViewSpanDrag : public EditTest
+{
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        auto* cell = score.GetTrkBar (kTrack, 1);
+        ASSERT_NE (cell->AddItem (*TRecord (ItemType::kNote, 960, 0, 61)), nullptr);
+        score.Relayout();
+        const auto notes = Items (score, kTrack, 1, ItemType::kNote);
+        ASSERT_EQ (notes.size(), 2u);
+        const int first = notes[0]->slot, last = notes[1]->slot;
+        {
+            TRecord record (ItemType::kSlur, 0, 0);
+            auto& slur = static_cast<CSlur&> (*record.Bar());
+            slur.slot = (int16_t) first;
+            slur.endSlot = (int16_t) last;
+            slur.SetAbove (true);
+            slur.startSPos = slur.endSPos = 8;
+            slur.ctrlX0 = 256;
+            slur.ctrlX1 = 768;
+            slur.ctrlY0 = slur.ctrlY1 = -150;
+            ASSERT_NE (cell->AddItem (slur), nullptr);
+        }
+        {
+            TRecord record (ItemType::kTie, 0, 0);
+            auto& tie = static_cast<CTie&> (*record.Bar());
+            tie.SetupTie (0, 0, 0, first, last, static_cast<CRawNote*> (notes[0])->Head (0).sPos, 0, false, false,
+                          false);
+            ASSERT_NE (cell->AddItem (tie), nullptr);
+        }
+        {
+            TRecord record (ItemType::kTuplet, 0, 0);
+            auto& tuplet = static_cast<CTuplet&> (*record.Bar());
+            tuplet.slot = (int16_t) first;
+            tuplet.endSlot = (int16_t) last;
+            tuplet.height = 100;
+            tuplet.startSPos = tuplet.endSPos = 12;
+            tuplet.endHOffset = 104;
+            tuplet.tupletTop = 3;
+            tuplet.tupletBot = 2;
+            tuplet.Set (CTuplet::kHasBracket, true);
+            ASSERT_NE (cell->AddItem (tuplet), nullptr);
+        }
+        score.Relayout();
+        for (int type : { ItemType::kSlur, ItemType::kTie, ItemType::kTuplet })
+            ASSERT_EQ (Items (score, kTrack, 1, type).size(), 1u) << type;
+        // Measure 2: a dynamic, a hairpin, a bend, a barre, a pedal and parentheses.
+        auto* other = score.GetTrkBar (kTrack, 2);
+        ASSERT_NE (other->AddItem (*TRecord (ItemType::kDynamic, 480)), nullptr);
+        {
+            TRecord record (ItemType::kHairpin, 960);
+            auto& hairpin = static_cast<CHairpin&> (*record.Bar());
+            hairpin.endSlot = 900;
+            ASSERT_NE (other->AddItem (hairpin), nullptr);
+        }
+        for (int type : { ItemType::kBend, ItemType::kBarre, ItemType::kPedal, ItemType::kGroup })
+        {
+            TRecord record (type, 0);
+            auto& bend = static_cast<CTieType&> (*record.Bar());
+            bend.endSlot = 700;
+            ASSERT_NE (other->AddItem (bend), nullptr);
+        }
+        score.Relayout();
+        score.InitParts();
+        ASSERT_GE (score.GetPartCount(), 2);
+        ASSERT_TRUE (ExtractParts (score, documents, 1));
+        part = documents.Get (1);
+        ASSERT_NE (part, nullptr);
+        score.shownPart = 1;
+        part->MakeCurrent();
+        part->SetCurrent (0, 1, 0);
+        ASSERT_EQ (part->GetMainTrackIndex (0), kTrack);
+        for (int type : { ItemType::kSlur, ItemType::kTie, ItemType::kTuplet })
+            ASSERT_EQ (Items (*part, 0, 1, type).size(), 1u) << type;
+    }
+    void TearDown() override
+    {
+        score.ClearUndoList();
+        score.MakeCurrent();
+        documents.Free();
+        EditTest::TearDown();
+    }
+    static CTieType& Span (CScore& s, int t, int type)
+    {
+        return static_cast<CTieType&> (*Items (s, t, 1, type).at (0));
+    }
+    static std::vector<TPoint> Shape (CScore& s, int t, int type)
+    {
+        const CCellItemContext context (*s.GetTrkBar (t, 1));
+        TPoint p[CTieType::kMaxShapePoints];
+        const int n = Span (s, t, type).GetShapePoints (p, context);
+        return { p, p + n };
+    }
+    static constexpr int kTrack = 0; // the part's only track
+    CPartDocuments documents;
+    CScore* part = nullptr;
+};
+
+// A drag in the part view moves what the part draws through the part offsets alone: the
+// full score's item keeps its place and takes the part offsets, the step lies on the full
+// score's list, and undo and redo put both documents back exactly.
+TEST_F (PartViewSpanDrag, ADragMovesThePartsDrawingAndUndoes)
+{
+    struct Case
+    {
+        int type, hitPart;
+        int point; // the shape point that follows the pointer
+        bool followsX, followsY;
+    };
+    const Case cases[] = {
+        { ItemType::kSlur, CTieType::kEndHandle, 3, true, true },
+        { ItemType::kSlur, 0, 0, true, true },
+        { ItemType::kTie, 1, 1, false, true },
+        { ItemType::kTuplet, kWholeItem, 1, true, true },
+        { ItemType::kTuplet, 3, 3, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << " part " << c.hitPart);
+        const auto fullBefore = DocumentXml (score), partBefore = DocumentXml (*part);
+        const auto fullShape = Shape (score, kTrack, c.type), partShape = Shape (*part, 0, c.type);
+        std::vector<uint8_t> ownBefore (Span (*part, 0, c.type).size);
+        std::memcpy (ownBefore.data(), &Span (*part, 0, c.type), ownBefore.size());
+
+        const juce::Point<int> step1 (40, 0), step2 (20, 24);
+        CDragTask task (THit (true, c.hitPart));
+        auto* pressed = &Span (*part, 0, c.type);
+        part->SetCurrent (0, 1, 0);
+        ASSERT_TRUE (task.BeginGesture (part, "Drag", pressed, true));
+        const juce::Point<int> from (300, 200);
+        task.MouseDown (from, pressed);
+        task.MouseDrag (from + step1);
+        task.MouseDrag (from + step1 + step2);
+        task.MouseUp (from + step1 + step2);
+        const auto moved = step1 + step2;
+
+        auto& dragged = Span (*part, 0, c.type);
+        // From the end fields to the part offsets, which close each of these records.
+        const size_t from20 = 20, partBytes = c.type == ItemType::kSlur ? 18 : 10;
+        ASSERT_EQ (dragged.size, ownBefore.size());
+        EXPECT_EQ (std::memcmp (reinterpret_cast<const uint8_t*> (&dragged) + from20, ownBefore.data() + from20,
+                                ownBefore.size() - from20 - partBytes),
+                   0)
+            << "the part's main fields stay";
+        const auto after = Shape (*part, 0, c.type);
+        ASSERT_EQ (after.size(), partShape.size());
+        const auto p = (size_t) c.point;
+        EXPECT_NEAR (after[p].x, partShape[p].x + (c.followsX ? moved.x : 0), 2);
+        EXPECT_NEAR (after[p].y, partShape[p].y + (c.followsY ? moved.y : 0), 2);
+        EXPECT_EQ (Shape (score, kTrack, c.type), fullShape) << "the full score draws it where it was";
+
+        EXPECT_EQ (score.GetUndoCount(), 1);
+        EXPECT_EQ (part->GetUndoCount(), 0);
+        const auto fullAfter = DocumentXml (score), partAfter = DocumentXml (*part);
+        EXPECT_NE (fullAfter, fullBefore) << "the full score's item keeps the part offsets";
+        UndoTask();
+        EXPECT_EQ (DocumentXml (score), fullBefore);
+        EXPECT_EQ (DocumentXml (*part), partBefore);
+        EXPECT_EQ (Shape (*part, 0, c.type), partShape);
+        RedoTask();
+        EXPECT_EQ (DocumentXml (score), fullAfter);
+        EXPECT_EQ (DocumentXml (*part), partAfter);
+        EXPECT_EQ (Shape (*part, 0, c.type), after);
+        UndoTask();
+        score.RemoveLastTask();
+        ASSERT_EQ (score.GetUndoCount(), 0);
+    }
+}
+
+// Items that move their part offsets in a part view hand them to the full score's item,
+// one undo step there.
+TEST_F (PartViewSpanDrag, TheFullScoresItemTakesThePartOffsetsOfOtherSpanners)
+{
+    const std::pair<int, int> cases[] = {
+        { ItemType::kDynamic, kWholeItem },
+        { ItemType::kHairpin, kWholeItem },
+        { ItemType::kBend, kWholeItem },
+        { ItemType::kBend, CTieType::kEndHandle },
+        { ItemType::kBarre, kWholeItem },
+        { ItemType::kBarre, 1 },
+        { ItemType::kPedal, kWholeItem },
+        { ItemType::kPedal, CTieType::kEndHandle },
+        { ItemType::kGroup, kWholeItem },
+        { ItemType::kGroup, 0 },
+    };
+    // The record as bytes (not every one of these writes its part offsets to a file).
+    const auto bytes = [] (CScore& s, int t, int type)
+    {
+        const auto* i = Items (s, t, 2, type).at (0);
+        const auto* b = reinterpret_cast<const uint8_t*> (i);
+        return std::vector<uint8_t> (b, b + i->size);
+    };
+    for (const auto& [type, hitPart] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << type << " part " << hitPart);
+        ASSERT_EQ (Items (*part, 0, 2, type).size(), 1u);
+        const auto fullBefore = bytes (score, kTrack, type), partBefore = bytes (*part, 0, type);
+        {
+            CDragTask task (THit (true, hitPart));
+            auto* pressed = Items (*part, 0, 2, type)[0];
+            part->SetCurrent (0, 2, 0);
+            ASSERT_TRUE (task.BeginGesture (part, "Drag", pressed, true));
+            task.MouseDown ({ 300, 200 }, pressed);
+            task.MouseDrag ({ 340, 200 });
+            task.MouseDrag ({ 350, 224 });
+            task.MouseUp ({ 350, 224 });
+        }
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        const auto partAfter = bytes (*part, 0, type);
+        EXPECT_NE (partAfter, partBefore) << "the part's item moved";
+        // The full score's item takes the part offsets, and only them.
+        auto expected = fullBefore;
+        auto& probe = *reinterpret_cast<CBarItem*> (expected.data());
+        probe.Ops().CopyPartOffsets (probe, Items (*part, 0, 2, type)[0]);
+        EXPECT_NE (expected, fullBefore);
+        EXPECT_EQ (bytes (score, kTrack, type), expected);
+        UndoTask();
+        EXPECT_EQ (bytes (score, kTrack, type), fullBefore);
+        EXPECT_EQ (bytes (*part, 0, type), partBefore);
+        RedoTask();
+        EXPECT_EQ (bytes (*part, 0, type), partAfter);
+        EXPECT_EQ (bytes (score, kTrack, type), expected);
+        UndoTask();
+        score.RemoveLastTask();
+    }
+}
+
+// The number of a tuplet keeps its place in a part: dragging it there changes nothing and
+// leaves no step.
+TEST_F (PartViewSpanDrag, ATupletsNumberDraggedInThePartLeavesNoStep)
+{
+    const auto fullBefore = DocumentXml (score), partBefore = DocumentXml (*part);
+    {
+        CDragTask task (THit (true, 4));
+        auto* pressed = &Span (*part, 0, ItemType::kTuplet);
+        ASSERT_TRUE (task.BeginGesture (part, "Drag", pressed, true));
+        task.MouseDown ({ 300, 200 }, pressed);
+        task.MouseDrag ({ 340, 230 });
+        task.MouseUp ({ 340, 230 });
+    }
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (DocumentXml (score), fullBefore);
+    EXPECT_EQ (DocumentXml (*part), partBefore);
+}
+
+// A part built again from the full score draws the part offsets a drag stored there.
+TEST_F (PartViewSpanDrag, APartBuiltAgainDrawsTheStoredOffsets)
+{
+    {
+        CDragTask task (THit (true, CTieType::kEndHandle));
+        auto* pressed = &Span (*part, 0, ItemType::kSlur);
+        ASSERT_TRUE (task.BeginGesture (part, "Drag", pressed, true));
+        task.MouseDown ({ 300, 200 }, pressed);
+        task.MouseDrag ({ 340, 230 });
+        task.MouseUp ({ 340, 230 });
+    }
+    const auto shown = Shape (*part, 0, ItemType::kSlur);
+    score.MakeCurrent();
+    documents.Free();
+    ASSERT_TRUE (ExtractParts (score, documents, 1));
+    part = documents.Get (1);
+    part->MakeCurrent();
+    EXPECT_EQ (Shape (*part, 0, ItemType::kSlur), shown);
+}
+} // namespace
