@@ -117,6 +117,8 @@ public:
     void BrowserOpenedFile();
     // The work of a toolbar toggle, with or without its button.
     void ToggleClicked (TViewToggle kind);
+    // The score/parts toggle: the full score and the part of the current track in turn.
+    void ToggleScoreParts();
     CPane* PanelOfKind (int kind) const;
     void FitZoom (int mode);
     void ZoomToRect (juce::Rectangle<int> area);

@@ -10,6 +10,7 @@
 #include "app/KantorelApp.h"
 #include "app/MainWindow.h"
 #include "app/SidePanels.h"
+#include "app/PartViews.h"
 #include "commands/ViewServices.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
@@ -223,10 +224,16 @@ void CMainView::ToggleClicked (TViewToggle kind)
         case TViewToggle::pageLinear:
             DispatchCommand (attachedScore != nullptr && attachedScore->scrollView ? cmd::PageView : cmd::LinearView, -1);
             break;
-        case TViewToggle::scoreParts:
+        case TViewToggle::scoreParts: ToggleScoreParts(); break;
         case TViewToggle::count: break;
     }
     SetToggle (toggles[TViewToggle::mixer], mixerShown);
+}
+
+void CMainView::ToggleScoreParts()
+{
+    const bool part = attachedScore != nullptr && kantorel::ToggleScoreParts (*attachedScore);
+    SetToggle (toggles[TViewToggle::scoreParts], part);
 }
 
 void CMainView::buttonClicked (juce::Button* button)

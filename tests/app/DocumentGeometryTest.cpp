@@ -268,3 +268,31 @@ TEST_F (DocumentGeometry, AClickOnAPartsRowShowsThePart)
     LayoutPanels().Reset();
     TransportBar().showPartRow = nullptr;
 }
+
+// The score/parts toggle: the full score shows the part of the current track, and the part
+// the full score again.
+TEST_F (DocumentGeometry, TheScorePartsToggleShowsThePartOfTheCurrentTrackAndBack)
+{
+    auto* shown = Open();
+    ASSERT_NE (shown, nullptr);
+    auto& full = *shown->document;
+    if (full.tracks.Count() < 2)
+        GTEST_SKIP() << "the fixture has one track";
+    full.InitParts();
+    ASSERT_GE (full.GetPartCount(), 2);
+    InstallPartViews();
+    CLayoutPanel panel;
+    panel.setSize (300, 700);
+    panel.ShowPage (1);
+    panel.Refresh();
+    const int expected = full.FindPartOfTrack (1);
+    ASSERT_GE (expected, 0);
+    full.current.track = 1;
+    EXPECT_TRUE (ToggleScoreParts (*shown));
+    EXPECT_EQ (full.shownPart, expected);
+    EXPECT_NE (shown->Viewed(), &full);
+    EXPECT_FALSE (ToggleScoreParts (*shown));
+    EXPECT_EQ (shown->Viewed(), &full);
+    LayoutPanels().Reset();
+    TransportBar().showPartRow = nullptr;
+}

@@ -975,7 +975,6 @@ TEST_F (PageDrawing, BeforeTheBarlineInsideASystemOnlyTheCancellingNaturalsAreDr
     score.bars[1].SetFlag (CBar::kHasWarning, true);
     artist.clear();
     score.bars[1].Draw (artist);
-    score.bars[1].SetDrawContext();
     const double barline = GetBarRightX (score.bars[1]);
     int naturals = 0;
     for (auto& c : artist.calls ("DrawGlyph"))
