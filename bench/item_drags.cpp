@@ -133,8 +133,8 @@ std::unique_ptr<CDragTask> BeginMember (TDenseSystem& d, int member)
         }
         case kLoop:
         {
-            s.loopStartBar = 0;
-            s.loopEndBar = 2;
+            s.SetLoopStartBar (0);
+            s.SetLoopEndBar (2);
             auto t = std::make_unique<CDragLoopTask> (THit { true, 0 });
             if (! t->BeginGesture (&s, "Drag Loop", nullptr, false) || ! t->TakeMeasure (s.bars[0]))
                 return nullptr;

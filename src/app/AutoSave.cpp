@@ -46,7 +46,7 @@ bool AutoSaveDue (const TShownScore* doc, int64_t now)
         return false;
     if (ScoreViews().previewMode || Commands().newScorePreview != nullptr || ThePlayer().IsRunning())
         return false;
-    if (! doc->document->modifiedSinceSave)
+    if (! doc->document->IsModifiedSinceSave())
         return false;
     const int64_t interval = (int64_t) juce::jlimit (1, 60, (int) p.SaveMinutes) * 60;
     return now - doc->saveTime > interval;
@@ -72,13 +72,13 @@ bool SaveAutomaticCopy (TShownScore& doc)
     if (target == juce::File() || ! target.getParentDirectory().createDirectory().wasOk())
         return false;
     auto& score = *doc.document;
-    const bool changed = score.modified;
+    const bool changed = score.IsModified();
     // The copy is not the user's file: the document keeps counting as changed for it.
     const auto result = CScoreFile::SaveXml (score, target.getFullPathName());
-    score.modified = changed;
+    score.SetModified (changed);
     if (result.failed())
         return false;
-    score.modifiedSinceSave = false;
+    score.SetModifiedSinceSave (false);
     doc.saveTime = Now();
     return true;
 }

@@ -105,7 +105,7 @@ void ViewCommand (int id)
             for (int z : kZooms)
                 if (z < zoom)
                     next = z;
-        score->zoomFit = 0;
+        score->SetZoomFit (0);
         mainView->SetZoom (next);
     }
     else if (id == cmd::HorizontalPages || id == cmd::VerticalPages)
@@ -120,10 +120,10 @@ void ViewCommand (int id)
     else if (id >= cmd::FitPageWidth && id <= cmd::FitView)
     {
         const int mode = id - cmd::VerticalPages;
-        score->zoomFit = score->zoomFit == mode ? 0 : mode;
-        score->current.fit = score->zoomFit;
-        if (score->zoomFit != 0)
-            mainView->SetZoom (FitZoom (*shown, score->zoomFit));
+        score->SetZoomFit (score->GetZoomFit() == mode ? 0 : mode);
+        score->current.fit = score->GetZoomFit();
+        if (score->GetZoomFit() != 0)
+            mainView->SetZoom (FitZoom (*shown, score->GetZoomFit()));
         FillShownScore (*shown);
     }
     else if (id == cmd::AllVoices)
@@ -139,7 +139,7 @@ void ViewCommand (int id)
     }
     else if (id >= cmd::FirstZoom && id <= cmd::LastZoom)
     {
-        score->zoomFit = score->current.fit = 0;
+        score->SetZoomFit (score->current.fit = 0);
         mainView->SetZoom (kZooms[id - cmd::FirstZoom]);
     }
     mainView->repaint();

@@ -143,9 +143,9 @@ bool IsOptionOn (int id)
         return Prefs().ThruOn.get();
     auto* full = FullOfShown();
     if (id >= cmd::PlayAsRecorded && id <= cmd::PlayAsWritten)
-        return full != nullptr && full->playStyle == id - cmd::PlayAsRecorded;
+        return full != nullptr && full->GetPlayStyle() == id - cmd::PlayAsRecorded;
     if (id == cmd::PlayRepeats)
-        return full != nullptr && full->playRepeats != 0;
+        return full != nullptr && full->GetPlayRepeats() != 0;
     if (auto* flag = ScoreFlag (ShownDocument(), id))
         return *flag;
     return false;
@@ -191,7 +191,7 @@ TCommandState ReadCommandState()
         s.canRedo = full->GetUndoIndex() < full->GetUndoCount();
         s.scrollView = score->scrollView;
         s.pageArrangement = shown->arrangement;
-        s.fitMode = score->zoomFit;
+        s.fitMode = score->GetZoomFit();
         s.allVoices = score->current.allVoices;
         s.currentVoice = score->current.voice;
         s.zoom = shown->Zoom();
@@ -540,13 +540,13 @@ void ContentComp::PerformOption (int id)
     if (id >= cmd::PlayAsRecorded && id <= cmd::PlayAsWritten)
     {
         if (full != nullptr)
-            full->playStyle = (uint8_t) (id - cmd::PlayAsRecorded);
+            full->SetPlayStyle ((uint8_t) (id - cmd::PlayAsRecorded));
         return;
     }
     if (id == cmd::PlayRepeats)
     {
         if (full != nullptr)
-            full->playRepeats = full->playRepeats != 0 ? 0 : 1;
+            full->SetPlayRepeats (full->GetPlayRepeats() != 0 ? 0 : 1);
         return;
     }
     // The rest run their handler slots.

@@ -35,8 +35,8 @@ TShownScore::~TShownScore() = default;
 CScore* TShownScore::Viewed() const
 {
     auto* full = document.get();
-    if (full != nullptr && partDocuments != nullptr && full->shownPart >= 0)
-        if (auto* part = partDocuments->Get (full->shownPart); part != nullptr && Model().shownScore == part)
+    if (full != nullptr && partDocuments != nullptr && full->GetShownPart() >= 0)
+        if (auto* part = partDocuments->Get (full->GetShownPart()); part != nullptr && Model().shownScore == part)
             return part;
     return full;
 }
@@ -215,10 +215,10 @@ void FillShownScore (TShownScore& shown)
     shown.pageScale = (int16_t) score->GetPrintPct();
     shown.scrollPageWidth = score->scrollLineWidth;
     shown.scrollSystemHeight = std::max (0, (int) score->scrollLine.baseY);
-    shown.pageZoom = (int16_t) std::clamp<int> (score->zoomPct, 25, 800);
-    shown.scrollZoom = (int16_t) std::clamp<int> (score->scrollZoom, 25, 800);
-    shown.paperBackground = score->background;
-    shown.zoomMode = score->zoomFit;
+    shown.pageZoom = (int16_t) std::clamp<int> (score->GetPageZoom(), 25, 800);
+    shown.scrollZoom = (int16_t) std::clamp<int> (score->GetScrollZoom(), 25, 800);
+    shown.paperBackground = score->GetBackground();
+    shown.zoomMode = score->GetZoomFit();
     shown.numTracks = score->tracks.Count();
     shown.numBars = score->bars.Count();
     shown.pages.assign ((size_t) score->pages.Count(), TShownPage {});
@@ -230,7 +230,7 @@ void FillShownScore (TShownScore& shown)
         if (page.numLines > 0 && page.topLine >= 0 && page.topLine < score->lines.Count())
             shownPage.firstBar = score->lines[page.topLine].firstBar;
     }
-    shown.modified = shown.document->modified;
+    shown.modified = shown.document->IsModified();
     const auto& current = score->current;
     shown.currentTrack = std::max (0, (int) current.track);
     shown.currentBar = std::max (0, (int) current.bar);
@@ -328,7 +328,7 @@ CScore* ShownDocument()
 
 bool IsDocumentChanged (const TShownScore& doc)
 {
-    return doc.modified || (doc.document != nullptr && doc.document->modified);
+    return doc.modified || (doc.document != nullptr && doc.document->IsModified());
 }
 
 int AskToSaveChanges (const TShownScore& doc, bool quitting)

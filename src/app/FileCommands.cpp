@@ -236,7 +236,7 @@ bool CreateFromTemplate (const juce::File& templateFile)
     // A new untitled document: the template's path and name go.
     score->SetFile (juce::File());
     ApplyNewDocumentSettings (*score, SettingsFromRecord (NewScore().record));
-    score->modified = false;
+    score->SetModified (false);
     if (AddOpenDocument (std::move (score), juce::File()) == nullptr)
         return false;
     ActivateScore (OpenDocumentCount() - 1);
@@ -277,7 +277,7 @@ void ClosePreviewDocument()
     // Whatever the dialog changed in it is dropped without a question.
     doc->modified = false;
     if (doc->document != nullptr)
-        doc->document->modified = false;
+        doc->document->SetModified (false);
     Commands().temporaryDocument = true;
     CloseScore (nullptr, 0);
     Commands().scrollPositions.erase (doc);

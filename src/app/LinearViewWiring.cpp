@@ -166,18 +166,18 @@ void InstallLinearViews()
     {
         auto* shown = Shown();
         auto* full = shown != nullptr ? &shown->GetFullScore() : nullptr;
-        const bool kept[4] = {shown != nullptr && shown->modified, shown != nullptr && shown->modifiedSinceSave,
-                              full != nullptr && full->modified, full != nullptr && full->modifiedSinceSave};
+        const bool kept[4] = {shown != nullptr && shown->IsModified(), shown != nullptr && shown->IsModifiedSinceSave(),
+                              full != nullptr && full->IsModified(), full != nullptr && full->IsModifiedSinceSave()};
         ApplyBusSoloMute();
         if (shown != nullptr)
         {
-            shown->modified = kept[0];
-            shown->modifiedSinceSave = kept[1];
+            shown->SetModified (kept[0]);
+            shown->SetModifiedSinceSave (kept[1]);
         }
         if (full != nullptr)
         {
-            full->modified = kept[2];
-            full->modifiedSinceSave = kept[3];
+            full->SetModified (kept[2]);
+            full->SetModifiedSinceSave (kept[3]);
         }
     };
     s.setEffectActive = [] (int t, int slot, bool active)
@@ -186,7 +186,7 @@ void InstallLinearViews()
             if (auto* track = score->GetTrack (t))
             {
                 track->SetEffectEnabled (slot, active);
-                score->modified = true;
+                score->MarkChanged();
             }
     };
     s.assignSharedPlugin = [] (int t, int node)

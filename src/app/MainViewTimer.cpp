@@ -53,8 +53,8 @@ void CMainView::AttachedScoreTick()
         auto& bar = *transport;
         if ((int) bar.zoomSlider.getValue() != attachedScore->Zoom())
             bar.zoomSlider.setValue (attachedScore->Zoom(), juce::dontSendNotification);
-        if (bar.transposeButton.getToggleState() != score->transposed)
-            bar.transposeButton.setToggleState (score->transposed, juce::dontSendNotification);
+        if (bar.transposeButton.getToggleState() != score->GetTransposed())
+            bar.transposeButton.setToggleState (score->GetTransposed(), juce::dontSendNotification);
         // The parts toggle is lit while an extracted part is shown.
         const bool part = score->fullScore != nullptr;
         if (bar.partsToggle.getToggleState() != part)

@@ -162,7 +162,7 @@ int ImportMidiNotes (CScore& score, const TScorePos& at, const std::vector<TDrop
             m->CalcSpacing (true);
     score.BreakSystems (true);
     score.selection.DeselectAll();
-    score.modified = true;
+    score.MarkChanged();
     return 0;
 }
 } // namespace kantorel

@@ -75,7 +75,7 @@ bool PlaceImage (CScore& score, const juce::Image& image)
     picture.borderWidth = 0;
     if (score.InsertPageItemFirst (picture) == nullptr)
         return false;
-    score.modified = true;
+    score.MarkChanged();
     return true;
 }
 

@@ -36,7 +36,7 @@ bool ShowPartView (CScore& full, int part, bool rebuild)
     {
         // The full score is shown first; then its part documents go.
         full.MakeCurrent();
-        full.shownPart = -1;
+        full.SetShownPart (-1);
         documents.Free();
     }
     else

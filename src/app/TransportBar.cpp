@@ -625,9 +625,9 @@ void CTransport::PrepareStart (CScore& score)
     // range as its loop and an empty or reversed one from its start to the end.
     if (ThePlayer().loopOn && score.bars.Count() > 0)
     {
-        const int bar = std::clamp (score.loopStartBar, 0, score.bars.Count() - 1);
+        const int bar = std::clamp (score.GetLoopStartBar(), 0, score.bars.Count() - 1);
         score.SetCurrent (-1, bar, -1);
-        score.SetCurrentClock (bar, std::max (0, score.loopStartClock));
+        score.SetCurrentClock (bar, std::max (0, score.GetLoopStartClock()));
     }
 }
 
@@ -729,21 +729,22 @@ void CTransport::ToggleLoop()
             const auto& sel = score->selection;
             if (sel.lastBar >= 0 && sel.firstBar >= 0 && sel.firstBar <= sel.lastBar)
             {
-                score->loopStartBar = sel.firstBar;
-                score->loopEndBar = sel.lastBar + 1;
+                score->SetLoopStartBar (sel.firstBar);
+                score->SetLoopEndBar (sel.lastBar + 1);
             }
             else if (score->bars.Count() > 0)
             {
                 const int bar = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
-                score->loopStartBar = bar;
-                score->loopEndBar = bar + 1;
+                score->SetLoopStartBar (bar);
+                score->SetLoopEndBar (bar + 1);
             }
             else
             {
-                score->loopStartBar = 0;
-                score->loopEndBar = 1;
+                score->SetLoopStartBar (0);
+                score->SetLoopEndBar (1);
             }
-            score->loopStartClock = score->loopEndClock = 0;
+            score->SetLoopStartClock (0);
+            score->SetLoopEndClock (0);
         }
     }
     if (auto* view = MainViews().mainView)
@@ -762,8 +763,10 @@ void CTransport::ToggleReplay()
         const bool bars = score->bars.Count() > 0;
         const int bar = bars ? std::clamp (score->current.bar, 0, score->bars.Count() - 1) : 0;
         const int clock = bars ? (int) score->current.clock : 0;
-        score->loopStartBar = score->loopEndBar = bar;
-        score->loopStartClock = score->loopEndClock = clock;
+        score->SetLoopStartBar (bar);
+        score->SetLoopEndBar (bar);
+        score->SetLoopStartClock (clock);
+        score->SetLoopEndClock (clock);
     }
     if (auto* view = MainViews().mainView)
         view->repaint();
@@ -884,7 +887,7 @@ void CTransport::UpdatePartNameButton()
     juce::String name = "Master Score";
     // A shown part is the one its full score names.
     if (score->fullScore != nullptr)
-        if (const auto* part = full.GetPart (full.shownPart); part != nullptr && part->name.isNotEmpty())
+        if (const auto* part = full.GetPart (full.GetShownPart()); part != nullptr && part->name.isNotEmpty())
             name = part->name;
     partsMenu.setButtonText (name);
     partsMenu.setEnabled (full.GetPartCount() > 1);
@@ -949,7 +952,7 @@ juce::PopupMenu BuildPlayStyleMenu()
 {
     juce::PopupMenu menu;
     auto* score = Document();
-    const int style = score != nullptr ? score->GetFullScore().playStyle : -1;
+    const int style = score != nullptr ? score->GetFullScore().GetPlayStyle() : -1;
     menu.addItem (1, "Play As Recorded", true, style == 0);
     menu.addItem (2, "Play in Swing", true, style == 1);
     menu.addItem (3, "Play As Written", true, style == 2);
@@ -984,7 +987,7 @@ juce::PopupMenu BuildPartsMenu()
         int rows = 0;
         for (const auto& part : *full.parts)
         {
-            menu.addItem (2 + rows, part.name, true, score->fullScore != nullptr && full.shownPart == rows);
+            menu.addItem (2 + rows, part.name, true, score->fullScore != nullptr && full.GetShownPart() == rows);
             ++rows;
         }
     }
@@ -1074,7 +1077,7 @@ void HandleToolbarMenuResult (int result, juce::Component* component, int kind)
             break;
         case 5:
             if (auto* score = Document(); score != nullptr && result >= 1 && result <= 3)
-                score->GetFullScore().playStyle = (uint8_t) (result - 1);
+                score->GetFullScore().SetPlayStyle ((uint8_t) (result - 1));
             break;
         case 6:
         {

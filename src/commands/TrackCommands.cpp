@@ -28,8 +28,8 @@ int ResolveTrack (const CScore& score, int track)
 
 void MarkChanged (CScore& score)
 {
-    score.modified = true;
-    score.modifiedSinceSave = true;
+    score.MarkChanged();
+    score.SetModifiedSinceSave (true);
 }
 
 void StripChanged (const CTrack& track, int index)
@@ -544,7 +544,7 @@ void SetTrackClef (int track, int clef, bool transposing)
     const int t = ResolveTrack (*shown, track);
     if (t < 0)
         return;
-    const bool transposed = shown->transposed;
+    const bool transposed = shown->GetTransposed();
     if (transposed)
         shown->SetTrackTransposedOnly (t, false);
     ChangeTrack (t,

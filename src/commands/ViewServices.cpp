@@ -204,7 +204,7 @@ juce::String GetViewLabel()
     if (score == nullptr)
         return "100%";
     const auto* shown = ScoreViews().score;
-    const int zoom = shown != nullptr ? shown->Zoom() : (score->scrollView ? score->scrollZoom : score->zoomPct);
-    return ViewLabelOf (zoom, score->zoomFit, score->current.allVoices, score->current.voice);
+    const int zoom = shown != nullptr ? shown->Zoom() : (score->scrollView ? score->GetScrollZoom() : score->GetPageZoom());
+    return ViewLabelOf (zoom, score->GetZoomFit(), score->current.allVoices, score->current.voice);
 }
 } // namespace kantorel

@@ -115,7 +115,7 @@ void ShowGroupNameMenu (CScore& score, int track, juce::Point<int> screen)
     menu.addItem (kEdit, "Edit Group Name", index >= 0);
     menu.addItem (kRemove, "Remove Group Name", index >= 0);
     const int chosen = RunPopupMenu (menu, screen);
-    bool abbrOn = score.showGroupAbbr;
+    bool abbrOn = score.GetShowGroupAbbr();
     if (chosen == kCreate)
     {
         TGroupName group;

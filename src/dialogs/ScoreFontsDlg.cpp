@@ -51,16 +51,16 @@ void CChangeFontsTask::Exchange()
     CScore::TFontSetsRecord fonts;
     CScore::TPageFontsRecord pageFonts;
     s->GetFonts (fonts, pageFonts);
-    const int live = s->fontType;
+    const int live = s->GetFontType();
     CScoreTask::Exchange();
-    const int target = s->fontType;
+    const int target = s->GetFontType();
     s->SetFonts (savedFonts, savedPageFonts, false);
     savedFonts = fonts;
     savedPageFonts = pageFonts;
     // The base swapped the type as a number: switch through SetFontType.
-    s->fontType = (int16_t) live;
+    s->StoreFontType ((int16_t) live);
     s->SetFontType (target);
-    s->fontType = (int16_t) target;
+    s->StoreFontType ((int16_t) target);
     s->UpdateFontTypeMetrics (target);
 }
 
@@ -77,10 +77,10 @@ bool ApplyScoreFonts (CScore& shown, const CScore::TFontSetsRecord& fonts, const
     if (! task->Start (score))
         return false;
     score.SetFonts (fonts, pageFonts, replaceTexts);
-    score.UpdateFontTypeMetrics (score.fontType);
+    score.UpdateFontTypeMetrics (score.GetFontType());
     task->SetChanged();
     CUndoList (score).AddTask (std::move (task));
-    score.modified = true;
+    score.MarkChanged();
     return true;
 }
 
@@ -88,13 +88,13 @@ bool SwitchMusicFont (CScore& shown, int fontType)
 {
     auto& score = shown.GetFullScore();
     fontType = juce::jlimit (0, 2, fontType);
-    if (fontType == score.fontType)
+    if (fontType == score.GetFontType())
         return false;
     auto task = std::make_unique<CChangeFontsTask>();
     if (! task->Start (score))
         return false;
     score.SetFontType (fontType);
-    if (score.fontType != fontType)
+    if (score.GetFontType() != fontType)
     {
         // The font is missing: nothing changed.
         task->Rollback();
@@ -103,7 +103,7 @@ bool SwitchMusicFont (CScore& shown, int fontType)
     score.RecalcNameAreas();
     task->SetChanged();
     CUndoList (score).AddTask (std::move (task));
-    score.modified = true;
+    score.MarkChanged();
     return true;
 }
 

@@ -38,11 +38,11 @@ TScoreStyle GetScoreStyle (const CScore& shown)
 {
     const auto& full = const_cast<CScore&> (shown).GetFullScore();
     TScoreStyle style;
-    style.fontType = ClampType (full.fontType);
+    style.fontType = ClampType (full.GetFontType());
     style.engraver = shown.engraver;
     style.spacing = full.noteSpacing;
     style.hasFonts = true;
-    const auto& set = full.fontSets[ClampType (full.fontType)];
+    const auto& set = full.fontSets[ClampType (full.GetFontType())];
     for (int i = 0; i < 11; ++i)
         style.textFonts[i] = set[kStyleFonts[i].font];
     for (int b = 0; b < 4; ++b)
@@ -176,7 +176,7 @@ bool ReadScoreStyleFile (const juce::File& file, TScoreStyle& style, juce::Strin
 bool ApplyScoreStyle (CScore& score, const TScoreStyle& style, const TStyleLoads& loads)
 {
     bool changed = false;
-    if (style.fontType && *style.fontType != score.fontType)
+    if (style.fontType && *style.fontType != score.GetFontType())
     {
         score.SetFontType (*style.fontType);
         changed = true;
@@ -199,7 +199,7 @@ bool ApplyScoreStyle (CScore& score, const TScoreStyle& style, const TStyleLoads
         CScore::TPageFontsRecord pageFonts;
         score.GetFonts (sets, pageFonts);
         const auto before = std::make_pair (sets, pageFonts);
-        auto& set = sets.sets[ClampType (score.fontType)];
+        auto& set = sets.sets[ClampType (score.GetFontType())];
         for (int i = 0; i < 11; ++i)
             set[kStyleFonts[i].font] = style.textFonts[i];
         std::memcpy (pageFonts.blocks, style.titleFonts, sizeof (pageFonts.blocks));
@@ -245,12 +245,12 @@ void CStyleTask::Exchange()
         return;
     // The base swaps the font type as a number: switch through SetFontType so that the
     // renderer and the items follow it.
-    const int live = s->fontType;
+    const int live = s->GetFontType();
     CScoreTask::Exchange();
-    const int target = s->fontType;
-    s->fontType = (int16_t) live;
+    const int target = s->GetFontType();
+    s->StoreFontType ((int16_t) live);
     s->SetFontType (target);
-    s->fontType = (int16_t) target;
+    s->StoreFontType ((int16_t) target);
     SwapStyle();
 }
 
@@ -279,7 +279,7 @@ bool LoadScoreStyle (CScore& score, const juce::File& file, const TStyleLoads& l
         CScore::TFontSetsRecord sets;
         CScore::TPageFontsRecord pageFonts;
         full.GetFonts (sets, pageFonts);
-        const auto& set = sets.sets[ClampType (full.fontType)];
+        const auto& set = sets.sets[ClampType (full.GetFontType())];
         for (int i = 0; i < 11; ++i)
             style.textFonts[i] = set[kStyleFonts[i].font];
         std::memcpy (style.titleFonts, pageFonts.blocks, sizeof (style.titleFonts));
@@ -308,7 +308,7 @@ bool LoadScoreStyle (CScore& score, const juce::File& file, const TStyleLoads& l
     }
     task->SetChanged();
     CUndoList (full).AddTask (std::move (task));
-    full.modified = true;
+    full.MarkChanged();
     if (changedOut != nullptr)
         *changedOut = true;
     return true;

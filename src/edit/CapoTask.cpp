@@ -34,9 +34,9 @@ bool CCapoTask::RunDialog()
     // Without a chord symbol to change, no dialog opens.
     if (score == nullptr || score->IsEmpty() || ! HasSelectedFrames())
         return false;
-    choice.capo = std::clamp<int> (score->capoPos, 0, TCapoChoice::kMaxCapo);
-    choice.shapeName = score->capoTextPos >= TCapoChoice::kShapeAbove && score->capoTextPos <= TCapoChoice::kShapeHidden
-                           ? score->capoTextPos
+    choice.capo = std::clamp<int> (score->GetCapoPos(), 0, TCapoChoice::kMaxCapo);
+    choice.shapeName = score->GetCapoTextPos() >= TCapoChoice::kShapeAbove && score->GetCapoTextPos() <= TCapoChoice::kShapeHidden
+                           ? score->GetCapoTextPos()
                            : TCapoChoice::kShapeAbove;
     auto& hooks = CapoHooks();
     if (! (hooks.runDialog ? hooks.runDialog (choice) : RunCapoDialog (choice)))
@@ -51,10 +51,10 @@ void CCapoTask::Execute()
     Run();
     if (! IsChanged())
         return;
-    otherCapoPos = score->capoPos;
-    otherCapoTextPos = score->capoTextPos;
-    score->capoPos = (uint8_t) choice.capo;
-    score->capoTextPos = (uint8_t) choice.shapeName;
+    otherCapoPos = score->GetCapoPos();
+    otherCapoTextPos = score->GetCapoTextPos();
+    score->SetCapoPos ((uint8_t) choice.capo);
+    score->SetCapoTextPos ((uint8_t) choice.shapeName);
     storedChoice = true;
 }
 
@@ -64,8 +64,11 @@ void CCapoTask::Exchange()
     // A task rolled back before it stored the choice leaves the score's choice alone.
     if (score == nullptr || ! ok || ! storedChoice)
         return;
-    std::swap (score->capoPos, otherCapoPos);
-    std::swap (score->capoTextPos, otherCapoTextPos);
+    const uint8_t capoPos = score->GetCapoPos(), capoTextPos = score->GetCapoTextPos();
+    score->SetCapoPos (otherCapoPos);
+    score->SetCapoTextPos (otherCapoTextPos);
+    otherCapoPos = capoPos;
+    otherCapoTextPos = capoTextPos;
 }
 
 void CCapoTask::OnItem()

@@ -12,8 +12,8 @@ bool CGroupNameTask::BeginAndSave (CScore* document, const juce::String& taskNam
 {
     if (! Begin (document, taskName))
         return false;
-    savedShowNames = score->showGroupNames;
-    savedShowAbbr = score->showGroupAbbr;
+    savedShowNames = score->GetShowGroupNames();
+    savedShowAbbr = score->GetShowGroupAbbr();
     if (! (SaveAll() && SaveGroupNames() && SaveTracks()))
     {
         Rollback();
@@ -28,8 +28,11 @@ void CGroupNameTask::Exchange()
     CScoreTask::Exchange();
     if (! ok || score == nullptr)
         return;
-    std::swap (score->showGroupNames, savedShowNames);
-    std::swap (score->showGroupAbbr, savedShowAbbr);
+    const bool showNames = score->GetShowGroupNames(), showAbbr = score->GetShowGroupAbbr();
+    score->StoreShowGroupNames (savedShowNames);
+    score->SetShowGroupAbbr (savedShowAbbr);
+    savedShowNames = showNames;
+    savedShowAbbr = showAbbr;
 }
 
 int GroupNameOfTrack (const CScore& score, int track)
@@ -76,8 +79,8 @@ bool CreateGroupName (CScore& score, TGroupName group, bool showAbbr)
     return Step (score, "Create Group Name", [&]
                  {
                      score.groupNames.push_back (group);
-                     score.showGroupAbbr = showAbbr;
-                     score.showGroupNames = true;
+                     score.SetShowGroupAbbr (showAbbr);
+                     score.StoreShowGroupNames (true);
                  });
 }
 
@@ -88,8 +91,8 @@ bool EditGroupName (CScore& score, int index, TGroupName group, bool showAbbr)
     return Step (score, "Edit Group Name", [&]
                  {
                      score.groupNames[(size_t) index] = group;
-                     score.showGroupAbbr = showAbbr;
-                     score.showGroupNames = true;
+                     score.SetShowGroupAbbr (showAbbr);
+                     score.StoreShowGroupNames (true);
                  });
 }
 
@@ -101,7 +104,7 @@ bool RemoveGroupName (CScore& score, int index)
                  {
                      score.groupNames.erase (score.groupNames.begin() + index);
                      if (score.groupNames.empty())
-                         score.showGroupNames = false;
+                         score.StoreShowGroupNames (false);
                  });
 }
 } // namespace kantorel

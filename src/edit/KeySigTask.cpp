@@ -37,7 +37,7 @@ bool Skipped (const CTrack& t) { return t.IsDrums() || t.IsTablature(); }
 // The concert key of a key shown on a transposing track of a transposed score.
 int ConcertKey (const CScore& score, const CTrack& track, int shown)
 {
-    if (! score.transposed)
+    if (! score.GetTransposed())
         return shown;
     const int semis = ((track.transposeSteps % 12) + 12) % 12;
     return CKeySig::ClampKey (GetKeyRow (shown).transpose[(size_t) ((12 - semis) % 12)]);

@@ -192,7 +192,7 @@ void CDragLoopTask::OnPress (TGesture& g)
 {
     if (score != nullptr)
     {
-        savedLoop = { score->loopStartBar, score->loopStartClock, score->loopEndBar, score->loopEndClock };
+        savedLoop = { score->GetLoopStartBar(), score->GetLoopStartClock(), score->GetLoopEndBar(), score->GetLoopEndClock() };
         loopSaved = true;
     }
     SetRepaintAll();
@@ -203,10 +203,12 @@ void CDragLoopTask::SwapLoop()
 {
     if (score == nullptr || ! loopSaved)
         return;
-    std::swap (score->loopStartBar, savedLoop[0]);
-    std::swap (score->loopStartClock, savedLoop[1]);
-    std::swap (score->loopEndBar, savedLoop[2]);
-    std::swap (score->loopEndClock, savedLoop[3]);
+    const auto loop = savedLoop;
+    savedLoop = { score->GetLoopStartBar(), score->GetLoopStartClock(), score->GetLoopEndBar(), score->GetLoopEndClock() };
+    score->SetLoopStartBar (loop[0]);
+    score->SetLoopStartClock (loop[1]);
+    score->SetLoopEndBar (loop[2]);
+    score->SetLoopEndClock (loop[3]);
 }
 
 void CDragLoopTask::Exchange()

@@ -118,7 +118,7 @@ namespace
 {
 TFontDesc& MeterFontOf (CScore& score)
 {
-    return score.fontSets[std::clamp ((int) score.fontType, 0, 2)][CScore::kAltMeterFont];
+    return score.fontSets[std::clamp ((int) score.GetFontType(), 0, 2)][CScore::kAltMeterFont];
 }
 } // namespace
 

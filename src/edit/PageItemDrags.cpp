@@ -91,7 +91,7 @@ public:
         }
         // The part shown now shows the record's place: its block moves with it.
         auto* shown = Model().shownScore;
-        if (shown != nullptr && shown != full && shown->fullScore == full && full->shownPart == partIndex)
+        if (shown != nullptr && shown != full && shown->fullScore == full && full->GetShownPart() == partIndex)
             CPartOffsetKeep::MoveBlock (*shown, block, index, d);
         SetRepaintAll();
     }
@@ -113,7 +113,7 @@ std::unique_ptr<CScoreTask> CPartOffsetKeep::Release (CScore* score, int index, 
     place->x += moved.x;
     place->y += moved.y;
     auto* full = score->fullScore;
-    auto step = std::make_unique<CPartBlockStep> (block, full->shownPart, index, moved);
+    auto step = std::make_unique<CPartBlockStep> (block, full->GetShownPart(), index, moved);
     if (! step->Begin (full, name))
         return nullptr;
     return step;

@@ -168,7 +168,7 @@ void CFlipTransposeTask::Exchange()
     CScoreTask::Exchange();
     if (! ok || score == nullptr)
         return;
-    score->transposed = ! score->transposed;
+    score->SetTransposed (! score->GetTransposed());
     score->UpdateBarStates();
 }
 

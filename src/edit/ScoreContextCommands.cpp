@@ -153,10 +153,10 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
         task->Rollback();
         score.currentTask = previous;
         if (! failed)
-            score.fontSets[std::clamp<int> (score.fontType, 0, 2)][slot] = font;
+            score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][slot] = font;
         return false;
     }
-    score.fontSets[std::clamp<int> (score.fontType, 0, 2)][slot] = font;
+    score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][slot] = font;
     task->SetRepaintAll();
     task->SetChanged();
     task->Refresh();
@@ -210,7 +210,7 @@ bool SetHitPoint (CScore& shown, double seconds)
     }
     task->SetChanged();
     CUndoList (full).AddTask (std::move (task));
-    full.modified = true;
+    full.MarkChanged();
     return true;
 }
 } // namespace kantorel

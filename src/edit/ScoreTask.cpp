@@ -143,7 +143,7 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
         return Fail();
     score->GetCurrent();
     savedPos = std::make_unique<TScorePos> (score->current);
-    fontType = score->fontType;
+    fontType = score->GetFontType();
     countsAtBegin = { score->tracks.Count(), score->scrollView ? 1 : score->pages.Count(),
                       score->scrollView ? 1 : score->lines.Count(), score->bars.Count() };
     item = nullptr;
@@ -174,8 +174,8 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
     {
         return Fail();
     }
-    scrollZoom = score->scrollZoom;
-    pageZoom = score->zoomPct;
+    scrollZoom = score->GetScrollZoom();
+    pageZoom = score->GetPageZoom();
     return true;
 }
 
@@ -547,9 +547,14 @@ void CScoreTask::Exchange()
     if (! ok || score == nullptr)
         return;
     exchanged = ! exchanged;
-    std::swap (fontType, score->fontType);
-    std::swap (scrollZoom, score->scrollZoom);
-    std::swap (pageZoom, score->zoomPct);
+    const int16_t shownFontType = score->GetFontType(), shownScrollZoom = score->GetScrollZoom();
+    const int16_t shownPageZoom = score->GetPageZoom();
+    score->StoreFontType (fontType);
+    score->SetScrollZoom (scrollZoom);
+    score->SetPageZoom (pageZoom);
+    fontType = shownFontType;
+    scrollZoom = shownScrollZoom;
+    pageZoom = shownPageZoom;
     for (int i = 0; i < 4; ++i)
         std::swap (countsAtBegin[(size_t) i], score->counts[i]);
     if (savedPages != nullptr)

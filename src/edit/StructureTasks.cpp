@@ -271,15 +271,15 @@ void CDeletePartTask::Exchange()
 {
     const auto count = [this] { return score != nullptr && score->parts != nullptr ? (int) score->parts->size() : 0; };
     const int before = count();
-    const int shown = score != nullptr ? score->shownPart : -1;
+    const int shown = score != nullptr ? score->GetShownPart() : -1;
     CStructureTask::Exchange();
     const int after = count();
     if (shown >= 0 && after != before)
     {
         if (after < before)
-            score->shownPart = shown == part ? -1 : shown > part ? shown - 1 : shown;
+            score->SetShownPart (shown == part ? -1 : shown > part ? shown - 1 : shown);
         else
-            score->shownPart = shown >= part ? shown + 1 : shown;
+            score->SetShownPart (shown >= part ? shown + 1 : shown);
     }
     if (auto& changed = ScoreServices().partsChanged)
         changed();

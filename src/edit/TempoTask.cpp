@@ -62,7 +62,7 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
     auto& mark = choice.Mark();
     ConstructItemByType (CTempo::kType, reinterpret_cast<CScoreItem*> (choice.bytes.data()), (int) choice.bytes.size());
     const int unit = std::clamp ((int) measure.tempoNoteHead, 0, 7);
-    const auto& fonts = document->fontSets[std::clamp ((int) document->fontType, 0, 2)];
+    const auto& fonts = document->fontSets[std::clamp ((int) document->GetFontType(), 0, 2)];
     mark.InitTempo (measure.tempo != 0 ? measure.tempo : 12000, unit, measure.tempoNoteDot != 0, fonts[CScore::kTempoFont],
                     fonts[CScore::kMetronomeFont]);
     slot = std::max (0, cur.slot);

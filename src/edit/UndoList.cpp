@@ -226,7 +226,7 @@ void CUndoList::AddTask (std::unique_ptr<CScoreTask> task)
     score.currentTask = task.get();
     list.push_back (std::move (task));
     index = (int) list.size();
-    score.modified = score.modifiedSinceSave = true;
+    score.SetModifiedAndUnsaved (true);
     // The memory rule drops the oldest entries as the count rule does, never the new one.
     for (int64_t held = score.GetUndoBytes(); held > score.undoBudget && list.size() > 1;)
     {
@@ -270,8 +270,8 @@ void CUndoList::Redo()
 void CUndoList::MarkChanged (CScore& full)
 {
     // The document now differs from what was saved (or opened): closing it asks again.
-    full.modified = full.modifiedSinceSave = true;
-    score.modified = score.modifiedSinceSave = true;
+    full.SetModifiedAndUnsaved (true);
+    score.SetModifiedAndUnsaved (true);
 }
 
 juce::String CUndoList::GetUndoText() const

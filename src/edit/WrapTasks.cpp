@@ -76,7 +76,7 @@ void CWrapBarTask::Execute()
     std::vector<int> counts;
     for (const auto& l : score->lines)
         counts.push_back (l.numBars);
-    const auto wrapped = Wrapped (counts, CurrentLine (*score), increase, score->maxBarsPerSystem);
+    const auto wrapped = Wrapped (counts, CurrentLine (*score), increase, score->GetMaxBarsPerSystem());
     if (wrapped.empty())
         return;
     if (! SaveAll())

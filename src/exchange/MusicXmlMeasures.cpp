@@ -83,7 +83,7 @@ int CMusicXmlReader::ReadPart (const XmlNode& e)
     if (Cancelled ("Reading Part " + juce::String (index + 1), (double) index / (double) parts.size()))
         return kImportCancelled;
     part->ClearPending();
-    const auto& fonts = score->fontSets[juce::jlimit (0, 2, (int) score->fontType)];
+    const auto& fonts = score->fontSets[juce::jlimit (0, 2, (int) score->GetFontType())];
     wordFont = fonts[CScore::kMeasureFont];
     lyricFont = fonts[CScore::kLyricFont];
     tempoFont = fonts[CScore::kTempoFont];

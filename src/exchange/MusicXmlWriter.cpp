@@ -199,7 +199,7 @@ juce::String CMusicXmlWriter::FormatReal (double value)
 bool CMusicXmlWriter::WriteScore (CScore& s, const XmlSink& sink)
 {
     score = &s;
-    const int fontType = juce::jlimit (0, 2, (int) s.fontType);
+    const int fontType = juce::jlimit (0, 2, (int) s.GetFontType());
     wordFont = s.fontSets[fontType][CScore::kMeasureFont];
     lyricFont = s.fontSets[fontType][CScore::kLyricFont];
     musicFont = FontTable().musicFont;
@@ -481,7 +481,7 @@ void CMusicXmlWriter::WriteMeasureStart (XmlNode& measure)
         {
             auto* r = barline->createNewChildElement ("repeat");
             r->setAttribute ("direction", "forward");
-            if (score->wingedRepeats || bar->GetLeftType() == 9)
+            if (score->GetWingedRepeats() || bar->GetLeftType() == 9)
                 r->setAttribute ("winged", "curved");
         }
     }
@@ -703,7 +703,7 @@ void CMusicXmlWriter::WriteRightBarline (XmlNode& measure)
     {
         auto* r = barline->createNewChildElement ("repeat");
         r->setAttribute ("direction", "backward");
-        if (score->wingedRepeats || bar->GetRightType() == 10)
+        if (score->GetWingedRepeats() || bar->GetRightType() == 10)
             r->setAttribute ("winged", "curved");
     }
 }

@@ -64,7 +64,7 @@ void ShowFullInstead (CScore& full, const CScore* document)
     if (model.shownScore == document)
     {
         model.shownScore = &full;
-        full.shownPart = -1;
+        full.SetShownPart (-1);
     }
     if (model.fullScore == document)
         model.fullScore = &full;
@@ -746,7 +746,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                         cell.AssignAlterId (*it);
 
         doc->fullScore = &full;
-        doc->fontType = full.fontType;
+        doc->StoreFontType (full.GetFontType());
         full.CopyFontSets (*doc);
         doc->storedFonts = full.storedFonts;
         doc->paper.width = part.width;
@@ -757,20 +757,20 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->paper.rightMargin = part.rightMargin;
         doc->paper.marginType = part.marginType;
         doc->paper.landScape = part.landScape;
-        doc->printPct = (int16_t) (part.scoreSize != 0 ? juce::jlimit (10, 400, (int) part.scoreSize) : 100);
+        doc->StorePrintPct ((int16_t) (part.scoreSize != 0 ? juce::jlimit (10, 400, (int) part.scoreSize) : 100));
         doc->noteSpacing = part.noteSpacing;
         doc->engraver = part.engraver; // the part is laid out with its own settings
         // Systems and pages are broken by the part's own counts.
-        doc->barsPerSystem = part.barsPerSystem;
-        doc->barsEvenly = part.barsEvenly;
-        doc->minBarsPerSystem = (int16_t) juce::jlimit (1, 999, (int) part.minBarsPerSystem);
-        doc->maxBarsPerSystem = (int16_t) juce::jlimit (1, 999, (int) part.maxBarsPerSystem);
-        doc->systemsPerPage = part.systemsPerPage;
-        doc->minSystemsPerPage = (int16_t) juce::jlimit (1, 999, (int) part.minSystemsPerPage);
-        doc->maxSystemsPerPage = (int16_t) juce::jlimit (1, 999, (int) part.maxSystemsPerPage);
-        doc->multiRests = part.multiRests;
-        doc->minMulti = (int16_t) part.minMulti;
-        doc->maxMulti = (int16_t) part.maxMulti;
+        doc->SetBarsPerSystem (part.barsPerSystem);
+        doc->SetBarsEvenly (part.barsEvenly);
+        doc->SetMinBarsPerSystem ((int16_t) juce::jlimit (1, 999, (int) part.minBarsPerSystem));
+        doc->SetMaxBarsPerSystem ((int16_t) juce::jlimit (1, 999, (int) part.maxBarsPerSystem));
+        doc->SetSystemsPerPage (part.systemsPerPage);
+        doc->SetMinSystemsPerPage ((int16_t) juce::jlimit (1, 999, (int) part.minSystemsPerPage));
+        doc->SetMaxSystemsPerPage ((int16_t) juce::jlimit (1, 999, (int) part.maxSystemsPerPage));
+        doc->SetMultiRests (part.multiRests);
+        doc->SetMinMulti ((int16_t) part.minMulti);
+        doc->SetMaxMulti ((int16_t) part.maxMulti);
         if (!doc->InitNew ((int) rows.size(), full.bars.Count(), false))
             return false;
         // The title page: the full score's blocks and headers, moved by the part's own
@@ -844,8 +844,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                     static_cast<CText&> (*i).vOffset = kPartRehearsalHeight;
         }
         NumberPartBars (full, *doc);
-        doc->leftEdge =
-            rows.size() > 1 || part.leftEdge || doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2;
+        doc->SetLeftEdge (rows.size() > 1 || part.leftEdge || doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2);
         doc->Update (TScoreUpdate::Only (TScoreUpdate::kRenumber));
         // Every system's staff of a track takes its track's kind and the clefs and key of
         // the source track's staff in the full score's first system.
@@ -871,12 +870,12 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         SpreadMeasureExpressions (*doc);
         RemoveMultiRests (*doc);
         // A part shows transposing instruments transposed, whatever the full score shows.
-        if (!full.transposed)
+        if (!full.GetTransposed())
         {
             for (int i = 0; i < (int) rows.size(); ++i)
                 if ((doc->tracks[i].displayFlags & CTrack::kTransposed) == 0)
                     doc->SetTrackTransposed (i, true);
-            doc->transposed = true;
+            doc->SetTransposed (true);
             doc->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
         }
         // Ties, slurs and tuplets take the notes the part kept (moved by the transposition)
@@ -957,7 +956,7 @@ bool ShowPart (CScore& full, CPartDocuments& documents, int part)
     {
         Model().shownScore = &full;
         Model().fullScore = &full;
-        full.shownPart = -1;
+        full.SetShownPart (-1);
         return part < 0;
     }
     auto* doc = documents.Get (part);
@@ -968,12 +967,12 @@ bool ShowPart (CScore& full, CPartDocuments& documents, int part)
     {
         model.shownScore = &full;
         model.fullScore = &full;
-        full.shownPart = -1;
+        full.SetShownPart (-1);
         return false;
     }
     model.shownScore = doc;
     model.fullScore = &full;
-    full.shownPart = part;
+    full.SetShownPart (part);
     return true;
 }
 } // namespace kantorel

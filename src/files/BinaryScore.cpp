@@ -68,7 +68,7 @@ void ReadPageSize (CScore& score, CChunkReader& reader, int fileVersion)
     int64_t h = reader.ReadLong();
     if (fileVersion < 1024)
     {
-        const int64_t pct = score.printPct;
+        const int64_t pct = score.GetStoredPrintPct();
         w = (w * (pct * 20) + 199) / 400;
         h = (h * (pct * 20) + 199) / 400;
     }
@@ -236,42 +236,42 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
 {
     if (reader.ExpectChunk ("KRSC") <= 0)
         ThrowLegacyError (kErrorFormat);
-    score.version = reader.ReadShort();
-    score.minVersion = reader.ReadShort();
+    score.SetVersion (reader.ReadShort());
+    score.SetMinVersion (reader.ReadShort());
     auto& state = LegacyRead();
-    if (score.minVersion > kProgramVersion)
+    if (score.GetMinVersion() > kProgramVersion)
     {
         reader.EndChunk();
         ThrowLegacyError (kErrorLaterVersion);
     }
-    score.release = reader.ReadUByte();
+    score.SetRelease (reader.ReadUByte());
     const int layout = reader.ReadUByte();
-    state.fileVersion = score.version == 1280 ? 1056 : score.version;
-    state.release = score.release;
+    state.fileVersion = score.GetVersion() == 1280 ? 1056 : score.GetVersion();
+    state.release = score.GetRelease();
     state.oldMac = (layout & 0x10) != 0;
     state.pre40 = state.fileVersion < 1024;
     reader.SetFileVersion (state.fileVersion);
     reader.ReadByte(); // a flag without a place in the current score
     score.showMargins = reader.ReadByte() != 0;
-    score.leftEdge = reader.ReadByte() == 0;
-    score.transposed = reader.ReadByte() != 0;
-    score.playRepeats = reader.ReadUByte();
-    score.playStyle = reader.ReadUByte();
-    score.separations = reader.ReadByte() != 0;
-    score.filledRests = reader.ReadByte() != 0;
+    score.SetLeftEdge (reader.ReadByte() == 0);
+    score.SetTransposed (reader.ReadByte() != 0);
+    score.SetPlayRepeats (reader.ReadUByte());
+    score.SetPlayStyle (reader.ReadUByte());
+    score.SetSeparations (reader.ReadByte() != 0);
+    score.SetFilledRests (reader.ReadByte() != 0);
     score.showRulers = reader.ReadByte() != 0;
     score.showVoiceColors = reader.ReadByte() != 0;
-    score.doubleBarAtEnd = reader.ReadByte() == 0;
-    score.multiRestPct = reader.ReadUByte();
-    score.capoPos = reader.ReadUByte();
-    score.capoTextPos = reader.ReadUByte();
-    score.rightJustifyTrackNames = reader.ReadByte() != 0;
+    score.SetDoubleBarAtEnd (reader.ReadByte() == 0);
+    score.SetMultiRestPct (reader.ReadUByte());
+    score.SetCapoPos (reader.ReadUByte());
+    score.SetCapoTextPos (reader.ReadUByte());
+    score.SetRightJustifyTrackNames (reader.ReadByte() != 0);
     reader.ReadByte(); // frames shown: always off in the current program
-    score.zoomPct = reader.ReadShort();
+    score.SetPageZoom (reader.ReadShort());
     const int view = reader.ReadShort();
-    score.viewtype = (int16_t) (view == 1 ? 0 : view == 2 ? 1 : view);
-    score.printPct = reader.ReadShort();
-    score.scrollZoom = score.zoomPct;
+    score.SetViewType ((int16_t) (view == 1 ? 0 : view == 2 ? 1 : view));
+    score.StorePrintPct (reader.ReadShort());
+    score.SetScrollZoom (score.GetPageZoom());
     reader.Skip (5 * 2);
     for (int i = 0; i < 4; ++i)
         reader.ReadShort(); // the counts: the arrays carry their own
@@ -285,10 +285,10 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
     };
     for (int i = 0; i < 4; ++i)
         readFont (i); // bar numbers, track names, abbreviations, guitar
-    if (score.multiRestPct != 0)
+    if (score.GetMultiRestPct() != 0)
         readFont (5);
     else
-        score.multiRestPct = 90;
+        score.SetMultiRestPct (90);
     if (state.fileVersion >= 1024)
     {
         auto& tc = score.timeCode;

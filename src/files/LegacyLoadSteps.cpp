@@ -404,7 +404,7 @@ void MergePair (CScore& score, int n)
                 staff->SetDistanceAt (0, 1000);
             staff->brackets[0] = TBracket{};
         }
-    score.leftEdge = true;
+    score.SetLeftEdge (true);
     upper.trackType = 1;
     upper.SetStaffTrackType (1, true);
     upper.SetLineMap (1984, true);
@@ -787,13 +787,13 @@ void RepairLegacyScore (CScore& score, int fileVersion)
     ForEachCellItem (score, [bars] (int, CTrkBar& cell) { RepairCell (cell, bars); });
     for (auto& track : score.tracks)
         ExtendLyrics (track);
-    score.version = 1299;
-    score.minVersion = 1280;
-    score.release = 0;
-    if (score.printPct == 0)
-        score.printPct = 100;
-    if (score.multiRestPct == 0)
-        score.multiRestPct = 90;
+    score.SetVersion (1299);
+    score.SetMinVersion (1280);
+    score.SetRelease (0);
+    if (score.GetStoredPrintPct() == 0)
+        score.StorePrintPct (100);
+    if (score.GetMultiRestPct() == 0)
+        score.SetMultiRestPct (90);
 }
 void ResolveUnknownFontFamilies (CScore& score)
 {

@@ -46,7 +46,7 @@ bool ApplyNewDocumentSettings (CScore& score, const TNewDocumentSettings& s)
             mark->SetFlag (CTempo::kShowText, s.showTempoText);
             if (s.fontType != 0)
             {
-                score.fontType = (int16_t) s.fontType;
+                score.StoreFontType ((int16_t) s.fontType);
                 mark->font = FontTable().defaultTextFont;
             }
             score.SetFirstTempo (*mark);

@@ -132,23 +132,23 @@ void ReadName (char* field, TMacBytes& in)
 
 void ReadMacHeader (CScore& score, TMacBytes& in, int counts[4])
 {
-    score.version = (int16_t) in.W();
-    score.minVersion = (int16_t) in.W();
-    if (score.minVersion > kProgramVersion)
+    score.SetVersion ((int16_t) in.W());
+    score.SetMinVersion ((int16_t) in.W());
+    if (score.GetMinVersion() > kProgramVersion)
         ThrowLegacyError (kErrorLaterVersion);
     for (int i = 0; i < 4; ++i)
         counts[i] = in.W();
     const uint8_t flags = (uint8_t) in.B();
     score.showMargins = (flags & 0x40) != 0;
-    score.transposed = (flags & 0x20) != 0;
-    score.playRepeats = (uint8_t) ((flags & 0x10) != 0 ? 1 : 0);
-    score.playStyle = 0;
-    score.separations = false;
-    score.release = (int16_t) in.B();
-    score.zoomPct = (int16_t) in.W();
-    score.scrollZoom = score.zoomPct;
-    score.viewtype = (int16_t) in.W();
-    score.leftEdge = (in.B() & 0x40) == 0;
+    score.SetTransposed ((flags & 0x20) != 0);
+    score.SetPlayRepeats ((uint8_t) ((flags & 0x10) != 0 ? 1 : 0));
+    score.SetPlayStyle (0);
+    score.SetSeparations (false);
+    score.SetRelease ((int16_t) in.B());
+    score.SetPageZoom ((int16_t) in.W());
+    score.SetScrollZoom (score.GetPageZoom());
+    score.SetViewType ((int16_t) in.W());
+    score.SetLeftEdge ((in.B() & 0x40) == 0);
     in.Skip (1 + 5 * 2 + 3 * 8);
     auto* fonts = score.fontSets[0];
     for (const int f : { CScore::kBarNumFont, CScore::kTrackNumFont, CScore::kTrackAbbrFont })
@@ -161,7 +161,7 @@ void ReadMacHeader (CScore& score, TMacBytes& in, int counts[4])
         LegacyRead().headerFonts |= 1u << f;
     }
     in.Skip (2 * 6);
-    score.printPct = 100;
+    score.StorePrintPct (100);
 
 }
 
@@ -998,7 +998,7 @@ bool ReadMacLyricLines (CScore& score, TMacBytes& body, std::vector<CLyricLine>&
         }
         if (lines.empty() && ! line.fonts.empty())
         {
-            auto& font = score.fontSets[std::clamp<int> (score.fontType, 0, 2)][CScore::kLyricFont];
+            auto& font = score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][CScore::kLyricFont];
             font.family = line.fonts[0].font.family;
             font.size = line.fonts[0].font.size;
             font.style = line.fonts[0].font.style;
@@ -1024,8 +1024,8 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
         auto header = NextChunk (stream, "KRDC");
         ReadMacHeader (score, header, c);
     }
-    state.fileVersion = score.version;
-    state.release = score.release;
+    state.fileVersion = score.GetVersion();
+    state.release = score.GetRelease();
     state.pre40 = false; // the records are read with the colour bytes their stored form is given
     const int tracks = c[0], pages = c[1], systems = c[2], bars = c[3];
     // Counts a document cannot have, or the chunks behind cannot hold, are refused
@@ -1033,18 +1033,20 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     if (tracks < 1 || tracks > kMaxTracks || pages < 1 || systems < 1 || bars < 1
         || (int64_t) bars * 2 * kChunkHeader + (int64_t) systems * 2 * kChunkHeader > (int64_t) stream.Left())
         throw TMacDamaged {};
-    const auto keep = std::make_tuple (score.version, score.minVersion, score.release, score.zoomPct, score.viewtype,
-                                       score.showMargins, score.transposed, score.playRepeats, score.leftEdge);
+    const auto keep = std::make_tuple (score.GetVersion(), score.GetMinVersion(), score.GetRelease(), score.GetPageZoom(), score.GetViewType(),
+                                       score.showMargins, score.GetTransposed(), score.GetPlayRepeats(), score.GetLeftEdge());
     TFontDesc headerFonts[3] = { score.fontSets[0][CScore::kBarNumFont], score.fontSets[0][CScore::kTrackNumFont],
                                  score.fontSets[0][CScore::kTrackAbbrFont] };
     if (! score.InitNew (tracks, bars, false))
         ThrowLegacyError (kErrorMemory);
-    std::tie (score.version, score.minVersion, score.release, score.zoomPct, score.viewtype, score.showMargins,
-              score.transposed, score.playRepeats, score.leftEdge) = keep;
+    const auto [version, minVersion, release, zoom, view, margins, transposed, repeats, leftEdge] = keep;
+    score.SetVersion (version), score.SetMinVersion (minVersion), score.SetRelease (release);
+    score.SetPageZoom (zoom), score.SetViewType (view), score.showMargins = margins;
+    score.SetTransposed (transposed), score.SetPlayRepeats (repeats), score.SetLeftEdge (leftEdge);
     score.fontSets[0][CScore::kBarNumFont] = headerFonts[0];
     score.fontSets[0][CScore::kTrackNumFont] = headerFonts[1];
     score.fontSets[0][CScore::kTrackAbbrFont] = headerFonts[2];
-    score.printPct = 100;
+    score.StorePrintPct (100);
     if (score.tracks.Count() != tracks || score.bars.Count() != bars)
         throw TMacDamaged {};
     score.pages.Resize (pages);

@@ -78,20 +78,20 @@ void ReadPcHeader (CScore& score, TPcBytes& in)
     std::array<uint8_t, kHeaderRecord> header {};
     std::memcpy (header.data(), in.Take ((size_t) n), (size_t) n);
     const uint8_t* h = header.data();
-    score.version = (int16_t) Little16 (h);
-    score.minVersion = (int16_t) Little16 (h + 2);
-    if (score.minVersion > kProgramVersion)
+    score.SetVersion ((int16_t) Little16 (h));
+    score.SetMinVersion ((int16_t) Little16 (h + 2));
+    if (score.GetMinVersion() > kProgramVersion)
         ThrowLegacyError (kErrorLaterVersion);
-    score.release = (int16_t) Little16 (h + 4);
-    score.zoomPct = (int16_t) Little16 (h + 6);
-    score.scrollZoom = score.zoomPct;
-    score.viewtype = (int16_t) Little16 (h + 8);
-    score.printPct = 100;
+    score.SetRelease ((int16_t) Little16 (h + 4));
+    score.SetPageZoom ((int16_t) Little16 (h + 6));
+    score.SetScrollZoom (score.GetPageZoom());
+    score.SetViewType ((int16_t) Little16 (h + 8));
+    score.StorePrintPct (100);
     auto& state = LegacyRead();
-    state.fileVersion = score.version;
-    state.release = score.release;
+    state.fileVersion = score.GetVersion();
+    state.release = score.GetRelease();
     state.oldMac = false;
-    state.pre40 = score.version < 1024;
+    state.pre40 = score.GetVersion() < 1024;
     Files().oldMacReading = false;
     const auto long32 = [h] (int at) { return (int64_t) (int32_t) ((uint32_t) (uint16_t) Little16 (h + at) | ((uint32_t) (uint16_t) Little16 (h + at + 2) << 16)); };
     // Twips into page units (1/1200 inch); a landscape page keeps its width the shorter.
@@ -113,19 +113,19 @@ TPcCounts ReadPcScoreRecord (CScore& score, TPcBytes& in)
     in.Need (length);
     const uint8_t* b = in.Take ((size_t) length);
     score.showMargins = b[1] != 0;
-    score.leftEdge = b[2] == 0;
-    score.transposed = b[3] != 0;
-    score.playRepeats = b[4];
-    score.playStyle = b[5];
-    score.separations = b[6] == 1;
-    score.filledRests = b[7] != 0;
+    score.SetLeftEdge (b[2] == 0);
+    score.SetTransposed (b[3] != 0);
+    score.SetPlayRepeats (b[4]);
+    score.SetPlayStyle (b[5]);
+    score.SetSeparations (b[6] == 1);
+    score.SetFilledRests (b[7] != 0);
     score.showRulers = b[8] != 0;
     score.showVoiceColors = b[9] != 0;
-    score.doubleBarAtEnd = b[10] == 0;
-    score.multiRestPct = b[11];
-    score.capoPos = b[12];
-    score.capoTextPos = b[13];
-    score.rightJustifyTrackNames = b[14] != 0;
+    score.SetDoubleBarAtEnd (b[10] == 0);
+    score.SetMultiRestPct (b[11]);
+    score.SetCapoPos (b[12]);
+    score.SetCapoTextPos (b[13]);
+    score.SetRightJustifyTrackNames (b[14] != 0);
     TPcCounts c { Little16 (b + 16), Little16 (b + 18), Little16 (b + 20), Little16 (b + 22) };
     // Counts the arrays behind cannot hold, more tracks than a document has, or more
     // staves than tracks are refused before anything is sized by them.
@@ -597,17 +597,17 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
         {
             int16_t version, minVersion, release, zoom, view, printPct;
             TPaper paper;
-        } k { score.version, score.minVersion, score.release, score.zoomPct, score.viewtype, score.printPct, score.paper };
+        } k { score.GetVersion(), score.GetMinVersion(), score.GetRelease(), score.GetPageZoom(), score.GetViewType(), score.GetStoredPrintPct(), score.paper };
         return k;
     }();
     if (! score.InitNew (c.tracks, c.bars, false))
         ThrowLegacyError (kErrorMemory);
-    score.version = keepHeader.version;
-    score.minVersion = keepHeader.minVersion;
-    score.release = keepHeader.release;
-    score.zoomPct = keepHeader.zoom;
-    score.viewtype = keepHeader.view;
-    score.printPct = keepHeader.printPct;
+    score.SetVersion (keepHeader.version);
+    score.SetMinVersion (keepHeader.minVersion);
+    score.SetRelease (keepHeader.release);
+    score.SetPageZoom (keepHeader.zoom);
+    score.SetViewType (keepHeader.view);
+    score.StorePrintPct (keepHeader.printPct);
     score.paper = keepHeader.paper;
     if (score.tracks.Count() != c.tracks || score.bars.Count() != c.bars)
         ThrowLegacyError (kErrorFormat);

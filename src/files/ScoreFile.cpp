@@ -1069,7 +1069,7 @@ int CScoreFile::LoadXml (CScore& score, const juce::File& file)
         why = check.getErrorMessage();
         return kOpenDamaged;
     }
-    score.version = (int16_t) kFileVersion;
+    score.SetVersion ((int16_t) kFileVersion);
     score.Update (TScoreUpdate::Numbers());
     return kOpenOk;
 }
@@ -1088,7 +1088,7 @@ juce::Result CScoreFile::SaveXml (CScore& score, const juce::String& path)
         return text.Finish() && deflater.Finish();
     });
     if (result.wasOk())
-        score.modified = score.modifiedSinceSave = false;
+        score.SetModifiedAndUnsaved (false);
     else
         files.lastError = result.getErrorMessage();
     files.saving = false;
@@ -1293,7 +1293,7 @@ int CScoreFile::Open (CScore& score, const juce::File& file)
     }
     // The file's pages and systems stay as they were stored; each is laid out again.
     score.Update (TScoreUpdate::Only (TScoreUpdate::kSystems));
-    score.current.zoom = score.scrollView ? score.scrollZoom : score.zoomPct;
+    score.current.zoom = score.scrollView ? score.GetScrollZoom() : score.GetPageZoom();
     score.current.track = 0;
     score.current.bar = 0;
     return kOpenOk;

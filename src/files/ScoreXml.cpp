@@ -84,40 +84,138 @@ void ReadMargins (const juce::String& text, TPaper& p)
         *margins[i] = (int32_t) XmlLeadingNumber (parts[i]);
 }
 
-using ScoreField = XmlField<CScore>;
 using ChordField = XmlField<TChordOptions>;
 
-// "Settings": the score's own attributes, in the order written; "voiceColors" follows
-// them.
-const ScoreField kSettingsFields[] = {
-    { "showMargins", &CScore::showMargins },
-    { "leftEdge", &CScore::leftEdge },
-    { "transposed", &CScore::transposed },
-    { "playRepeats", &CScore::playRepeats },
-    { "playStyle", &CScore::playStyle },
-    { "separations", &CScore::separations },
-    { "filledRests", &CScore::filledRests },
-    { "showRulers", &CScore::showRulers },
-    { "showGrid", &CScore::showGrid },
-    { "showVoiceColors", &CScore::showVoiceColors },
-    { "centerSingleNotes", &CScore::centerSingleNotes },
-    { "doubleBarAtEnd", &CScore::doubleBarAtEnd },
-    { "multiRestPct", &CScore::multiRestPct },
-    { "fontType", &CScore::fontType },
-    { "capoPos", &CScore::capoPos },
-    { "capoTextPos", &CScore::capoTextPos },
-    { "rightJustifyTrackNames", &CScore::rightJustifyTrackNames },
-    { "showGroupNames", &CScore::showGroupNames },
-    { "showGroupAbbr", &CScore::showGroupAbbr },
-    { "zoomPct", &CScore::zoomPct },
-    { "viewtype", &CScore::viewtype },
-    { "printPct", &CScore::printPct },
-    { "showAsBooklet", &CScore::showAsBooklet },
-    { "showInvisibles", &CScore::showInvisibles },
-    { "wingedRepeats", &CScore::wingedRepeats, true },
-    { "loweredAccidentals", &CScore::loweredAccidentals, true },
-    { "background", &CScore::background },
-    { "partBackground", &CScore::partBackground },
+// "Settings": the score's own attributes, gathered from the score for writing and given
+// back to it after reading (fields the element lacks keep the score's values).
+struct TScoreSettings
+{
+    bool showMargins {};
+    bool leftEdge {};
+    bool transposed {};
+    uint8_t playRepeats {};
+    uint8_t playStyle {};
+    bool separations {};
+    bool filledRests {};
+    bool showRulers {};
+    bool showGrid {};
+    bool showVoiceColors {};
+    bool centerSingleNotes {};
+    bool doubleBarAtEnd {};
+    int16_t multiRestPct {};
+    int16_t fontType {};
+    uint8_t capoPos {};
+    uint8_t capoTextPos {};
+    bool rightJustifyTrackNames {};
+    bool showGroupNames {};
+    bool showGroupAbbr {};
+    int16_t zoomPct {};
+    int16_t viewtype {};
+    int16_t printPct {};
+    bool showAsBooklet {};
+    bool showInvisibles {};
+    bool wingedRepeats {};
+    bool loweredAccidentals {};
+    int32_t background {};
+    int32_t partBackground {};
+};
+
+TScoreSettings GatherSettings (const CScore& score)
+{
+    TScoreSettings r;
+    r.showMargins = score.showMargins;
+    r.leftEdge = score.GetLeftEdge();
+    r.transposed = score.GetTransposed();
+    r.playRepeats = score.GetPlayRepeats();
+    r.playStyle = score.GetPlayStyle();
+    r.separations = score.GetSeparations();
+    r.filledRests = score.GetFilledRests();
+    r.showRulers = score.showRulers;
+    r.showGrid = score.showGrid;
+    r.showVoiceColors = score.showVoiceColors;
+    r.centerSingleNotes = score.GetCenterSingleNotes();
+    r.doubleBarAtEnd = score.GetDoubleBarAtEnd();
+    r.multiRestPct = score.GetMultiRestPct();
+    r.fontType = score.GetFontType();
+    r.capoPos = score.GetCapoPos();
+    r.capoTextPos = score.GetCapoTextPos();
+    r.rightJustifyTrackNames = score.GetRightJustifyTrackNames();
+    r.showGroupNames = score.GetShowGroupNames();
+    r.showGroupAbbr = score.GetShowGroupAbbr();
+    r.zoomPct = score.GetPageZoom();
+    r.viewtype = score.GetViewType();
+    r.printPct = score.GetStoredPrintPct();
+    r.showAsBooklet = score.GetShowAsBooklet();
+    r.showInvisibles = score.showInvisibles;
+    r.wingedRepeats = score.GetWingedRepeats();
+    r.loweredAccidentals = score.GetLoweredAccidentals();
+    r.background = score.GetBackground();
+    r.partBackground = score.GetPartBackground();
+    return r;
+}
+
+void ApplySettings (CScore& score, const TScoreSettings& r)
+{
+    score.showMargins = r.showMargins;
+    score.SetLeftEdge (r.leftEdge);
+    score.SetTransposed (r.transposed);
+    score.SetPlayRepeats (r.playRepeats);
+    score.SetPlayStyle (r.playStyle);
+    score.SetSeparations (r.separations);
+    score.SetFilledRests (r.filledRests);
+    score.showRulers = r.showRulers;
+    score.showGrid = r.showGrid;
+    score.showVoiceColors = r.showVoiceColors;
+    score.SetCenterSingleNotes (r.centerSingleNotes);
+    score.SetDoubleBarAtEnd (r.doubleBarAtEnd);
+    score.SetMultiRestPct (r.multiRestPct);
+    score.StoreFontType (r.fontType);
+    score.SetCapoPos (r.capoPos);
+    score.SetCapoTextPos (r.capoTextPos);
+    score.SetRightJustifyTrackNames (r.rightJustifyTrackNames);
+    score.StoreShowGroupNames (r.showGroupNames);
+    score.SetShowGroupAbbr (r.showGroupAbbr);
+    score.SetPageZoom (r.zoomPct);
+    score.SetViewType (r.viewtype);
+    score.StorePrintPct (r.printPct);
+    score.SetShowAsBooklet (r.showAsBooklet);
+    score.showInvisibles = r.showInvisibles;
+    score.SetWingedRepeats (r.wingedRepeats);
+    score.SetLoweredAccidentals (r.loweredAccidentals);
+    score.SetBackground (r.background);
+    score.SetPartBackground (r.partBackground);
+}
+
+// The attributes in the order written; "voiceColors" follows them.
+const XmlField<TScoreSettings> kSettingsFields[] = {
+    { "showMargins", &TScoreSettings::showMargins },
+    { "leftEdge", &TScoreSettings::leftEdge },
+    { "transposed", &TScoreSettings::transposed },
+    { "playRepeats", &TScoreSettings::playRepeats },
+    { "playStyle", &TScoreSettings::playStyle },
+    { "separations", &TScoreSettings::separations },
+    { "filledRests", &TScoreSettings::filledRests },
+    { "showRulers", &TScoreSettings::showRulers },
+    { "showGrid", &TScoreSettings::showGrid },
+    { "showVoiceColors", &TScoreSettings::showVoiceColors },
+    { "centerSingleNotes", &TScoreSettings::centerSingleNotes },
+    { "doubleBarAtEnd", &TScoreSettings::doubleBarAtEnd },
+    { "multiRestPct", &TScoreSettings::multiRestPct },
+    { "fontType", &TScoreSettings::fontType },
+    { "capoPos", &TScoreSettings::capoPos },
+    { "capoTextPos", &TScoreSettings::capoTextPos },
+    { "rightJustifyTrackNames", &TScoreSettings::rightJustifyTrackNames },
+    { "showGroupNames", &TScoreSettings::showGroupNames },
+    { "showGroupAbbr", &TScoreSettings::showGroupAbbr },
+    { "zoomPct", &TScoreSettings::zoomPct },
+    { "viewtype", &TScoreSettings::viewtype },
+    { "printPct", &TScoreSettings::printPct },
+    { "showAsBooklet", &TScoreSettings::showAsBooklet },
+    { "showInvisibles", &TScoreSettings::showInvisibles },
+    { "wingedRepeats", &TScoreSettings::wingedRepeats, true },
+    { "loweredAccidentals", &TScoreSettings::loweredAccidentals, true },
+    { "background", &TScoreSettings::background },
+    { "partBackground", &TScoreSettings::partBackground },
 };
 
 const ChordField kChordFields[] = {
@@ -174,11 +272,11 @@ const XmlField<THollywoodLines> kHollywoodFields[] = {
 void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
 {
     auto& self = const_cast<CScore&> (score);
-    self.version = (int16_t) kFileVersion;
-    self.minVersion = (int16_t) kMinReadVersion;
-    root.setAttribute ("version", FileVersionText (score.version));
-    root.setAttribute ("minVersion", FileVersionText (score.minVersion));
-    XmlSetNumber (root, "release", score.release);
+    self.SetVersion ((int16_t) kFileVersion);
+    self.SetMinVersion ((int16_t) kMinReadVersion);
+    root.setAttribute ("version", FileVersionText (score.GetVersion()));
+    root.setAttribute ("minVersion", FileVersionText (score.GetMinVersion()));
+    XmlSetNumber (root, "release", score.GetRelease());
     XmlSetNumber (root, "fileType", score.fileType);
     XmlSetNumber (root, "numTracks", score.tracks.Count());
     XmlSetNumber (root, "numPages", score.scrollView ? 1 : score.pages.Count());
@@ -190,7 +288,7 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
         root.setAttribute ("extractNames", score.extractNames);
 
     auto& s = *root.createNewChildElement ("Settings");
-    XmlWriteFields (s, score, kSettingsFields);
+    XmlWriteFields (s, GatherSettings (score), kSettingsFields);
     XmlSetIntList (s, "voiceColors", score.voiceColors, 8);
     auto& chordElement = *s.createNewChildElement ("Chords");
     XmlWriteFields (chordElement, score.chords, kChordFields);
@@ -272,13 +370,15 @@ int CScoreXml::ReadXmlFreeing (CScore& score, XmlNode& root) { return ReadXmlFro
 int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
 {
     if (root.hasAttribute ("version"))
-        score.version = (int16_t) ParseFileVersion (root.getStringAttribute ("version"));
+        score.SetVersion ((int16_t) ParseFileVersion (root.getStringAttribute ("version")));
     if (root.hasAttribute ("minVersion"))
-        score.minVersion = (int16_t) ParseFileVersion (root.getStringAttribute ("minVersion"));
-    const int fileVersion = score.version;
+        score.SetMinVersion ((int16_t) ParseFileVersion (root.getStringAttribute ("minVersion")));
+    const int fileVersion = score.GetVersion();
     score.extractPath = root.getStringAttribute ("extractPath");
     score.extractNames = root.getStringAttribute ("extractNames");
-    XmlReadField (root, "release", score.release);
+    int16_t release = score.GetRelease();
+    XmlReadField (root, "release", release);
+    score.SetRelease (release);
 
     const int64_t numTracks = XmlNumberAttribute (root, "numTracks").value_or (0);
     const int64_t numPages = XmlNumberAttribute (root, "numPages").value_or (0);
@@ -303,7 +403,9 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
 
     if (const auto* s = XmlFindChild (root, "Settings"))
     {
-        XmlReadFields (*s, score, kSettingsFields);
+        auto settings = GatherSettings (score);
+        XmlReadFields (*s, settings, kSettingsFields);
+        ApplySettings (score, settings);
         XmlGetIntList (*s, "voiceColors", score.voiceColors, 8); // missing: eight zeros
 
         if (const auto* c = XmlFindChild (*s, "Chords"))

@@ -308,7 +308,7 @@ void CBar::DrawTimeRow (CArtist& artist)
     // The row's offset counts from the base line, as the row's drag indicator does.
     const int y = ref->OffsetToY (at, ref->timeCodeVOffset, 0);
     artist.PushFont();
-    const auto& font = score->fontSets[std::clamp<int> (score->fontType, 0, 2)][kTimeCodeFontIndex];
+    const auto& font = score->fontSets[std::clamp<int> (score->GetFontType(), 0, 2)][kTimeCodeFontIndex];
     artist.SetFontDesc (font);
     artist.SetFontSize ((float) std::max (1, (int) ref->ScaleToView (at, (float) std::max<int> (font.size, 1))));
     const int e = (int) artist.fontSize;
@@ -329,7 +329,7 @@ void CBar::DrawTimeRow (CArtist& artist)
     if (score->timeCode.drawGrid != 0)
     {
         const float gridY = (float) (textY + e);
-        const float pen = ref->ScaleToView (at, score->fontType == 1 ? 0.9f : 0.75f);
+        const float pen = ref->ScaleToView (at, score->GetFontType() == 1 ? 0.9f : 0.75f);
         artist.DrawHLine ((float) GetBarLeftX (*this), gridY, (float) GetBarRightX (*this), pen, 0);
         artist.SetFontSize ((float) e * 0.9f);
         artist.DrawNumber ((float) GetBarLeftX (*this) + 2, gridY + artist.fontSize + 2, GetIndex() + 1);
@@ -386,7 +386,7 @@ void CBar::DrawRightBarline (CArtist& artist)
     const int last = score->bars.Count() - 1;
     const int gIndex = std::clamp (GetIndex() + std::max<int> (0, multiBarAmount - 1), 0, last);
     auto& g = score->bars[gIndex];
-    if (gIndex == last && g.rightType == 0 && score->doubleBarAtEnd)
+    if (gIndex == last && g.rightType == 0 && score->GetDoubleBarAtEnd())
     {
         DrawBarline (artist, GetBarRightX (*this), 4, 2);
         return;
@@ -400,7 +400,7 @@ void CBar::DrawRightBarline (CArtist& artist)
                 return;
         }
     int kind = g.rightType;
-    if (kind == 3 && score->wingedRepeats)
+    if (kind == 3 && score->GetWingedRepeats())
         kind = 10;
     int x = GetBarRightX (*this);
     if (!IsLastOfSystem (*this) && next != nullptr && next->HasStartRepeat())
@@ -695,11 +695,11 @@ void CBar::DrawLoopBand (CArtist& artist)
 {
     const TStaffFrame at = FrameOf (*this);
     const int b = GetIndex();
-    if (b < score->loopStartBar || b > score->loopEndBar)
+    if (b < score->GetLoopStartBar() || b > score->GetLoopEndBar())
         return;
-    if (b == score->loopStartBar && score->loopStartClock != 0 && b != score->loopEndBar)
+    if (b == score->GetLoopStartBar() && score->GetLoopStartClock() != 0 && b != score->GetLoopEndBar())
         return;
-    if (b == score->loopEndBar && score->loopEndClock < 1 && b != score->loopStartBar)
+    if (b == score->GetLoopEndBar() && score->GetLoopEndClock() < 1 && b != score->GetLoopStartBar())
         return;
     auto* top = line->GetStaff (CLine::kFirstVisible);
     if (top == nullptr)
@@ -708,9 +708,9 @@ void CBar::DrawLoopBand (CArtist& artist)
     const float y = (float) top->GetTopY (at, 0) - 3.0f * u;
     const auto area = GetBarSlotArea (*this, top);
     artist.SetColour (juce::Colour (0xffe8c36a));
-    if (b == score->loopStartBar && b == score->loopEndBar)
+    if (b == score->GetLoopStartBar() && b == score->GetLoopEndBar())
     {
-        const float x = (float) SlotToX (ClockToSlot (score->loopStartClock, false), area);
+        const float x = (float) SlotToX (ClockToSlot (score->GetLoopStartClock(), false), area);
         artist.FillRect (x - u / 2.0f, y, u, 2.0f * u);
     }
     else
@@ -718,7 +718,7 @@ void CBar::DrawLoopBand (CArtist& artist)
         float left = (float) GetBarLeftX (*this) - (IsLastOfSystem (*this) ? 0.0f : u / 2.0f);
         const float right = (float) GetBarRightX (*this);
         artist.FillRoundRectF (left, y, right - left, 2.0f * u,
-                               (b == score->loopStartBar || b == score->loopEndBar) ? u / 2.0f : 0.0f);
+                               (b == score->GetLoopStartBar() || b == score->GetLoopEndBar()) ? u / 2.0f : 0.0f);
     }
     artist.SetColour (juce::Colours::black);
 }
@@ -748,7 +748,7 @@ void CBar::Draw (CArtist& artist, const TDrawContext& view)
         int x = GetBarLeftX (*this);
         if (meterWidth != 0 || keySigWidth != 0)
             x += Scaled (*this, meterWidth) + Scaled (*this, keySigWidth) + Scaled (*this, signatureGap);
-        const int kind = leftType == 2 && score->wingedRepeats ? 9 : leftType;
+        const int kind = leftType == 2 && score->GetWingedRepeats() ? 9 : leftType;
         auto* prev = score->GetBar (GetIndex() - 1);
         if (IsFirstOfSystem (*this) || leftType != 1 || prev == nullptr || prev->rightType == 0
             || prev->rightType == 1)

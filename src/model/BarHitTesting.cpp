@@ -141,18 +141,18 @@ bool CBar::HitTest (juce::Point<int> p)
         if (PageDrawState().showLoop)
         {
             const bool afterStart =
-                score->loopStartBar < index || (score->loopStartBar == index && score->loopStartClock < 1);
-            const bool beforeEnd = index < score->loopEndBar || (index == score->loopEndBar && score->loopEndClock > 0);
+                score->GetLoopStartBar() < index || (score->GetLoopStartBar() == index && score->GetLoopStartClock() < 1);
+            const bool beforeEnd = index < score->GetLoopEndBar() || (index == score->GetLoopEndBar() && score->GetLoopEndClock() > 0);
             if (afterStart && beforeEnd)
             {
                 const float y = (float) top->GetTopY (at, 0) - 0.5f - 3.0f * u;
                 const float w = (float) std::max (right - left + 1, 0);
-                if (index == score->loopStartBar && InBox (p, (float) left - 0.5f, y, u, 2.0f * u))
+                if (index == score->GetLoopStartBar() && InBox (p, (float) left - 0.5f, y, u, 2.0f * u))
                 {
                     HitMeasure (*this, BarHitKind::kLoopHandle, 0);
                     return true;
                 }
-                if (index == score->loopEndBar - 1 && InBox (p, (float) left - 0.5f + w - u, y, u, 2.0f * u))
+                if (index == score->GetLoopEndBar() - 1 && InBox (p, (float) left - 0.5f + w - u, y, u, 2.0f * u))
                 {
                     HitMeasure (*this, BarHitKind::kLoopHandle, 1);
                     return true;
@@ -608,7 +608,7 @@ void CBar::Drag (TBarDrag& drag)
     else
         while (under < last && drag.pointerX > GetBarRightX (score->bars[under]))
             ++under;
-    int startBar = score->loopStartBar, endBar = score->loopEndBar - 1;
+    int startBar = score->GetLoopStartBar(), endBar = score->GetLoopEndBar() - 1;
     if (h.index == 0)
     {
         h.loopStartOffset += d;
@@ -647,8 +647,8 @@ void CBar::Drag (TBarDrag& drag)
         startBar = 0, h.loopStartOffset = 0;
     if (endBar > score->bars.Count() - 1)
         endBar = score->bars.Count() - 1, h.loopEndOffset = 0;
-    score->loopStartBar = startBar;
-    score->loopEndBar = endBar + 1;
+    score->SetLoopStartBar (startBar);
+    score->SetLoopEndBar (endBar + 1);
 }
 
 void CBar::EndDrag (TBarDrag& drag)

@@ -46,7 +46,7 @@ int Spacing (const CScore* score, int index, bool dotted, bool tuplet)
         SetNoteSpacingPreset (fallback, 1.0f, 0);
     const auto& table = score != nullptr ? score->noteSpacing : fallback;
     int v = GetNoteSpacingValue (table, std::clamp (index, 0, 7), dotted, tuplet);
-    if (score != nullptr && score->fontType == 1)
+    if (score != nullptr && score->GetFontType() == 1)
         v = (int) (v * 1.2);
     return v;
 }
@@ -146,7 +146,7 @@ int16_t CBar::CalcHeaderSpace()
     }
     rightSpace = e.endOfBarSpace;
     const bool last = IsLast();
-    if (last && rightType == 0 && score != nullptr && ! score->doubleBarAtEnd)
+    if (last && rightType == 0 && score != nullptr && ! score->GetDoubleBarAtEnd())
         rightSpace += 50;
     else if (rightType == 4)
         rightSpace += 100;
@@ -162,7 +162,7 @@ int CBar::GetMinWidth() const
     if (GetFlag (kHidden))
         return 0;
     int content = bcWidth;
-    if (multiBarAmount > 0 && score != nullptr && (score->scrollView || ! (score->barsPerSystem && score->barsEvenly)))
+    if (multiBarAmount > 0 && score != nullptr && (score->scrollView || ! (score->GetBarsPerSystem() && score->GetBarsEvenly())))
         content = 300 * std::min<int> (multiBarAmount, 10);
     int width = content + headerWidth + rightSpace;
     // Room for the courtesy signatures the next measure announces at a break.
@@ -806,7 +806,7 @@ bool CBar::CalcSpacing (bool rebuild)
         }
         for (int k = 0; k < chart->numPulses; ++k)
             p[k].numSlots = (int16_t) ((k + 1 < chart->numPulses ? p[k + 1].slot : kSlotsPerMeasure) - p[k].slot);
-        if (n == 1 && score != nullptr && score->centerSingleNotes)
+        if (n == 1 && score != nullptr && score->GetCenterSingleNotes())
             p[0] = TPulse { 410, 614, 0, 0 };
         for (auto* old = GetBeatChart(); old != nullptr; old = GetBeatChart())
         {

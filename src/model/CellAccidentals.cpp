@@ -349,7 +349,7 @@ bool CTrkBar::SetKeySignature (int firstSlot, int lastBar, int key, int extra, b
     made->SetCancelType (cancelType & 3);
     made->SetColour (colour);
     int shown = key;
-    if (score != nullptr && score->transposed && t != nullptr)
+    if (score != nullptr && score->GetTransposed() && t != nullptr)
     {
         const int semis = ((t->transposeSteps % 12) + 12) % 12;
         shown = CKeySig::ClampKey (GetKeyRow (key).transpose[(size_t) semis]);

@@ -211,7 +211,7 @@ CBar::TSlotArea GetBarSlotArea (const CBar& bar, const CStaff* staff)
     a.left = GetBarLeftX (bar) + (int) PageToView (s, (float) HeaderUnits (bar, bar.headerWidth));
     int right = GetBarRightX (bar) - (int) PageToView (s, (float) HeaderUnits (bar, bar.rightSpace));
     const bool last = s != nullptr && bar.GetIndex() == const_cast<CScore*> (s)->bars.Count() - 1;
-    const bool plainEnd = bar.rightType == 0 && (!last || (s != nullptr && !s->doubleBarAtEnd));
+    const bool plainEnd = bar.rightType == 0 && (!last || (s != nullptr && !s->GetDoubleBarAtEnd()));
     if (!plainEnd)
     {
         if (staff == nullptr && bar.line != nullptr)
@@ -399,7 +399,7 @@ void CTrkBar::Draw (CArtist& artist, const TDrawContext& dc)
     const CCellItemContext itemContext (*this, dc);
     const TStaffFrame view = itemContext.GetDrawing();
     const bool fill =
-        score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible() && staffDrawn;
+        score->GetFilledRests() && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible() && staffDrawn;
     bool needsRest[4] = {fill, fill, fill, fill};
 
     std::fill (std::begin (usedVoices), std::end (usedVoices), (uint8_t) 0);

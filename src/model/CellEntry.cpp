@@ -141,7 +141,7 @@ bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
     auto& head = note.Head (0);
     head = TNoteHead{};
     int pitch = event.pitch;
-    if (score != nullptr && score->transposed && track != nullptr && track->trackType != kPercussionTrack &&
+    if (score != nullptr && score->GetTransposed() && track != nullptr && track->trackType != kPercussionTrack &&
         track->trackType != kTablatureTrack)
         pitch += track->transposeSteps;
     head.pitch = (uint8_t) std::clamp (pitch, 0, 127);

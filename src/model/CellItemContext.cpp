@@ -81,7 +81,7 @@ int DocTopMarginUnits (const CScore* s)
 }
 int DocFontType (const CScore* s)
 {
-    return s != nullptr ? std::clamp<int> (s->fontType, 0, 2) : 0;
+    return s != nullptr ? std::clamp<int> (s->GetFontType(), 0, 2) : 0;
 }
 const TImageEntry* DocFindImage (const CScore* s, int16_t id)
 {
@@ -623,7 +623,7 @@ TFontDesc CCellItemContext::GetMultiRestFont() const
 
 int CCellItemContext::GetMultiRestPct() const
 {
-    return score != nullptr ? std::clamp<int> (score->multiRestPct, 1, 100) : CItemContext::GetMultiRestPct();
+    return score != nullptr ? std::clamp<int> (score->GetMultiRestPct(), 1, 100) : CItemContext::GetMultiRestPct();
 }
 
 int CCellItemContext::GetTimeCodePos() const

@@ -29,7 +29,7 @@ int LeftOrigin (const CScore* s, const CLine& line) { return s != nullptr ? s->G
 
 juce::String TrackText (const char* bytes) { return juce::String::fromUTF8 (bytes, (int) strnlen (bytes, CTrack::kNameBytes)); }
 
-const TFontDesc& NameFont (const CScore& s) { return s.fontSets[std::clamp<int> (s.fontType, 0, 2)][CScore::kFontsPerSet - 1]; }
+const TFontDesc& NameFont (const CScore& s) { return s.fontSets[std::clamp<int> (s.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1]; }
 
 void SetNameFont (CArtist& artist, const CScore& s)
 {
@@ -63,7 +63,7 @@ juce::Rectangle<int> CLine::GetGroupNameRect (int index, juce::String* text) con
     if (!staves || score == nullptr || index < 0 || index >= (int) score->groupNames.size())
         return {};
     const bool later = GetIndex() > 0;
-    if (!score->showGroupNames || (later && !score->showGroupAbbr))
+    if (!score->GetShowGroupNames() || (later && !score->GetShowGroupAbbr()))
         return {};
     const auto& g = score->groupNames[(size_t) index];
     const juce::String name = later && g.abbr.isNotEmpty() ? g.abbr : g.name;
@@ -95,7 +95,7 @@ juce::Rectangle<int> CLine::GetGroupNameRect (int index, juce::String* text) con
     const int y = (top + bottom) / 2 + (int) PageToView (score, (float) (later ? g.abbrVOffset : g.nameVOffset));
     if (text != nullptr)
         *text = name;
-    const int left = score->rightJustifyTrackNames ? x - w : x - w / 2;
+    const int left = score->GetRightJustifyTrackNames() ? x - w : x - w / 2;
     return {left, y - h / 2, w, h};
 }
 
@@ -114,7 +114,7 @@ void CLine::DrawGroupNames (CArtist& artist)
         SetNameFont (artist, *score);
         artist.SetColour (juce::Colours::black);
         const float baseline = (float) r.getCentreY() + artist.fontSize * 0.35f;
-        if (score->rightJustifyTrackNames)
+        if (score->GetRightJustifyTrackNames())
             artist.DrawTextRight ((float) r.getRight(), baseline, text);
         else
             artist.DrawTextCentred ((float) r.getCentreX(), baseline, text);
@@ -372,7 +372,7 @@ void CLine::Draw (CArtist& artist)
     const int g = GetSpaceView();
     const auto area = RepaintArea (artist).withTrimmedLeft (-4 * g).withTrimmedTop (-4 * g)
                           .withTrimmedRight (-8 * g).withTrimmedBottom (-8 * g);
-    if (score->leftEdge)
+    if (score->GetLeftEdge())
         DrawSystemLine (artist);
     DrawGroupNames (artist);
     auto& state = PageDrawState();

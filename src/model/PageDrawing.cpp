@@ -436,7 +436,7 @@ TRect CPage::PlacePartTitle (CArtist& artist, bool draw) const
         return {};
     const auto content = GetContentRect();
     TFontScope fonts (artist);
-    const int set = std::clamp<int> (score->fontType, 0, 2);
+    const int set = std::clamp<int> (score->GetFontType(), 0, 2);
     const float size = SetTextFont (artist, *score, score->fontSets[set][CScore::kInstrumentFont]);
     TFontMetrics m{};
     artist.GetFontMetrics (m);
@@ -513,7 +513,7 @@ void CPage::Draw (CArtist& artist, const TDrawContext& view)
         if (auto* last = line->GetStaff (CLine::kLastVisible))
             bottom = last->GetBottomY (at, -1) + 8 * g;
         const bool meets = bottom >= area.getY() && top <= area.getBottom();
-        if (l > topLine && score->separations && !score->scrollView)
+        if (l > topLine && score->GetSeparations() && !score->scrollView)
             DrawSeparator (artist, *score->GetLine (l - 1), *line, view.printing);
         if (meets)
             line->Draw (artist);

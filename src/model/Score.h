@@ -507,50 +507,132 @@ public:
     CLineArray lines;
     CPageArray pages;
 
-    // Play range.
-    int32_t loopStartBar = 0, loopStartClock = 0, loopEndBar = 1, loopEndClock = 0;
+    // Changed since opened (the title's mark, the question on closing) and since the
+    // last save or auto-save.
+    bool IsModified() const { return modified; }
+    void SetModified (bool on) { modified = on; }
+    void MarkChanged() { modified = true; }
+    bool IsModifiedSinceSave() const { return modifiedSinceSave; }
+    void SetModifiedSinceSave (bool on) { modifiedSinceSave = on; }
+    void SetModifiedAndUnsaved (bool on) { modified = modifiedSinceSave = on; }
+
+    // Play range: from the start measure and clock to the end ones.
+    int GetLoopStartBar() const { return loopStartBar; }
+    int GetLoopStartClock() const { return loopStartClock; }
+    int GetLoopEndBar() const { return loopEndBar; }
+    int GetLoopEndClock() const { return loopEndClock; }
+    void SetLoopStartBar (int bar) { loopStartBar = bar; }
+    void SetLoopStartClock (int clock) { loopStartClock = clock; }
+    void SetLoopEndBar (int bar) { loopEndBar = bar; }
+    void SetLoopEndClock (int clock) { loopEndClock = clock; }
+
+    // View settings as stored in the score file, unclamped: the page view's and the
+    // scroll view's zoom (GetZoom and SetZoom give the one in use), the view type, the
+    // score size (GetPrintPct and SetPrintPct clamp it), the font type (SetFontType also
+    // gives the items the fonts of the set), the zoom-to-fit mode and the backgrounds of
+    // the full score and of part views.
+    int16_t GetPageZoom() const { return zoomPct; }
+    void SetPageZoom (int z) { zoomPct = (int16_t) z; }
+    int16_t GetScrollZoom() const { return scrollZoom; }
+    void SetScrollZoom (int z) { scrollZoom = (int16_t) z; }
+    int16_t GetViewType() const { return viewtype; }
+    void SetViewType (int type) { viewtype = (int16_t) type; }
+    int16_t GetStoredPrintPct() const { return printPct; }
+    void StorePrintPct (int pct) { printPct = (int16_t) pct; }
+    int16_t GetFontType() const { return fontType; }
+    void StoreFontType (int type) { fontType = (int16_t) type; }
+    int GetZoomFit() const { return zoomFit; }
+    void SetZoomFit (int mode) { zoomFit = mode; }
+    int GetBackground() const { return background; }
+    void SetBackground (int index) { background = index; }
+    int GetPartBackground() const { return partBackground; }
+    void SetPartBackground (int index) { partBackground = index; }
+    // Score-wide settings as the score file stores them: multi-measure rests, measures per
+    // system and systems per page, display and playback flags, capo, the file's version.
+    bool GetMultiRests() const { return multiRests; }
+    void SetMultiRests (bool v) { multiRests = v; }
+    int16_t GetMinMulti() const { return minMulti; }
+    void SetMinMulti (int v) { minMulti = (int16_t) v; }
+    int16_t GetMaxMulti() const { return maxMulti; }
+    void SetMaxMulti (int v) { maxMulti = (int16_t) v; }
+    bool GetBarsPerSystem() const { return barsPerSystem; }
+    void SetBarsPerSystem (bool v) { barsPerSystem = v; }
+    bool GetBarsEvenly() const { return barsEvenly; }
+    void SetBarsEvenly (bool v) { barsEvenly = v; }
+    int16_t GetMinBarsPerSystem() const { return minBarsPerSystem; }
+    void SetMinBarsPerSystem (int v) { minBarsPerSystem = (int16_t) v; }
+    int16_t GetMaxBarsPerSystem() const { return maxBarsPerSystem; }
+    void SetMaxBarsPerSystem (int v) { maxBarsPerSystem = (int16_t) v; }
+    bool GetSystemsPerPage() const { return systemsPerPage; }
+    void SetSystemsPerPage (bool v) { systemsPerPage = v; }
+    int16_t GetMinSystemsPerPage() const { return minSystemsPerPage; }
+    void SetMinSystemsPerPage (int v) { minSystemsPerPage = (int16_t) v; }
+    int16_t GetMaxSystemsPerPage() const { return maxSystemsPerPage; }
+    void SetMaxSystemsPerPage (int v) { maxSystemsPerPage = (int16_t) v; }
+    int16_t GetMultiRestPct() const { return multiRestPct; }
+    void SetMultiRestPct (int v) { multiRestPct = (int16_t) v; }
+    bool GetTransposed() const { return transposed; }
+    void SetTransposed (bool v) { transposed = v; }
+    uint8_t GetPlayStyle() const { return playStyle; }
+    void SetPlayStyle (int v) { playStyle = (uint8_t) v; }
+    uint8_t GetPlayRepeats() const { return playRepeats; }
+    void SetPlayRepeats (int v) { playRepeats = (uint8_t) v; }
+    uint8_t GetCapoPos() const { return capoPos; }
+    void SetCapoPos (int v) { capoPos = (uint8_t) v; }
+    uint8_t GetCapoTextPos() const { return capoTextPos; }
+    void SetCapoTextPos (int v) { capoTextPos = (uint8_t) v; }
+    bool GetLeftEdge() const { return leftEdge; }
+    void SetLeftEdge (bool v) { leftEdge = v; }
+    bool GetFilledRests() const { return filledRests; }
+    void SetFilledRests (bool v) { filledRests = v; }
+    bool GetSeparations() const { return separations; }
+    void SetSeparations (bool v) { separations = v; }
+    bool GetRightJustifyTrackNames() const { return rightJustifyTrackNames; }
+    void SetRightJustifyTrackNames (bool v) { rightJustifyTrackNames = v; }
+    bool GetDoubleBarAtEnd() const { return doubleBarAtEnd; }
+    void SetDoubleBarAtEnd (bool v) { doubleBarAtEnd = v; }
+    bool GetShowGroupAbbr() const { return showGroupAbbr; }
+    void SetShowGroupAbbr (bool v) { showGroupAbbr = v; }
+    bool GetShowGroupNames() const { return showGroupNames; }
+    void StoreShowGroupNames (bool v) { showGroupNames = v; }
+    bool GetWingedRepeats() const { return wingedRepeats; }
+    void SetWingedRepeats (bool v) { wingedRepeats = v; }
+    bool GetCenterSingleNotes() const { return centerSingleNotes; }
+    void SetCenterSingleNotes (bool v) { centerSingleNotes = v; }
+    bool GetShowAsBooklet() const { return showAsBooklet; }
+    void SetShowAsBooklet (bool v) { showAsBooklet = v; }
+    bool GetLoweredAccidentals() const { return loweredAccidentals; }
+    void SetLoweredAccidentals (bool v) { loweredAccidentals = v; }
+    int16_t GetVersion() const { return version; }
+    void SetVersion (int v) { version = (int16_t) v; }
+    int16_t GetMinVersion() const { return minVersion; }
+    void SetMinVersion (int v) { minVersion = (int16_t) v; }
+    int16_t GetRelease() const { return release; }
+    void SetRelease (int v) { release = (int16_t) v; }
+    // The part a full score shows (-1 the full score itself).
+    int GetShownPart() const { return shownPart; }
+    void SetShownPart (int part) { shownPart = part; }
+
     // Layout.
-    bool multiRests = true;
-    int16_t minMulti = 3, maxMulti = 16;
-    bool barsPerSystem = false, barsEvenly = false;
-    int16_t minBarsPerSystem = 2, maxBarsPerSystem = 4;
-    bool systemsPerPage = false;
-    int16_t minSystemsPerPage = 2, maxSystemsPerPage = 9;
     CPage scrollPage;
     CLine scrollLine;
     std::vector<TFontMapEntry> fontMap;
     int64_t createdTime = 0;
     FontStorageTable storedFonts;
     TFontDesc fontSets[3][kFontsPerSet]{};
-    int16_t version = 0, minVersion = 0, release = 0;
-    bool filledRests = true;
-    bool transposed = false;
-    bool separations = false, rightJustifyTrackNames = false, wingedRepeats = false;
-    bool leftEdge = true;
     bool showRulers = false, showVoiceColors = false;
-    bool showMargins = true, doubleBarAtEnd = true;
-    bool centerSingleNotes = false, showAsBooklet = false, showGrid = false;
-    uint8_t capoPos = 0, capoTextPos = 0;
-    uint8_t fileType = 0, playStyle = 0, playRepeats = 0;
+    bool showMargins = true;
+    bool showGrid = false;
+    uint8_t fileType = 0;
     bool showInvisibles = false;
-    bool loweredAccidentals = false, showGroupNames = false, showGroupAbbr = false;
     TChordOptions chords;
-    int16_t multiRestPct = 90;
-    int16_t printPct = 85;
-    int16_t zoomPct = 100;
-    int16_t viewtype = 0;
     TPaper paper;
-    int16_t fontType = 0;
     TTimeCodeOptions timeCode;
-    int16_t scrollZoom = 100;
     int32_t barNumberDefaults[7]{0, 0, -1, 1, 0, 0, 256};
     int32_t scrollLineWidth = 0;
-    int32_t shownPart = -1;
-    int32_t background = 3, partBackground = 8;
     int32_t audioDocument = -1;
     int32_t voiceColors[8]{0, 5, 60, 66, 85, 95, 6, 72};
     bool scrollView = false;
-    bool modified = false, modifiedSinceSave = false;
     TScorePos current;
     juce::String filePath;
     CScore* fullScore = nullptr; // for a part view: the full score; not owned
@@ -565,7 +647,6 @@ public:
     XmlTreePtr toolPanelState;
     int32_t nextTrackId = 0;
     int32_t trackCount = 0;
-    int32_t zoomFit = 0;
     CItemArray pageItems; // page-attached items
     CUndoEntry* currentTask = nullptr; // the task last pushed or being built; not owned
     CSelection selection{this};
@@ -700,6 +781,34 @@ private:
     friend class CUndoList;
     std::vector<std::unique_ptr<CUndoEntry>> undoList;
     int undoIndex = 0;
+
+    int32_t loopStartBar = 0, loopStartClock = 0, loopEndBar = 1, loopEndClock = 0;
+    int16_t printPct = 85;
+    int16_t zoomPct = 100;
+    int16_t viewtype = 0;
+    int16_t fontType = 0;
+    int16_t scrollZoom = 100;
+    int32_t shownPart = -1;
+    int32_t background = 3, partBackground = 8;
+    bool modified = false, modifiedSinceSave = false;
+    int32_t zoomFit = 0;
+    bool multiRests = true;
+    int16_t minMulti = 3, maxMulti = 16;
+    bool barsPerSystem = false, barsEvenly = false;
+    int16_t minBarsPerSystem = 2, maxBarsPerSystem = 4;
+    bool systemsPerPage = false;
+    int16_t minSystemsPerPage = 2, maxSystemsPerPage = 9;
+    int16_t version = 0, minVersion = 0, release = 0;
+    bool filledRests = true;
+    bool transposed = false;
+    bool separations = false, rightJustifyTrackNames = false, wingedRepeats = false;
+    bool leftEdge = true;
+    bool doubleBarAtEnd = true;
+    bool centerSingleNotes = false, showAsBooklet = false;
+    uint8_t capoPos = 0, capoTextPos = 0;
+    uint8_t playStyle = 0, playRepeats = 0;
+    bool loweredAccidentals = false, showGroupNames = false, showGroupAbbr = false;
+    int16_t multiRestPct = 90;
 };
 
 // Lengths of the laid-out score (page units, already at the score size) in drawing units

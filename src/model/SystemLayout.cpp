@@ -173,7 +173,7 @@ int NameWidth (const CScore& s, const juce::String& text)
 {
     if (text.isEmpty())
         return 0;
-    const auto& desc = s.fontSets[std::clamp<int> (s.fontType, 0, 2)][CScore::kFontsPerSet - 1];
+    const auto& desc = s.fontSets[std::clamp<int> (s.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
     const float drawSize = std::max (1.0f, s.ScaleByZoomF ((float) std::max<int> (desc.size, 1)));
     // Measured by the renderer in the font and size the system draws the name with, so
     // that the name area holds the drawn text.
@@ -223,7 +223,7 @@ float MusicGlyphWidth (uint16_t code, float space)
 bool CLine::FindStaffGroup (int track, int& index) const
 {
     index = -1;
-    if (score == nullptr || !score->showGroupNames || (GetIndex() > 0 && !score->showGroupAbbr))
+    if (score == nullptr || !score->GetShowGroupNames() || (GetIndex() > 0 && !score->GetShowGroupAbbr()))
         return false;
     for (int i = 0; i < (int) score->groupNames.size(); ++i)
     {
@@ -300,11 +300,11 @@ void CLine::CalcNameAreaWidth()
     bool groups = false;
     if (auto* arr = GetStaffArray(); arr != nullptr && score != nullptr)
     {
-        const bool right = score->rightJustifyTrackNames;
+        const bool right = score->GetRightJustifyTrackNames();
         const bool later = GetIndex() > 0;
         const auto withOffset = [right] (int w, int offset)
         { return w > 0 && offset < 0 ? w + (right ? -offset : -2 * offset) : w; };
-        if (score->showGroupNames && (!later || score->showGroupAbbr))
+        if (score->GetShowGroupNames() && (!later || score->GetShowGroupAbbr()))
             for (const auto& g : score->groupNames)
             {
                 const juce::String text = later && g.abbr.isNotEmpty() ? g.abbr : g.name;
@@ -352,7 +352,7 @@ void CLine::CalcNameAreaWidth()
     }
     if (m > 0)
         bracketAreaWidth += EngraverOf (score).bracketToName;
-    nameOffset = score != nullptr && score->rightJustifyTrackNames ? bracketAreaWidth : bracketAreaWidth + m / 2;
+    nameOffset = score != nullptr && score->GetRightJustifyTrackNames() ? bracketAreaWidth : bracketAreaWidth + m / 2;
     if (groups)
     {
         nameOffset += 200;

@@ -21,7 +21,7 @@ namespace
 {
 const TFontDesc& LabelFont (const CScore& s)
 {
-    return s.fontSets[std::clamp<int> (s.fontType, 0, 2)][CScore::kFontsPerSet - 1];
+    return s.fontSets[std::clamp<int> (s.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
 }
 
 // Sets the label font on the artist at its drawn size; returns that size (at least 1).
@@ -82,7 +82,7 @@ void CTrack::DrawLabel (CArtist& artist, int x, int y, int kind, int bx, int min
     artist.PushFont();
     const int s = UseLabelFont (artist, *score);
     const auto& font = LabelFont (*score);
-    const int alignment = kind == 2 || score->rightJustifyTrackNames ? 2 : 1;
+    const int alignment = kind == 2 || score->GetRightJustifyTrackNames() ? 2 : 1;
     // The first line stands (n - 2) half lines above the centre, one line per line.
     const int n = lines.size();
     const int first = cy - (n - 2) * s / 2;
@@ -151,7 +151,7 @@ juce::Rectangle<int> CTrack::GetLabelRect (int system) const
         const int top = (int) PageToView (score, (float) score->GetTopMargin()) + vOff + s;
         return {left, top, w, h};
     }
-    const bool right = kind == 2 || score->rightJustifyTrackNames;
+    const bool right = kind == 2 || score->GetRightJustifyTrackNames();
     const int x = line->GetNameX (0) + hOff;
     const TStaffFrame at (*line);
     int top = staff->GetBaseY (at, 0) + vOff - h / 2 - (n - 1) * s / 2;

@@ -204,7 +204,7 @@ void CTrack::ReadXml (const XmlNode& e)
     staffFlags = (uint8_t) (staffFlags & ~kShowPartName); // absent: off
     GetBit (e, "showPartName", staffFlags, kShowPartName);
     insertIndex = index;
-    const int fileVersion = score != nullptr ? score->version : 0;
+    const int fileVersion = score != nullptr ? score->GetVersion() : 0;
 
     if (const auto* s = XmlFindChild (e, "Settings"))
     {

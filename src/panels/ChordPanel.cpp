@@ -342,7 +342,7 @@ CChordPanel::CChordPanel()
         if (auto* score = PanelScore())
         {
             score->chords = settings.options;
-            score->modified = true;
+            score->MarkChanged();
             if (relayout)
                 score->Relayout();
         }
@@ -356,10 +356,10 @@ CChordPanel::CChordPanel()
     {
         if (auto* score = PanelScore())
         {
-            auto& set = score->fontSets[std::clamp ((int) score->fontType, 0, 2)];
+            auto& set = score->fontSets[std::clamp ((int) score->GetFontType(), 0, 2)];
             set[CScore::kGuitarFont] = fonts.fonts[0];
             set[CScore::kGuitarFretFont] = fonts.fonts[1];
-            score->modified = true;
+            score->MarkChanged();
         }
         else
         {

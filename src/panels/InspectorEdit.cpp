@@ -71,8 +71,8 @@ int FullScoreTrackIndex (CScore& shown, int trackIndex)
 
 void MarkDocumentChanged (CScore& shown)
 {
-    shown.modified = true;
-    shown.GetFullScore().modified = true;
+    shown.MarkChanged();
+    shown.GetFullScore().MarkChanged();
 }
 
 void CTrackInfoTask::Exchange()
@@ -199,13 +199,13 @@ bool ChangeStaffStyle (CScore& shown, int trackIndex, int style)
                 newTransposing = 0;
             }
             newClef = c;
-            full.leftEdge = true;
+            full.SetLeftEdge (true);
             removeStaves (1);
             break;
         case kPianoSystem:
             if (c > 2)
                 track->ClearHeadTypes();
-            full.leftEdge = true;
+            full.SetLeftEdge (true);
             if (t == 2)
                 full.RemoveTrackStaff (k, 2);
             newClef = newTransposing = 0;

@@ -92,7 +92,7 @@ void CTrackInfoPanel::buttonClicked (juce::Button* button)
     if (button == &nameFontButton)
     {
         nameFontButton.setToggleState (false, juce::dontSendNotification);
-        auto& nameFont = score->fontSets[std::clamp<int> (score->fontType, 0, 2)][CScore::kFontsPerSet - 1];
+        auto& nameFont = score->fontSets[std::clamp<int> (score->GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
         auto font = nameFont;
         if (services.chooseFont && services.chooseFont (font) && BeginTrackEdit (*score, false, -1, t))
         {
@@ -100,7 +100,7 @@ void CTrackInfoPanel::buttonClicked (juce::Button* button)
             score->RecalcNameAreas();
             if (auto* full = score->fullScore)
             {
-                full->fontSets[std::clamp<int> (full->fontType, 0, 2)][CScore::kFontsPerSet - 1] = font;
+                full->fontSets[std::clamp<int> (full->GetFontType(), 0, 2)][CScore::kFontsPerSet - 1] = font;
                 score->fullScore->RecalcNameAreas();
             }
         }
@@ -189,7 +189,7 @@ void CTrackInfoPanel::buttonClicked (juce::Button* button)
         setTabFlag (CTrack::kShowTuning, button->getToggleState());
     else if (button == &tabFontButton)
     {
-        auto font = track->tabFont.size != 0 ? track->tabFont : score->fontSets[std::clamp<int> (score->fontType, 0, 2)][CScore::kFontsPerSet - 1];
+        auto font = track->tabFont.size != 0 ? track->tabFont : score->fontSets[std::clamp<int> (score->GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
         if (services.chooseFont && services.chooseFont (font))
         {
             track->tabFont = font;
@@ -283,7 +283,7 @@ void CTrackInfoPanel::labelTextChanged (juce::Label* label)
         const int steps = std::clamp (LeadingInteger (label->getText()), -48, 48);
         const int full = FullScoreTrackIndex (*score, t);
         auto& doc = score->GetFullScore();
-        const bool shownTransposed = doc.transposed;
+        const bool shownTransposed = doc.GetTransposed();
         if (shownTransposed)
             doc.SetTrackTransposed (full, false);
         setOnBoth ([&] (CTrack& tr) { tr.transposeSteps = steps; });

@@ -146,7 +146,7 @@ void PartsChanged()
     if (shown != nullptr && shown->fullScore != nullptr && state.showPart && state.partDocuments)
     {
         auto& full = *shown->fullScore;
-        const int part = full.shownPart;
+        const int part = full.GetShownPart();
         auto* documents = state.partDocuments (full);
         if (part < 0 || documents == nullptr || documents->Get (part) != shown)
         {
@@ -154,7 +154,7 @@ void PartsChanged()
             if (part >= 0)
                 state.showPart (full, part, false);
             if (auto* panel = LayoutPanel())
-                panel->partsPage.selectedRow = full.shownPart < 0 ? 0 : panel->partsPage.EntryToRow (full.shownPart, 0);
+                panel->partsPage.selectedRow = full.GetShownPart() < 0 ? 0 : panel->partsPage.EntryToRow (full.GetShownPart(), 0);
         }
     }
     RefreshLayoutPanels();

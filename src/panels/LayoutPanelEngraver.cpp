@@ -54,9 +54,9 @@ bool Same (const TNoteSpacing& a, const TNoteSpacing& b) { return std::memcmp (&
 TPartInfo* ShownPartRecord (CScore& shown)
 {
     auto* full = shown.fullScore;
-    if (full == nullptr || full->parts == nullptr || full->shownPart < 0 || full->shownPart >= (int) full->parts->size())
+    if (full == nullptr || full->parts == nullptr || full->GetShownPart() < 0 || full->GetShownPart() >= (int) full->parts->size())
         return nullptr;
-    return &(*full->parts)[(size_t) full->shownPart];
+    return &(*full->parts)[(size_t) full->GetShownPart()];
 }
 } // namespace
 
@@ -313,7 +313,7 @@ void CEngraverPanel::ApplySettingsEdit (bool relayout, bool quiet)
     task->exchanged = [this] (int value) { const int shown = (int) slider.getValue(); slider.setValue (value, juce::dontSendNotification); Refresh(); return shown; };
     juce::ignoreUnused (last);
     CUndoList (full).AddTask (std::move (task));
-    full.modified = true;
+    full.MarkChanged();
 }
 
 void CEngraverPanel::ApplySpacingEdit (int curve, bool fromSlider)
@@ -345,7 +345,7 @@ void CEngraverPanel::ApplySpacingEdit (int curve, bool fromSlider)
     task->exchanged = [this] (int value) { const int shown = (int) slider.getValue(); slider.setValue (value, juce::dontSendNotification); Refresh(); return shown; };
     auto* raw = task.get();
     CUndoList (full).AddTask (std::move (task));
-    full.modified = true;
+    full.MarkChanged();
     if (fromSlider && dragging)
     {
         pending = raw;

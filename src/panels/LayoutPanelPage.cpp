@@ -48,24 +48,24 @@ int DefaultPaperRow()
 
 TLayoutRecord GetLayoutRecord (const CScore& s)
 {
-    return {s.multiRests, s.minMulti, s.maxMulti, s.barsPerSystem, s.barsEvenly, s.minBarsPerSystem, s.maxBarsPerSystem,
-            s.systemsPerPage, s.minSystemsPerPage, s.maxSystemsPerPage, s.leftEdge, s.printPct};
+    return {s.GetMultiRests(), s.GetMinMulti(), s.GetMaxMulti(), s.GetBarsPerSystem(), s.GetBarsEvenly(), s.GetMinBarsPerSystem(), s.GetMaxBarsPerSystem(),
+            s.GetSystemsPerPage(), s.GetMinSystemsPerPage(), s.GetMaxSystemsPerPage(), s.GetLeftEdge(), s.GetStoredPrintPct()};
 }
 
 void SetLayoutRecord (CScore& s, const TLayoutRecord& r)
 {
-    s.multiRests = r.multiRests;
-    s.minMulti = r.minMulti;
-    s.maxMulti = r.maxMulti;
-    s.barsPerSystem = r.barsPerSystem;
-    s.barsEvenly = r.barsEvenly;
-    s.minBarsPerSystem = r.minBars;
-    s.maxBarsPerSystem = r.maxBars;
-    s.systemsPerPage = r.systemsPerPage;
-    s.minSystemsPerPage = r.minSystems;
-    s.maxSystemsPerPage = r.maxSystems;
-    s.leftEdge = r.leftEdge;
-    s.printPct = r.printPct;
+    s.SetMultiRests (r.multiRests);
+    s.SetMinMulti (r.minMulti);
+    s.SetMaxMulti (r.maxMulti);
+    s.SetBarsPerSystem (r.barsPerSystem);
+    s.SetBarsEvenly (r.barsEvenly);
+    s.SetMinBarsPerSystem (r.minBars);
+    s.SetMaxBarsPerSystem (r.maxBars);
+    s.SetSystemsPerPage (r.systemsPerPage);
+    s.SetMinSystemsPerPage (r.minSystems);
+    s.SetMaxSystemsPerPage (r.maxSystems);
+    s.SetLeftEdge (r.leftEdge);
+    s.StorePrintPct (r.printPct);
 }
 
 bool CLayoutTask::Start (CScore& full, const juce::String& name)
@@ -223,7 +223,7 @@ void CPartsPanel::SetScoreSize (int value)
     else
     {
         auto& shown = *Model().shownScore;
-        if (&shown != full || full->printPct == std::clamp (value, (int) CScore::kMinPrintPct, (int) CScore::kMaxPrintPct))
+        if (&shown != full || full->GetStoredPrintPct() == std::clamp (value, (int) CScore::kMinPrintPct, (int) CScore::kMaxPrintPct))
             return;
         if (needStep)
         {
@@ -238,7 +238,7 @@ void CPartsPanel::SetScoreSize (int value)
         full->SetPrintPct (value, true);
         full->BreakSystems (true);
     }
-    full->modified = true;
+    full->MarkChanged();
     if (changed)
         changed();
 }
@@ -379,7 +379,7 @@ void CPartsPanel::ShowLayoutSettings()
         const auto& p = *active;
         r = {p.multiRests,     (int16_t) p.minMulti,         (int16_t) p.maxMulti,        p.barsPerSystem,
              p.barsEvenly,     (int16_t) p.minBarsPerSystem, (int16_t) p.maxBarsPerSystem, p.systemsPerPage,
-             (int16_t) p.minSystemsPerPage, (int16_t) p.maxSystemsPerPage, p.leftEdge, full->printPct};
+             (int16_t) p.minSystemsPerPage, (int16_t) p.maxSystemsPerPage, p.leftEdge, full->GetStoredPrintPct()};
         trackChords.setToggleState (p.trackChords, juce::dontSendNotification);
         clefs.setToggleState (p.showClefs != 0, juce::dontSendNotification);
         clefsTop.setToggleState (p.showClefs == 2, juce::dontSendNotification);
@@ -427,7 +427,7 @@ void CPartsPanel::LayoutEdited (juce::Component* control, bool allParts)
     r.barsEvenly = spread.getToggleState();
     r.multiRests = multiRow.getToggleState();
     r.leftEdge = leftEdge.getToggleState();
-    r.printPct = full->printPct;
+    r.printPct = full->GetStoredPrintPct();
     r.minSystems = (int16_t) minSystems.GetValue();
     r.maxSystems = (int16_t) juce::jmax (minSystems.GetValue(), maxSystems.GetValue());
     r.minBars = (int16_t) minBars.GetValue();
@@ -500,7 +500,7 @@ void CPartsPanel::LayoutEdited (juce::Component* control, bool allParts)
             parts = std::move (edited);
             task->SetChanged();
             CUndoList (*full).AddTask (std::move (task));
-            full->modified = true;
+            full->MarkChanged();
             ShowRowView (true);
         }
     }
@@ -514,7 +514,7 @@ void CPartsPanel::LayoutEdited (juce::Component* control, bool allParts)
         full->BreakSystems (true);
         task->SetChanged();
         CUndoList (*full).AddTask (std::move (task));
-        full->modified = true;
+        full->MarkChanged();
     }
     ShowLayoutSettings();
     if (changed)
@@ -540,7 +540,7 @@ void CPartsPanel::ChoosePaper (int row)
         shown.paper.height = paper.height;
         shown.RelayoutPages();
     }
-    full->modified = true;
+    full->MarkChanged();
     ShowPageSettings();
     if (changed)
         changed();
@@ -558,7 +558,7 @@ void CPartsPanel::SetOrientation (bool on)
     }
     else
         Model().shownScore->SetLandscape (on, true);
-    full->modified = true;
+    full->MarkChanged();
     ShowPageSettings();
     if (changed)
         changed();
@@ -579,7 +579,7 @@ void CPartsPanel::SetMarginType (bool mirrored)
         Model().shownScore->paper.marginType = mirrored ? 1 : 0;
         Model().shownScore->BreakPages (true);
     }
-    full->modified = true;
+    full->MarkChanged();
     ShowPageSettings();
     if (changed)
         changed();
@@ -607,7 +607,7 @@ void CPartsPanel::CopySettingsToParts (bool layout)
         source.bottomMargin = paper.bottomMargin;
         source.leftMargin = paper.leftMargin;
         source.rightMargin = paper.rightMargin;
-        source.scoreSize = full->printPct;
+        source.scoreSize = full->GetStoredPrintPct();
         const auto r = GetLayoutRecord (*full);
         source.multiRests = r.multiRests;
         source.minMulti = r.minMulti;
@@ -619,7 +619,7 @@ void CPartsPanel::CopySettingsToParts (bool layout)
         source.systemsPerPage = r.systemsPerPage;
         source.minSystemsPerPage = r.minSystems;
         source.maxSystemsPerPage = r.maxSystems;
-        source.fontType = full->fontType;
+        source.fontType = full->GetFontType();
     }
     for (auto& p : *full->parts)
     {
@@ -648,7 +648,7 @@ void CPartsPanel::CopySettingsToParts (bool layout)
         p.maxSystemsPerPage = std::max (source.minSystemsPerPage, source.maxSystemsPerPage);
         p.fontType = source.fontType;
     }
-    full->modified = true;
+    full->MarkChanged();
     if (part >= 0)
         ShowRowView (true);
     if (changed)

@@ -150,7 +150,7 @@ void CPartsPanel::ShowPageSettings()
     }
     for (int i = 0; i < 6; ++i)
         lengths[i].setText (PageLengthText (values[i], cm), juce::dontSendNotification);
-    sizeSlider.setValue (partMode ? (*full->parts)[(size_t) part].scoreSize : Model().shownScore->printPct,
+    sizeSlider.setValue (partMode ? (*full->parts)[(size_t) part].scoreSize : Model().shownScore->GetStoredPrintPct(),
                          juce::dontSendNotification);
     inches.setToggleState (! cm, juce::dontSendNotification);
     centimeters.setToggleState (cm, juce::dontSendNotification);
@@ -206,7 +206,7 @@ void CPartsPanel::labelTextChanged (juce::Label* label)
         if (scroll)
             shown.SetScrollView (true, false);
     }
-    full->modified = true;
+    full->MarkChanged();
     ShowPageSettings();
     // The paper list follows the page's width and height.
     if (which < 2)
@@ -327,7 +327,7 @@ void CPartsPanel::ShowRowView (bool rebuild)
     if (! RowToEntry (selectedRow, part, entry))
         part = -1;
     // Nothing to do when the views already show it.
-    if (! rebuild && full->shownPart == part && (part < 0 || Model().shownScore != full))
+    if (! rebuild && full->GetShownPart() == part && (part < 0 || Model().shownScore != full))
         return;
     show (*full, part, rebuild);
 }
@@ -385,7 +385,7 @@ void CPartsPanel::DoubleClickCell (int row, int columnId)
         // The shown part's document is made again, so that its pages print the new names.
         if (renamed)
         {
-            full->modified = true;
+            full->MarkChanged();
             ShowRowView (true);
         }
     }
@@ -401,7 +401,7 @@ void CPartsPanel::DoubleClickCell (int row, int columnId)
         if (chosen < 1 || chosen > 9)
             return;
         p.tracks[entry].splitVoices = chosen - 1;
-        full->modified = true;
+        full->MarkChanged();
         Select (row);
         ShowRowView (true);
     }
@@ -409,7 +409,7 @@ void CPartsPanel::DoubleClickCell (int row, int columnId)
     {
         if (EditPartVoicing (*full, p, entry))
         {
-            full->modified = true;
+            full->MarkChanged();
             Select (row);
             ShowRowView (true);
         }
@@ -507,7 +507,7 @@ bool CPartsPanel::CreatePart (int track)
     // The part documents are indexed by part: they go before the list changes.
     ShowFullFirst();
     full->parts->insert (full->parts->begin() + juce::jlimit (0, (int) full->parts->size(), at), p);
-    full->modified = true;
+    full->MarkChanged();
     SelectRow (EntryToRow (at, 0));
     return true;
 }
@@ -528,7 +528,7 @@ bool CPartsPanel::AddInstrument (int track)
     p.trackNames[p.trackCount] = {};
     ++p.trackCount;
     RebuildName (p);
-    full->modified = true;
+    full->MarkChanged();
     Select (selectedRow);
     ShowRowView (true);
     return true;
@@ -560,7 +560,7 @@ bool CPartsPanel::DeleteSelected()
     p.trackNames[p.trackCount - 1] = {};
     --p.trackCount;
     RebuildName (p);
-    full->modified = true;
+    full->MarkChanged();
     Select (entry > 0 ? selectedRow - 1 : selectedRow);
     ShowRowView (true);
     return true;
@@ -582,7 +582,7 @@ bool CPartsPanel::MoveSelected (bool up)
         std::swap (p.tracks[entry], p.tracks[other]);
         std::swap (p.trackNames[entry], p.trackNames[other]);
         RebuildName (p);
-        full->modified = true;
+        full->MarkChanged();
         Select (EntryToRow (part, other));
         ShowRowView (true);
         return true;
@@ -592,7 +592,7 @@ bool CPartsPanel::MoveSelected (bool up)
         return false;
     ShowFullFirst();
     std::swap (parts[(size_t) part], parts[(size_t) other]);
-    full->modified = true;
+    full->MarkChanged();
     SelectRow (EntryToRow (other, 0));
     return true;
 }

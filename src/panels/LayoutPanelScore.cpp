@@ -126,16 +126,16 @@ CScorePanel::CScorePanel()
     stylePage.AddStaticText (&displayTitle, {4, y, 270, 18}, false, "Display", juce::Justification::centredLeft);
     displayTitle.setFont (juce::Font (13.0f, juce::Font::bold));
     y += 20;
-    const std::pair<const char*, bool CScore::*> rows[] = {
-        {"Double bar at end", &CScore::doubleBarAtEnd},
-        {"System separations on left", &CScore::separations},
-        {"Horizontal pages as booklet", &CScore::showAsBooklet},
-        {"Center single notes in measures", &CScore::centerSingleNotes},
-        {"Empty measures with whole rests", &CScore::filledRests},
-        {"Right justify track names", &CScore::rightJustifyTrackNames},
-        {"Show group names", &CScore::showGroupNames},
-        {"Lowered accidentals in track names", &CScore::loweredAccidentals},
-        {"Draw repeats as winged repeats", &CScore::wingedRepeats},
+    const std::pair<const char*, TScoreFlag> rows[] = {
+        {"Double bar at end", {&CScore::GetDoubleBarAtEnd, &CScore::SetDoubleBarAtEnd}},
+        {"System separations on left", {&CScore::GetSeparations, &CScore::SetSeparations}},
+        {"Horizontal pages as booklet", {&CScore::GetShowAsBooklet, &CScore::SetShowAsBooklet}},
+        {"Center single notes in measures", {&CScore::GetCenterSingleNotes, &CScore::SetCenterSingleNotes}},
+        {"Empty measures with whole rests", {&CScore::GetFilledRests, &CScore::SetFilledRests}},
+        {"Right justify track names", {&CScore::GetRightJustifyTrackNames, &CScore::SetRightJustifyTrackNames}},
+        {"Show group names", {&CScore::GetShowGroupNames, &CScore::StoreShowGroupNames}},
+        {"Lowered accidentals in track names", {&CScore::GetLoweredAccidentals, &CScore::SetLoweredAccidentals}},
+        {"Draw repeats as winged repeats", {&CScore::GetWingedRepeats, &CScore::SetWingedRepeats}},
     };
     for (const auto& r : rows)
     {
@@ -166,13 +166,13 @@ void CScorePanel::Refresh()
     if (score == nullptr)
         return;
     const auto& full = score->GetFullScore();
-    const int type = full.fontType;
+    const int type = full.GetFontType();
     fontButtons[1].setVisible (FontTable().grooveFamily >= 0);
     fontButtons[2].setVisible (FontTable().bravuraFamily >= 0);
     for (int i = 0; i < 3; ++i)
         fontButtons[i].setToggleState (i == type, juce::dontSendNotification);
     for (auto& c : checks)
-        c.first->setToggleState (score->*(c.second), juce::dontSendNotification);
+        c.first->setToggleState ((score->*(c.second.get)) (), juce::dontSendNotification);
     for (auto& s : swatches)
         s->repaint();
     fontMap.Refresh();
@@ -212,7 +212,7 @@ void CScorePanel::labelTextChanged (juce::Label* label)
     }
     else
         return;
-    score->modified = true;
+    score->MarkChanged();
     if (changed)
         changed();
 }
@@ -245,7 +245,7 @@ void CScorePanel::buttonClicked (juce::Button* button)
     if (timeCodeButton)
     {
         Refresh();
-        score->modified = true;
+        score->MarkChanged();
         if (changed)
             changed();
         return;
@@ -261,19 +261,19 @@ void CScorePanel::buttonClicked (juce::Button* button)
         }
     if (button == &settingsButton)
     {
-        if (RunScoreFontsDialog (*score, score->GetFullScore().fontType) == 1 && changed)
+        if (RunScoreFontsDialog (*score, score->GetFullScore().GetFontType()) == 1 && changed)
             changed();
         return;
     }
     for (auto& c : checks)
         if (c.first.get() == button)
         {
-            score->*(c.second) = button->getToggleState();
-            if (c.second == &CScore::showGroupNames)
+            (score->*(c.second.set)) (button->getToggleState());
+            if (c.second.set == &CScore::StoreShowGroupNames)
                 score->SetShowGroupNames (button->getToggleState());
-            else if (c.second == &CScore::rightJustifyTrackNames)
+            else if (c.second.set == &CScore::SetRightJustifyTrackNames)
                 score->RecalcNameAreas();
-            score->modified = true;
+            score->MarkChanged();
             if (changed)
                 changed();
             return;
@@ -285,10 +285,10 @@ void CScorePanel::ChooseBackground (int index)
     auto* score = Score();
     if (score == nullptr || index < 0 || index >= 17)
         return;
-    score->background = index;
+    score->SetBackground (index);
     if (score->fullScore != nullptr && score->fullScore != score)
-        score->fullScore->partBackground = index;
-    score->modified = true;
+        score->fullScore->SetPartBackground (index);
+    score->MarkChanged();
     for (auto& s : swatches)
         s->repaint();
     if (changed)
@@ -303,7 +303,7 @@ void CScorePanel::CSwatch::paint (juce::Graphics& g)
     g.setFont (10.0f);
     g.drawText (BackgroundName (index), 0, getHeight() - 12, getWidth(), 12, juce::Justification::centred, true);
     auto* score = owner.Score();
-    if (score != nullptr && score->background == index)
+    if (score != nullptr && score->GetBackground() == index)
     {
         g.setColour (juce::Colour (0xff4aa3df));
         g.drawRect (getLocalBounds(), 2);
@@ -369,7 +369,7 @@ void CFontMapView::Store()
     for (int c = kFirstCode; c <= kLastCode; ++c)
         if (table[c].fontChar != 0)
             full.fontMap.push_back (table[c]);
-    full.modified = true;
+    full.MarkChanged();
     strip.repaint();
     preview.repaint();
     if (changed)

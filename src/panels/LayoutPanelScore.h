@@ -99,7 +99,13 @@ public:
     void labelTextChanged (juce::Label* label) override;
     CLabel musicFontTitle, displayTitle;
     CRadioBtn fontButtons[3];
-    std::vector<std::pair<std::unique_ptr<CCheckBox>, bool CScore::*>> checks;
+    // A display flag of the score a checkbox switches: its getter and setter.
+    struct TScoreFlag
+    {
+        bool (CScore::*get)() const;
+        void (CScore::*set) (bool);
+    };
+    std::vector<std::pair<std::unique_ptr<CCheckBox>, TScoreFlag>> checks;
     CButton settingsButton { "Settings..." };
 
     class CSwatch : public juce::Component

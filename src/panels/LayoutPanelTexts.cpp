@@ -20,7 +20,7 @@ CScore* FullScore()
 void Changed (const TPageTextHooks& hooks, bool rebuild)
 {
     if (auto* full = FullScore())
-        full->modified = true;
+        full->MarkChanged();
     if (hooks.changed)
         hooks.changed (rebuild);
 }
@@ -260,21 +260,21 @@ void CPartFontsTab::buttonClicked (juce::Button* button)
         for (auto* s : {&full, shown})
             s->partTitle.flags = (uint8_t) (on ? (s->partTitle.flags | TPartTitleItem::kAllPages)
                                                : (s->partTitle.flags & ~TPartTitleItem::kAllPages));
-        full.modified = true;
+        full.MarkChanged();
         if (hooks.changed)
             hooks.changed (false);
         return;
     }
     if (button != &font)
         return;
-    const int set = juce::jlimit (0, 2, (int) shown->fontType);
+    const int set = juce::jlimit (0, 2, (int) shown->GetFontType());
     TFontDesc descriptor = shown->fontSets[set][CScore::kInstrumentFont];
     if (! hooks.ChooseFont (font, descriptor))
         return;
     full.fontSets[set][CScore::kInstrumentFont] = descriptor;
     if (shown != &full)
         shown->fontSets[set][CScore::kInstrumentFont] = descriptor;
-    full.modified = true;
+    full.MarkChanged();
     if (hooks.changed)
         hooks.changed (false);
 }

@@ -79,7 +79,7 @@ int CLyricPanel::InsertLyrics (const juce::String& text)
                 drop();
         return 0;
     }
-    score->modified = true;
+    score->MarkChanged();
     if (auto& relayout = Panels().services.relayoutBars)
         relayout (result.changedBars);
     return result.placed;

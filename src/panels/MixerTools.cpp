@@ -272,9 +272,9 @@ void CMixerTools::buttonClicked (juce::Button* button)
             if (auto* full = score->fullScore->GetTrack (index))
                 target = full;
         target->SetMute (-1, mute.getToggleState());
-        score->modified = true;
+        score->MarkChanged();
         if (target != track)
-            target->score->modified = true;
+            target->score->MarkChanged();
         if (Mixer().dispatch)
             Mixer().dispatch (cmd::ResolveSoloMute);
         if (auto& r = Panels().services.repaintMainView)

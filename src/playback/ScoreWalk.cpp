@@ -104,7 +104,7 @@ int CScorePlayer::NextBar (int index)
         const int start = range.startBar < 0 && score != nullptr ? score->current.bar : range.startBar;
         return Bar (start) != nullptr ? start : -1;
     }
-    const bool followRepeats = score != nullptr && score->playRepeats != 0;
+    const bool followRepeats = score != nullptr && score->GetPlayRepeats() != 0;
     if (! followRepeats || PlaybackClock().transportState.load() != 1)
         return FollowingBar (index);
     const int jumps = bar->GetJumperCount();

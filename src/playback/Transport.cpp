@@ -323,9 +323,9 @@ void StartTransport()
             clock = std::max (0, range.startClock) / 120 * 120;
         }
     }
-    else if (player.loopOn && score->loopEndBar > score->loopStartBar && score->loopStartBar >= 0)
+    else if (player.loopOn && score->GetLoopEndBar() > score->GetLoopStartBar() && score->GetLoopStartBar() >= 0)
     {
-        range = {score->loopStartBar, score->loopStartClock, score->loopEndBar, score->loopEndClock};
+        range = {score->GetLoopStartBar(), score->GetLoopStartClock(), score->GetLoopEndBar(), score->GetLoopEndClock()};
         if (bar < range.startBar || bar >= range.endBar)
         {
             bar = std::min (range.startBar, score->bars.Count() - 1);

@@ -553,7 +553,7 @@ void CBusComponent::sliderValueChanged (juce::Slider* s)
             for (int i = 0; i < 4; ++i)
                 if (s == &sends[(size_t) i])
                     unit->SetSendLevel (*g, i, (float) s->getValue());
-        score->modified = true;
+        score->MarkChanged();
         return;
     }
     int controller = -1;
@@ -568,7 +568,7 @@ void CBusComponent::sliderValueChanged (juce::Slider* s)
     if (controller < 0)
         return;
     const int value = (int) s->getValue();
-    score->modified = true;
+    score->MarkChanged();
     SetControllerValue (controller == unit->faderController ? 7 : controller, value);
     auto& services = LinearViews().services;
     if (! services.setController)
@@ -623,7 +623,7 @@ void CBusComponent::buttonClicked (juce::Button* b)
         else if (auto* g = MixerGraph())
             unit->SetSuspended (*g, muteState);
     }
-    score->modified = true;
+    score->MarkChanged();
     repaint();
 }
 
@@ -677,7 +677,7 @@ void CBusComponent::EffectSlotMenu (int slot)
     ApplyEffectSlotChoice (*engine, *unit, slot, choice);
     if (kind == kStripTrack && choice != kEffectMenuOpen && LinearViews().services.setEffectActive)
         LinearViews().services.setEffectActive (TrackIndex(), slot, choice != kEffectMenuRemove);
-    score->modified = true;
+    score->MarkChanged();
     effects.repaint();
 }
 

@@ -83,7 +83,7 @@ void CTrackDataHeader::PaintHeader (juce::Graphics& g, CScore& score)
         const int length = LinearBarLength (bar), offset = LinearPickupOffset (bar);
         if (loop)
         {
-            if (score.loopStartBar == b && score.loopEndBar == b)
+            if (score.GetLoopStartBar() == b && score.GetLoopEndBar() == b)
             {
                 juce::Path arrow;
                 arrow.addArrow ({(float) x + 1.0f, 22.0f, (float) x + 1.0f, 40.0f}, 8.0f, 13.5f, 13.5f);
@@ -92,9 +92,9 @@ void CTrackDataHeader::PaintHeader (juce::Graphics& g, CScore& score)
                 g.setColour (juce::Colours::red);
                 g.strokePath (arrow, juce::PathStrokeType (0.75f));
             }
-            else if ((b > score.loopStartBar && b < score.loopEndBar)
-                     || (b == score.loopStartBar && score.loopStartClock <= 0)
-                     || (b == score.loopEndBar && score.loopEndClock > 0))
+            else if ((b > score.GetLoopStartBar() && b < score.GetLoopEndBar())
+                     || (b == score.GetLoopStartBar() && score.GetLoopStartClock() <= 0)
+                     || (b == score.GetLoopEndBar() && score.GetLoopEndClock() > 0))
             {
                 g.setGradientFill (juce::ColourGradient (juce::Colours::yellow, 0, 22, juce::Colours::orange, 0, 40, false));
                 g.fillRect (x, 22, w, 18);
@@ -189,7 +189,7 @@ bool CTrackDataHeader::DragLoopTo (CScore& score, LoopDrag drag, int bar, int& l
     const int bars = score.bars.Count();
     if (bars == 0 || bar < 0)
         return false;
-    const int oldStart = score.loopStartBar, oldEnd = score.loopEndBar;
+    const int oldStart = score.GetLoopStartBar(), oldEnd = score.GetLoopEndBar();
     int start = oldStart, end = oldEnd;
     switch (drag)
     {
@@ -209,8 +209,8 @@ bool CTrackDataHeader::DragLoopTo (CScore& score, LoopDrag drag, int bar, int& l
     lastBar = bar;
     end = std::min (end, bars - 1);
     start = std::max (start, 0);
-    score.loopStartBar = start;
-    score.loopEndBar = end;
+    score.SetLoopStartBar (start);
+    score.SetLoopEndBar (end);
     return start != oldStart || end != oldEnd;
 }
 
@@ -223,13 +223,13 @@ void CTrackDataHeader::mouseMove (const juce::MouseEvent& e)
         return;
     }
     const auto at = XToBarPosition (*score, e.x - originX);
-    const auto* startBar = score->GetBar (score->loopStartBar);
-    const bool inRange = at.bar >= score->loopStartBar && at.bar < score->loopEndBar;
+    const auto* startBar = score->GetBar (score->GetLoopStartBar());
+    const bool inRange = at.bar >= score->GetLoopStartBar() && at.bar < score->GetLoopEndBar();
     if (! inRange || startBar == nullptr)
         setMouseCursor (juce::MouseCursor::NormalCursor);
-    else if (at.bar == score->loopStartBar && at.clock < startBar->meter.barClocks / 4)
+    else if (at.bar == score->GetLoopStartBar() && at.clock < startBar->meter.barClocks / 4)
         setMouseCursor (juce::MouseCursor::LeftEdgeResizeCursor);
-    else if (at.bar == score->loopEndBar - 1 && at.clock >= score->bars[at.bar].meter.barClocks * 3 / 4)
+    else if (at.bar == score->GetLoopEndBar() - 1 && at.clock >= score->bars[at.bar].meter.barClocks * 3 / 4)
         setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
     else
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
@@ -250,11 +250,11 @@ void CTrackDataHeader::mouseDown (const juce::MouseEvent& e)
     if (e.y >= 21 && e.y <= 39 && LoopShown())
     {
         const auto at = XToBarPosition (*score, e.x - originX);
-        if (at.bar < score->loopStartBar || at.bar >= score->loopEndBar)
+        if (at.bar < score->GetLoopStartBar() || at.bar >= score->GetLoopEndBar())
             return;
-        if (at.bar == score->loopStartBar && at.clock < score->bars[at.bar].meter.barClocks / 4)
+        if (at.bar == score->GetLoopStartBar() && at.clock < score->bars[at.bar].meter.barClocks / 4)
             drag = LoopDrag::start;
-        else if (at.bar == score->loopEndBar - 1 && at.clock >= score->bars[at.bar].meter.barClocks * 3 / 4)
+        else if (at.bar == score->GetLoopEndBar() - 1 && at.clock >= score->bars[at.bar].meter.barClocks * 3 / 4)
             drag = LoopDrag::end;
         else
             drag = LoopDrag::range;

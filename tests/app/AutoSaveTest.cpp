@@ -38,7 +38,7 @@ struct AutoSaveFixture : ::testing::Test
         Prefs().SaveMinutes = 5;
         Prefs().AutoSaveFolder = folder.getFile().getChildFile ("Auto Save").getFullPathName();
         AutoSaves().now = [this] { return clock; };
-        doc->document->modified = doc->document->modifiedSinceSave = true;
+        doc->document->SetModifiedAndUnsaved (true);
     }
     ~AutoSaveFixture() override
     {
@@ -60,7 +60,7 @@ TEST_F (AutoSaveFixture, IsDueOnlyForAChangedScoreAfterItsInterval)
     const std::vector<Case> cases {
         {"just after the interval", [] {}, true},
         {"preference off", [] { Prefs().Save = false; }, false},
-        {"no change since the last copy", [this] { doc->document->modifiedSinceSave = false; }, false},
+        {"no change since the last copy", [this] { doc->document->SetModifiedSinceSave (false); }, false},
         {"exactly the interval", [this] { clock = doc->saveTime + 5 * 60; }, false},
         {"a save pending", [] { AutoSaves().pending = true; }, false},
         {"a template previewed", [] { ScoreViews().previewMode = true; }, false},
@@ -74,7 +74,7 @@ TEST_F (AutoSaveFixture, IsDueOnlyForAChangedScoreAfterItsInterval)
         EXPECT_EQ (AutoSaveDue (AutoSaveDocument(), clock), c.due);
         Prefs().Save = true;
         Prefs().SaveMinutes = 5;
-        doc->document->modifiedSinceSave = true;
+        doc->document->SetModifiedSinceSave (true);
         AutoSaves().pending = false;
         ScoreViews().previewMode = false;
     }
@@ -97,8 +97,8 @@ TEST_F (AutoSaveFixture, TheCopyGoesToTheAutoSaveFolderAndLeavesTheUsersFileAlon
     EXPECT_EQ (back.tracks.Count(), 2);
     EXPECT_EQ (back.bars.Count(), 4);
     // Still changed for the user's own save; the interval starts again.
-    EXPECT_TRUE (doc->document->modified);
-    EXPECT_FALSE (doc->document->modifiedSinceSave);
+    EXPECT_TRUE (doc->document->IsModified());
+    EXPECT_FALSE (doc->document->IsModifiedSinceSave());
     EXPECT_EQ (doc->saveTime, clock);
     // No temporary file is left beside the copy.
     EXPECT_EQ (copy.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);

@@ -277,7 +277,7 @@ struct CommandSweep : ::testing::Test
         {
             doc->modified = false;
             if (doc->document != nullptr)
-                doc->document->modified = false;
+                doc->document->SetModified (false);
         }
         CloseAllForQuit();
         return Open (source);

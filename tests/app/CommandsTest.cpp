@@ -257,7 +257,7 @@ TEST_F (CommandsFixture, OptionsToggleTheirSettingsAndTick)
     Invoke (0x2616);
     EXPECT_NE (doc.document->showGrid, grid);
     Invoke (0x2641);
-    EXPECT_EQ (doc.document->playStyle, 1);
+    EXPECT_EQ (doc.document->GetPlayStyle(), 1);
     EXPECT_TRUE (IsOptionOn (0x2641));
     EXPECT_FALSE (IsOptionOn (0x2640));
     const bool repeats = IsOptionOn (0x2643);
@@ -284,7 +284,7 @@ TEST_F (CommandsFixture, ViewCommandsSetZoomFitAndVoices)
     Invoke (0x2710);
     EXPECT_TRUE (doc.document->current.allVoices);
     Invoke (0x2706);
-    EXPECT_EQ (doc.document->zoomFit, 1);
+    EXPECT_EQ (doc.document->GetZoomFit(), 1);
     EXPECT_TRUE (ReadCommandState().fitMode == 1);
     // Pages one under the other, then side by side again.
     Invoke (0x2705);
@@ -530,7 +530,7 @@ TEST_F (CommandsFixture, RecentScoresThatAreGoneOrBadShowTheOpenMessages)
 TEST_F (CommandsFixture, CloseOnAChangedScoreAsksAndObeys)
 {
     auto& doc = Open ("a.kntx");
-    doc.document->modified = true;
+    doc.document->MarkChanged();
     {
         Answerer cancel (0);
         Invoke (0x2002);
@@ -550,7 +550,7 @@ TEST_F (CommandsFixture, CloseOnAChangedScoreAsksAndObeys)
 
     // Yes saves the score, then closes it.
     auto& changed = Open ("b.kntx");
-    changed.document->modified = true;
+    changed.document->MarkChanged();
     changed.file.replaceWithText ("not written");
     {
         Answerer yes (1);
@@ -566,7 +566,7 @@ TEST_F (CommandsFixture, RevertAsksAndReloadsTheFile)
 {
     auto& doc = Open ("a.kntx");
     const int bars = doc.document->bars.Count();
-    doc.document->modified = true;
+    doc.document->MarkChanged();
     EXPECT_TRUE (IsEnabled (0x2005));
     {
         Answerer cancel (-1);
@@ -592,7 +592,7 @@ TEST_F (CommandsFixture, RevertAsksAndReloadsTheFile)
 TEST_F (CommandsFixture, SaveAsksBeforeReplacingAReadOnlyFile)
 {
     auto& doc = Open ("a.kntx");
-    doc.document->modified = true;
+    doc.document->MarkChanged();
     doc.file.replaceWithText ("kept");
     const auto path = doc.file.getFullPathName();
     ASSERT_EQ (::chmod (path.toRawUTF8(), 0444), 0);
@@ -629,7 +629,7 @@ TEST_F (CommandsFixture, SaveAsWritesTheChosenFileThroughATemporaryFile)
     EXPECT_EQ (CScoreFile::Open (reread, saved), kOpenOk);
     EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFiles), 2);
     // Save writes the same file again without asking.
-    doc.document->modified = true;
+    doc.document->MarkChanged();
     Invoke (0x2003);
     EXPECT_EQ (chooserTitles.size(), 1);
     EXPECT_FALSE (IsDocumentChanged (doc));

@@ -226,7 +226,7 @@ TEST_F (DocumentGeometry, ThePartShownIsWhatTheViewsDraw)
     ASSERT_TRUE (ShowPartView (full, -1, false));
     EXPECT_EQ (shown->Viewed(), &full);
     EXPECT_EQ (Model().shownScore, &full);
-    EXPECT_EQ (full.shownPart, -1);
+    EXPECT_EQ (full.GetShownPart(), -1);
     EXPECT_EQ (shown->numTracks, full.tracks.Count());
     // Closing with a part shown.
     ASSERT_TRUE (ShowPartView (full, 0, false));
@@ -256,11 +256,11 @@ TEST_F (DocumentGeometry, AClickOnAPartsRowShowsThePart)
     cell->mouseUp (test::mouseAt (*cell, {20, 8}));
     EXPECT_EQ (panel.partsPage.selectedRow, row);
     ASSERT_NE (shown->Viewed(), &full) << "the views show the part";
-    EXPECT_EQ (full.shownPart, 1);
+    EXPECT_EQ (full.GetShownPart(), 1);
     ASSERT_TRUE ((bool) TransportBar().showPartRow);
     // The menu hands its item less one: 0 "Master Score", 1 + k part k.
     TransportBar().showPartRow (1);
-    EXPECT_EQ (full.shownPart, 0);
+    EXPECT_EQ (full.GetShownPart(), 0);
     EXPECT_EQ (panel.partsPage.selectedRow, 1);
     TransportBar().showPartRow (0);
     EXPECT_EQ (shown->Viewed(), &full);

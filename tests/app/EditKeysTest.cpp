@@ -45,7 +45,7 @@ struct EditKeysFixture : ::testing::Test
         {
             doc->modified = false;
             if (doc->document != nullptr)
-                doc->document->modified = false;
+                doc->document->SetModified (false);
         }
         CloseAllForQuit();
         App().mainWindow.reset();

@@ -185,7 +185,7 @@ struct ScrollSwitch : ::testing::Test
     ~ScrollSwitch() override
     {
         for (auto& doc : Documents().documents)
-            doc->modified = doc->document != nullptr && (doc->document->modified = false);
+            doc->modified = doc->document != nullptr && (doc->document->SetModified (false), false);
         CloseAllForQuit();
         App().mainWindow.reset();
         ResetAll();

@@ -108,7 +108,7 @@ TEST_F (LinearViewCommands, TheirKeysShowAndHideTheViews)
     EXPECT_LE (trackView->getScreenBounds().getBottom(), lower->getScreenY());
     test::SaveScreenshot (View().createComponentSnapshot (View().getLocalBounds()), "program-data-and-mixer.png");
     // Showing the views changes nothing in the document.
-    EXPECT_FALSE (score->modified);
+    EXPECT_FALSE (score->IsModified());
 
     // Both again: the page view comes back and the mixer goes.
     EXPECT_TRUE (window.commandManager.invokeDirectly (cmd::DataView, false));

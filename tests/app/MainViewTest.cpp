@@ -279,9 +279,9 @@ TEST_F (OpenedScoreFixture, DamagedPageSetupStillShowsPages)
         { "page size 0", [] (CScore& s) { s.paper.width = s.paper.height = 0; } },
         { "negative page size", [] (CScore& s) { s.paper.width = -10200; s.paper.height = -13200; } },
         { "absurd page size", [] (CScore& s) { s.paper.width = s.paper.height = 2000000000; } },
-        { "score size 0", [] (CScore& s) { s.printPct = 0; } },
-        { "zoom 0", [] (CScore& s) { s.zoomPct = 0; } },
-        { "zoom 30000", [] (CScore& s) { s.zoomPct = 30000; } },
+        { "score size 0", [] (CScore& s) { s.StorePrintPct (0); } },
+        { "zoom 0", [] (CScore& s) { s.SetPageZoom (0); } },
+        { "zoom 30000", [] (CScore& s) { s.SetPageZoom (30000); } },
     };
     juce::TemporaryFile temp (".kntx");
     for (const auto& c : cases)
@@ -336,7 +336,7 @@ TEST_F (MainViewFixture, TheTransportShowsTheViewTextAndTheTempo)
     CScore doc;
     doc.BuildEmpty (1, 4, 4, 4);
     doc.MakeCurrent();
-    doc.zoomFit = 1;
+    doc.SetZoomFit (1);
     doc.current.allVoices = false;
     doc.current.voice = 1;
     doc.bars[2].tempo = 12000;

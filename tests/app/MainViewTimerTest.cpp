@@ -43,7 +43,7 @@ TEST_F (MainViewTimer, TheTransportBarAndBoxesFollowTheAttachedScore)
         shown->scrollZoom = 150;
     else
         shown->pageZoom = 150;
-    score.transposed = true;
+    score.SetTransposed (true);
     CScore full;
     score.fullScore = &full;
     View().AttachedScoreTick();
@@ -56,13 +56,13 @@ TEST_F (MainViewTimer, TheTransportBarAndBoxesFollowTheAttachedScore)
     EXPECT_EQ (shown->Zoom(), 150);
 
     score.fullScore = nullptr;
-    score.transposed = false;
+    score.SetTransposed (false);
     View().AttachedScoreTick();
     EXPECT_FALSE (bar.transposeButton.getToggleState());
     EXPECT_FALSE (bar.partsToggle.getToggleState());
     EXPECT_TRUE (View().insertBox.isEnabled());
     EXPECT_TRUE (View().deleteBox.isEnabled());
-    EXPECT_FALSE (score.modified);
+    EXPECT_FALSE (score.IsModified());
 }
 
 TEST_F (MainViewTimer, TheCursorMarkFollowsTheCurrentPosition)

@@ -23,7 +23,7 @@ inline void CloseTheMainWindow()
     {
         doc->modified = false;
         if (doc->document != nullptr)
-            doc->document->modified = false;
+            doc->document->SetModified (false);
     }
     CloseAllForQuit();
     App().mainWindow.reset();

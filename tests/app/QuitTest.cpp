@@ -72,7 +72,7 @@ struct QuitFixture : ::testing::Test
         EXPECT_EQ (OpenScoreFile (file, false), kOpenOk);
         if (changed)
         {
-            Documents().documents.back()->document->modified = true;
+            Documents().documents.back()->document->MarkChanged();
             file.replaceWithText ("not written");
         }
         return file;

@@ -56,7 +56,7 @@ struct ToolPanelFixture : ::testing::Test
         {
             doc->modified = false;
             if (doc->document != nullptr)
-                doc->document->modified = false;
+                doc->document->SetModified (false);
         }
         CloseAllForQuit();
         view.reset();
@@ -162,8 +162,8 @@ TEST_F (ToolPanelFixture, ActivationGivesTheRendererTheDocumentsFontsAndTheMixer
         voice.volume = 20;
     for (auto& voice : Document (1).tracks[0].voices)
         voice.volume = 100;
-    Document (0).fontType = 1;
-    Document (1).fontType = 0;
+    Document (0).StoreFontType (1);
+    Document (1).StoreFontType (0);
     auto* mixer = ToolPanel()->symbols.MixerPalette();
     ASSERT_NE (mixer, nullptr);
     for (int i : { 0, 1, 0 })
@@ -218,7 +218,7 @@ TEST_F (ToolPanelFixture, LoadImagePlacesThePictureOnTheCurrentPageAsOneUndoStep
     EXPECT_EQ (picture.height, 500);
     EXPECT_EQ (picture.pageNumber, std::max (score.current.page, 0));
     EXPECT_EQ (picture.hOffset, score.GetLeftMargin());
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
     EXPECT_EQ (score.GetUndoCount(), undoBefore + 1);
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Load Image");
 

@@ -144,9 +144,9 @@ TEST_F (TransportFixture, LoopTakesTheSelectedBarsOrTheCurrentOne)
     bar->HandleCommand (cmd::SetLoop);
     EXPECT_TRUE (ThePlayer().loopOn);
     EXPECT_TRUE (bar->loopButton.getToggleState());
-    EXPECT_EQ (doc.loopStartBar, 3);
-    EXPECT_EQ (doc.loopEndBar, 6);
-    EXPECT_EQ (doc.loopStartClock, 0);
+    EXPECT_EQ (doc.GetLoopStartBar(), 3);
+    EXPECT_EQ (doc.GetLoopEndBar(), 6);
+    EXPECT_EQ (doc.GetLoopStartClock(), 0);
     bar->HandleCommand (cmd::SetLoop);
     EXPECT_FALSE (ThePlayer().loopOn);
 
@@ -154,8 +154,8 @@ TEST_F (TransportFixture, LoopTakesTheSelectedBarsOrTheCurrentOne)
     doc.selection.lastBar = -1;
     doc.SetCurrent (0, 7, 0);
     bar->ToggleLoop();
-    EXPECT_EQ (doc.loopStartBar, 7);
-    EXPECT_EQ (doc.loopEndBar, 8);
+    EXPECT_EQ (doc.GetLoopStartBar(), 7);
+    EXPECT_EQ (doc.GetLoopEndBar(), 8);
 }
 
 TEST_F (TransportFixture, ReplayPinsBothEndsAndTheLoopButtonTurnsBothOff)
@@ -164,10 +164,10 @@ TEST_F (TransportFixture, ReplayPinsBothEndsAndTheLoopButtonTurnsBothOff)
     bar->HandleCommand (cmd::SetReplay);
     EXPECT_TRUE (TransportBar().replay);
     EXPECT_TRUE (ThePlayer().loopOn);
-    EXPECT_EQ (doc.loopStartBar, 4);
-    EXPECT_EQ (doc.loopEndBar, 4);
-    EXPECT_EQ (doc.loopStartClock, 240);
-    EXPECT_EQ (doc.loopEndClock, 240);
+    EXPECT_EQ (doc.GetLoopStartBar(), 4);
+    EXPECT_EQ (doc.GetLoopEndBar(), 4);
+    EXPECT_EQ (doc.GetLoopStartClock(), 240);
+    EXPECT_EQ (doc.GetLoopEndClock(), 240);
     bar->ToggleLoop();
     EXPECT_FALSE (TransportBar().replay);
     EXPECT_FALSE (ThePlayer().loopOn);
@@ -312,7 +312,7 @@ TEST_F (TransportFixture, MenusListTheirItemsWithTicks)
     EXPECT_EQ (insert.size(), 4 + 127);
 
     HandleToolbarMenuResult (2, nullptr, 5);
-    EXPECT_EQ (doc.playStyle, 1);
+    EXPECT_EQ (doc.GetPlayStyle(), 1);
     ticks.clear();
     ItemTexts (BuildPlayStyleMenu(), nullptr, &ticks);
     EXPECT_EQ (ticks, juce::Array<bool> ({false, true, false}));
@@ -358,7 +358,7 @@ TEST_F (TransportFixture, ThePartsMenuButtonNamesTheShownPart)
     EXPECT_FALSE (ticks[0]) << "Master Score";
     EXPECT_TRUE (ticks[2]) << "the shown part";
     full.MakeCurrent();
-    full.shownPart = -1;
+    full.SetShownPart (-1);
     bar->UpdatePartNameButton();
     EXPECT_EQ (bar->partsMenu.getButtonText(), "Master Score");
     ticks.clear();

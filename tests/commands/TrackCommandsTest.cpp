@@ -118,7 +118,7 @@ TEST_F (TrackCommandsTest, InsertMakesTheCountedTracksBelowTheCurrentOne)
     EXPECT_EQ (position, 1);
     EXPECT_TRUE (below);
     EXPECT_EQ (count, 4);
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
     EXPECT_EQ (score.GetUndoCount(), 1);
 }
 
@@ -183,7 +183,7 @@ TEST_F (TrackCommandsTest, MuteClearsSoloAndTheButtonsFollowTheSolo)
     SetTrackMute (-1, -1, true, true); // every track
     for (int t = 0; t < 3; ++t)
         EXPECT_TRUE (score.tracks[t].IsMuted (-1)) << t;
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
 }
 
 TEST_F (TrackCommandsTest, APartViewChangesTheSameTrackOfTheFullScore)
@@ -206,7 +206,7 @@ TEST_F (TrackCommandsTest, APartViewChangesTheSameTrackOfTheFullScore)
         EXPECT_EQ (s->tracks[2].GetVoicePan (5), 20);
         EXPECT_EQ (s->tracks[2].GetName (true), "Cello");
     }
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
     EXPECT_EQ (int (score.tracks[2].voices[0].audible), 0); // resolved on the full score
     part.ClearUndoList();
 }

@@ -39,7 +39,7 @@ struct GroupNames : ::testing::Test
         juce::String s;
         for (const auto& g : score.groupNames)
             s << g.name << "/" << g.abbr << " " << g.topTrack << "-" << g.bottomTrack << " " << g.nameHOffset << ";";
-        return s + (score.showGroupNames ? " names" : "") + (score.showGroupAbbr ? " abbr" : "");
+        return s + (score.GetShowGroupNames() ? " names" : "") + (score.GetShowGroupAbbr() ? " abbr" : "");
     }
 };
 } // namespace

@@ -98,7 +98,7 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     EXPECT_EQ (to.score.engraver.staffSpace, 1234);
     EXPECT_EQ (to.score.engraver.tieThickness, 33);
     EXPECT_EQ (to.score.noteSpacing.entry[3][0], 777);
-    EXPECT_EQ (to.score.fontType, 1);
+    EXPECT_EQ (to.score.GetFontType(), 1);
     EXPECT_EQ (to.score.fontSets[1][CScore::kBarNumFont].size, 17);
     EXPECT_EQ (to.score.fontSets[1][CScore::kPageFont].style, TFontDesc::kItalic);
     EXPECT_EQ (to.score.titleBlocks[2].fonts[1].size, 29);
@@ -110,11 +110,11 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     undo.Undo();
     EXPECT_TRUE (SameEngraver (to.score.engraver, engraverBefore));
     EXPECT_TRUE (SameSpacing (to.score.noteSpacing, spacingBefore));
-    EXPECT_EQ (to.score.fontType, 0) << "undo switches the music font back";
+    EXPECT_EQ (to.score.GetFontType(), 0) << "undo switches the music font back";
     EXPECT_EQ (to.score.fontSets[1][CScore::kBarNumFont].size, fontsBefore.size);
     EXPECT_NE (to.score.titleBlocks[2].fonts[1].size, 29);
     undo.Redo();
-    EXPECT_EQ (to.score.fontType, 1);
+    EXPECT_EQ (to.score.GetFontType(), 1);
     EXPECT_EQ (to.score.engraver.staffSpace, 1234);
     EXPECT_EQ (to.score.headerItems[3].font.size, 11);
 

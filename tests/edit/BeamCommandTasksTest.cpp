@@ -652,8 +652,8 @@ TEST_F (CapoTest, TheSelectedFramesTakeTheCapoAndTheScoreKeepsTheChoice)
 {
     AddFrame (0, 0, 0);
     AddFrame (0, 1, 0);
-    score.capoPos = 2;
-    score.capoTextPos = 2;
+    score.SetCapoPos (2);
+    score.SetCapoTextPos (2);
     const auto before = ScoreXml (score);
     TCapoChoice shown;
     CapoHooks().runDialog = [&] (TCapoChoice& c)
@@ -670,21 +670,21 @@ TEST_F (CapoTest, TheSelectedFramesTakeTheCapoAndTheScoreKeepsTheChoice)
     EXPECT_EQ (Frame (0, 0).capo, 5);
     EXPECT_EQ (Frame (0, 0).GetShowCapo(), TCapoChoice::kShapeHidden);
     EXPECT_EQ (Frame (0, 1).capo, 0) << "an unselected frame stays";
-    EXPECT_EQ (score.capoPos, 5);
-    EXPECT_EQ (score.capoTextPos, TCapoChoice::kShapeHidden);
+    EXPECT_EQ (score.GetCapoPos(), 5);
+    EXPECT_EQ (score.GetCapoTextPos(), TCapoChoice::kShapeHidden);
     ExpectRoundTrip (before);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.capoPos, 2);
-    EXPECT_EQ (score.capoTextPos, 2);
+    EXPECT_EQ (score.GetCapoPos(), 2);
+    EXPECT_EQ (score.GetCapoTextPos(), 2);
     CUndoList (score).Redo();
-    EXPECT_EQ (score.capoPos, 5);
+    EXPECT_EQ (score.GetCapoPos(), 5);
 }
 
 TEST_F (CapoTest, ARollbackBeforeTheChangeKeepsTheScoresChoice)
 {
     AddFrame (0, 0, 0);
-    score.capoPos = 4;
-    score.capoTextPos = TCapoChoice::kShapeBelow;
+    score.SetCapoPos (4);
+    score.SetCapoTextPos (TCapoChoice::kShapeBelow);
     CapoHooks().runDialog = [] (TCapoChoice& c)
     {
         c.capo = 7;
@@ -695,8 +695,8 @@ TEST_F (CapoTest, ARollbackBeforeTheChangeKeepsTheScoresChoice)
     ASSERT_TRUE (task.Start (&score, "Set Capo Position", cmd::SetGuitarFrameCapo, -1));
     ASSERT_TRUE (task.RunDialog());
     task.Rollback(); // as a failure before Execute is rolled back
-    EXPECT_EQ (score.capoPos, 4);
-    EXPECT_EQ (score.capoTextPos, TCapoChoice::kShapeBelow);
+    EXPECT_EQ (score.GetCapoPos(), 4);
+    EXPECT_EQ (score.GetCapoTextPos(), TCapoChoice::kShapeBelow);
     EXPECT_EQ (Frame (0, 0).capo, 0);
 }
 

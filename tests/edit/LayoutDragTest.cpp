@@ -386,7 +386,7 @@ TEST_F (LayoutDragTest, TheTrackNameMovesItsLabelAndUndoes)
 
 TEST_F (LayoutDragTest, AGroupNameMovesAndUndoes)
 {
-    score.showGroupNames = true;
+    score.StoreShowGroupNames (true);
     TGroupName g;
     g.topTrack = 0;
     g.bottomTrack = 1;

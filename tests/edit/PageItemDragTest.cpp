@@ -98,7 +98,7 @@ namespace
 TEST_F (PageItemDragTest, ThePartNameOfAPartViewIsHitOnItsPageAndDragsByItsOffsets)
 {
     score.parts = std::make_unique<std::vector<TPartInfo>> (1);
-    score.shownPart = 0;
+    score.SetShownPart (0);
     CScore part;
     part.BuildEmpty (1, 2, 2, 1);
     part.fullScore = &score;
@@ -154,7 +154,7 @@ TEST_F (PageItemDragTest, ThePartNameDragIsOneStepThatUndoesExactly)
 TEST_F (PageItemDragTest, InAPartViewThePartsRecordKeepsTheOffsetsOfEveryMovedBlock)
 {
     score.parts = std::make_unique<std::vector<TPartInfo>> (1);
-    score.shownPart = 0;
+    score.SetShownPart (0);
     CScore part;
     part.BuildEmpty (1, 2, 2, 1);
     part.fullScore = &score;

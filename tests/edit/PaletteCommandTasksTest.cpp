@@ -155,22 +155,22 @@ TEST_F (PaletteCommandTasksTest, ShowTracksTransposedMovesTheTransposingTracksAn
     score.tracks[1].transposeSteps = 2;
     const auto before = ScoreXml (score);
     ASSERT_TRUE (Run ("CFlipTransposeTask", "Show Tracks Transposed", 4));
-    EXPECT_TRUE (score.transposed);
+    EXPECT_TRUE (score.GetTransposed());
     EXPECT_NE (score.tracks[1].displayFlags & CTrack::kTransposed, 0);
     EXPECT_EQ (Pitch (1, 0), 74) << "a track two steps up shows its notes two steps up";
     EXPECT_EQ (Pitch (1, 3), 77);
     EXPECT_EQ (Pitch (0, 0), 60) << "a track that does not transpose keeps its notes";
     const auto written = ScoreXml (score);
     CUndoList (score).Undo();
-    EXPECT_FALSE (score.transposed);
+    EXPECT_FALSE (score.GetTransposed());
     EXPECT_EQ (score.tracks[1].displayFlags & CTrack::kTransposed, 0);
     EXPECT_EQ (ScoreXml (score), before);
     CUndoList (score).Redo();
-    EXPECT_TRUE (score.transposed);
+    EXPECT_TRUE (score.GetTransposed());
     EXPECT_EQ (ScoreXml (score), written);
     // Toggling again is a step of its own back to concert pitch.
     ASSERT_TRUE (Run ("CFlipTransposeTask", "Show Tracks Transposed", 4));
-    EXPECT_FALSE (score.transposed);
+    EXPECT_FALSE (score.GetTransposed());
     EXPECT_EQ (Pitch (1, 0), 72);
 }
 TEST_F (PaletteCommandTasksTest, ChangeNotePitchGivesADrumNoteTheMapsPlaceOfThePitch)

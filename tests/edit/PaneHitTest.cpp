@@ -255,20 +255,20 @@ static juce::Point<int> FindBarHit (CScore& score, int b, int kind, int index)
 TEST_F (MeasureHitTest, ALoopHandleDraggedIntoTheNextMeasureMovesTheLoopEndAsOneStep)
 {
     PageDrawState().showLoop = true;
-    score.loopStartBar = 0;
-    score.loopEndBar = 1;
+    score.SetLoopStartBar (0);
+    score.SetLoopEndBar (1);
     const auto p = FindBarHit (score, 0, BarHitKind::kLoopHandle, 1);
     ASSERT_NE (p.x, -1) << "the end handle of the loop over measure 0";
     auto& next = score.bars[1];
     const juce::Point<int> into ((GetBarLeftX (next) + GetBarRightX (next)) / 2, p.y);
     Gesture (p, into);
-    EXPECT_EQ (score.loopEndBar, 2) << "the loop takes in measure 1";
+    EXPECT_EQ (score.GetLoopEndBar(), 2) << "the loop takes in measure 1";
     ASSERT_EQ (score.GetUndoCount(), 1);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.loopStartBar, 0);
-    EXPECT_EQ (score.loopEndBar, 1);
+    EXPECT_EQ (score.GetLoopStartBar(), 0);
+    EXPECT_EQ (score.GetLoopEndBar(), 1);
     CUndoList (score).Redo();
-    EXPECT_EQ (score.loopEndBar, 2);
+    EXPECT_EQ (score.GetLoopEndBar(), 2);
     PageDrawState().showLoop = false;
 }
 
@@ -545,8 +545,8 @@ namespace
 TEST_F (PaneHitTest, AHairpinIsPressedWhereItCarriesOnIntoTheNextSystem)
 {
     // A crescendo from the last measure of the first system to the middle of the next.
-    score.barsPerSystem = true;
-    score.minBarsPerSystem = score.maxBarsPerSystem = 2;
+    score.SetBarsPerSystem (true);
+    score.SetMinBarsPerSystem (2), score.SetMaxBarsPerSystem (2);
     score.Relayout();
     int b = 0;
     while (b + 1 < score.bars.Count() && score.bars[b].GetLine() == score.bars[b + 1].GetLine())

@@ -84,14 +84,14 @@ TEST_F (PrintJobTest, PageTextsAndNamesPrintAtTheScaleOfTheMusic)
     // A header, a staff name and a group name in one font print at one size: the staff
     // names scale with the music, so the others do too.
     score.BuildEmpty (2, 6, 2, 1);
-    const auto& nameFont = score.fontSets[std::clamp<int> (score.fontType, 0, 2)][CScore::kFontsPerSet - 1];
+    const auto& nameFont = score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
     score.headerItems[2].text = "Page #P of #L";
     score.headerItems[2].justification = 1;
     score.headerItems[2].font = nameFont;
     score.headerItems[2].startingPage = 0;
     score.tracks[0].SetName ("Flute");
     score.tracks[0].displayFlags |= CTrack::kShowName;
-    score.showGroupNames = true;
+    score.StoreShowGroupNames (true);
     TGroupName group;
     group.topTrack = group.bottomTrack = 1;
     group.name = "Winds";

@@ -142,7 +142,7 @@ TEST_F (ExportTest, TitlesFontsAndPartList)
         score->tracks[t].voices[0].channel = (uint8_t) t;
         score->tracks[t].voices[0].patchId = t == 2 ? -1 : 40 + t;
     }
-    const int set = juce::jlimit (0, 2, (int) score->fontType);
+    const int set = juce::jlimit (0, 2, (int) score->GetFontType());
     score->fontSets[set][CScore::kMeasureFont].style = 3;
     score->fontSets[set][CScore::kMeasureFont].size = 12;
     score->fontSets[set][CScore::kLyricFont].style = TFontDesc::kBold;

@@ -156,10 +156,10 @@ TEST_F (PartExtraction, ShowPartTakesTheFullScoreAndHoldsRequestsToTheParts)
     AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
     Model().shownScore = Model().fullScore = score.get();
     ASSERT_TRUE (ShowPart (*score, documents, 9)) << "past the last part: the last part";
-    EXPECT_EQ (score->shownPart, 0);
+    EXPECT_EQ (score->GetShownPart(), 0);
     EXPECT_EQ (Model().shownScore, documents.Get (0));
     EXPECT_TRUE (ShowPart (*score, documents, -1));
-    EXPECT_EQ (score->shownPart, -1);
+    EXPECT_EQ (score->GetShownPart(), -1);
     EXPECT_EQ (Model().shownScore, score.get());
     documents.Free();
 }
@@ -172,11 +172,11 @@ TEST_F (PartExtraction, ReplacingOrFailingWhileShownShowsTheFullScore)
     auto* first = documents.Get (0);
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (Model().shownScore, first);
-    EXPECT_EQ (score->shownPart, 0);
+    EXPECT_EQ (score->GetShownPart(), 0);
     // Extracting it again while shown: the full score is shown first.
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     EXPECT_EQ (Model().shownScore, score.get());
-    EXPECT_EQ (score->shownPart, -1);
+    EXPECT_EQ (score->GetShownPart(), -1);
     ASSERT_NE (documents.Get (0), nullptr);
     EXPECT_EQ (documents.Get (0)->tracks.Count(), 1);
     // Twice more, then shown, then a failing extraction.
@@ -188,7 +188,7 @@ TEST_F (PartExtraction, ReplacingOrFailingWhileShownShowsTheFullScore)
     EXPECT_EQ (Model().shownScore, score.get());
     EXPECT_FALSE (ShowPart (*score, documents, 0));
     EXPECT_EQ (Model().shownScore, score.get());
-    EXPECT_EQ (score->shownPart, -1);
+    EXPECT_EQ (score->GetShownPart(), -1);
     documents.Free();
     documents.Free();
     EXPECT_EQ (Prefs().Engraver, saved);

@@ -725,10 +725,10 @@ TEST_F (MidiImportTest, ASystemTallerThanThePageShrinksTheScore)
     for (const auto& c : chunks)
         bytes = Cat ({bytes, c});
     CScore plain;
-    const int fullSize = plain.printPct;
+    const int fullSize = plain.GetStoredPrintPct();
     ASSERT_EQ (Import (bytes), kMidiOk);
     ASSERT_EQ (score->tracks.Count(), 40);
-    EXPECT_LT (score->printPct, fullSize);
+    EXPECT_LT (score->GetStoredPrintPct(), fullSize);
     for (auto& page : score->pages)
         if (page.numLines > 0)
             EXPECT_LE (score->lines[page.topLine + page.numLines - 1].GetHeight (true), score->GetUsableHeight());

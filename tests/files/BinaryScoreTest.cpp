@@ -400,7 +400,7 @@ TEST_F (BinaryScore, HeaderFieldsFollowTheirRules)
         s.viewtype = c.viewIn;
         CScore score;
         ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-        EXPECT_EQ (score.viewtype, c.viewOut) << c.viewIn;
+        EXPECT_EQ (score.GetViewType(), c.viewOut) << c.viewIn;
     }
     struct Page
     {
@@ -436,7 +436,7 @@ TEST_F (BinaryScore, HeaderFieldsFollowTheirRules)
     s.multiRestPct = 0;
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk);
-    EXPECT_EQ (score.multiRestPct, 90);
+    EXPECT_EQ (score.GetMultiRestPct(), 90);
     EXPECT_EQ (score.timeCode.centerText, 1);
 }
 

@@ -175,7 +175,7 @@ TEST_F (LegacyLoadSteps, TwoTracksOfAPianoPartBecomeOneTrackOfTwoStaves)
     EXPECT_EQ (score.counts[0], 2);
     EXPECT_EQ (score.tracks[0].trackType, 1);
     EXPECT_EQ (score.tracks[1].GetName(), "T2");
-    EXPECT_TRUE (score.leftEdge);
+    EXPECT_TRUE (score.GetLeftEdge());
     const auto* staff = score.lines.GetAt (0)->GetStaff (0);
     ASSERT_NE (staff, nullptr);
     EXPECT_EQ (staff->GetSubStaffCount(), 2);
@@ -263,9 +263,9 @@ TEST_F (LegacyLoadSteps, TheRepairPassExtendsLyricsAndMendsTempiAndVersions)
     EXPECT_EQ (first[1]->numNotes, 0);
     EXPECT_TRUE (Lyrics (score, 0, 1).empty());
     EXPECT_EQ (score.bars[0].tempo, 12000);
-    EXPECT_EQ (score.version, 1299);
-    EXPECT_EQ (score.minVersion, 1280);
-    EXPECT_EQ (score.release, 0);
+    EXPECT_EQ (score.GetVersion(), 1299);
+    EXPECT_EQ (score.GetMinVersion(), 1280);
+    EXPECT_EQ (score.GetRelease(), 0);
 
     // A tempo whose hundredfold does not fit is held at the limit; 4.0 files keep theirs.
     s.tempo = 900;

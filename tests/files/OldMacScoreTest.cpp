@@ -94,7 +94,7 @@ TEST_F (OldMacScore, OpensAfterTheQuestionAndSavesToTheSameXml)
     EXPECT_EQ (score.bars.Count(), 2);
     EXPECT_EQ (score.tracks[1].GetName(), "Bass");
     EXPECT_EQ ((int) score.tracks[1].clef, 6);
-    EXPECT_EQ ((int) score.printPct, 100);
+    EXPECT_EQ ((int) score.GetStoredPrintPct(), 100);
     const auto& first = score.tracks[0].GetTrkBar (0)->Items();
     EXPECT_EQ (CountOfType (first, ItemType::kNote), 2);
     EXPECT_EQ (CountOfType (score.tracks[1].GetTrkBar (0)->Items(), ItemType::kNote), 1);

@@ -90,7 +90,7 @@ TEST_F (OldPcScore, OpensAfterTheQuestionWithoutAFileAndSavesToTheSameXml)
     EXPECT_EQ (score.tracks[1].GetName(), "Bass");
     EXPECT_EQ ((int) score.tracks[1].clef, 6);
     EXPECT_TRUE (score.filePath.isEmpty()) << score.filePath;
-    EXPECT_EQ ((int) score.printPct, 100);
+    EXPECT_EQ ((int) score.GetStoredPrintPct(), 100);
     EXPECT_EQ ((int) score.tracks[0].uniqueId, 0);
     EXPECT_EQ ((int) score.tracks[1].uniqueId, 1);
     EXPECT_EQ (CountOfType (score.tracks[0].GetTrkBar (0)->Items(), ItemType::kNote), 1);

@@ -173,7 +173,7 @@ TEST_F (FilesTest, CompressedFileHasZlibHeaderDeclarationAndVersions)
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Score version=\"5.19\" minVersion=\"5.0\""))
         << text.substring (0, 120);
     EXPECT_TRUE (text.endsWith ("</Score>\r\n"));
-    EXPECT_FALSE (score.modified);
+    EXPECT_FALSE (score.IsModified());
     // No temporary file is left beside the target.
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 1);
 
@@ -198,13 +198,13 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     score.timeCode = { 2, 1, 3, 1, 1, 1, 25, 1500, -40 };
     score.paper = { 12240, 15840, 700, 800, 900, 1000, 1, true, 2 };
     score.hollywoodLines = { 20, 5, -6, 7, 8 };
-    score.showMargins = score.leftEdge = score.filledRests = score.doubleBarAtEnd = false;
-    score.transposed = score.separations = score.showRulers = score.showGrid = score.showVoiceColors = true;
-    score.centerSingleNotes = score.rightJustifyTrackNames = score.showGroupNames = score.showGroupAbbr = true;
-    score.showAsBooklet = score.showInvisibles = score.wingedRepeats = score.loweredAccidentals = true;
-    score.playRepeats = 1, score.playStyle = 2, score.capoPos = 3, score.capoTextPos = 1;
-    score.multiRestPct = 70, score.fontType = 1, score.zoomPct = 150, score.viewtype = 2, score.printPct = 60;
-    score.background = 9, score.partBackground = 10;
+    score.showMargins = false, score.SetLeftEdge (false), score.SetFilledRests (false), score.SetDoubleBarAtEnd (false);
+    score.SetTransposed (true), score.SetSeparations (true), score.showRulers = score.showGrid = score.showVoiceColors = true;
+    score.SetCenterSingleNotes (true), score.SetRightJustifyTrackNames (true), score.StoreShowGroupNames (true), score.SetShowGroupAbbr (true);
+    score.SetShowAsBooklet (true), score.showInvisibles = true, score.SetWingedRepeats (true), score.SetLoweredAccidentals (true);
+    score.SetPlayRepeats (1), score.SetPlayStyle (2), score.SetCapoPos (3), score.SetCapoTextPos (1);
+    score.SetMultiRestPct (70), score.StoreFontType (1), score.SetPageZoom (150), score.SetViewType (2), score.StorePrintPct (60);
+    score.SetBackground (9), score.SetPartBackground (10);
     for (int i = 0; i < 8; ++i)
         score.voiceColors[i] = 100 + i;
     // The note spacing's 24 stored values: every duration, normal, dotted and triplet.
@@ -223,25 +223,26 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     EXPECT_TRUE (back.timeCode == score.timeCode);
     EXPECT_TRUE (back.paper == score.paper);
     EXPECT_TRUE (back.hollywoodLines == score.hollywoodLines);
-    const bool CScore::*flags[] = { &CScore::showMargins,      &CScore::leftEdge,          &CScore::filledRests,
-                                    &CScore::doubleBarAtEnd,   &CScore::transposed,        &CScore::separations,
-                                    &CScore::showRulers,       &CScore::showGrid,          &CScore::showVoiceColors,
-                                    &CScore::centerSingleNotes, &CScore::rightJustifyTrackNames,
-                                    &CScore::showGroupNames,   &CScore::showGroupAbbr,     &CScore::showAsBooklet,
-                                    &CScore::showInvisibles,   &CScore::wingedRepeats,     &CScore::loweredAccidentals };
-    for (size_t i = 0; i < std::size (flags); ++i)
-        EXPECT_EQ (back.*flags[i], score.*flags[i]) << "flag " << i;
-    EXPECT_EQ (back.playRepeats, 1);
-    EXPECT_EQ (back.playStyle, 2);
-    EXPECT_EQ (back.capoPos, 3);
-    EXPECT_EQ (back.capoTextPos, 1);
-    EXPECT_EQ (back.multiRestPct, 70);
-    EXPECT_EQ (back.fontType, 1);
-    EXPECT_EQ (back.zoomPct, 150);
-    EXPECT_EQ (back.viewtype, 2);
-    EXPECT_EQ (back.printPct, 60);
-    EXPECT_EQ (back.background, 9);
-    EXPECT_EQ (back.partBackground, 10);
+    const auto flags = [] (const CScore& s) {
+        return std::vector<bool> { s.showMargins,          s.GetLeftEdge(),        s.GetFilledRests(),
+                                   s.GetDoubleBarAtEnd(),  s.GetTransposed(),      s.GetSeparations(),
+                                   s.showRulers,           s.showGrid,             s.showVoiceColors,
+                                   s.GetCenterSingleNotes(), s.GetRightJustifyTrackNames(),
+                                   s.GetShowGroupNames(),  s.GetShowGroupAbbr(),   s.GetShowAsBooklet(),
+                                   s.showInvisibles,       s.GetWingedRepeats(),   s.GetLoweredAccidentals() };
+    };
+    EXPECT_EQ (flags (back), flags (score));
+    EXPECT_EQ (back.GetPlayRepeats(), 1);
+    EXPECT_EQ (back.GetPlayStyle(), 2);
+    EXPECT_EQ (back.GetCapoPos(), 3);
+    EXPECT_EQ (back.GetCapoTextPos(), 1);
+    EXPECT_EQ (back.GetMultiRestPct(), 70);
+    EXPECT_EQ (back.GetFontType(), 1);
+    EXPECT_EQ (back.GetPageZoom(), 150);
+    EXPECT_EQ (back.GetViewType(), 2);
+    EXPECT_EQ (back.GetStoredPrintPct(), 60);
+    EXPECT_EQ (back.GetBackground(), 9);
+    EXPECT_EQ (back.GetPartBackground(), 10);
     EXPECT_EQ (std::memcmp (back.voiceColors, score.voiceColors, sizeof score.voiceColors), 0);
     for (int d = 0; d < 8; ++d)
         for (int v = 0; v < 3; ++v)
@@ -284,7 +285,7 @@ TEST_F (FilesTest, OlderVersionRulesAndShortArrays)
     EXPECT_EQ (score.engraver.tieXOffset, 20);
     EXPECT_EQ (score.engraver.tieYOffset, 20);
     EXPECT_EQ (score.nextTrackId, 10);
-    EXPECT_EQ (score.version, kFileVersion);
+    EXPECT_EQ (score.GetVersion(), kFileVersion);
 }
 
 struct BadCase
@@ -440,14 +441,14 @@ TEST_F (FilesTest, FailedSaveLeavesTheOldFileAndTheDocumentChanged)
     CScore score;
     FillSample (score);
     const auto target = Write ("old.kntx", "the old content");
-    score.modified = score.modifiedSinceSave = true;
+    score.SetModifiedAndUnsaved (true);
 
     // Into a folder that does not exist, and over a folder.
     EXPECT_TRUE (CScoreFile::SaveXml (score, dir.getChildFile ("none/x.kntx").getFullPathName()).failed());
     auto folder = dir.getChildFile ("folder.kntx");
     folder.createDirectory();
     EXPECT_TRUE (CScoreFile::SaveXml (score, folder.getFullPathName()).failed());
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
     EXPECT_EQ (target.loadFileAsString(), "the old content");
 
 }
@@ -489,7 +490,7 @@ TEST_F (FilesTest, EveryFailurePointOfASaveKeepsTheOldFile)
         {
             SCOPED_TRACE (c.name);
             const auto target = Write ("old.kntx", "the old content");
-            score.modified = score.modifiedSinceSave = true;
+            score.SetModifiedAndUnsaved (true);
             TFailingOutput output;
             output.step = c.step;
             output.bytesBeforeFailure = c.bytes;
@@ -501,8 +502,8 @@ TEST_F (FilesTest, EveryFailurePointOfASaveKeepsTheOldFile)
             EXPECT_TRUE (result.getErrorMessage().startsWith (c.message)) << result.getErrorMessage();
             EXPECT_TRUE (result.getErrorMessage().endsWith (c.cause)) << result.getErrorMessage();
             EXPECT_EQ (Files().lastError, result.getErrorMessage());
-            EXPECT_TRUE (score.modified);
-            EXPECT_TRUE (score.modifiedSinceSave);
+            EXPECT_TRUE (score.IsModified());
+            EXPECT_TRUE (score.IsModifiedSinceSave());
             EXPECT_FALSE (Files().saving);
             EXPECT_EQ (target.loadFileAsString(), "the old content");
             EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary file stays
@@ -515,7 +516,7 @@ TEST_F (FilesTest, EveryFailurePointOfASaveKeepsTheOldFile)
         Files().saveOutput = nullptr;
         EXPECT_EQ (output.renames, 1);
         EXPECT_EQ (target.getSize(), size);
-        EXPECT_FALSE (score.modified);
+        EXPECT_FALSE (score.IsModified());
     }
 }
 

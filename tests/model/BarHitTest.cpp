@@ -25,8 +25,8 @@ protected:
         ModelTest::SetUp();
         s.BuildEmpty (3, 12, 6, 4);
         Model().shownScore = &s;
-        s.barsPerSystem = true;
-        s.minBarsPerSystem = s.maxBarsPerSystem = 6;
+        s.SetBarsPerSystem (true);
+        s.SetMinBarsPerSystem (6), s.SetMaxBarsPerSystem (6);
         s.Relayout();
         ASSERT_EQ (s.bars[5].line->numBars, 6);
     }
@@ -104,10 +104,10 @@ TEST_F (BarHit, TheClefAreaStandsOnItsSystemsOwnPage)
 
 TEST_F (BarHit, LoopHandlesAnswerOnlyWhileTheLoopShows)
 {
-    s.loopStartBar = 1;
-    s.loopStartClock = 0;
-    s.loopEndBar = 3;
-    s.loopEndClock = 0;
+    s.SetLoopStartBar (1);
+    s.SetLoopStartClock (0);
+    s.SetLoopEndBar (3);
+    s.SetLoopEndClock (0);
     auto& bar = s.bars[1];
     auto* top = bar.line->GetStaff (CLine::kFirstVisible);
     const TStaffFrame frame (*bar.line);
@@ -207,8 +207,8 @@ TEST_F (BarHit, DraggingTheLastMeasureOfASystemChangesTheRightEdgeGap)
 
 TEST_F (BarHit, DraggingTheLoopStartPastItsEndSwapsTheHandles)
 {
-    s.loopStartBar = 1;
-    s.loopEndBar = 3;
+    s.SetLoopStartBar (1);
+    s.SetLoopEndBar (3);
     kantorel::BarHit().kind = BarHitKind::kLoopHandle;
     kantorel::BarHit().index = 0;
     TBarDrag drag;
@@ -218,17 +218,17 @@ TEST_F (BarHit, DraggingTheLoopStartPastItsEndSwapsTheHandles)
     drag.dx = 10;
     s.bars[1].Drag (drag);
     EXPECT_EQ (kantorel::BarHit().index, 1);
-    EXPECT_EQ (s.loopStartBar, 2);
-    EXPECT_EQ (s.loopEndBar, 5);
+    EXPECT_EQ (s.GetLoopStartBar(), 2);
+    EXPECT_EQ (s.GetLoopEndBar(), 5);
 
     // The end handle dragged onto the first measure ends the range there.
     kantorel::BarHit().index = 1;
-    s.loopStartBar = 0;
+    s.SetLoopStartBar (0);
     auto& first = s.bars[0];
     drag.pointerX = GetBarLeftX (first) + 1;
     s.bars[4].Drag (drag);
-    EXPECT_EQ (s.loopStartBar, 0);
-    EXPECT_EQ (s.loopEndBar, 1);
+    EXPECT_EQ (s.GetLoopStartBar(), 0);
+    EXPECT_EQ (s.GetLoopEndBar(), 1);
     s.bars[4].EndDrag (drag);
     EXPECT_EQ (kantorel::BarHit().loopStartOffset, 0);
 }

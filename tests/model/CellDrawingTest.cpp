@@ -376,11 +376,11 @@ TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsT
     }
 
     // Without the score's filled rests or the track's flag nothing is filled.
-    score.filledRests = false;
+    score.SetFilledRests (false);
     artist.clear();
     Cell (0, 0).Draw (artist);
     EXPECT_TRUE (Glyphs (0xE4E3).empty());
-    score.filledRests = true;
+    score.SetFilledRests (true);
     score.tracks[0].drawFlags &= (uint8_t) ~0x20;
     artist.clear();
     Cell (0, 0).Draw (artist);

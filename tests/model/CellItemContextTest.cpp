@@ -35,7 +35,7 @@ protected:
 TEST_F (CellItemContextTest, MultiRestWidthIsTheScoresValue)
 {
     EXPECT_EQ (CCellItemContext (Cell()).GetMultiRestPct(), 90);
-    score.multiRestPct = 70;
+    score.SetMultiRestPct (70);
     EXPECT_EQ (CCellItemContext (Cell()).GetMultiRestPct(), 70);
 }
 

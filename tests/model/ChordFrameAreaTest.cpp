@@ -15,7 +15,7 @@ protected:
     {
         ModelTest::SetUp();
         score.BuildEmpty (1, 2);
-        score.printPct = 100;
+        score.StorePrintPct (100);
         score.MakeCurrent();
     }
     int View (int v) { return (int) PageToView (&score, (float) v); }

@@ -190,8 +190,8 @@ TEST_F (Layout, BreakRulesForceSystemsAndPages)
     CScore fixed;
     fixed.BuildEmpty (1, 12);
     Use (fixed);
-    fixed.barsPerSystem = true;
-    fixed.maxBarsPerSystem = 4;
+    fixed.SetBarsPerSystem (true);
+    fixed.SetMaxBarsPerSystem (4);
     fixed.Relayout();
     EXPECT_EQ (Shape (fixed).barsPerSystem, (std::vector<int> { 4, 4, 4 }));
 }
@@ -204,8 +204,8 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
         std::function<void (CScore&)> damage;
     };
     const std::vector<TCase> cases {
-        { "score size 0", [] (CScore& s) { s.printPct = 0; } },
-        { "score size -40", [] (CScore& s) { s.printPct = -40; } },
+        { "score size 0", [] (CScore& s) { s.StorePrintPct (0); } },
+        { "score size -40", [] (CScore& s) { s.StorePrintPct (-40); } },
         { "zoom -25", [] (CScore& s) { s.current.zoom = -25; } },
         { "zoom 100000", [] (CScore& s) { s.current.zoom = 100000; } },
         { "page size 0", [] (CScore& s) { s.paper.width = s.paper.height = 0; } },
@@ -262,7 +262,7 @@ TEST_F (Layout, JustificationFillsTheSystemToItsEndGap)
     }
 
     // Equal widths: the first measure gives up the key and meter widths.
-    s.barsPerSystem = s.barsEvenly = true;
+    s.SetBarsPerSystem (true), s.SetBarsEvenly (true);
     auto& line = s.lines[0];
     line.Justify();
     ASSERT_GT (line.keyWidth + line.meterWidth, 0);
@@ -276,7 +276,7 @@ TEST_F (Layout, JustificationFillsTheSystemToItsEndGap)
         s.bars[b].SetFlag (CBar::kHidden, true);
     line.Justify();
     line.maxSpacing = 0;
-    s.barsEvenly = false;
+    s.SetBarsEvenly (false);
     line.Justify(); // a maximum spacing of 0 is read as 1
 }
 
@@ -413,14 +413,14 @@ TEST_F (Layout, ShrinkToFitPageStepsTheScoreSizeDownToItsFloor)
         s.pages[0].Relayout();
     };
     overflow();
-    s.printPct = 40;
+    s.StorePrintPct (40);
     s.ShrinkToFitPage();
-    EXPECT_EQ (s.printPct, 25);
+    EXPECT_EQ (s.GetStoredPrintPct(), 25);
     ExpectComplete (s);
     overflow();
-    s.printPct = 27;
+    s.StorePrintPct (27);
     s.ShrinkToFitPage();
-    EXPECT_EQ (s.printPct, 22);
+    EXPECT_EQ (s.GetStoredPrintPct(), 22);
 }
 
 TEST_F (Layout, StaffHeadersFollowTheTracksDrawFlags)
@@ -458,7 +458,7 @@ TEST_F (Layout, TrackNamesWidenTheNameAreaWithoutTheirRemarks)
     s.tracks[0].SetName ("Flute [doubles Piccolo]");
     s.lines[0].CalcNameAreaWidth();
     EXPECT_EQ (s.lines[0].nameAreaWidth, flute);
-    s.rightJustifyTrackNames = true;
+    s.SetRightJustifyTrackNames (true);
     s.lines[0].CalcNameAreaWidth();
     EXPECT_GT (s.lines[0].nameAreaWidth, flute);
 }
@@ -562,7 +562,7 @@ TEST_F (Layout, PageItemsKeepTheirPlaceAmongPagesOfTheirKind)
     }
     // A larger score size needs more pages of music: the blank page stays last and
     // its text goes with it; the other text stays on the same page of music.
-    s.printPct = 120;
+    s.StorePrintPct (120);
     ASSERT_TRUE (s.BreakPages (false));
     ExpectComplete (s);
     ASSERT_GT (s.pages.Count(), n + 1);

@@ -87,7 +87,7 @@ TEST_F (NameArea, AGroupNameStandsForTheNamesOfItsTracks)
     ASSERT_GT (alone, 0);
 
     s.groupNames.push_back (TGroupName{0, 1, 0, 0, 0, 0, "Wind", "W."});
-    s.showGroupNames = true;
+    s.StoreShowGroupNames (true);
     int group = -1;
     EXPECT_TRUE (line.FindStaffGroup (1, group));
     EXPECT_EQ (group, 0);
@@ -107,7 +107,7 @@ TEST_F (NameArea, AGroupNameStandsForTheNamesOfItsTracks)
     // Later systems show group abbreviations only when asked to.
     ASSERT_GT (s.lines.Count(), 1);
     EXPECT_FALSE (s.lines[1].FindStaffGroup (0, group));
-    s.showGroupAbbr = true;
+    s.SetShowGroupAbbr (true);
     EXPECT_TRUE (s.lines[1].FindStaffGroup (0, group));
 }
 

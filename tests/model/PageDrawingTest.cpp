@@ -229,8 +229,8 @@ protected:
         score.BuildEmpty (tracks, bars, perLine, 4);
         for (auto& t : score.tracks)
             t.drawFlags = 0x1e;
-        score.barsPerSystem = true;
-        score.minBarsPerSystem = score.maxBarsPerSystem = (int16_t) perLine;
+        score.SetBarsPerSystem (true);
+        score.SetMinBarsPerSystem (perLine), score.SetMaxBarsPerSystem (perLine);
         score.Relayout();
     }
     std::vector<ArtistCall> Calls (const std::string& op) const { return artist.calls (op); }
@@ -325,7 +325,7 @@ int WritePages (CScore& score, const juce::String& stem)
 TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
 {
     BuildPictureScore (score);
-    score.separations = true;
+    score.SetSeparations (true);
     score.titleBlocks[0].SetLine (0, "Study for Three Staves");
     score.titleBlocks[0].fonts[0] = {FontTable().defaultTextFont.family, 24, 1};
     score.titleBlocks[2].SetLine (0, "Kantorel test suite");
@@ -1323,7 +1323,7 @@ TEST_F (PageDrawing, StaffNamesKeepClearOfTheBrace)
     score.pages[0].Draw (artist);
     auto braces = artist.calls ("DrawBrace");
     ASSERT_FALSE (braces.empty()) << artist.dump();
-    const auto& desc = score.fontSets[std::clamp<int> (score.fontType, 0, 2)][CScore::kFontsPerSet - 1];
+    const auto& desc = score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
     int names = 0;
     for (auto& c : artist.calls ("DrawTextWithAccidental"))
         if (c.text == "Piano")
@@ -1366,7 +1366,7 @@ TEST_F (PageDrawing, AnAutomaticallyPlacedSlurArches)
 TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
 {
     Build (3, 8, 4);
-    score.showGroupNames = true;
+    score.StoreShowGroupNames (true);
     TGroupName group;
     group.topTrack = 0;
     group.bottomTrack = 1;
@@ -1407,7 +1407,7 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     // Later systems show the abbreviation only when asked to.
     auto& second = score.lines[1];
     EXPECT_TRUE (second.GetGroupNameRect (0).isEmpty());
-    score.showGroupAbbr = true;
+    score.SetShowGroupAbbr (true);
     juce::String text;
     EXPECT_FALSE (second.GetGroupNameRect (0, &text).isEmpty());
     EXPECT_EQ (text, "Wi.");

@@ -139,9 +139,9 @@ TEST_F (PartRecords, APartViewFindsTheRecordOfThePartItShows)
     CScore view;
     view.BuildEmpty (1, 4);
     view.fullScore = &score;
-    score.shownPart = 1;
+    score.SetShownPart (1);
     EXPECT_EQ (view.GetPartRecord(), score.GetPart (1));
-    score.shownPart = -1;
+    score.SetShownPart (-1);
     EXPECT_EQ (view.GetPartRecord(), nullptr);
     EXPECT_EQ (score.GetPartRecord(), nullptr);
 }

@@ -65,7 +65,7 @@ TEST_F (ScoreFonts, AFontTypeGivesItemsTheFontsOfItsSet)
     const TFontDesc before = reinterpret_cast<const CText*> (s.GetTrkBar (1, 0)->Items().First())->GetSingleFont();
 
     s.SetFontType (1);
-    EXPECT_EQ (s.fontType, 1);
+    EXPECT_EQ (s.GetFontType(), 1);
     EXPECT_TRUE (Render().fontType1);
     EXPECT_FALSE (Render().fontType2);
     const auto& set = s.fontSets[1];
@@ -112,16 +112,16 @@ TEST_F (ScoreFonts, LineThicknessesFollowTheMusicFont)
 TEST_F (ScoreFonts, BravuraFallsBackToTheStandardTypeWhenMissing)
 {
     FontTable().bravuraFamily = -1;
-    s.fontType = 1;
+    s.StoreFontType (1);
     s.SetFontType (2);
-    EXPECT_EQ (s.fontType, 0);
+    EXPECT_EQ (s.GetFontType(), 0);
     EXPECT_FALSE (Render().fontType2);
     FontTable().bravuraFamily = 3;
     s.SetFontType (2);
-    EXPECT_EQ (s.fontType, 2);
+    EXPECT_EQ (s.GetFontType(), 2);
     EXPECT_TRUE (Render().fontType2);
     s.SetFontType (99); // out of range reads as the nearest type
-    EXPECT_EQ (s.fontType, 2);
+    EXPECT_EQ (s.GetFontType(), 2);
 }
 
 TEST_F (ScoreFonts, ZoomedRectanglesScaleEachMember)

@@ -15,18 +15,18 @@ class Score : public ModelTest
 TEST_F (Score, NewDocumentDefaults)
 {
     CScore score;
-    EXPECT_EQ (score.minMulti, 3);
-    EXPECT_EQ (score.maxMulti, 16);
-    EXPECT_EQ (score.minBarsPerSystem, 2);
-    EXPECT_EQ (score.maxBarsPerSystem, 4);
-    EXPECT_EQ (score.minSystemsPerPage, 2);
-    EXPECT_EQ (score.maxSystemsPerPage, 9);
+    EXPECT_EQ (score.GetMinMulti(), 3);
+    EXPECT_EQ (score.GetMaxMulti(), 16);
+    EXPECT_EQ (score.GetMinBarsPerSystem(), 2);
+    EXPECT_EQ (score.GetMaxBarsPerSystem(), 4);
+    EXPECT_EQ (score.GetMinSystemsPerPage(), 2);
+    EXPECT_EQ (score.GetMaxSystemsPerPage(), 9);
     EXPECT_EQ (score.paper.width, 10200);
     EXPECT_EQ (score.paper.height, 13200);
     for (int m : {score.paper.topMargin, score.paper.leftMargin, score.paper.bottomMargin, score.paper.rightMargin})
         EXPECT_EQ (m, 600);
-    EXPECT_EQ (score.printPct, 85);
-    EXPECT_EQ (score.zoomPct, 100);
+    EXPECT_EQ (score.GetStoredPrintPct(), 85);
+    EXPECT_EQ (score.GetPageZoom(), 100);
     EXPECT_EQ (score.scrollLine.GetSize(), 140);
     EXPECT_FALSE (score.scrollLine.HasStaffArray());
     EXPECT_EQ (score.titleBlocks[0].fonts[0].size, 24);

@@ -133,7 +133,7 @@ TEST_F (ScoreTracks, TransposedDisplayMovesWrittenPitches)
     s.ToggleTransposed();
     EXPECT_EQ (static_cast<CRawNote*> (LiveOf (*s.GetTrkBar (1, 0), 144)[0])->Head (0).pitch, 38);
     EXPECT_EQ (n->Head (0).pitch, 62);
-    EXPECT_TRUE (s.transposed);
+    EXPECT_TRUE (s.GetTransposed());
 }
 
 TEST_F (ScoreTracks, RemovingTheMiddleStaffMovesTheThirdDown)

@@ -42,8 +42,8 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
     score.pageItems.SetCount (1);
     const auto items = Bytes (score.pageItems);
     const int pages = score.pages.Count(), lines = score.lines.Count();
-    score.zoomPct = 120;
-    score.scrollZoom = 70;
+    score.SetPageZoom (120);
+    score.SetScrollZoom (70);
 
     score.SetScrollView (true, false);
     ASSERT_TRUE (score.scrollView);

@@ -33,10 +33,10 @@ protected:
         ModelTest::SetUp();
         s.BuildEmpty (3, 12, 4, 2);
         Model().shownScore = &s;
-        s.barsPerSystem = s.systemsPerPage = true;
-        s.minBarsPerSystem = s.maxBarsPerSystem = 4;
-        s.minSystemsPerPage = 1;
-        s.maxSystemsPerPage = 2;
+        s.SetBarsPerSystem (true), s.SetSystemsPerPage (true);
+        s.SetMinBarsPerSystem (4), s.SetMaxBarsPerSystem (4);
+        s.SetMinSystemsPerPage (1);
+        s.SetMaxSystemsPerPage (2);
         s.Relayout();
         ASSERT_EQ (s.GetPageOfBar (10), 1);
         viewer.repaints = &repaints;

@@ -114,10 +114,10 @@ TEST_F (TrackTasksTest, NotationOfTheSelectionIsUndone)
     Cell (1).Items().InsertItemSorted (*TNoteOf (112, 0, 3, 60, -6, 0).Bar());
     s.selection.SelectTrackRange (0, 0, 0, 8, false);
     Model().shownScore = nullptr;
-    s.modified = false;
+    s.SetModified (false);
     TrackTasks()->NotateSelection (s);
     EXPECT_TRUE (LiveOf (Cell (1), 112).empty());
     EXPECT_EQ (s.GetUndoCount(), 0);
-    EXPECT_FALSE (s.modified);
+    EXPECT_FALSE (s.IsModified());
 }
 } // namespace

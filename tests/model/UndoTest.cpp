@@ -111,7 +111,7 @@ TEST_F (Undo, UndoAndRedoGiveBackTheDocumentExactly)
     CUndoList (score).DoTask (Task ("Edit", EditCellAndBar));
     const auto after = DocumentXml (score);
     ASSERT_NE (before, after);
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
 
     UndoTask();
     EXPECT_EQ (DocumentXml (score), before);
@@ -129,15 +129,15 @@ TEST_F (Undo, UndoAndRedoAfterASaveMarkTheDocumentChanged)
     for (const auto& [name, step] : steps)
     {
         // As a save leaves the document.
-        score.modified = score.modifiedSinceSave = false;
+        score.SetModifiedAndUnsaved (false);
         step();
-        EXPECT_TRUE (score.modified) << name;
-        EXPECT_TRUE (score.modifiedSinceSave) << name;
+        EXPECT_TRUE (score.IsModified()) << name;
+        EXPECT_TRUE (score.IsModifiedSinceSave()) << name;
     }
     // Nothing left to redo: nothing changes, nothing is marked.
-    score.modified = false;
+    score.SetModified (false);
     RedoTask();
-    EXPECT_FALSE (score.modified);
+    EXPECT_FALSE (score.IsModified());
 }
 
 TEST_F (Undo, StructureChangesAreUndoneAndCellsNotSavedStayLive)
@@ -350,7 +350,7 @@ TEST_F (Undo, CancelledFailedAndThrowingTasksAreNotPushed)
     const auto before = DocumentXml (score);
     CUndoList (score).DoTask (Task ("Cancelled", EditCellAndBar, &deleted, true));
     EXPECT_EQ (deleted, 1);
-    EXPECT_FALSE (score.modified);
+    EXPECT_FALSE (score.IsModified());
 
     // A refused save leaves the task not ok: it runs but is never pushed.
     CUndoList (score).DoTask (Task ("Refused", [] (CTestTask& t) { EXPECT_FALSE (t.SaveTrackBar (0, 99)); }, &deleted));

@@ -93,7 +93,7 @@ TEST_F (InspectorEdit, TrackEditPushesOneStepAndUndoRestores)
 {
     EXPECT_TRUE (BeginTrackEdit (score, true, -1));
     EXPECT_EQ (score.GetUndoCount(), 1);
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
     score.tracks[1].staffSize = 40;
     CUndoList (score).Undo();
     EXPECT_EQ (score.tracks[1].staffSize, 24);
@@ -109,7 +109,7 @@ TEST_F (InspectorEdit, TrackEditWithoutTracksOrWithAFailedSaveMakesNoStep)
     // A track beyond the score: the cell saves cannot be made, so no step is pushed.
     EXPECT_FALSE (BeginTrackEdit (score, true, -1, 7));
     EXPECT_EQ (score.GetUndoCount(), 0);
-    EXPECT_FALSE (score.modified);
+    EXPECT_FALSE (score.IsModified());
 }
 
 TEST_F (InspectorEdit, APartViewEditsTheFullScoreTrackOfTheSameIdentity)
@@ -127,7 +127,7 @@ TEST_F (InspectorEdit, APartViewEditsTheFullScoreTrackOfTheSameIdentity)
     EXPECT_TRUE (GetShowFlag (score.tracks[0], 4));
     EXPECT_EQ (score.GetUndoCount(), 1); // recorded on the full score
     EXPECT_EQ (part.GetUndoCount(), 0);
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
     Model().shownScore = &score;
 }
 
@@ -204,7 +204,7 @@ TEST_F (InspectorEdit, StaffLinesToggleWithoutAStepButChangeTheDocument)
     ToggleStaffLine (score, 1, 0);
     EXPECT_EQ (score.tracks[1].lineMap, 1984 | 0x8000);
     EXPECT_EQ (score.GetUndoCount(), 0);
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
     ToggleStaffLine (score, 1, 16); // no such line
     EXPECT_EQ (score.tracks[1].lineMap, 1984 | 0x8000);
 }

@@ -307,7 +307,7 @@ TEST_F (InspectorPanel, ColourSwatchChangesTheTrackWithoutAStep)
     page->handleCommandMessage (kColorChangedCommand);
     EXPECT_EQ (score.tracks[0].GetColor(), 17);
     EXPECT_EQ (score.GetUndoCount(), 0);
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
     page->handleCommandMessage (12); // other messages are ignored
     EXPECT_EQ (score.tracks[0].GetColor(), 17);
 }
@@ -352,7 +352,7 @@ TEST_F (InspectorPanel, ArticulationGridSelectsEntriesAndThePaneWritesTheTrack)
     art.pane.durationField.setText ("150", juce::sendNotificationSync);
     EXPECT_EQ (score.tracks[0].articulationTable.entries[27].durValue, 150);
     EXPECT_EQ (score.GetUndoCount(), 0);
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
     art.pane.durationField.setText ("0", juce::sendNotificationSync); // 1..200 here
     EXPECT_EQ (score.tracks[0].articulationTable.entries[27].durValue, 1);
     // Another track and back: the edited value is shown again.
@@ -384,7 +384,7 @@ TEST_F (InspectorPanel, ExpressionPageFieldsAndVolumeController)
     ex.volumeControllerList.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (score.tracks[0].volumeController, -1);
     EXPECT_EQ (score.GetUndoCount(), 0);
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
 }
 
 TEST_F (InspectorPanel, NothingShownOrNoTracks)
@@ -473,7 +473,7 @@ TEST_F (InspectorPanel, MarkPaneTremoloSidesAndDialogMode)
     pane.buttonClicked (&pane.changeScoreBox);
     EXPECT_EQ (pane.GetChangeScope(), 2);
     // Dialog mode never writes the score.
-    EXPECT_FALSE (score.modified);
+    EXPECT_FALSE (score.IsModified());
 }
 
 TEST_F (InspectorPanel, BankCellNoneClearsTheBankAndKeepsTheProgram)

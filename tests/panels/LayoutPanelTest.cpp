@@ -162,7 +162,7 @@ TEST (EngraverPage, APartsEditsGoToItsRecordWithoutASteps)
     p.SetDefaults();
     p.name = "Flute";
     f.score.parts->push_back (p);
-    f.score.shownPart = 0;
+    f.score.SetShownPart (0);
     part.fullScore = &f.score;
     Model().shownScore = &part;
     f.page.Refresh();
@@ -203,20 +203,20 @@ TEST (LayoutPanel, TabsSwitchPagesAndEachPageIsPictured)
 TEST (ScorePage, AMusicFontSwitchIsOneStepThatUndoSwitchesBack)
 {
     EngraverFixture f;
-    ASSERT_EQ (f.score.fontType, 0);
+    ASSERT_EQ (f.score.GetFontType(), 0);
     f.panel.scorePage.Refresh();
     f.panel.scorePage.buttonClicked (&f.panel.scorePage.fontButtons[1]);
     if (FontTable().grooveFamily < 0)
         GTEST_FAIL() << "the groove music font is in the font table";
-    EXPECT_EQ (f.score.fontType, 1);
+    EXPECT_EQ (f.score.GetFontType(), 1);
     EXPECT_TRUE (Render().fontType1);
     ASSERT_EQ (f.score.GetUndoCount(), 1);
     EXPECT_EQ (f.UndoName(), "Undo Change Fonts");
     CUndoList (f.score).Undo();
-    EXPECT_EQ (f.score.fontType, 0);
+    EXPECT_EQ (f.score.GetFontType(), 0);
     EXPECT_FALSE (Render().fontType1) << "undo switches the renderer back as well";
     CUndoList (f.score).Redo();
-    EXPECT_EQ (f.score.fontType, 1);
+    EXPECT_EQ (f.score.GetFontType(), 1);
     EXPECT_TRUE (Render().fontType1);
     // Choosing the font in use makes no step.
     f.panel.scorePage.buttonClicked (&f.panel.scorePage.fontButtons[1]);
@@ -237,14 +237,14 @@ TEST (ScorePage, OpeningThePanelSelectsTheScoresMusicFont)
         shell.SetContent (MakeLayoutPanel());
         auto* panel = dynamic_cast<CLayoutPanel*> (shell.GetContent());
         ASSERT_NE (panel, nullptr);
-        score.fontType = (int16_t) type;
-        score.doubleBarAtEnd = true;
+        score.StoreFontType ((int16_t) type);
+        score.SetDoubleBarAtEnd (true);
         shell.SetActive (true);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ (panel->scorePage.fontButtons[i].getToggleState(), i == type) << type << ", radio " << i;
         EXPECT_TRUE (panel->scorePage.checks[0].first->getToggleState()) << "the display options too";
     }
-    score.fontType = 0;
+    score.StoreFontType (0);
     Model().shownScore = Model().fullScore = nullptr;
 }
 
@@ -255,15 +255,15 @@ TEST (ScorePage, DisplayOptionsAndBackgroundsLandInTheScore)
     page.Refresh();
     for (auto& c : page.checks)
     {
-        const bool before = f.score.*(c.second);
+        const bool before = (f.score.*(c.second.get)) ();
         c.first->setToggleState (! before, juce::dontSendNotification);
         page.buttonClicked (c.first.get());
-        EXPECT_EQ (f.score.*(c.second), ! before) << c.first->getButtonText();
+        EXPECT_EQ ((f.score.*(c.second.get)) (), ! before) << c.first->getButtonText();
     }
     page.ChooseBackground (10);
-    EXPECT_EQ (f.score.background, 10);
+    EXPECT_EQ (f.score.GetBackground(), 10);
     page.ChooseBackground (17);
-    EXPECT_EQ (f.score.background, 10) << "no such background";
+    EXPECT_EQ (f.score.GetBackground(), 10) << "no such background";
     EXPECT_EQ (f.score.GetUndoCount(), 0) << "display options make no step";
     const float opacity = Prefs().DialogOpacity;
     Prefs().DialogOpacity = 0.9f;
@@ -626,7 +626,7 @@ struct PartViews
             if (part < 0)
             {
                 full.MakeCurrent();
-                full.shownPart = -1;
+                full.SetShownPart (-1);
                 documents.Free();
                 return true;
             }
@@ -651,7 +651,7 @@ TEST (PartsPage, ARowShowsItsPartAndRowZeroTheFullScore)
     ASSERT_TRUE (f.page.CreatePart (1));
     ASSERT_NE (Model().shownScore, &f.score) << "the new part's row shows the part";
     EXPECT_EQ (Model().shownScore->fullScore, &f.score);
-    EXPECT_EQ (f.score.shownPart, 0);
+    EXPECT_EQ (f.score.GetShownPart(), 0);
     EXPECT_EQ (f.page.settingsTabs.getNumTabs(), 3) << "Page, Layout, Text";
     f.page.SelectRow (0);
     EXPECT_EQ (Model().shownScore, &f.score);
@@ -740,9 +740,9 @@ TEST (PartsPage, UndoingADeletedPartKeepsTheShownPartOnItsRecord)
     const auto shows = [&f, &views] (const char* name)
     {
         auto* active = f.page.GetActivePart();
-        EXPECT_GE (f.score.shownPart, 0);
-        EXPECT_EQ (Model().shownScore, views.documents.Get (f.score.shownPart)) << "the stored document is the shown one";
-        EXPECT_EQ (f.score.GetPart (f.score.shownPart)->name, name);
+        EXPECT_GE (f.score.GetShownPart(), 0);
+        EXPECT_EQ (Model().shownScore, views.documents.Get (f.score.GetShownPart())) << "the stored document is the shown one";
+        EXPECT_EQ (f.score.GetPart (f.score.GetShownPart())->name, name);
         ASSERT_NE (active, nullptr);
         EXPECT_EQ (active->name, name) << "the selected row is the shown part's";
         EXPECT_TRUE (Model().shownScore->printName.endsWith (name));
@@ -754,10 +754,10 @@ TEST (PartsPage, UndoingADeletedPartKeepsTheShownPartOnItsRecord)
     CUndoList undo (f.score);
     undo.Undo();
     EXPECT_EQ (f.Names(), (juce::StringArray {"Flute", "Oboe", "Clarinet"}));
-    EXPECT_EQ (f.score.shownPart, 2);
+    EXPECT_EQ (f.score.GetShownPart(), 2);
     shows ("Clarinet");
     undo.Redo();
-    EXPECT_EQ (f.score.shownPart, 1);
+    EXPECT_EQ (f.score.GetShownPart(), 1);
     shows ("Clarinet");
     // Another shown part moves with the list too.
     undo.Undo();
@@ -769,7 +769,7 @@ TEST (PartsPage, UndoingADeletedPartKeepsTheShownPartOnItsRecord)
     f.page.ShowPart (0);
     shows ("Flute");
     undo.Redo();
-    EXPECT_EQ (f.score.shownPart, -1);
+    EXPECT_EQ (f.score.GetShownPart(), -1);
     EXPECT_EQ (Model().shownScore, &f.score);
     EXPECT_EQ (f.page.selectedRow, 0);
     ScoreServices().partsChanged = nullptr;
@@ -855,16 +855,16 @@ TEST (LayoutTab, ScoreEditsAreOneStepAndPartEditsCopyWithCtrl)
     page.minBars.setText ("6", juce::dontSendNotification);
     page.maxBars.setText ("3", juce::dontSendNotification);
     page.labelTextChanged (&page.maxBars);
-    EXPECT_TRUE (f.score.barsPerSystem);
-    EXPECT_EQ (f.score.minBarsPerSystem, 6);
-    EXPECT_EQ (f.score.maxBarsPerSystem, 6) << "a maximum below its minimum is raised to it";
+    EXPECT_TRUE (f.score.GetBarsPerSystem());
+    EXPECT_EQ (f.score.GetMinBarsPerSystem(), 6);
+    EXPECT_EQ (f.score.GetMaxBarsPerSystem(), 6) << "a maximum below its minimum is raised to it";
     EXPECT_EQ (page.maxBars.GetValue(), 6);
     EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Change Layout");
     CUndoList (f.score).Undo();
     EXPECT_EQ (GetLayoutRecord (f.score), before);
     EXPECT_FALSE (page.barsRow.getToggleState()) << "the tab shows the record again";
     CUndoList (f.score).Redo();
-    EXPECT_EQ (f.score.minBarsPerSystem, 6);
+    EXPECT_EQ (f.score.GetMinBarsPerSystem(), 6);
     // Part mode: the part's record, and with Ctrl the clicked setting in every part.
     ASSERT_TRUE (page.CreatePart (0));
     ASSERT_TRUE (page.CreatePart (1));
@@ -1022,7 +1022,7 @@ TEST (PageSettings, EditsOfTheScoreAndAPartSurviveSaveAndReopen)
     EXPECT_EQ (back.paper.width, 10800);
     EXPECT_EQ (back.paper.marginType, 1);
     EXPECT_EQ (back.paper.numberSystem, 1);
-    EXPECT_FALSE (back.leftEdge);
+    EXPECT_FALSE (back.GetLeftEdge());
     THeaderItem header;
     back.GetHeaderItem (0, header);
     EXPECT_EQ (header.text, "Page #P of #L");
@@ -1052,8 +1052,8 @@ TEST (PageSettings, TheCopyMenuCopiesPageOrLayoutSettingsToEveryPart)
     f.score.paper.width = 14027;
     f.score.paper.landScape = true;
     f.score.paper.leftMargin = 900;
-    f.score.minBarsPerSystem = 5;
-    f.score.maxBarsPerSystem = 2;
+    f.score.SetMinBarsPerSystem (5);
+    f.score.SetMaxBarsPerSystem (2);
     Choosers().menuRunner = [] (juce::PopupMenu&) { return 1; };
     page.buttonClicked (&page.copyButton);
     for (const auto& p : *f.score.parts)
@@ -1083,9 +1083,9 @@ TEST (PageSettings, TheSizeSliderMakesOneStepPerDragAndNoneForAClick)
     ASSERT_EQ (labels.size(), 16);
     EXPECT_EQ (labels.getFirst(), 25);
     EXPECT_EQ (labels.getLast(), 400);
-    EXPECT_EQ ((int) slider.getValue(), f.score.printPct) << "loaded without a change";
+    EXPECT_EQ ((int) slider.getValue(), f.score.GetStoredPrintPct()) << "loaded without a change";
     EXPECT_EQ (f.score.GetUndoCount(), 0);
-    const int before = f.score.printPct;
+    const int before = f.score.GetStoredPrintPct();
     // A press and release without a move.
     slider.startedDragging();
     slider.stoppedDragging();
@@ -1094,11 +1094,11 @@ TEST (PageSettings, TheSizeSliderMakesOneStepPerDragAndNoneForAClick)
     for (int v : {90, 95, 100})
         slider.setValue (v, juce::sendNotificationSync);
     slider.stoppedDragging();
-    EXPECT_EQ (f.score.printPct, 100);
+    EXPECT_EQ (f.score.GetStoredPrintPct(), 100);
     EXPECT_EQ (f.score.GetUndoCount(), 1);
     EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Change Layout");
     CUndoList (f.score).Undo();
-    EXPECT_EQ (f.score.printPct, before);
+    EXPECT_EQ (f.score.GetStoredPrintPct(), before);
     // In part mode a drag is one "Change Size" step on the part's record.
     ASSERT_TRUE (f.page.CreatePart (0));
     slider.startedDragging();

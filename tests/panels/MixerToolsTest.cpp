@@ -51,7 +51,7 @@ TEST (MixerPalette, ControlsActOnTheCurrentTrack)
     EXPECT_FALSE (track.IsSoloed (-1)); // muting clears the solo
     EXPECT_TRUE (m.mute.getToggleState());
     EXPECT_FALSE (m.solo.getToggleState());
-    EXPECT_TRUE (score.modified);
+    EXPECT_TRUE (score.IsModified());
     EXPECT_EQ (commands, (std::vector<int> {3569}));
     EXPECT_FALSE (score.tracks[0].IsMuted (-1));
     Model().shownScore = nullptr;

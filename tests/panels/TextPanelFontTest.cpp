@@ -34,7 +34,7 @@ protected:
 TEST_F (TextPanelFontTest, TheKindsFontIsTheScoresFontOfThatKind)
 {
     ASSERT_GE (GetFontFamilyCount(), 3);
-    auto& set = score.fontSets[score.fontType];
+    auto& set = score.fontSets[score.GetFontType()];
     set[CScore::kBarNumFont].family = 1;
     set[CScore::kMeasureFont].family = 2;
     set[CScore::kMeasureFont].size = 15;

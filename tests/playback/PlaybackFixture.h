@@ -86,7 +86,7 @@ protected:
     void Build (int tracks, int bars)
     {
         score.BuildEmpty (tracks, bars, 4, 4);
-        score.playRepeats = 1;
+        score.SetPlayRepeats (1);
         for (auto& bar : score.bars)
         {
             bar.tempo = 12000;

@@ -208,10 +208,10 @@ TEST_F (Transport, EachStartLetsTheRangeEndActAgain)
     Build (1, 8);
     Show();
     ThePlayer().loopOn = true;
-    score.loopStartBar = 1;
-    score.loopStartClock = 0;
-    score.loopEndBar = 3;
-    score.loopEndClock = 0;
+    score.SetLoopStartBar (1);
+    score.SetLoopStartClock (0);
+    score.SetLoopEndBar (3);
+    score.SetLoopEndClock (0);
     score.SetCurrent (0, 1, 0);
     for (int round = 0; round < 2; ++round)
     {

@@ -95,13 +95,13 @@ TEST_F (ViewsTest, MovingTheWholeLoopKeepsItsLength)
                           Case {D::range, 2, 4, 3, 9, 7, 9}, Case {D::start, 2, 4, 2, 7, 3, 4},
                           Case {D::end, 2, 4, 3, 0, 2, 3}})
     {
-        score.loopStartBar = c.start;
-        score.loopEndBar = c.end;
+        score.SetLoopStartBar (c.start);
+        score.SetLoopEndBar (c.end);
         int last = c.from;
         CTrackDataHeader::DragLoopTo (score, c.drag, c.to, last);
-        EXPECT_EQ (score.loopStartBar, c.wantStart) << c.start << "-" << c.end << " to " << c.to;
-        EXPECT_EQ (score.loopEndBar, c.wantEnd) << c.start << "-" << c.end << " to " << c.to;
-        EXPECT_LE (score.loopStartBar, score.loopEndBar);
+        EXPECT_EQ (score.GetLoopStartBar(), c.wantStart) << c.start << "-" << c.end << " to " << c.to;
+        EXPECT_EQ (score.GetLoopEndBar(), c.wantEnd) << c.start << "-" << c.end << " to " << c.to;
+        EXPECT_LE (score.GetLoopStartBar(), score.GetLoopEndBar());
     }
 }
 
