@@ -59,7 +59,7 @@ public:
     {
         if (! Begin (&full, taskName))
             return false;
-        partIndex = full.shownPart;
+        partIndex = full.GetShownPart();
         if (const auto* record = full.GetPart (partIndex))
             savedRecord = std::make_unique<TPartInfo> (*record);
         return true;
@@ -94,7 +94,7 @@ public:
         // The part view the task ran in is gone: the one shown now for the same record
         // takes the part's breaks from the full score again.
         auto* shown = Model().shownScore;
-        if (shown == nullptr || shown == full || shown->fullScore != full || full->shownPart != partIndex)
+        if (shown == nullptr || shown == full || shown->fullScore != full || full->GetShownPart() != partIndex)
             return;
         for (auto& bar : shown->bars)
         {

@@ -755,7 +755,7 @@ void ResolveMacStoredFonts (CScore& score)
     for (const int f : { CScore::kBarNumFont, CScore::kTrackNumFont, CScore::kTrackAbbrFont })
         ResolveStoredFont (score.storedFonts, score.fontSets[0][f]);
     // The first lyric line's first font, which the lyric reader made the score's lyric font.
-    ResolveStoredFont (score.storedFonts, score.fontSets[std::clamp<int> (score.fontType, 0, 2)][CScore::kLyricFont]);
+    ResolveStoredFont (score.storedFonts, score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][CScore::kLyricFont]);
     for (auto& bar : score.bars)
         bar.Items().ForEachLive ([&score] (CBarItem& item)
                                  {

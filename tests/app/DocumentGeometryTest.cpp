@@ -289,7 +289,7 @@ TEST_F (DocumentGeometry, TheScorePartsToggleShowsThePartOfTheCurrentTrackAndBac
     ASSERT_GE (expected, 0);
     full.current.track = 1;
     EXPECT_TRUE (ToggleScoreParts (*shown));
-    EXPECT_EQ (full.shownPart, expected);
+    EXPECT_EQ (full.GetShownPart(), expected);
     EXPECT_NE (shown->Viewed(), &full);
     EXPECT_FALSE (ToggleScoreParts (*shown));
     EXPECT_EQ (shown->Viewed(), &full);

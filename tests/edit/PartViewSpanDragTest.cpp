@@ -97,7 +97,7 @@ protected:
         ASSERT_TRUE (ExtractParts (score, documents, 1));
         part = documents.Get (1);
         ASSERT_NE (part, nullptr);
-        score.shownPart = 1;
+        score.SetShownPart (1);
         part->MakeCurrent();
         part->SetCurrent (0, 1, 0);
         ASSERT_EQ (part->GetMainTrackIndex (0), kTrack);

@@ -154,7 +154,7 @@ TEST_F (PartViewUndo, AnOlderStepReachesThePartViewBuiltAgain)
     documents.Remove (1);
     ASSERT_TRUE (ExtractParts (score, documents, 1));
     part = documents.Get (1);
-    score.shownPart = 1;
+    score.SetShownPart (1);
     part->MakeCurrent();
     ASSERT_EQ (part->bars[1].lineBreak, 2);
 
