@@ -35,11 +35,11 @@ protected:
     }
 };
 
-// A metronome mark opening the second system and a segno and coda over its second
-// measure: each is inked inside one of the boxes that system's top staff takes for its
-// spacing, at the screen's zoom and at the check's, so the spacing sees the note's stem
-// and the signs' full height.
-TEST_F (EngraveClearance, TempoMarksAndJumpSignsCountWithAllTheirInkForTheSystemsRoom)
+// A metronome mark opening the second system, a segno and coda and a chord's fingering
+// digits over its second measure: each is inked inside one of the boxes that system's top
+// staff takes for its spacing, at the screen's zoom and at the check's, so the spacing sees
+// the note's stem, the signs' full height and the digits drawn larger than their mark's row.
+TEST_F (EngraveClearance, TempoMarksJumpSignsAndFingeringsCountWithAllTheirInkForTheSystemsRoom)
 {
     Check ("signs-over-verses.xml");
     ASSERT_EQ (score->lines.Count(), 2);
@@ -57,7 +57,9 @@ TEST_F (EngraveClearance, TempoMarksAndJumpSignsCountWithAllTheirInkForTheSystem
             const char* what;
             EDrawKind kind;
             int measure;
-        } cases[] = { { "metronome mark", EDrawKind::tempo, 2 }, { "segno and coda", EDrawKind::text, 3 } };
+        } cases[] = { { "metronome mark", EDrawKind::tempo, 2 },
+                      { "segno and coda", EDrawKind::text, 3 },
+                      { "fingering digits", EDrawKind::mark, 3 } };
         for (const auto& c : cases)
         {
             const auto ink = Ink (boxes, c.kind, c.measure);
