@@ -4,6 +4,7 @@
 #include "items/ItemTypes.h"
 #include "items/Slur.h"
 #include "model/CellItemContext.h"
+#include "model/PagePicture.h"
 #include "model/Score.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ namespace kantorel
 {
 namespace
 {
+// The resolutions besides the score's own zoom at which items keep their room.
+constexpr int kSpacingCheckDpi[] = { 150, 300 };
+
 // Whether staff i of the system carries syllables in any of its measures.
 bool HasSyllables (CScore& score, const CLine& line, int i)
 {
@@ -103,5 +107,17 @@ void SpaceStavesByItems (CScore& score)
                     KeepSlursOffSyllables (score, line, i);
                     line.AutoSpaceStaff (i);
                 }
+    // Staff spaces are whole drawing units, so at another resolution the staves and the
+    // texts beside them round differently: the room is measured again where pages are
+    // printed and pictured, and only grows.
+    for (const int dpi : kSpacingCheckDpi)
+    {
+        const TScoreZoomScope zoom (score, ZoomForDpi (dpi));
+        for (auto& line : score.lines)
+            if (auto* arr = line.GetStaffArray())
+                for (int i = 0; i < arr->Count(); ++i)
+                    if (HasSyllables (score, line, i))
+                        line.AutoSpaceStaff (i);
+    }
 }
 } // namespace kantorel

@@ -66,6 +66,28 @@ TEST_F (EngraveCorpus, TheTotalOfOverlapsDoesNotRise)
         std::printf ("the engraving total fell to %d (the figure is %d): lower the figure\n", total, figure);
 }
 
+// The compound-directions file's two rehearsal marks open a measure of its second system,
+// under the two verses of the first: the room between the systems holds at each
+// resolution a page is pictured or printed at, where the staves' whole-unit spaces round
+// differently from the texts.
+TEST_F (EngraveCorpus, RehearsalMarksKeepClearOfTheVersesAboveAtEachResolution)
+{
+    CScore s;
+    ASSERT_EQ (CScoreFile::Open (s, MusicXmlCorpus().getChildFile ("31d-Directions-Compounds.xml")), kOpenOk);
+    s.MakeCurrent();
+    ASSERT_EQ (s.lines.Count(), 2);
+    const juce::Rectangle<float> none;
+    for (const int dpi : { 150, 300 })
+    {
+        const TScoreZoomScope zoom (s, ZoomForDpi (dpi));
+        int meet = 0;
+        for (const auto& o : FindOverlaps (RecordPageBoxes (s, 0), none, none, 1))
+            if (o.what == std::string ("overlap") && (o.first == EDrawKind::text || o.second == EDrawKind::text))
+                ++meet;
+        EXPECT_EQ (meet, 0) << "at " << dpi << " dpi";
+    }
+}
+
 // The staff-groups file's one system of many staves is taller than the page at the file's
 // size: the score's size is lowered until it fits, and no staff leaves the page.
 TEST_F (EngraveCorpus, ASystemTallerThanThePageIsShrunkToFit)
