@@ -136,6 +136,8 @@ public:
     virtual int GetStaffDistance() const { return 0; }
     virtual int GetStaffParts() const { return 1; }
     virtual int GetStaffType() const { return 0; } // 3 percussion, 4 tablature
+    // Whether a tablature staff draws the rhythm of its notes (stems, flags, beams).
+    virtual bool ShowsTabRhythms() const { return true; }
     virtual int GetSlashSPos() const { return 0; } // staff position of rhythmic slash heads
     virtual int GetStaffLeftX() const { return 0; }
     virtual int GetStaffLines() const { return 5; }

@@ -232,6 +232,11 @@ int CCellItemContext::GetStaffType() const
     return staff != nullptr ? (int) staff->trackType : CItemContext::GetStaffType();
 }
 
+bool CCellItemContext::ShowsTabRhythms() const
+{
+    return track == nullptr || (track->tabFlags & CTrack::kTabRhythms) != 0;
+}
+
 int CCellItemContext::GetSlashSPos() const
 {
     return staff != nullptr ? (int) staff->slashSPos : CItemContext::GetSlashSPos();

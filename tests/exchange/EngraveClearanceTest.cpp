@@ -12,9 +12,11 @@
 #include "model/Line.h"
 #include "model/PagePicture.h"
 #include "model/Staff.h"
+#include "model/Track.h"
 #include "settings/FontTable.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -230,6 +232,62 @@ TEST_F (EngraveClearance, MetronomeFiguresFollowTheirNotesWidth)
         ASSERT_GE (pieces.size(), 3u) << unit;
         std::sort (pieces.begin(), pieces.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
         EXPECT_LE (pieces[0].getRight(), pieces[1].getX()) << unit << ": the equals sign meets the note";
+    }
+}
+// A tablature staff shows its notes' rhythm under the strings: each note the file gives a
+// stem has one below the bottom string, under its fret number, with its flags; a note the
+// file marks stemless has none; with the track's rhythms turned off no stem is drawn.
+TEST_F (EngraveClearance, TablatureStemsStandBelowTheStrings)
+{
+    std::string body = "<attributes><divisions>2</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                       "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>";
+    const struct
+    {
+        const char* type;
+        int duration;
+        const char* stem;
+        int string, fret;
+    } notes[] = { { "quarter", 2, "up", 2, 4 },  { "quarter", 2, "none", 3, 1 }, { "eighth", 1, "up", 5, 3 },
+                  { "eighth", 1, "down", 1, 0 }, { "quarter", 2, "up", 6, 12 } };
+    for (const auto& n : notes)
+        body += std::string ("<note><pitch><step>E</step><octave>3</octave></pitch><duration>") + std::to_string (n.duration)
+                + "</duration><type>" + n.type + "</type><stem>" + n.stem + "</stem><notations><technical><string>"
+                + std::to_string (n.string) + "</string><fret>" + std::to_string (n.fret) + "</fret></technical></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const TScoreZoomScope zoom (*score, ZoomForDpi (150));
+    for (const bool rhythms : { true, false })
+    {
+        auto& track = score->tracks[0];
+        track.tabFlags = (uint8_t) (rhythms ? track.tabFlags | CTrack::kTabRhythms : track.tabFlags & ~CTrack::kTabRhythms);
+        float bottomLine = 0.0f;
+        std::vector<juce::Rectangle<float>> stems;
+        std::map<int, juce::Rectangle<float>> numbers; // by note, all its digits
+        int flags = 0;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::staffLine)
+                bottomLine = std::max (bottomLine, b.box.getBottom());
+            else if (b.kind == EDrawKind::stem)
+                stems.push_back (b.box);
+            else if (b.kind == EDrawKind::flag)
+                ++flags;
+            else if (b.tag.kind == EDrawKind::note)
+                numbers[b.tag.item] = numbers.count (b.tag.item) != 0 ? numbers[b.tag.item].getUnion (b.box) : b.box;
+        if (!rhythms)
+        {
+            EXPECT_TRUE (stems.empty());
+            EXPECT_EQ (flags, 0);
+            continue;
+        }
+        ASSERT_EQ (stems.size(), 4u) << "four notes with stems, one without";
+        EXPECT_EQ (flags, 2) << "the eighths' flags";
+        for (const auto& st : stems)
+        {
+            EXPECT_GT (st.getY(), bottomLine) << "a stem hangs below the bottom string";
+            EXPECT_TRUE (std::any_of (numbers.begin(), numbers.end(), [&] (const auto& d)
+                                      { return st.getCentreX() > d.second.getX() && st.getCentreX() < d.second.getRight(); }))
+                << "under a fret number";
+        }
     }
 }
 } // namespace
