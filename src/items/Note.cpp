@@ -7,6 +7,7 @@
 #include "render/MusicGlyphs.h"
 
 #include <algorithm>
+#include <map>
 #include <array>
 #include <set>
 #include <utility>
@@ -303,6 +304,25 @@ void CNote::AfterPaste (bool keepAccidentals)
             }
             if (marked && OnLine (o.sPos))
                 o.SetDotVOffset (-1);
+        }
+    }
+
+    if (tab)
+    {
+        // On a tablature staff the numbers of one string stand side by side, one column for
+        // each different fret; the same fret twice is one number.
+        static constexpr int kColumns[4] = {0, 1, -1, -2};
+        std::map<int, std::vector<int>> fretsOnString;
+        for (int i : visible)
+        {
+            auto& h = Head (i);
+            if (!h.IsFret())
+                continue;
+            auto& frets = fretsOnString[h.GetStaff() * 256 + h.sPos];
+            auto at = std::find (frets.begin(), frets.end(), h.GetHeadType());
+            if (at == frets.end())
+                at = frets.insert (frets.end(), h.GetHeadType());
+            h.SetHOffset (kColumns[std::min<size_t> ((size_t) (at - frets.begin()), 3)]);
         }
     }
 

@@ -290,4 +290,33 @@ TEST_F (EngraveClearance, TablatureStemsStandBelowTheStrings)
         }
     }
 }
+// A chord that gives one string several frets (and one fret twice): the different frets
+// of a string stand side by side on its line, none drawn over another; the repeated fret
+// is one number.
+TEST_F (EngraveClearance, FretsSharingAStringStandSideBySide)
+{
+    std::string body = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                       "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>";
+    const int strings[5] = { 5, 6, 6, 5, 5 }, frets[5] = { 5, 0, 7, 0, 0 };
+    for (int i = 0; i < 5; ++i)
+        body += std::string ("<note>") + (i > 0 ? "<chord/>" : "") + "<pitch><step>E</step><octave>3</octave></pitch>"
+                "<duration>4</duration><type>whole</type><notations><technical><string>" + std::to_string (strings[i])
+                + "</string><fret>" + std::to_string (frets[i]) + "</fret></technical></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const TScoreZoomScope zoom (*score, ZoomForDpi (150));
+    std::vector<juce::Rectangle<float>> digits;
+    for (const auto& b : RecordPageBoxes (*score, 0))
+        if (b.tag.kind == EDrawKind::note && b.kind != EDrawKind::stem && b.kind != EDrawKind::flag)
+            digits.push_back (b.box);
+    ASSERT_EQ (digits.size(), 5u);
+    std::vector<juce::Rectangle<float>> shown;
+    for (const auto& d : digits)
+        if (std::none_of (shown.begin(), shown.end(), [&] (const juce::Rectangle<float>& o) { return o == d; }))
+            shown.push_back (d);
+    EXPECT_EQ (shown.size(), 4u) << "5 and 0 on one string, 0 and 7 on the other";
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE (shown[i].intersects (shown[j])) << "numbers " << i << " and " << j << " meet";
+}
 } // namespace
