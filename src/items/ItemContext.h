@@ -109,6 +109,9 @@ public:
     }
     // Hundredths of a staff space to drawing units.
     virtual int ToUnits (int hundredths) const { return (hundredths * GetSpaceSize() + 49) / 100; }
+    // The staff's space before it is rounded down to whole drawing units: what places texts
+    // whose fonts scale without rounding (verse lines) several spaces away keep to.
+    virtual float GetExactSpaceSize() const { return (float) GetSpaceSize(); }
     // Drawing units back to hundredths of a staff space (rounded).
     int FromUnits (int units) const;
     // The offset (hundredths of a space) stepped by step until its drawn position on the

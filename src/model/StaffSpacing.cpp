@@ -59,8 +59,10 @@ void KeepSlursOffSyllables (CScore& score, CLine& line, int i)
                     continue;
                 TRect r;
                 it->Ops().GetBounds (*it, r, items);
+                // A slur that passes a syllable closer than a quarter space reads as
+                // touching it (and does so at another resolution).
                 if (!r.isEmpty())
-                    syllables.push_back (r);
+                    syllables.push_back (r.expanded (0, std::max (1, items.GetSpaceSize() / 4)));
             }
         }
     if (syllables.empty())

@@ -88,6 +88,26 @@ TEST_F (EngraveCorpus, RehearsalMarksKeepClearOfTheVersesAboveAtEachResolution)
     }
 }
 
+// The multiple-lyrics file's three verse lines keep apart at each resolution a page is
+// shown, pictured or printed at: the lines stand their offsets in the staff's exact space,
+// as their text scales, not in the space rounded down to whole units.
+TEST_F (EngraveCorpus, VerseLinesKeepApartAtEachResolution)
+{
+    CScore s;
+    ASSERT_EQ (CScoreFile::Open (s, MusicXmlCorpus().getChildFile ("61b-MultipleLyrics.xml")), kOpenOk);
+    s.MakeCurrent();
+    const juce::Rectangle<float> none;
+    for (const int dpi : { 100, 150, 200, 300 })
+    {
+        const TScoreZoomScope zoom (s, ZoomForDpi (dpi));
+        int meet = 0;
+        for (const auto& o : FindOverlaps (RecordPageBoxes (s, 0), none, none, 1))
+            if (o.what == std::string ("overlap") && o.first == EDrawKind::lyric && o.second == EDrawKind::lyric)
+                ++meet;
+        EXPECT_EQ (meet, 0) << "at " << dpi << " dpi";
+    }
+}
+
 // The staff-groups file's one system of many staves is taller than the page at the file's
 // size: the score's size is lowered until it fits, and no staff leaves the page.
 TEST_F (EngraveCorpus, ASystemTallerThanThePageIsShrunkToFit)
