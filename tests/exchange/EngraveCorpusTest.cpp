@@ -503,7 +503,8 @@ TEST_F (EngraveFixture, PianoDynamicsStandAtTheLineOfTheirOwnStaff)
         EXPECT_GT (h.getY(), lines[9]) << "the crescendo below the bass staff";
 }
 
-// A tablature part shows fret numbers on its strings, not note heads.
+// A tablature part shows fret numbers on its strings, not note heads (the quarters' stems
+// stand below the strings).
 TEST_F (EngraveFixture, TablatureNotesShowTheirFrets)
 {
     const std::string attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
@@ -524,7 +525,7 @@ TEST_F (EngraveFixture, TablatureNotesShowTheirFrets)
             ++heads;
         else if (b.kind == EDrawKind::staffLine)
             ++lines;
-        else if (b.tag.kind == EDrawKind::note)
+        else if (b.tag.kind == EDrawKind::note && b.kind != EDrawKind::stem && b.kind != EDrawKind::flag)
             numbers.push_back (b.box);
     EXPECT_EQ (heads, 0) << "no note-head glyphs on a tablature staff";
     EXPECT_EQ (lines, 6);
