@@ -130,6 +130,7 @@ void InitImportedMark (TNoteMark& mark, const TParsedNote::TMark& m)
 // The stem of a note: as the file asks, else from its heads (a grace note up).
 void DecideStem (CNote& note, int stem, int staffType)
 {
+    note.SetFlag (CRawNote::kHideStem, stem == 3);
     if (stem == 1)
         note.SetStemUp (true);
     else if (stem == 2)
@@ -249,6 +250,8 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
                 n.stem = 1;
             else if (s == "down")
                 n.stem = 2;
+            else if (s == "none")
+                n.stem = 3;
         }
         else if (Is (c, "notehead"))
             n.headType = HeadTypeOfNotehead (Text (c));

@@ -109,6 +109,9 @@ public:
     }
     // Hundredths of a staff space to drawing units.
     virtual int ToUnits (int hundredths) const { return (hundredths * GetSpaceSize() + 49) / 100; }
+    // The staff's space before it is rounded down to whole drawing units: what places texts
+    // whose fonts scale without rounding (verse lines) several spaces away keep to.
+    virtual float GetExactSpaceSize() const { return (float) GetSpaceSize(); }
     // Drawing units back to hundredths of a staff space (rounded).
     int FromUnits (int units) const;
     // The offset (hundredths of a space) stepped by step until its drawn position on the
@@ -136,6 +139,8 @@ public:
     virtual int GetStaffDistance() const { return 0; }
     virtual int GetStaffParts() const { return 1; }
     virtual int GetStaffType() const { return 0; } // 3 percussion, 4 tablature
+    // Whether a tablature staff draws the rhythm of its notes (stems, flags, beams).
+    virtual bool ShowsTabRhythms() const { return true; }
     virtual int GetSlashSPos() const { return 0; } // staff position of rhythmic slash heads
     virtual int GetStaffLeftX() const { return 0; }
     virtual int GetStaffLines() const { return 5; }

@@ -7,6 +7,7 @@
 #include "settings/FontXml.h"
 #include "util/Xml.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace kantorel
@@ -55,8 +56,14 @@ TFontDesc CLyric::EffectiveFont (const CItemContext& ctx) const
 TPoint CLyric::Position (bool& leftAligned, const CItemContext& ctx) const
 {
     const int v = juce::jlimit (0, 7, (int) verse);
+    // The verse lines stand their offset below the staff in the staff's exact space: the
+    // space rounded to whole units would draw them closer together than the text's size
+    // allows at some resolutions.
+    int dy = (int) std::lround ((double) (ctx.GetLyricOffset (v) + vOffset) * ctx.GetExactSpaceSize() / 100.0);
+    if (dy > 0 && ctx.GetSpaceSize() > 6)
+        ++dy;
     TPoint p{ctx.SlotToX (slot) + juce::roundToInt ((double) hOffset * ctx.GetSpaceSize() / 100.0),
-             ctx.OffsetToY (ctx.GetLyricOffset (v) + vOffset, GetStaff())}; // on the part of the staff it sings
+             ctx.GetStaffMiddleY() + GetStaff() * ctx.GetStaffDistance() + dy}; // on the part of the staff it sings
     if (ctx.PartOffsetsApply())
         p += TPoint{ctx.ToUnits (childOffset[0]), ctx.ToUnits (childOffset[1])};
     leftAligned = HasFlag (kShowVerse) || HasFlag (kHasUnderline) || HasFlag (kTieOut);

@@ -7,6 +7,7 @@
 #include "render/MusicGlyphs.h"
 
 #include <algorithm>
+#include <map>
 #include <array>
 #include <set>
 #include <utility>
@@ -43,6 +44,24 @@ float NoteFontSize (const CNote& note, const CItemContext& ctx)
     const auto& f = ctx;
     const float size = note.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize();
     return size * (float) NoteScale (note) / 100.0f;
+}
+// Whether a note on a tablature staff shows a stem: the staff draws rhythms and the note
+// has an unbeamed stem of its own (grace notes show none there).
+bool HasTabStem (const CNote& note, const CItemContext& ctx)
+{
+    return ctx.GetStaffType() == 4 && ctx.ShowsTabRhythms() && note.HasStem() && !note.HasBeam() && !note.IsGrace();
+}
+
+// The stem of a tablature note: down from half a space below the bottom string, under the
+// middle of its fret number, longer for each flag beyond the second.
+CNote::TStem TabStem (const CNote& note, int w, const CItemContext& ctx)
+{
+    const int space = ctx.GetSpaceSize();
+    CNote::TStem s;
+    s.x = note.GetNoteX (w, ctx) + w / 2;
+    s.y1 = ctx.GetStaffBottomY() + space / 2;
+    s.y2 = s.y1 + space * 5 / 2 + (note.GetIndex() > 5 ? (note.GetIndex() - 5) * space * 3 / 4 : 0);
+    return s;
 }
 } // namespace
 
@@ -288,6 +307,25 @@ void CNote::AfterPaste (bool keepAccidentals)
         }
     }
 
+    if (tab)
+    {
+        // On a tablature staff the numbers of one string stand side by side, one column for
+        // each different fret; the same fret twice is one number.
+        static constexpr int kColumns[4] = {0, 1, -1, -2};
+        std::map<int, std::vector<int>> fretsOnString;
+        for (int i : visible)
+        {
+            auto& h = Head (i);
+            if (!h.IsFret())
+                continue;
+            auto& frets = fretsOnString[h.GetStaff() * 256 + h.sPos];
+            auto at = std::find (frets.begin(), frets.end(), h.GetHeadType());
+            if (at == frets.end())
+                at = frets.insert (frets.end(), h.GetHeadType());
+            h.SetHOffset (kColumns[std::min<size_t> ((size_t) (at - frets.begin()), 3)]);
+        }
+    }
+
     if (!keepAccidentals)
     {
         if (withAcc.size() == 1)
@@ -508,30 +546,40 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
     }
 
     const TStem stem = GetStemGeometry (w, ctx);
+    int c = index;
+    if (IsGrace() && c > 4)
+        c = 4;
+    const auto drawFlags = [&] (int stemX, int stemEnd, bool stemUp)
+    {
+        if (c < 4)
+            return;
+        const float fx = stemUp ? (float) stemX - t : (float) stemX;
+        const int step = f.GetSpaceSize() * 3 / 4;
+        if (c == 4)
+        {
+            artist.DrawGlyph (fx, (float) stemEnd, stemUp ? Glyph::flag8thUp : Glyph::flag8thDown);
+            return;
+        }
+        const int extra = c - 5;
+        int y = stemEnd + (stemUp ? step : -step) * extra;
+        artist.DrawGlyph (fx, (float) y, stemUp ? Glyph::flag16thUp : Glyph::flag16thDown);
+        for (int k = 0; k < extra; ++k)
+        {
+            y += stemUp ? -step : step;
+            artist.DrawGlyph (fx, (float) y, stemUp ? Glyph::flagInternalUp : Glyph::flagInternalDown);
+        }
+    };
+    if (HasTabStem (*this, ctx))
+    {
+        // A tablature note shows its rhythm under the strings.
+        const TStem below = TabStem (*this, w, ctx);
+        artist.DrawStem ((float) below.x, below.y1, below.y2, false, t);
+        drawFlags (below.x, below.y2, false);
+    }
     if (HasStem() && !HasBeam() && f.GetStaffType() != 4)
     {
         artist.DrawStem ((float) stem.x, stem.y1, stem.y2, up, t);
-        int c = index;
-        if (IsGrace() && c > 4)
-            c = 4;
-        if (c >= 4)
-        {
-            const float fx = up ? (float) stem.x - t : (float) stem.x;
-            const int step = f.GetSpaceSize() * 3 / 4;
-            if (c == 4)
-                artist.DrawGlyph (fx, (float) stem.y2, up ? Glyph::flag8thUp : Glyph::flag8thDown);
-            else
-            {
-                const int extra = c - 5;
-                int y = stem.y2 + (up ? step : -step) * extra;
-                artist.DrawGlyph (fx, (float) y, up ? Glyph::flag16thUp : Glyph::flag16thDown);
-                for (int k = 0; k < extra; ++k)
-                {
-                    y += up ? -step : step;
-                    artist.DrawGlyph (fx, (float) y, up ? Glyph::flagInternalUp : Glyph::flagInternalDown);
-                }
-            }
-        }
+        drawFlags (stem.x, stem.y2, up);
         if (IsGrace() && ! HasFlag (kNoGraceSlash))
         {
             const int gw = artist.GetGlyphWidth (Glyph::graceNoteSlashStemUp);
@@ -616,7 +664,12 @@ void CNote::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
     }
     if (GetNumDots() > 0)
         all.setWidth (all.getWidth() + GetNumDots() * f.GetSpaceSize());
-    if (HasStem() && !HasBeam())
+    if (HasTabStem (*this, ctx))
+    {
+        const TStem s = TabStem (*this, w, ctx);
+        all = all.getUnion (TRect (s.x - 1, s.y1, 2 + (GetIndex() >= 4 ? f.GetSpaceSize() : 0), s.y2 - s.y1));
+    }
+    else if (HasStem() && !HasBeam() && f.GetStaffType() != 4)
     {
         const TStem s = GetStemGeometry (w, ctx);
         all = all.getUnion (TRect (s.x - 1, std::min (s.y1, s.y2), 2, std::abs (s.y2 - s.y1)));

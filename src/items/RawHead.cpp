@@ -620,11 +620,28 @@ TRect CRawHead::GetMarkBounds (int i, const CItemContext& ctx, bool store)
     const TPoint p = GetArticulationPos (i, ctx, store);
     bool above = true;
     GetMarkOffset (*mark, *row, above);
-    int w = artist.GetGlyphWidth (ArticulationGlyph (*mark, *row, above));
+    const uint16_t glyph = ArticulationGlyph (*mark, *row, above);
+    int w = artist.GetGlyphWidth (glyph);
     if (IsSmallAccidentalMark (mark->kind))
         w = w * 60 / 100;
     const int h = std::max (1, (row->height + row->extra) * f.GetSpaceSize() / 100);
-    return TRect (p.x, p.y - h, std::max (1, w), h);
+    const TRect r (p.x, p.y - h, std::max (1, w), h);
+    if (glyph >= Glyph::tuplet0 && glyph <= Glyph::tuplet9)
+    {
+        // A fingering digit is drawn larger than the row's height (see DrawMarks): the
+        // mark takes the digit's ink as well, so that what stands near it keeps clear.
+        const uint16_t digit = (uint16_t) (glyph - Glyph::tuplet0 + Glyph::timeSig0);
+        const float points = ScaleSize (10.0f, ctx);
+        artist.PushFont();
+        artist.SetMusicFont ((int) std::lround (points));
+        const int dw = artist.GetGlyphWidth (digit);
+        const auto ink = artist.GetGlyphInkBox (digit);
+        artist.PopFont();
+        if (!ink.isEmpty())
+            return r.getUnion (ink.translated ((float) (p.x + (w - dw) / 2), (float) p.y - points / 4.0f)
+                                   .getSmallestIntegerContainer());
+    }
+    return r;
 }
 
 bool CRawHead::HitTestMarks (TPoint p, const CItemContext& ctx)

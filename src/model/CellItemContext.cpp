@@ -232,6 +232,16 @@ int CCellItemContext::GetStaffType() const
     return staff != nullptr ? (int) staff->trackType : CItemContext::GetStaffType();
 }
 
+float CCellItemContext::GetExactSpaceSize() const
+{
+    return staff != nullptr ? staff->GetExactSpaceSize (drawing, 0) : CItemContext::GetExactSpaceSize();
+}
+
+bool CCellItemContext::ShowsTabRhythms() const
+{
+    return track == nullptr || (track->tabFlags & CTrack::kTabRhythms) != 0;
+}
+
 int CCellItemContext::GetSlashSPos() const
 {
     return staff != nullptr ? (int) staff->slashSPos : CItemContext::GetSlashSPos();

@@ -44,6 +44,8 @@ public:
     int GetStaffDistance() const override;
     int GetStaffParts() const override;
     int GetStaffType() const override;
+    float GetExactSpaceSize() const override;
+    bool ShowsTabRhythms() const override;
     int GetSlashSPos() const override;
     int GetStaffLeftX() const override;
     bool ShowsKeySig() const override;

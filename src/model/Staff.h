@@ -153,6 +153,8 @@ public:
     float ScaleBySize (float v) const;
     float ScaleToView (const TStaffFrame& at, float points) const;
     int GetSpaceSize (const TStaffFrame& at, int layer) const;
+    // The space before rounding down to whole drawing units.
+    float GetExactSpaceSize (const TStaffFrame& at, int layer) const;
     int GetBaseY (const TStaffFrame& at, int layer) const;
     int GetLeftX (const TStaffFrame& at) const;
     int GetRightX (const TStaffFrame& at) const;

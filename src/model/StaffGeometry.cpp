@@ -7,6 +7,7 @@
 #include "model/Score.h"
 #include "render/Units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -61,6 +62,27 @@ float CStaff::ScaleToView (const TStaffFrame& at, float points) const
     const auto* s = FrameScore (at);
     const int zoom = s != nullptr ? s->GetZoomInUse() : 100;
     return (float) (zoom + 25) * v / 100.0f;
+}
+
+float CStaff::GetExactSpaceSize (const TStaffFrame& at, int layer) const
+{
+    const int whole = GetSpaceSize (at, layer);
+    float s = (float) spaceSize;
+    if (at.printing)
+        s = s * 4.0f * 0.0625f;
+    else
+    {
+        const auto* score = FrameScore (at);
+        const int zoom = score != nullptr ? score->GetZoomInUse() : 100;
+        s = (float) (zoom + 25) * s / 1600.0f;
+    }
+    const int scale = GetScale();
+    if (scale != 0 && scale != 100)
+        s = (float) scale * s / 100.0f;
+    if (layer > 2)
+        s *= 0.75f;
+    // Never below the whole units, nor a unit beyond them.
+    return std::clamp (s, (float) whole, (float) whole + 1.0f);
 }
 
 int CStaff::GetSpaceSize (const TStaffFrame& at, int layer) const

@@ -4,6 +4,7 @@
 #include "items/ItemTypes.h"
 #include "items/Slur.h"
 #include "model/CellItemContext.h"
+#include "model/PagePicture.h"
 #include "model/Score.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ namespace kantorel
 {
 namespace
 {
+// The resolutions besides the score's own zoom at which items keep their room.
+constexpr int kSpacingCheckDpi[] = { 150, 300 };
+
 // Whether staff i of the system carries an item of one of the types in any of its measures.
 bool HasItemOf (CScore& score, const CLine& line, int i, std::initializer_list<int> types)
 {
@@ -55,8 +59,10 @@ void KeepSlursOffSyllables (CScore& score, CLine& line, int i)
                     continue;
                 TRect r;
                 it->Ops().GetBounds (*it, r, items);
+                // A slur that passes a syllable closer than a quarter space reads as
+                // touching it (and does so at another resolution).
                 if (!r.isEmpty())
-                    syllables.push_back (r);
+                    syllables.push_back (r.expanded (0, std::max (1, items.GetSpaceSize() / 4)));
             }
         }
     if (syllables.empty())
@@ -91,31 +97,48 @@ void KeepSlursOffSyllables (CScore& score, CLine& line, int i)
 }
 } // namespace
 
+namespace
+{
+// Calls f (line, staff) for every staff of every system that carries an item of the types.
+template <typename F>
+void ForStavesWith (CScore& score, std::initializer_list<int> types, F&& f)
+{
+    for (auto& line : score.lines)
+        if (auto* arr = line.GetStaffArray())
+            for (int i = 0; i < arr->Count(); ++i)
+                if (HasItemOf (score, line, i, types))
+                    f (line, i);
+}
+} // namespace
+
 void SpaceStavesByItems (CScore& score)
 {
     if (score.scrollView)
         return;
-    for (auto& line : score.lines)
-        if (auto* arr = line.GetStaffArray())
-            for (int i = 0; i < arr->Count(); ++i)
-                if (HasItemOf (score, line, i, {ItemType::kLyric}))
-                {
-                    KeepSlursOffSyllables (score, line, i);
-                    line.AutoSpaceStaff (i);
-                }
+    ForStavesWith (score, {ItemType::kLyric}, [&score] (CLine& line, int i)
+    {
+        KeepSlursOffSyllables (score, line, i);
+        line.AutoSpaceStaff (i);
+    });
+    // Staff spaces are whole drawing units, so at another resolution the staves and the
+    // texts beside them round differently: the room is measured again where pages are
+    // printed and pictured, and only grows.
+    for (const int dpi : kSpacingCheckDpi)
+    {
+        const TScoreZoomScope zoom (score, ZoomForDpi (dpi));
+        ForStavesWith (score, {ItemType::kLyric}, [] (CLine& line, int i) { line.AutoSpaceStaff (i); });
+    }
 }
 
 void SpaceStavesWithTexts (CScore& score)
 {
     if (score.scrollView)
         return;
-    for (auto& line : score.lines)
-        if (auto* arr = line.GetStaffArray())
-            for (int i = 0; i < arr->Count(); ++i)
-                if (HasItemOf (score, line, i, {ItemType::kLyric, ItemType::kText}))
-                    // A move measures the largest meeting once; a stack of texts may
-                    // meet again after it.
-                    for (int pass = 0; pass < 12 && line.AutoSpaceStaff (i); ++pass)
-                        ;
+    // A move measures the largest meeting once; a stack of texts may meet again after it.
+    ForStavesWith (score, {ItemType::kLyric, ItemType::kText}, [] (CLine& line, int i)
+    {
+        for (int pass = 0; pass < 12 && line.AutoSpaceStaff (i); ++pass)
+            ;
+    });
 }
 } // namespace kantorel

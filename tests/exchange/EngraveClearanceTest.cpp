@@ -12,9 +12,11 @@
 #include "model/Line.h"
 #include "model/PagePicture.h"
 #include "model/Staff.h"
+#include "model/Track.h"
 #include "settings/FontTable.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -35,11 +37,11 @@ protected:
     }
 };
 
-// A metronome mark opening the second system and a segno and coda over its second
-// measure: each is inked inside one of the boxes that system's top staff takes for its
-// spacing, at the screen's zoom and at the check's, so the spacing sees the note's stem
-// and the signs' full height.
-TEST_F (EngraveClearance, TempoMarksAndJumpSignsCountWithAllTheirInkForTheSystemsRoom)
+// A metronome mark opening the second system, a segno and coda and a chord's fingering
+// digits over its second measure: each is inked inside one of the boxes that system's top
+// staff takes for its spacing, at the screen's zoom and at the check's, so the spacing sees
+// the note's stem, the signs' full height and the digits drawn larger than their mark's row.
+TEST_F (EngraveClearance, TempoMarksJumpSignsAndFingeringsCountWithAllTheirInkForTheSystemsRoom)
 {
     Check ("signs-over-verses.xml");
     ASSERT_EQ (score->lines.Count(), 2);
@@ -57,7 +59,9 @@ TEST_F (EngraveClearance, TempoMarksAndJumpSignsCountWithAllTheirInkForTheSystem
             const char* what;
             EDrawKind kind;
             int measure;
-        } cases[] = { { "metronome mark", EDrawKind::tempo, 2 }, { "segno and coda", EDrawKind::text, 3 } };
+        } cases[] = { { "metronome mark", EDrawKind::tempo, 2 },
+                      { "segno and coda", EDrawKind::text, 3 },
+                      { "fingering digits", EDrawKind::mark, 3 } };
         for (const auto& c : cases)
         {
             const auto ink = Ink (boxes, c.kind, c.measure);
@@ -229,5 +233,90 @@ TEST_F (EngraveClearance, MetronomeFiguresFollowTheirNotesWidth)
         std::sort (pieces.begin(), pieces.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
         EXPECT_LE (pieces[0].getRight(), pieces[1].getX()) << unit << ": the equals sign meets the note";
     }
+}
+// A tablature staff shows its notes' rhythm under the strings: each note the file gives a
+// stem has one below the bottom string, under its fret number, with its flags; a note the
+// file marks stemless has none; with the track's rhythms turned off no stem is drawn.
+TEST_F (EngraveClearance, TablatureStemsStandBelowTheStrings)
+{
+    std::string body = "<attributes><divisions>2</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                       "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>";
+    const struct
+    {
+        const char* type;
+        int duration;
+        const char* stem;
+        int string, fret;
+    } notes[] = { { "quarter", 2, "up", 2, 4 },  { "quarter", 2, "none", 3, 1 }, { "eighth", 1, "up", 5, 3 },
+                  { "eighth", 1, "down", 1, 0 }, { "quarter", 2, "up", 6, 12 } };
+    for (const auto& n : notes)
+        body += std::string ("<note><pitch><step>E</step><octave>3</octave></pitch><duration>") + std::to_string (n.duration)
+                + "</duration><type>" + n.type + "</type><stem>" + n.stem + "</stem><notations><technical><string>"
+                + std::to_string (n.string) + "</string><fret>" + std::to_string (n.fret) + "</fret></technical></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const TScoreZoomScope zoom (*score, ZoomForDpi (150));
+    for (const bool rhythms : { true, false })
+    {
+        auto& track = score->tracks[0];
+        track.tabFlags = (uint8_t) (rhythms ? track.tabFlags | CTrack::kTabRhythms : track.tabFlags & ~CTrack::kTabRhythms);
+        float bottomLine = 0.0f;
+        std::vector<juce::Rectangle<float>> stems;
+        std::map<int, juce::Rectangle<float>> numbers; // by note, all its digits
+        int flags = 0;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::staffLine)
+                bottomLine = std::max (bottomLine, b.box.getBottom());
+            else if (b.kind == EDrawKind::stem)
+                stems.push_back (b.box);
+            else if (b.kind == EDrawKind::flag)
+                ++flags;
+            else if (b.tag.kind == EDrawKind::note)
+                numbers[b.tag.item] = numbers.count (b.tag.item) != 0 ? numbers[b.tag.item].getUnion (b.box) : b.box;
+        if (!rhythms)
+        {
+            EXPECT_TRUE (stems.empty());
+            EXPECT_EQ (flags, 0);
+            continue;
+        }
+        ASSERT_EQ (stems.size(), 4u) << "four notes with stems, one without";
+        EXPECT_EQ (flags, 2) << "the eighths' flags";
+        for (const auto& st : stems)
+        {
+            EXPECT_GT (st.getY(), bottomLine) << "a stem hangs below the bottom string";
+            EXPECT_TRUE (std::any_of (numbers.begin(), numbers.end(), [&] (const auto& d)
+                                      { return st.getCentreX() > d.second.getX() && st.getCentreX() < d.second.getRight(); }))
+                << "under a fret number";
+        }
+    }
+}
+// A chord that gives one string several frets (and one fret twice): the different frets
+// of a string stand side by side on its line, none drawn over another; the repeated fret
+// is one number.
+TEST_F (EngraveClearance, FretsSharingAStringStandSideBySide)
+{
+    std::string body = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                       "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>";
+    const int strings[5] = { 5, 6, 6, 5, 5 }, frets[5] = { 5, 0, 7, 0, 0 };
+    for (int i = 0; i < 5; ++i)
+        body += std::string ("<note>") + (i > 0 ? "<chord/>" : "") + "<pitch><step>E</step><octave>3</octave></pitch>"
+                "<duration>4</duration><type>whole</type><notations><technical><string>" + std::to_string (strings[i])
+                + "</string><fret>" + std::to_string (frets[i]) + "</fret></technical></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const TScoreZoomScope zoom (*score, ZoomForDpi (150));
+    std::vector<juce::Rectangle<float>> digits;
+    for (const auto& b : RecordPageBoxes (*score, 0))
+        if (b.tag.kind == EDrawKind::note && b.kind != EDrawKind::stem && b.kind != EDrawKind::flag)
+            digits.push_back (b.box);
+    ASSERT_EQ (digits.size(), 5u);
+    std::vector<juce::Rectangle<float>> shown;
+    for (const auto& d : digits)
+        if (std::none_of (shown.begin(), shown.end(), [&] (const juce::Rectangle<float>& o) { return o == d; }))
+            shown.push_back (d);
+    EXPECT_EQ (shown.size(), 4u) << "5 and 0 on one string, 0 and 7 on the other";
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE (shown[i].intersects (shown[j])) << "numbers " << i << " and " << j << " meet";
 }
 } // namespace

@@ -66,6 +66,48 @@ TEST_F (EngraveCorpus, TheTotalOfOverlapsDoesNotRise)
         std::printf ("the engraving total fell to %d (the figure is %d): lower the figure\n", total, figure);
 }
 
+// The compound-directions file's two rehearsal marks open a measure of its second system,
+// under the two verses of the first: the room between the systems holds at each
+// resolution a page is pictured or printed at, where the staves' whole-unit spaces round
+// differently from the texts.
+TEST_F (EngraveCorpus, RehearsalMarksKeepClearOfTheVersesAboveAtEachResolution)
+{
+    CScore s;
+    ASSERT_EQ (CScoreFile::Open (s, MusicXmlCorpus().getChildFile ("31d-Directions-Compounds.xml")), kOpenOk);
+    s.MakeCurrent();
+    ASSERT_EQ (s.lines.Count(), 2);
+    const juce::Rectangle<float> none;
+    for (const int dpi : { 150, 300 })
+    {
+        const TScoreZoomScope zoom (s, ZoomForDpi (dpi));
+        int meet = 0;
+        for (const auto& o : FindOverlaps (RecordPageBoxes (s, 0), none, none, 1))
+            if (o.what == std::string ("overlap") && (o.first == EDrawKind::text || o.second == EDrawKind::text))
+                ++meet;
+        EXPECT_EQ (meet, 0) << "at " << dpi << " dpi";
+    }
+}
+
+// The multiple-lyrics file's three verse lines keep apart at each resolution a page is
+// shown, pictured or printed at: the lines stand their offsets in the staff's exact space,
+// as their text scales, not in the space rounded down to whole units.
+TEST_F (EngraveCorpus, VerseLinesKeepApartAtEachResolution)
+{
+    CScore s;
+    ASSERT_EQ (CScoreFile::Open (s, MusicXmlCorpus().getChildFile ("61b-MultipleLyrics.xml")), kOpenOk);
+    s.MakeCurrent();
+    const juce::Rectangle<float> none;
+    for (const int dpi : { 100, 150, 200, 300 })
+    {
+        const TScoreZoomScope zoom (s, ZoomForDpi (dpi));
+        int meet = 0;
+        for (const auto& o : FindOverlaps (RecordPageBoxes (s, 0), none, none, 1))
+            if (o.what == std::string ("overlap") && o.first == EDrawKind::lyric && o.second == EDrawKind::lyric)
+                ++meet;
+        EXPECT_EQ (meet, 0) << "at " << dpi << " dpi";
+    }
+}
+
 // The staff-groups file's one system of many staves is taller than the page at the file's
 // size: the score's size is lowered until it fits, and no staff leaves the page.
 TEST_F (EngraveCorpus, ASystemTallerThanThePageIsShrunkToFit)
@@ -461,7 +503,8 @@ TEST_F (EngraveFixture, PianoDynamicsStandAtTheLineOfTheirOwnStaff)
         EXPECT_GT (h.getY(), lines[9]) << "the crescendo below the bass staff";
 }
 
-// A tablature part shows fret numbers on its strings, not note heads.
+// A tablature part shows fret numbers on its strings, not note heads (the quarters' stems
+// stand below the strings).
 TEST_F (EngraveFixture, TablatureNotesShowTheirFrets)
 {
     const std::string attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
@@ -482,7 +525,7 @@ TEST_F (EngraveFixture, TablatureNotesShowTheirFrets)
             ++heads;
         else if (b.kind == EDrawKind::staffLine)
             ++lines;
-        else if (b.tag.kind == EDrawKind::note)
+        else if (b.tag.kind == EDrawKind::note && b.kind != EDrawKind::stem && b.kind != EDrawKind::flag)
             numbers.push_back (b.box);
     EXPECT_EQ (heads, 0) << "no note-head glyphs on a tablature staff";
     EXPECT_EQ (lines, 6);

@@ -18,6 +18,7 @@
 #include "support/FakeItemContext.h"
 #include "util/Xml.h"
 
+#include <cmath>
 #include <algorithm>
 
 using namespace kantorel;
@@ -268,7 +269,13 @@ TEST_F (CellDrawing, ItemOffsetsLieWhereTheStaffPutsThemAndLyricsBelowTheStaff)
         if (c.op == "DrawTextCentred")
             texts.push_back (c);
     ASSERT_EQ (texts.size(), 1u) << artist.dump();
-    EXPECT_EQ (texts[0].arg (1), staff.OffsetToY (frame, staff.lyricOffsets[0], 0));
+    // The verse line stands its offset in the staff's exact space (its text scales without
+    // rounding), never above where the whole-unit space puts it.
+    int dy = (int) std::lround (staff.lyricOffsets[0] * staff.GetExactSpaceSize (frame, 0) / 100.0);
+    if (dy > 0 && staff.GetSpaceSize (frame, 0) > 6)
+        ++dy;
+    EXPECT_EQ (texts[0].arg (1), staff.OffsetToY (frame, 0, 0) + dy);
+    EXPECT_GE (texts[0].arg (1), staff.OffsetToY (frame, staff.lyricOffsets[0], 0));
     EXPECT_GT (texts[0].arg (1) - texts[0].font.size, staff.GetBottomY (frame, 0)) << "the text's top stays clear of the staff";
 }
 
