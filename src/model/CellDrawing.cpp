@@ -13,6 +13,7 @@
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "render/Artist.h"
@@ -381,7 +382,8 @@ void CTrkBar::Draw (CArtist& artist, const TDrawContext& dc)
         return;
 
     const bool printing = dc.printing || render.printing;
-    const bool showHidden = score->showInvisibles && !printing;
+    // Hidden items show on the screen only: never on paper or in an exported picture.
+    const bool showHidden = score->showInvisibles && !printing && !DrawingForOutput();
     const bool multiStart = bar->multiBarAmount > 0;
     const bool plain = !bar->GetFlag (CBar::kHidden) && !multiStart;
     const bool midiMode = pass.midiDataEditing;
