@@ -64,18 +64,23 @@ float CStaff::ScaleToView (const TStaffFrame& at, float points) const
     return (float) (zoom + 25) * v / 100.0f;
 }
 
+namespace
+{
+// A staff space in drawing units at the frame's zoom (or paper's), before the staff's scale.
+float ZoomedSpace (const TStaffFrame& at, int spaceSize)
+{
+    if (at.printing)
+        return (float) spaceSize * 4.0f * 0.0625f;
+    const auto* score = FrameScore (at);
+    const int zoom = score != nullptr ? score->GetZoomInUse() : 100;
+    return (float) (zoom + 25) * (float) spaceSize / 1600.0f;
+}
+} // namespace
+
 float CStaff::GetExactSpaceSize (const TStaffFrame& at, int layer) const
 {
     const int whole = GetSpaceSize (at, layer);
-    float s = (float) spaceSize;
-    if (at.printing)
-        s = s * 4.0f * 0.0625f;
-    else
-    {
-        const auto* score = FrameScore (at);
-        const int zoom = score != nullptr ? score->GetZoomInUse() : 100;
-        s = (float) (zoom + 25) * s / 1600.0f;
-    }
+    float s = ZoomedSpace (at, spaceSize);
     const int scale = GetScale();
     if (scale != 0 && scale != 100)
         s = (float) scale * s / 100.0f;
@@ -87,16 +92,7 @@ float CStaff::GetExactSpaceSize (const TStaffFrame& at, int layer) const
 
 int CStaff::GetSpaceSize (const TStaffFrame& at, int layer) const
 {
-    float s = (float) spaceSize;
-    if (at.printing)
-        s = s * 4.0f * 0.0625f;
-    else
-    {
-        const auto* score = FrameScore (at);
-        const int zoom = score != nullptr ? score->GetZoomInUse() : 100;
-        s = (float) (zoom + 25) * s / 1600.0f;
-    }
-    int f = (int) s;
+    int f = (int) ZoomedSpace (at, spaceSize);
     const int scale = GetScale();
     if (scale != 0 && scale != 100)
         f = (scale * f + 49) / 100;

@@ -3,6 +3,7 @@
 // systems on one page, a note in each cell), its contents as XML text for before/after
 // comparisons, and helpers to find and select items.
 
+#include "files/ScoreXml.h"
 #include "support/CheckedXmlOut.h"
 
 #include "app/ResetAll.h"
@@ -52,6 +53,14 @@ struct TRecord
     CBarItem* Bar() { return reinterpret_cast<CBarItem*> (bytes.data()); }
     const CBarItem& operator*() { return *Bar(); }
 };
+
+// The whole document as its score file writes it, as XML text.
+inline juce::String DocumentXml (const CScore& score)
+{
+    XmlTree tree ("Root");
+    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
+    return tree.Root()->toString (XmlTextFormat { false, "\n", 60 });
+}
 
 // The document's tracks, cells and measures as XML text.
 inline juce::String ScoreXml (const CScore& score)

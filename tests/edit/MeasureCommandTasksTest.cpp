@@ -22,13 +22,6 @@ using namespace kantorel::test;
 
 namespace
 {
-juce::String DocumentXml (const CScore& score)
-{
-    XmlTree tree ("Root");
-    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
-    return tree.Root()->toString (XmlTextFormat { false, "\n", 60 });
-}
-
 std::vector<int> Counts (const CScore& score)
 {
     std::vector<int> counts;

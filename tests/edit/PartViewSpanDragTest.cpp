@@ -19,13 +19,6 @@ using namespace kantorel::test;
 
 namespace
 {
-juce::String DocumentXml (const CScore& score)
-{
-    XmlTree tree ("Root");
-    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
-    return tree.Root()->toString (XmlTextFormat { false, "\n", 60 });
-}
-
 // The full score's first track has two notes of one pitch in measure 1 with a slur, a
 // tie and a bracketed triplet over them; the part view of that track is shown.
 class PartViewSpanDrag : public EditTest

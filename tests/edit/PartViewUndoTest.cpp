@@ -18,13 +18,6 @@ using namespace kantorel::test;
 
 namespace
 {
-juce::String DocumentXml (const CScore& score)
-{
-    XmlTree tree ("Root");
-    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
-    return tree.Root()->toString (XmlTextFormat { false, "\n", 60 });
-}
-
 // A part view of the fixture's second track, shown.
 class PartViewUndo : public EditTest
 {

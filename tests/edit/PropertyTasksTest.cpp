@@ -17,13 +17,6 @@ using namespace kantorel::test;
 
 namespace
 {
-juce::String DocumentXml (const CScore& score)
-{
-    XmlTree tree ("Root");
-    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
-    return tree.Root()->toString (XmlTextFormat { false, "\n", 60 });
-}
-
 class PropertyTasks : public EditTest
 {
 protected:
