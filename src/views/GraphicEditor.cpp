@@ -559,10 +559,24 @@ void CGraphicEditor::visibilityChanged()
         Refresh();
 }
 
+namespace
+{
+// The full score's track names, one per line: a rename shows in the track list.
+juce::String TrackNames (CScore* score)
+{
+    juce::String names;
+    if (score != nullptr)
+        for (const auto& t : score->GetFullScore().tracks)
+            names << t.GetName() << "\n";
+    return names;
+}
+} // namespace
+
 void CGraphicEditor::Refresh()
 {
     auto* score = LinearScore();
     shownScore = score;
+    shownNames = TrackNames (score);
     shownBars = score != nullptr ? score->bars.Count() : -1;
     shownTrack = score != nullptr ? score->current.track : -1;
     shownUndo = score != nullptr ? score->GetUndoIndex() + score->GetUndoCount() * 4096 : -1;
@@ -593,8 +607,12 @@ void CGraphicEditor::SyncInsertTool()
 
 void CGraphicEditor::timerCallback()
 {
-    if (! isShowing())
-        return;
+    if (isShowing())
+        FollowScore();
+}
+
+void CGraphicEditor::FollowScore()
+{
     if (ToolState().mode != shownMode)
     {
         shownMode = ToolState().mode;
@@ -602,7 +620,8 @@ void CGraphicEditor::timerCallback()
     }
     auto* score = LinearScore();
     const int undo = score != nullptr ? score->GetUndoIndex() + score->GetUndoCount() * 4096 : -1;
-    if (score != shownScore || (score != nullptr && (score->bars.Count() != shownBars || score->current.track != shownTrack)))
+    if (score != shownScore || (score != nullptr && (score->bars.Count() != shownBars || score->current.track != shownTrack))
+        || TrackNames (score) != shownNames)
         Refresh();
     else if (undo != shownUndo)
     {

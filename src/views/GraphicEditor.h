@@ -157,6 +157,9 @@ public:
     void SyncInsertTool();
     bool IsMixerShown() const;
     bool IsPlaying() const;
+    // What the timer does while the editor shows: the tool, the score's size, current
+    // track and track names, its undo steps and the play position followed.
+    void FollowScore();
 
     // The outer vertical scroll bar: the piano lane's rows in piano-roll view (first, as
     // the lanes' viewport reports to it while it is built).
@@ -174,6 +177,7 @@ private:
     void scrollBarMoved (juce::ScrollBar* bar, double start) override;
     const void* shownScore = nullptr;
     int shownBars = -1, shownTrack = -1, shownUndo = -1;
+    juce::String shownNames; // the track names the info panel's track list shows
     bool wasPlaying = false;
     int shownMode = -1;
 };

@@ -1388,3 +1388,13 @@ TEST_F (GraphicEditorTest, ANoteDrawnAcrossTheBarlineLeavesBothMeasuresWhole)
     EXPECT_EQ (test::ScoreXml (real), before);
     Model().shownScore = &score;
 }
+
+// A track renamed elsewhere shows its new name in the info panel's track list.
+TEST_F (GraphicEditorTest, ARenamedTrackShowsItsNameInTheTrackList)
+{
+    Open (2);
+    editor->Refresh();
+    score.tracks[1].SetName ("Cello");
+    editor->FollowScore();
+    EXPECT_EQ (editor->info.trackCombo.getItemText (1), "Cello");
+}
