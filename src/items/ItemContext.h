@@ -141,6 +141,8 @@ public:
     virtual int GetStaffType() const { return 0; } // 3 percussion, 4 tablature
     // Whether a tablature staff draws the rhythm of its notes (stems, flags, beams).
     virtual bool ShowsTabRhythms() const { return true; }
+    // Whether a tablature staff draws its fret numbers without the box that clears the string.
+    virtual bool TabNumbersTransparent() const { return false; }
     virtual int GetSlashSPos() const { return 0; } // staff position of rhythmic slash heads
     virtual int GetStaffLeftX() const { return 0; }
     virtual int GetStaffLines() const { return 5; }

@@ -493,8 +493,8 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
         const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
         if (h.IsFret())
         {
-            // A tablature head is its fret number on a cleared box, centred on its string's
-            // line. The number fits between the strings: a font that would make it taller
+            // A tablature head is its fret number on a cleared box (unless the track draws
+            // its numbers transparent), centred on its string's line. The number fits between the strings: a font that would make it taller
             // than most of the space between two strings is made smaller, so that the
             // numbers of neighbouring strings keep apart.
             const TFontDesc font = f.GetTabFont();
@@ -515,7 +515,8 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
             }
             const int tw = artist.GetTextWidth (fret);
             const int left = x + w / 2 - tw / 2;
-            artist.FillBackgroundRect (Rect (left - 2, y - space / 2, tw + 4, space));
+            if (!ctx.TabNumbersTransparent())
+                artist.FillBackgroundRect (Rect (left - 2, y - space / 2, tw + 4, space));
             const float baseline = ink.isEmpty() ? (float) (y + space * 2 / 5) : std::round ((float) y - ink.getCentreY());
             artist.DrawText ((float) left, baseline, fret);
             artist.PopFont();

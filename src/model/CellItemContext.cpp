@@ -242,6 +242,11 @@ bool CCellItemContext::ShowsTabRhythms() const
     return track == nullptr || (track->tabFlags & CTrack::kTabRhythms) != 0;
 }
 
+bool CCellItemContext::TabNumbersTransparent() const
+{
+    return track != nullptr && (track->tabFlags & CTrack::kTransparentTab) != 0;
+}
+
 int CCellItemContext::GetSlashSPos() const
 {
     return staff != nullptr ? (int) staff->slashSPos : CItemContext::GetSlashSPos();

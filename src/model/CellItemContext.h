@@ -46,6 +46,7 @@ public:
     int GetStaffType() const override;
     float GetExactSpaceSize() const override;
     bool ShowsTabRhythms() const override;
+    bool TabNumbersTransparent() const override;
     int GetSlashSPos() const override;
     int GetStaffLeftX() const override;
     bool ShowsKeySig() const override;

@@ -264,7 +264,7 @@ public:
     static constexpr uint8_t kDrawLegers = 0x01, kDrawClefs = 0x02, kDrawMeters = 0x04, kDrawKeySigs = 0x08,
                              kDrawBarline = 0x10, kDrawFillRests = 0x20, kDrawFlatBeams = 0x40,
                              kHideSingleClefs = 0x80;
-    static constexpr uint8_t kStemsOutsideStaff = 0x01, kTabRhythms = 0x04;
+    static constexpr uint8_t kStemsOutsideStaff = 0x01, kTransparentTab = 0x02, kTabRhythms = 0x04;
     static constexpr uint8_t kShowTuning = 0x08; // the first system writes the string tuning
     void SetTrackType (int type, int clef, int transposingClef, bool update);
     int GetNumStaves() const;

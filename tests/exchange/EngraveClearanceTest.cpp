@@ -14,6 +14,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "settings/FontTable.h"
+#include "support/RecordingArtist.h"
 
 #include <algorithm>
 #include <map>
@@ -320,3 +321,29 @@ TEST_F (EngraveClearance, FretsSharingAStringStandSideBySide)
             EXPECT_FALSE (shown[i].intersects (shown[j])) << "numbers " << i << " and " << j << " meet";
 }
 } // namespace
+
+// Fret numbers stand on a box that clears their string, unless the track draws them
+// transparent.
+TEST_F (EngraveClearance, TransparentTablatureNumbersDrawNoBox)
+{
+    std::string body = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                       "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>";
+    for (int string : { 2, 4 })
+        body += "<note><pitch><step>E</step><octave>3</octave></pitch><duration>2</duration><type>half</type>"
+                "<notations><technical><string>" + std::to_string (string) + "</string><fret>3</fret></technical></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const auto boxes = [this] (bool transparent)
+    {
+        auto& track = score->tracks[0];
+        track.tabFlags = (uint8_t) (transparent ? track.tabFlags | CTrack::kTransparentTab : track.tabFlags & ~CTrack::kTransparentTab);
+        RecordingArtist artist;
+        const ScopedCurrentArtist current (artist);
+        for (auto& page : score->pages)
+            page.Draw (artist);
+        return artist.calls ("FillBackgroundRect").size();
+    };
+    const auto opaque = boxes (false);
+    EXPECT_GE (opaque, 2u) << "a box under each fret number";
+    EXPECT_EQ (boxes (true), opaque - 2);
+}
