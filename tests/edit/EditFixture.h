@@ -3,6 +3,7 @@
 // systems on one page, a note in each cell), its contents as XML text for before/after
 // comparisons, and helpers to find and select items.
 
+#include "exchange/PartExtraction.h"
 #include "files/ScoreXml.h"
 #include "support/CheckedXmlOut.h"
 
@@ -129,5 +130,32 @@ protected:
         auto notes = Items (score, t, b, ItemType::kNote);
         return k < (int) notes.size() ? static_cast<CRawNote*> (notes[(size_t) k])->Head (0).pitch : -1;
     }
+};
+
+// An edit fixture whose full score shows the part view of part 1 (the fixture's second
+// track): `ShowPart` extracts it and makes it current at measure 1.
+class PartViewTest : public EditTest
+{
+protected:
+    void ShowPart()
+    {
+        score.InitParts();
+        ASSERT_GE (score.GetPartCount(), 2);
+        ASSERT_TRUE (ExtractParts (score, documents, 1));
+        part = documents.Get (1);
+        ASSERT_NE (part, nullptr);
+        score.SetShownPart (1);
+        part->MakeCurrent();
+        part->SetCurrent (0, 1, 0);
+    }
+    void TearDown() override
+    {
+        score.ClearUndoList();
+        score.MakeCurrent();
+        documents.Free();
+        EditTest::TearDown();
+    }
+    CPartDocuments documents;
+    CScore* part = nullptr;
 };
 } // namespace kantorel::test

@@ -21,7 +21,7 @@ namespace
 {
 // The full score's first track has two notes of one pitch in measure 1 with a slur, a
 // tie and a bracketed triplet over them; the part view of that track is shown.
-class PartViewSpanDrag : public EditTest
+class PartViewSpanDrag : public PartViewTest
 {
 protected:
     void SetUp() override
@@ -85,24 +85,10 @@ protected:
             ASSERT_NE (other->AddItem (bend), nullptr);
         }
         score.Relayout();
-        score.InitParts();
-        ASSERT_GE (score.GetPartCount(), 2);
-        ASSERT_TRUE (ExtractParts (score, documents, 1));
-        part = documents.Get (1);
-        ASSERT_NE (part, nullptr);
-        score.SetShownPart (1);
-        part->MakeCurrent();
-        part->SetCurrent (0, 1, 0);
+        ASSERT_NO_FATAL_FAILURE (ShowPart());
         ASSERT_EQ (part->GetMainTrackIndex (0), kTrack);
         for (int type : { ItemType::kSlur, ItemType::kTie, ItemType::kTuplet })
             ASSERT_EQ (Items (*part, 0, 1, type).size(), 1u) << type;
-    }
-    void TearDown() override
-    {
-        score.ClearUndoList();
-        score.MakeCurrent();
-        documents.Free();
-        EditTest::TearDown();
     }
     static CTieType& Span (CScore& s, int t, int type)
     {
@@ -116,8 +102,6 @@ protected:
         return { p, p + n };
     }
     static constexpr int kTrack = 0; // the part's only track
-    CPartDocuments documents;
-    CScore* part = nullptr;
 };
 
 // A drag in the part view moves what the part draws through the part offsets alone: the

@@ -19,7 +19,7 @@ using namespace kantorel::test;
 namespace
 {
 // A part view of the fixture's second track, shown.
-class PartViewUndo : public EditTest
+class PartViewUndo : public PartViewTest
 {
 protected:
     void SetUp() override
@@ -27,24 +27,8 @@ protected:
         EditTest::SetUp();
         InstallMeasureCommandTasks (SetTaskMaker);
         InstallNoteCommandTasks (SetTaskMaker);
-        score.InitParts();
-        ASSERT_GE (score.GetPartCount(), 2);
-        ASSERT_TRUE (ExtractParts (score, documents, 1));
-        part = documents.Get (1);
-        ASSERT_NE (part, nullptr);
-        score.SetShownPart (1);
-        part->MakeCurrent();
-        part->SetCurrent (0, 1, 0);
+        ASSERT_NO_FATAL_FAILURE (ShowPart());
     }
-    void TearDown() override
-    {
-        score.ClearUndoList();
-        score.MakeCurrent();
-        documents.Free();
-        EditTest::TearDown();
-    }
-    CPartDocuments documents;
-    CScore* part = nullptr;
 };
 } // namespace
 
