@@ -18,6 +18,7 @@
 #include "model/ScoreViewer.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "util/CommandIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -509,7 +510,7 @@ void CBar::Edit (juce::Point<int> p)
     {
         score->SetCurrent (h.cell != nullptr ? h.cell->track : std::max (score->GetCurrent().track, 0), h.bar->GetIndex(), -1);
         score->current.item = h.item;
-        BarEditHooks().issueCommand (0x3310, -1);
+        BarEditHooks().issueCommand (cmd::EditNavigationMarker, -1);
         return;
     }
     // A measure number opens the measure-number editor on the measure pressed (whose
@@ -517,7 +518,7 @@ void CBar::Edit (juce::Point<int> p)
     if (h.kind == BarHitKind::kBarNumber && h.bar != nullptr && BarEditHooks().issueCommand)
     {
         score->SetCurrent (std::max (score->GetCurrent().track, 0), h.bar->GetIndex(), -1);
-        BarEditHooks().issueCommand (0x3300, -1);
+        BarEditHooks().issueCommand (cmd::EditMeasureNumber, -1);
         return;
     }
     if (h.item != nullptr && h.kind != BarHitKind::kStaffTop)
@@ -531,7 +532,7 @@ void CBar::Edit (juce::Point<int> p)
     if (h.kind == BarHitKind::kJump || h.kind == BarHitKind::kStartRepeat)
     {
         if (BarEditHooks().issueCommand)
-            BarEditHooks().issueCommand (0x330E, -1);
+            BarEditHooks().issueCommand (cmd::EditRepeat, -1);
     }
     else if (h.kind == BarHitKind::kHitPoint && BarEditHooks().editHitPoint)
         BarEditHooks().editHitPoint (h.index);
