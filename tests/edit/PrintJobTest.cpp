@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -221,6 +223,68 @@ TEST_F (PrintJobTest, WithoutASpoolerAPrinterJobFailsWithTheLibrarysReason)
     EXPECT_TRUE (result.getErrorMessage().startsWith ("The printer nowhere did not take the job: "))
         << result.getErrorMessage();
     EXPECT_EQ (spoolFiles(), before);
+    EXPECT_EQ (Render().current, &Render().screen);
+}
+
+// A job to a real spooler: scripts/with-cups starts a private scheduler whose queue
+// "kantorel-test" writes each job's data to a folder. Pages 2 to 3 go as one job and
+// leave one PDF of two pages there.
+TEST_F (PrintJobTest, AJobToTheTestSpoolerLeavesOnePdfOfTheChosenPages)
+{
+    const char* server = std::getenv ("KANTOREL_TEST_CUPS_SERVER");
+    const char* jobs = std::getenv ("KANTOREL_TEST_PRINT_DIR");
+    if (server == nullptr || jobs == nullptr)
+        GTEST_SKIP() << "no test spooler (scripts/with-cups starts one)";
+    // The client library keeps the server it was first told of: it is told of this one
+    // for the test and set back after it.
+    using TSetServer = void (*) (const char*);
+    void* cups = dlopen ("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (cups, nullptr);
+    const auto setServer = reinterpret_cast<TSetServer> (dlsym (cups, "cupsSetServer"));
+    ASSERT_NE (setServer, nullptr);
+    setenv ("CUPS_SERVER", server, 1);
+    setServer (server);
+    const struct TRestore
+    {
+        TSetServer set;
+        void* handle;
+        ~TRestore()
+        {
+            unsetenv ("CUPS_SERVER");
+            set (nullptr);
+            dlclose (handle);
+        }
+    } restore { setServer, cups };
+
+    bool listed = false;
+    for (const auto& d : platform::GetPrintDestinations())
+        listed = listed || d.name == "kantorel-test";
+    ASSERT_TRUE (listed);
+    const juce::File jobFolder { juce::String (juce::CharPointer_UTF8 (jobs)) };
+    const auto pdfs = [&jobFolder] { return jobFolder.findChildFiles (juce::File::findFiles, false, "job-*.pdf"); };
+    const int before = pdfs().size();
+
+    auto settings = DefaultPrintSettings (score);
+    settings.destination = "kantorel-test";
+    settings.firstPage = 2;
+    settings.lastPage = 3;
+    const auto result = RunPrintJob (score, settings, "Spooled");
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    // The scheduler hands the job to its backend soon after taking it.
+    for (int i = 0; i < 200 && pdfs().size() == before; ++i)
+        juce::Thread::sleep (50);
+    const auto written = pdfs();
+    ASSERT_EQ (written.size(), before + 1);
+    juce::File job;
+    for (const auto& f : written)
+        if (job == juce::File() || f.getLastModificationTime() > job.getLastModificationTime())
+            job = f;
+    const auto bytes = Bytes (job);
+    EXPECT_EQ (bytes.substr (0, 5), "%PDF-");
+    int pages = 0;
+    for (size_t at = bytes.find ("/Type /Page"); at != std::string::npos; at = bytes.find ("/Type /Page", at + 1))
+        pages += bytes.compare (at, 12, "/Type /Pages") != 0 ? 1 : 0;
+    EXPECT_EQ (pages, 2);
     EXPECT_EQ (Render().current, &Render().screen);
 }
 
