@@ -1,35 +1,11 @@
 #include "platform/VideoSource.h"
 
+#include "platform/FfmpegVideo.h"
+
 #include <sys/stat.h>
 
 namespace kantorel::platform
 {
-namespace
-{
-// The source of a build without a video decoder: nothing opens.
-class CNoVideoSource : public IVideoSource
-{
-public:
-    bool Open (const juce::File&, juce::String& why) override
-    {
-        why = "This build has no video decoder.";
-        return false;
-    }
-    void Close() override {}
-    bool IsLoaded() const override { return false; }
-    juce::Rectangle<int> NativeSize() const override { return {}; }
-    double Duration() const override { return 0; }
-    double Position() const override { return 0; }
-    void Seek (double) override {}
-    void Play() override {}
-    void Pause() override {}
-    bool IsPlaying() const override { return false; }
-    void SetVolume (double) override {}
-    double Volume() const override { return 0; }
-    juce::Image CurrentFrame() override { return {}; }
-};
-} // namespace
-
 VideoSourceState& VideoSources()
 {
     static VideoSourceState state;
@@ -41,7 +17,7 @@ std::unique_ptr<IVideoSource> CreateVideoSource()
     if (auto& make = VideoSources().factory)
         if (auto made = make())
             return made;
-    return std::make_unique<CNoVideoSource>();
+    return CreateFfmpegVideoSource();
 }
 
 bool IsOpenableMediaFile (const juce::File& file, juce::String& why)

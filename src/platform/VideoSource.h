@@ -1,8 +1,7 @@
 #pragma once
 // A video (or audio) file played for the video window: its frames as images, its own
-// size and duration, play, pause, seek and a linear volume. The platform's decoder is
-// made by CreateVideoSource; this build has none (the video libraries are not part of
-// it), so opening says so, and tests and a later decoder put theirs in through the hook.
+// size and duration, play, pause, seek and a linear volume. CreateVideoSource makes the
+// build's decoder (platform/FfmpegVideo.h) unless tests put theirs in through the hook.
 // Only a local regular file is ever opened: no address, folder, pipe or device.
 
 #include <juce_graphics/juce_graphics.h>
@@ -43,7 +42,7 @@ bool IsOpenableMediaFile (const juce::File& file, juce::String& why);
 
 struct VideoSourceState
 {
-    // Makes the decoder; empty: the build's own (none: every open fails with a reason).
+    // Makes the decoder; empty: the build's own.
     std::function<std::unique_ptr<IVideoSource>()> factory;
     void Reset() { *this = VideoSourceState{}; }
 };

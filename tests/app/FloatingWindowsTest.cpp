@@ -13,6 +13,8 @@
 #include "util/CommandIds.h"
 
 #include "support/Screenshots.h"
+#include "support/TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -246,6 +248,42 @@ TEST_F (FloatingWindowsTest, TheTimerAppliesThePlaybacksRequests)
     EXPECT_EQ (t.GetVolumePercent(), 0);
 }
 
+// The window with the build's own decoder on a real clip: it opens at the clip's size,
+// follows the clock's seek, start and stop requests, and shows the frame of its time.
+TEST_F (FloatingWindowsTest, TheBuildsDecoderPlaysARealClipAtTheClocksRequests)
+{
+    DestroyFloatingWindows();
+    platform::VideoSources().Reset();
+    CreateFloatingWindows();
+    InstallFloatingWindows();
+    auto& t = Transport();
+    t.showMessage = [] (const juce::String& title, const juce::String& text) { ADD_FAILURE() << title << ": " << text; };
+    ASSERT_TRUE (t.OpenVideo (test::fixture ("video/ramp.avi")));
+    auto& display = FloatingWindows().video->view->display;
+    ASSERT_TRUE (display.IsLoaded());
+    EXPECT_EQ (display.source->NativeSize(), juce::Rectangle<int> (64, 48));
+    auto& clock = PlaybackClock();
+    clock.videoSeekRequest = 1.0;
+    t.Step();
+    EXPECT_DOUBLE_EQ (display.source->Position(), 1.0);
+    juce::Image frame;
+    for (int i = 0; i < 500 && ! frame.isValid(); ++i, juce::Thread::sleep (10))
+        frame = display.source->CurrentFrame();
+    ASSERT_TRUE (frame.isValid());
+    EXPECT_NEAR (frame.getPixelAt (32, 24).getRed(), 125, 20); // the sixth of ten frames
+
+    clock.videoStartRequest = true;
+    t.Step();
+    EXPECT_TRUE (display.source->IsPlaying());
+    juce::Thread::sleep (150);
+    clock.videoStopRequest = true;
+    t.Step();
+    EXPECT_FALSE (display.source->IsPlaying());
+    EXPECT_GT (display.source->Position(), 1.1);
+    t.CloseVideo();
+    EXPECT_FALSE (display.IsLoaded());
+}
+
 TEST (MediaPaths, OnlyLocalRegularFilesOpen)
 {
     juce::TemporaryFile file (".mp4");
@@ -264,7 +302,7 @@ TEST (MediaPaths, OnlyLocalRegularFilesOpen)
         EXPECT_TRUE (why.isNotEmpty());
     }
     folder.getFile().deleteRecursively();
-    // The build's own source opens nothing and says why.
+    // The build's own decoder refuses a file that holds no media, and says why.
     auto none = platform::CreateVideoSource();
     EXPECT_FALSE (none->Open (file.getFile(), why));
     EXPECT_TRUE (why.isNotEmpty());
