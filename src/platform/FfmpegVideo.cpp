@@ -124,7 +124,14 @@ public:
     double Position() const override
     {
         const std::lock_guard<std::mutex> lock (clockMutex);
-        return ClockAt (NowSeconds());
+        const double t = ClockAt (NowSeconds());
+        // Playing stops at the end of the file.
+        if (playing && duration > 0 && t >= duration)
+        {
+            basePosition = duration;
+            playing = false;
+        }
+        return t;
     }
 
     void Seek (double seconds) override
@@ -166,7 +173,11 @@ public:
         playing = false;
     }
 
-    bool IsPlaying() const override { return playing; }
+    bool IsPlaying() const override
+    {
+        Position();
+        return playing;
+    }
     void SetVolume (double v) override { volume = std::clamp (v, 0.0, 1.0); }
     double Volume() const override { return volume; }
 
@@ -338,11 +349,13 @@ private:
     int stream = -1;
     double timeBase = 0, duration = 0, startTime = 0;
     juce::Rectangle<int> size;
-    std::atomic<bool> loaded { false }, playing { false };
+    std::atomic<bool> loaded { false };
+    mutable std::atomic<bool> playing { false };
     std::atomic<double> volume { 1.0 };
 
     mutable std::mutex clockMutex;
-    double basePosition = 0, baseTime = 0;
+    mutable double basePosition = 0;
+    double baseTime = 0;
 
     std::mutex mutex; // the queue, the shown frame, seek and quit requests
     std::condition_variable wake;

@@ -86,6 +86,12 @@ TEST (VideoSource, PlayRunsTheClockAndPauseHoldsIt)
     EXPECT_GE (RedOf (frame), 25 - 20); // a later frame than the first
     juce::Thread::sleep (100);
     EXPECT_EQ (source->Position(), held);
+    // Played to the end, it stops there.
+    source->Seek (1.9);
+    source->Play();
+    juce::Thread::sleep (250);
+    EXPECT_FALSE (source->IsPlaying());
+    EXPECT_DOUBLE_EQ (source->Position(), 2.0);
     source->SetVolume (1.7);
     EXPECT_EQ (source->Volume(), 1.0);
 }
