@@ -49,8 +49,27 @@ public:
         // The libraries' notes on damaged streams go nowhere: a failure is reported here.
         static const bool quiet = [] { av_log_set_level (AV_LOG_FATAL); return true; }();
         (void) quiet;
+        // The file alone is read: no other protocol, and no container that names other
+        // files or addresses to read (playlists, concatenation lists, manifests).
+        const auto path = file.getFullPathName();
+        const AVInputFormat* kind = ProbeKind (path);
+        if (kind == nullptr)
+        {
+            why = "The file " + file.getFileName() + " is not a video or sound file this program can read.";
+            return false;
+        }
+        if (NamesOtherFiles (kind->name))
+        {
+            why = "The file " + file.getFileName() + " is a list of other media (" + juce::String (kind->name)
+                  + "), which this program does not open.";
+            return false;
+        }
+        AVDictionary* options = nullptr;
+        av_dict_set (&options, "protocol_whitelist", "file", 0);
         AVFormatContext* opened = nullptr;
-        if (avformat_open_input (&opened, file.getFullPathName().toRawUTF8(), nullptr, nullptr) < 0)
+        const int result = avformat_open_input (&opened, path.toRawUTF8(), kind, &options);
+        av_dict_free (&options);
+        if (result < 0)
         {
             why = "The file " + file.getFileName() + " is not a video or sound file this program can read.";
             return false;
@@ -203,6 +222,35 @@ public:
     }
 
 private:
+    // The container of the file, from its first bytes and its name; null when unknown.
+    static const AVInputFormat* ProbeKind (const juce::String& path)
+    {
+        AVDictionary* options = nullptr;
+        av_dict_set (&options, "protocol_whitelist", "file", 0);
+        AVIOContext* io = nullptr;
+        const int opened = avio_open2 (&io, ("file:" + path).toRawUTF8(), AVIO_FLAG_READ, nullptr, &options);
+        av_dict_free (&options);
+        if (opened < 0 || io == nullptr)
+            return nullptr;
+        const AVInputFormat* kind = nullptr;
+        if (av_probe_input_buffer2 (io, &kind, path.toRawUTF8(), nullptr, 0, 0) < 0)
+            kind = nullptr;
+        avio_closep (&io);
+        return kind;
+    }
+
+    // Containers whose reading opens further files or addresses that they name.
+    static bool NamesOtherFiles (const char* name)
+    {
+        static const char* const kinds[] = { "concat", "hls", "applehttp", "dash", "webm_dash_manifest",
+                                             "imf", "sdp", "rtsp", "rtp", "image2", "image2pipe" };
+        const juce::StringArray names = juce::StringArray::fromTokens (juce::String (name), ",", "");
+        for (const auto* k : kinds)
+            if (names.contains (k))
+                return true;
+        return false;
+    }
+
     bool Fail (juce::String& why, const juce::String& reason)
     {
         why = reason;

@@ -125,3 +125,29 @@ TEST (VideoSource, FilesThatAreNoMediaAreRefusedWithTheReason)
         EXPECT_FALSE (source->CurrentFrame().isValid());
     }
 }
+
+// Playlists and concatenation lists name other files or addresses: they are refused, so a
+// media file cannot make the program read anything but itself.
+TEST (VideoSource, ListsOfOtherMediaAreNotOpened)
+{
+    const auto clip = test::fixture ("video/ramp.avi").getFullPathName();
+    const struct
+    {
+        const char* extension;
+        juce::String text;
+    } cases[] = {
+        { ".m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nfile://" + clip + "\n#EXT-X-ENDLIST\n" },
+        { ".ffconcat", "ffconcat version 1.0\nfile '" + clip + "'\n" },
+        { ".sdp", "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=x\nc=IN IP4 127.0.0.1\nt=0 0\nm=video 5004 RTP/AVP 96\n" },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::TemporaryFile list (c.extension);
+        ASSERT_TRUE (list.getFile().replaceWithText (c.text));
+        auto source = platform::CreateVideoSource();
+        juce::String why;
+        EXPECT_FALSE (source->Open (list.getFile(), why)) << c.extension;
+        EXPECT_TRUE (why.isNotEmpty()) << c.extension;
+        EXPECT_FALSE (source->IsLoaded()) << c.extension;
+    }
+}
