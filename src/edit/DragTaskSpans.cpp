@@ -1,10 +1,11 @@
-// The re-anchoring of a dropped slur, bend or horizontal bracket: its ends go to the nearest
-// notes of its staff and voice, in the cells under the dropped anchors.
+// The re-anchoring of a dropped slur, bend, barre or group: its ends go to the nearest notes
+// of its staff and voice, in the cells under the dropped anchors.
 
 #include "edit/DragTask.h"
 
 #include "edit/EditState.h"
 #include "items/ItemOps.h"
+#include "items/Barre.h"
 #include "items/Bend.h"
 #include "items/Group.h"
 #include "items/ItemTypes.h"
@@ -93,9 +94,8 @@ int OffsetReaching (int x, int estimate, XOf xOf)
 
 bool ReanchorsOnDrop (const CBarItem& item)
 {
-    return item.type == ItemType::kSlur
-           || (item.type == ItemType::kBend && static_cast<const CBend&> (item).bendKind != CBend::kSlide)
-           || (item.type == ItemType::kGroup && static_cast<const CGroup&> (item).bendKind == CGroup::kHorizontalBracket);
+    return item.type == ItemType::kSlur || item.type == ItemType::kBarre || item.type == ItemType::kGroup
+           || (item.type == ItemType::kBend && static_cast<const CBend&> (item).bendKind != CBend::kSlide);
 }
 
 bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint first, TPoint last)
@@ -142,8 +142,19 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
         endBar = endCell->GetIndex();
         endSlot = endNote->Ops().GetSlot (*endNote);
     }
+    // A brace and a vertical bracket end on their start's vertical line.
+    const bool endAtStart = type == ItemType::kGroup
+                            && (static_cast<const CGroup&> (*spanner).bendKind == CGroup::kBrace
+                                || static_cast<const CGroup&> (*spanner).bendKind == CGroup::kVerticalBracket);
+    if (endAtStart)
+    {
+        endNote = nullptr;
+        endCell = nullptr;
+        endBar = startBar;
+        endSlot = newSlot;
+    }
     // An end before the start leaves the item where the drop put it.
-    if (endBar < startBar || (endBar == startBar && endSlot <= newSlot))
+    else if (endBar < startBar || (endBar == startBar && endSlot <= newSlot))
         return false;
 
     // Every cell whose records change is saved before the first change.
@@ -177,8 +188,8 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     const int startH = OffsetReaching (start.x, at.FromUnits (start.x - startX),
                                        [&] (int o) { return startX + at.ToUnits (o); });
     const int span = endBar - startBar;
-    const int endH = endNote == nullptr
-                         ? spanner->endHOffset
+    const int endH = endAtStart          ? startH
+                     : endNote == nullptr ? spanner->endHOffset
                          : OffsetReaching (end.x, at.FromUnits (end.x - at.GetSpanEndX (span, endSlot, 0)),
                                            [&] (int o) { return at.GetSpanEndX (span, endSlot, o); });
     // A bend's change points count their slots from its start: where each lies now.
