@@ -1188,17 +1188,22 @@ protected:
         if (GetParam().type == ItemType::kGroup)
             static_cast<CGroup&> (Item()).GetBounds (box, context);
         const TPoint s = Start();
-        for (int dy = -40; dy <= 40; ++dy)
-            for (int dx = -4; dx <= 20; ++dx)
+        // From the middle of the zone outwards; the pane point lies one unit right of and
+        // below the drawing point.
+        const int y0 = GetParam().type == ItemType::kGroup && GetParam().kind < 2 ? box.getCentreY() : s.y;
+        for (int k = 0; k <= 80; ++k)
+            for (int dx = 0; dx <= 24; ++dx)
             {
-                const TPoint p (s.x + dx, (GetParam().type == ItemType::kGroup && GetParam().kind < 2 ? box.getCentreY() : s.y) + dy);
+                const int dy = k % 2 == 0 ? k / 2 : -(k + 1) / 2;
+                const TPoint p (s.x + dx - 4, y0 + dy);
                 const THit h = GetParam().type == ItemType::kBarre ? static_cast<CBarre&> (Item()).HitBounds (p, context)
                                                                    : static_cast<CGroup&> (Item()).HitBounds (p, context);
                 if (! h.met || h.part != 0)
                     continue;
-                pane.ClassifyHit (p);
+                const auto at = p + TPoint (1, 1);
+                pane.ClassifyHit (at);
                 if (pane.GetHitKind() == CPagePane::kHitItem && EditState().pressBarItem == &Item())
-                    return p;
+                    return at;
             }
         return s;
     }
