@@ -115,6 +115,29 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     const bool notesOnly = type != ItemType::kSlur;
     const TStaffVoice startPair { spanner->GetStartStaff(), spanner->GetVoice() };
     const TStaffVoice endPair { spanner->GetEndStaff(), spanner->GetVoice() };
+    // A drag that moved an end's slot past its measure (a group's) counts 1024 slots a
+    // measure: an end drawn beyond the measure drops in the measure the slot counts into.
+    const auto* staff = line->GetStaff (track);
+    const auto carried = [&s, track, staff] (int bar, int slot, int hOffset, int& x)
+    {
+        if ((slot >= 0 && slot <= 1024) || bar < 0 || bar >= s.bars.Count())
+            return;
+        if (slot < 0 && (bar == 0 || x > GetBarSlotArea (s.bars[bar - 1], staff).right))
+            return;
+        if (slot > 1024 && (bar + 1 >= s.bars.Count() || x < GetBarSlotArea (s.bars[bar + 1], staff).left))
+            return;
+        for (; slot < 0 && bar > 0; --bar)
+            slot += 1024;
+        for (; slot > 1024 && bar + 1 < s.bars.Count(); ++bar)
+            slot -= 1024;
+        if (auto* c = s.GetTrkBar (track, bar); c != nullptr && c->HasBuffer())
+        {
+            const CCellItemContext there (CCellItemContext::PlacesOf (*c));
+            x = there.SlotToX (std::clamp (slot, 0, 1024)) + there.ToUnits (hOffset);
+        }
+    };
+    carried (oldBar, spanner->slot, spanner->startHOffset, start.x);
+    carried (oldBar + std::max<int> (spanner->endBar, 0), spanner->endSlot, spanner->endHOffset, end.x);
 
     int startBar = -1, startSlot = 0;
     if (! PlaceInLine (s, *line, track, start.x, startBar, startSlot))

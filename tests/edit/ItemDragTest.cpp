@@ -1247,3 +1247,44 @@ INSTANTIATE_TEST_SUITE_P (BarresAndGroups, StartDragReanchorTest,
                                              TStartDragCase { "VerticalBracket", ItemType::kGroup, CGroup::kVerticalBracket }),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
+
+namespace
+{
+// Dropped on the note of the measure before, the start moves into that measure's cell
+// where it was dropped, and the end stays on its note (a measure on).
+TEST_P (StartDragReanchorTest, TheStartDroppedIntoTheMeasureBeforeMovesIntoItsCell)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    auto& first = *static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote).at (0));
+    const int firstSlot = first.slot;
+    const auto from = StartHandle();
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &Item()) << "the press is on the start handle";
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    const auto to = from + juce::Point<int> (BarSlotToX (score.bars[0], firstSlot) - NoteX (1), 0);
+    const TPoint aimed = Start() + TPoint (to.x - from.x, 0);
+    pane.mouseDown (At (pane, from, mods, from));
+    for (int k = 1; k <= 4; ++k)
+        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    pane.mouseUp (At (pane, to, {}, from));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_TRUE (Items (score, 0, 1, GetParam().type).empty());
+    ASSERT_EQ (Items (score, 0, 0, GetParam().type).size(), 1u);
+    const auto& moved = *static_cast<CBend*> (Items (score, 0, 0, GetParam().type)[0]);
+    EXPECT_EQ (moved.slot, firstSlot);
+    if (GetParam().kind == CGroup::kBrace || GetParam().kind == CGroup::kVerticalBracket)
+        EXPECT_EQ (moved.endSlot, moved.slot) << "the end stays on the start's line";
+    else
+    {
+        EXPECT_EQ (moved.endBar, 1);
+        EXPECT_EQ (moved.endSlot, Notes()[2]->slot);
+    }
+    TPoint start, end;
+    moved.GetAnchorPoints (start, end, CCellItemContext (*score.GetTrkBar (0, 0)));
+    EXPECT_NEAR (start.x, aimed.x, 3) << "the start lies where it was dropped";
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
