@@ -487,7 +487,8 @@ void CDragTask::OnRelease (TGesture& g)
     const CCellItemContext context (GesturePlaces (g, score));
     auto c = StepContext();
     c.moved = g.moved;
-    // A slur or bend the drop re-places goes to the notes nearest its dropped ends.
+    // A slur, bend, barre or group the drop re-places goes to the notes nearest its
+    // dropped ends.
     const bool reanchor = cellItem && g.cell != nullptr && ReanchorsOnDrop (*g.item)
                           && g.cell->Items().Contains (g.item)
                           && static_cast<const CTieType&> (*g.item).DropReplaces (c, context);
@@ -502,9 +503,9 @@ void CDragTask::OnRelease (TGesture& g)
         if (count >= 2)
             ReanchorSpan (g, start, end, shape[0], shape[count - 1]);
     }
-    // A slur's or bend's drag moved its offsets, and the drop has put it on its notes; a
-    // pedal's handle drag moved one end only: each stays in its cell, the start where the
-    // drag left it. Other items go into the cell under the pointer, except in a part view,
+    // A slur's, bend's, barre's or group's drag moved its offsets, and the drop has put it
+    // on its notes; a pedal's handle drag moved one end only: each stays in its cell, the
+    // start where the drag left it. Other items go into the cell under the pointer, except in a part view,
     // where a drag changes the part offsets only and the item keeps its cell.
     const bool placed = ReanchorsOnDrop (*g.item) || (g.item->type == ItemType::kPedal && c.hit.part != kWholeItem);
     const bool partView = score != nullptr && score->fullScore != nullptr && score->fullScore != score;
@@ -522,23 +523,25 @@ void CDragTask::CopyPartOffsetsToFullScore (TGesture& g)
         ThrowTaskMemoryError();
 }
 
-bool CDragTask::CopyItemPartOffsetsToFullScore (CTrkBar& partCell, const CBarItem& dragged)
+bool CopyPartOffsetsToFullScore (CScore& part, CTrkBar& partCell, const CBarItem& item, CScoreTask& step,
+                                 TFullScoreTwin& out)
 {
-    if (twin == nullptr || score == nullptr || score->fullScore == nullptr)
+    out = {};
+    if (part.fullScore == nullptr || part.fullScore == &part)
         return true;
-    auto& full = *score->fullScore;
-    const int t = score->GetMainTrackIndex (partCell.track), b = partCell.GetIndex();
+    auto& full = *part.fullScore;
+    const int t = part.GetMainTrackIndex (partCell.track), b = partCell.GetIndex();
     auto* cell = full.GetTrkBar (t, b);
     if (t < 0 || cell == nullptr || ! cell->HasBuffer())
         return true;
     // The full score's item is the one at the same place among the cell's items of the
-    // dragged item's type, clock and voice.
-    const auto same = [&dragged] (const CBarItem& i)
-    { return i.type == dragged.type && i.clock == dragged.clock && i.GetVoice() == dragged.GetVoice(); };
+    // item's type, clock and voice.
+    const auto same = [&item] (const CBarItem& i)
+    { return i.type == item.type && i.clock == item.clock && i.GetVoice() == item.GetVoice(); };
     int nth = 0;
-    for (auto* i = partCell.Items().FirstLive(); i != nullptr && i != &dragged; i = partCell.Items().NextLive (i))
+    for (auto* i = partCell.Items().FirstLive(); i != nullptr && i != &item; i = partCell.Items().NextLive (i))
         nth += same (*i) ? 1 : 0;
-    if (! twin->SaveTrackBar (t, b))
+    if (! step.SaveTrackBar (t, b))
         return false;
     const int n = nth;
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
@@ -546,12 +549,22 @@ bool CDragTask::CopyItemPartOffsetsToFullScore (CTrkBar& partCell, const CBarIte
         {
             const std::vector<uint8_t> before (reinterpret_cast<const uint8_t*> (i),
                                                reinterpret_cast<const uint8_t*> (i) + i->size);
-            i->Ops().CopyPartOffsets (*i, &dragged);
-            const bool changed = std::memcmp (before.data(), i, before.size()) != 0;
-            if (auto* keep = dynamic_cast<CPartViewTwin*> (twin.get()); keep != nullptr && changed)
-                keep->Keep (t, b, *i, n);
+            i->Ops().CopyPartOffsets (*i, &item);
+            out = { t, b, n, i, std::memcmp (before.data(), i, before.size()) != 0 };
             return true;
         }
+    return true;
+}
+
+bool CDragTask::CopyItemPartOffsetsToFullScore (CTrkBar& partCell, const CBarItem& dragged)
+{
+    if (twin == nullptr || score == nullptr || score->fullScore == nullptr)
+        return true;
+    TFullScoreTwin found;
+    if (! kantorel::CopyPartOffsetsToFullScore (*score, partCell, dragged, *twin, found))
+        return false;
+    if (auto* keep = dynamic_cast<CPartViewTwin*> (twin.get()); keep != nullptr && found.changed)
+        keep->Keep (found.track, found.bar, *found.item, found.nth);
     return true;
 }
 

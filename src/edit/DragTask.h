@@ -159,8 +159,24 @@ private:
 juce::Point<int> PaneToDrawing (juce::Point<int> p);
 
 // Whether a drop that re-places the item also takes it to the nearest notes: slurs, bends
-// other than slides and horizontal brackets.
+// other than slides, barres and groups.
 bool ReanchorsOnDrop (const CBarItem& item);
+
+// The full score's item that an item of a part view's cell stands for: the nth live item
+// of the full score's cell with the item's type, clock and voice.
+struct TFullScoreTwin
+{
+    int track = -1, bar = -1, nth = 0;
+    CBarItem* item = nullptr;
+    bool changed = false; // whether it took changed part offsets
+};
+// Gives that item the part offsets of `item`, the full score's cell saved in `step` (a
+// task on the full score) first. False when the save failed.
+bool CopyPartOffsetsToFullScore (CScore& part, CTrkBar& partCell, const CBarItem& item, CScoreTask& step,
+                                 TFullScoreTwin& out);
+// While a task of one of a full score's part views runs through the undo list: the full
+// score's step that saves what the task changes there; else null.
+CScoreTask* RunningPartViewStep (CScore& score);
 
 // Registers the edit framework's drag tasks as the items' drag-task maker (at start-up).
 void InstallDragTasks();

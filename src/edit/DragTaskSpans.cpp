@@ -1,10 +1,11 @@
-// The re-anchoring of a dropped slur, bend or horizontal bracket: its ends go to the nearest
-// notes of its staff and voice, in the cells under the dropped anchors.
+// The re-anchoring of a dropped slur, bend, barre or group: its ends go to the nearest notes
+// of its staff and voice, in the cells under the dropped anchors.
 
 #include "edit/DragTask.h"
 
 #include "edit/EditState.h"
 #include "items/ItemOps.h"
+#include "items/Barre.h"
 #include "items/Bend.h"
 #include "items/Group.h"
 #include "items/ItemTypes.h"
@@ -93,9 +94,8 @@ int OffsetReaching (int x, int estimate, XOf xOf)
 
 bool ReanchorsOnDrop (const CBarItem& item)
 {
-    return item.type == ItemType::kSlur
-           || (item.type == ItemType::kBend && static_cast<const CBend&> (item).bendKind != CBend::kSlide)
-           || (item.type == ItemType::kGroup && static_cast<const CGroup&> (item).bendKind == CGroup::kHorizontalBracket);
+    return item.type == ItemType::kSlur || item.type == ItemType::kBarre || item.type == ItemType::kGroup
+           || (item.type == ItemType::kBend && static_cast<const CBend&> (item).bendKind != CBend::kSlide);
 }
 
 bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint first, TPoint last)
@@ -115,6 +115,29 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     const bool notesOnly = type != ItemType::kSlur;
     const TStaffVoice startPair { spanner->GetStartStaff(), spanner->GetVoice() };
     const TStaffVoice endPair { spanner->GetEndStaff(), spanner->GetVoice() };
+    // A drag that moved an end's slot past its measure (a group's) counts 1024 slots a
+    // measure: an end drawn beyond the measure drops in the measure the slot counts into.
+    const auto* staff = line->GetStaff (track);
+    const auto carried = [&s, track, staff] (int bar, int slot, int hOffset, int& x)
+    {
+        if ((slot >= 0 && slot <= 1024) || bar < 0 || bar >= s.bars.Count())
+            return;
+        if (slot < 0 && (bar == 0 || x > GetBarSlotArea (s.bars[bar - 1], staff).right))
+            return;
+        if (slot > 1024 && (bar + 1 >= s.bars.Count() || x < GetBarSlotArea (s.bars[bar + 1], staff).left))
+            return;
+        for (; slot < 0 && bar > 0; --bar)
+            slot += 1024;
+        for (; slot > 1024 && bar + 1 < s.bars.Count(); ++bar)
+            slot -= 1024;
+        if (auto* c = s.GetTrkBar (track, bar); c != nullptr && c->HasBuffer())
+        {
+            const CCellItemContext there (CCellItemContext::PlacesOf (*c));
+            x = there.SlotToX (std::clamp (slot, 0, 1024)) + there.ToUnits (hOffset);
+        }
+    };
+    carried (oldBar, spanner->slot, spanner->startHOffset, start.x);
+    carried (oldBar + std::max<int> (spanner->endBar, 0), spanner->endSlot, spanner->endHOffset, end.x);
 
     int startBar = -1, startSlot = 0;
     if (! PlaceInLine (s, *line, track, start.x, startBar, startSlot))
@@ -142,8 +165,19 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
         endBar = endCell->GetIndex();
         endSlot = endNote->Ops().GetSlot (*endNote);
     }
+    // A brace and a vertical bracket end on their start's vertical line.
+    const bool endAtStart = type == ItemType::kGroup
+                            && (static_cast<const CGroup&> (*spanner).bendKind == CGroup::kBrace
+                                || static_cast<const CGroup&> (*spanner).bendKind == CGroup::kVerticalBracket);
+    if (endAtStart)
+    {
+        endNote = nullptr;
+        endCell = nullptr;
+        endBar = startBar;
+        endSlot = newSlot;
+    }
     // An end before the start leaves the item where the drop put it.
-    if (endBar < startBar || (endBar == startBar && endSlot <= newSlot))
+    else if (endBar < startBar || (endBar == startBar && endSlot <= newSlot))
         return false;
 
     // Every cell whose records change is saved before the first change.
@@ -177,8 +211,8 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     const int startH = OffsetReaching (start.x, at.FromUnits (start.x - startX),
                                        [&] (int o) { return startX + at.ToUnits (o); });
     const int span = endBar - startBar;
-    const int endH = endNote == nullptr
-                         ? spanner->endHOffset
+    const int endH = endAtStart          ? startH
+                     : endNote == nullptr ? spanner->endHOffset
                          : OffsetReaching (end.x, at.FromUnits (end.x - at.GetSpanEndX (span, endSlot, 0)),
                                            [&] (int o) { return at.GetSpanEndX (span, endSlot, o); });
     // A bend's change points count their slots from its start: where each lies now.

@@ -1,5 +1,7 @@
 #include "edit/FlipTask.h"
 
+#include "edit/DragTask.h"
+
 #include "items/Beam.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
@@ -136,6 +138,12 @@ void CFlipTask::OnItem()
     else if (commandId == cmd::FlipDirection && (t == ItemType::kSlur || t == ItemType::kTie))
     {
         item->Ops().Flip (*item, CellItems());
+        // In a part view the flip is the part's own: the full score's slur or tie takes the
+        // part fields, inside the full score's step of this task.
+        if (score->fullScore != nullptr && score->fullScore != score)
+            if (auto* step = RunningPartViewStep (*score))
+                if (TFullScoreTwin twin; ! CopyPartOffsetsToFullScore (*score, *cell, *item, *step, twin))
+                    ThrowTaskMemoryError();
         // Placed again once the stems of the voice are final.
         if (t == ItemType::kSlur)
             item->SetChanged (true);

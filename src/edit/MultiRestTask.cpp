@@ -58,7 +58,8 @@ void CMultiBarPane::paint (juce::Graphics& g)
     const int mid = top + 2 * gap;
     if (c.jazz)
     {
-        g.fillRect (x0, mid - 2, width, 4);
+        // Rising from a space below the middle line to a space above it, as on the page.
+        g.drawLine ((float) x0, (float) (mid + gap), (float) x1, (float) (mid - gap), 4.0f);
     }
     else
     {

@@ -629,8 +629,9 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
     if (edit.pressBarItem != nullptr)
     {
         const auto& tools = ToolState();
-        // In insert mode an item the tool cannot place is dragged instead; so is a note
-        // pressed on one of its heads, where the note tool would only double that head.
+        // In insert mode an item the tool cannot place is dragged instead (the note tool
+        // places notes and rests only); so is a note pressed on one of its heads, where the
+        // note tool would only double that head.
         // A mark tool marks the note or rest it is pressed on.
         // A head tool sets the head of the note it is pressed on, the tie tool ties it.
         const bool marks = (IsMarkTool() && (edit.pressBarItem->type == ItemType::kNote
@@ -638,7 +639,8 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
                            || ((IsHeadTool() || IsTieTool() || IsSpannerTool() || IsLineTool() || IsNoteClickTool())
                                && edit.pressBarItem->type == ItemType::kNote);
         hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
-                    || (tools.mode == kModeInsert && ! marks && (! IsNoteTool() || PressedOnOwnHead()));
+                    || (tools.mode == kModeInsert && ! marks
+                        && (! IsNoteTool() || PressedOnOwnHead() || ! IsNoteLike (edit.pressBarItem->type)));
     }
     setMouseCursor (hitIsItem ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
 }

@@ -64,8 +64,11 @@ public:
             savedRecord = std::make_unique<TPartInfo> (*record);
         return true;
     }
+    // Whether the task it carries still runs (it has not been taken yet).
+    bool IsRunning() const { return ! taken; }
     void Take (std::unique_ptr<CScoreTask> task)
     {
+        taken = true;
         // A record the task left as it was is not kept: an exchange then leaves alone what
         // other edits give the record.
         if (const auto* record = GetScore() != nullptr ? GetScore()->GetPart (partIndex) : nullptr;
@@ -130,6 +133,7 @@ private:
         return tree.Root()->toString();
     }
     std::unique_ptr<CScoreTask> part;
+    bool taken = false;
     int partIndex = -1;
     std::unique_ptr<TPartInfo> savedRecord; // the record before the task, after an undo the record after it
 };
@@ -299,6 +303,12 @@ CScoreTask* CUndoList::GetTaskAt (int i) const
 CScoreTask* CUndoList::GetCurrentTask() const
 {
     return static_cast<CScoreTask*> (score.currentTask);
+}
+
+CScoreTask* RunningPartViewStep (CScore& score)
+{
+    auto* step = dynamic_cast<CPartViewStep*> (FullScoreOf (score).currentTask);
+    return step != nullptr && step->IsRunning() ? step : nullptr;
 }
 
 void UndoTask()

@@ -12,6 +12,7 @@
 #include "items/RawHead.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
+#include "items/Slur.h"
 #include "items/SymbolItemOps.h"
 #include "items/Text.h"
 #include "model/CellItemContext.h"
@@ -635,6 +636,23 @@ void ApplyAlterations (CScore& doc)
                 cell.Compact();
         }
 }
+
+// Spanners turned in a view of the part (their part flag set in the full score) turn
+// again in the part built afresh, between the part's own notes.
+void FixPartFlips (CScore& doc)
+{
+    for (auto& track : doc.tracks)
+        for (int b = 0; b < track.Cells().Count(); ++b)
+        {
+            auto& cell = track.Cells()[b];
+            if (!cell.HasBuffer())
+                continue;
+            const CCellItemContext context (cell);
+            for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+                if (i->type == ItemType::kSlur && i->size >= CSlur::kSize)
+                    static_cast<CSlur&> (*i).ApplyPartFlip (context);
+        }
+}
 } // namespace
 
 std::vector<juce::String> PartTrackNames (const juce::String& partName, int trackCount)
@@ -907,6 +925,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->TakePartBreaks();
         ApplyAlterations (*doc);
         doc->Update (TScoreUpdate::Measures());
+        FixPartFlips (*doc);
         // The page-attached texts and pictures of the full score.
         if (!full.pageItems.CopyTo (doc->pageItems))
             return false;

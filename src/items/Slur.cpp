@@ -490,6 +490,27 @@ void CSlur::FlipWith (const CRawHead* start, const CRawHead* end, const CItemCon
 
 void CSlur::Flip (const CItemContext& ctx)
 {
+    // In a part view the part flag turns too, and the part's own vertical corrections
+    // change sides with the curve.
+    if (ctx.PartOffsetsApply())
+    {
+        childOffsets[kPartFlipped] = childOffsets[kPartFlipped] != 0 ? 0 : 1;
+        for (const int i : { 1, 3, 6, 7 })
+            childOffsets[i] = (int16_t) std::max (-32767, -childOffsets[i]);
+    }
+    FlipBetweenNotes (ctx);
+}
+
+void CSlur::ApplyPartFlip (const CItemContext& ctx)
+{
+    // The flag stays set in the part: its slur keeps the part fields of the full score's,
+    // which a later edit in the part view hands back whole.
+    if (childOffsets[kPartFlipped] != 0)
+        FlipBetweenNotes (ctx);
+}
+
+void CSlur::FlipBetweenNotes (const CItemContext& ctx)
+{
     const auto& services = ctx;
     const CRawHead* start = nullptr;
     const CRawHead* end = nullptr;

@@ -32,9 +32,10 @@ struct CSlur : CTieType
     int16_t notePct;
     int16_t repelVOffsets[2]; // raise from the collision test
     TPlayback playback;
-    int16_t childOffsets[9];
+    int16_t childOffsets[9]; // part offsets: ends, control points, and the part's flip flag
 
     static constexpr int kSize = 106;
+    static constexpr int kPartFlipped = 8;
 
     bool IsAbove() const { return AboveBit(); }
     void SetAbove (bool above) { SetAboveBit (above); }
@@ -54,8 +55,12 @@ struct CSlur : CTieType
                        const CItemContext& ctx, int collide = -1);
     // Toggles the side and re-places the slur between the given notes (when both given).
     void FlipWith (const CRawHead* start, const CRawHead* end, const CItemContext& ctx);
-    // Flips between the notes the cell finds at the slur's ends.
+    // Flips between the notes the cell finds at the slur's ends. In a part view the part
+    // flag turns too: the full score's slur takes it with the part offsets.
     void Flip (const CItemContext& ctx);
+    // A part being built turns the slur when its part flag is set.
+    void ApplyPartFlip (const CItemContext& ctx);
+    void FlipBetweenNotes (const CItemContext& ctx);
     // Drag of a grab target (0 start, 1 and 2 control points, kEndHandle end, 4 the
     // curve) by hundredths of a space; alongSpan is the horizontal move in 1/1024 of the
     // span; with Alt or Ctrl the whole slur moves.

@@ -9,6 +9,7 @@
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kantorel
@@ -196,6 +197,18 @@ void CTie::Drag (TDragContext& c, const CItemContext& ctx)
 
 void CTie::Flip (const CItemContext& ctx)
 {
+    if (ctx.PartOffsetsApply())
+    {
+        // In a part view only the part corrections change: the tie drawn there turns over
+        // (its height and offset as drawn change sign), the full score's tie, which takes
+        // the corrections, keeps its side, and a part built again draws the same.
+        const auto mirror = [] (int main, int16_t& part)
+        { part = (int16_t) std::clamp (-2 * main - part, -32768, 32767); };
+        mirror (height, childOffsets[4]);
+        mirror (startVOffset, childOffsets[1]);
+        mirror (endVOffset, childOffsets[3]);
+        return;
+    }
     height = (int16_t) -height;
     startVOffset = (int16_t) -startVOffset;
     endVOffset = (int16_t) -endVOffset;

@@ -147,9 +147,11 @@ bool CTieType::DropReplaces (const TDragContext& c, const CItemContext& ctx) con
     // their offsets while dragged.
     const int part = c.hit.part;
     const auto& keys = DragState();
-    // Alt moves a whole slur as Ctrl does; a bracket's end handle is its part 1.
-    return part == 0 || part == kEndHandle || part == kWholeItem || keys.ctrl || (type == 27 && keys.alt)
-           || (type == ItemType::kGroup && part == 1);
+    // Alt moves a whole slur as Ctrl does; a bracket's end handle is its part 1 (the size
+    // zone of parentheses and braces).
+    const int kind = Ops().GetSubtype (*this);
+    const bool bracketEnd = type == ItemType::kGroup && part == 1 && (kind == 2 || kind == 3);
+    return part == 0 || part == kEndHandle || part == kWholeItem || keys.ctrl || (type == 27 && keys.alt) || bracketEnd;
 }
 
 void CTieType::DropAt (TDragContext& c, const CItemContext& ctx)

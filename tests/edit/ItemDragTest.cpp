@@ -426,6 +426,24 @@ TEST_F (SlurDropTest, ADroppedEndHandleSnapsToAStaffPositionAndUndoes)
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+// The note tool places notes and rests: pressed on a slur's handle it drags the slur.
+TEST_F (SlurDropTest, TheNoteToolDragsASlurPressedOnItsHandle)
+{
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 0;
+    ToolState().palette = kPaletteNotes;
+    AddSlur();
+    const auto notes = Items (score, 0, 1, ItemType::kNote).size();
+    const auto shape = ShapeInPane();
+    pane.ClassifyHit (shape[3]);
+    ASSERT_EQ (EditState().pressBarItem, &Slur()) << "the press is on the end handle";
+    Drag (shape[3], shape[3] + juce::Point<int> (0, Space() * 2));
+    EXPECT_EQ (Items (score, 0, 1, ItemType::kNote).size(), notes) << "no note entered";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_LT (Slur().endSPos, -8) << "the end went down";
+    EXPECT_EQ (Slur().startSPos, -8);
+}
+
 TEST_F (SlurDropTest, ADroppedVerticalBracketTakesStaffPositions)
 {
     ToolState().mode = kModeSelect;
@@ -1104,5 +1122,169 @@ TEST_F (BendReanchorTest, ADroppedStartKeepsTheChangePointWhereItLay)
     const auto dropped = Shape();
     EXPECT_NEAR (dropped[0].x, dragged[0].x, 1);
     EXPECT_NEAR (dropped[1].x, dragged[1].x, 2) << "the change point stays where it lay";
+}
+} // namespace
+
+#include "items/Barre.h"
+
+namespace
+{
+// A barre or a group from the second of the four notes, dragged by its start one note to
+// the left: the drop puts it on the first note, and its start stays where it was dropped.
+struct TStartDragCase
+{
+    const char* name;
+    int type;
+    int kind;
+};
+
+class StartDragReanchorTest : public SlurReanchorTest, public ::testing::WithParamInterface<TStartDragCase>
+{
+protected:
+    void SetUp() override
+    {
+        SlurReanchorTest::SetUp();
+        Slur().MarkDeleted();
+        score.GetTrkBar (0, 1)->Compact();
+        Notes()[0]->SetSlurStart (false);
+        Notes()[2]->SetSlurEnd (false);
+        auto notes = Notes();
+        const auto& c = GetParam();
+        TRecord r (c.type, notes[1]->clock);
+        auto& made = static_cast<CBend&> (*r.Bar());
+        TScorePos at;
+        at.clock = notes[1]->clock;
+        at.slot = notes[1]->slot;
+        at.subtype = c.kind;
+        at.pitch = 10;
+        if (c.type == ItemType::kBarre)
+            static_cast<CBarre&> (made).InitAtCursor (at);
+        else
+        {
+            static_cast<CGroup&> (made).InitAtCursor (at);
+            made.bendKind = (int8_t) c.kind;
+            made.amount = 20;
+            made.size = (uint16_t) CGroup::kSize;
+        }
+        // Above the staff, clear of the notes.
+        made.startSPos = made.endSPos = 12;
+        made.endSlot = c.kind == CGroup::kBrace || c.kind == CGroup::kVerticalBracket ? notes[1]->slot : notes[2]->slot;
+        made.endBar = 0;
+        ASSERT_NE (score.GetTrkBar (0, 1)->AddItem (made), nullptr);
+        score.Relayout();
+    }
+    CBend& Item() { return *static_cast<CBend*> (Items (score, 0, 1, GetParam().type).at (0)); }
+    TPoint Start()
+    {
+        TPoint start, end;
+        Item().GetAnchorPoints (start, end, CCellItemContext (*score.GetTrkBar (0, 1)));
+        return start;
+    }
+    // A pane point on the item's start handle (its hit part 0).
+    juce::Point<int> StartHandle()
+    {
+        const CCellItemContext context (*score.GetTrkBar (0, 1));
+        TRect box {};
+        if (GetParam().type == ItemType::kGroup)
+            static_cast<CGroup&> (Item()).GetBounds (box, context);
+        const TPoint s = Start();
+        // From the middle of the zone outwards; the pane point lies one unit right of and
+        // below the drawing point.
+        const int y0 = GetParam().type == ItemType::kGroup && GetParam().kind < 2 ? box.getCentreY() : s.y;
+        for (int k = 0; k <= 80; ++k)
+            for (int dx = 0; dx <= 24; ++dx)
+            {
+                const int dy = k % 2 == 0 ? k / 2 : -(k + 1) / 2;
+                const TPoint p (s.x + dx - 4, y0 + dy);
+                const THit h = GetParam().type == ItemType::kBarre ? static_cast<CBarre&> (Item()).HitBounds (p, context)
+                                                                   : static_cast<CGroup&> (Item()).HitBounds (p, context);
+                if (! h.met || h.part != 0)
+                    continue;
+                const auto at = p + TPoint (1, 1);
+                pane.ClassifyHit (at);
+                if (pane.GetHitKind() == CPagePane::kHitItem && EditState().pressBarItem == &Item())
+                    return at;
+            }
+        return s;
+    }
+};
+
+TEST_P (StartDragReanchorTest, TheDroppedStartTakesTheNearestNote)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    const auto from = StartHandle();
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &Item()) << "the press is on the start handle";
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    const auto to = from + juce::Point<int> (NoteX (0) - NoteX (1), 0);
+    pane.mouseDown (At (pane, from, mods, from));
+    for (int k = 1; k <= 4; ++k)
+        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    const TPoint dragged = Start();
+    pane.mouseUp (At (pane, to, {}, from));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    ASSERT_EQ (Items (score, 0, 1, GetParam().type).size(), 1u);
+    auto notes = Notes();
+    EXPECT_EQ (Item().slot, notes[0]->slot);
+    EXPECT_EQ (Item().clock, notes[0]->clock);
+    const int kind = GetParam().kind;
+    if (GetParam().type == ItemType::kGroup && (kind == CGroup::kBrace || kind == CGroup::kVerticalBracket))
+        EXPECT_EQ (Item().endSlot, Item().slot) << "the end stays on the start's line";
+    else
+        EXPECT_EQ (Item().endSlot, notes[2]->slot) << "the end stays on its note";
+    EXPECT_EQ (Item().endBar, 0);
+    EXPECT_NEAR (Start().x, dragged.x, 1) << "the start stays where it was dropped";
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (BarresAndGroups, StartDragReanchorTest,
+                          ::testing::Values (TStartDragCase { "Barre", ItemType::kBarre, 0 },
+                                             TStartDragCase { "Parentheses", ItemType::kGroup, CGroup::kParentheses },
+                                             TStartDragCase { "Brace", ItemType::kGroup, CGroup::kBrace },
+                                             TStartDragCase { "VerticalBracket", ItemType::kGroup, CGroup::kVerticalBracket }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace
+
+namespace
+{
+// Dropped on the note of the measure before, the start moves into that measure's cell
+// where it was dropped, and the end stays on its note (a measure on).
+TEST_P (StartDragReanchorTest, TheStartDroppedIntoTheMeasureBeforeMovesIntoItsCell)
+{
+    ToolState().mode = kModeSelect;
+    const auto before = ScoreXml (score);
+    auto& first = *static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote).at (0));
+    const int firstSlot = first.slot;
+    const auto from = StartHandle();
+    pane.ClassifyHit (from);
+    ASSERT_EQ (EditState().pressBarItem, &Item()) << "the press is on the start handle";
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    const auto to = from + juce::Point<int> (BarSlotToX (score.bars[0], firstSlot) - NoteX (1), 0);
+    const TPoint aimed = Start() + TPoint (to.x - from.x, 0);
+    pane.mouseDown (At (pane, from, mods, from));
+    for (int k = 1; k <= 4; ++k)
+        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    pane.mouseUp (At (pane, to, {}, from));
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_TRUE (Items (score, 0, 1, GetParam().type).empty());
+    ASSERT_EQ (Items (score, 0, 0, GetParam().type).size(), 1u);
+    const auto& moved = *static_cast<CBend*> (Items (score, 0, 0, GetParam().type)[0]);
+    EXPECT_EQ (moved.slot, firstSlot);
+    if (GetParam().kind == CGroup::kBrace || GetParam().kind == CGroup::kVerticalBracket)
+        EXPECT_EQ (moved.endSlot, moved.slot) << "the end stays on the start's line";
+    else
+    {
+        EXPECT_EQ (moved.endBar, 1);
+        EXPECT_EQ (moved.endSlot, Notes()[2]->slot);
+    }
+    TPoint start, end;
+    moved.GetAnchorPoints (start, end, CCellItemContext (*score.GetTrkBar (0, 0)));
+    EXPECT_NEAR (start.x, aimed.x, 3) << "the start lies where it was dropped";
+    CUndoList (score).Undo();
+    score.selection.DeselectAll();
+    EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace

@@ -151,5 +151,14 @@ TEST_F (MultiRestTaskTest, TheDialogShowsItsChoiceAndItsPreviewFollows)
     dialog.preview.setSize (380, 70);
     const auto image = dialog.preview.createComponentSnapshot (dialog.preview.getLocalBounds());
     EXPECT_EQ (image.getWidth(), 380);
+    // A jazz rest rises across the staff as the page draws it: low at its left end (between
+    // the two lowest lines), high at its right end (between the two highest).
+    const int mid = 70 / 2 - 12 + 12, gap = 6;
+    const int x0 = 6 + (368 - 368 * c.fill / 100) / 2, x1 = x0 + 368 * c.fill / 100;
+    const auto dark = [&image] (int x, int y) { return image.getPixelAt (x, y).getBrightness() < 0.5f; };
+    EXPECT_TRUE (dark (x0 + 4, mid + gap - 2));
+    EXPECT_FALSE (dark (x1 - 4, mid + gap - 2));
+    EXPECT_TRUE (dark (x1 - 4, mid - gap + 1));
+    EXPECT_FALSE (dark (x0 + 4, mid - gap + 1));
 }
 } // namespace

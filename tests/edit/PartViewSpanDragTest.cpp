@@ -271,3 +271,80 @@ TEST_F (PartViewSpanDrag, APartBuiltAgainDrawsTheStoredOffsets)
     EXPECT_EQ (Shape (*part, 0, ItemType::kSlur), shown);
 }
 } // namespace
+
+#include "edit/NoteCommandTasks.h"
+#include "util/CommandIds.h"
+
+#include <map>
+
+namespace
+{
+// Direction (Flip Direction) on the part view's slur and tie turns them in the part only:
+// the full score's items keep their side and take the part fields, a part built again
+// shows them turned, and undo puts both documents back.
+TEST_F (PartViewSpanDrag, DirectionInThePartTurnsThePartsSlurAndTieOnly)
+{
+    std::map<juce::String, TEditTaskMaker> makers;
+    InstallNoteCommandTasks ([&makers] (const juce::String& name, TEditTaskMaker make) { makers[name] = std::move (make); });
+    const auto fullBefore = DocumentXml (score);
+    const bool slurAbove = static_cast<CSlur&> (Span (score, kTrack, ItemType::kSlur)).IsAbove();
+    const int tieHeight = static_cast<CTie&> (Span (score, kTrack, ItemType::kTie)).height;
+    ASSERT_NE (tieHeight, 0);
+    const auto drawnHeight = [] (CScore& s, int t)
+    { return static_cast<CTie&> (Span (s, t, ItemType::kTie)).Piece (CCellItemContext (*s.GetTrkBar (t, 1))).height; };
+    ASSERT_EQ (drawnHeight (*part, 0), tieHeight);
+    const auto tieY = [] (CScore& s, int t)
+    {
+        TPoint start, end;
+        Span (s, t, ItemType::kTie).GetAnchorPoints (start, end, CCellItemContext (*s.GetTrkBar (t, 1)));
+        return start.y;
+    };
+    const int partTieY = tieY (*part, 0);
+
+    auto* cell = part->GetTrkBar (0, 1);
+    for (int type : { ItemType::kSlur, ItemType::kTie })
+    {
+        auto& item = Span (*part, 0, type);
+        part->selection.ExtendBounds (item, -1, cell);
+        item.Ops().SelectAll (item);
+    }
+    auto task = makers.at ("CFlipTask") (*part, "Flip Direction", cmd::FlipDirection, 0);
+    ASSERT_NE (task, nullptr);
+    CUndoList (*part).DoTask (std::move (task));
+    ASSERT_EQ (score.GetUndoCount(), 1) << "one step, on the full score's list";
+
+    const auto& fullSlur = static_cast<CSlur&> (Span (score, kTrack, ItemType::kSlur));
+    const auto& fullTie = static_cast<CTie&> (Span (score, kTrack, ItemType::kTie));
+    EXPECT_EQ (fullSlur.IsAbove(), slurAbove) << "the full score keeps its side";
+    EXPECT_EQ (fullTie.height, tieHeight);
+    EXPECT_NE (fullSlur.childOffsets[CSlur::kPartFlipped], 0) << "and holds the part's flip";
+    EXPECT_EQ (static_cast<CSlur&> (Span (*part, 0, ItemType::kSlur)).IsAbove(), ! slurAbove);
+    EXPECT_EQ (drawnHeight (*part, 0), -tieHeight);
+    const auto partSlurShape = Shape (*part, 0, ItemType::kSlur);
+    const int flippedTieY = tieY (*part, 0);
+    EXPECT_NE (flippedTieY, partTieY) << "the tie's end moves to the heads' other side";
+
+    // A part built again from the full score draws the same.
+    score.MakeCurrent();
+    documents.Free();
+    ASSERT_TRUE (ExtractParts (score, documents, 1));
+    part = documents.Get (1);
+    part->MakeCurrent();
+    EXPECT_EQ (static_cast<CSlur&> (Span (*part, 0, ItemType::kSlur)).IsAbove(), ! slurAbove);
+    EXPECT_EQ (Shape (*part, 0, ItemType::kSlur), partSlurShape);
+    EXPECT_EQ (drawnHeight (*part, 0), -tieHeight);
+    EXPECT_EQ (tieY (*part, 0), flippedTieY);
+
+    // Undo puts the full score back; the part built from it has its old slur and tie.
+    CUndoList (*part).Undo();
+    EXPECT_EQ (DocumentXml (score), fullBefore);
+    score.MakeCurrent();
+    documents.Free();
+    ASSERT_TRUE (ExtractParts (score, documents, 1));
+    part = documents.Get (1);
+    part->MakeCurrent();
+    EXPECT_EQ (static_cast<CSlur&> (Span (*part, 0, ItemType::kSlur)).IsAbove(), slurAbove);
+    EXPECT_EQ (drawnHeight (*part, 0), tieHeight);
+    EXPECT_EQ (tieY (*part, 0), partTieY);
+}
+} // namespace
