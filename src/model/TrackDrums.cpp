@@ -308,7 +308,13 @@ void CTrack::ApplyDrumMap()
             {
                 const int i = FindDrumPartByPitch (note->Head (h).pitch);
                 if (i < 0)
+                {
+                    // A key the map lacks (a map holds 48) stands where the track places
+                    // every such key, not at its pitch far off the staff.
+                    note->Head (h).sPos = (int8_t) PitchToStaffPos (note->Head (h).pitch, note->GetVoice(), clef, 0);
+                    note->Head (h).SetAccidental (0);
                     continue;
+                }
                 const auto& part = drumMap[i];
                 if (part.voice == note->GetVoice())
                 {

@@ -515,7 +515,9 @@ TEST_F (MidiCorpus, KaraokeSyllablesWithoutTheirMarkAreLyricsClearOfTheTitle)
 
 // A drum track's map takes the standard kit's entries of the keys it plays, the General
 // MIDI 2 keys below 35 and above 81 among them, before the kit's others: 48 keys played
-// all find their entry, and every note stands where its entry puts it.
+// all find their entry. A track of more keys than a map holds (every key 27 to 87) fills
+// the map, and the keys left over stand where the track puts a key without an entry,
+// not at their pitch far below the staff.
 TEST_F (MidiCorpus, EveryDrumKeyATrackPlaysHasItsDrumMapEntry)
 {
     // The program's playback link answers the kit, as the program's start-up installs it.
@@ -524,44 +526,53 @@ TEST_F (MidiCorpus, EveryDrumKeyATrackPlaysHasItsDrumMapEntry)
         TLinkScope() { InstallPlaybackLink(); }
         ~TLinkScope() { SetPlaybackLink (nullptr); }
     } link;
-    std::vector<int> keys;
+    std::vector<int> fitting, all;
     for (int k = 27; k <= 68; ++k)
-        keys.push_back (k);
+        fitting.push_back (k);
     for (int k = 82; k <= 87; ++k)
-        keys.push_back (k);
-    ASSERT_EQ (keys.size(), 48u);
-    std::vector<TEv> events;
-    for (int k : keys)
+        fitting.push_back (k);
+    for (int k = 27; k <= 87; ++k)
+        all.push_back (k);
+    for (const auto* keys : {&fitting, &all})
     {
-        events.push_back ({0, On (9, k)});
-        events.push_back ({120, Off (9, k)});
-    }
-    const auto bytes = Cat ({Header (1, 2, 480), Track ({}), Track (events)});
-    MidiImport().optionsDialog = [] (TMidiImport& state, const juce::String&)
-    {
-        state.tracks[0].clef = 4;
-        state.tracks[0].transcribe = false;
-        return true;
-    };
-    score = std::make_unique<CScore>();
-    ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "drums"), kMidiOk);
-    auto& t = score->tracks[0];
-    ASSERT_TRUE (t.IsDrums());
-    for (int k : keys)
-        EXPECT_GE (t.FindDrumPartByPitch (k), 0) << "key " << k;
-    int heads = 0;
-    for (int b = 0; b < score->bars.Count(); ++b)
-        for (auto* it : Items (0, b, ItemType::kRawNote))
+        SCOPED_TRACE (std::to_string (keys->size()) + " keys");
+        std::vector<TEv> events;
+        for (int k : *keys)
         {
-            const auto& n = *static_cast<CRawNote*> (it);
-            for (int h = 0; h < n.GetHeadCount(); ++h, ++heads)
-            {
-                const int part = t.FindDrumPartByPitch (n.Head (h).pitch);
-                ASSERT_GE (part, 0);
-                EXPECT_EQ (n.Head (h).sPos, t.drumMap[part].staffPos) << "key " << (int) n.Head (h).pitch;
-            }
+            events.push_back ({0, On (9, k)});
+            events.push_back ({120, Off (9, k)});
         }
-    EXPECT_EQ (heads, 48);
+        const auto bytes = Cat ({Header (1, 2, 480), Track ({}), Track (events)});
+        MidiImport().optionsDialog = [] (TMidiImport& state, const juce::String&)
+        {
+            state.tracks[0].clef = 4;
+            state.tracks[0].transcribe = false;
+            return true;
+        };
+        score = std::make_unique<CScore>();
+        ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "drums"), kMidiOk);
+        auto& t = score->tracks[0];
+        ASSERT_TRUE (t.IsDrums());
+        int mapped = 0;
+        for (int k : *keys)
+            mapped += t.FindDrumPartByPitch (k) >= 0 ? 1 : 0;
+        EXPECT_EQ (mapped, 48);
+        int heads = 0;
+        for (int b = 0; b < score->bars.Count(); ++b)
+            for (auto* it : Items (0, b, ItemType::kRawNote))
+            {
+                const auto& n = *static_cast<CRawNote*> (it);
+                for (int h = 0; h < n.GetHeadCount(); ++h, ++heads)
+                {
+                    const int key = n.Head (h).pitch;
+                    const int part = t.FindDrumPartByPitch (key);
+                    const int expected = part >= 0 ? t.drumMap[part].staffPos : t.PitchToStaffPos (key, n.GetVoice(), t.clef, 0);
+                    EXPECT_EQ (n.Head (h).sPos, expected) << "key " << key;
+                    EXPECT_LE (std::abs (n.Head (h).sPos), 13) << "key " << key << " on the staff";
+                }
+            }
+        EXPECT_EQ (heads, (int) keys->size());
+    }
 }
 
 TEST_F (MidiCorpus, TheFilesOfKnownFaultsImportWhatTheyHold)
