@@ -476,6 +476,13 @@ void CMusicXmlReader::ReadKey (const XmlNode& e)
     sig->concertKey = (uint8_t) key;
     if (record.mode < 0)
         sig->flags = (uint8_t) (sig->flags | CKeySig::kMinor);
+    // A key change cancels the old key's accidentals the new one drops where the file asks
+    // it, and always on the way to C major or A minor.
+    if (const auto* cancel = Child (e, "cancel"); barIndex != 0 && (cancel != nullptr || key == 0))
+    {
+        sig->SetCancelType (CKeySig::kCancelChanged);
+        sig->SetFlag (CKeySig::kBeforeBar, cancel != nullptr && Attr (*cancel, "location") == "before-barline");
+    }
     cell->AddItem (*sig);
 }
 

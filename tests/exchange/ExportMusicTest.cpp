@@ -1300,3 +1300,42 @@ TEST_F (ExportTest, HarpPedalsAreADiagramAndAreWrittenBack)
         }
     }
 }
+
+// A key change cancels the old key's dropped accidentals where the file says so, and on
+// the way to C major always; the export writes the cancel back.
+TEST_F (ExportTest, KeyCancellationsAreReadAndWrittenBack)
+{
+    const auto key = [] (int fifths, const std::string& cancel = {})
+    { return "<attributes><key>" + cancel + "<fifths>" + std::to_string (fifths) + "</fifths></key></attributes>"; };
+    auto tree = RoundOut (Doc ({Measure ("1", "<attributes><divisions>1</divisions></attributes>" + key (3) + Note ("C", 5, 4, "whole"))
+                                + Measure ("2", key (1, "<cancel location=\"before-barline\">3</cancel>") + Note ("C", 5, 4, "whole"))
+                                + Measure ("3", key (0) + Note ("C", 5, 4, "whole"))
+                                + Measure ("4", key (-2) + Note ("C", 5, 4, "whole"))}));
+    ASSERT_TRUE (tree != nullptr);
+    struct TBar
+    {
+        int cancel;
+        bool beforeBar;
+    };
+    // The first measure's key is the staves' start key, not an item.
+    const TBar bars[] = {{0, false}, {CKeySig::kCancelChanged, true}, {CKeySig::kCancelChanged, false}, {0, false}};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE (pass == 0 ? "imported" : "read again");
+        for (int b = 1; b < 4; ++b)
+        {
+            const auto sigs = Items (0, b, ItemType::kKeySig);
+            ASSERT_EQ (sigs.size(), 1u) << "measure " << b + 1;
+            const auto& sig = *static_cast<const CKeySig*> (sigs[0]);
+            EXPECT_EQ (sig.CancelType(), bars[b].cancel) << "measure " << b + 1;
+            EXPECT_EQ (sig.Has (CKeySig::kBeforeBar), bars[b].beforeBar) << "measure " << b + 1;
+        }
+        if (pass == 1)
+            break;
+        std::vector<std::string> cancels;
+        for (const auto* c : FindAll (*tree, "cancel"))
+            cancels.push_back (c->getAllSubText().toStdString() + " " + c->getStringAttribute ("location").toStdString());
+        EXPECT_EQ (cancels, (std::vector<std::string> {"3 before-barline", "1 "}));
+        ASSERT_EQ (Import (text), kImportOk);
+    }
+}
