@@ -277,8 +277,9 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         if (h == 0)
             stem.setAttribute ("default-y", FormatTenths (12 * n.GetStemLength(), true));
         stem.addTextElement (n.HasFlag (CRawNote::kHideStem) ? "none" : n.IsStemUp() ? "up" : "down");
+        // A rhythmic slash says so also outside a measure style of slashes.
         if (! n.IsTablature())
-            if (const char* notehead = NoteheadOfHeadType (head.GetHeadType()))
+            if (const char* notehead = n.IsRhythmic() && head.GetHeadType() == 2 ? "slash" : NoteheadOfHeadType (head.GetHeadType()))
                 Text (note, "notehead", notehead);
         if (staves > 1)
             Text (note, "staff", juce::String (headStaff + 1));

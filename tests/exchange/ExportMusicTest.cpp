@@ -1102,6 +1102,10 @@ TEST_F (ExportTest, SlashNotationMeasuresAreSlashesAndAreWrittenBack)
                 styles.push_back (std::to_string (m + 1) + " " + slash->getStringAttribute ("type").toStdString() + " "
                                   + slash->getStringAttribute ("use-stems").toStdString());
         EXPECT_EQ (styles, (std::vector<std::string> {"2 start no", "3 stop ", "3 start yes", "4 stop "}));
+        int slashHeads = 0;
+        for (const auto* head : FindAll (*tree, "notehead"))
+            slashHeads += head->getAllSubText() == "slash" ? 1 : 0;
+        EXPECT_EQ (slashHeads, 8) << "every head of measures 2 and 3";
         ASSERT_EQ (Import (text), kImportOk);
     }
 }
