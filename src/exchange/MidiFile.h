@@ -192,6 +192,8 @@ struct TMidiImportTrack
     bool pedalMarks = false;
     bool modWheel = false;
     bool lyrics = false;
+    // The track's texts are karaoke syllables though the file has no "@K" text.
+    bool karaokeTexts = false;
     bool channelPrefix = false; // the channel came from a channel prefix event
     std::array<TChannelStats, 16> stats {};
 

@@ -137,6 +137,9 @@ private:
     std::array<uint8_t, 7> channelVoices {};
     std::array<TPendingNote, kPendingNotes> pending {};
     int lastLyricBar = -1, lastLyricClock = -1;
+    // The track's texts are karaoke syllables: the file's "@K" text or the scan says so.
+    bool karaokeTexts = false;
+    bool Karaoke() const { return reader.karaoke || karaokeTexts; }
 };
 
 bool CMidiConverter::AppendMeasure()
@@ -751,7 +754,7 @@ int CMidiConverter::ImportLyric (const TMIDIEvent& e)
             before->SetFlag (CLyric::kHasUnderline, true);
         return kMidiOk;
     }
-    if (p[0] == '\r' || (reader.karaoke && p[0] == '@'))
+    if (p[0] == '\r' || (Karaoke() && p[0] == '@'))
         return kMidiOk;
     if (p[0] == ' ' || p[0] == '/' || p[0] == '\\')
     {
@@ -773,7 +776,7 @@ int CMidiConverter::ImportLyric (const TMIDIEvent& e)
     // A karaoke syllable followed in its chunk by 0x89 0x00 is held over the next notes.
     const auto* after = e.data + e.length;
     const auto* chunkEnd = reader.Bytes() + std::min (reader.chunkEnd, reader.Size());
-    if (reader.karaoke && dash && after + 2 <= chunkEnd && after[0] == 0x89 && after[1] == 0x00)
+    if (Karaoke() && dash && after + 2 <= chunkEnd && after[0] == 0x89 && after[1] == 0x00)
         extender = true;
     auto* cell = Cell (track, e.measure);
     if (cell == nullptr || (! cell->HasBuffer() && ! cell->Init (&score)))
@@ -800,7 +803,7 @@ int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
     {
         case 1:
             if (state.format == 1 || channelFilter == lastChannel)
-                return reader.karaoke ? ImportLyric (e) : ImportText (e, track);
+                return Karaoke() ? ImportLyric (e) : ImportText (e, track);
             return kMidiOk;
         case 3:
             if (state.format == 1)
@@ -939,9 +942,14 @@ int CMidiConverter::ConvertMidiTracks()
         for (auto& v : t.voices)
             v.volume = (int8_t) volume;
         const int filter = state.mapChannelsToStaves ? r.channel : -1;
+        karaokeTexts = r.karaokeTexts;
         if (const int code = ImportMidiTrack (state.format == 0 ? 0 : r.sourceTrack, j, filter, r.splitKey, r.pedalMarks);
             code != kMidiOk)
             return code;
+        // A drum track's map takes the kit's entries of the keys it plays first (a kit
+        // names more keys than a map holds).
+        if (t.IsDrums())
+            t.LoadDefaultDrumMap();
         if (t.IsDrums() && r.voices == 0)
             t.FitDrumStaffToPitches();
         t.SetName (r.name.substring (0, 64));

@@ -42,6 +42,46 @@ bool StartsWith (const TMIDIEvent& e, const char* prefix)
     return e.data != nullptr && e.length >= n && std::memcmp (e.data, prefix, n) == 0;
 }
 
+// A track's texts that read as karaoke syllables without the "@K" text: most of them one
+// word or a part of one, and some opening a line ("/" or a backslash) or giving the song's
+// facts ("@T", "@I" ...), as karaoke files write them.
+struct TKaraokeTexts
+{
+    int texts = 0, syllables = 0, marks = 0;
+
+    void Add (const TMIDIEvent& e)
+    {
+        if (e.data == nullptr || e.length == 0)
+            return;
+        const auto* p = e.data;
+        size_t n = e.length;
+        if (p[0] == '@')
+        {
+            ++marks;
+            return;
+        }
+        ++texts;
+        if (p[0] == '/' || p[0] == '\\')
+        {
+            ++marks;
+            ++p;
+            --n;
+        }
+        while (n > 0 && p[n - 1] == ' ')
+            --n;
+        if (n == 0 || n > kMaxSyllableBytes)
+            return;
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] == ' ' || p[i] < 0x20)
+                return;
+        ++syllables;
+    }
+    bool IsKaraoke() const { return marks > 0 && texts >= kMinTexts && syllables * 4 >= texts * 3; }
+
+    static constexpr size_t kMaxSyllableBytes = 24;
+    static constexpr int kMinTexts = 4;
+};
+
 // The key code of a key signature's sf byte; -1 when it is not one.
 int KeyCode (int8_t sf)
 {
@@ -169,6 +209,7 @@ int ParseMidiFile (TMidiImport& st)
         // when the conductor plays notes of its own, its name also names their record.
         TMidiImportTrack* metaRecord = h.format == 1 && conductor ? nullptr : record;
         TMidiImportTrack* nameRecord = h.format == 1 && conductor && st.conductorRecord ? record : metaRecord;
+        TKaraokeTexts karaokeTexts;
         for (;;)
         {
             const auto read = ReadMidiEvent (reader, e);
@@ -211,6 +252,8 @@ int ParseMidiFile (TMidiImport& st)
                         }
                     }
                 }
+                if (type == 1 && ! conductor)
+                    karaokeTexts.Add (e);
                 if (type == 1 && reader.karaoke && ! StartsWith (e, "@") && metaRecord != nullptr)
                     metaRecord->lyrics = true;
                 else if (type == 5 && metaRecord != nullptr)
@@ -269,6 +312,11 @@ int ParseMidiFile (TMidiImport& st)
                 cs.program = e.data1;
             else if (kind == 0xb0 && e.data1 == 7 && e.measure == 0 && cs.volume < 0)
                 cs.volume = e.data2;
+        }
+        if (metaRecord != nullptr && karaokeTexts.IsKaraoke())
+        {
+            metaRecord->karaokeTexts = true;
+            metaRecord->lyrics = true;
         }
     }
 
@@ -337,6 +385,7 @@ int ParseMidiFile (TMidiImport& st)
             r.channel = c;
             r.key = whole.key;
             r.lyrics = whole.lyrics;
+            r.karaokeTexts = whole.karaokeTexts;
             r.stats[(size_t) c] = cs;
             const auto name = ChannelGmName (c, cs);
             if (name.isNotEmpty())

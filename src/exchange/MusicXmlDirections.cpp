@@ -10,6 +10,7 @@
 #include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
 #include "items/ItemContext.h"
+#include "items/HarpPed.h"
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
@@ -27,6 +28,7 @@
 #include "render/MusicGlyphs.h"
 #include "settings/FontTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -101,6 +103,8 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
                 ReadMetronome (child, c);
             else if (Is (child, "pedal"))
                 ReadPedal (child, c);
+            else if (Is (child, "harp-pedals"))
+                ReadHarpPedals (child, c);
             else if (Is (child, "rehearsal"))
                 ReadRehearsal (child, c);
             else if (Is (child, "coda"))
@@ -124,6 +128,10 @@ constexpr int kCompoundGap = 70;
 constexpr int kEnclosureGap = 400; // the room a box or circle takes around its text, both sides
 constexpr int kWordsBelowBaseline = 600; // words below the staff without a height: on the dynamics line
 constexpr int kDynamicAboveBaseline = -300; // a dynamic placed above without a height
+// A harp pedal diagram's line, a diagram's half height (150) clear of two spaces beyond
+// the staff: above the top line, and below the bottom line (400).
+constexpr int kHarpAboveStaff = -350;
+constexpr int kHarpBelowStaff = 750;
 } // namespace
 
 int CMusicXmlReader::TextWidth (const juce::String& text, const TFontDesc& font) const
@@ -579,6 +587,36 @@ void CMusicXmlReader::CreateHairpin (int kind, int startBar, int startClock, int
     cell->AddItem (h);
 }
 
+// A harp pedal diagram: each pedal-tuning sets the pedal of its step; the diagram stands
+// two spaces clear of the staff on its side.
+void CMusicXmlReader::ReadHarpPedals (const XmlNode& e, const TDirectionContext& c)
+{
+    auto* cell = Cell();
+    const int clock = juce::jlimit (0, 32767, position - graceOffset + c.offset);
+    TItemScratch scratch;
+    auto* item = cell != nullptr ? NewItem (scratch, ItemType::kHarpPedal, 0, clock, SlotOf (barIndex, clock)) : nullptr;
+    if (item == nullptr)
+        return;
+    auto& harp = *static_cast<CHarpPed*> (item);
+    harp.SetStaff (c.staff);
+    harp.hOffset = 0;
+    harp.vOffset = (int16_t) (c.above ? kHarpAboveStaff : kHarpBelowStaff);
+    harp.pedalType = 0;
+    harp.change = 0;
+    std::memset (harp.data, 0, sizeof harp.data);
+    for (const auto& t : Children (e))
+    {
+        if (! Is (t, "pedal-tuning"))
+            continue;
+        const auto step = ChildText (t, "pedal-step").trim().toUpperCase();
+        const int alter = LeadingInt (ChildText (t, "pedal-alter"));
+        for (int i = 0; i < CHarpPed::kPedals && step.length() == 1; ++i)
+            if (CHarpPed::StringLetter (i) == step[0])
+                harp.data[i] = (int8_t) (alter < 0 ? -1 : alter > 0 ? 1 : 0);
+    }
+    cell->AddItem (harp);
+}
+
 void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
 {
     auto& p = part->pedal;
@@ -865,6 +903,48 @@ int ChordTypeOf (juce::String kind, const std::vector<std::vector<juce::String>>
 }
 } // namespace
 
+// A chord's fret diagram. Strings count from the highest (string 1, the rightmost of the
+// diagram), frets from the nut; the diagram's rows start at its first fret. Strings the
+// file lists no note for are not played. The file asks for the diagram, so it shows.
+void CMusicXmlReader::ReadFretDiagram (const XmlNode& e, CGuitarFrame& frame)
+{
+    const int strings = LeadingInt (ChildText (e, "frame-strings"));
+    const int frets = LeadingInt (ChildText (e, "frame-frets"));
+    if (strings < 1 || strings > CGuitarFrame::kMaxStrings || frets < 1)
+        return;
+    const auto* first = Child (e, "first-fret");
+    const int start = juce::jlimit (0, 99, (first != nullptr ? LeadingInt (Text (*first)) : 1) - 1);
+    frame.numStrings = (uint8_t) strings;
+    frame.numFrets = (uint8_t) juce::jlimit (1, 24, frets);
+    frame.startFret = (uint8_t) start;
+    std::fill (std::begin (frame.fretPos), std::end (frame.fretPos), (int8_t) -1);
+    std::fill (std::begin (frame.barre), std::end (frame.barre), (int8_t) 0);
+    std::fill (std::begin (frame.fingerPos), std::end (frame.fingerPos), (uint8_t) 0);
+    for (const auto& n : Children (e))
+    {
+        if (! Is (n, "frame-note"))
+            continue;
+        const int string = LeadingInt (ChildText (n, "string"));
+        const int fret = LeadingInt (ChildText (n, "fret"));
+        if (string < 1 || string > strings || fret < 0)
+            continue;
+        const int k = string - 1;
+        const int row = fret == 0 ? 0 : juce::jlimit (1, (int) frame.numFrets, fret - start);
+        frame.fretPos[k] = (int8_t) row;
+        // Fingers from the lowest string, the leftmost: 1 to 5 the digits 0 to 4, 6 the thumb.
+        const auto finger = ChildText (n, "fingering").trim();
+        const int column = strings - string;
+        if (finger.equalsIgnoreCase ("t"))
+            frame.fingerPos[column] = 6;
+        else if (finger.length() == 1 && finger[0] >= '0' && finger[0] <= '4')
+            frame.fingerPos[column] = (uint8_t) (finger[0] - '0' + 1);
+        // A barre marks the strings at both of its ends with its row.
+        if (Child (n, "barre") != nullptr && row > 0)
+            frame.barre[k] = (int8_t) row;
+    }
+    frame.alwaysShow = 1;
+}
+
 // A chord symbol: the chord item of its root, kind and bass at the staff's chord row, at
 // the place of the harmony in the measure.
 void CMusicXmlReader::ReadHarmony (const XmlNode& e)
@@ -916,6 +996,8 @@ void CMusicXmlReader::ReadHarmony (const XmlNode& e)
         frame.SetText (kSpelledRoots[rootColumn][rootClass] + Attr (*kindNode, "text"));
         frame.SetFlag (CGuitarFrame::kUseInternalTextBit, true);
     }
+    if (const auto* diagram = Child (e, "frame"))
+        ReadFretDiagram (*diagram, frame);
     frame.Validate();
     cell->AddItem (frame);
 }
@@ -1122,7 +1204,14 @@ void CMusicXmlReader::ReadLyric (const XmlNode& e, const TParsedNote& n)
             extender = kind == nullptr || juce::String::fromUTF8 (kind).trim() == "start";
         }
         else if (Is (c, "text"))
-            text = Text (c);
+            text += Text (c);
+        else if (Is (c, "elision") && text.isNotEmpty())
+        {
+            // Syllables joined on one note: the file's elision mark between them, an
+            // undertie when it gives none.
+            const auto mark = Text (c);
+            text += mark.isNotEmpty() ? mark : juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xbf"));
+        }
     if (text.isEmpty() && ! extender)
         return;
     TItemScratch scratch;

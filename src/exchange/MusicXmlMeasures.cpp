@@ -3,6 +3,7 @@
 // barlines, repeats, endings and segni, and the time cursor of backup and forward.
 
 #include "exchange/MusicXmlReader.h"
+#include "exchange/MusicXmlWriter.h"
 
 #include "items/BarNumber.h"
 #include "items/Clef.h"
@@ -396,6 +397,21 @@ void CMusicXmlReader::ReadAttributes (const XmlNode& e)
 
 void CMusicXmlReader::ReadMeasureStyle (const XmlNode& e)
 {
+    if (const auto* slash = Child (e, "slash"); slash != nullptr && part != nullptr)
+    {
+        // Without a staff number the style holds for every staff of the part.
+        const int number = AttrInt (e, "number", 0);
+        const uint8_t staves = number >= 1 && number <= 4 ? (uint8_t) (1 << (number - 1)) : (uint8_t) 0x0f;
+        const auto type = Attr (*slash, "type");
+        if (type == "start")
+        {
+            part->slashStaves = (uint8_t) (part->slashStaves | staves);
+            const bool stems = Attr (*slash, "use-stems") == "yes";
+            part->slashStems = (uint8_t) (stems ? part->slashStems | staves : part->slashStems & ~staves);
+        }
+        else if (type == "stop")
+            part->slashStaves = (uint8_t) (part->slashStaves & ~staves);
+    }
     const auto* rest = Child (e, "multiple-rest");
     if (rest == nullptr)
         return;
@@ -460,6 +476,13 @@ void CMusicXmlReader::ReadKey (const XmlNode& e)
     sig->concertKey = (uint8_t) key;
     if (record.mode < 0)
         sig->flags = (uint8_t) (sig->flags | CKeySig::kMinor);
+    // A key change cancels the old key's accidentals the new one drops where the file asks
+    // it, and always on the way to C major or A minor.
+    if (const auto* cancel = Child (e, "cancel"); barIndex != 0 && (cancel != nullptr || key == 0))
+    {
+        sig->SetCancelType (CKeySig::kCancelChanged);
+        sig->SetFlag (CKeySig::kBeforeBar, cancel != nullptr && Attr (*cancel, "location") == "before-barline");
+    }
     cell->AddItem (*sig);
 }
 
@@ -518,6 +541,33 @@ void CMusicXmlReader::ReadTime (const XmlNode& e)
     bar->SetFlag (CBar::kShowMeter, true);
 }
 
+// The clef of a G, F or C sign on its line with its octave change, as the export's table
+// writes them: a C clef on line 4 is the tenor clef, a G clef an octave down the treble
+// 8vb. The F clef on line 3 reads as the C clef on line 5, which places every note alike;
+// a line the score has no clef for keeps the sign's usual line.
+int CMusicXmlReader::PitchedClefCode (const juce::String& sign, const XmlNode& e)
+{
+    const auto* lineNode = Child (e, "line");
+    int line = lineNode != nullptr ? LeadingInt (Text (*lineNode)) : 0;
+    const int octave = juce::jlimit (-1, 1, LeadingInt (ChildText (e, "clef-octave-change")));
+    const bool f = sign.equalsIgnoreCase ("F");
+    if (f && line == 3 && octave == 0)
+        return 6;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int code = 0; code <= 10; ++code)
+        {
+            const auto row = MusicXmlClefOf (code);
+            if (sign.equalsIgnoreCase (row.sign) && (line == row.line || (pass == 1 && line == 0))
+                && row.octaveChange == octave)
+                return code;
+        }
+        // Not in the table: the sign's usual line (G 2, F 4, C 3).
+        line = 0;
+    }
+    return f ? 1 : sign.equalsIgnoreCase ("C") ? 2 : 0;
+}
+
 void CMusicXmlReader::ReadClef (const XmlNode& e)
 {
     struct TSign
@@ -538,7 +588,7 @@ void CMusicXmlReader::ReadClef (const XmlNode& e)
         }
     if (signIndex < 0)
         return;
-    const int type = kSigns[signIndex].type;
+    const int type = signIndex <= 2 ? PitchedClefCode (sign, e) : kSigns[signIndex].type;
     auto* track = score->GetTrack (partIndex);
     if (track == nullptr)
         return;
@@ -688,6 +738,10 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
             {
                 type = 3;
                 bar->AddEndRepeat();
+                // The times the repeated passage plays: the repeat jumps back one less.
+                const int times = AttrInt (c, "times", 2);
+                if (auto* jump = static_cast<CJumper*> (bar->FindEndRepeat()); jump != nullptr && times > 2)
+                    jump->numPasses = (uint8_t) juce::jmin (times - 1, 99);
             }
         }
         else if (Is (c, "segno") && ! BarHolds (*bar, ItemType::kTextJumper, 0, CJumper::kSegno))

@@ -13,7 +13,9 @@
 #include "items/NoteMark.h"
 #include "items/Rest.h"
 #include "model/Bar.h"
+#include "model/Line.h"
 #include "model/Score.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "settings/FontTable.h"
@@ -611,6 +613,16 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
     }
     else if (n.headType != 0)
         head.SetHeadType (n.headType);
+    const int staffBit = 1 << juce::jlimit (0, 3, n.staff);
+    n.slash = ! tab && ! n.grace && part != nullptr && (part->slashStaves & staffBit) != 0;
+    if (n.slash)
+    {
+        // Slash notation: every head a slash on the staff's slash row; the pitch still sounds.
+        n.slashStem = (part->slashStems & staffBit) != 0;
+        head.SetHeadType (2);
+        const auto* staff = score->lines.Count() > 0 ? score->lines[0].GetStaff (partIndex) : nullptr;
+        sPos = staff != nullptr ? staff->slashSPos : 0;
+    }
     head.SetTieIn (n.tieStop);
     head.SetTieOut (n.tieStart);
     head.SetStaff (0);
@@ -658,6 +670,8 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
         if (tab)
             note->SetFlag (CRawNote::kIsTablature, true);
         DecideStem (*note, n.stem, track->trackType);
+        if (n.slash)
+            note->SetFlag (CRawNote::kHideStem, ! n.slashStem);
         return true;
     }
 
@@ -701,6 +715,11 @@ bool CMusicXmlReader::CreateNewNote (TParsedNote& n, const TNoteHead& head, bool
     note.SetLine (CRawNote::kStartSlur, n.slurStop);
     note.SetStemHeight (0);
     DecideStem (note, n.stem, track->trackType);
+    if (n.slash)
+    {
+        note.SetRhythm (CRawHead::kIsRhythmic, true);
+        note.SetFlag (CRawNote::kHideStem, ! n.slashStem);
+    }
     note.SetSize (note.ComputeSize());
     if (tab)
     {

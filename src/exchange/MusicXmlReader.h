@@ -215,6 +215,9 @@ struct TXmlPart
     juce::String name, abbreviation, id, instrumentId, instrumentName, midiInstrumentId;
     int midiChannel = 0, midiProgram = 0;
     int clefType[4]{}, clefLine[4]{};
+    // Staves in slash notation (bit per staff, from a measure style's slash start to its
+    // stop), and whether their slashes keep the notes' stems.
+    uint8_t slashStaves = 0, slashStems = 0;
     int verseOffsets[8]{};
     bool verseSet[8]{};
     // Verses that hold lyrics, and whether a dynamic came without a height (it stands on
@@ -282,6 +285,8 @@ struct TParsedNote
          slurStop = false, explicitAcc = false, accParen = false, beamed = false, rest = false,
          hiddenRest = false, beamBegin = false, beamEnd = false, displayStep = false, typed = false,
          measureRest = false;
+    // In slash notation: a slash head at the staff's slash position, with or without stem.
+    bool slash = false, slashStem = false;
     int headPitch = -1; // the stored pitch of the head this note element made
     int headType = 0;   // from <notehead>
     // A two-note tremolo: the strokes it starts with, or its stop.
@@ -366,6 +371,9 @@ public:
     static bool HasLeadingDigits (const juce::String& s);
     static juce::String Attr (const XmlNode& e, const char* name) { return e.getStringAttribute (name); }
     static int AttrInt (const XmlNode& e, const char* name, int fallback = 0);
+    // The score's clef of a G, F or C clef element; a chord symbol's fret diagram.
+    static int PitchedClefCode (const juce::String& sign, const XmlNode& e);
+    static void ReadFretDiagram (const XmlNode& e, struct CGuitarFrame& frame);
     // Whether the measure already holds an item of the type at the clock (for jump marks
     // and endings also of the kind and span): every part repeats the measure's barlines,
     // segni and codas, which the measure holds once.
@@ -468,6 +476,7 @@ private:
     static int GlyphWidth (uint16_t glyph);
     void ReadWedge (const XmlNode& e, const TDirectionContext& c);
     void ReadPedal (const XmlNode& e, const TDirectionContext& c);
+    void ReadHarpPedals (const XmlNode& e, const TDirectionContext& c);
     void ReadMetronome (const XmlNode& e, const TDirectionContext& c);
     void ReadJumpMark (const XmlNode& e, int kind); // a coda or segno of a direction
     void ReadRehearsal (const XmlNode& e, TDirectionContext& c);

@@ -15,6 +15,7 @@
 #include "items/GuitarFrame.h"
 #include "items/Group.h"
 #include "items/Hairpin.h"
+#include "items/HarpPed.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
 #include "items/KeySig.h"
@@ -568,6 +569,30 @@ void CMusicXmlWriter::ClefKeyAtStart (int staffIndex, int& clef, int& key)
     cell->GetClefKeyAtClock (bound, staffIndex, clef, key);
 }
 
+int CMusicXmlWriter::SlashNotation (int staffIndex) const
+{
+    if (cell == nullptr)
+        return 0;
+    int notes = 0, slashes = 0;
+    bool stems = false;
+    ForEachLive (cell->Items(),
+                 [&] (CBarItem& item)
+                 {
+                     if (item.GetType() != ItemType::kNote || item.GetStaff() != staffIndex)
+                         return;
+                     const auto& n = static_cast<const CNote&> (item);
+                     if (n.IsGrace())
+                         return;
+                     ++notes;
+                     if (n.IsRhythmic())
+                     {
+                         ++slashes;
+                         stems = stems || ! n.HasFlag (CRawNote::kHideStem);
+                     }
+                 });
+    return notes == 0 || slashes < notes ? 0 : stems ? 2 : 1;
+}
+
 void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
 {
     XmlNode* attributes = nullptr;
@@ -663,6 +688,30 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
         need().createNewChildElement ("staff-details")->createNewChildElement ("staff-lines")->addTextElement (
             juce::String (StaffLineCount (track->lineMap)));
 
+    // Slash notation from the measure where every note of a staff is a slash to the one
+    // where that ends.
+    for (int s = 0; s < juce::jmin (staves, 4); ++s)
+    {
+        const int slash = SlashNotation (s);
+        const int before = first ? 0 : lastSlash[(size_t) s];
+        lastSlash[(size_t) s] = slash;
+        if (slash == before)
+            continue;
+        const auto style = [&] (const char* type) -> XmlNode&
+        {
+            auto* ms = need().createNewChildElement ("measure-style");
+            if (staves > 1)
+                ms->setAttribute ("number", juce::String (s + 1));
+            auto* e = ms->createNewChildElement ("slash");
+            e->setAttribute ("type", type);
+            return *e;
+        };
+        if (before != 0)
+            style ("stop");
+        if (slash != 0)
+            style ("start").setAttribute ("use-stems", slash == 2 ? "yes" : "no");
+    }
+
     // The first measure of a multi-measure rest says how many measures it shows as one.
     if (bar != nullptr && bar->multiBarAmount > 1)
         need().createNewChildElement ("measure-style")->createNewChildElement ("multiple-rest")->addTextElement (
@@ -703,6 +752,9 @@ void CMusicXmlWriter::WriteRightBarline (XmlNode& measure)
     {
         auto* r = barline->createNewChildElement ("repeat");
         r->setAttribute ("direction", "backward");
+        // A repeat played more than twice says how often.
+        if (const auto* jump = static_cast<const CJumper*> (bar->FindEndRepeat()); jump != nullptr && jump->numPasses > 1)
+            r->setAttribute ("times", juce::String (jump->numPasses + 1));
         if (score->GetWingedRepeats() || bar->GetRightType() == 10)
             r->setAttribute ("winged", "curved");
     }
@@ -813,6 +865,10 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
             break;
         case ItemType::kPedal:
             WritePedalLine (measure, static_cast<const CPedal&> (item));
+            break;
+        case ItemType::kHarpPedal:
+            if (item.size >= CHarpPed::kSize)
+                WriteHarpPedals (measure, static_cast<const CHarpPed&> (item));
             break;
         case ItemType::kGuitarFrame:
             WriteHarmony (measure, static_cast<const CGuitarFrame&> (item));

@@ -163,6 +163,9 @@ private:
     // The clef and key in force at the start of the measure on a staff, the clefs and
     // key signatures at clock 0 included.
     void ClefKeyAtStart (int staffIndex, int& clef, int& key);
+    // The slash notation of a staff in this measure: 0 none, 1 every note a slash, 2 the
+    // slashes with stems.
+    int SlashNotation (int staffIndex) const;
     int StaffCount() const;
     bool IsPercussion() const;
     // The steps between the track's staff positions and the file's on a staff of fewer
@@ -200,6 +203,8 @@ private:
                      int staffIndex);
     void WriteWedge (XmlNode& measure, const CHairpin& hairpin, bool start);
     void WritePedalSymbol (XmlNode& measure, const CSymbol& symbol);
+    // The settings of the seven harp pedals, in the file's pedal order.
+    void WriteHarpPedals (XmlNode& measure, const struct CHarpPed& harp);
     // A staff text that is a dynamic: one glyph of a dynamic in the music font, or dynamic
     // letters in bold italic. False (nothing written) for any other text.
     bool WriteTextDynamic (XmlNode& measure, const CText& text);
@@ -211,6 +216,8 @@ private:
     void WritePedalLine (XmlNode& measure, const CPedal& pedal);
     void WritePedalPoint (XmlNode& measure, const TPendingPedal& point);
     void WriteHarmony (XmlNode& measure, const CGuitarFrame& frame);
+    // The frame's fret diagram, when it always shows one.
+    void WriteFretDiagram (XmlNode& harmony, const CGuitarFrame& frame);
 
     CScore* score = nullptr;
     int partIndex = 0, measureIndex = 0;
@@ -220,6 +227,8 @@ private:
     CTrack* track = nullptr;
     CTrkBar* cell = nullptr;
     std::array<int, 4> lastKey{}, lastClef{};
+    // Slash notation of each staff in the measure before: 0 none, 1 slashes, 2 with stems.
+    std::array<int, 4> lastSlash{};
     int position = 0; // the stream time of the measure
     TMeter lastMeter{};
     TFontDesc wordFont{}, lyricFont{}, musicFont{};

@@ -8,6 +8,7 @@
 #include "items/Dynamic.h"
 #include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
+#include "items/HarpPed.h"
 #include "items/ItemTypes.h"
 #include "items/Pedal.h"
 #include "items/Symbol.h"
@@ -21,6 +22,9 @@
 #include "model/TrkBar.h"
 #include "render/MusicGlyphs.h"
 #include "settings/FontTable.h"
+
+#include <algorithm>
+#include <array>
 
 namespace kantorel
 {
@@ -208,6 +212,21 @@ void CMusicXmlWriter::WritePedalSymbol (XmlNode& measure, const CSymbol& symbol)
         Text (d, "offset", juce::String (symbol.clock - position));
 }
 
+void CMusicXmlWriter::WriteHarpPedals (XmlNode& measure, const CHarpPed& harp)
+{
+    auto& d = Direction (measure, harp.vOffset < 0 ? "above" : "below");
+    auto& pedals = *d.createNewChildElement ("direction-type")->createNewChildElement ("harp-pedals");
+    for (int i = 0; i < CHarpPed::kPedals; ++i)
+    {
+        auto& tuning = *pedals.createNewChildElement ("pedal-tuning");
+        Text (tuning, "pedal-step", juce::String::charToString (CHarpPed::StringLetter (i)));
+        Text (tuning, "pedal-alter", juce::String (CHarpPed::Accidental (harp.data[i])));
+    }
+    if (harp.clock != position)
+        Text (d, "offset", juce::String (harp.clock - position));
+    Text (d, "staff", juce::String (juce::jmax (0, harp.GetStaff()) + 1));
+}
+
 void CMusicXmlWriter::WritePedalLine (XmlNode& measure, const CPedal& pedal)
 {
     // One pedal line is open at a time: what the previous one still has to write ends now.
@@ -358,5 +377,40 @@ void CMusicXmlWriter::WriteHarmony (XmlNode& measure, const CGuitarFrame& frame)
     }
     if (parentheses)
         kind.setAttribute ("parentheses-degrees", "yes");
+    if (frame.alwaysShow != 0)
+        WriteFretDiagram (h, frame);
+}
+
+void CMusicXmlWriter::WriteFretDiagram (XmlNode& harmony, const CGuitarFrame& frame)
+{
+    const int strings = juce::jlimit (1, (int) CGuitarFrame::kMaxStrings, (int) frame.numStrings);
+    // A diagram holds at least one played string.
+    if (std::none_of (frame.fretPos, frame.fretPos + strings, [] (int8_t row) { return row >= 0; }))
+        return;
+    auto& e = *harmony.createNewChildElement ("frame");
+    Text (e, "frame-strings", juce::String (strings));
+    Text (e, "frame-frets", juce::String (juce::jmax (1, (int) frame.numFrets)));
+    if (frame.startFret > 0)
+        Text (e, "first-fret", juce::String (frame.startFret + 1));
+    // From the lowest string, as the diagram reads; a barre starts at its lowest string.
+    std::array<bool, 32> barreOpen {};
+    for (int string = strings; string >= 1; --string)
+    {
+        const int k = string - 1;
+        const int row = frame.fretPos[k];
+        if (row < 0)
+            continue;
+        auto& n = *e.createNewChildElement ("frame-note");
+        Text (n, "string", juce::String (string));
+        Text (n, "fret", juce::String (row == 0 ? 0 : row + frame.startFret));
+        const int finger = frame.fingerPos[strings - string];
+        if (finger >= 1 && finger <= 6)
+            Text (n, "fingering", finger == 6 ? juce::String ("T") : juce::String (finger - 1));
+        if (const int barre = frame.barre[k]; barre > 0 && barre < (int) barreOpen.size())
+        {
+            n.createNewChildElement ("barre")->setAttribute ("type", barreOpen[(size_t) barre] ? "stop" : "start");
+            barreOpen[(size_t) barre] = ! barreOpen[(size_t) barre];
+        }
+    }
 }
 } // namespace kantorel

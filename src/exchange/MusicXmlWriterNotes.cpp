@@ -219,10 +219,11 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         else
         {
             auto at = GetPitchStepAlterOctave (head.sPos - LineShift(), head.pitch, clef, key);
-            if (std::abs (at.alter) > 2)
+            if (std::abs (at.alter) > 2 || n.IsRhythmic())
             {
-                // A position that does not fit the pitch under the staff's clef: the pitch
-                // is spelled in the key instead, so that it reads back unchanged.
+                // A position that does not fit the pitch under the staff's clef, or a
+                // slash, which stands on its row whatever it plays: the pitch is spelled
+                // in the key instead, so that it reads back unchanged.
                 const int letter = SpellPitch (head.pitch, key).letter;
                 const int semis = LetterSemitones[(size_t) juce::jlimit (0, 6, letter)];
                 at.step = juce::String::charToString ((juce::juce_wchar) "CDEFGAB"[juce::jlimit (0, 6, letter)]);
@@ -275,9 +276,10 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         auto& stem = *note.createNewChildElement ("stem");
         if (h == 0)
             stem.setAttribute ("default-y", FormatTenths (12 * n.GetStemLength(), true));
-        stem.addTextElement (n.IsStemUp() ? "up" : "down");
+        stem.addTextElement (n.HasFlag (CRawNote::kHideStem) ? "none" : n.IsStemUp() ? "up" : "down");
+        // A rhythmic slash says so also outside a measure style of slashes.
         if (! n.IsTablature())
-            if (const char* notehead = NoteheadOfHeadType (head.GetHeadType()))
+            if (const char* notehead = n.IsRhythmic() && head.GetHeadType() == 2 ? "slash" : NoteheadOfHeadType (head.GetHeadType()))
                 Text (note, "notehead", notehead);
         if (staves > 1)
             Text (note, "staff", juce::String (headStaff + 1));

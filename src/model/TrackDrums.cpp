@@ -10,6 +10,7 @@
 #include "model/TrackTasks.h"
 #include "model/TrackWalks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -233,6 +234,12 @@ void CTrack::LoadDefaultDrumMap()
     int count = 0;
     if (auto* link = PlaybackLink();
         link != nullptr && link->GetNoteNameList (voices[0].deviceId, voices[0].libraryIndex, "Standard Kit", soundId[0], kit))
+    {
+        // A kit may name more keys than a map holds: the keys the track plays come first.
+        std::set<int> written;
+        ForEachTrackHead (*this, [&written] (CTrkBar&, CRawNote& n, int h) { written.insert (n.Head (h).pitch); });
+        std::stable_partition (kit.begin(), kit.end(),
+                               [&written] (const TNoteNameInfo& e) { return written.count (e.pitch) != 0; });
         for (const auto& e : kit)
         {
             if (count >= kNumDrumParts)
@@ -245,6 +252,7 @@ void CTrack::LoadDefaultDrumMap()
             part.staffPos = (int16_t) e.staffPos;
             part.voice = (int16_t) std::clamp (e.voice, 0, kNumVoices - 1);
         }
+    }
     SortDrumMap (count);
 }
 
@@ -300,7 +308,13 @@ void CTrack::ApplyDrumMap()
             {
                 const int i = FindDrumPartByPitch (note->Head (h).pitch);
                 if (i < 0)
+                {
+                    // A key the map lacks (a map holds 48) stands where the track places
+                    // every such key, not at its pitch far off the staff.
+                    note->Head (h).sPos = (int8_t) PitchToStaffPos (note->Head (h).pitch, note->GetVoice(), clef, 0);
+                    note->Head (h).SetAccidental (0);
                     continue;
+                }
                 const auto& part = drumMap[i];
                 if (part.voice == note->GetVoice())
                 {

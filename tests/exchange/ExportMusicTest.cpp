@@ -8,10 +8,15 @@
 #include "items/Glissando.h"
 #include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
+#include "items/HarpPed.h"
+#include "items/Jumper.h"
 #include "items/KeySig.h"
+#include "items/Lyric.h"
 #include "items/Pedal.h"
+#include "items/Pitch.h"
 #include "items/Tempo.h"
 #include "model/Line.h"
+#include "support/TestData.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -239,10 +244,10 @@ TEST_F (ExportTest, AHarmonysForwardCountsInTheStreamTime)
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);
     EXPECT_EQ (Stream (*Measures (*tree, 0)[0]), " n1 f480 h b960 n2");
-    // Root, kind and bass in the standard's order, also for a frame shown as a diagram.
+    // Root, kind and bass in the standard's order, then the diagram of a frame shown as one.
     const auto harmony = FindAll (*tree, "harmony");
     ASSERT_EQ (harmony.size(), 1u);
-    EXPECT_EQ (ChildTags (*harmony[0]), "root kind bass");
+    EXPECT_EQ (ChildTags (*harmony[0]), "root kind bass frame");
     EXPECT_EQ (ChildText (*harmony[0]->getChildByName ("root"), "root-step"), "D");
     EXPECT_EQ (ChildText (*harmony[0]->getChildByName ("bass"), "bass-step"), "F");
     EXPECT_EQ (ChildText (*harmony[0]->getChildByName ("bass"), "bass-alter"), "1");
@@ -1040,5 +1045,301 @@ TEST_F (ExportTest, AStaffOfFewerLinesKeepsItsNotesOnItsLines)
             EXPECT_EQ (steps, (std::vector<std::string> {"E", "G"}));
             ASSERT_EQ (Import (text), kImportOk);
         }
+    }
+}
+
+// Slash notation: the notes of a measure style's slash run are slashes on the staff's slash
+// row (their pitches still sound), with stems only when the style asks; the export writes
+// the runs back as measure styles.
+TEST_F (ExportTest, SlashNotationMeasuresAreSlashesAndAreWrittenBack)
+{
+    const auto doc = fixture ("musicxml/slash-measures.xml").loadFileAsString().toStdString();
+    ASSERT_FALSE (doc.empty());
+    auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    struct TBar
+    {
+        bool slashes, stems;
+        std::vector<int> pitches; // of every head in order
+    };
+    const TBar bars[] = {{false, true, {60, 62, 64, 65}},
+                         {true, false, {69, 72, 67, 76, 62}},
+                         {true, true, {69, 71, 72}},
+                         {false, true, {67}}};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE (pass == 0 ? "imported" : "read again");
+        ASSERT_EQ (score->bars.Count(), 4);
+        for (int b = 0; b < 4; ++b)
+        {
+            SCOPED_TRACE ("measure " + std::to_string (b + 1));
+            std::vector<int> pitches;
+            for (auto* n : Notes (0, b))
+            {
+                EXPECT_EQ (n->IsRhythmic(), bars[b].slashes);
+                EXPECT_EQ (n->HasFlag (CRawNote::kHideStem), ! bars[b].stems);
+                for (int h = 0; h < n->GetHeadCount(); ++h)
+                {
+                    pitches.push_back (n->Head (h).pitch);
+                    if (bars[b].slashes)
+                    {
+                        EXPECT_EQ (n->Head (h).GetHeadType(), 2);
+                        EXPECT_EQ (n->Head (h).sPos, 0) << "on the slash row";
+                    }
+                }
+            }
+            EXPECT_EQ (pitches, bars[b].pitches);
+        }
+        if (pass == 1)
+            break;
+        // Measure 2 starts a run without stems; measure 3 ends it and starts one with
+        // stems; measure 4 ends that.
+        std::vector<std::string> styles;
+        const auto measures = Measures (*tree, 0);
+        ASSERT_EQ (measures.size(), 4u);
+        for (size_t m = 0; m < measures.size(); ++m)
+            for (const auto* slash : FindAll (*measures[m], "slash"))
+                styles.push_back (std::to_string (m + 1) + " " + slash->getStringAttribute ("type").toStdString() + " "
+                                  + slash->getStringAttribute ("use-stems").toStdString());
+        EXPECT_EQ (styles, (std::vector<std::string> {"2 start no", "3 stop ", "3 start yes", "4 stop "}));
+        int slashHeads = 0;
+        for (const auto* head : FindAll (*tree, "notehead"))
+            slashHeads += head->getAllSubText() == "slash" ? 1 : 0;
+        EXPECT_EQ (slashHeads, 8) << "every head of measures 2 and 3";
+        ASSERT_EQ (Import (text), kImportOk);
+    }
+}
+
+// A clef's sign, line and octave change give the score's clef, and the notes stand where
+// that clef puts them; the export writes the clef back.
+TEST_F (ExportTest, ClefLinesAndOctaveChangesAreReadAndWrittenBack)
+{
+    struct TCase
+    {
+        const char* sign;
+        int line, octave;
+        int clef;          // the track's clef
+        const char* back;  // the export's sign, line and octave change
+    };
+    const TCase cases[] = {
+        {"G", 2, 0, 0, "G 2 0"},  {"F", 4, 0, 1, "F 4 0"},   {"C", 3, 0, 2, "C 3 0"},  {"C", 4, 0, 3, "C 4 0"},
+        {"C", 1, 0, 4, "C 1 0"},  {"C", 2, 0, 5, "C 2 0"},   {"C", 5, 0, 6, "C 5 0"},  {"G", 2, 1, 7, "G 2 1"},
+        {"F", 4, 1, 8, "F 4 1"},  {"G", 2, -1, 9, "G 2 -1"}, {"F", 4, -1, 10, "F 4 -1"},
+        // The baritone F clef places notes as the C clef on line 5 does; a French violin
+        // clef, which the score lacks, keeps the treble clef.
+        {"F", 3, 0, 6, "C 5 0"},  {"G", 1, 0, 0, "G 2 0"},   {"C", 0, 0, 2, "C 3 0"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what = std::string (c.sign) + std::to_string (c.line) + " " + std::to_string (c.octave);
+        SCOPED_TRACE (what);
+        const auto clef = std::string ("<clef><sign>") + c.sign + "</sign>"
+                          + (c.line != 0 ? "<line>" + std::to_string (c.line) + "</line>" : "")
+                          + (c.octave != 0 ? "<clef-octave-change>" + std::to_string (c.octave) + "</clef-octave-change>" : "")
+                          + "</clef>";
+        auto tree = RoundOut (One (Note ("C", 4, 4, "whole"), "<attributes><divisions>1</divisions>" + clef + "</attributes>"));
+        ASSERT_TRUE (tree != nullptr);
+        EXPECT_EQ (score->tracks[0].clef, c.clef);
+        const auto notes = Notes (0, 0);
+        ASSERT_EQ (notes.size(), 1u);
+        EXPECT_EQ (notes[0]->Head (0).sPos, GetClefRow (c.clef).middleC) << "middle C where the clef puts it";
+        EXPECT_EQ (notes[0]->Head (0).pitch, 60);
+        const auto clefs = FindAll (*tree, "clef");
+        ASSERT_EQ (clefs.size(), 1u);
+        const auto octave = clefs[0]->getChildByName ("clef-octave-change");
+        EXPECT_EQ (ChildText (*clefs[0], "sign") + " " + ChildText (*clefs[0], "line") + " "
+                       + (octave != nullptr ? octave->getAllSubText() : juce::String ("0")),
+                   c.back);
+    }
+}
+
+// Syllables joined on one note by an elision keep every syllable, with the file's mark
+// between them (an undertie when it gives none), and are written back as one text.
+TEST_F (ExportTest, ElidedSyllablesKeepEverySyllable)
+{
+    const std::string undertie = "\xe2\x80\xbf";
+    struct TCase
+    {
+        const char* what;
+        std::string lyric; // the lyric element's children
+        std::string text;
+    };
+    const TCase cases[] = {
+        {"one syllable", "<syllabic>single</syllabic><text>a</text>", "a"},
+        {"an undertie", "<text>d</text><elision>" + undertie + "</elision><text>e</text>", "d" + undertie + "e"},
+        {"an empty elision", "<text>f</text><elision/><text>g</text><elision/><text>h</text>",
+         "f" + undertie + "g" + undertie + "h"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto tree = RoundOut (One (Note ("C", 5, 4, "whole", "<lyric>" + c.lyric + "</lyric>")));
+        ASSERT_TRUE (tree != nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const auto lyrics = Items (0, 0, ItemType::kLyric);
+            ASSERT_EQ (lyrics.size(), 1u);
+            EXPECT_EQ (static_cast<CLyric*> (lyrics[0])->GetText().toStdString(), c.text);
+            ASSERT_EQ (Import (text), kImportOk);
+        }
+    }
+}
+
+// A repeat's times say how often the passage plays: the end repeat jumps back one time
+// less, and the export writes the times of a repeat played more than twice.
+TEST_F (ExportTest, RepeatTimesAreThePassesOfTheEndRepeat)
+{
+    const std::pair<const char*, int> cases[] = {{"", 1}, {" times=\"2\"", 1}, {" times=\"5\"", 4}, {" times=\"300\"", 99}};
+    for (const auto& [times, passes] : cases)
+    {
+        SCOPED_TRACE (times);
+        const auto barline = std::string ("<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\"")
+                             + times + "/></barline>";
+        auto tree = RoundOut (Doc ({Measure ("1", kDivisions + Note ("C", 5, 4, "whole") + barline)
+                                    + Measure ("2", Note ("D", 5, 4, "whole"))}));
+        ASSERT_TRUE (tree != nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const auto* jump = static_cast<const CJumper*> (score->bars[0].FindEndRepeat());
+            ASSERT_TRUE (jump != nullptr);
+            EXPECT_EQ (jump->numPasses, passes);
+            if (pass == 1)
+                break;
+            const auto repeats = FindAll (*tree, "repeat");
+            ASSERT_EQ (repeats.size(), 1u);
+            EXPECT_EQ (repeats[0]->getStringAttribute ("times"), passes > 1 ? juce::String (passes + 1) : juce::String());
+            ASSERT_EQ (Import (text), kImportOk);
+        }
+    }
+}
+
+// A chord symbol's fret diagram: played strings with their rows (from the first fret),
+// unplayed strings muted, fingers and a barre; the diagram shows and is written back.
+TEST_F (ExportTest, FretDiagramsAreReadAndWrittenBack)
+{
+    struct TCase
+    {
+        const char* what;
+        std::string notes;              // frame-note elements
+        std::string firstFret;          // the first-fret element, if any
+        int startFret;
+        std::vector<int> fretPos;       // from string 1
+        std::vector<int> barre;         // from string 1
+        std::vector<int> fingerPos;     // from the lowest string
+    };
+    const auto note = [] (int string, int fret, const std::string& extra = {})
+    {
+        return "<frame-note><string>" + std::to_string (string) + "</string><fret>" + std::to_string (fret) + "</fret>"
+               + extra + "</frame-note>";
+    };
+    const TCase cases[] = {
+        {"open chord", note (5, 3, "<fingering>3</fingering>") + note (4, 2, "<fingering>2</fingering>") + note (3, 0)
+                           + note (2, 1, "<fingering>1</fingering>") + note (1, 0),
+         "", 0, {0, 1, 0, 2, 3, -1}, {0, 0, 0, 0, 0, 0}, {0, 4, 3, 0, 2, 0}},
+        {"barre chord up the neck",
+         note (6, 5, "<fingering>1</fingering><barre type=\"start\"/>") + note (5, 7, "<fingering>3</fingering>")
+             + note (4, 7, "<fingering>4</fingering>") + note (3, 6, "<fingering>2</fingering>") + note (2, 5)
+             + note (1, 5, "<barre type=\"stop\"/>"),
+         "<first-fret>5</first-fret>", 4, {1, 1, 2, 3, 3, 1}, {1, 0, 0, 0, 0, 1}, {2, 4, 5, 3, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto harmony = "<harmony><root><root-step>C</root-step></root><kind>major</kind><frame>"
+                             "<frame-strings>6</frame-strings><frame-frets>4</frame-frets>"
+                             + c.firstFret + c.notes + "</frame></harmony>";
+        auto tree = RoundOut (One (harmony + Note ("C", 5, 4, "whole")));
+        ASSERT_TRUE (tree != nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            SCOPED_TRACE (pass == 0 ? "imported" : "read again");
+            const auto frames = Items (0, 0, ItemType::kGuitarFrame);
+            ASSERT_EQ (frames.size(), 1u);
+            const auto& f = *static_cast<const CGuitarFrame*> (frames[0]);
+            EXPECT_EQ (f.alwaysShow, 1);
+            EXPECT_EQ (f.numStrings, 6);
+            EXPECT_EQ (f.numFrets, 4);
+            EXPECT_EQ (f.startFret, c.startFret);
+            EXPECT_EQ (std::vector<int> (f.fretPos, f.fretPos + 6), c.fretPos);
+            EXPECT_EQ (std::vector<int> (f.barre, f.barre + 6), c.barre);
+            EXPECT_EQ (std::vector<int> (f.fingerPos, f.fingerPos + 6), c.fingerPos);
+            if (pass == 1)
+                break;
+            ASSERT_EQ (FindAll (*tree, "frame").size(), 1u);
+            ASSERT_EQ (Import (text), kImportOk);
+        }
+    }
+}
+
+// Harp pedals: each pedal-tuning sets its pedal (flat, natural or sharp) of a pedal
+// diagram on the direction's side of the staff; the export writes all seven back.
+TEST_F (ExportTest, HarpPedalsAreADiagramAndAreWrittenBack)
+{
+    const std::pair<const char*, int> tunings[] = {{"D", 0}, {"C", -1}, {"B", -1}, {"E", 0}, {"F", 0}, {"G", 1}, {"A", -1}};
+    std::string pedals;
+    for (const auto& [step, alter] : tunings)
+        pedals += std::string ("<pedal-tuning><pedal-step>") + step + "</pedal-step><pedal-alter>" + std::to_string (alter)
+                  + "</pedal-alter></pedal-tuning>";
+    for (const bool below : {true, false})
+    {
+        SCOPED_TRACE (below ? "below" : "above");
+        const auto direction = std::string ("<direction placement=\"") + (below ? "below" : "above")
+                               + "\"><direction-type><harp-pedals>" + pedals + "</harp-pedals></direction-type></direction>";
+        auto tree = RoundOut (One (direction + Note ("C", 5, 4, "whole")));
+        ASSERT_TRUE (tree != nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            SCOPED_TRACE (pass == 0 ? "imported" : "read again");
+            const auto harps = Items (0, 0, ItemType::kHarpPedal);
+            ASSERT_EQ (harps.size(), 1u);
+            const auto& harp = *static_cast<const CHarpPed*> (harps[0]);
+            EXPECT_EQ (harp.pedalType, 0) << "a diagram";
+            EXPECT_EQ (harp.vOffset > 400, below);
+            EXPECT_EQ (harp.vOffset < 0, ! below);
+            EXPECT_EQ (std::vector<int> (harp.data, harp.data + 7), (std::vector<int> {0, -1, -1, 0, 0, 1, -1}));
+            if (pass == 1)
+                break;
+            ASSERT_EQ (FindAll (*tree, "pedal-tuning").size(), 7u);
+            ASSERT_EQ (Import (text), kImportOk);
+        }
+    }
+}
+
+// A key change cancels the old key's dropped accidentals where the file says so, and on
+// the way to C major always; the export writes the cancel back.
+TEST_F (ExportTest, KeyCancellationsAreReadAndWrittenBack)
+{
+    const auto key = [] (int fifths, const std::string& cancel = {})
+    { return "<attributes><key>" + cancel + "<fifths>" + std::to_string (fifths) + "</fifths></key></attributes>"; };
+    auto tree = RoundOut (Doc ({Measure ("1", "<attributes><divisions>1</divisions></attributes>" + key (3) + Note ("C", 5, 4, "whole"))
+                                + Measure ("2", key (1, "<cancel location=\"before-barline\">3</cancel>") + Note ("C", 5, 4, "whole"))
+                                + Measure ("3", key (0) + Note ("C", 5, 4, "whole"))
+                                + Measure ("4", key (-2) + Note ("C", 5, 4, "whole"))}));
+    ASSERT_TRUE (tree != nullptr);
+    struct TBar
+    {
+        int cancel;
+        bool beforeBar;
+    };
+    // The first measure's key is the staves' start key, not an item.
+    const TBar bars[] = {{0, false}, {CKeySig::kCancelChanged, true}, {CKeySig::kCancelChanged, false}, {0, false}};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE (pass == 0 ? "imported" : "read again");
+        for (int b = 1; b < 4; ++b)
+        {
+            const auto sigs = Items (0, b, ItemType::kKeySig);
+            ASSERT_EQ (sigs.size(), 1u) << "measure " << b + 1;
+            const auto& sig = *static_cast<const CKeySig*> (sigs[0]);
+            EXPECT_EQ (sig.CancelType(), bars[b].cancel) << "measure " << b + 1;
+            EXPECT_EQ (sig.Has (CKeySig::kBeforeBar), bars[b].beforeBar) << "measure " << b + 1;
+        }
+        if (pass == 1)
+            break;
+        std::vector<std::string> cancels;
+        for (const auto* c : FindAll (*tree, "cancel"))
+            cancels.push_back (c->getAllSubText().toStdString() + " " + c->getStringAttribute ("location").toStdString());
+        EXPECT_EQ (cancels, (std::vector<std::string> {"3 before-barline", "1 "}));
+        ASSERT_EQ (Import (text), kImportOk);
     }
 }

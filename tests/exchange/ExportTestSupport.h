@@ -148,6 +148,8 @@ inline const std::map<std::string, std::vector<std::vector<std::string>>>& Child
         {"key", {{"cancel"}, {"fifths"}, {"mode"}}},
         {"time", {{"beats"}, {"beat-type"}}},
         {"clef", {{"sign"}, {"line"}, {"clef-octave-change"}}},
+        {"measure-style", {{"multiple-rest", "measure-repeat", "beat-repeat", "slash"}}},
+        {"slash", {{"slash-type"}, {"slash-dot"}}},
         {"staff-details", {{"staff-type"}, {"staff-lines"}, {"staff-tuning"}, {"capo"}, {"staff-size"}}},
         {"staff-tuning", {{"tuning-step"}, {"tuning-alter"}, {"tuning-octave"}}},
         {"barline",
@@ -196,6 +198,8 @@ inline const std::map<std::string, std::vector<std::vector<std::string>>>& Child
                              "scordatura", "image",          "principal-voice", "accordion-registration",
                              "percussion", "other-direction"}}},
         {"metronome", {{"beat-unit"}, {"beat-unit-dot"}, {"per-minute"}}},
+        {"harp-pedals", {{"pedal-tuning"}}},
+        {"pedal-tuning", {{"pedal-step"}, {"pedal-alter"}}},
         {"harmony",
          {{"root", "function"},
           {"kind"},
@@ -210,6 +214,8 @@ inline const std::map<std::string, std::vector<std::vector<std::string>>>& Child
         {"root", {{"root-step"}, {"root-alter"}}},
         {"bass", {{"bass-step"}, {"bass-alter"}}},
         {"degree", {{"degree-value"}, {"degree-alter"}, {"degree-type"}}},
+        {"frame", {{"frame-strings"}, {"frame-frets"}, {"first-fret"}, {"frame-note"}}},
+        {"frame-note", {{"string"}, {"fret"}, {"fingering"}, {"barre"}}},
     };
     return kOrder;
 }

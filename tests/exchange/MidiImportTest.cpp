@@ -16,12 +16,14 @@
 #include "items/RawNote.h"
 #include "items/Symbol.h"
 #include "items/Tempo.h"
+#include "items/Text.h"
 #include "model/Bar.h"
 #include "model/Line.h"
 #include "model/PagePicture.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "playback/DeviceDefinition.h"
+#include "playback/MidiLink.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/FontTable.h"
 
@@ -308,6 +310,49 @@ TEST_F (MidiImportTest, KaraokeLookAheadStaysInsideTheChunk)
     EXPECT_FALSE (lyric.HasFlag (CLyric::kHasUnderline));
 }
 
+// A karaoke file without its "@K" text: a track whose texts are syllables, some opening a
+// line with "/" or "\\", reads them as lyrics; words without those signs, or sentences,
+// stay texts.
+TEST_F (MidiImportTest, KaraokeSyllablesWithoutTheKaraokeTextAreLyrics)
+{
+    struct TCase
+    {
+        const char* what;
+        std::vector<std::string> texts; // one every 120 clocks from clock 0
+        bool lyrics;
+        std::vector<std::string> shown; // the lyrics' texts or the texts' texts
+    };
+    const std::vector<TCase> cases = {
+        {"syllables with line signs", {"@TSong", "\\Ma", "ry ", "had ", "/a ", "lit", "tle "}, true,
+         {"Ma", "ry", "had", "a", "lit", "tle"}},
+        {"section words", {"Intro", "Verse", "Chorus", "Bridge", "Outro"}, false,
+         {"Intro", "Verse", "Chorus", "Bridge", "Outro"}},
+        {"sentences", {"/Play it loud", "/then softer now", "/and slower here", "/to the end"}, false,
+         {"/Play it loud", "/then softer now", "/and slower here", "/to the end"}},
+        {"too few syllables", {"/Ma", "ry"}, false, {"/Ma", "ry"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<TEv> events;
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            events.push_back ({i == 0 ? 0u : 120u, Meta (1, c.texts[i])});
+        events.insert (events.begin(), {0, Meta (3, "Words")});
+        const auto bytes = Cat ({Header (1, 2, 480), Track ({}), Track (events)});
+        ASSERT_EQ (Import (bytes), kMidiOk);
+        std::vector<std::string> lyrics, texts;
+        for (int b = 0; b < score->bars.Count(); ++b)
+        {
+            for (auto* l : Items (0, b, ItemType::kLyric))
+                lyrics.push_back (static_cast<CLyric*> (l)->GetText().toStdString());
+            for (auto* t : Items (0, b, ItemType::kText))
+                texts.push_back (static_cast<CText*> (t)->GetText().toStdString());
+        }
+        EXPECT_EQ (c.lyrics ? lyrics : texts, c.shown);
+        EXPECT_TRUE ((c.lyrics ? texts : lyrics).empty());
+    }
+}
+
 TEST_F (MidiImportTest, TheOptionsDecideWhatIsImported)
 {
     const auto bytes = Cat ({Header (1, 3, 480), Track ({}), Track ({{0, On (0, 60)}, {480, Off (0, 60)}}),
@@ -439,9 +484,9 @@ TEST_F (MidiCorpus, MarkerTextsStandApartAndOnThePage)
     }
 }
 
-// A karaoke file read without its "@K" mark: its syllables are texts that stack above the
-// staff; the staff moves down until they clear the title.
-TEST_F (MidiCorpus, TextsStackedAboveAStaffClearTheTitle)
+// A karaoke file without its "@K" mark: its syllables are the lyrics of its words track,
+// and they and the staff's texts clear the title.
+TEST_F (MidiCorpus, KaraokeSyllablesWithoutTheirMarkAreLyricsClearOfTheTitle)
 {
     ASSERT_TRUE (SetUpProgramFonts());
     CScore s;
@@ -451,11 +496,12 @@ TEST_F (MidiCorpus, TextsStackedAboveAStaffClearTheTitle)
     for (const auto& b : RecordPageBoxes (s, 0))
         (b.kind == EDrawKind::pageText ? titles : texts).push_back (b);
     ASSERT_FALSE (titles.empty());
-    int checked = 0;
+    int checked = 0, lyrics = 0;
     for (const auto& t : texts)
-        if (t.kind == EDrawKind::text)
+        if (t.kind == EDrawKind::text || t.kind == EDrawKind::lyric)
         {
             ++checked;
+            lyrics += t.kind == EDrawKind::lyric ? 1 : 0;
             for (const auto& title : titles)
             {
                 const auto meet = t.box.getIntersection (title.box);
@@ -463,7 +509,70 @@ TEST_F (MidiCorpus, TextsStackedAboveAStaffClearTheTitle)
                     << "text at " << t.box.toString() << " meets " << title.box.toString();
             }
         }
-    EXPECT_GT (checked, 20);
+    EXPECT_GT (lyrics, 20);
+    EXPECT_EQ (checked, lyrics) << "no syllable is a text";
+}
+
+// A drum track's map takes the standard kit's entries of the keys it plays, the General
+// MIDI 2 keys below 35 and above 81 among them, before the kit's others: 48 keys played
+// all find their entry. A track of more keys than a map holds (every key 27 to 87) fills
+// the map, and the keys left over stand where the track puts a key without an entry,
+// not at their pitch far below the staff.
+TEST_F (MidiCorpus, EveryDrumKeyATrackPlaysHasItsDrumMapEntry)
+{
+    // The program's playback link answers the kit, as the program's start-up installs it.
+    struct TLinkScope
+    {
+        TLinkScope() { InstallPlaybackLink(); }
+        ~TLinkScope() { SetPlaybackLink (nullptr); }
+    } link;
+    std::vector<int> fitting, all;
+    for (int k = 27; k <= 68; ++k)
+        fitting.push_back (k);
+    for (int k = 82; k <= 87; ++k)
+        fitting.push_back (k);
+    for (int k = 27; k <= 87; ++k)
+        all.push_back (k);
+    for (const auto* keys : {&fitting, &all})
+    {
+        SCOPED_TRACE (std::to_string (keys->size()) + " keys");
+        std::vector<TEv> events;
+        for (int k : *keys)
+        {
+            events.push_back ({0, On (9, k)});
+            events.push_back ({120, Off (9, k)});
+        }
+        const auto bytes = Cat ({Header (1, 2, 480), Track ({}), Track (events)});
+        MidiImport().optionsDialog = [] (TMidiImport& state, const juce::String&)
+        {
+            state.tracks[0].clef = 4;
+            state.tracks[0].transcribe = false;
+            return true;
+        };
+        score = std::make_unique<CScore>();
+        ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "drums"), kMidiOk);
+        auto& t = score->tracks[0];
+        ASSERT_TRUE (t.IsDrums());
+        int mapped = 0;
+        for (int k : *keys)
+            mapped += t.FindDrumPartByPitch (k) >= 0 ? 1 : 0;
+        EXPECT_EQ (mapped, 48);
+        int heads = 0;
+        for (int b = 0; b < score->bars.Count(); ++b)
+            for (auto* it : Items (0, b, ItemType::kRawNote))
+            {
+                const auto& n = *static_cast<CRawNote*> (it);
+                for (int h = 0; h < n.GetHeadCount(); ++h, ++heads)
+                {
+                    const int key = n.Head (h).pitch;
+                    const int part = t.FindDrumPartByPitch (key);
+                    const int expected = part >= 0 ? t.drumMap[part].staffPos : t.PitchToStaffPos (key, n.GetVoice(), t.clef, 0);
+                    EXPECT_EQ (n.Head (h).sPos, expected) << "key " << key;
+                    EXPECT_LE (std::abs (n.Head (h).sPos), 13) << "key " << key << " on the staff";
+                }
+            }
+        EXPECT_EQ (heads, (int) keys->size());
+    }
 }
 
 TEST_F (MidiCorpus, TheFilesOfKnownFaultsImportWhatTheyHold)

@@ -290,9 +290,12 @@ TEST (DefinitionDocument, ShippedGeneralMidiDocument)
     EXPECT_EQ (programs, 128);
     std::vector<TNoteName> kit;
     ASSERT_TRUE (GetNoteNameList (0, 0, "Drum Set", {}, kit));
-    ASSERT_EQ (kit.size(), 47u);
+    // The General MIDI keys 35 to 81, then those General MIDI 2 adds (27 to 34, 82 to 87).
+    ASSERT_EQ (kit.size(), 61u);
     EXPECT_EQ (kit.front().pitch, 35);
-    EXPECT_EQ (kit.back().pitch, 81);
+    EXPECT_EQ (kit[46].pitch, 81);
+    EXPECT_EQ (kit[47].pitch, 27);
+    EXPECT_EQ (kit.back().pitch, 87);
     EXPECT_EQ (GetProgramName (0, 0, -1, 0), "1 - Acoustic Grand Piano");
 }
 

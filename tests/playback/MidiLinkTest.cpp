@@ -44,7 +44,7 @@ TEST_F (MidiLinkTest, TrackTakesADefinitionInstrumentWithItsProgram)
     EXPECT_EQ (track.GetVoicePatchId (0) & 0xff, 40);
     std::vector<TNoteNameInfo> kit;
     ASSERT_TRUE (PlaybackLink()->GetNoteNameList (0, 0, "Drum Set", track.soundId[0], kit));
-    ASSERT_EQ (kit.size(), 47u);
+    ASSERT_EQ (kit.size(), 61u);
     EXPECT_EQ (kit.front().pitch, 35);
     juce::String number, name;
     ASSERT_TRUE (PlaybackLink()->GetProgramName (0, 0, 0, 0, 0, number, name));
