@@ -5,6 +5,7 @@
 #include "audio/AudioEngine.h"
 
 #include "audio/GMProcessor.h"
+#include "platform/DisplayLoss.h"
 #include "util/Xml.h"
 #include "widgets/ProgressBar.h"
 
@@ -240,7 +241,11 @@ std::unique_ptr<juce::AudioPluginInstance> CAudioDeviceEngine::CreatePlugin (juc
     juce::String error;
     if (d.pluginFormatName == internalFormat->getName())
         return internalFormat->CreateInstance (d);
-    return formatManager.createPluginInstance (d, rate, block, error);
+    auto instance = formatManager.createPluginInstance (d, rate, block, error);
+    // Before its editor first opens: a toolkit the plug-in brought must not end the program.
+    if (instance != nullptr)
+        platform::keepToolkitErrorsFromEndingTheProgram();
+    return instance;
 }
 
 // The known plug-in a saved description stands for: the same format and file and id, or

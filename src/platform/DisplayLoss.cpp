@@ -40,4 +40,24 @@ void quitOnDisplayLoss (std::function<void()> tearDown)
     }
     dlclose (x11);
 }
+
+bool keepToolkitErrorsFromEndingTheProgram()
+{
+    static bool open = false;
+    if (open)
+        return true;
+    // RTLD_NOLOAD: only a library a plug-in has already brought in.
+    void* gdk = dlopen ("libgdk-x11-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (gdk == nullptr)
+        return false;
+    using TrapPush = void (*)();
+    if (auto push = reinterpret_cast<TrapPush> (dlsym (gdk, "gdk_error_trap_push")))
+    {
+        push();
+        open = true;
+    }
+    // The plug-in keeps the library loaded; this handle only counted one more use.
+    dlclose (gdk);
+    return open;
+}
 } // namespace kantorel::platform
