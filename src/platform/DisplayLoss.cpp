@@ -46,8 +46,10 @@ bool keepToolkitErrorsFromEndingTheProgram()
     static bool open = false;
     if (open)
         return true;
-    // RTLD_NOLOAD: only a library a plug-in has already brought in.
-    void* gdk = dlopen ("libgdk-x11-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    // RTLD_NOLOAD: only a library a plug-in has already brought in. RTLD_NODELETE: GTK's
+    // handler stays installed after the last plug-in that uses GTK is unloaded, so the
+    // library must stay too.
+    void* gdk = dlopen ("libgdk-x11-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
     if (gdk == nullptr)
         return false;
     using TrapPush = void (*)();
@@ -56,7 +58,6 @@ bool keepToolkitErrorsFromEndingTheProgram()
         push();
         open = true;
     }
-    // The plug-in keeps the library loaded; this handle only counted one more use.
     dlclose (gdk);
     return open;
 }
