@@ -250,17 +250,17 @@ std::unique_ptr<juce::AudioPluginInstance> CAudioDeviceEngine::CreatePlugin (juc
 
 // The known plug-in a saved description stands for: the same format and file and id, or
 // for an older file that carries only the id, the same format, name and maker.
-const juce::PluginDescription* CAudioDeviceEngine::FindKnownPlugin (const juce::PluginDescription& d) const
+std::optional<juce::PluginDescription> CAudioDeviceEngine::FindKnownPlugin (const juce::PluginDescription& d) const
 {
-    const auto& types = knownPlugins.getTypes();
+    const auto types = knownPlugins.getTypes();
     for (const auto& known : types)
         if (known.pluginFormatName == d.pluginFormatName && d.fileOrIdentifier.isNotEmpty() && known.isDuplicateOf (d))
-            return &known;
+            return known;
     for (const auto& known : types)
         if (known.pluginFormatName == d.pluginFormatName && known.name == d.name
             && known.manufacturerName == d.manufacturerName)
-            return &known;
-    return nullptr;
+            return known;
+    return std::nullopt;
 }
 
 int CAudioDeviceEngine::ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlElement& filter)
@@ -291,7 +291,7 @@ int CAudioDeviceEngine::ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlEle
     {
         if (wanted.pluginFormatName == internalFormat->getName())
             return CreatePlugin (wanted, g);
-        if (const auto* known = FindKnownPlugin (wanted))
+        if (const auto known = FindKnownPlugin (wanted))
         {
             wanted = *known;
             return CreatePlugin (wanted, g);
