@@ -37,6 +37,6 @@ function(kantorel_add_suite folder)
     add_test(NAME ${folder} COMMAND ${target})
   endif()
   set_tests_properties(${folder} PROPERTIES
-    ENVIRONMENT "KANTOREL_DATA_DIR=${KANTOREL_DATA_DIR};KANTOREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};KANTOREL_CORPUS_DIR=${CMAKE_SOURCE_DIR}/../shared/corpus;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
+    ENVIRONMENT "KANTOREL_DATA_DIR=${KANTOREL_DATA_DIR};KANTOREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};KANTOREL_CORPUS_DIR=${CMAKE_SOURCE_DIR}/../shared/corpus;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:suppressions=${CMAKE_SOURCE_DIR}/tests/asan.supp;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 1200)
 endfunction()

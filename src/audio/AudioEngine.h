@@ -27,6 +27,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kantorel
@@ -102,9 +103,9 @@ public:
     // A plug-in preset ("FILTER" with "STATE") applied to a node of the current graph.
     bool ApplyPluginStateXml (const juce::String& text, int node);
     juce::KnownPluginList& GetKnownPlugins() { return knownPlugins; }
-    // The known plug-in a saved description stands for (none: the score's plug-in is not
-    // made; it is kept unloaded).
-    const juce::PluginDescription* FindKnownPlugin (const juce::PluginDescription& d) const;
+    // The known plug-in a saved description stands for, as a copy (the list hands out its
+    // entries by value); none: the score's plug-in is not made, it is kept unloaded.
+    std::optional<juce::PluginDescription> FindKnownPlugin (const juce::PluginDescription& d) const;
     // The plug-ins the last ReadGraphXml kept unloaded, by name.
     const juce::StringArray& GetUnloadedPlugins() const { return unloadedPlugins; }
 

@@ -5,6 +5,7 @@
 #include "audio/AudioEngine.h"
 
 #include "audio/GMProcessor.h"
+#include "platform/DisplayLoss.h"
 #include "util/Xml.h"
 #include "widgets/ProgressBar.h"
 
@@ -240,22 +241,26 @@ std::unique_ptr<juce::AudioPluginInstance> CAudioDeviceEngine::CreatePlugin (juc
     juce::String error;
     if (d.pluginFormatName == internalFormat->getName())
         return internalFormat->CreateInstance (d);
-    return formatManager.createPluginInstance (d, rate, block, error);
+    auto instance = formatManager.createPluginInstance (d, rate, block, error);
+    // Before its editor first opens: a toolkit the plug-in brought must not end the program.
+    if (instance != nullptr)
+        platform::keepToolkitErrorsFromEndingTheProgram();
+    return instance;
 }
 
 // The known plug-in a saved description stands for: the same format and file and id, or
 // for an older file that carries only the id, the same format, name and maker.
-const juce::PluginDescription* CAudioDeviceEngine::FindKnownPlugin (const juce::PluginDescription& d) const
+std::optional<juce::PluginDescription> CAudioDeviceEngine::FindKnownPlugin (const juce::PluginDescription& d) const
 {
-    const auto& types = knownPlugins.getTypes();
+    const auto types = knownPlugins.getTypes();
     for (const auto& known : types)
         if (known.pluginFormatName == d.pluginFormatName && d.fileOrIdentifier.isNotEmpty() && known.isDuplicateOf (d))
-            return &known;
+            return known;
     for (const auto& known : types)
         if (known.pluginFormatName == d.pluginFormatName && known.name == d.name
             && known.manufacturerName == d.manufacturerName)
-            return &known;
-    return nullptr;
+            return known;
+    return std::nullopt;
 }
 
 int CAudioDeviceEngine::ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlElement& filter)
@@ -286,7 +291,7 @@ int CAudioDeviceEngine::ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlEle
     {
         if (wanted.pluginFormatName == internalFormat->getName())
             return CreatePlugin (wanted, g);
-        if (const auto* known = FindKnownPlugin (wanted))
+        if (const auto known = FindKnownPlugin (wanted))
         {
             wanted = *known;
             return CreatePlugin (wanted, g);

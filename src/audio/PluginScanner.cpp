@@ -2,6 +2,8 @@
 
 #include "util/Xml.h"
 
+#include <dlfcn.h>
+
 namespace kantorel
 {
 juce::File FindPluginScanHelper()
@@ -98,7 +100,13 @@ int RunPluginScanHelper (juce::AudioPluginFormatManager& formats, const juce::St
         return 2;
     juce::OwnedArray<juce::PluginDescription> found;
     if (format->fileMightContainThisPluginType (file))
+    {
+        // The helper ends right after the scan: the plug-in's library stays loaded until
+        // then, so that what reports at exit (a sanitizer build's leak check) can name it.
+        if (auto* library = dlopen (file.toRawUTF8(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
+            dlclose (library);
         format->findAllTypesForFile (found, file);
+    }
     juce::XmlElement root (kScanResultTag);
     for (auto* d : found)
         if (d != nullptr)

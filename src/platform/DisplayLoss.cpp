@@ -40,4 +40,25 @@ void quitOnDisplayLoss (std::function<void()> tearDown)
     }
     dlclose (x11);
 }
+
+bool keepToolkitErrorsFromEndingTheProgram()
+{
+    static bool open = false;
+    if (open)
+        return true;
+    // RTLD_NOLOAD: only a library a plug-in has already brought in. RTLD_NODELETE: GTK's
+    // handler stays installed after the last plug-in that uses GTK is unloaded, so the
+    // library must stay too.
+    void* gdk = dlopen ("libgdk-x11-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    if (gdk == nullptr)
+        return false;
+    using TrapPush = void (*)();
+    if (auto push = reinterpret_cast<TrapPush> (dlsym (gdk, "gdk_error_trap_push")))
+    {
+        push();
+        open = true;
+    }
+    dlclose (gdk);
+    return open;
+}
 } // namespace kantorel::platform

@@ -13,6 +13,15 @@ namespace kantorel::platform
 // runs once, on the thread that found the broken connection, with the display unusable.
 void quitOnDisplayLoss (std::function<void()> tearDown);
 
+// Plug-in editors built on GTK 2 install its X error handler when they open, and that
+// handler ends the process on the first X error any window of the process causes (the
+// framework's windows cause some where no window manager runs). When a plug-in has
+// brought GTK 2 into the process, this leaves one of GTK's error traps open for good, so
+// that its handler records errors instead of ending the program, and keeps GTK 2 loaded
+// (its handler stays installed when the plug-ins that brought it are unloaded). Nothing
+// happens without GTK 2, and only once per process. True when the trap is open.
+bool keepToolkitErrorsFromEndingTheProgram();
+
 // The installed callback (empty once it has run).
 struct DisplayLossState
 {

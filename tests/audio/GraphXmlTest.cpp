@@ -296,9 +296,9 @@ TEST_F (GraphXmlTest, ASavedDescriptionFindsItsKnownPlugIn)
         d.manufacturerName = c.maker;
         d.fileOrIdentifier = c.file;
         d.uniqueId = d.deprecatedUid = c.uid;
-        const auto* match = e.FindKnownPlugin (d);
-        EXPECT_EQ (match != nullptr, c.found) << c.what;
-        if (match != nullptr)
+        const auto match = e.FindKnownPlugin (d);
+        EXPECT_EQ (match.has_value(), c.found) << c.what;
+        if (match.has_value())
             EXPECT_EQ (match->fileOrIdentifier, known.fileOrIdentifier) << c.what;
     }
 }
