@@ -1291,9 +1291,6 @@ int CScoreFile::Open (CScore& score, const juce::File& file)
             if (t.uniqueId >= score.nextTrackId)
                 score.nextTrackId = t.uniqueId + 1;
     }
-    // A score stored without parts has one per track (none with a single track).
-    if (score.GetPartCount() == 0)
-        score.InitParts();
     // The file's pages and systems stay as they were stored; each is laid out again.
     score.Update (TScoreUpdate::Only (TScoreUpdate::kSystems));
     score.current.zoom = score.scrollView ? score.GetScrollZoom() : score.GetPageZoom();

@@ -121,23 +121,3 @@ TEST (PartsXml, PartsSurviveTheScoreFile)
     ASSERT_EQ (back.parts->size(), 2u);
     EXPECT_EQ ((*back.parts)[1].name, "Cello");
 }
-
-TEST (PartsXml, AScoreStoredWithoutPartsOpensWithOnePartPerTrack)
-{
-    // Scores saved without parts (and MusicXML or MIDI files) open with a part per track,
-    // so their parts can be extracted; a score of one track has none.
-    for (int tracks : { 3, 1 })
-    {
-        SCOPED_TRACE (tracks);
-        juce::TemporaryFile temp (".kntx");
-        CScore score;
-        ASSERT_TRUE (score.InitNew (tracks, 2, false));
-        ASSERT_EQ (score.parts, nullptr);
-        ASSERT_TRUE (CScoreFile::SaveXml (score, temp.getFile().getFullPathName()).wasOk());
-        CScore back;
-        ASSERT_EQ (CScoreFile::Open (back, temp.getFile()), kOpenOk) << Files().lastError;
-        ASSERT_EQ (back.GetPartCount(), tracks == 1 ? 0 : tracks);
-        for (int t = 0; t < back.GetPartCount(); ++t)
-            EXPECT_EQ (back.FindPartOfTrack (t), t);
-    }
-}
