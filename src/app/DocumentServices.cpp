@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace kantorel
 {
@@ -295,9 +296,25 @@ int32_t OpenScoreFile (const juce::File& file, bool showMessages)
     {
         score = std::make_unique<CScore>();
         result = CScoreFile::Open (*score, file);
-        // The file's pages and systems stand as stored (the open relaid each out).
+        // The file's pages and systems stand as stored (the open relaid each out). A score
+        // stored without parts (and a MusicXML or MIDI file) has one per track.
         if (result == kOpenOk)
+        {
             score->MakeCurrent();
+            if (score->GetPartCount() == 0)
+            {
+                // Parts name their tracks by id: a track without one of its own (stored as
+                // -1, or shared) gets the next free id first.
+                std::set<int> seen;
+                for (auto& track : score->tracks)
+                    if (track.uniqueId < 0 || ! seen.insert (track.uniqueId).second)
+                    {
+                        track.uniqueId = score->nextTrackId++;
+                        seen.insert (track.uniqueId);
+                    }
+                score->InitParts();
+            }
+        }
     }
     s.pendingOpenResult = result;
     if (result == kOpenOk)

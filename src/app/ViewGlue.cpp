@@ -50,6 +50,9 @@ ViewGlueState& ViewGlue()
 void CurrentTrackChanged (const CScore& score, int track, bool scroll)
 {
     RefreshInspector();
+    // The tool panel's mixer palette shows the new track's volume, pan, mute and program.
+    if (auto* view = MainViews().mainView)
+        view->RefreshToolPanel();
     if (auto* editor = GraphicEditors().editor)
         editor->Refresh();
     if (auto* view = ViewContainers().trackView)

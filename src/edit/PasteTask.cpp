@@ -2,6 +2,7 @@
 
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Pitch.h"
 #include "items/Clef.h"
 #include "items/RawNote.h"
 #include "items/Text.h"
@@ -671,17 +672,24 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             i->SetStaff (row->staff);
             i->SetClock (std::clamp (clock, 0, 0x7fff));
             i->SetSlot (s.bars[tb].ClockToSlot (i->clock, false));
+            // The clef the pasted item is read in at its place in the target.
+            int readIn = row->clef;
             if (type == ItemType::kClef)
                 row->clef = static_cast<CClef*> (i)->Kind();
-            else if (row->recheckClefs
-                     && (type == ItemType::kNote || type == ItemType::kRest || type == ItemType::kRawNote))
+            else if (type == ItemType::kNote || type == ItemType::kRest || type == ItemType::kRawNote)
+            {
+                int key = 0;
+                cell->GetClefKeyAtClock (i->GetSlot(), row->staff, readIn, key);
+            }
+            if (type != ItemType::kClef && row->recheckClefs
+                && (type == ItemType::kNote || type == ItemType::kRest || type == ItemType::kRawNote))
             {
                 // A clef of the target that the pasted notes would be read in: the row's
                 // own clef is put back before the note.
-                int here = 0, key = 0;
-                cell->GetClefKeyAtClock (i->GetSlot(), row->staff, here, key);
+                const int here = readIn;
                 if (here != row->clef && here != row->startClef)
                 {
+                    readIn = row->clef;
                     alignas (8) uint8_t clefRecord[kMaxItemSize] {};
                     auto* clef = reinterpret_cast<CClef*> (clefRecord);
                     clef->Init (kEndMarkerType, kBarItemHeaderSize);
@@ -702,6 +710,21 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             if (placed == nullptr)
                 ThrowTaskMemoryError();
             placed->SetTransient (true);
+            // A note read in another clef than the one it was copied under keeps its pitch:
+            // its heads move by the distance between the two clefs' middle C.
+            // (A merged note takes its place from its pitch already.)
+            if ((type == ItemType::kNote || type == ItemType::kRawNote) && readIn != row->clef && mode != kMerge
+                && ! s.tracks[tt].IsDrums() && ! s.tracks[tt].IsTablature())
+            {
+                const int shift = GetClefRow (readIn).middleC - GetClefRow (row->clef).middleC;
+                auto& note = *static_cast<CRawNote*> (placed);
+                for (int h = 0; h < note.GetHeadCount() && shift != 0; ++h)
+                    if (note.Head (h).GetStaff() == 0)
+                        note.MoveHeadSPos (h, shift);
+                note.SetChanged (true);
+                if (type == ItemType::kNote && s.tracks[tt].stemDirection[std::clamp (voice, 0, 7)] == 0)
+                    note.UpdateStemDirection (3, context);
+            }
             if (mode == kCue)
                 placed->Ops().SetCue (*placed, true);
             // A pasted tempo mark replaces the cell's other tempo marks at its clock.

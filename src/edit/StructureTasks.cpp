@@ -229,6 +229,14 @@ void CInsertTrackTask::Execute()
         reference = made;
         after = true;
     }
+    // Each new track is a part of its own; a score that had no parts (one track) gets
+    // one part per track.
+    if (score->parts == nullptr || score->parts->empty())
+        score->InitParts();
+    else
+        for (int t = first; t < first + score->tracks.Count() - present; ++t)
+            score->AddPart (t);
+    score->SortParts();
     SetRepaintAll();
     SetChanged();
 }

@@ -2,11 +2,14 @@
 // for every measure and a key for every track.
 
 #include "files/NewDocumentSettings.h"
+
 #include "items/ItemTypes.h"
 #include "items/KeySig.h"
 #include "items/Tempo.h"
 #include "settings/FontTable.h"
 #include "model/Score.h"
+
+#include <algorithm>
 
 namespace kantorel
 {
@@ -42,13 +45,17 @@ bool ApplyNewDocumentSettings (CScore& score, const TNewDocumentSettings& s)
         auto* mark = reinterpret_cast<CTempo*> (ConstructItemByType (CTempo::kType, reinterpret_cast<CScoreItem*> (bytes), (int) sizeof bytes));
         if (mark != nullptr)
         {
-            mark->InitTempo (s.tempo, s.beatUnitIndex + 1, s.dotted);
-            mark->SetFlag (CTempo::kShowText, s.showTempoText);
             if (s.fontType != 0)
-            {
                 score.StoreFontType ((int16_t) s.fontType);
+            // The mark writes its figure in the score's tempo fonts, and shows it only when
+            // "Show Tempo" was ticked (else it is a hidden mark that still sets the tempo).
+            const auto& fonts = score.fontSets[std::clamp ((int) score.GetFontType(), 0, 2)];
+            mark->InitTempo (s.tempo, s.beatUnitIndex + 1, s.dotted, fonts[CScore::kTempoFont],
+                             fonts[CScore::kMetronomeFont]);
+            mark->SetFlag (CTempo::kShowText, s.showTempoText);
+            mark->SetFlag (CTempo::kShowMetro, s.showTempoText);
+            if (s.fontType != 0)
                 mark->font = FontTable().defaultTextFont;
-            }
             score.SetFirstTempo (*mark);
         }
         score.SetMeterAll (s.meterKind, s.meterFlag);

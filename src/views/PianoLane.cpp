@@ -180,6 +180,7 @@ void CPianoLane::PitchDrag (juce::Point<int> p)
             auto* cell = score->GetTrkBar (t, b);
             if (cell == nullptr || ! cell->HasBuffer())
                 continue;
+            bool moved = false;
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
             {
                 if (! IsNote (i->type) || ! i->IsSelected())
@@ -190,8 +191,14 @@ void CPianoLane::PitchDrag (juce::Point<int> p)
                 cell->GetClefKeyAtClock (i->slot, 0, clef, key);
                 CCellItemContext ctx (*cell);
                 if (NoteOf (*i).Transpose (kWholeItem, d, 2, clef, key, ctx) > 0)
+                {
                     task->SetChanged();
+                    moved = true;
+                }
             }
+            // The staff shows the accidentals the new pitches call for.
+            if (moved)
+                cell->RecalcAccidentals();
         }
     // The pressed head is the selected head of the pressed note now at the moved pitch.
     for (int h = 0; h < pressed.GetHeadCount(); ++h)

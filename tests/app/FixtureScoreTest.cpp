@@ -186,6 +186,10 @@ TEST_F (FixtureScore, StoredScoreOpensAsADocumentOfSeveralPages)
     EXPECT_EQ (NoteCount (*shown->document), BuildSmallScore (built));
     EXPECT_EQ (shown->numTracks, kTracks);
     EXPECT_EQ (shown->numBars, kBars);
+    // The file stores no parts: the opened score has one per track, to extract and show.
+    ASSERT_EQ (shown->document->GetPartCount(), kTracks);
+    for (int t = 0; t < kTracks; ++t)
+        EXPECT_EQ (shown->document->FindPartOfTrack (t), t);
     EXPECT_EQ ((int) shown->pages.size(), shown->document->pages.Count());
     EXPECT_GT (shown->PageCount(), 1);
     // The view's page size is the document's at the same zoom.

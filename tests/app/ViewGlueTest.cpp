@@ -13,6 +13,7 @@
 #include "app/MainViewParts.h"
 #include "app/MainWindow.h"
 #include "app/ResetAll.h"
+#include "app/ToolPanelWiring.h"
 #include "app/ViewGlue.h"
 #include "commands/Dispatcher.h"
 #include "edit/ScoreViewPort.h"
@@ -21,6 +22,7 @@
 #include "settings/AppearancePrefs.h"
 #include "model/Track.h"
 #include "panels/MixerTools.h"
+#include "panels/ToolPanel.h"
 #include "render/ShownScore.h"
 #include "util/CommandIds.h"
 #include "views/GraphicEditor.h"
@@ -40,6 +42,7 @@ struct ViewGlueTest : test::MainWindowFixture
                              {
                                  InstallLinearViews();
                                  InstallViewGlue();
+                                 InstallToolPanelPages();
                              })
     {
     }
@@ -76,6 +79,27 @@ TEST_F (ViewGlueTest, TheMixerMarksTheCurrentTracksStrip)
     FollowCurrentTrack();
     EXPECT_TRUE (mixer->trackStrips[0].current);
     EXPECT_FALSE (mixer->trackStrips[2].current);
+}
+
+TEST_F (ViewGlueTest, TheToolPanelsMixerPaletteFollowsTheCurrentTrack)
+{
+    // A click on another staff, an inserted track or the track list makes another track
+    // current: the palette shows that track's volume and mute, not the last one's.
+    auto& score = Open (3);
+    auto* palette = ToolPanel() != nullptr ? ToolPanel()->symbols.MixerPalette() : nullptr;
+    ASSERT_NE (palette, nullptr);
+    for (int t = 0; t < 3; ++t)
+        for (auto& voice : score.tracks[t].voices)
+            voice.volume = (int8_t) (20 + 40 * t);
+    score.tracks[2].SetMute (-1, true);
+    for (int t : {0, 2, 1})
+    {
+        SCOPED_TRACE (t);
+        score.current.track = t;
+        FollowCurrentTrack();
+        EXPECT_EQ ((int) palette->volume.getValue(), 20 + 40 * t);
+        EXPECT_EQ (palette->mute.getToggleState(), t == 2);
+    }
 }
 
 TEST_F (ViewGlueTest, AControllerSetInOneViewShowsInTheOthers)

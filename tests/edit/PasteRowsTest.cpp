@@ -12,6 +12,7 @@
 #include "items/Beam.h"
 #include "items/Clef.h"
 #include "items/Dynamic.h"
+#include "items/Pitch.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "items/Tie.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -217,6 +219,35 @@ TEST_F (PasteRows, AClefOfTheTargetIsAnsweredBeforeThePastedNotes)
     score.GetTrkBar (1, 0)->Compact();
     PasteAt (1, 0);
     EXPECT_TRUE (Items (score, 1, 0, ItemType::kClef).empty());
+}
+
+TEST_F (PasteRows, NotesPastedUnderAnotherClefKeepTheirPitchesOnTheStaff)
+{
+    // Treble notes copied into an alto or a bass track keep their pitches, so they stand
+    // where those clefs put the pitches; a paste under the same clef keeps the places.
+    const int pitches[] = { 60, 71, 72, 76 };
+    static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0])->Head (0).sPos = (int8_t) PitchToStaffPos (60, 0, 0);
+    for (int k = 1; k < 4; ++k)
+        score.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kNote, 480 * k, 0, pitches[k], PitchToStaffPos (pitches[k], 0, 0)));
+    CopyCells (0, 0, 0, 0);
+    for (const auto& [track, bar, clef] : { std::tuple { 1, 0, 2 }, std::tuple { 1, 2, 1 }, std::tuple { 0, 1, 0 } })
+    {
+        SCOPED_TRACE (clef);
+        score.tracks[track].SetClef (clef, true);
+        score.Relayout();
+        const auto before = ScoreXml (score);
+        PasteAt (track, bar);
+        const auto notes = Items (score, track, bar, ItemType::kNote);
+        ASSERT_EQ (notes.size(), 4u);
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto& head = static_cast<CRawNote*> (notes[(size_t) k])->Head (0);
+            EXPECT_EQ (head.pitch, pitches[k]);
+            EXPECT_EQ (head.sPos, PitchToStaffPos (pitches[k], clef, 0)) << "note " << k;
+        }
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+    }
 }
 
 TEST_F (PasteRows, TablatureHeadsGetStringsAndTheQuestionCanCancel)

@@ -181,6 +181,10 @@ TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroup
     EXPECT_EQ (juce::String (score.tracks[3].name), "T1");
     EXPECT_EQ (score.GetTrkBar (3, 4)->Items().FirstLive()->clock, 14); // T1's cells moved with it
     EXPECT_EQ (score.groupNames[0].bottomTrack, 3);
+    // Each new track is a part of its own, in track order.
+    ASSERT_EQ (score.parts->size(), partsBefore + 2);
+    for (int t : { 1, 2 })
+        EXPECT_GE (score.FindPartOfTrack (t), 0) << "track " << t;
     EXPECT_CONSISTENT (score);
     const auto after = ScoreXml (score);
 
@@ -191,6 +195,28 @@ TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroup
     EXPECT_EQ (score.groupNames[0].bottomTrack, 1);
     RedoTask();
     EXPECT_EQ (ScoreXml (score), after);
+}
+
+TEST_F (StructureTasks, AScoreOfOneTrackGetsItsPartsWhenATrackIsInserted)
+{
+    // A new score from the piano template has one track and no parts; with a second
+    // track both are parts, so the parts can be extracted and shown; undo takes them back.
+    Build (1, 2);
+    score.InitParts();
+    ASSERT_EQ (score.GetPartCount(), 0);
+    const auto before = ScoreXml (score);
+    TInsertTrackRequest request;
+    request.position = 0;
+    request.below = true;
+    EXPECT_EQ (InsertTrack (request), 1);
+    ASSERT_EQ (score.GetPartCount(), 2);
+    EXPECT_EQ (score.FindPartOfTrack (0), 0);
+    EXPECT_EQ (score.FindPartOfTrack (1), 1);
+    UndoTask();
+    EXPECT_EQ (score.GetPartCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before);
+    RedoTask();
+    EXPECT_EQ (score.GetPartCount(), 2);
 }
 
 TEST_F (StructureTasks, ANewFirstTrackIsASuccessAndTheTrackLimitIsRefusedWithItsReason)

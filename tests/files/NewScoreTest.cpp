@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kantorel;
 
 namespace
@@ -54,6 +56,32 @@ TEST (NewScore, SettingsGiveOneTempoTitlesMeterAndKey)
     {
         ASSERT_NE (score.lines[0].GetStaff (t), nullptr);
         EXPECT_EQ ((int) score.lines[0].GetStaff (t)->key, 2);
+    }
+}
+
+TEST (NewScore, ShowTempoDecidesWhetherTheFirstTempoMarkShowsItsFigureInTheTempoFonts)
+{
+    // Unticked, the first measure's mark sets the tempo but shows nothing; ticked, it shows
+    // its figure in the score's tempo and metronome fonts (a font of size 0 drew the note
+    // without "= 96").
+    for (bool show : { false, true })
+    {
+        SCOPED_TRACE (show);
+        CScore score;
+        ASSERT_TRUE (score.InitNew (1, 2, false));
+        TNewDocumentSettings s;
+        s.tempo = 9600;
+        s.showTempoText = show;
+        ASSERT_TRUE (ApplyNewDocumentSettings (score, s));
+        CBarItem* item = nullptr;
+        ASSERT_TRUE (score.bars[0].NextItem (item, CTempo::kType));
+        const auto& mark = *reinterpret_cast<CTempo*> (item);
+        EXPECT_EQ (mark.displayedValue, 9600);
+        EXPECT_EQ (mark.Has (CTempo::kShowMetro), show);
+        const auto& fonts = score.fontSets[std::clamp ((int) score.GetFontType(), 0, 2)];
+        EXPECT_GT (mark.metroFont.size, 0);
+        EXPECT_EQ (mark.metroFont.size, fonts[CScore::kMetronomeFont].size);
+        EXPECT_EQ (mark.font.size, fonts[CScore::kTempoFont].size);
     }
 }
 

@@ -297,6 +297,26 @@ TEST (DefinitionDocument, ShippedGeneralMidiDocument)
     EXPECT_EQ (kit[47].pitch, 27);
     EXPECT_EQ (kit.back().pitch, 87);
     EXPECT_EQ (GetProgramName (0, 0, -1, 0), "1 - Acoustic Grand Piano");
+
+    // An instrument inserted from the document takes its clef: low strings, brass, winds
+    // and basses are written in the bass clef, the viola in the alto clef; the others keep
+    // the treble clef a track starts with (no clef named).
+    const std::pair<const char*, int> clefs[] = {
+        {"Violin", -1}, {"Viola", 2}, {"Cello", 1}, {"Contrabass", 1}, {"Timpani", 1}, {"Trombone", 1},
+        {"Tuba", 1}, {"Bassoon", 1}, {"Acoustic Bass", 1}, {"Synth Bass 2", 1}, {"Flute", -1},
+        {"Drum Set", 11}};
+    for (const auto& [name, clef] : clefs)
+    {
+        const auto* entry = [&d, name = name]() -> const TInstrumentEntry*
+        {
+            for (const auto& e : d.instruments)
+                if (e.GetName() == name)
+                    return &e;
+            return nullptr;
+        }();
+        ASSERT_NE (entry, nullptr) << name;
+        EXPECT_EQ (entry->clef, clef) << name;
+    }
 }
 
 TEST (PortLookups, EachPortFindsTheDefinitionsItsNameCalls)

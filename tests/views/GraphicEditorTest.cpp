@@ -253,6 +253,23 @@ TEST_F (GraphicEditorTest, DragsAreOneNamedStepThatUndoesExactly)
     }
 }
 
+TEST_F (GraphicEditorTest, APitchDraggedOffTheScaleShowsItsAccidentalOnTheStaff)
+{
+    // C3 dragged up one row is C sharp: the score shows the sharp (the head kept the C
+    // position without one, so the page read C); dragged back, the sign goes again.
+    Open();
+    Gesture (Piano(), {{74, kNoteY}, {74, kNoteY - 14}});
+    auto* note = FirstNote (score, 0, 0);
+    ASSERT_NE (note, nullptr);
+    EXPECT_EQ (note->Head (0).pitch, 49);
+    EXPECT_EQ (note->Head (0).GetAccidental(), kAccSharp);
+    EXPECT_TRUE (note->Head (0).ShowAcc());
+    Gesture (Piano(), {{74, kNoteY - 14}, {74, kNoteY}});
+    note = FirstNote (score, 0, 0);
+    EXPECT_EQ (note->Head (0).pitch, 48);
+    EXPECT_FALSE (note->Head (0).ShowAcc() && note->Head (0).GetAccidental() != kAccNone);
+}
+
 TEST_F (GraphicEditorTest, LongDragsStayInsideTheHeadFields)
 {
     Open (1, 400);
