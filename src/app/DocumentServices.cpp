@@ -208,7 +208,7 @@ void FillShownScore (TShownScore& shown)
         return;
     shown.name = shown.document->GetDocName (shown.file.getFileNameWithoutExtension(), -1);
     shown.scrollView = score->scrollView;
-    shown.showRulers = score->showRulers;
+    shown.showRulers = score->GetShowRulers();
     shown.pageWidth = score->paper.width;
     shown.pageHeight = score->paper.height;
     shown.landscape = score->paper.landScape;

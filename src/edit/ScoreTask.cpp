@@ -555,8 +555,7 @@ void CScoreTask::Exchange()
     fontType = shownFontType;
     scrollZoom = shownScrollZoom;
     pageZoom = shownPageZoom;
-    for (int i = 0; i < 4; ++i)
-        std::swap (countsAtBegin[(size_t) i], score->counts[i]);
+    score->ExchangeCounts (countsAtBegin);
     if (savedPages != nullptr)
         std::swap (score->pages, *savedPages);
     if (savedLines != nullptr)

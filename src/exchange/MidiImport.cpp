@@ -1262,7 +1262,7 @@ int ImportMidiBytes (CScore& score, const void* data, size_t size, const juce::S
         TMidiImport state;
         const int result = ConvertMidiFile (state, reader, docName, true);
         if (result == kMidiOk)
-            score.printName = docName;
+            score.SetPrintName (docName);
         return result;
     }
     catch (const std::bad_alloc&)
@@ -1287,7 +1287,7 @@ int ImportMidiFile (CScore& score, const juce::File& file)
         const int result = ConvertMidiFile (state, reader, name, true);
         if (result == kMidiOk)
         {
-            score.printName = name;
+            score.SetPrintName (name);
             if (score.titleBlocks[0].GetLine (0).isEmpty())
                 score.titleBlocks[0].SetLine (0, name);
         }

@@ -262,7 +262,7 @@ int ImportRoot (CScore& score, const XmlNode& root, const juce::String& docName)
 {
     auto reader = std::make_unique<CMusicXmlReader>();
     const int result = reader->Convert (score, root, docName);
-    score.printName = docName;
+    score.SetPrintName (docName);
     return result;
 }
 

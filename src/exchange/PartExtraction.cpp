@@ -938,7 +938,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         AlignMarks (*doc);
         if (const auto check = doc->CheckStructure(); check.failed())
             return false;
-        doc->printName = full.printName + " - " + part.name;
+        doc->SetPrintName (full.GetPrintName() + " - " + part.name);
     }
     catch (const std::bad_alloc&)
     {

@@ -252,15 +252,15 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
     state.pre40 = state.fileVersion < 1024;
     reader.SetFileVersion (state.fileVersion);
     reader.ReadByte(); // a flag without a place in the current score
-    score.showMargins = reader.ReadByte() != 0;
+    score.SetShowMargins (reader.ReadByte() != 0);
     score.SetLeftEdge (reader.ReadByte() == 0);
     score.SetTransposed (reader.ReadByte() != 0);
     score.SetPlayRepeats (reader.ReadUByte());
     score.SetPlayStyle (reader.ReadUByte());
     score.SetSeparations (reader.ReadByte() != 0);
     score.SetFilledRests (reader.ReadByte() != 0);
-    score.showRulers = reader.ReadByte() != 0;
-    score.showVoiceColors = reader.ReadByte() != 0;
+    score.SetShowRulers (reader.ReadByte() != 0);
+    score.SetShowVoiceColors (reader.ReadByte() != 0);
     score.SetDoubleBarAtEnd (reader.ReadByte() == 0);
     score.SetMultiRestPct (reader.ReadUByte());
     score.SetCapoPos (reader.ReadUByte());
@@ -355,7 +355,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     ConvertLegacyDistances (score);
 
     for (auto& track : score.tracks)
-        track.uniqueId = score.nextTrackId++;
+        track.uniqueId = score.TakeTrackId();
     // The tracks' routing units, which the plug-in set-up gives its instruments to (not
     // in a batch run).
     if (! Files().batchMode && Exchange().createAudioRouting)

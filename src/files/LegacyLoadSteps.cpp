@@ -439,7 +439,7 @@ void MergeTwoStaffTracks (CScore& score)
     }
     if (count >= 1 && ! lastMerges)
         NormaliseTrack (*score.tracks.GetAt (score.tracks.Count() - 1));
-    score.counts[0] = score.tracks.Count();
+    score.RecountTracks();
 }
 
 // ---- "ENGR"

@@ -139,7 +139,7 @@ void ReadMacHeader (CScore& score, TMacBytes& in, int counts[4])
     for (int i = 0; i < 4; ++i)
         counts[i] = in.W();
     const uint8_t flags = (uint8_t) in.B();
-    score.showMargins = (flags & 0x40) != 0;
+    score.SetShowMargins ((flags & 0x40) != 0);
     score.SetTransposed ((flags & 0x20) != 0);
     score.SetPlayRepeats ((uint8_t) ((flags & 0x10) != 0 ? 1 : 0));
     score.SetPlayStyle (0);
@@ -1034,14 +1034,14 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
         || (int64_t) bars * 2 * kChunkHeader + (int64_t) systems * 2 * kChunkHeader > (int64_t) stream.Left())
         throw TMacDamaged {};
     const auto keep = std::make_tuple (score.GetVersion(), score.GetMinVersion(), score.GetRelease(), score.GetPageZoom(), score.GetViewType(),
-                                       score.showMargins, score.GetTransposed(), score.GetPlayRepeats(), score.GetLeftEdge());
+                                       score.GetShowMargins(), score.GetTransposed(), score.GetPlayRepeats(), score.GetLeftEdge());
     TFontDesc headerFonts[3] = { score.fontSets[0][CScore::kBarNumFont], score.fontSets[0][CScore::kTrackNumFont],
                                  score.fontSets[0][CScore::kTrackAbbrFont] };
     if (! score.InitNew (tracks, bars, false))
         ThrowLegacyError (kErrorMemory);
     const auto [version, minVersion, release, zoom, view, margins, transposed, repeats, leftEdge] = keep;
     score.SetVersion (version), score.SetMinVersion (minVersion), score.SetRelease (release);
-    score.SetPageZoom (zoom), score.SetViewType (view), score.showMargins = margins;
+    score.SetPageZoom (zoom), score.SetViewType (view), score.SetShowMargins (margins);
     score.SetTransposed (transposed), score.SetPlayRepeats (repeats), score.SetLeftEdge (leftEdge);
     score.fontSets[0][CScore::kBarNumFont] = headerFonts[0];
     score.fontSets[0][CScore::kTrackNumFont] = headerFonts[1];
@@ -1152,7 +1152,7 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     score.RelinkLayout();
     score.BreakPages (false);
     for (auto& track : score.tracks)
-        track.uniqueId = score.nextTrackId++;
+        track.uniqueId = score.TakeTrackId();
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (score);
     RepairLegacyScore (score, state.fileVersion);

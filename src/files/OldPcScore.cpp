@@ -112,15 +112,15 @@ TPcCounts ReadPcScoreRecord (CScore& score, TPcBytes& in)
         ThrowLegacyError (kErrorFormat);
     in.Need (length);
     const uint8_t* b = in.Take ((size_t) length);
-    score.showMargins = b[1] != 0;
+    score.SetShowMargins (b[1] != 0);
     score.SetLeftEdge (b[2] == 0);
     score.SetTransposed (b[3] != 0);
     score.SetPlayRepeats (b[4]);
     score.SetPlayStyle (b[5]);
     score.SetSeparations (b[6] == 1);
     score.SetFilledRests (b[7] != 0);
-    score.showRulers = b[8] != 0;
-    score.showVoiceColors = b[9] != 0;
+    score.SetShowRulers (b[8] != 0);
+    score.SetShowVoiceColors (b[9] != 0);
     score.SetDoubleBarAtEnd (b[10] == 0);
     score.SetMultiRestPct (b[11]);
     score.SetCapoPos (b[12]);
@@ -634,7 +634,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
     score.RelinkLayout();
     score.BreakPages (false);
     for (auto& track : score.tracks)
-        track.uniqueId = score.nextTrackId++;
+        track.uniqueId = score.TakeTrackId();
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (score);
     // The repair pass of the older files: measure lengths, staff defaults, items whose

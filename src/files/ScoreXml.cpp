@@ -123,16 +123,16 @@ struct TScoreSettings
 TScoreSettings GatherSettings (const CScore& score)
 {
     TScoreSettings r;
-    r.showMargins = score.showMargins;
+    r.showMargins = score.GetShowMargins();
     r.leftEdge = score.GetLeftEdge();
     r.transposed = score.GetTransposed();
     r.playRepeats = score.GetPlayRepeats();
     r.playStyle = score.GetPlayStyle();
     r.separations = score.GetSeparations();
     r.filledRests = score.GetFilledRests();
-    r.showRulers = score.showRulers;
-    r.showGrid = score.showGrid;
-    r.showVoiceColors = score.showVoiceColors;
+    r.showRulers = score.GetShowRulers();
+    r.showGrid = score.GetShowGrid();
+    r.showVoiceColors = score.GetShowVoiceColors();
     r.centerSingleNotes = score.GetCenterSingleNotes();
     r.doubleBarAtEnd = score.GetDoubleBarAtEnd();
     r.multiRestPct = score.GetMultiRestPct();
@@ -146,7 +146,7 @@ TScoreSettings GatherSettings (const CScore& score)
     r.viewtype = score.GetViewType();
     r.printPct = score.GetStoredPrintPct();
     r.showAsBooklet = score.GetShowAsBooklet();
-    r.showInvisibles = score.showInvisibles;
+    r.showInvisibles = score.GetShowInvisibles();
     r.wingedRepeats = score.GetWingedRepeats();
     r.loweredAccidentals = score.GetLoweredAccidentals();
     r.background = score.GetBackground();
@@ -156,16 +156,16 @@ TScoreSettings GatherSettings (const CScore& score)
 
 void ApplySettings (CScore& score, const TScoreSettings& r)
 {
-    score.showMargins = r.showMargins;
+    score.SetShowMargins (r.showMargins);
     score.SetLeftEdge (r.leftEdge);
     score.SetTransposed (r.transposed);
     score.SetPlayRepeats (r.playRepeats);
     score.SetPlayStyle (r.playStyle);
     score.SetSeparations (r.separations);
     score.SetFilledRests (r.filledRests);
-    score.showRulers = r.showRulers;
-    score.showGrid = r.showGrid;
-    score.showVoiceColors = r.showVoiceColors;
+    score.SetShowRulers (r.showRulers);
+    score.SetShowGrid (r.showGrid);
+    score.SetShowVoiceColors (r.showVoiceColors);
     score.SetCenterSingleNotes (r.centerSingleNotes);
     score.SetDoubleBarAtEnd (r.doubleBarAtEnd);
     score.SetMultiRestPct (r.multiRestPct);
@@ -179,7 +179,7 @@ void ApplySettings (CScore& score, const TScoreSettings& r)
     score.SetViewType (r.viewtype);
     score.StorePrintPct (r.printPct);
     score.SetShowAsBooklet (r.showAsBooklet);
-    score.showInvisibles = r.showInvisibles;
+    score.SetShowInvisibles (r.showInvisibles);
     score.SetWingedRepeats (r.wingedRepeats);
     score.SetLoweredAccidentals (r.loweredAccidentals);
     score.SetBackground (r.background);
@@ -282,10 +282,10 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     XmlSetNumber (root, "numPages", score.scrollView ? 1 : score.pages.Count());
     XmlSetNumber (root, "numLines", score.scrollView ? 1 : score.lines.Count());
     XmlSetNumber (root, "numBars", score.bars.Count());
-    if (score.extractPath.isNotEmpty())
-        root.setAttribute ("extractPath", score.extractPath);
-    if (score.extractNames.isNotEmpty())
-        root.setAttribute ("extractNames", score.extractNames);
+    if (score.GetExtractPath().isNotEmpty())
+        root.setAttribute ("extractPath", score.GetExtractPath());
+    if (score.GetExtractNames().isNotEmpty())
+        root.setAttribute ("extractNames", score.GetExtractNames());
 
     auto& s = *root.createNewChildElement ("Settings");
     XmlWriteFields (s, GatherSettings (score), kSettingsFields);
@@ -297,8 +297,8 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     XmlWriteFields (*chordElement.createNewChildElement ("Parentheses"), score.chords, kParenthesesFields);
     XmlWriteFields (*s.createNewChildElement ("TimeCode"), score.timeCode, kTimeCodeFields);
 
-    if (Prefs().PalettesWithScore && score.toolPanelState != nullptr)
-        s.addCopyOf (*score.toolPanelState);
+    if (Prefs().PalettesWithScore && score.GetToolPanelState() != nullptr)
+        s.addCopyOf (*score.GetToolPanelState());
 
     XmlWriteFields (*s.createNewChildElement ("Paper"), score.paper, kPaperFields);
     XmlWriteFields (*s.createNewChildElement ("HollywoodLines"), score.hollywoodLines, kHollywoodFields);
@@ -374,8 +374,8 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
     if (root.hasAttribute ("minVersion"))
         score.SetMinVersion ((int16_t) ParseFileVersion (root.getStringAttribute ("minVersion")));
     const int fileVersion = score.GetVersion();
-    score.extractPath = root.getStringAttribute ("extractPath");
-    score.extractNames = root.getStringAttribute ("extractNames");
+    score.SetExtractPath (root.getStringAttribute ("extractPath"));
+    score.SetExtractNames (root.getStringAttribute ("extractNames"));
     int16_t release = score.GetRelease();
     XmlReadField (root, "release", release);
     score.SetRelease (release);
@@ -422,10 +422,10 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
         }
         if (const auto* tc = XmlFindChild (*s, "TimeCode"))
             XmlReadFields (*tc, score.timeCode, kTimeCodeFields);
-        score.toolPanelState.reset();
+        score.SetToolPanelState (nullptr);
         if (! Files().previewOpen)
             if (const auto* tp = XmlFindChild (*s, "ToolPanel"))
-                score.toolPanelState = XmlTree::Make (*tp);
+                score.SetToolPanelState (XmlTree::Make (*tp));
         if (const auto* p = XmlFindChild (*s, "Paper"))
             XmlReadFields (*p, score.paper, kPaperFields);
         if (const auto* hw = XmlFindChild (*s, "HollywoodLines"))
@@ -567,8 +567,7 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
     std::vector<CScoreMediaXml::TDeviceRemap> remap;
     CScoreMediaXml::ReadMediaXml (score, root, remap);
 
-    score.trackCount = nTracks;
-    score.scrollLine.Init (&score, nTracks);
+        score.scrollLine.Init (&score, nTracks);
     score.scrollLine.SetIndex (0);
     score.scrollLine.SetPageIndex (0);
     score.scrollPage.Init (&score, 0, 0, 1);

@@ -87,7 +87,7 @@ void DrawItem (CArtist& artist, CBarItem& item, const CItemContext& ctx)
     item.Ops().Draw (item, artist, ctx);
 }
 
-bool HiddenShown (const CScore& score) { return score.showInvisibles && !DrawingForOutput(); }
+bool HiddenShown (const CScore& score) { return score.GetShowInvisibles() && !DrawingForOutput(); }
 
 bool IsLastOfSystem (const CBar& bar)
 {
@@ -222,7 +222,7 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
                 artist.DrawStyledLine (fx, (float) top, fx, (float) bottom, 2, t);
                 break;
             case 6:
-                if (score->showInvisibles && !DrawingForOutput())
+                if (score->GetShowInvisibles() && !DrawingForOutput())
                     artist.DrawStyledLine (fx, (float) top, fx, (float) bottom, 1, t);
                 break;
             case 255:

@@ -109,7 +109,7 @@ int CPage::GetChordFrameArea (juce::Rectangle<int>& out, int sizeIndex) const
 
 void CPage::DrawMargins (CArtist& artist)
 {
-    if (score == nullptr || score->scrollView || !score->showMargins || DrawingForOutput())
+    if (score == nullptr || score->scrollView || !score->GetShowMargins() || DrawingForOutput())
         return;
     const auto r = GetContentRect();
     artist.SetPaletteColourAlpha (kMarginColour, 0.08f);

@@ -11,6 +11,7 @@
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Page.h"
+#include "model/ScoreFlag.h"
 #include "model/ScoreOptions.h"
 #include "model/ScoreUpdate.h"
 #include "items/ScorePos.h"
@@ -178,9 +179,17 @@ public:
     juce::String GetDocName (juce::String name, int n) const;
     // New-score skeleton: tracks, measures in 4/4, the systems and pages they need.
     bool InitNew (int trackCount, int barCount, bool breakSystems);
-    // Cached structure counts: tracks, pages, systems, measures (pages and systems 1 in
-    // the scroll view).
-    int32_t counts[4] {};
+    // Cached structure counts (Renumber and the structure edits keep them): 0 tracks,
+    // 1 pages, 2 systems, 3 measures (pages and systems 1 in the scroll view).
+    int GetCachedCount (int which) const { return counts[which]; }
+    // A reader that merged tracks takes the new track count.
+    void RecountTracks() { counts[0] = tracks.Count(); }
+    // Undo of a structure task: the counts and the saved ones change places.
+    void ExchangeCounts (std::array<int32_t, 4>& saved)
+    {
+        for (size_t i = 0; i < saved.size(); ++i)
+            std::swap (saved[i], counts[i]);
+    }
 
     // Current position and lookups.
     // The current position with its pointers looked up from its indices (each negative
@@ -613,6 +622,35 @@ public:
     int GetShownPart() const { return shownPart; }
     void SetShownPart (int part) { shownPart = part; }
 
+    // View flags the Options menu switches: page margins, rulers, the grid, voices in
+    // colour, invisible symbols.
+    bool GetShowMargins() const { return showMargins; }
+    void SetShowMargins (bool on) { showMargins = on; }
+    bool GetShowRulers() const { return showRulers; }
+    void SetShowRulers (bool on) { showRulers = on; }
+    bool GetShowGrid() const { return showGrid; }
+    void SetShowGrid (bool on) { showGrid = on; }
+    bool GetShowVoiceColors() const { return showVoiceColors; }
+    void SetShowVoiceColors (bool on) { showVoiceColors = on; }
+    bool GetShowInvisibles() const { return showInvisibles; }
+    void SetShowInvisibles (bool on) { showInvisibles = on; }
+
+    // The name the document prints and exports under, the folder and name pattern of
+    // its last part extraction, and the tool panel's state saved with it.
+    const juce::String& GetPrintName() const { return printName; }
+    void SetPrintName (const juce::String& name) { printName = name; }
+    const juce::String& GetExtractPath() const { return extractPath; }
+    void SetExtractPath (const juce::String& path) { extractPath = path; }
+    const juce::String& GetExtractNames() const { return extractNames; }
+    void SetExtractNames (const juce::String& pattern) { extractNames = pattern; }
+    XmlNode* GetToolPanelState() const { return toolPanelState.get(); }
+    void SetToolPanelState (XmlTreePtr state) { toolPanelState = std::move (state); }
+    // Track identities: the next one to give out, taken one at a time by readers that
+    // number their tracks, or set past every track's after a file is read.
+    int GetNextTrackId() const { return nextTrackId; }
+    int TakeTrackId() { return nextTrackId++; }
+    void SetNextTrackIdPastTracks();
+
     // Layout.
     CPage scrollPage;
     CLine scrollLine;
@@ -620,11 +658,7 @@ public:
     int64_t createdTime = 0;
     FontStorageTable storedFonts;
     TFontDesc fontSets[3][kFontsPerSet]{};
-    bool showRulers = false, showVoiceColors = false;
-    bool showMargins = true;
-    bool showGrid = false;
     uint8_t fileType = 0;
-    bool showInvisibles = false;
     TChordOptions chords;
     TPaper paper;
     TTimeCodeOptions timeCode;
@@ -642,11 +676,7 @@ public:
     TTitleBlock titleBlocks[4];
     THeaderItem headerItems[4];
     TPartTitleItem partTitle; // shown in a part view only
-    juce::String extractPath, extractNames, printName;
     std::vector<TGroupName> groupNames; // staff-group names, by track range
-    XmlTreePtr toolPanelState;
-    int32_t nextTrackId = 0;
-    int32_t trackCount = 0;
     CItemArray pageItems; // page-attached items
     CUndoEntry* currentTask = nullptr; // the task last pushed or being built; not owned
     CSelection selection{this};
@@ -809,6 +839,14 @@ private:
     uint8_t playStyle = 0, playRepeats = 0;
     bool loweredAccidentals = false, showGroupNames = false, showGroupAbbr = false;
     int16_t multiRestPct = 90;
+    bool showRulers = false, showVoiceColors = false;
+    bool showMargins = true;
+    bool showGrid = false;
+    bool showInvisibles = false;
+    juce::String extractPath, extractNames, printName;
+    XmlTreePtr toolPanelState;
+    int32_t nextTrackId = 0;
+    int32_t counts[4] {};
 };
 
 // Lengths of the laid-out score (page units, already at the score size) in drawing units

@@ -92,7 +92,7 @@ int SubStaffOfLayer (const CStaff& staff, int layer)
 bool VoiceColours (const TStaffFrame& at)
 {
     const auto* s = FrameScore (at);
-    return s != nullptr && s->showVoiceColors;
+    return s != nullptr && s->GetShowVoiceColors();
 }
 
 void SetColourIndex (CArtist& artist, int index)

@@ -130,6 +130,13 @@ void CScore::AssignTrackId (int t)
     track->uniqueId = nextTrackId++;
 }
 
+void CScore::SetNextTrackIdPastTracks()
+{
+    nextTrackId = 0;
+    for (const auto& t : tracks)
+        nextTrackId = std::max (nextTrackId, t.uniqueId + 1);
+}
+
 void CScore::DeleteTrackCell (int t, int bar)
 {
     if (auto* track = GetTrack (t); track != nullptr && track->GetTrkBar (bar) != nullptr)

@@ -312,7 +312,7 @@ TEST (ExtractDialog, CheckNoneAndThePatternReachTheExtraction)
 {
     TempFolder folder;
     PartsScore s ({"Flute", "Oboe", "Horn"});
-    s.score.extractPath = folder.root.getFullPathName();
+    s.score.SetExtractPath (folder.root.getFullPathName());
     juce::StringArray messages;
     ExtractPartsDialog().showMessage = [&] (const juce::String&, const juce::String& m) { messages.add (m); };
     {
@@ -329,7 +329,7 @@ TEST (ExtractDialog, CheckNoneAndThePatternReachTheExtraction)
         EXPECT_EQ (messages.size(), 1);
         dialog.pattern.setText ("%p", true);
         EXPECT_TRUE (dialog.Confirm());
-        EXPECT_EQ (s.score.extractNames, "%p");
+        EXPECT_EQ (s.score.GetExtractNames(), "%p");
         Snapshot (dialog, "extract-parts-dialog.png");
     }
     EXPECT_TRUE (folder.root.getChildFile ("Oboe.kntx").existsAsFile());

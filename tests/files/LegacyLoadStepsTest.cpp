@@ -172,7 +172,7 @@ TEST_F (LegacyLoadSteps, TwoTracksOfAPianoPartBecomeOneTrackOfTwoStaves)
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
     ASSERT_EQ (score.tracks.Count(), 2);
-    EXPECT_EQ (score.counts[0], 2);
+    EXPECT_EQ (score.GetCachedCount (0), 2);
     EXPECT_EQ (score.tracks[0].trackType, 1);
     EXPECT_EQ (score.tracks[1].GetName(), "T2");
     EXPECT_TRUE (score.GetLeftEdge());

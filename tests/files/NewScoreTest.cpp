@@ -83,7 +83,7 @@ TEST (NewScore, BreakingSystemsLeavesAConsistentSkeleton)
     EXPECT_EQ (score.bars.Count(), 13);
     EXPECT_GE (score.lines.Count(), 1);
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
-    EXPECT_EQ (score.printName, "untitled");
+    EXPECT_EQ (score.GetPrintName(), "untitled");
 }
 
 TEST (NewScore, ThePianoTemplateIsAGrandStaffWithAPianoSound)

@@ -70,7 +70,7 @@ const juce::String kCounts = "numTracks=\"1\" numPages=\"1\" numLines=\"1\" numB
 void FillSample (CScore& score)
 {
     ASSERT_TRUE (score.InitNew (3, 9, false));
-    score.showRulers = true;
+    score.SetShowRulers (true);
     score.voiceColors[2] = 77;
     score.paper.leftMargin = 321;
     score.titleBlocks[0].SetLines (0, "Sonata\nin G");
@@ -101,7 +101,7 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     EXPECT_EQ (back.titleBlocks[2].GetLine (0), juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
     EXPECT_EQ (back.headerItems[3].text, "#P of #L");
     EXPECT_EQ (back.paper.leftMargin, 321);
-    EXPECT_EQ (back.nextTrackId, 3);
+    EXPECT_EQ (back.GetNextTrackId(), 3);
     EXPECT_EQ (back.filePath, first.getFullPathName());
 
     const auto second = dir.getChildFile ("second.kntx");
@@ -198,10 +198,10 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     score.timeCode = { 2, 1, 3, 1, 1, 1, 25, 1500, -40 };
     score.paper = { 12240, 15840, 700, 800, 900, 1000, 1, true, 2 };
     score.hollywoodLines = { 20, 5, -6, 7, 8 };
-    score.showMargins = false, score.SetLeftEdge (false), score.SetFilledRests (false), score.SetDoubleBarAtEnd (false);
-    score.SetTransposed (true), score.SetSeparations (true), score.showRulers = score.showGrid = score.showVoiceColors = true;
+    score.SetShowMargins (false), score.SetLeftEdge (false), score.SetFilledRests (false), score.SetDoubleBarAtEnd (false);
+    score.SetTransposed (true), score.SetSeparations (true), score.SetShowRulers (true), score.SetShowGrid (true), score.SetShowVoiceColors (true);
     score.SetCenterSingleNotes (true), score.SetRightJustifyTrackNames (true), score.StoreShowGroupNames (true), score.SetShowGroupAbbr (true);
-    score.SetShowAsBooklet (true), score.showInvisibles = true, score.SetWingedRepeats (true), score.SetLoweredAccidentals (true);
+    score.SetShowAsBooklet (true), score.SetShowInvisibles (true), score.SetWingedRepeats (true), score.SetLoweredAccidentals (true);
     score.SetPlayRepeats (1), score.SetPlayStyle (2), score.SetCapoPos (3), score.SetCapoTextPos (1);
     score.SetMultiRestPct (70), score.StoreFontType (1), score.SetPageZoom (150), score.SetViewType (2), score.StorePrintPct (60);
     score.SetBackground (9), score.SetPartBackground (10);
@@ -224,12 +224,12 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     EXPECT_TRUE (back.paper == score.paper);
     EXPECT_TRUE (back.hollywoodLines == score.hollywoodLines);
     const auto flags = [] (const CScore& s) {
-        return std::vector<bool> { s.showMargins,          s.GetLeftEdge(),        s.GetFilledRests(),
+        return std::vector<bool> { s.GetShowMargins(),          s.GetLeftEdge(),        s.GetFilledRests(),
                                    s.GetDoubleBarAtEnd(),  s.GetTransposed(),      s.GetSeparations(),
-                                   s.showRulers,           s.showGrid,             s.showVoiceColors,
+                                   s.GetShowRulers(),           s.GetShowGrid(),             s.GetShowVoiceColors(),
                                    s.GetCenterSingleNotes(), s.GetRightJustifyTrackNames(),
                                    s.GetShowGroupNames(),  s.GetShowGroupAbbr(),   s.GetShowAsBooklet(),
-                                   s.showInvisibles,       s.GetWingedRepeats(),   s.GetLoweredAccidentals() };
+                                   s.GetShowInvisibles(),       s.GetWingedRepeats(),   s.GetLoweredAccidentals() };
     };
     EXPECT_EQ (flags (back), flags (score));
     EXPECT_EQ (back.GetPlayRepeats(), 1);
@@ -261,8 +261,8 @@ TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
 {
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/minimal.kxml")), kOpenOk) << Files().lastError;
-    EXPECT_TRUE (score.showRulers);
-    EXPECT_FALSE (score.showGrid);
+    EXPECT_TRUE (score.GetShowRulers());
+    EXPECT_FALSE (score.GetShowGrid());
     EXPECT_FALSE (score.chords.showFrames); // "framesOff" 1 with no "showFrames"
     EXPECT_EQ (score.paper.leftMargin, 600);
     EXPECT_EQ (score.paper.topMargin, 500);
@@ -270,7 +270,7 @@ TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
     EXPECT_EQ (score.paper.bottomMargin, 300);
     EXPECT_EQ (score.hollywoodLines.lineWidth, 12);
     EXPECT_EQ (score.tracks[0].GetName(), "Flute");
-    EXPECT_EQ (score.nextTrackId, 5);
+    EXPECT_EQ (score.GetNextTrackId(), 5);
     EXPECT_TRUE (score.filePath.endsWith ("minimal.kntx"));
 }
 
@@ -284,7 +284,7 @@ TEST_F (FilesTest, OlderVersionRulesAndShortArrays)
     EXPECT_EQ (score.chords.kinds[0].scale, 80);
     EXPECT_EQ (score.engraver.tieXOffset, 20);
     EXPECT_EQ (score.engraver.tieYOffset, 20);
-    EXPECT_EQ (score.nextTrackId, 10);
+    EXPECT_EQ (score.GetNextTrackId(), 10);
     EXPECT_EQ (score.GetVersion(), kFileVersion);
 }
 
@@ -397,7 +397,7 @@ TEST_F (FilesTest, UnusualNamesOpen)
     const auto f = Write (juce::String::fromUTF8 ("Sch\xc3\xb6n \xe6\x97\xa5\xe6\x9c\xac.KXML"), Minimal (kCounts));
     CScore score;
     EXPECT_EQ (CScoreFile::Open (score, f), kOpenOk) << Files().lastError; // capital extension too
-    EXPECT_EQ (score.printName, juce::String::fromUTF8 ("Sch\xc3\xb6n \xe6\x97\xa5\xe6\x9c\xac"));
+    EXPECT_EQ (score.GetPrintName(), juce::String::fromUTF8 ("Sch\xc3\xb6n \xe6\x97\xa5\xe6\x9c\xac"));
 }
 
 TEST_F (FilesTest, DocNameWithoutFile)
@@ -555,7 +555,7 @@ TEST_F (FilesTest, NewScoreSkeletonCounts)
         EXPECT_EQ (score.lines.Count(), c.systems);
         EXPECT_EQ (score.pages.Count(), c.pages);
         EXPECT_EQ (score.pages[score.pages.Count() - 1].numLines, c.lastPageSystems);
-        EXPECT_EQ (score.printName, "untitled");
+        EXPECT_EQ (score.GetPrintName(), "untitled");
         for (int t = 0; t < c.tracks; ++t)
             EXPECT_EQ (score.tracks[t].uniqueId, t);
         EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();

@@ -1711,7 +1711,7 @@ TEST_F (PageDrawing, HiddenItemsShowOnTheScreenOnlyWhenAskedFor)
                           Case {true, true, false, false}, Case {true, true, true, false}})
     {
         SCOPED_TRACE (testing::Message() << "shown " << c.showInvisibles << " output " << c.forOutput << " printing " << c.printing);
-        score.showInvisibles = c.showInvisibles;
+        score.SetShowInvisibles (c.showInvisibles);
         artist.clear();
         ASSERT_TRUE (DrawScorePageWith (score, 0, artist, nullptr, c.forOutput, c.printing));
         int drawn = 0;

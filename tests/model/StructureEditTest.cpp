@@ -107,7 +107,7 @@ TEST_F (StructureEdit, AMeasureInsertedFirstTakesTheMeterAndTheOldFirstLosesItsS
     EXPECT_FALSE (score.bars[1].GetFlag (CBar::kShowMeter));
     for (const auto& t : score.tracks)
         EXPECT_EQ (t.Cells().Count(), 8);
-    EXPECT_EQ (score.counts[3], 8);
+    EXPECT_EQ (score.GetCachedCount (3), 8);
 }
 
 TEST_F (StructureEdit, AppendedMeasuresFillTheLastSystemThenOpenNewOnes)

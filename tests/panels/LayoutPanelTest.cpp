@@ -703,7 +703,7 @@ TEST (PartsPage, ARenamedPartIsShownUnderItsNewName)
     auto* shown = Model().shownScore;
     ASSERT_NE (shown, &f.score);
     EXPECT_EQ (shown, views.documents.Get (0));
-    EXPECT_TRUE (shown->printName.endsWith ("Cor anglais")) << shown->printName;
+    EXPECT_TRUE (shown->GetPrintName().endsWith ("Cor anglais")) << shown->GetPrintName();
     EXPECT_EQ (shown->tracks[0].GetName(), "Cor anglais 1");
     const int shows = views.shows;
     answer ("Other", false);
@@ -745,7 +745,7 @@ TEST (PartsPage, UndoingADeletedPartKeepsTheShownPartOnItsRecord)
         EXPECT_EQ (f.score.GetPart (f.score.GetShownPart())->name, name);
         ASSERT_NE (active, nullptr);
         EXPECT_EQ (active->name, name) << "the selected row is the shown part's";
-        EXPECT_TRUE (Model().shownScore->printName.endsWith (name));
+        EXPECT_TRUE (Model().shownScore->GetPrintName().endsWith (name));
     };
     f.page.ShowPart (0);
     ASSERT_TRUE (f.page.DeleteSelected()); // Flute
