@@ -42,9 +42,8 @@ TScoreStyle GetScoreStyle (const CScore& shown)
     style.engraver = shown.engraver;
     style.spacing = full.noteSpacing;
     style.hasFonts = true;
-    const auto& set = full.fontSets[ClampType (full.GetFontType())];
     for (int i = 0; i < 11; ++i)
-        style.textFonts[i] = set[kStyleFonts[i].font];
+        style.textFonts[i] = full.GetScoreFont (kStyleFonts[i].font);
     for (int b = 0; b < 4; ++b)
         for (int l = 0; l < 4; ++l)
             style.titleFonts[b][l] = full.titleBlocks[b].fonts[l];

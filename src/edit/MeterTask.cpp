@@ -114,14 +114,6 @@ bool CMeterTask::Start (CScore* document, const juce::String& taskName, int, int
     return true;
 }
 
-namespace
-{
-TFontDesc& MeterFontOf (CScore& score)
-{
-    return score.fontSets[std::clamp ((int) score.GetFontType(), 0, 2)][CScore::kAltMeterFont];
-}
-} // namespace
-
 void CMeterTask::SwapTrackFlags()
 {
     if (score == nullptr)
@@ -190,8 +182,8 @@ void CMeterTask::Execute()
     const TScrollViewScope pageLayout (*score);
     savedHollywood = score->hollywoodLines;
     score->hollywoodLines = choice.hollywood;
-    savedMeterFont = MeterFontOf (*score);
-    MeterFontOf (*score) = choice.meterFont;
+    savedMeterFont = score->GetScoreFont (CScore::kAltMeterFont);
+    score->SetScoreFont (CScore::kAltMeterFont, choice.meterFont);
     // With Hollywood lines the tracks show the meter as the dialog ticked them.
     savedShowMeter.clear();
     if (meter.isHollywood() && choice.showMeter.size() == (size_t) score->tracks.Count())
@@ -268,7 +260,9 @@ void CMeterTask::Exchange()
     if (score != nullptr)
     {
         std::swap (score->hollywoodLines, savedHollywood);
-        std::swap (MeterFontOf (*score), savedMeterFont);
+        const auto shownFont = score->GetScoreFont (CScore::kAltMeterFont);
+        score->SetScoreFont (CScore::kAltMeterFont, savedMeterFont);
+        savedMeterFont = shownFont;
     }
     SwapTrackFlags();
     CScoreTask::Exchange();

@@ -285,7 +285,7 @@ int CMidiConverter::InsertTempo (const TMIDIEvent& e)
     if (r == nullptr)
         return kMidiFailed;
     auto& mark = *static_cast<CTempo*> (r);
-    const auto font = score.fontSets[juce::jlimit (0, 2, (int) score.GetFontType())][CScore::kTempoFont];
+    const auto font = score.GetScoreFont (CScore::kTempoFont);
     mark.InitTempo (displayed, unit, false, font, font);
     mark.InitItem (0, clockInBar, Slot (e.measure, clockInBar));
     mark.displayedValue = (uint16_t) displayed;
@@ -723,7 +723,7 @@ int CMidiConverter::ImportText (const TMIDIEvent& e, int t)
         return kMidiFailed;
     auto& item = *static_cast<CText*> (r);
     item.SetText (text);
-    item.SetFont (score.fontSets[juce::jlimit (0, 2, (int) score.GetFontType())][CScore::kPageFont]);
+    item.SetFont (score.GetScoreFont (CScore::kPageFont));
     item.hOffset = 0;
     item.vOffset = -600;
     return cell->AddItem (item) != nullptr ? kMidiOk : kMidiFailed;

@@ -200,8 +200,8 @@ bool CMusicXmlWriter::WriteScore (CScore& s, const XmlSink& sink)
 {
     score = &s;
     const int fontType = juce::jlimit (0, 2, (int) s.GetFontType());
-    wordFont = s.fontSets[fontType][CScore::kMeasureFont];
-    lyricFont = s.fontSets[fontType][CScore::kLyricFont];
+    wordFont = s.GetFontOfSet (fontType, CScore::kMeasureFont);
+    lyricFont = s.GetFontOfSet (fontType, CScore::kLyricFont);
     musicFont = FontTable().musicFont;
     tenths = 40;
     millimeters = 6.35f;

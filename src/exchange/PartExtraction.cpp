@@ -748,7 +748,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->fullScore = &full;
         doc->StoreFontType (full.GetFontType());
         full.CopyFontSets (*doc);
-        doc->storedFonts = full.storedFonts;
+        doc->SetStoredFonts (full.GetStoredFonts());
         doc->paper.width = part.width;
         doc->paper.height = part.height;
         doc->paper.topMargin = part.topMargin;

@@ -139,7 +139,9 @@ void ReadOptionalChunk (CScore& score, CChunkReader& reader, const TChunkTag& ta
     {
         if (reader.ExpectChunk ("FNTS") > 0)
         {
-            ReadFontStorageChunk (score.storedFonts, reader);
+            auto table = score.GetStoredFonts();
+            ReadFontStorageChunk (table, reader);
+            score.SetStoredFonts (std::move (table));
             reader.EndChunk();
         }
         return;
@@ -200,7 +202,7 @@ void ReadOptionalChunks (CScore& score, CChunkReader& reader, TOptionalChunks& f
 // family when the table lacks it); before 5.0 the size is scaled to the present points.
 void ConvertStoredFont (CScore& score, TFontDesc& font, bool scale)
 {
-    ResolveStoredFont (score.storedFonts, font);
+    score.ResolveStoredFont (font);
     if (GetFontFamilyName (font.family).isEmpty())
         font.family = (int16_t) FontTable().defaultFontFamily;
     if (scale)
@@ -217,10 +219,11 @@ void ConvertScoreFonts (CScore& score, int fileVersion, bool titles)
     for (int i = 0; i < CScore::kFontsPerSet; ++i)
         if ((LegacyRead().headerFonts & (1u << i)) != 0)
         {
-            auto& font = score.fontSets[0][i];
+            auto font = score.GetFontOfSet (0, i);
             ConvertStoredFont (score, font, scale);
             if (scale && i == kGuitarFont)
                 font.size = (int16_t) (font.size + 2);
+            score.SetFontOfSet (0, i, font);
         }
     if (! titles)
         return;
@@ -277,10 +280,11 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
         reader.ReadShort(); // the counts: the arrays carry their own
     reader.Skip (4 * 4);
     ReadPageSize (score, reader, state.fileVersion);
-    auto* fonts = score.fontSets[0];
     const auto readFont = [&] (int i)
     {
-        reader.ReadFont (fonts[i]);
+        auto font = score.GetFontOfSet (0, i);
+        reader.ReadFont (font);
+        score.SetFontOfSet (0, i, font);
         state.headerFonts |= 1u << i;
     };
     for (int i = 0; i < 4; ++i)
@@ -500,7 +504,7 @@ namespace
 // the default family (as the score file's reader reads an unknown name).
 void ResolveLegacyFont (CScore& score, TFontDesc& font, bool scale)
 {
-    ResolveStoredFont (score.storedFonts, font);
+    score.ResolveStoredFont (font);
     if (GetFontFamilyName (font.family).isEmpty())
         font.family = (int16_t) FontTable().defaultFontFamily;
     if (scale)
@@ -526,7 +530,7 @@ void ConvertItemFonts (CScore& score, CBarItem& item, int fileVersion)
         case ItemType::kTempo:
         {
             auto& tempo = static_cast<CTempo&> (item);
-            FixUpTempoFonts (tempo, score.storedFonts, fileVersion);
+            FixUpTempoFonts (tempo, [&score] (TFontDesc& f) { return score.ResolveStoredFont (f); }, fileVersion);
             for (auto* f : { &tempo.font, &tempo.metroFont })
                 if (GetFontFamilyName (f->family).isEmpty())
                     f->family = (int16_t) FontTable().defaultFontFamily;

@@ -153,7 +153,7 @@ void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines)
             if (style >= 0 && style < (int) line->fonts.size())
             {
                 converted.font = line->fonts[(size_t) style].font;
-                ResolveStoredFont (score.storedFonts, converted.font);
+                score.ResolveStoredFont (converted.font);
                 if (GetFontFamilyName (converted.font.family).isEmpty())
                     converted.font.family = (int16_t) FontTable().defaultFontFamily;
             }
@@ -502,7 +502,7 @@ void BuildFontMapFromLegacy (CScore& score, const TLegacyFontMap& map)
         TFontDesc font;
         font.family = e.value1;
         font.size = e.value2;
-        ResolveStoredFont (score.storedFonts, font);
+        score.ResolveStoredFont (font);
         if (GetFontFamilyName (font.family).isEmpty())
             font.family = (int16_t) FontTable().defaultFontFamily;
         TFontMapEntry entry;
@@ -512,7 +512,7 @@ void BuildFontMapFromLegacy (CScore& score, const TLegacyFontMap& map)
         entry.fontChar = e.byte2;
         entry.xOffset = e.xOffset;
         entry.yOffset = e.yOffset;
-        score.fontMap.push_back (entry);
+        score.AddFontMapEntry (entry);
     }
 }
 

@@ -625,7 +625,11 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
     MergeTwoStaffTracks (score);
     ConvertLegacyDistances (score);
     for (const int f : { CScore::kGuitarFont, CScore::kMultiRestFont, CScore::kAltMeterFont, CScore::kLyricFont, CScore::kTimeCodeFont })
-        ScaleFont (score.fontSets[0][f]);
+    {
+        auto font = score.GetFontOfSet (0, f);
+        ScaleFont (font);
+        score.SetFontOfSet (0, f, font);
+    }
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
     ConvertLegacyExpressionTexts (score);

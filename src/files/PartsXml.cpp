@@ -260,7 +260,7 @@ void CPartsXml::ReadActiveParts (CScore& score, const XmlNode& parent)
     if (score.parts == nullptr)
         return;
     // Fonts the parts do not give come from the score.
-    const auto& instrumentFont = score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][kInstrumentFont];
+    const auto& instrumentFont = score.GetScoreFont (kInstrumentFont);
     for (auto& p : *score.parts)
     {
         for (int j = 0; j < 4; ++j)

@@ -307,10 +307,10 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     {
         auto& fonts = *s.createNewChildElement (kFontSetNames[set]);
         for (int pos : kFontWriteOrder)
-            XmlSetFontAttribute (fonts, kFontNames[pos], score.fontSets[set][pos]);
+            XmlSetFontAttribute (fonts, kFontNames[pos], score.GetFontOfSet (set, pos));
     }
     CFontMap map;
-    map.entries = score.fontMap;
+    map.entries = score.GetFontMap();
     WriteFontMapXml (map, *s.createNewChildElement ("FontMap"));
 
     WriteEngraverXml (score.engraver, *root.createNewChildElement ("Engraver"));
@@ -438,16 +438,19 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
             if (const auto* fonts = XmlFindChild (*s, kFontSetNames[set]))
             {
                 for (int pos = 0; pos < CScore::kFontsPerSet; ++pos)
-                    XmlGetFontAttribute (*fonts, kFontNames[pos], score.fontSets[set][pos]);
-                auto& alt = score.fontSets[set][6];
-                if (GetFontFamilyName (alt.family) == "Vardelo New")
-                    alt.family = FontTable().defaultTextFont.family;
+                {
+                    auto font = score.GetFontOfSet (set, pos);
+                    XmlGetFontAttribute (*fonts, kFontNames[pos], font);
+                    if (pos == 6 && GetFontFamilyName (font.family) == "Vardelo New")
+                        font.family = FontTable().defaultTextFont.family;
+                    score.SetFontOfSet (set, pos, font);
+                }
             }
         if (const auto* fm = XmlFindChild (*s, "FontMap"))
         {
             CFontMap map;
             ReadFontMapXml (map, *fm);
-            score.fontMap = std::move (map.entries);
+            score.SetFontMap (std::move (map.entries));
         }
     }
     if (fileVersion < 1296)

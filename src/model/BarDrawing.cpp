@@ -308,7 +308,7 @@ void CBar::DrawTimeRow (CArtist& artist)
     // The row's offset counts from the base line, as the row's drag indicator does.
     const int y = ref->OffsetToY (at, ref->timeCodeVOffset, 0);
     artist.PushFont();
-    const auto& font = score->fontSets[std::clamp<int> (score->GetFontType(), 0, 2)][kTimeCodeFontIndex];
+    const auto& font = score->GetScoreFont (kTimeCodeFontIndex);
     artist.SetFontDesc (font);
     artist.SetFontSize ((float) std::max (1, (int) ref->ScaleToView (at, (float) std::max<int> (font.size, 1))));
     const int e = (int) artist.fontSize;

@@ -29,7 +29,7 @@ int LeftOrigin (const CScore* s, const CLine& line) { return s != nullptr ? s->G
 
 juce::String TrackText (const char* bytes) { return juce::String::fromUTF8 (bytes, (int) strnlen (bytes, CTrack::kNameBytes)); }
 
-const TFontDesc& NameFont (const CScore& s) { return s.fontSets[std::clamp<int> (s.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1]; }
+const TFontDesc& NameFont (const CScore& s) { return s.GetScoreFont (CScore::kFontsPerSet - 1); }
 
 void SetNameFont (CArtist& artist, const CScore& s)
 {

@@ -437,7 +437,7 @@ TRect CPage::PlacePartTitle (CArtist& artist, bool draw) const
     const auto content = GetContentRect();
     TFontScope fonts (artist);
     const int set = std::clamp<int> (score->GetFontType(), 0, 2);
-    const float size = SetTextFont (artist, *score, score->fontSets[set][CScore::kInstrumentFont]);
+    const float size = SetTextFont (artist, *score, score->GetFontOfSet (set, CScore::kInstrumentFont));
     TFontMetrics m{};
     artist.GetFontMetrics (m);
     const float ascent = std::max (1.0f, (float) m.ascent - 2.0f);

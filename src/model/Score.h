@@ -359,7 +359,20 @@ public:
     // Gives measure-wide and cell items the fonts of the current set; texts and lyrics
     // only with texts set.
     void ApplyFontSetToItems (bool texts);
+    // The font of the set in use (the font type's, clamped), and the same of a given set.
     const TFontDesc& GetScoreFont (int which) const;
+    void SetScoreFont (int which, const TFontDesc& font);
+    const TFontDesc& GetFontOfSet (int set, int which) const { return fontSets[set][which]; }
+    void SetFontOfSet (int set, int which, const TFontDesc& font) { fontSets[set][which] = font; }
+    // The music-symbol font map (symbol codes drawn through other fonts and characters).
+    const std::vector<TFontMapEntry>& GetFontMap() const { return fontMap; }
+    void SetFontMap (std::vector<TFontMapEntry> map) { fontMap = std::move (map); }
+    void AddFontMapEntry (const TFontMapEntry& entry) { fontMap.push_back (entry); }
+    // The font names a file stored by number. Resolving a read font's number through
+    // them may rename an entry (a retired music font becomes the present one).
+    const FontStorageTable& GetStoredFonts() const { return storedFonts; }
+    void SetStoredFonts (FontStorageTable table) { storedFonts = std::move (table); }
+    bool ResolveStoredFont (TFontDesc& font);
     // What the fonts dialog edits: the three font sets, and the fonts of the title-page
     // blocks (in block order, four each) and of the headers and footers.
     struct TFontSetsRecord
@@ -654,10 +667,7 @@ public:
     // Layout.
     CPage scrollPage;
     CLine scrollLine;
-    std::vector<TFontMapEntry> fontMap;
     int64_t createdTime = 0;
-    FontStorageTable storedFonts;
-    TFontDesc fontSets[3][kFontsPerSet]{};
     uint8_t fileType = 0;
     TChordOptions chords;
     TPaper paper;
@@ -847,6 +857,9 @@ private:
     XmlTreePtr toolPanelState;
     int32_t nextTrackId = 0;
     int32_t counts[4] {};
+    std::vector<TFontMapEntry> fontMap;
+    FontStorageTable storedFonts;
+    TFontDesc fontSets[3][kFontsPerSet]{};
 };
 
 // Lengths of the laid-out score (page units, already at the score size) in drawing units

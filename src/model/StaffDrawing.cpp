@@ -489,7 +489,7 @@ int CStaff::DrawMeter (CArtist& artist, const TStaffFrame& at, int xx, int layer
         {
             // The score's alternative meter font: the digits as text, numerator over
             // denominator, each centred on the wider.
-            const auto& desc = FrameScore (at)->fontSets[std::clamp<int> (FrameScore (at)->GetFontType(), 0, 2)][kMeterFontIndex];
+            const auto& desc = FrameScore (at)->GetScoreFont (kMeterFontIndex);
             artist.SetFontDesc (desc);
             const float size = ScaleToView (at, (float) std::max<int> (desc.size, 1));
             artist.SetFontSize (size);

@@ -173,7 +173,7 @@ int NameWidth (const CScore& s, const juce::String& text)
 {
     if (text.isEmpty())
         return 0;
-    const auto& desc = s.fontSets[std::clamp<int> (s.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
+    const auto& desc = s.GetScoreFont (CScore::kFontsPerSet - 1);
     const float drawSize = std::max (1.0f, s.ScaleByZoomF ((float) std::max<int> (desc.size, 1)));
     // Measured by the renderer in the font and size the system draws the name with, so
     // that the name area holds the drawn text.

@@ -356,9 +356,8 @@ CChordPanel::CChordPanel()
     {
         if (auto* score = PanelScore())
         {
-            auto& set = score->fontSets[std::clamp ((int) score->GetFontType(), 0, 2)];
-            set[CScore::kGuitarFont] = fonts.fonts[0];
-            set[CScore::kGuitarFretFont] = fonts.fonts[1];
+            score->SetScoreFont (CScore::kGuitarFont, fonts.fonts[0]);
+            score->SetScoreFont (CScore::kGuitarFretFont, fonts.fonts[1]);
             score->MarkChanged();
         }
         else

@@ -365,10 +365,11 @@ void CFontMapView::Store()
     if (score == nullptr)
         return;
     auto& full = score->GetFullScore();
-    full.fontMap.clear();
+    std::vector<TFontMapEntry> entries;
     for (int c = kFirstCode; c <= kLastCode; ++c)
         if (table[c].fontChar != 0)
-            full.fontMap.push_back (table[c]);
+            entries.push_back (table[c]);
+    full.SetFontMap (std::move (entries));
     full.MarkChanged();
     strip.repaint();
     preview.repaint();
@@ -455,7 +456,7 @@ void CFontMapView::buttonClicked (juce::Button* button)
         if (file == juce::File())
             return;
         CFontMap map;
-        map.entries = Model().shownScore->GetFullScore().fontMap;
+        map.entries = Model().shownScore->GetFullScore().GetFontMap();
         SaveFontMapFile (map, file);
     }
 }

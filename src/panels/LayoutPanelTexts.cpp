@@ -268,12 +268,12 @@ void CPartFontsTab::buttonClicked (juce::Button* button)
     if (button != &font)
         return;
     const int set = juce::jlimit (0, 2, (int) shown->GetFontType());
-    TFontDesc descriptor = shown->fontSets[set][CScore::kInstrumentFont];
+    TFontDesc descriptor = shown->GetFontOfSet (set, CScore::kInstrumentFont);
     if (! hooks.ChooseFont (font, descriptor))
         return;
-    full.fontSets[set][CScore::kInstrumentFont] = descriptor;
+    full.SetFontOfSet (set, CScore::kInstrumentFont, descriptor);
     if (shown != &full)
-        shown->fontSets[set][CScore::kInstrumentFont] = descriptor;
+        shown->SetFontOfSet (set, CScore::kInstrumentFont, descriptor);
     full.MarkChanged();
     if (hooks.changed)
         hooks.changed (false);

@@ -78,8 +78,11 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     from.score.engraver.tieThickness = 33;
     from.score.noteSpacing.entry[3][0] = 777;
     from.score.SetFontType (1);
-    from.score.fontSets[1][CScore::kBarNumFont].size = 17;
-    from.score.fontSets[1][CScore::kPageFont].style = TFontDesc::kItalic;
+    auto barNumbers = from.score.GetFontOfSet (1, CScore::kBarNumFont), page = from.score.GetFontOfSet (1, CScore::kPageFont);
+    barNumbers.size = 17;
+    page.style = TFontDesc::kItalic;
+    from.score.SetFontOfSet (1, CScore::kBarNumFont, barNumbers);
+    from.score.SetFontOfSet (1, CScore::kPageFont, page);
     from.score.titleBlocks[2].fonts[1].size = 29;
     from.score.headerItems[3].font.size = 11;
     const auto file = folder.root.getChildFile ("Mine.xml");
@@ -89,7 +92,7 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     StyleScore to;
     const auto engraverBefore = to.score.engraver;
     const auto spacingBefore = to.score.noteSpacing;
-    const auto fontsBefore = to.score.fontSets[1][CScore::kBarNumFont];
+    const auto fontsBefore = to.score.GetFontOfSet (1, CScore::kBarNumFont);
     const int undoBefore = to.score.GetUndoCount();
     juce::String why;
     bool changed = false;
@@ -99,8 +102,8 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     EXPECT_EQ (to.score.engraver.tieThickness, 33);
     EXPECT_EQ (to.score.noteSpacing.entry[3][0], 777);
     EXPECT_EQ (to.score.GetFontType(), 1);
-    EXPECT_EQ (to.score.fontSets[1][CScore::kBarNumFont].size, 17);
-    EXPECT_EQ (to.score.fontSets[1][CScore::kPageFont].style, TFontDesc::kItalic);
+    EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kBarNumFont).size, 17);
+    EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kPageFont).style, TFontDesc::kItalic);
     EXPECT_EQ (to.score.titleBlocks[2].fonts[1].size, 29);
     EXPECT_EQ (to.score.headerItems[3].font.size, 11);
     ASSERT_EQ (to.score.GetUndoCount(), undoBefore + 1);
@@ -111,7 +114,7 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     EXPECT_TRUE (SameEngraver (to.score.engraver, engraverBefore));
     EXPECT_TRUE (SameSpacing (to.score.noteSpacing, spacingBefore));
     EXPECT_EQ (to.score.GetFontType(), 0) << "undo switches the music font back";
-    EXPECT_EQ (to.score.fontSets[1][CScore::kBarNumFont].size, fontsBefore.size);
+    EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kBarNumFont).size, fontsBefore.size);
     EXPECT_NE (to.score.titleBlocks[2].fonts[1].size, 29);
     undo.Redo();
     EXPECT_EQ (to.score.GetFontType(), 1);
@@ -181,7 +184,9 @@ TEST (ScoreStyle, PreviewsThenTheEndOfTheDialogLeaveTheScoreAsItWas)
     a.score.engraver.staffSpace = 1500;
     a.score.noteSpacing.entry[2][1] = 444;
     b.score.engraver.staffSpace = 700;
-    b.score.fontSets[0][CScore::kBarNumFont].size = 31;
+    auto barNumbers = b.score.GetFontOfSet (0, CScore::kBarNumFont);
+    barNumbers.size = 31;
+    b.score.SetFontOfSet (0, CScore::kBarNumFont, barNumbers);
     ASSERT_TRUE (SaveScoreStyleFile (a.score, folder.root.getChildFile ("A.xml")));
     ASSERT_TRUE (SaveScoreStyleFile (b.score, folder.root.getChildFile ("B.xml")));
     folder.root.getChildFile ("C.xml").replaceWithText ("<Score/>");
@@ -189,7 +194,7 @@ TEST (ScoreStyle, PreviewsThenTheEndOfTheDialogLeaveTheScoreAsItWas)
     StyleScore s;
     const auto engraver = s.score.engraver;
     const auto spacing = s.score.noteSpacing;
-    const auto barFont = s.score.fontSets[0][CScore::kBarNumFont];
+    const auto barFont = s.score.GetFontOfSet (0, CScore::kBarNumFont);
     {
         CHSDlg dialog (s.score, folder.root);
         ASSERT_EQ (dialog.styleList.items, (juce::StringArray {"A", "B"})) << "only files whose root is ScoreStyle";
@@ -201,13 +206,13 @@ TEST (ScoreStyle, PreviewsThenTheEndOfTheDialogLeaveTheScoreAsItWas)
         EXPECT_EQ (s.score.noteSpacing.entry[2][1], 444);
         dialog.Preview (1);
         EXPECT_EQ (s.score.engraver.staffSpace, 700);
-        EXPECT_EQ (s.score.fontSets[0][CScore::kBarNumFont].size, 31);
+        EXPECT_EQ (s.score.GetFontOfSet (0, CScore::kBarNumFont).size, 31);
         EXPECT_EQ (s.score.noteSpacing.entry[2][1], spacing.entry[2][1]) << "each preview starts from the score as it was";
         Snapshot (dialog, "score-style-dialog.png");
     }
     EXPECT_TRUE (SameEngraver (s.score.engraver, engraver));
     EXPECT_TRUE (SameSpacing (s.score.noteSpacing, spacing));
-    EXPECT_EQ (s.score.fontSets[0][CScore::kBarNumFont].size, barFont.size);
+    EXPECT_EQ (s.score.GetFontOfSet (0, CScore::kBarNumFont).size, barFont.size);
     EXPECT_EQ (s.score.GetUndoCount(), 0) << "the preview makes no step";
     EXPECT_EQ (s.score.currentTask, nullptr) << "no pointer is left to the preview task";
 }

@@ -84,7 +84,7 @@ TEST_F (PrintJobTest, PageTextsAndNamesPrintAtTheScaleOfTheMusic)
     // A header, a staff name and a group name in one font print at one size: the staff
     // names scale with the music, so the others do too.
     score.BuildEmpty (2, 6, 2, 1);
-    const auto& nameFont = score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
+    const auto& nameFont = score.GetScoreFont (CScore::kFontsPerSet - 1);
     score.headerItems[2].text = "Page #P of #L";
     score.headerItems[2].justification = 1;
     score.headerItems[2].font = nameFont;

@@ -143,9 +143,12 @@ TEST_F (ExportTest, TitlesFontsAndPartList)
         score->tracks[t].voices[0].patchId = t == 2 ? -1 : 40 + t;
     }
     const int set = juce::jlimit (0, 2, (int) score->GetFontType());
-    score->fontSets[set][CScore::kMeasureFont].style = 3;
-    score->fontSets[set][CScore::kMeasureFont].size = 12;
-    score->fontSets[set][CScore::kLyricFont].style = TFontDesc::kBold;
+    auto measure = score->GetFontOfSet (set, CScore::kMeasureFont), lyric = score->GetFontOfSet (set, CScore::kLyricFont);
+    measure.style = 3;
+    measure.size = 12;
+    lyric.style = TFontDesc::kBold;
+    score->SetFontOfSet (set, CScore::kMeasureFont, measure);
+    score->SetFontOfSet (set, CScore::kLyricFont, lyric);
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);
     EXPECT_EQ (ChildText (*tree->getChildByName ("work"), "work-title"), "Etude & Air");

@@ -362,14 +362,14 @@ TEST_F (LegacyLoadSteps, TheFontMapTakesTheEntriesInUse)
     s.optional.push_back ({ "FMAP", test::FontMapBody ({ { 33, { 65, 0, 24, 12, -6 } }, { 200, { 66, 0, 18, 0, 0 } } }) });
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    ASSERT_EQ (score.fontMap.size(), 2u);
-    EXPECT_EQ (score.fontMap[0].symbol, 33);
-    EXPECT_EQ (score.fontMap[0].fontChar, 65);
-    EXPECT_EQ (score.fontMap[0].fontSize, 24);
-    EXPECT_EQ (score.fontMap[0].xOffset, 50);
-    EXPECT_EQ (score.fontMap[0].yOffset, -25);
-    EXPECT_FALSE (GetFontFamilyName (score.fontMap[0].family).isEmpty());
-    EXPECT_EQ (score.fontMap[1].symbol, 200);
+    ASSERT_EQ (score.GetFontMap().size(), 2u);
+    EXPECT_EQ (score.GetFontMap()[0].symbol, 33);
+    EXPECT_EQ (score.GetFontMap()[0].fontChar, 65);
+    EXPECT_EQ (score.GetFontMap()[0].fontSize, 24);
+    EXPECT_EQ (score.GetFontMap()[0].xOffset, 50);
+    EXPECT_EQ (score.GetFontMap()[0].yOffset, -25);
+    EXPECT_FALSE (GetFontFamilyName (score.GetFontMap()[0].family).isEmpty());
+    EXPECT_EQ (score.GetFontMap()[1].symbol, 200);
     ExpectRoundTrip (score, "fontmap");
 
     // A map shorter than its 256 entries is passed over.
@@ -377,7 +377,7 @@ TEST_F (LegacyLoadSteps, TheFontMapTakesTheEntriesInUse)
     cut.optional.push_back ({ "FMAP", TBytes().Zeros (100) });
     CScore other;
     ASSERT_EQ (Open (other, cut), kOpenOk);
-    EXPECT_TRUE (other.fontMap.empty());
+    EXPECT_TRUE (other.GetFontMap().empty());
 }
 
 TEST_F (LegacyLoadSteps, OldFingeringAndStringMarksTakeThePresentGlyphsAndOffsets)
@@ -566,9 +566,9 @@ TEST_F (LegacyLoadSteps, TheHeadersFontsTakeThePresentFamiliesAndSizes)
         s.minVersion = 0;
         CScore score;
         ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-        EXPECT_EQ (score.fontSets[0][0].size, c.barNumbers) << c.version;
-        EXPECT_EQ (score.fontSets[0][3].size, c.guitar) << c.version;
-        EXPECT_FALSE (GetFontFamilyName (score.fontSets[0][0].family).isEmpty());
+        EXPECT_EQ (score.GetFontOfSet (0, 0).size, c.barNumbers) << c.version;
+        EXPECT_EQ (score.GetFontOfSet (0, 3).size, c.guitar) << c.version;
+        EXPECT_FALSE (GetFontFamilyName (score.GetFontOfSet (0, 0).family).isEmpty());
     }
 }
 

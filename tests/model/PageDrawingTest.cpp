@@ -685,7 +685,7 @@ TEST_F (PageDrawing, PaintingAnotherDocumentsPageKeepsTheShownDocumentsState)
     EXPECT_EQ (Model().shownScore, &score);
     EXPECT_EQ (Model().fullScore, &score);
     EXPECT_EQ (BuildChordName (0, 51, 0, false, false), chordName);
-    EXPECT_EQ (Render().fonts.fontMap, &score.fontMap);
+    EXPECT_EQ (Render().fonts.fontMap, &score.GetFontMap());
 }
 
 // A page drawn for paper draws its items as paper shows them: selected page texts and
@@ -1323,7 +1323,7 @@ TEST_F (PageDrawing, StaffNamesKeepClearOfTheBrace)
     score.pages[0].Draw (artist);
     auto braces = artist.calls ("DrawBrace");
     ASSERT_FALSE (braces.empty()) << artist.dump();
-    const auto& desc = score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
+    const auto& desc = score.GetScoreFont (CScore::kFontsPerSet - 1);
     int names = 0;
     for (auto& c : artist.calls ("DrawTextWithAccidental"))
         if (c.text == "Piano")

@@ -96,13 +96,13 @@ TEST_F (Score, DestroyingAnotherDocumentKeepsTheStoredFontTable)
 {
     CScore shown;
     shown.MakeCurrent();
-    FontTable().storedFonts = &shown.storedFonts;
+    FontTable().storedFonts = &shown.GetStoredFonts();
     {
         CScore other;
     }
-    EXPECT_EQ (FontTable().storedFonts, &shown.storedFonts);
+    EXPECT_EQ (FontTable().storedFonts, &shown.GetStoredFonts());
     auto own = std::make_unique<CScore>();
-    FontTable().storedFonts = &own->storedFonts;
+    FontTable().storedFonts = &own->GetStoredFonts();
     own.reset();
     EXPECT_EQ (FontTable().storedFonts, nullptr);
 }
@@ -219,12 +219,12 @@ TEST_F (Score, BracketsFollowStavesThatAreDeletedInsertedAndMoved)
 TEST_F (Score, FontMapEntriesAreFoundByTheSymbolCodeTheyMap)
 {
     CScore s;
-    s.fontMap.push_back (TFontMapEntry{10, 3, 24, 65, 0, 0});
-    s.fontMap.push_back (TFontMapEntry{11, 7, 20, 66, 0, 0});
-    s.fontMap.push_back (TFontMapEntry{0, 5, 20, 67, 0, 0}); // cleared by the renderer
+    s.AddFontMapEntry (TFontMapEntry{10, 3, 24, 65, 0, 0});
+    s.AddFontMapEntry (TFontMapEntry{11, 7, 20, 66, 0, 0});
+    s.AddFontMapEntry (TFontMapEntry{0, 5, 20, 67, 0, 0}); // cleared by the renderer
     ASSERT_NE (s.FindFontMapEntry (11), nullptr);
     EXPECT_EQ (s.FindFontMapEntry (11)->fontChar, 66);
-    EXPECT_EQ (s.FindFontMapEntry (10), &s.fontMap[0]);
+    EXPECT_EQ (s.FindFontMapEntry (10), &s.GetFontMap()[0]);
     EXPECT_EQ (s.FindFontMapEntry (7), nullptr) << "a family index is no symbol code";
     EXPECT_EQ (s.FindFontMapEntry (0), nullptr);
 }

@@ -185,7 +185,7 @@ TEST (ChordPage, ThePreviewShowsTheChordAt140PercentWithTheBassBelowWhenAsked)
         page.setSize (248, 700);
         auto font = score.GetScoreFont (CScore::kGuitarFont);
         font.size = 20;
-        score.fontSets[std::clamp ((int) score.GetFontType(), 0, 2)][CScore::kGuitarFont] = font;
+        score.SetScoreFont (CScore::kGuitarFont, font);
         EXPECT_FLOAT_EQ (page.preview.FontHeight(), 28.0f);
         score.chords.largeChords = true;
         EXPECT_FLOAT_EQ (page.preview.FontHeight(), 28.0f) << "large chords leave the preview";

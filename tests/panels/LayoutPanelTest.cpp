@@ -308,7 +308,7 @@ TEST (ScoreFonts, TheDialogEditsEachRoleAndDoneIsOneStep)
     const auto before = f.score.titleBlocks[0].fonts[0];
     ASSERT_TRUE (ApplyScoreFonts (f.score, dialog.fonts, dialog.pageFonts, false));
     EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, 30);
-    EXPECT_EQ (f.score.fontSets[2][0].size, 72);
+    EXPECT_EQ (f.score.GetFontOfSet (2, 0).size, 72);
     ASSERT_EQ (f.score.GetUndoCount(), 1);
     EXPECT_EQ (f.UndoName(), "Undo Change Fonts");
     EXPECT_FALSE (ApplyScoreFonts (f.score, dialog.fonts, dialog.pageFonts, false)) << "nothing changed, no step";
@@ -492,20 +492,20 @@ TEST (FontMap, EntriesAreStoredInCodeOrderAndEditedInPlace)
     stored.family = 1;
     stored.fontSize = 20;
     stored.fontChar = 0x41;
-    f.score.fontMap = {stored};
+    f.score.SetFontMap ({stored});
     f.panel.scorePage.Refresh();
     EXPECT_EQ (view.selected, 33);
     EXPECT_EQ (view.table[90].fontChar, 0x41);
     view.MapEntry (40, 0, 12, 0x42);
-    ASSERT_EQ (f.score.fontMap.size(), 2u);
-    EXPECT_EQ (f.score.fontMap[0].symbol, 40) << "code order";
-    EXPECT_EQ (f.score.fontMap[1].symbol, 90);
+    ASSERT_EQ (f.score.GetFontMap().size(), 2u);
+    EXPECT_EQ (f.score.GetFontMap()[0].symbol, 40) << "code order";
+    EXPECT_EQ (f.score.GetFontMap()[1].symbol, 90);
     view.Select (40);
     view.MoveOffsets (80, -7);
-    EXPECT_EQ (f.score.fontMap[0].xOffset, 50) << "held to -50 to 50";
-    EXPECT_EQ (f.score.fontMap[0].yOffset, 7);
+    EXPECT_EQ (f.score.GetFontMap()[0].xOffset, 50) << "held to -50 to 50";
+    EXPECT_EQ (f.score.GetFontMap()[0].yOffset, 7);
     view.buttonClicked (&view.resetButton);
-    EXPECT_EQ (f.score.fontMap[0].xOffset, 0);
+    EXPECT_EQ (f.score.GetFontMap()[0].xOffset, 0);
     // The chooser's "Remove" unmaps the code; Delete clears the selected entry.
     int asked = 0;
     view.chooseSymbol = [&] (int& family, int& size, int& symbol)
@@ -518,10 +518,10 @@ TEST (FontMap, EntriesAreStoredInCodeOrderAndEditedInPlace)
     };
     view.strip.mouseDoubleClick (mouseAt (view.strip, {(40 - 32) * 50 + 10, 20}));
     EXPECT_EQ (asked, 1);
-    ASSERT_EQ (f.score.fontMap.size(), 1u);
+    ASSERT_EQ (f.score.GetFontMap().size(), 1u);
     view.Select (90);
     view.strip.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
-    EXPECT_TRUE (f.score.fontMap.empty());
+    EXPECT_TRUE (f.score.GetFontMap().empty());
     EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
 
@@ -537,24 +537,24 @@ TEST (FontMap, SaveAsWritesTheScoresMapAndLoadReadsItBack)
     view.MapEntry (40, 0, 12, 0x42);
     view.Select (40);
     view.MoveOffsets (5, -3);
-    const auto saved = f.score.fontMap;
+    const auto saved = f.score.GetFontMap();
     ASSERT_EQ (saved.size(), 1u);
     view.buttonClicked (&view.saveButton);
     ASSERT_TRUE (file.existsAsFile());
     view.buttonClicked (&view.clearButton);
-    EXPECT_TRUE (f.score.fontMap.empty());
+    EXPECT_TRUE (f.score.GetFontMap().empty());
     view.buttonClicked (&view.loadButton);
-    ASSERT_EQ (f.score.fontMap.size(), 1u);
-    EXPECT_EQ (f.score.fontMap[0].symbol, 40);
-    EXPECT_EQ (f.score.fontMap[0].fontChar, 0x42);
-    EXPECT_EQ (f.score.fontMap[0].fontSize, 12);
-    EXPECT_EQ (f.score.fontMap[0].xOffset, saved[0].xOffset);
-    EXPECT_EQ (f.score.fontMap[0].yOffset, saved[0].yOffset);
+    ASSERT_EQ (f.score.GetFontMap().size(), 1u);
+    EXPECT_EQ (f.score.GetFontMap()[0].symbol, 40);
+    EXPECT_EQ (f.score.GetFontMap()[0].fontChar, 0x42);
+    EXPECT_EQ (f.score.GetFontMap()[0].fontSize, 12);
+    EXPECT_EQ (f.score.GetFontMap()[0].xOffset, saved[0].xOffset);
+    EXPECT_EQ (f.score.GetFontMap()[0].yOffset, saved[0].yOffset);
     EXPECT_EQ (view.table[40].fontChar, 0x42) << "the view shows what was read";
     // A file that is not a font map leaves the score's map as it was.
     file.replaceWithText ("<Other/>");
     view.buttonClicked (&view.loadButton);
-    EXPECT_EQ (f.score.fontMap.size(), 1u);
+    EXPECT_EQ (f.score.GetFontMap().size(), 1u);
     EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
 
