@@ -167,7 +167,7 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
     try
     {
         savedScrollLine = std::make_unique<CLine> (score->scrollLine);
-        savedEngraver = std::make_unique<EngraverSettings> (score->engraver);
+        savedEngraver = std::make_unique<EngraverSettings> (score->GetEngraver());
         savedBytes += BytesOf (*savedScrollLine) + (int64_t) sizeof (EngraverSettings);
     }
     catch (const std::bad_alloc&)
@@ -594,7 +594,11 @@ void CScoreTask::Exchange()
     if (savedPos != nullptr)
         std::swap (score->current, *savedPos);
     if (savedEngraver != nullptr)
-        std::swap (score->engraver, *savedEngraver);
+    {
+        const auto shown = score->GetEngraver();
+        score->SetEngraver (*savedEngraver);
+        *savedEngraver = shown;
+    }
     score->GetCurrent();
     // The current item and staff pointed into what was exchanged.
     score->current.item = nullptr;

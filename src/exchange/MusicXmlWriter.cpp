@@ -283,7 +283,7 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
 
 void CMusicXmlWriter::WriteAppearance (XmlOut& defaults)
 {
-    const auto& e = score->engraver;
+    const auto& e = score->GetEngraver();
     auto& appearance = *defaults.createNewChildElement ("appearance");
     const struct
     {

@@ -758,8 +758,8 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->paper.marginType = part.marginType;
         doc->paper.landScape = part.landScape;
         doc->StorePrintPct ((int16_t) (part.scoreSize != 0 ? juce::jlimit (10, 400, (int) part.scoreSize) : 100));
-        doc->noteSpacing = part.noteSpacing;
-        doc->engraver = part.engraver; // the part is laid out with its own settings
+        doc->SetNoteSpacingTable (part.noteSpacing);
+        doc->SetEngraver (part.engraver); // the part is laid out with its own settings
         // Systems and pages are broken by the part's own counts.
         doc->SetBarsPerSystem (part.barsPerSystem);
         doc->SetBarsEvenly (part.barsEvenly);

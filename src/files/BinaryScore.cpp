@@ -150,7 +150,9 @@ void ReadOptionalChunk (CScore& score, CChunkReader& reader, const TChunkTag& ta
     {
         if (reader.ExpectChunk ("ALOT") > 0)
         {
-            ReadNoteSpacingChunk (score.noteSpacing, reader);
+            auto table = score.GetNoteSpacingTable();
+            ReadNoteSpacingChunk (table, reader);
+            score.SetNoteSpacingTable (table);
             reader.EndChunk();
         }
         return;

@@ -448,7 +448,7 @@ void ReadLegacyEngraver (CScore& score, CChunkReader& reader, int fileVersion)
 {
     if (reader.ExpectChunk ("ENGR") <= 0)
         return;
-    auto& e = score.engraver;
+    auto e = score.GetEngraver();
     const auto oc = [&reader] { return ClampShort (reader.ReadScaledShort()); };
     e.barsPerLine = reader.ReadShort();
     e.linesPerPage = reader.ReadShort();
@@ -488,6 +488,7 @@ void ReadLegacyEngraver (CScore& score, CChunkReader& reader, int fileVersion)
         e.tupletThickness = 12;
     if (fileVersion < 1024)
         e.endOfBarSpace = 100;
+    score.SetEngraver (e);
 }
 
 // ---- "FMAP"

@@ -313,7 +313,7 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     map.entries = score.GetFontMap();
     WriteFontMapXml (map, *s.createNewChildElement ("FontMap"));
 
-    WriteEngraverXml (score.engraver, *root.createNewChildElement ("Engraver"));
+    WriteEngraverXml (score.GetEngraver(), *root.createNewChildElement ("Engraver"));
 
     auto& title = *root.createNewChildElement ("TitlePage");
     constexpr const char* kBlockNames[4] = { "Title", "Instructions", "Composer", "Copyright" };
@@ -360,7 +360,7 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
 
     CPartsXml::WriteActiveParts (score, root);
     CScoreMediaXml::WriteMediaXml (score, root);
-    WriteNoteSpacingXml (score.noteSpacing, *root.createNewChildElement ("NoteSpacing"));
+    WriteNoteSpacingXml (score.GetNoteSpacingTable(), *root.createNewChildElement ("NoteSpacing"));
     CAudioEngine::WriteGraphXml (score, root);
 }
 
@@ -460,14 +460,16 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
 
     if (const auto* e = XmlFindChild (root, "Engraver"))
     {
-        ReadEngraverXml (score.engraver, *e);
+        auto engraver = score.GetEngraver();
+        ReadEngraverXml (engraver, *e);
         if (fileVersion < 1285)
         {
-            if (score.engraver.tieXOffset == 0)
-                score.engraver.tieXOffset = 20;
-            if (score.engraver.tieYOffset == 0)
-                score.engraver.tieYOffset = 20;
+            if (engraver.tieXOffset == 0)
+                engraver.tieXOffset = 20;
+            if (engraver.tieYOffset == 0)
+                engraver.tieYOffset = 20;
         }
+        score.SetEngraver (engraver);
     }
     if (const auto* tp = XmlFindChild (root, "TitlePage"))
     {
@@ -575,7 +577,11 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
     score.scrollLine.SetPageIndex (0);
     score.scrollPage.Init (&score, 0, 0, 1);
     if (const auto* ns = XmlFindChild (root, "NoteSpacing"))
-        ReadNoteSpacingXml (score.noteSpacing, *ns);
+    {
+        auto table = score.GetNoteSpacingTable();
+        ReadNoteSpacingXml (table, *ns);
+        score.SetNoteSpacingTable (table);
+    }
     CAudioEngine::CreateGraph (score.audioGraph);
     if (! Files().previewOpen)
     {

@@ -187,7 +187,7 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
     if (arr == nullptr)
         return;
     const auto area = RepaintArea (artist);
-    const float unit = (float) score->engraver.barLineUnits / 16.0f;
+    const float unit = (float) score->GetEngraver().barLineUnits / 16.0f;
     const int n = arr->Count();
     for (int i = 0; i < n;)
     {

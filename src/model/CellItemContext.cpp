@@ -264,19 +264,19 @@ bool CCellItemContext::ShowsKeySig() const
 
 float CCellItemContext::GetLineThickness() const
 {
-    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->engraver.staffLineUnits)
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->GetEngraver().staffLineUnits)
                                                 : CItemContext::GetLineThickness();
 }
 
 float CCellItemContext::GetStemThickness() const
 {
-    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->engraver.stemLineUnits)
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->GetEngraver().stemLineUnits)
                                                 : CItemContext::GetStemThickness();
 }
 
 float CCellItemContext::GetLedgerThickness() const
 {
-    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->engraver.legerLineUnits)
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->GetEngraver().legerLineUnits)
                                                 : CItemContext::GetLedgerThickness();
 }
 
@@ -536,7 +536,7 @@ void CCellItemContext::SetBarNumberOffsets (int hOffset, int vOffset) const
 
 const EngraverSettings& CCellItemContext::GetEngraver() const
 {
-    return score != nullptr ? score->engraver : CItemContext::GetEngraver();
+    return score != nullptr ? score->GetEngraver() : CItemContext::GetEngraver();
 }
 
 bool CCellItemContext::IsShowingPart() const

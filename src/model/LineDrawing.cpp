@@ -250,7 +250,7 @@ void CLine::DrawSystemLine (CArtist& artist)
     const auto area = RepaintArea (artist);
     if (!score->scrollView && (x < area.getX() || x > area.getRight()))
         return;
-    const float t = std::max (0.5f, first->ScaleToView (at, (float) score->engraver.barLineUnits / 16.0f));
+    const float t = std::max (0.5f, first->ScaleToView (at, (float) score->GetEngraver().barLineUnits / 16.0f));
     artist.SetColour (juce::Colours::black);
     artist.DrawVLine ((float) x, (float) first->GetTopY (at, -1), (float) last->GetBottomY (at, -1), t, 0);
 }

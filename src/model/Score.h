@@ -635,6 +635,12 @@ public:
     int GetShownPart() const { return shownPart; }
     void SetShownPart (int part) { shownPart = part; }
 
+    // The engraving distances (the only record of them) and the note spacing table.
+    const EngraverSettings& GetEngraver() const { return engraver; }
+    void SetEngraver (const EngraverSettings& settings) { engraver = settings; }
+    const TNoteSpacing& GetNoteSpacingTable() const { return noteSpacing; }
+    void SetNoteSpacingTable (const TNoteSpacing& table) { noteSpacing = table; }
+
     // View flags the Options menu switches: page margins, rulers, the grid, voices in
     // colour, invisible symbols.
     bool GetShowMargins() const { return showMargins; }
@@ -680,8 +686,6 @@ public:
     TScorePos current;
     juce::String filePath;
     CScore* fullScore = nullptr; // for a part view: the full score; not owned
-    EngraverSettings engraver{}; // the only record of this document's engraving distances
-    TNoteSpacing noteSpacing{};
     THollywoodLines hollywoodLines;
     TTitleBlock titleBlocks[4];
     THeaderItem headerItems[4];
@@ -860,6 +864,8 @@ private:
     std::vector<TFontMapEntry> fontMap;
     FontStorageTable storedFonts;
     TFontDesc fontSets[3][kFontsPerSet]{};
+    EngraverSettings engraver{};
+    TNoteSpacing noteSpacing{};
 };
 
 // Lengths of the laid-out score (page units, already at the score size) in drawing units
@@ -868,7 +874,7 @@ float PageToView (const CScore* s, float v, bool printing = false);
 // The engraver settings of the document s; the default table without one.
 inline const EngraverSettings& EngraverOf (const CScore* s)
 {
-    return s != nullptr ? s->engraver : DefaultEngraverSettings();
+    return s != nullptr ? s->GetEngraver() : DefaultEngraverSettings();
 }
 
 } // namespace kantorel

@@ -62,13 +62,13 @@ float ScaleUnits (const CStaff& staff, const TStaffFrame& at, int units)
 int StaffLineUnits (const TStaffFrame& at)
 {
     const auto* s = FrameScore (at);
-    return s != nullptr ? s->engraver.staffLineUnits : 12;
+    return s != nullptr ? s->GetEngraver().staffLineUnits : 12;
 }
 
 int StemLineUnits (const TStaffFrame& at)
 {
     const auto* s = FrameScore (at);
-    return s != nullptr ? s->engraver.stemLineUnits : 12;
+    return s != nullptr ? s->GetEngraver().stemLineUnits : 12;
 }
 
 // The line map of the staff's own track (staff i of a system is track i's); a staff

@@ -74,9 +74,13 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
 {
     TempFolder folder;
     StyleScore from;
-    from.score.engraver.staffSpace = 1234;
-    from.score.engraver.tieThickness = 33;
-    from.score.noteSpacing.entry[3][0] = 777;
+    auto engraver = from.score.GetEngraver();
+    engraver.staffSpace = 1234;
+    engraver.tieThickness = 33;
+    from.score.SetEngraver (engraver);
+    auto spacing = from.score.GetNoteSpacingTable();
+    spacing.entry[3][0] = 777;
+    from.score.SetNoteSpacingTable (spacing);
     from.score.SetFontType (1);
     auto barNumbers = from.score.GetFontOfSet (1, CScore::kBarNumFont), page = from.score.GetFontOfSet (1, CScore::kPageFont);
     barNumbers.size = 17;
@@ -90,17 +94,17 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     EXPECT_FALSE (file.getSiblingFile ("Mine.xml.tmp").exists());
 
     StyleScore to;
-    const auto engraverBefore = to.score.engraver;
-    const auto spacingBefore = to.score.noteSpacing;
+    const auto engraverBefore = to.score.GetEngraver();
+    const auto spacingBefore = to.score.GetNoteSpacingTable();
     const auto fontsBefore = to.score.GetFontOfSet (1, CScore::kBarNumFont);
     const int undoBefore = to.score.GetUndoCount();
     juce::String why;
     bool changed = false;
     ASSERT_TRUE (LoadScoreStyle (to.score, file, {}, why, &changed)) << why;
     EXPECT_TRUE (changed);
-    EXPECT_EQ (to.score.engraver.staffSpace, 1234);
-    EXPECT_EQ (to.score.engraver.tieThickness, 33);
-    EXPECT_EQ (to.score.noteSpacing.entry[3][0], 777);
+    EXPECT_EQ (to.score.GetEngraver().staffSpace, 1234);
+    EXPECT_EQ (to.score.GetEngraver().tieThickness, 33);
+    EXPECT_EQ (to.score.GetNoteSpacingTable().entry[3][0], 777);
     EXPECT_EQ (to.score.GetFontType(), 1);
     EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kBarNumFont).size, 17);
     EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kPageFont).style, TFontDesc::kItalic);
@@ -111,14 +115,14 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     EXPECT_EQ (undo.GetUndoText(), "Undo Load Score Style");
 
     undo.Undo();
-    EXPECT_TRUE (SameEngraver (to.score.engraver, engraverBefore));
-    EXPECT_TRUE (SameSpacing (to.score.noteSpacing, spacingBefore));
+    EXPECT_TRUE (SameEngraver (to.score.GetEngraver(), engraverBefore));
+    EXPECT_TRUE (SameSpacing (to.score.GetNoteSpacingTable(), spacingBefore));
     EXPECT_EQ (to.score.GetFontType(), 0) << "undo switches the music font back";
     EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kBarNumFont).size, fontsBefore.size);
     EXPECT_NE (to.score.titleBlocks[2].fonts[1].size, 29);
     undo.Redo();
     EXPECT_EQ (to.score.GetFontType(), 1);
-    EXPECT_EQ (to.score.engraver.staffSpace, 1234);
+    EXPECT_EQ (to.score.GetEngraver().staffSpace, 1234);
     EXPECT_EQ (to.score.headerItems[3].font.size, 11);
 
     // The same style again changes nothing and makes no step.
@@ -132,7 +136,7 @@ TEST (ScoreStyle, FilesThatHoldNoStyleLoadNothingAndSayWhy)
 {
     TempFolder folder;
     StyleScore s;
-    const auto engraver = s.score.engraver;
+    const auto engraver = s.score.GetEngraver();
     const struct
     {
         const char* name;
@@ -152,7 +156,7 @@ TEST (ScoreStyle, FilesThatHoldNoStyleLoadNothingAndSayWhy)
         EXPECT_FALSE (LoadScoreStyle (s.score, file, {}, why)) << c.name;
         EXPECT_TRUE (why.isNotEmpty()) << c.name;
         EXPECT_EQ (s.score.GetUndoCount(), 0) << c.name << ": a load that reads nothing makes no step";
-        EXPECT_TRUE (SameEngraver (s.score.engraver, engraver)) << c.name;
+        EXPECT_TRUE (SameEngraver (s.score.GetEngraver(), engraver)) << c.name;
     }
 }
 
@@ -181,9 +185,14 @@ TEST (ScoreStyle, PreviewsThenTheEndOfTheDialogLeaveTheScoreAsItWas)
 {
     TempFolder folder;
     StyleScore a, b;
-    a.score.engraver.staffSpace = 1500;
-    a.score.noteSpacing.entry[2][1] = 444;
-    b.score.engraver.staffSpace = 700;
+    auto aEngraver = a.score.GetEngraver(), bEngraver = b.score.GetEngraver();
+    aEngraver.staffSpace = 1500;
+    bEngraver.staffSpace = 700;
+    a.score.SetEngraver (aEngraver);
+    b.score.SetEngraver (bEngraver);
+    auto aSpacing = a.score.GetNoteSpacingTable();
+    aSpacing.entry[2][1] = 444;
+    a.score.SetNoteSpacingTable (aSpacing);
     auto barNumbers = b.score.GetFontOfSet (0, CScore::kBarNumFont);
     barNumbers.size = 31;
     b.score.SetFontOfSet (0, CScore::kBarNumFont, barNumbers);
@@ -192,8 +201,8 @@ TEST (ScoreStyle, PreviewsThenTheEndOfTheDialogLeaveTheScoreAsItWas)
     folder.root.getChildFile ("C.xml").replaceWithText ("<Score/>");
 
     StyleScore s;
-    const auto engraver = s.score.engraver;
-    const auto spacing = s.score.noteSpacing;
+    const auto engraver = s.score.GetEngraver();
+    const auto spacing = s.score.GetNoteSpacingTable();
     const auto barFont = s.score.GetFontOfSet (0, CScore::kBarNumFont);
     {
         CHSDlg dialog (s.score, folder.root);
@@ -202,16 +211,16 @@ TEST (ScoreStyle, PreviewsThenTheEndOfTheDialogLeaveTheScoreAsItWas)
         for (auto* box : {&dialog.fontsBox, &dialog.engraverBox, &dialog.spacingBox})
             box->setToggleState (true, juce::dontSendNotification);
         dialog.Preview (0);
-        EXPECT_EQ (s.score.engraver.staffSpace, 1500);
-        EXPECT_EQ (s.score.noteSpacing.entry[2][1], 444);
+        EXPECT_EQ (s.score.GetEngraver().staffSpace, 1500);
+        EXPECT_EQ (s.score.GetNoteSpacingTable().entry[2][1], 444);
         dialog.Preview (1);
-        EXPECT_EQ (s.score.engraver.staffSpace, 700);
+        EXPECT_EQ (s.score.GetEngraver().staffSpace, 700);
         EXPECT_EQ (s.score.GetFontOfSet (0, CScore::kBarNumFont).size, 31);
-        EXPECT_EQ (s.score.noteSpacing.entry[2][1], spacing.entry[2][1]) << "each preview starts from the score as it was";
+        EXPECT_EQ (s.score.GetNoteSpacingTable().entry[2][1], spacing.entry[2][1]) << "each preview starts from the score as it was";
         Snapshot (dialog, "score-style-dialog.png");
     }
-    EXPECT_TRUE (SameEngraver (s.score.engraver, engraver));
-    EXPECT_TRUE (SameSpacing (s.score.noteSpacing, spacing));
+    EXPECT_TRUE (SameEngraver (s.score.GetEngraver(), engraver));
+    EXPECT_TRUE (SameSpacing (s.score.GetNoteSpacingTable(), spacing));
     EXPECT_EQ (s.score.GetFontOfSet (0, CScore::kBarNumFont).size, barFont.size);
     EXPECT_EQ (s.score.GetUndoCount(), 0) << "the preview makes no step";
     EXPECT_EQ (s.score.currentTask, nullptr) << "no pointer is left to the preview task";

@@ -84,12 +84,13 @@ TEST_F (ExportTest, HeaderWithoutTextsKeepsTheEncoding)
     ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + Note ("C", 4, 4, "whole"))})), kImportOk);
     for (auto& block : score->titleBlocks)
         block.text = {};
-    auto& e = score->engraver;
+    auto e = score->GetEngraver();
     e.stemLineUnits = e.staffLineUnits = e.legerLineUnits = e.barLineUnits = e.tupletThickness = 12;
     e.beamLineUnits = 50;
     e.beamGapUnits = 25;
     e.hairpinThickness = 16;
     e.gracePct = 60;
+    score->SetEngraver (e);
     score->paper = TPaper{};
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);

@@ -119,7 +119,7 @@ TEST_F (PartExtraction, APartOfOneVoiceKeepsThatVoiceAndItsSettings)
     EXPECT_EQ (doc->bars.Count(), 2);
     EXPECT_EQ (doc->tracks[0].GetName(), "Flute 2");
     EXPECT_EQ (Voices (*doc, 0), (std::vector<int>{1})) << "only voice 2, still voice 2";
-    EXPECT_EQ (doc->engraver.stemLineUnits, 77);
+    EXPECT_EQ (doc->GetEngraver().stemLineUnits, 77);
     EXPECT_EQ (doc->GetPrintName(), "Score - Flute 2");
     EXPECT_TRUE (doc->CheckStructure().wasOk());
     EXPECT_EQ (Prefs().Engraver, saved) << "the program's engraver settings are back";

@@ -357,7 +357,7 @@ TEST_F (ImportTest, SystemsFollowTheBarCountOrThePrints)
     EXPECT_LT (score->lines.Count(), 15);
     for (int i = 1; i < score->lines.Count(); ++i)
         if (score->lines[i].firstOnPage == 0)
-            EXPECT_EQ (score->lines[i].GetDistance(), score->engraver.systemSpace) << "system " << i;
+            EXPECT_EQ (score->lines[i].GetDistance(), score->GetEngraver().systemSpace) << "system " << i;
     ASSERT_EQ (Import (bars (12, true)), kImportOk);
     ASSERT_EQ (score->lines.Count(), 3);
     EXPECT_EQ (score->lines[1].firstBar, 4);

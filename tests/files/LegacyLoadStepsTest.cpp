@@ -325,7 +325,7 @@ TEST_F (LegacyLoadSteps, EngraverSettingsComeFromTheirChunk)
     s.optional.push_back ({ "ENGR", test::EngraverBody (v) });
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    const auto& e = score.engraver;
+    const auto& e = score.GetEngraver();
     EXPECT_EQ (e.barsPerLine, 3);
     EXPECT_EQ (e.linesPerPage, 6);
     EXPECT_EQ (e.staffSpace, 200);
@@ -345,15 +345,15 @@ TEST_F (LegacyLoadSteps, EngraverSettingsComeFromTheirChunk)
     s.minVersion = 0;
     CScore old;
     ASSERT_EQ (Open (old, s), kOpenOk);
-    EXPECT_EQ (old.engraver.endOfBarSpace, 100);
+    EXPECT_EQ (old.GetEngraver().endOfBarSpace, 100);
 
     // A short chunk reads what it holds; the rest reads as 0.
     auto cut = Tracks (1);
     cut.optional.push_back ({ "ENGR", TBytes().Short (4) });
     CScore shortOne;
     ASSERT_EQ (Open (shortOne, cut), kOpenOk);
-    EXPECT_EQ (shortOne.engraver.barsPerLine, 4);
-    EXPECT_EQ (shortOne.engraver.tieThickness, 16);
+    EXPECT_EQ (shortOne.GetEngraver().barsPerLine, 4);
+    EXPECT_EQ (shortOne.GetEngraver().tieThickness, 16);
 }
 
 TEST_F (LegacyLoadSteps, TheFontMapTakesTheEntriesInUse)

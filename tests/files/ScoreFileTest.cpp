@@ -208,9 +208,11 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     for (int i = 0; i < 8; ++i)
         score.voiceColors[i] = 100 + i;
     // The note spacing's 24 stored values: every duration, normal, dotted and triplet.
+    auto spacing = score.GetNoteSpacingTable();
     for (int d = 0; d < 8; ++d)
         for (int v = 0; v < 3; ++v)
-            score.noteSpacing.entry[d][v] = (int16_t) (300 + 10 * d + v);
+            spacing.entry[d][v] = (int16_t) (300 + 10 * d + v);
+    score.SetNoteSpacingTable (spacing);
 
     XmlTree tree ("Score");
     test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
@@ -246,7 +248,7 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     EXPECT_EQ (std::memcmp (back.voiceColors, score.voiceColors, sizeof score.voiceColors), 0);
     for (int d = 0; d < 8; ++d)
         for (int v = 0; v < 3; ++v)
-            EXPECT_EQ (back.noteSpacing.entry[d][v], 300 + 10 * d + v) << "note spacing " << d << " " << v;
+            EXPECT_EQ (back.GetNoteSpacingTable().entry[d][v], 300 + 10 * d + v) << "note spacing " << d << " " << v;
 
     // Flags written only when set: absent at their defaults.
     CScore plain;
@@ -282,8 +284,8 @@ TEST_F (FilesTest, OlderVersionRulesAndShortArrays)
     EXPECT_EQ (score.tracks[1].Cells().Count(), 8);
     EXPECT_EQ (score.chords.kinds[0].baseline, 1);
     EXPECT_EQ (score.chords.kinds[0].scale, 80);
-    EXPECT_EQ (score.engraver.tieXOffset, 20);
-    EXPECT_EQ (score.engraver.tieYOffset, 20);
+    EXPECT_EQ (score.GetEngraver().tieXOffset, 20);
+    EXPECT_EQ (score.GetEngraver().tieYOffset, 20);
     EXPECT_EQ (score.GetNextTrackId(), 10);
     EXPECT_EQ (score.GetVersion(), kFileVersion);
 }
@@ -526,16 +528,18 @@ TEST_F (FilesTest, OpeningAScoreKeepsItsEngraverSettingsToItself)
 {
     CScore wide;
     FillSample (wide);
-    wide.engraver.barsPerLine = 2;
+    auto wideEngraver = wide.GetEngraver();
+    wideEngraver.barsPerLine = 2;
+    wide.SetEngraver (wideEngraver);
     const auto f = dir.getChildFile ("wide.kntx");
     ASSERT_TRUE (CScoreFile::SaveXml (wide, f.getFullPathName()).wasOk());
     CScore opened;
     ASSERT_EQ (CScoreFile::Open (opened, f), kOpenOk) << Files().lastError;
-    EXPECT_EQ (opened.engraver.barsPerLine, 2);
+    EXPECT_EQ (opened.GetEngraver().barsPerLine, 2);
     CScore fresh;
     ASSERT_TRUE (fresh.InitNew (1, 8, false));
-    EXPECT_NE (fresh.engraver.barsPerLine, 2);
-    EXPECT_EQ (fresh.lines.Count(), (8 + fresh.engraver.barsPerLine - 1) / fresh.engraver.barsPerLine);
+    EXPECT_NE (fresh.GetEngraver().barsPerLine, 2);
+    EXPECT_EQ (fresh.lines.Count(), (8 + fresh.GetEngraver().barsPerLine - 1) / fresh.GetEngraver().barsPerLine);
 }
 
 TEST_F (FilesTest, NewScoreSkeletonCounts)
@@ -549,8 +553,10 @@ TEST_F (FilesTest, NewScoreSkeletonCounts)
     {
         SCOPED_TRACE (juce::String (c.tracks) + " tracks, " + juce::String (c.bars) + " measures");
         CScore score;
-        score.engraver.barsPerLine = 4;
-        score.engraver.linesPerPage = 10;
+        auto engraver = score.GetEngraver();
+        engraver.barsPerLine = 4;
+        engraver.linesPerPage = 10;
+        score.SetEngraver (engraver);
         ASSERT_TRUE (score.InitNew (c.tracks, c.bars, false));
         EXPECT_EQ (score.lines.Count(), c.systems);
         EXPECT_EQ (score.pages.Count(), c.pages);

@@ -93,7 +93,7 @@ TEST_F (BarHit, TheClefAreaStandsOnItsSystemsOwnPage)
     staff->SetFlagB (CStaff::kShowClefBit, true);
     const TStaffFrame own (&s, line, 1), other (&s, line, 0);
     const int space = staff->GetSpaceSize (own, 0);
-    const int offset = (s.engraver.barToClef * space + 49) / 100 + 1;
+    const int offset = (s.GetEngraver().barToClef * space + 49) / 100 + 1;
     const juce::Point<int> there (staff->GetLeftX (own) + offset, staff->GetTopY (own, 0) + 1);
     const juce::Point<int> elsewhere (staff->GetLeftX (other) + offset, there.y);
     ASSERT_GT (std::abs (there.x - elsewhere.x), 3 * space);

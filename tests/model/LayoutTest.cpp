@@ -86,7 +86,9 @@ TEST_F (Layout, UnitConversionsFollowZoomScoreSizeAndPrinting)
     EXPECT_EQ (s.ScaleByZoom (100, true), 400); // printing
     EXPECT_EQ (s.UnscaleByZoom (400, true), 100);
     EXPECT_FLOAT_EQ (s.PageToDrawF (1200.0f, true), 300.0f);
-    s.noteSpacing.entry[7][0] = 55;
+    auto spacing = s.GetNoteSpacingTable();
+    spacing.entry[7][0] = 55;
+    s.SetNoteSpacingTable (spacing);
     EXPECT_EQ (s.GetNoteSpacing (9, false, false), 55); // index past 7 reads row 7
 }
 
@@ -706,16 +708,20 @@ TEST_F (Layout, EachDocumentIsLaidOutWithItsOwnEngraverSettings)
                         s.bars[1].headerWidth, s.bars[1].bcWidth);
     };
     CScore a, b;
-    a.engraver.staffSpace = 500;
-    a.engraver.systemSpace = 1000;
-    a.engraver.emptyBarMinSpace = 1400;
-    a.engraver.barToOther = 100;
-    a.engraver.endOfBarSpace = 100;
-    b.engraver.staffSpace = 1500;
-    b.engraver.systemSpace = 2500;
-    b.engraver.emptyBarMinSpace = 2800;
-    b.engraver.barToOther = 300;
-    b.engraver.endOfBarSpace = 250;
+    auto aEngraver = a.GetEngraver();
+    aEngraver.staffSpace = 500;
+    aEngraver.systemSpace = 1000;
+    aEngraver.emptyBarMinSpace = 1400;
+    aEngraver.barToOther = 100;
+    aEngraver.endOfBarSpace = 100;
+    a.SetEngraver (aEngraver);
+    auto bEngraver = b.GetEngraver();
+    bEngraver.staffSpace = 1500;
+    bEngraver.systemSpace = 2500;
+    bEngraver.emptyBarMinSpace = 2800;
+    bEngraver.barToOther = 300;
+    bEngraver.endOfBarSpace = 250;
+    b.SetEngraver (bEngraver);
 
     // Each laid out while it is the active document.
     a.MakeCurrent();

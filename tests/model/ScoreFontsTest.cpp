@@ -102,10 +102,10 @@ TEST_F (ScoreFonts, LineThicknessesFollowTheMusicFont)
     {
         FontTable().bravuraFamily = 5;
         s.UpdateFontTypeMetrics (c.type);
-        EXPECT_EQ (s.engraver.barLineUnits, c.bar) << c.type;
-        EXPECT_EQ (s.engraver.stemLineUnits, c.stem) << c.type;
-        EXPECT_EQ (s.engraver.staffLineUnits, c.staff) << c.type;
-        EXPECT_EQ (s.engraver.legerLineUnits, c.leger) << c.type;
+        EXPECT_EQ (s.GetEngraver().barLineUnits, c.bar) << c.type;
+        EXPECT_EQ (s.GetEngraver().stemLineUnits, c.stem) << c.type;
+        EXPECT_EQ (s.GetEngraver().staffLineUnits, c.staff) << c.type;
+        EXPECT_EQ (s.GetEngraver().legerLineUnits, c.leger) << c.type;
     }
 }
 

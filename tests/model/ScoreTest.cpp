@@ -33,7 +33,7 @@ TEST_F (Score, NewDocumentDefaults)
     EXPECT_EQ (score.titleBlocks[0].fonts[0].style, 1);
     EXPECT_EQ (score.titleBlocks[1].fonts[1].size, FontTable().defaultTextFont.size - 2);
     EXPECT_EQ (score.titleBlocks[1].extra, 1200);
-    EXPECT_EQ (score.engraver, DefaultEngraverSettings());
+    EXPECT_EQ (score.GetEngraver(), DefaultEngraverSettings());
     EXPECT_GT (score.createdTime, 0);
 }
 
@@ -128,7 +128,7 @@ TEST_F (Score, SystemStaffAccess)
     EXPECT_EQ (line.GetStaff (CLine::kLastVisible), line.GetStaff (0));
     line.GetStaff (1)->SetVisible (true);
     EXPECT_EQ (line.GetStaff (CLine::kLastVisible), line.GetStaff (1));
-    EXPECT_EQ (line.GetStaff (2)->GetDistance(), score.engraver.staffSpace);
+    EXPECT_EQ (line.GetStaff (2)->GetDistance(), score.GetEngraver().staffSpace);
     EXPECT_EQ (line.GetStaff (0)->GetDistance(), 0);
     EXPECT_TRUE (line.GetStaff (2)->IsLast());
     EXPECT_EQ (score.bars[2].GetLine(), &line);

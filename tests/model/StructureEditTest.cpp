@@ -112,7 +112,9 @@ TEST_F (StructureEdit, AMeasureInsertedFirstTakesTheMeterAndTheOldFirstLosesItsS
 
 TEST_F (StructureEdit, AppendedMeasuresFillTheLastSystemThenOpenNewOnes)
 {
-    score.engraver.barsPerLine = 4;
+    auto engraver = score.GetEngraver();
+    engraver.barsPerLine = 4;
+    score.SetEngraver (engraver);
     ASSERT_EQ (LineCounts (score), (std::vector<int> { 4, 3 }));
     ASSERT_NE (score.InsertBars (score.bars.Count(), 5), nullptr);
     EXPECT_EQ (score.bars.Count(), 12);

@@ -70,12 +70,16 @@ struct EngraverFixture
 TEST (EngraverPage, FieldsShowTheStoredValues)
 {
     EngraverFixture f;
-    f.score.engraver.staffSpace = 812;
-    f.score.engraver.barsPerLine = 6;
-    f.score.engraver.slurStemYOffset = -50;
-    f.score.engraver.tupletSide = 2;
-    f.score.engraver.tupletAvoidStaff = 0;
-    f.score.noteSpacing.entry[3][1] = 345;
+    auto engraver = f.score.GetEngraver();
+    engraver.staffSpace = 812;
+    engraver.barsPerLine = 6;
+    engraver.slurStemYOffset = -50;
+    engraver.tupletSide = 2;
+    engraver.tupletAvoidStaff = 0;
+    f.score.SetEngraver (engraver);
+    auto spacing = f.score.GetNoteSpacingTable();
+    spacing.entry[3][1] = 345;
+    f.score.SetNoteSpacingTable (spacing);
     f.page.Refresh();
     const struct
     {
@@ -95,32 +99,32 @@ TEST (EngraverPage, FieldsShowTheStoredValues)
 
     // Typing the shown text again stores the same value and makes no step.
     f.Type (f.Field ("Vertical space from stem"), "-0.50");
-    EXPECT_EQ (f.score.engraver.slurStemYOffset, -50);
+    EXPECT_EQ (f.score.GetEngraver().slurStemYOffset, -50);
     EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
 
 TEST (EngraverPage, AnEditIsOneNamedStepThatUndoReverts)
 {
     EngraverFixture f;
-    const auto before = f.score.engraver;
+    const auto before = f.score.GetEngraver();
     f.Type (f.Field ("Spaces between systems"), "40");
-    EXPECT_EQ (f.score.engraver.systemSpace, 3200) << "held to the range";
+    EXPECT_EQ (f.score.GetEngraver().systemSpace, 3200) << "held to the range";
     ASSERT_EQ (f.score.GetUndoCount(), 1);
     EXPECT_EQ (f.UndoName(), "Undo Edit Engraver Settings");
     f.Type (f.Field ("Bar lines"), "0.2");
-    EXPECT_EQ (f.score.engraver.barLineUnits, 20);
+    EXPECT_EQ (f.score.GetEngraver().barLineUnits, 20);
     EXPECT_EQ (f.score.GetUndoCount(), 2);
     CUndoList undo (f.score);
     undo.Undo();
     undo.Undo();
-    EXPECT_EQ (std::memcmp (&f.score.engraver, &before, sizeof before), 0);
+    EXPECT_EQ (std::memcmp (&f.score.GetEngraver(), &before, sizeof before), 0);
     EXPECT_EQ (f.Field ("Spaces between systems").GetValue(), before.systemSpace) << "the page shows the value back";
 }
 
 TEST (EngraverPage, TheSliderMakesOneStepPerDragAndNoneForAClick)
 {
     EngraverFixture f;
-    const auto spacing = f.score.noteSpacing;
+    const auto spacing = f.score.GetNoteSpacingTable();
     // A press and release without movement.
     f.page.sliderDragStarted (&f.page.slider);
     f.page.sliderDragEnded (&f.page.slider);
@@ -134,9 +138,9 @@ TEST (EngraverPage, TheSliderMakesOneStepPerDragAndNoneForAClick)
     EXPECT_EQ (f.UndoName(), "Undo Edit Note Spacing Settings");
     TNoteSpacing tight {};
     SetNoteSpacingPreset (tight, 0.70f, 0);
-    EXPECT_EQ (std::memcmp (&f.score.noteSpacing, &tight, sizeof tight), 0);
+    EXPECT_EQ (std::memcmp (&f.score.GetNoteSpacingTable(), &tight, sizeof tight), 0);
     CUndoList (f.score).Undo();
-    EXPECT_EQ (std::memcmp (&f.score.noteSpacing, &spacing, sizeof spacing), 0);
+    EXPECT_EQ (std::memcmp (&f.score.GetNoteSpacingTable(), &spacing, sizeof spacing), 0);
     EXPECT_EQ ((int) f.page.slider.getValue(), 6) << "undo puts the slider back";
     CUndoList (f.score).Redo();
     EXPECT_EQ ((int) f.page.slider.getValue(), 0);
@@ -168,8 +172,8 @@ TEST (EngraverPage, APartsEditsGoToItsRecordWithoutASteps)
     f.page.Refresh();
     f.Type (f.Field ("Spaces between staves"), "9");
     EXPECT_EQ ((*f.score.parts)[0].engraver.staffSpace, 900);
-    EXPECT_EQ (part.engraver.staffSpace, 900);
-    EXPECT_NE (f.score.engraver.staffSpace, 900);
+    EXPECT_EQ (part.GetEngraver().staffSpace, 900);
+    EXPECT_NE (f.score.GetEngraver().staffSpace, 900);
     EXPECT_EQ (f.score.GetUndoCount(), 0);
     EXPECT_EQ (part.GetUndoCount(), 0);
 }
