@@ -209,9 +209,9 @@ void FillShownScore (TShownScore& shown)
     shown.name = shown.document->GetDocName (shown.file.getFileNameWithoutExtension(), -1);
     shown.scrollView = score->scrollView;
     shown.showRulers = score->GetShowRulers();
-    shown.pageWidth = score->paper.width;
-    shown.pageHeight = score->paper.height;
-    shown.landscape = score->paper.landScape;
+    shown.pageWidth = score->GetPaper().width;
+    shown.pageHeight = score->GetPaper().height;
+    shown.landscape = score->GetPaper().landScape;
     shown.pageScale = (int16_t) score->GetPrintPct();
     shown.scrollPageWidth = score->scrollLineWidth;
     shown.scrollSystemHeight = std::max (0, (int) score->scrollLine.baseY);

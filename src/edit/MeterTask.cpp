@@ -100,7 +100,7 @@ bool CMeterTask::Start (CScore* document, const juce::String& taskName, int, int
     const auto* bar = document->GetBar (current);
     choice.meter = choice.before = bar != nullptr ? bar->meter : TMeter {};
     choice.pickup = bar != nullptr && bar->GetFlag (CBar::kPickup);
-    choice.hollywood = savedHollywood = document->hollywoodLines;
+    choice.hollywood = savedHollywood = document->GetHollywoodLines();
     choice.trackNames.clear();
     choice.showMeter.clear();
     for (int t = 0; t < document->tracks.Count(); ++t)
@@ -180,8 +180,8 @@ void CMeterTask::Execute()
     if (! SaveBars (a, z) || ! SaveRange (0, first, score->tracks.Count() - 1, last))
         throw std::bad_alloc();
     const TScrollViewScope pageLayout (*score);
-    savedHollywood = score->hollywoodLines;
-    score->hollywoodLines = choice.hollywood;
+    savedHollywood = score->GetHollywoodLines();
+    score->SetHollywoodLines (choice.hollywood);
     savedMeterFont = score->GetScoreFont (CScore::kAltMeterFont);
     score->SetScoreFont (CScore::kAltMeterFont, choice.meterFont);
     // With Hollywood lines the tracks show the meter as the dialog ticked them.
@@ -202,7 +202,7 @@ void CMeterTask::Execute()
         if (meter.isHollywood())
         {
             // The large meter takes the drawing values the dialog set for the score.
-            const auto& lines = score->hollywoodLines;
+            const auto& lines = score->GetHollywoodLines();
             bar->hollywood.width = lines.lineWidth;
             bar->hollywood.xOffset = lines.lineXOffset;
             bar->hollywood.yOffset = lines.lineYOffset;
@@ -259,7 +259,9 @@ void CMeterTask::Exchange()
 {
     if (score != nullptr)
     {
-        std::swap (score->hollywoodLines, savedHollywood);
+        const auto shownLines = score->GetHollywoodLines();
+        score->SetHollywoodLines (savedHollywood);
+        savedHollywood = shownLines;
         const auto shownFont = score->GetScoreFont (CScore::kAltMeterFont);
         score->SetScoreFont (CScore::kAltMeterFont, savedMeterFont);
         savedMeterFont = shownFont;

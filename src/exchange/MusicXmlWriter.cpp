@@ -260,21 +260,21 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
     TextChild (scaling, "millimeters", "6.35");
     TextChild (scaling, "tenths", juce::String (tenths));
     auto& page = *defaults.createNewChildElement ("page-layout");
-    int height = s.paper.height, width = s.paper.width;
+    int height = s.GetPaper().height, width = s.GetPaper().width;
     if (s.scrollView)
     {
         height = s.scrollLine.GetHeight (false) + 2400;
         width = s.GetScrollWidth();
     }
-    else if (s.paper.landScape)
+    else if (s.GetPaper().landScape)
         std::swap (height, width);
     TextChild (page, "page-height", FormatTenths (height, true));
     TextChild (page, "page-width", FormatTenths (width, true));
     auto& margins = *page.createNewChildElement ("page-margins");
-    TextChild (margins, "left-margin", FormatTenths (s.paper.leftMargin, true));
-    TextChild (margins, "right-margin", FormatTenths (s.paper.rightMargin, true));
-    TextChild (margins, "top-margin", FormatTenths (s.paper.topMargin, true));
-    TextChild (margins, "bottom-margin", FormatTenths (s.paper.bottomMargin, true));
+    TextChild (margins, "left-margin", FormatTenths (s.GetPaper().leftMargin, true));
+    TextChild (margins, "right-margin", FormatTenths (s.GetPaper().rightMargin, true));
+    TextChild (margins, "top-margin", FormatTenths (s.GetPaper().topMargin, true));
+    TextChild (margins, "bottom-margin", FormatTenths (s.GetPaper().bottomMargin, true));
     WriteAppearance (defaults);
     FontAttributes (*defaults.createNewChildElement ("music-font"), musicFont);
     FontAttributes (*defaults.createNewChildElement ("word-font"), wordFont);

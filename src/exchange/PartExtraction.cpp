@@ -749,14 +749,16 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->StoreFontType (full.GetFontType());
         full.CopyFontSets (*doc);
         doc->SetStoredFonts (full.GetStoredFonts());
-        doc->paper.width = part.width;
-        doc->paper.height = part.height;
-        doc->paper.topMargin = part.topMargin;
-        doc->paper.bottomMargin = part.bottomMargin;
-        doc->paper.leftMargin = part.leftMargin;
-        doc->paper.rightMargin = part.rightMargin;
-        doc->paper.marginType = part.marginType;
-        doc->paper.landScape = part.landScape;
+        auto paper = doc->GetPaper();
+        paper.width = part.width;
+        paper.height = part.height;
+        paper.topMargin = part.topMargin;
+        paper.bottomMargin = part.bottomMargin;
+        paper.leftMargin = part.leftMargin;
+        paper.rightMargin = part.rightMargin;
+        paper.marginType = part.marginType;
+        paper.landScape = part.landScape;
+        doc->SetPaper (paper);
         doc->StorePrintPct ((int16_t) (part.scoreSize != 0 ? juce::jlimit (10, 400, (int) part.scoreSize) : 100));
         doc->SetNoteSpacingTable (part.noteSpacing);
         doc->SetEngraver (part.engraver); // the part is laid out with its own settings

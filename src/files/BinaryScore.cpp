@@ -78,15 +78,19 @@ void ReadPageSize (CScore& score, CChunkReader& reader, int fileVersion)
     const auto clampUnits = [] (int64_t v) { return (int32_t) std::clamp<int64_t> (v, 0, INT32_MAX); };
     if (h < w)
     {
-        score.paper.width = clampUnits (h);
-        score.paper.height = clampUnits (w);
-        score.paper.landScape = true;
+        auto paper = score.GetPaper();
+        paper.width = clampUnits (h);
+        paper.height = clampUnits (w);
+        paper.landScape = true;
+        score.SetPaper (paper);
     }
     else
     {
-        score.paper.width = clampUnits (w);
-        score.paper.height = clampUnits (h);
-        score.paper.landScape = false;
+        auto paper = score.GetPaper();
+        paper.width = clampUnits (w);
+        paper.height = clampUnits (h);
+        paper.landScape = false;
+        score.SetPaper (paper);
     }
 }
 
@@ -297,7 +301,7 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
         score.SetMultiRestPct (90);
     if (state.fileVersion >= 1024)
     {
-        auto& tc = score.timeCode;
+        auto tc = score.GetTimeCode();
         tc.pos = reader.ReadUByte();
         tc.atEnd = reader.ReadUByte();
         tc.type = reader.ReadUByte();
@@ -311,12 +315,15 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
         tc.frames = reader.ReadLong();
         readFont (10);
         tc.type = (uint8_t) (tc.type + 1);
+        score.SetTimeCode (tc);
     }
-    score.timeCode.centerText = 1;
+    auto timeCode = score.GetTimeCode();
+    timeCode.centerText = 1;
+    score.SetTimeCode (timeCode);
     if (state.fileVersion >= 1040)
     {
         readFont (6);
-        auto& h = score.hollywoodLines;
+        auto h = score.GetHollywoodLines();
         h.lineWidth = reader.ReadShort();
         h.lineXOffset = reader.ReadShort();
         h.lineYOffset = reader.ReadShort();

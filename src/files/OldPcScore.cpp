@@ -97,9 +97,11 @@ void ReadPcHeader (CScore& score, TPcBytes& in)
     // Twips into page units (1/1200 inch); a landscape page keeps its width the shorter.
     const auto units = [] (int64_t v) { return (int32_t) std::clamp<int64_t> (v * 100 / 120, 0, INT32_MAX); };
     const int32_t w = units (long32 (18)), ht = units (long32 (22));
-    score.paper.landScape = ht < w;
-    score.paper.width = std::min (w, ht);
-    score.paper.height = std::max (w, ht);
+    auto paper = score.GetPaper();
+    paper.landScape = ht < w;
+    paper.width = std::min (w, ht);
+    paper.height = std::max (w, ht);
+    score.SetPaper (paper);
 }
 
 TPcCounts ReadPcScoreRecord (CScore& score, TPcBytes& in)
@@ -597,7 +599,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
         {
             int16_t version, minVersion, release, zoom, view, printPct;
             TPaper paper;
-        } k { score.GetVersion(), score.GetMinVersion(), score.GetRelease(), score.GetPageZoom(), score.GetViewType(), score.GetStoredPrintPct(), score.paper };
+        } k { score.GetVersion(), score.GetMinVersion(), score.GetRelease(), score.GetPageZoom(), score.GetViewType(), score.GetStoredPrintPct(), score.GetPaper() };
         return k;
     }();
     if (! score.InitNew (c.tracks, c.bars, false))
@@ -608,7 +610,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
     score.SetPageZoom (keepHeader.zoom);
     score.SetViewType (keepHeader.view);
     score.StorePrintPct (keepHeader.printPct);
-    score.paper = keepHeader.paper;
+    score.SetPaper (keepHeader.paper);
     if (score.tracks.Count() != c.tracks || score.bars.Count() != c.bars)
         ThrowLegacyError (kErrorFormat);
     score.pages.Resize (c.pages);

@@ -291,17 +291,17 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     XmlWriteFields (s, GatherSettings (score), kSettingsFields);
     XmlSetIntList (s, "voiceColors", score.voiceColors, 8);
     auto& chordElement = *s.createNewChildElement ("Chords");
-    XmlWriteFields (chordElement, score.chords, kChordFields);
+    XmlWriteFields (chordElement, score.GetChordOptions(), kChordFields);
     for (int k = 0; k < TChordOptions::kKinds; ++k)
-        XmlWriteFields (*chordElement.createNewChildElement (kChordKinds[k]), score.chords.kinds[k], kChordKindFields);
-    XmlWriteFields (*chordElement.createNewChildElement ("Parentheses"), score.chords, kParenthesesFields);
-    XmlWriteFields (*s.createNewChildElement ("TimeCode"), score.timeCode, kTimeCodeFields);
+        XmlWriteFields (*chordElement.createNewChildElement (kChordKinds[k]), score.GetChordOptions().kinds[k], kChordKindFields);
+    XmlWriteFields (*chordElement.createNewChildElement ("Parentheses"), score.GetChordOptions(), kParenthesesFields);
+    XmlWriteFields (*s.createNewChildElement ("TimeCode"), score.GetTimeCode(), kTimeCodeFields);
 
     if (Prefs().PalettesWithScore && score.GetToolPanelState() != nullptr)
         s.addCopyOf (*score.GetToolPanelState());
 
-    XmlWriteFields (*s.createNewChildElement ("Paper"), score.paper, kPaperFields);
-    XmlWriteFields (*s.createNewChildElement ("HollywoodLines"), score.hollywoodLines, kHollywoodFields);
+    XmlWriteFields (*s.createNewChildElement ("Paper"), score.GetPaper(), kPaperFields);
+    XmlWriteFields (*s.createNewChildElement ("HollywoodLines"), score.GetHollywoodLines(), kHollywoodFields);
 
     for (int set = 0; set < 3; ++set)
     {
@@ -411,28 +411,40 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
         if (const auto* c = XmlFindChild (*s, "Chords"))
         {
             // Older files: "framesOff" in "Settings", read when the chord options are.
+            auto chords = score.GetChordOptions();
             if (const char* off = s->Attribute ("framesOff"))
-                score.chords.showFrames = ! XmlTextIsTrue (off);
-            XmlReadFields (*c, score.chords, kChordFields);
+                chords.showFrames = ! XmlTextIsTrue (off);
+            XmlReadFields (*c, chords, kChordFields);
             for (int k = 0; k < TChordOptions::kKinds; ++k)
                 if (const auto* kind = XmlFindChild (*c, kChordKinds[k]))
-                    XmlReadFields (*kind, score.chords.kinds[k], kChordKindFields);
+                    XmlReadFields (*kind, chords.kinds[k], kChordKindFields);
             if (const auto* p = XmlFindChild (*c, "Parentheses"))
-                XmlReadFields (*p, score.chords, kParenthesesFields);
+                XmlReadFields (*p, chords, kParenthesesFields);
+            score.SetChordOptions (chords);
         }
         if (const auto* tc = XmlFindChild (*s, "TimeCode"))
-            XmlReadFields (*tc, score.timeCode, kTimeCodeFields);
+        {
+            auto timeCode = score.GetTimeCode();
+            XmlReadFields (*tc, timeCode, kTimeCodeFields);
+            score.SetTimeCode (timeCode);
+        }
         score.SetToolPanelState (nullptr);
         if (! Files().previewOpen)
             if (const auto* tp = XmlFindChild (*s, "ToolPanel"))
                 score.SetToolPanelState (XmlTree::Make (*tp));
         if (const auto* p = XmlFindChild (*s, "Paper"))
-            XmlReadFields (*p, score.paper, kPaperFields);
+        {
+            auto paper = score.GetPaper();
+            XmlReadFields (*p, paper, kPaperFields);
+            score.SetPaper (paper);
+        }
         if (const auto* hw = XmlFindChild (*s, "HollywoodLines"))
         {
-            XmlReadFields (*hw, score.hollywoodLines, kHollywoodFields);
-            if (score.hollywoodLines.lineWidth == 0)
-                score.hollywoodLines.lineWidth = 12;
+            auto lines = score.GetHollywoodLines();
+            XmlReadFields (*hw, lines, kHollywoodFields);
+            if (lines.lineWidth == 0)
+                lines.lineWidth = 12;
+            score.SetHollywoodLines (lines);
         }
         for (int set = 0; set < 3; ++set)
             if (const auto* fonts = XmlFindChild (*s, kFontSetNames[set]))
@@ -454,9 +466,13 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
         }
     }
     if (fileVersion < 1296)
-        for (auto& kind : score.chords.kinds)
+    {
+        auto chords = score.GetChordOptions();
+        for (auto& kind : chords.kinds)
             if (kind.baseline == 0)
                 kind.baseline = 1, kind.scale = 80;
+        score.SetChordOptions (chords);
+    }
 
     if (const auto* e = XmlFindChild (root, "Engraver"))
     {

@@ -217,7 +217,7 @@ void CLine::DrawBracket (CArtist& artist, int staffIndex, int column)
     const float t = staff->ScaleToView (at, 0.75f);
     if (sub)
     {
-        const float end = staff->ScaleToView (at, score != nullptr && score->chords.largeChords ? 1.25f : 1.0f) * 4.0f;
+        const float end = staff->ScaleToView (at, score != nullptr && score->GetChordOptions().largeChords ? 1.25f : 1.0f) * 4.0f;
         artist.DrawVLine ((float) x, (float) rect.getY(), (float) rect.getBottom(), t, 0);
         artist.DrawHLine ((float) x, (float) rect.getY(), (float) x + end, t, 0);
         artist.DrawHLine ((float) x, (float) rect.getBottom(), (float) x + end, t, 0);

@@ -89,7 +89,7 @@ juce::Rectangle<int> CPage::GetContentRect() const
 int CPage::GetChordFrameArea (juce::Rectangle<int>& out, int sizeIndex) const
 {
     int f = sizeIndex == 1 ? 900 : 720;
-    if (score != nullptr && score->chords.largeChords)
+    if (score != nullptr && score->GetChordOptions().largeChords)
         f = f * 5 / 4;
     if (score == nullptr)
     {

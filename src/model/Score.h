@@ -641,6 +641,17 @@ public:
     const TNoteSpacing& GetNoteSpacingTable() const { return noteSpacing; }
     void SetNoteSpacingTable (const TNoteSpacing& table) { noteSpacing = table; }
 
+    // The page (size, margins, orientation, units), the chord-symbol options, the time
+    // code shown over measures and the Hollywood lines' look, each read and set whole.
+    const TPaper& GetPaper() const { return paper; }
+    void SetPaper (const TPaper& p) { paper = p; }
+    const TChordOptions& GetChordOptions() const { return chords; }
+    void SetChordOptions (const TChordOptions& options) { chords = options; }
+    const TTimeCodeOptions& GetTimeCode() const { return timeCode; }
+    void SetTimeCode (const TTimeCodeOptions& options) { timeCode = options; }
+    const THollywoodLines& GetHollywoodLines() const { return hollywoodLines; }
+    void SetHollywoodLines (const THollywoodLines& lines) { hollywoodLines = lines; }
+
     // View flags the Options menu switches: page margins, rulers, the grid, voices in
     // colour, invisible symbols.
     bool GetShowMargins() const { return showMargins; }
@@ -675,9 +686,6 @@ public:
     CLine scrollLine;
     int64_t createdTime = 0;
     uint8_t fileType = 0;
-    TChordOptions chords;
-    TPaper paper;
-    TTimeCodeOptions timeCode;
     int32_t barNumberDefaults[7]{0, 0, -1, 1, 0, 0, 256};
     int32_t scrollLineWidth = 0;
     int32_t audioDocument = -1;
@@ -686,7 +694,6 @@ public:
     TScorePos current;
     juce::String filePath;
     CScore* fullScore = nullptr; // for a part view: the full score; not owned
-    THollywoodLines hollywoodLines;
     TTitleBlock titleBlocks[4];
     THeaderItem headerItems[4];
     TPartTitleItem partTitle; // shown in a part view only
@@ -866,6 +873,10 @@ private:
     TFontDesc fontSets[3][kFontsPerSet]{};
     EngraverSettings engraver{};
     TNoteSpacing noteSpacing{};
+    TPaper paper;
+    TChordOptions chords;
+    TTimeCodeOptions timeCode;
+    THollywoodLines hollywoodLines;
 };
 
 // Lengths of the laid-out score (page units, already at the score size) in drawing units

@@ -341,7 +341,7 @@ CChordPanel::CChordPanel()
     {
         if (auto* score = PanelScore())
         {
-            score->chords = settings.options;
+            score->SetChordOptions (settings.options);
             score->MarkChanged();
             if (relayout)
                 score->Relayout();
@@ -388,7 +388,7 @@ CChordPanel::CChordPanel()
     preview.bassBelow = []
     {
         auto* score = PanelScore();
-        return score != nullptr ? score->chords.bassBelow : DefaultChordOptions().bassBelow;
+        return score != nullptr ? score->GetChordOptions().bassBelow : DefaultChordOptions().bassBelow;
     };
     addAndMakeVisible (preview);
     tabs[0].setToggleState (true, juce::dontSendNotification);
@@ -414,7 +414,7 @@ void CChordPanel::Refresh()
 {
     if (auto* score = PanelScore())
     {
-        settings.Load (score->chords);
+        settings.Load (score->GetChordOptions());
         fonts.Load (score->GetScoreFont (CScore::kGuitarFont), score->GetScoreFont (CScore::kGuitarFretFont));
     }
     else

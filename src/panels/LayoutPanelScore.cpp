@@ -176,7 +176,7 @@ void CScorePanel::Refresh()
     for (auto& s : swatches)
         s->repaint();
     fontMap.Refresh();
-    const auto& tc = score->timeCode;
+    const auto& tc = score->GetTimeCode();
     for (int i = 0; i < 3; ++i)
         displayButtons[i].setToggleState (tc.pos == i, juce::dontSendNotification);
     atEnd.setToggleState (tc.atEnd != 0, juce::dontSendNotification);
@@ -202,7 +202,7 @@ void CScorePanel::labelTextChanged (juce::Label* label)
     auto* score = Score();
     if (score == nullptr)
         return;
-    auto& tc = score->timeCode;
+    auto tc = score->GetTimeCode();
     if (label == &hours || label == &minutes || label == &seconds || label == &frames)
         tc.frames = StartTimeMilliseconds (hours.GetValue(), minutes.GetValue(), seconds.GetValue(), frames.GetValue(), tc.type);
     else if (label == &videoInScore || label == &videoInVideo)
@@ -212,6 +212,7 @@ void CScorePanel::labelTextChanged (juce::Label* label)
     }
     else
         return;
+    score->SetTimeCode (tc);
     score->MarkChanged();
     if (changed)
         changed();
@@ -222,7 +223,7 @@ void CScorePanel::buttonClicked (juce::Button* button)
     auto* score = Score();
     if (score == nullptr)
         return;
-    auto& tc = score->timeCode;
+    auto tc = score->GetTimeCode();
     for (int i = 0; i < 3; ++i)
         if (button == &displayButtons[i])
             tc.pos = (uint8_t) i;
@@ -237,6 +238,7 @@ void CScorePanel::buttonClicked (juce::Button* button)
         tc.drawGrid = filmCues.getToggleState() ? 1 : 0;
     else if (button == &centerText)
         tc.centerText = centerText.getToggleState() ? 1 : 0;
+    score->SetTimeCode (tc);
     bool timeCodeButton = button == &atEnd || button == &hideFirst || button == &filmCues || button == &centerText;
     for (auto& b : displayButtons)
         timeCodeButton = timeCodeButton || button == &b;

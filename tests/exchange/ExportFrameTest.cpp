@@ -91,7 +91,7 @@ TEST_F (ExportTest, HeaderWithoutTextsKeepsTheEncoding)
     e.hairpinThickness = 16;
     e.gracePct = 60;
     score->SetEngraver (e);
-    score->paper = TPaper{};
+    score->SetPaper (TPaper{});
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);
     EXPECT_EQ (ChildTags (*tree).substr (0, 34), "identification defaults part-list ") << "no work";

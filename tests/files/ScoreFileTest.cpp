@@ -72,7 +72,9 @@ void FillSample (CScore& score)
     ASSERT_TRUE (score.InitNew (3, 9, false));
     score.SetShowRulers (true);
     score.voiceColors[2] = 77;
-    score.paper.leftMargin = 321;
+    auto paper = score.GetPaper();
+    paper.leftMargin = 321;
+    score.SetPaper (paper);
     score.titleBlocks[0].SetLines (0, "Sonata\nin G");
     score.titleBlocks[2].SetLine (0, juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
     score.headerItems[3].SetText ("#P of #L");
@@ -100,7 +102,7 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     EXPECT_EQ (back.titleBlocks[0].GetLine (1), "in G");
     EXPECT_EQ (back.titleBlocks[2].GetLine (0), juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
     EXPECT_EQ (back.headerItems[3].text, "#P of #L");
-    EXPECT_EQ (back.paper.leftMargin, 321);
+    EXPECT_EQ (back.GetPaper().leftMargin, 321);
     EXPECT_EQ (back.GetNextTrackId(), 3);
     EXPECT_EQ (back.filePath, first.getFullPathName());
 
@@ -189,15 +191,16 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     // off), written and read into a fresh document.
     CScore score;
     ASSERT_TRUE (score.InitNew (1, 1, false));
-    auto& c = score.chords;
+    auto c = score.GetChordOptions();
     c.replaceOmit = c.bassBelow = c.largeChords = c.showFrames = c.solidBarre = c.nashville = c.showLegend = c.halfDim =
         true;
     c.belowStyle = 2, c.alterations = 1, c.modifiers = 2, c.major7th = 3;
     for (int k = 0; k < TChordOptions::kKinds; ++k)
         c.kinds[k] = { (int16_t) (k + 1), (int16_t) (k + 2), (int16_t) (60 + k) };
-    score.timeCode = { 2, 1, 3, 1, 1, 1, 25, 1500, -40 };
-    score.paper = { 12240, 15840, 700, 800, 900, 1000, 1, true, 2 };
-    score.hollywoodLines = { 20, 5, -6, 7, 8 };
+    score.SetChordOptions (c);
+    score.SetTimeCode ({ 2, 1, 3, 1, 1, 1, 25, 1500, -40 });
+    score.SetPaper ({ 12240, 15840, 700, 800, 900, 1000, 1, true, 2 });
+    score.SetHollywoodLines ({ 20, 5, -6, 7, 8 });
     score.SetShowMargins (false), score.SetLeftEdge (false), score.SetFilledRests (false), score.SetDoubleBarAtEnd (false);
     score.SetTransposed (true), score.SetSeparations (true), score.SetShowRulers (true), score.SetShowGrid (true), score.SetShowVoiceColors (true);
     score.SetCenterSingleNotes (true), score.SetRightJustifyTrackNames (true), score.StoreShowGroupNames (true), score.SetShowGroupAbbr (true);
@@ -221,10 +224,10 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     EXPECT_EQ (timeCode->getIntAttribute ("start"), 2); // the same field as "pos"
     CScore back;
     ASSERT_EQ (CScoreXml::ReadXml (back, *tree.Root()), kOpenOk) << Files().lastError;
-    EXPECT_TRUE (back.chords == score.chords);
-    EXPECT_TRUE (back.timeCode == score.timeCode);
-    EXPECT_TRUE (back.paper == score.paper);
-    EXPECT_TRUE (back.hollywoodLines == score.hollywoodLines);
+    EXPECT_TRUE (back.GetChordOptions() == score.GetChordOptions());
+    EXPECT_TRUE (back.GetTimeCode() == score.GetTimeCode());
+    EXPECT_TRUE (back.GetPaper() == score.GetPaper());
+    EXPECT_TRUE (back.GetHollywoodLines() == score.GetHollywoodLines());
     const auto flags = [] (const CScore& s) {
         return std::vector<bool> { s.GetShowMargins(),          s.GetLeftEdge(),        s.GetFilledRests(),
                                    s.GetDoubleBarAtEnd(),  s.GetTransposed(),      s.GetSeparations(),
@@ -265,12 +268,12 @@ TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/minimal.kxml")), kOpenOk) << Files().lastError;
     EXPECT_TRUE (score.GetShowRulers());
     EXPECT_FALSE (score.GetShowGrid());
-    EXPECT_FALSE (score.chords.showFrames); // "framesOff" 1 with no "showFrames"
-    EXPECT_EQ (score.paper.leftMargin, 600);
-    EXPECT_EQ (score.paper.topMargin, 500);
-    EXPECT_EQ (score.paper.rightMargin, 400);
-    EXPECT_EQ (score.paper.bottomMargin, 300);
-    EXPECT_EQ (score.hollywoodLines.lineWidth, 12);
+    EXPECT_FALSE (score.GetChordOptions().showFrames); // "framesOff" 1 with no "showFrames"
+    EXPECT_EQ (score.GetPaper().leftMargin, 600);
+    EXPECT_EQ (score.GetPaper().topMargin, 500);
+    EXPECT_EQ (score.GetPaper().rightMargin, 400);
+    EXPECT_EQ (score.GetPaper().bottomMargin, 300);
+    EXPECT_EQ (score.GetHollywoodLines().lineWidth, 12);
     EXPECT_EQ (score.tracks[0].GetName(), "Flute");
     EXPECT_EQ (score.GetNextTrackId(), 5);
     EXPECT_TRUE (score.filePath.endsWith ("minimal.kntx"));
@@ -282,8 +285,8 @@ TEST_F (FilesTest, OlderVersionRulesAndShortArrays)
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/old-version.kxml")), kOpenOk) << Files().lastError;
     EXPECT_EQ (score.bars.Count(), 8); // 6 "Measure" children, 8 measures
     EXPECT_EQ (score.tracks[1].Cells().Count(), 8);
-    EXPECT_EQ (score.chords.kinds[0].baseline, 1);
-    EXPECT_EQ (score.chords.kinds[0].scale, 80);
+    EXPECT_EQ (score.GetChordOptions().kinds[0].baseline, 1);
+    EXPECT_EQ (score.GetChordOptions().kinds[0].scale, 80);
     EXPECT_EQ (score.GetEngraver().tieXOffset, 20);
     EXPECT_EQ (score.GetEngraver().tieYOffset, 20);
     EXPECT_EQ (score.GetNextTrackId(), 10);

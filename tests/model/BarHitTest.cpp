@@ -81,9 +81,11 @@ TEST_F (BarHit, HitKindsFollowTheirOrder)
 // area of its first measure is where that page puts it.
 TEST_F (BarHit, TheClefAreaStandsOnItsSystemsOwnPage)
 {
-    s.paper.leftMargin = 900;
-    s.paper.rightMargin = 300;
-    s.paper.marginType = 1;
+    auto paper = s.GetPaper();
+    paper.leftMargin = 900;
+    paper.rightMargin = 300;
+    paper.marginType = 1;
+    s.SetPaper (paper);
     auto& bar = s.bars[6];
     auto* line = bar.line;
     ASSERT_EQ (bar.GetIndex(), line->firstBar);

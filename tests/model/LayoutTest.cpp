@@ -79,8 +79,10 @@ TEST_F (Layout, UnitConversionsFollowZoomScoreSizeAndPrinting)
     EXPECT_EQ (s.ScaleByZoom (100), 125);
     EXPECT_EQ (s.UnscaleByZoom (125), 100);
     EXPECT_EQ (s.GetLeftMargin(), (int) (46.875f * 100.0f / 85.0f));
-    s.paper.marginType = 1;
-    s.paper.rightMargin = 1200;
+    auto paper = s.GetPaper();
+    paper.marginType = 1;
+    paper.rightMargin = 1200;
+    s.SetPaper (paper);
     EXPECT_EQ (s.GetPageLeftEdge (0), s.GetLeftMargin());
     EXPECT_EQ (s.GetPageLeftEdge (1), s.GetRightMargin());
     EXPECT_EQ (s.ScaleByZoom (100, true), 400); // printing
@@ -210,9 +212,9 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
         { "score size -40", [] (CScore& s) { s.StorePrintPct (-40); } },
         { "zoom -25", [] (CScore& s) { s.current.zoom = -25; } },
         { "zoom 100000", [] (CScore& s) { s.current.zoom = 100000; } },
-        { "page size 0", [] (CScore& s) { s.paper.width = s.paper.height = 0; } },
-        { "negative margins", [] (CScore& s) { s.paper.topMargin = s.paper.leftMargin = s.paper.bottomMargin = s.paper.rightMargin = -5000; } },
-        { "margins wider than the page", [] (CScore& s) { s.paper.leftMargin = s.paper.rightMargin = s.paper.topMargin = 20000; } },
+        { "page size 0", [] (CScore& s) { auto p = s.GetPaper(); p.width = p.height = 0; s.SetPaper (p); } },
+        { "negative margins", [] (CScore& s) { auto p = s.GetPaper(); p.topMargin = p.leftMargin = p.bottomMargin = p.rightMargin = -5000; s.SetPaper (p); } },
+        { "margins wider than the page", [] (CScore& s) { auto p = s.GetPaper(); p.leftMargin = p.rightMargin = p.topMargin = 20000; s.SetPaper (p); } },
         { "measure wider than a system", [] (CScore& s) {
              for (int n = 0; n < 200; ++n)
              {

@@ -669,7 +669,9 @@ TEST_F (PageDrawing, PaintingAnotherDocumentsPageKeepsTheShownDocumentsState)
     score.MakeCurrent();
     CScore other;
     other.BuildEmpty (1, 4, 4, 4);
-    other.chords.kinds[2].spelling = 5;
+    auto chords = other.GetChordOptions();
+    chords.kinds[2].spelling = 5;
+    other.SetChordOptions (chords);
     other.current.zoom = 100;
     other.Relayout();
     score.MakeCurrent();
@@ -1437,7 +1439,9 @@ void AddTempoMark (CBar& bar, int clock, int tempo)
 TEST_F (PageDrawing, TempoRowSitsAtItsOffsetAndCrowdedValuesAlternate)
 {
     Build (1, 4, 4);
-    score.timeCode.drawGrid = 1;
+    auto timeCode = score.GetTimeCode();
+    timeCode.drawGrid = 1;
+    score.SetTimeCode (timeCode);
     auto& bar = score.bars[1];
     AddTempoMark (bar, 0, 12000);
     AddTempoMark (bar, 10, 9000);

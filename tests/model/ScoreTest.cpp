@@ -21,9 +21,9 @@ TEST_F (Score, NewDocumentDefaults)
     EXPECT_EQ (score.GetMaxBarsPerSystem(), 4);
     EXPECT_EQ (score.GetMinSystemsPerPage(), 2);
     EXPECT_EQ (score.GetMaxSystemsPerPage(), 9);
-    EXPECT_EQ (score.paper.width, 10200);
-    EXPECT_EQ (score.paper.height, 13200);
-    for (int m : {score.paper.topMargin, score.paper.leftMargin, score.paper.bottomMargin, score.paper.rightMargin})
+    EXPECT_EQ (score.GetPaper().width, 10200);
+    EXPECT_EQ (score.GetPaper().height, 13200);
+    for (int m : {score.GetPaper().topMargin, score.GetPaper().leftMargin, score.GetPaper().bottomMargin, score.GetPaper().rightMargin})
         EXPECT_EQ (m, 600);
     EXPECT_EQ (score.GetStoredPrintPct(), 85);
     EXPECT_EQ (score.GetPageZoom(), 100);

@@ -343,14 +343,16 @@ TEST (TimeCode, ThePageWritesTheSettingsAndLimitsTheFrames)
 {
     EngraverFixture f;
     auto& page = f.panel.scorePage;
-    f.score.timeCode.type = 9; // from a file
-    f.score.timeCode.frames = 61500;
+    auto timeCode = f.score.GetTimeCode();
+    timeCode.type = 9; // from a file
+    timeCode.frames = 61500;
+    f.score.SetTimeCode (timeCode);
     page.Refresh();
     EXPECT_TRUE (page.rateButtons[1].getToggleState()) << "an unknown rate shows as 24";
     EXPECT_EQ (page.minutes.GetValue(), 1);
     EXPECT_EQ (page.frames.GetValue(), 12);
     page.buttonClicked (&page.rateButtons[4]);
-    EXPECT_EQ (f.score.timeCode.type, 4);
+    EXPECT_EQ (f.score.GetTimeCode().type, 4);
     EXPECT_EQ (page.frames.maxValue, 29);
     page.buttonClicked (&page.rateButtons[2]);
     EXPECT_EQ (page.frames.maxValue, 24);
@@ -359,12 +361,12 @@ TEST (TimeCode, ThePageWritesTheSettingsAndLimitsTheFrames)
     page.seconds.setText ("3", juce::dontSendNotification);
     page.frames.setText ("12", juce::dontSendNotification);
     page.labelTextChanged (&page.frames);
-    EXPECT_EQ (f.score.timeCode.frames, 3723480);
+    EXPECT_EQ (f.score.GetTimeCode().frames, 3723480);
     page.videoInScore.setText ("2.5", juce::dontSendNotification);
     page.labelTextChanged (&page.videoInScore);
-    EXPECT_EQ (f.score.timeCode.videoAtTime, 2500);
+    EXPECT_EQ (f.score.GetTimeCode().videoAtTime, 2500);
     page.buttonClicked (&page.displayButtons[2]);
-    EXPECT_EQ (f.score.timeCode.pos, 2);
+    EXPECT_EQ (f.score.GetTimeCode().pos, 2);
 }
 
 namespace
@@ -572,7 +574,7 @@ TEST (PageSettings, TheScrollViewShowsItsWidthAndSystemHeightAndAWidthEditsThePa
     EXPECT_EQ (page.lengths[1].getText(), PageLengthText (f.score.scrollLine.GetHeight (false) + 2400, false));
     page.lengths[0].setText ("9", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[0]);
-    EXPECT_EQ (f.score.paper.landScape ? f.score.paper.height : f.score.paper.width, 9 * 1200) << "the page's width";
+    EXPECT_EQ (f.score.GetPaper().landScape ? f.score.GetPaper().height : f.score.GetPaper().width, 9 * 1200) << "the page's width";
     EXPECT_TRUE (f.score.scrollView) << "the scroll view is taken up again";
     EXPECT_EQ (page.lengths[0].getText(), PageLengthText (f.score.GetScrollWidth(), false));
 }
@@ -599,19 +601,19 @@ TEST (PageSettings, EditsLandInTheScoreOrTheSelectedPart)
     auto& page = f.page;
     page.lengths[0].setText ("1e12", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[0]);
-    EXPECT_EQ (f.score.paper.width, 72000);
+    EXPECT_EQ (f.score.GetPaper().width, 72000);
     EXPECT_EQ (page.lengths[0].getText(), "60.00");
     page.lengths[2].setText ("-3", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[2]);
-    EXPECT_EQ (f.score.paper.topMargin, 0);
+    EXPECT_EQ (f.score.GetPaper().topMargin, 0);
     ASSERT_TRUE (page.CreatePart (1));
-    const auto paper = f.score.paper;
+    const auto paper = f.score.GetPaper();
     page.lengths[1].setText ("11", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[1]);
     EXPECT_EQ ((*f.score.parts)[0].height, 13200);
-    EXPECT_EQ (f.score.paper, paper) << "part mode leaves the score's page";
+    EXPECT_EQ (f.score.GetPaper(), paper) << "part mode leaves the score's page";
     page.buttonClicked (&page.centimeters);
-    EXPECT_EQ (f.score.paper.numberSystem, 1);
+    EXPECT_EQ (f.score.GetPaper().numberSystem, 1);
     EXPECT_EQ (page.lengths[1].getText(), "27.94");
 }
 
@@ -815,24 +817,24 @@ TEST (PageSettings, PaperOrientationAndMarginsLandInTheScoreOrThePart)
     PartsFixture f (2);
     auto& page = f.page;
     page.ChoosePaper (3);
-    EXPECT_EQ (f.score.paper.width, 14027);
-    EXPECT_EQ (f.score.paper.height, 19848);
-    const auto paper = f.score.paper;
+    EXPECT_EQ (f.score.GetPaper().width, 14027);
+    EXPECT_EQ (f.score.GetPaper().height, 19848);
+    const auto paper = f.score.GetPaper();
     page.ChoosePaper (kCustomPaper);
-    EXPECT_EQ (f.score.paper, paper) << "Custom changes nothing";
+    EXPECT_EQ (f.score.GetPaper(), paper) << "Custom changes nothing";
     page.buttonClicked (&page.landscape);
-    EXPECT_TRUE (f.score.paper.landScape);
+    EXPECT_TRUE (f.score.GetPaper().landScape);
     EXPECT_EQ (page.lengths[0].getText(), "16.54") << "the long side shows as width";
     EXPECT_FALSE (page.portrait.getToggleState());
     page.buttonClicked (&page.mirroredMargins);
-    EXPECT_EQ (f.score.paper.marginType, 1);
+    EXPECT_EQ (f.score.GetPaper().marginType, 1);
     ASSERT_TRUE (page.CreatePart (0));
     page.ChoosePaper (9);
     page.buttonClicked (&page.landscape);
     const auto& part = (*f.score.parts)[0];
     EXPECT_EQ (part.width, 6000);
     EXPECT_TRUE (part.landScape);
-    EXPECT_EQ (f.score.paper.width, 14027) << "part mode leaves the score";
+    EXPECT_EQ (f.score.GetPaper().width, 14027) << "part mode leaves the score";
     // Typed width and height pick the list row, else "Custom".
     page.SelectRow (0);
     page.buttonClicked (&page.portrait);
@@ -1023,9 +1025,9 @@ TEST (PageSettings, EditsOfTheScoreAndAPartSurviveSaveAndReopen)
     ASSERT_TRUE (CScoreFile::SaveXml (f.score, temp.getFile().getFullPathName()).wasOk()) << Files().lastError;
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, temp.getFile()), kOpenOk) << Files().lastError;
-    EXPECT_EQ (back.paper.width, 10800);
-    EXPECT_EQ (back.paper.marginType, 1);
-    EXPECT_EQ (back.paper.numberSystem, 1);
+    EXPECT_EQ (back.GetPaper().width, 10800);
+    EXPECT_EQ (back.GetPaper().marginType, 1);
+    EXPECT_EQ (back.GetPaper().numberSystem, 1);
     EXPECT_FALSE (back.GetLeftEdge());
     THeaderItem header;
     back.GetHeaderItem (0, header);
@@ -1053,9 +1055,11 @@ TEST (PageSettings, TheCopyMenuCopiesPageOrLayoutSettingsToEveryPart)
     ASSERT_TRUE (page.CreatePart (0));
     ASSERT_TRUE (page.CreatePart (1));
     page.SelectRow (0);
-    f.score.paper.width = 14027;
-    f.score.paper.landScape = true;
-    f.score.paper.leftMargin = 900;
+    auto paper = f.score.GetPaper();
+    paper.width = 14027;
+    paper.landScape = true;
+    paper.leftMargin = 900;
+    f.score.SetPaper (paper);
     f.score.SetMinBarsPerSystem (5);
     f.score.SetMaxBarsPerSystem (2);
     Choosers().menuRunner = [] (juce::PopupMenu&) { return 1; };
