@@ -48,7 +48,7 @@ TScoreStyle GetScoreStyle (const CScore& shown)
         for (int l = 0; l < 4; ++l)
             style.titleFonts[b][l] = full.titleBlocks[b].fonts[l];
     for (int h = 0; h < 4; ++h)
-        style.headerFonts[h] = full.headerItems[h].font;
+        style.headerFonts[h] = full.GetHeaderItem (h).font;
     return style;
 }
 

@@ -337,9 +337,9 @@ bool CScoreTask::SaveGroupNames()
 {
     if (savedGroupNames != nullptr)
         return true;
-    savedGroupNames = std::make_unique<std::vector<TGroupName>> (score->groupNames);
-    savedBytes += (int64_t) (score->groupNames.size() * sizeof (TGroupName));
-    if (! score->groupNames.empty())
+    savedGroupNames = std::make_unique<std::vector<TGroupName>> (score->GetGroupNames());
+    savedBytes += (int64_t) (score->GetGroupNames().size() * sizeof (TGroupName));
+    if (! score->GetGroupNames().empty())
         repaintWholeView = true;
     return true;
 }
@@ -579,7 +579,7 @@ void CScoreTask::Exchange()
     const bool renumber = measuresChanged || savedBars != nullptr || savedTracks != nullptr || savedLines != nullptr
                           || savedPages != nullptr;
     if (savedGroupNames != nullptr)
-        std::swap (score->groupNames, *savedGroupNames);
+        score->ExchangeGroupNames (*savedGroupNames);
     if (savedPageItems != nullptr)
         std::swap (score->pageItems, *savedPageItems);
     if (savedHitPoints != nullptr)

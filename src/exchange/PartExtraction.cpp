@@ -790,17 +790,18 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 block.xOffset += part.titleItems[b].x;
                 block.yOffset += part.titleItems[b].y;
             }
-            auto& header = doc->headerItems[b];
-            header = full.headerItems[b];
+            auto header = full.GetHeaderItem (b);
             header.xOffset += part.headerItems[b].x;
             header.yOffset += part.headerItems[b].y;
+            doc->SetHeaderItem (b, header);
         }
         // The part's name at the top of its first page, where the part's own offsets put it;
         // a part of one track shows its name through that track's label instead.
-        doc->partTitle = full.partTitle;
-        doc->partTitle.SetText (rows.size() > 1 ? part.name : juce::String());
-        doc->partTitle.xOffset += part.instrumentItems[0].x;
-        doc->partTitle.yOffset += part.instrumentItems[0].y;
+        auto title = full.GetPartTitle();
+        title.SetText (rows.size() > 1 ? part.name : juce::String());
+        title.xOffset += part.instrumentItems[0].x;
+        title.yOffset += part.instrumentItems[0].y;
+        doc->SetPartTitle (title);
 
         // Tracks: copies of their sources, named as the part names its instruments, else
         // from the part's name.

@@ -236,8 +236,12 @@ void ConvertScoreFonts (CScore& score, int fileVersion, bool titles)
     for (auto& block : score.titleBlocks)
         for (auto& font : block.fonts)
             ConvertStoredFont (score, font, scale);
-    for (auto& item : score.headerItems)
+    for (int h = 0; h < 4; ++h)
+    {
+        auto item = score.GetHeaderItem (h);
         ConvertStoredFont (score, item.font, scale);
+        score.SetHeaderItem (h, item);
+    }
 }
 } // namespace
 

@@ -268,7 +268,7 @@ void CPartsXml::ReadActiveParts (CScore& score, const XmlNode& parent)
                 p.titleItems[j].font = score.titleBlocks[j].fonts[j];
         for (int j = 0; j < 4; ++j)
             if (p.headerItems[j].font.size == 0)
-                p.headerItems[j].font = score.headerItems[j].font;
+                p.headerItems[j].font = score.GetHeaderItem (j).font;
         for (auto& item : p.instrumentItems)
             if (item.font.size == 0)
                 item.font = instrumentFont;

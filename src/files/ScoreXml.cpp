@@ -320,7 +320,7 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     for (int b = 0; b < 4; ++b)
         score.titleBlocks[b].WriteXml (*title.createNewChildElement (kBlockNames[b]));
     for (int h = 0; h < 4; ++h)
-        score.headerItems[h].WriteXml (*title.createNewChildElement (h < 2 ? "Header" : "Footer"));
+        score.GetHeaderItem (h).WriteXml (*title.createNewChildElement (h < 2 ? "Header" : "Footer"));
 
     auto& trackList = *root.createNewChildElement ("Tracks");
     for (const auto& t : score.tracks)
@@ -496,10 +496,14 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
         int headers = 0, footers = 0;
         for (const auto* child : tp->getChildIterator())
         {
-            if (child->getTagName().equalsIgnoreCase ("Header") && headers < 2)
-                score.headerItems[headers++].ReadXml (*child);
-            else if (child->getTagName().equalsIgnoreCase ("Footer") && footers < 2)
-                score.headerItems[2 + footers++].ReadXml (*child);
+            const bool header = child->getTagName().equalsIgnoreCase ("Header") && headers < 2;
+            if (header || (child->getTagName().equalsIgnoreCase ("Footer") && footers < 2))
+            {
+                const int h = header ? headers++ : 2 + footers++;
+                auto item = score.GetHeaderItem (h);
+                item.ReadXml (*child);
+                score.SetHeaderItem (h, item);
+            }
         }
     }
 

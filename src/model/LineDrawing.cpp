@@ -60,12 +60,12 @@ juce::String StaffName (const CTrack& track, int systemIndex, int& offset)
 juce::Rectangle<int> CLine::GetGroupNameRect (int index, juce::String* text) const
 {
     const TStaffFrame at (*this);
-    if (!staves || score == nullptr || index < 0 || index >= (int) score->groupNames.size())
+    if (!staves || score == nullptr || index < 0 || index >= (int) score->GetGroupNames().size())
         return {};
     const bool later = GetIndex() > 0;
     if (!score->GetShowGroupNames() || (later && !score->GetShowGroupAbbr()))
         return {};
-    const auto& g = score->groupNames[(size_t) index];
+    const auto& g = score->GetGroupNames()[(size_t) index];
     const juce::String name = later && g.abbr.isNotEmpty() ? g.abbr : g.name;
     if (name.isEmpty())
         return {};
@@ -104,7 +104,7 @@ void CLine::DrawGroupNames (CArtist& artist)
     if (score == nullptr)
         return;
     const TDrawTagScope tag (artist, {EDrawKind::partName, EDrawKind::other, 0, firstBar});
-    for (int i = 0; i < (int) score->groupNames.size(); ++i)
+    for (int i = 0; i < (int) score->GetGroupNames().size(); ++i)
     {
         juce::String text;
         const auto r = GetGroupNameRect (i, &text);
@@ -126,7 +126,7 @@ int CLine::HitTestGroupName (juce::Point<int> p) const
 {
     if (score == nullptr)
         return -1;
-    for (int i = 0; i < (int) score->groupNames.size(); ++i)
+    for (int i = 0; i < (int) score->GetGroupNames().size(); ++i)
         if (GetGroupNameRect (i).contains (p))
             return i;
     return -1;

@@ -122,7 +122,7 @@ TRect CPage::PlaceHeader (CArtist& artist, int a, bool draw, float& centredFoote
     centredFooterSize = 0.0f;
     if (score == nullptr || a < 0 || a >= 4)
         return {};
-    const auto& entry = score->headerItems[a];
+    const auto& entry = score->GetHeaderItem (a);
     const bool footer = a >= 2;
     juce::String text = entry.text;
     const bool placeholder = text.isEmpty();
@@ -192,7 +192,7 @@ float CPage::FooterTextHeight (CArtist& artist) const
     float height = 0.0f;
     for (int a = 2; a < 4; ++a)
     {
-        if (score == nullptr || score->headerItems[a].text.isEmpty() || score->headerItems[a].justification != 1)
+        if (score == nullptr || score->GetHeaderItem (a).text.isEmpty() || score->GetHeaderItem (a).justification != 1)
             continue;
         float centred = 0.0f;
         PlaceHeader (artist, a, false, centred);
@@ -426,7 +426,7 @@ TRect CPage::PlacePartTitle (CArtist& artist, bool draw) const
 {
     if (score == nullptr || score->fullScore == nullptr || isBlank || score->scrollView)
         return {};
-    const auto& item = score->partTitle;
+    const auto& item = score->GetPartTitle();
     if (GetIndex() > 0 && !item.OnAllPages())
         return {};
     juce::StringArray lines;

@@ -45,8 +45,8 @@ int CPage::GetFooterHeight() const
         return 0;
     int h = 0;
     for (int i = 2; i <= 3; ++i)
-        if (score->headerItems[i].text.isNotEmpty())
-            h += 150 + score->headerItems[i].yOffset;
+        if (score->GetHeaderItem (i).text.isNotEmpty())
+            h += 150 + score->GetHeaderItem (i).yOffset;
     return std::max (h, 0);
 }
 

@@ -652,6 +652,15 @@ public:
     const THollywoodLines& GetHollywoodLines() const { return hollywoodLines; }
     void SetHollywoodLines (const THollywoodLines& lines) { hollywoodLines = lines; }
 
+    // A header or footer (0 to 3; SetHeaderItem sets one), the part title (shown in a
+    // part view only) and the staff-group names, by track range.
+    const THeaderItem& GetHeaderItem (int i) const { return headerItems[i]; }
+    const TPartTitleItem& GetPartTitle() const { return partTitle; }
+    void SetPartTitle (const TPartTitleItem& title) { partTitle = title; }
+    const std::vector<TGroupName>& GetGroupNames() const { return groupNames; }
+    void SetGroupNames (std::vector<TGroupName> names) { groupNames = std::move (names); }
+    void SetGroupName (int i, const TGroupName& name) { groupNames[(size_t) i] = name; }
+
     // View flags the Options menu switches: page margins, rulers, the grid, voices in
     // colour, invisible symbols.
     bool GetShowMargins() const { return showMargins; }
@@ -695,9 +704,6 @@ public:
     juce::String filePath;
     CScore* fullScore = nullptr; // for a part view: the full score; not owned
     TTitleBlock titleBlocks[4];
-    THeaderItem headerItems[4];
-    TPartTitleItem partTitle; // shown in a part view only
-    std::vector<TGroupName> groupNames; // staff-group names, by track range
     CItemArray pageItems; // page-attached items
     CUndoEntry* currentTask = nullptr; // the task last pushed or being built; not owned
     CSelection selection{this};
@@ -877,6 +883,9 @@ private:
     TChordOptions chords;
     TTimeCodeOptions timeCode;
     THollywoodLines hollywoodLines;
+    THeaderItem headerItems[4];
+    TPartTitleItem partTitle;
+    std::vector<TGroupName> groupNames;
 };
 
 // Lengths of the laid-out score (page units, already at the score size) in drawing units

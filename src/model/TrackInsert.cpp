@@ -18,8 +18,8 @@ namespace
 // The group-name entry whose track range holds the track; -1 when none does.
 int FindGroupOfTrack (const CScore& s, int track)
 {
-    for (int i = 0; i < (int) s.groupNames.size(); ++i)
-        if (track >= s.groupNames[(size_t) i].topTrack && track <= s.groupNames[(size_t) i].bottomTrack)
+    for (int i = 0; i < (int) s.GetGroupNames().size(); ++i)
+        if (track >= s.GetGroupNames()[(size_t) i].topTrack && track <= s.GetGroupNames()[(size_t) i].bottomTrack)
             return i;
     return -1;
 }

@@ -243,7 +243,7 @@ CPartFontsTab::CPartFontsTab()
 void CPartFontsTab::Refresh()
 {
     const auto* shown = Model().shownScore;
-    const bool on = shown != nullptr && const_cast<CScore*> (shown)->GetFullScore().partTitle.OnAllPages();
+    const bool on = shown != nullptr && const_cast<CScore*> (shown)->GetFullScore().GetPartTitle().OnAllPages();
     allPages.setToggleState (on, juce::dontSendNotification);
 }
 
@@ -258,8 +258,11 @@ void CPartFontsTab::buttonClicked (juce::Button* button)
         // The full score keeps the setting; a shown part takes it at once.
         const bool on = allPages.getToggleState();
         for (auto* s : {&full, shown})
-            s->partTitle.flags = (uint8_t) (on ? (s->partTitle.flags | TPartTitleItem::kAllPages)
-                                               : (s->partTitle.flags & ~TPartTitleItem::kAllPages));
+        {
+            auto title = s->GetPartTitle();
+            title.flags = (uint8_t) (on ? (title.flags | TPartTitleItem::kAllPages) : (title.flags & ~TPartTitleItem::kAllPages));
+            s->SetPartTitle (title);
+        }
         full.MarkChanged();
         if (hooks.changed)
             hooks.changed (false);

@@ -88,7 +88,9 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     from.score.SetFontOfSet (1, CScore::kBarNumFont, barNumbers);
     from.score.SetFontOfSet (1, CScore::kPageFont, page);
     from.score.titleBlocks[2].fonts[1].size = 29;
-    from.score.headerItems[3].font.size = 11;
+    auto header = from.score.GetHeaderItem (3);
+    header.font.size = 11;
+    from.score.SetHeaderItem (3, header);
     const auto file = folder.root.getChildFile ("Mine.xml");
     ASSERT_TRUE (SaveScoreStyleFile (from.score, file));
     EXPECT_FALSE (file.getSiblingFile ("Mine.xml.tmp").exists());
@@ -109,7 +111,7 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kBarNumFont).size, 17);
     EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kPageFont).style, TFontDesc::kItalic);
     EXPECT_EQ (to.score.titleBlocks[2].fonts[1].size, 29);
-    EXPECT_EQ (to.score.headerItems[3].font.size, 11);
+    EXPECT_EQ (to.score.GetHeaderItem (3).font.size, 11);
     ASSERT_EQ (to.score.GetUndoCount(), undoBefore + 1);
     CUndoList undo (to.score);
     EXPECT_EQ (undo.GetUndoText(), "Undo Load Score Style");
@@ -123,7 +125,7 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     undo.Redo();
     EXPECT_EQ (to.score.GetFontType(), 1);
     EXPECT_EQ (to.score.GetEngraver().staffSpace, 1234);
-    EXPECT_EQ (to.score.headerItems[3].font.size, 11);
+    EXPECT_EQ (to.score.GetHeaderItem (3).font.size, 11);
 
     // The same style again changes nothing and makes no step.
     const int undoNow = to.score.GetUndoCount();

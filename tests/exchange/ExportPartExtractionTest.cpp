@@ -306,7 +306,7 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
     EXPECT_EQ (doc.titleBlocks[0].fonts[1].size, 31);
     EXPECT_EQ (doc.titleBlocks[0].fonts[0].size, score->titleBlocks[0].fonts[0].size) << "no font given: kept";
     EXPECT_EQ (doc.titleBlocks[2].xOffset, score->titleBlocks[2].xOffset);
-    EXPECT_EQ (doc.headerItems[1].yOffset, score->headerItems[1].yOffset + 30);
+    EXPECT_EQ (doc.GetHeaderItem (1).yOffset, score->GetHeaderItem (1).yOffset + 30);
     EXPECT_EQ (score->titleBlocks[0].xOffset, 50) << "the full score keeps its own";
     ASSERT_FALSE (doc.lines.IsEmpty());
     EXPECT_EQ (doc.lines[0].hOffset, 300) << "a part of one track";

@@ -77,7 +77,9 @@ void FillSample (CScore& score)
     score.SetPaper (paper);
     score.titleBlocks[0].SetLines (0, "Sonata\nin G");
     score.titleBlocks[2].SetLine (0, juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
-    score.headerItems[3].SetText ("#P of #L");
+    auto header = score.GetHeaderItem (3);
+    header.SetText ("#P of #L");
+    score.SetHeaderItem (3, header);
     score.tracks[1].SetName ("Viola");
     score.tracks[2].trackType = 3;
     score.tracks[2].drumMap[5].pitch = 38;
@@ -101,7 +103,7 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     EXPECT_EQ (back.tracks[2].drumMap[5].pitch, 38);
     EXPECT_EQ (back.titleBlocks[0].GetLine (1), "in G");
     EXPECT_EQ (back.titleBlocks[2].GetLine (0), juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
-    EXPECT_EQ (back.headerItems[3].text, "#P of #L");
+    EXPECT_EQ (back.GetHeaderItem (3).text, "#P of #L");
     EXPECT_EQ (back.GetPaper().leftMargin, 321);
     EXPECT_EQ (back.GetNextTrackId(), 3);
     EXPECT_EQ (back.filePath, first.getFullPathName());

@@ -331,9 +331,11 @@ TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
     score.titleBlocks[2].SetLine (0, "Kantorel test suite");
     score.titleBlocks[2].fonts[0] = FontTable().defaultTextFont;
     score.titleBlocks[2].flag1 = 0; // midway between the title and the first system
-    score.headerItems[2].text = "Page #P of #L";
-    score.headerItems[2].justification = 1;
-    score.headerItems[2].font = FontTable().defaultTextFont;
+    auto header = score.GetHeaderItem (2);
+    header.text = "Page #P of #L";
+    header.justification = 1;
+    header.font = FontTable().defaultTextFont;
+    score.SetHeaderItem (2, header);
     score.Relayout();
     ASSERT_GE (score.pages.Count(), 1);
     EXPECT_EQ (WritePages (score, "score"), score.pages.Count());
@@ -1374,7 +1376,9 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     group.bottomTrack = 1;
     group.name = "Winds";
     group.abbr = "Wi.";
-    score.groupNames.push_back (group);
+    auto groups = score.GetGroupNames();
+    groups.push_back (group);
+    score.SetGroupNames (groups);
     score.Relayout();
     auto& line = score.lines[0];
     artist.clear();
@@ -1414,8 +1418,10 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     EXPECT_FALSE (second.GetGroupNameRect (0, &text).isEmpty());
     EXPECT_EQ (text, "Wi.");
     // An entry whose tracks lie outside the score draws nothing.
-    score.groupNames[0].topTrack = 40;
-    score.groupNames[0].bottomTrack = 90;
+    auto outside = score.GetGroupNames();
+    outside[0].topTrack = 40;
+    outside[0].bottomTrack = 90;
+    score.SetGroupNames (outside);
     EXPECT_TRUE (line.GetGroupNameRect (0).isEmpty());
 }
 
@@ -1652,11 +1658,15 @@ TEST_F (PageDrawing, PageTextsDrawInsideTheRectanglesTheHitTestsUse)
     score.titleBlocks[2].fonts[0] = score.titleBlocks[2].fonts[1] = font;
     score.titleBlocks[3].SetLine (0, "Copyright line");
     score.titleBlocks[3].fonts[0] = font;
-    score.headerItems[0].text = "Left header";
-    score.headerItems[0].font = font;
-    score.headerItems[2].text = "Page #P";
-    score.headerItems[2].justification = 1;
-    score.headerItems[2].font = {font.family, 14, 0};
+    auto left = score.GetHeaderItem (0);
+    left.text = "Left left";
+    left.font = font;
+    score.SetHeaderItem (0, left);
+    auto pageFooter = score.GetHeaderItem (2);
+    pageFooter.text = "Page #P";
+    pageFooter.justification = 1;
+    pageFooter.font = {font.family, 14, 0};
+    score.SetHeaderItem (2, pageFooter);
     score.Relayout();
     CPage& page = score.pages[0];
 

@@ -234,7 +234,7 @@ TEST_F (ScoreFonts, StoredFontsReachTextsOnlyWhenAsked)
     const auto set = [this] (int font) { return s.GetFontOfSet (0, font); };
     EXPECT_EQ (set (CScore::kBarNumFont).size, 150);
     EXPECT_EQ (s.titleBlocks[3].fonts[1].size, 33);
-    EXPECT_EQ (s.headerItems[2].font.size, 44);
+    EXPECT_EQ (s.GetHeaderItem (2).font.size, 44);
     EXPECT_EQ (FirstOf<CBarNumber> (s.bars[0].Items(), CBarNumber::kCode)->font, set (CScore::kBarNumFont));
     EXPECT_EQ (FirstOf<CTempo> (s.bars[0].Items(), CTempo::kType)->font, set (CScore::kTempoFont));
     EXPECT_EQ (FirstOf<CEnding> (s.bars[1].Items(), CEnding::kCode)->font, set (CScore::kEndingsFont));

@@ -135,7 +135,7 @@ TEST_F (ScoreTime, HitPointsAndGroupNamesExchangeWholeLists)
 
     std::vector<TGroupName> names (3);
     score.ExchangeGroupNames (names);
-    EXPECT_EQ (score.groupNames.size(), 3u);
+    EXPECT_EQ (score.GetGroupNames().size(), 3u);
     EXPECT_TRUE (names.empty());
 }
 

@@ -955,10 +955,10 @@ TEST (PageTexts, HeadersFootersAndTitleBlocksLandInTheFullScore)
     auto& text = f.page.textTab;
     text.allPages.setToggleState (true, juce::dontSendNotification);
     text.buttonClicked (&text.allPages);
-    EXPECT_TRUE (f.score.partTitle.OnAllPages());
+    EXPECT_TRUE (f.score.GetPartTitle().OnAllPages());
     text.allPages.setToggleState (false, juce::dontSendNotification);
     text.buttonClicked (&text.allPages);
-    EXPECT_FALSE (f.score.partTitle.OnAllPages());
+    EXPECT_FALSE (f.score.GetPartTitle().OnAllPages());
     EXPECT_EQ (f.score.GetUndoCount(), 0);
     // Each tab of the settings in score mode, then in part mode.
     f.panel.ShowPage (1);
