@@ -1658,10 +1658,10 @@ TEST_F (PageDrawing, PageTextsDrawInsideTheRectanglesTheHitTestsUse)
     score.titleBlocks[2].fonts[0] = score.titleBlocks[2].fonts[1] = font;
     score.titleBlocks[3].SetLine (0, "Copyright line");
     score.titleBlocks[3].fonts[0] = font;
-    auto left = score.GetHeaderItem (0);
-    left.text = "Left left";
-    left.font = font;
-    score.SetHeaderItem (0, left);
+    auto leftHeader = score.GetHeaderItem (0);
+    leftHeader.text = "Left header";
+    leftHeader.font = font;
+    score.SetHeaderItem (0, leftHeader);
     auto pageFooter = score.GetHeaderItem (2);
     pageFooter.text = "Page #P";
     pageFooter.justification = 1;
