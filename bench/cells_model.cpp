@@ -69,7 +69,7 @@ void BM_Renumber (benchmark::State& state)
     for (auto _ : state)
     {
         score->Renumber();
-        benchmark::DoNotOptimize (score->counts[3]);
+        benchmark::DoNotOptimize (score->GetCachedCount (3));
     }
     PerMeasure (state, measures);
 }
@@ -95,7 +95,7 @@ void BM_RenumberColdCache (benchmark::State& state)
         benchmark::ClobberMemory();
         state.ResumeTiming();
         score->Renumber();
-        benchmark::DoNotOptimize (score->counts[3]);
+        benchmark::DoNotOptimize (score->GetCachedCount (3));
     }
     PerMeasure (state, measures);
 }

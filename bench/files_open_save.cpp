@@ -49,8 +49,10 @@ juce::File MakeScore (int tracks, int bars, bool compressed)
     file.deleteFile();
     // The same layout whatever was opened before: four measures a system.
     CScore score;
-    score.engraver.barsPerLine = 4;
-    score.engraver.linesPerPage = 10;
+    auto engraver = score.GetEngraver();
+    engraver.barsPerLine = 4;
+    engraver.linesPerPage = 10;
+    score.SetEngraver (engraver);
     score.InitNew (tracks, bars, false);
     alignas (8) uint8_t bytes[256] {};
     auto& note = *reinterpret_cast<CNote*> (bytes);

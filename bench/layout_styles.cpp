@@ -33,7 +33,9 @@ void BM_EngraverEdit (benchmark::State& state)
     for (auto _ : state)
     {
         // One "Layout Spacing" field edit: the settings change, the score is laid out again.
-        score.engraver.staffSpace = (int16_t) (600 + (step++ % 8) * 25);
+        auto engraver = score.GetEngraver();
+        engraver.staffSpace = (int16_t) (600 + (step++ % 8) * 25);
+        score.SetEngraver (engraver);
         score.RelayoutAll();
     }
     state.counters["edits/s"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
@@ -49,7 +51,9 @@ void BM_SpacingSliderStep (benchmark::State& state)
     for (auto _ : state)
     {
         // One value of the "Tight" to "Loose" slider: the preset of its factor, respaced.
-        SetNoteSpacingPreset (score.noteSpacing, 0.70f + 0.05f * (float) (p++ % 13), 0);
+        auto spacing = score.GetNoteSpacingTable();
+        SetNoteSpacingPreset (spacing, 0.70f + 0.05f * (float) (p++ % 13), 0);
+        score.SetNoteSpacingTable (spacing);
         score.RespaceAllBars();
     }
     state.counters["steps/s"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);

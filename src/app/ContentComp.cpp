@@ -75,27 +75,23 @@ bool* OptionFlag (int id)
     }
 }
 
-// The shown score's view setting an Options command toggles, or null.
-bool* ScoreFlag (CScore* score, int id)
+// The score's view flag an Options command toggles; null members for other commands.
+TScoreFlag ScoreFlag (int id)
 {
-    if (id == cmd::ShowHandles)
-        return &Commands().showHandles;
-    if (score == nullptr)
-        return nullptr;
     switch (id)
     {
         case cmd::ShowMargin:
-            return &score->showMargins;
+            return {&CScore::GetShowMargins, &CScore::SetShowMargins};
         case cmd::ShowRulers:
-            return &score->showRulers;
+            return {&CScore::GetShowRulers, &CScore::SetShowRulers};
         case cmd::ShowGrid:
-            return &score->showGrid;
+            return {&CScore::GetShowGrid, &CScore::SetShowGrid};
         case cmd::ShowSymbolsInColor:
-            return &score->showVoiceColors;
+            return {&CScore::GetShowVoiceColors, &CScore::SetShowVoiceColors};
         case cmd::ShowInvisibleSymbols:
-            return &score->showInvisibles;
+            return {&CScore::GetShowInvisibles, &CScore::SetShowInvisibles};
         default:
-            return nullptr;
+            return {};
     }
 }
 
@@ -146,9 +142,11 @@ bool IsOptionOn (int id)
         return full != nullptr && full->GetPlayStyle() == id - cmd::PlayAsRecorded;
     if (id == cmd::PlayRepeats)
         return full != nullptr && full->GetPlayRepeats() != 0;
-    if (auto* flag = ScoreFlag (ShownDocument(), id))
-        return *flag;
-    return false;
+    if (id == cmd::ShowHandles)
+        return Commands().showHandles;
+    auto* score = ShownDocument();
+    const auto flag = ScoreFlag (id);
+    return flag.get != nullptr && score != nullptr && (score->*flag.get)();
 }
 
 TCommandState ReadCommandState()
@@ -526,9 +524,12 @@ void ContentComp::PerformOption (int id)
         Prefs().ThruOn = !Prefs().ThruOn.get();
         return;
     }
-    if (auto* flag = ScoreFlag (score, id))
+    if (const auto flag = ScoreFlag (id); id == cmd::ShowHandles || (flag.get != nullptr && score != nullptr))
     {
-        *flag = !*flag;
+        if (id == cmd::ShowHandles)
+            Commands().showHandles = ! Commands().showHandles;
+        else
+            (score->*flag.set) (! (score->*flag.get)());
         if (auto* shown = ShownScore())
             FillShownScore (*shown);
         if (id == cmd::ShowRulers)

@@ -209,10 +209,10 @@ void FillShownScore (TShownScore& shown)
         return;
     shown.name = shown.document->GetDocName (shown.file.getFileNameWithoutExtension(), -1);
     shown.scrollView = score->scrollView;
-    shown.showRulers = score->showRulers;
-    shown.pageWidth = score->paper.width;
-    shown.pageHeight = score->paper.height;
-    shown.landscape = score->paper.landScape;
+    shown.showRulers = score->GetShowRulers();
+    shown.pageWidth = score->GetPaper().width;
+    shown.pageHeight = score->GetPaper().height;
+    shown.landscape = score->GetPaper().landScape;
     shown.pageScale = (int16_t) score->GetPrintPct();
     shown.scrollPageWidth = score->scrollLineWidth;
     shown.scrollSystemHeight = std::max (0, (int) score->scrollLine.baseY);

@@ -229,7 +229,7 @@ void CVideoTimePane::paint (juce::Graphics& g)
     auto* shown = ShownScore();
     if (shown == nullptr || shown->document == nullptr)
         return;
-    const auto text = FormatTimeCode (shown->document->timeCode.type, 0.0, time * 1000.0);
+    const auto text = FormatTimeCode (shown->document->GetTimeCode().type, 0.0, time * 1000.0);
     g.setColour (ThemeColour (ThemeRole::FieldText));
     g.setFont (juce::Font ("Liberation Sans", 72.0f, juce::Font::plain));
     g.drawFittedText (text, getLocalBounds().reduced (10).translated (0, -4), juce::Justification::centred, 1, 0.7f);

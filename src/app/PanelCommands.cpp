@@ -89,8 +89,8 @@ void RefreshToolPanels()
     if (auto* panel = ToolPanel(); panel != nullptr && shown != Panels().stateScore)
     {
         Panels().stateScore = shown;
-        if (shown != nullptr && Prefs().PalettesWithScore && shown->toolPanelState != nullptr)
-            panel->symbols.ReadState (*shown->toolPanelState);
+        if (shown != nullptr && Prefs().PalettesWithScore && shown->GetToolPanelState() != nullptr)
+            panel->symbols.ReadState (*shown->GetToolPanelState());
     }
     if (auto* view = MainViews().mainView)
         view->RefreshToolPanel();

@@ -83,7 +83,7 @@ juce::String CTimePane::CDigitPane::Text() const
             const auto& full = const_cast<CScore*> (score)->GetFullScore();
             const int bar = std::max (0, score->current.bar);
             const double ms = full.bars.Count() > 0 ? full.ClockToTime (std::min (bar, full.bars.Count() - 1), score->current.clock) : 0.0;
-            return FormatTimeCode (full.timeCode.type, ms + full.timeCode.frames);
+            return FormatTimeCode (full.GetTimeCode().type, ms + full.GetTimeCode().frames);
         }
         case kLoad: return juce::String (value) + "%";
         case kTempo: return juce::String (value / 100);

@@ -216,7 +216,7 @@ void InstallToolPanelPages()
         auto* score = Model().shownScore;
         if (score == nullptr || ! Prefs().PalettesWithScore)
             return;
-        score->toolPanelState = XmlTree::Make (state);
+        score->SetToolPanelState (XmlTree::Make (state));
     };
     services.quickSymbols = [] { DispatchCommand (cmd::FocusAction, 0); };
     services.toolButtonGesture = []

@@ -311,7 +311,7 @@ void TransportControl::paint (juce::Graphics& g)
     const int baseline = r.getBottom() + 8;
     g.drawSingleLineText ("0", r.getX(), baseline, juce::Justification::left);
     const double duration = display.IsLoaded() ? display.source->Duration() : 0.0;
-    g.drawSingleLineText (FormatTimeCode (score->timeCode.type, 0.0, duration * 1000.0), r.getRight(), baseline,
+    g.drawSingleLineText (FormatTimeCode (score->GetTimeCode().type, 0.0, duration * 1000.0), r.getRight(), baseline,
                           juce::Justification::right);
 }
 

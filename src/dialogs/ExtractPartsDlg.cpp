@@ -154,14 +154,14 @@ CExtractDlg::CExtractDlg (CScore& s) : CDialog ("Extract parts"), full (s.GetFul
     AddButton (&checkNone, this, {220, b + 10, 90, 21}, true, "Check none");
     AddGroupBox (&namesGroup, {16, b + 50, 470, 190}, false, "File Names");
     AddStaticText (&folderLabel, {24, b + 70, 70, 21}, true, "Folder:", juce::Justification::centredLeft);
-    folder = full.extractPath.isNotEmpty() && juce::File::isAbsolutePath (full.extractPath) ? juce::File (full.extractPath)
+    folder = full.GetExtractPath().isNotEmpty() && juce::File::isAbsolutePath (full.GetExtractPath()) ? juce::File (full.GetExtractPath())
              : full.filePath.isNotEmpty() && juce::File::isAbsolutePath (full.filePath)   ? juce::File (full.filePath).getParentDirectory()
                                                                                           : GetDocumentsFolder();
     AddButton (&folderButton, this, {98, b + 71, 372, 19}, true, folder.getFullPathName());
     AddStaticText (&patternLabel, {24, b + 100, 150, 19}, true, "Generate part names using:", juce::Justification::centredLeft);
     addAndMakeVisible (pattern);
     pattern.setBounds (178, b + 100, 292, 19);
-    pattern.setText (full.extractNames.isNotEmpty() ? full.extractNames : juce::String (kDefaultExtractPattern), false);
+    pattern.setText (full.GetExtractNames().isNotEmpty() ? full.GetExtractNames() : juce::String (kDefaultExtractPattern), false);
     pattern.onTextChange = [this] { UpdateExample(); };
     const char* keys[4] = {"%f", "%t", "%p", "%i"};
     const char* texts[4] = {"Score file name", "Score title", "Part name", "Part number"};
@@ -238,7 +238,7 @@ bool CExtractDlg::Confirm()
         Report ("Extract parts", "The file-name pattern must hold \"%p\" or \"%i\", so that each part gets a file of its own.");
         return false;
     }
-    full.extractNames = text;
+    full.SetExtractNames (text);
     result = ExtractPartsToFolder (full, folder, text, Chosen());
     if (! result.failures.isEmpty())
         Report ("Extract parts", result.failures.joinIntoString ("\n"));
@@ -269,7 +269,7 @@ void CExtractDlg::buttonClicked (juce::Button* button)
         {
             folder = chosen;
             folderButton.setButtonText (folder.getFullPathName());
-            full.extractPath = folder.getFullPathName();
+            full.SetExtractPath (folder.getFullPathName());
         }
         return;
     }

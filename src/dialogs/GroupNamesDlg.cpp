@@ -125,7 +125,7 @@ void ShowGroupNameMenu (CScore& score, int track, juce::Point<int> screen)
     }
     else if (chosen == kEdit && index >= 0)
     {
-        auto group = score.groupNames[(size_t) index];
+        auto group = score.GetGroupNames()[(size_t) index];
         if (RunGroupNamesDialog (score, group, abbrOn, "Edit Group Name"))
             EditGroupName (score, index, group, abbrOn);
     }

@@ -165,7 +165,7 @@ bool EditHitPoint (CScore& score, int index, juce::Rectangle<int> beside)
         point = CHitPoint {};
         point.Init (ItemType::kHitPoint, CHitPoint::kFixedSize);
     }
-    const int type = score.GetFullScore().timeCode.type;
+    const int type = score.GetFullScore().GetTimeCode().type;
     CHitPointDlg dialog (point, type);
     if (RunItemDialog (dialog, "Edit Hit Point", beside) <= 0)
         return false;

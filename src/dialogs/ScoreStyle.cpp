@@ -39,17 +39,16 @@ TScoreStyle GetScoreStyle (const CScore& shown)
     const auto& full = const_cast<CScore&> (shown).GetFullScore();
     TScoreStyle style;
     style.fontType = ClampType (full.GetFontType());
-    style.engraver = shown.engraver;
-    style.spacing = full.noteSpacing;
+    style.engraver = shown.GetEngraver();
+    style.spacing = full.GetNoteSpacingTable();
     style.hasFonts = true;
-    const auto& set = full.fontSets[ClampType (full.GetFontType())];
     for (int i = 0; i < 11; ++i)
-        style.textFonts[i] = set[kStyleFonts[i].font];
+        style.textFonts[i] = full.GetScoreFont (kStyleFonts[i].font);
     for (int b = 0; b < 4; ++b)
         for (int l = 0; l < 4; ++l)
             style.titleFonts[b][l] = full.titleBlocks[b].fonts[l];
     for (int h = 0; h < 4; ++h)
-        style.headerFonts[h] = full.headerItems[h].font;
+        style.headerFonts[h] = full.GetHeaderItem (h).font;
     return style;
 }
 
@@ -183,14 +182,14 @@ bool ApplyScoreStyle (CScore& score, const TScoreStyle& style, const TStyleLoads
     }
     if (loads.engraver && style.engraver)
     {
-        changed = changed || std::memcmp (&score.engraver, &*style.engraver, sizeof (EngraverSettings)) != 0;
-        score.engraver = *style.engraver;
+        changed = changed || std::memcmp (&score.GetEngraver(), &*style.engraver, sizeof (EngraverSettings)) != 0;
+        score.SetEngraver (*style.engraver);
         score.RelayoutAll();
     }
     if (loads.spacing && style.spacing)
     {
-        changed = changed || std::memcmp (&score.noteSpacing, &*style.spacing, sizeof (TNoteSpacing)) != 0;
-        score.noteSpacing = *style.spacing;
+        changed = changed || std::memcmp (&score.GetNoteSpacingTable(), &*style.spacing, sizeof (TNoteSpacing)) != 0;
+        score.SetNoteSpacingTable (*style.spacing);
         score.RespaceAllBars();
     }
     if (loads.fonts && style.hasFonts)
@@ -218,7 +217,7 @@ bool CStyleTask::Begin (CScore* document, const juce::String& taskName)
 {
     if (! CScoreTask::Begin (document, taskName) || document == nullptr)
         return false;
-    savedSpacing = document->noteSpacing;
+    savedSpacing = document->GetNoteSpacingTable();
     document->GetFonts (savedFonts, savedPageFonts);
     begun = true;
     return true;
@@ -229,7 +228,9 @@ void CStyleTask::SwapStyle()
     auto* s = GetScore();
     if (s == nullptr || ! begun)
         return;
-    std::swap (s->noteSpacing, savedSpacing);
+    const auto shown = s->GetNoteSpacingTable();
+    s->SetNoteSpacingTable (savedSpacing);
+    savedSpacing = shown;
     CScore::TFontSetsRecord fonts;
     CScore::TPageFontsRecord pageFonts;
     s->GetFonts (fonts, pageFonts);
@@ -274,7 +275,7 @@ bool LoadScoreStyle (CScore& score, const juce::File& file, const TStyleLoads& l
         *changedOut = false;
     auto& full = score.GetFullScore();
     TScoreStyle style;
-    style.spacing = full.noteSpacing;
+    style.spacing = full.GetNoteSpacingTable();
     {
         CScore::TFontSetsRecord sets;
         CScore::TPageFontsRecord pageFonts;
@@ -285,7 +286,7 @@ bool LoadScoreStyle (CScore& score, const juce::File& file, const TStyleLoads& l
         std::memcpy (style.titleFonts, pageFonts.blocks, sizeof (style.titleFonts));
         std::memcpy (style.headerFonts, pageFonts.headers, sizeof (style.headerFonts));
     }
-    const TNoteSpacing before = full.noteSpacing;
+    const TNoteSpacing before = full.GetNoteSpacingTable();
     if (! ReadScoreStyleFile (file, style, why))
         return false;
     // A file without a "NoteSpacing" element leaves the table as it is.

@@ -825,7 +825,7 @@ bool NewTextAt (CScore& score, const TScorePos& at, int kind)
             text = "A";
     }
     t.SetText (text);
-    t.SetFont (score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][TextKindFontSlot (kind)]);
+    t.SetFont (score.GetScoreFont (TextKindFontSlot (kind)));
     // The new text goes into the score at once (its task saved the place), so that the
     // page shows it as it is typed.
     auto task = std::make_unique<CScoreTask>();
@@ -888,7 +888,7 @@ bool NewPageTextAt (CScore& score, const TScorePos& at)
     t.sequenceStart = -1;
     t.enclosure.thickness = 16;
     t.SetText ({});
-    t.SetFont (score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][TextKindFontSlot (3)]);
+    t.SetFont (score.GetScoreFont (TextKindFontSlot (3)));
     auto task = std::make_unique<CScoreTask>();
     auto* previous = score.currentTask;
     if (! task->Begin (&score, "Insert Text") || ! task->SavePageItems() || score.InsertPageItemFirst (t) == nullptr)

@@ -37,8 +37,8 @@ void CGroupNameTask::Exchange()
 
 int GroupNameOfTrack (const CScore& score, int track)
 {
-    for (int i = 0; i < (int) score.groupNames.size(); ++i)
-        if (track >= score.groupNames[(size_t) i].topTrack && track <= score.groupNames[(size_t) i].bottomTrack)
+    for (int i = 0; i < (int) score.GetGroupNames().size(); ++i)
+        if (track >= score.GetGroupNames()[(size_t) i].topTrack && track <= score.GetGroupNames()[(size_t) i].bottomTrack)
             return i;
     return -1;
 }
@@ -78,7 +78,9 @@ bool CreateGroupName (CScore& score, TGroupName group, bool showAbbr)
         return false;
     return Step (score, "Create Group Name", [&]
                  {
-                     score.groupNames.push_back (group);
+                     auto names = score.GetGroupNames();
+                     names.push_back (group);
+                     score.SetGroupNames (std::move (names));
                      score.SetShowGroupAbbr (showAbbr);
                      score.StoreShowGroupNames (true);
                  });
@@ -86,11 +88,11 @@ bool CreateGroupName (CScore& score, TGroupName group, bool showAbbr)
 
 bool EditGroupName (CScore& score, int index, TGroupName group, bool showAbbr)
 {
-    if (index < 0 || index >= (int) score.groupNames.size() || ! Normalise (score, group))
+    if (index < 0 || index >= (int) score.GetGroupNames().size() || ! Normalise (score, group))
         return false;
     return Step (score, "Edit Group Name", [&]
                  {
-                     score.groupNames[(size_t) index] = group;
+                     score.SetGroupName (index, group);
                      score.SetShowGroupAbbr (showAbbr);
                      score.StoreShowGroupNames (true);
                  });
@@ -98,12 +100,14 @@ bool EditGroupName (CScore& score, int index, TGroupName group, bool showAbbr)
 
 bool RemoveGroupName (CScore& score, int index)
 {
-    if (index < 0 || index >= (int) score.groupNames.size())
+    if (index < 0 || index >= (int) score.GetGroupNames().size())
         return false;
     return Step (score, "Remove Group Name", [&]
                  {
-                     score.groupNames.erase (score.groupNames.begin() + index);
-                     if (score.groupNames.empty())
+                     auto names = score.GetGroupNames();
+                     names.erase (names.begin() + index);
+                     score.SetGroupNames (std::move (names));
+                     if (score.GetGroupNames().empty())
                          score.StoreShowGroupNames (false);
                  });
 }

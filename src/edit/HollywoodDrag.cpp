@@ -110,9 +110,9 @@ void CDragHollywood::OnRelease (TGesture& g)
         // The values become the score's and every measure's: the numbers' three for the
         // numbers, the gap of a handle for that handle.
         const auto v = Read();
-        savedLines = score->hollywoodLines;
+        savedLines = score->GetHollywoodLines();
         copied = true;
-        auto& lines = score->hollywoodLines;
+        auto lines = score->GetHollywoodLines();
         if (at.part == 0 || at.part == 1)
             lines.lineWidth = (int16_t) v.width, lines.lineXOffset = (int16_t) v.xOffset,
             lines.lineYOffset = (int16_t) v.yOffset;
@@ -120,6 +120,7 @@ void CDragHollywood::OnRelease (TGesture& g)
             lines.topGap = (int16_t) v.topGap;
         else
             lines.bottomGap = (int16_t) v.bottomGap;
+        score->SetHollywoodLines (lines);
         for (auto& bar : score->bars)
         {
             auto& h = bar.hollywood;
@@ -138,7 +139,11 @@ void CDragHollywood::OnRelease (TGesture& g)
 void CDragHollywood::Exchange()
 {
     if (copied && score != nullptr)
-        std::swap (score->hollywoodLines, savedLines);
+    {
+        const auto shownLines = score->GetHollywoodLines();
+        score->SetHollywoodLines (savedLines);
+        savedLines = shownLines;
+    }
     CDragTask::Exchange();
 }
 } // namespace kantorel

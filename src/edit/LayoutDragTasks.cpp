@@ -414,7 +414,7 @@ void CDragTrackNameTask::OnRelease (TGesture& g)
 
 bool CDragGroupNameTask::BeginGroupName (CScore* s, int gi, int l)
 {
-    if (s == nullptr || gi < 0 || gi >= (int) s->groupNames.size() || s->GetLine (l) == nullptr)
+    if (s == nullptr || gi < 0 || gi >= (int) s->GetGroupNames().size() || s->GetLine (l) == nullptr)
         return false;
     if (! BeginGesture (s, "Drag Group Name", nullptr, false) || ! SaveGroupNames())
         return false;
@@ -426,16 +426,17 @@ bool CDragGroupNameTask::BeginGroupName (CScore* s, int gi, int l)
 
 void CDragGroupNameTask::OnDrag (TGesture& g)
 {
-    if (score == nullptr || group >= (int) score->groupNames.size())
+    if (score == nullptr || group >= (int) score->GetGroupNames().size())
         return;
     const auto d = StepInPageUnits (score, g.step, pending);
     if (d.isOrigin())
         return;
-    auto& name = score->groupNames[(size_t) group];
+    auto name = score->GetGroupNames()[(size_t) group];
     if (line == 0)
         name.nameHOffset += d.x, name.nameVOffset += d.y;
     else
         name.abbrHOffset += d.x, name.abbrVOffset += d.y;
+    score->SetGroupName (group, name);
     SetChanged();
     if (g.pane != nullptr)
         g.pane->repaint();
@@ -452,14 +453,14 @@ int FindGroupNameAt (CScore& score, int pageIndex, juce::Point<int> point, int& 
 {
     lineOut = -1;
     const auto* page = score.GetPage (pageIndex);
-    if (page == nullptr || score.scrollView || score.groupNames.empty())
+    if (page == nullptr || score.scrollView || score.GetGroupNames().empty())
         return -1;
     for (int l = page->topLine; l < page->topLine + page->numLines; ++l)
     {
         auto* system = score.GetLine (l);
         if (system == nullptr || ! system->HasStaffArray())
             continue;
-        for (int i = 0; i < (int) score.groupNames.size(); ++i)
+        for (int i = 0; i < (int) score.GetGroupNames().size(); ++i)
             if (const auto r = system->GetGroupNameRect (i); ! r.isEmpty() && r.contains (point))
             {
                 lineOut = l;

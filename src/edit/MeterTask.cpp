@@ -100,7 +100,7 @@ bool CMeterTask::Start (CScore* document, const juce::String& taskName, int, int
     const auto* bar = document->GetBar (current);
     choice.meter = choice.before = bar != nullptr ? bar->meter : TMeter {};
     choice.pickup = bar != nullptr && bar->GetFlag (CBar::kPickup);
-    choice.hollywood = savedHollywood = document->hollywoodLines;
+    choice.hollywood = savedHollywood = document->GetHollywoodLines();
     choice.trackNames.clear();
     choice.showMeter.clear();
     for (int t = 0; t < document->tracks.Count(); ++t)
@@ -113,14 +113,6 @@ bool CMeterTask::Start (CScore* document, const juce::String& taskName, int, int
     choice.meterFont = savedMeterFont = document->GetScoreFont (CScore::kAltMeterFont);
     return true;
 }
-
-namespace
-{
-TFontDesc& MeterFontOf (CScore& score)
-{
-    return score.fontSets[std::clamp ((int) score.GetFontType(), 0, 2)][CScore::kAltMeterFont];
-}
-} // namespace
 
 void CMeterTask::SwapTrackFlags()
 {
@@ -188,10 +180,10 @@ void CMeterTask::Execute()
     if (! SaveBars (a, z) || ! SaveRange (0, first, score->tracks.Count() - 1, last))
         throw std::bad_alloc();
     const TScrollViewScope pageLayout (*score);
-    savedHollywood = score->hollywoodLines;
-    score->hollywoodLines = choice.hollywood;
-    savedMeterFont = MeterFontOf (*score);
-    MeterFontOf (*score) = choice.meterFont;
+    savedHollywood = score->GetHollywoodLines();
+    score->SetHollywoodLines (choice.hollywood);
+    savedMeterFont = score->GetScoreFont (CScore::kAltMeterFont);
+    score->SetScoreFont (CScore::kAltMeterFont, choice.meterFont);
     // With Hollywood lines the tracks show the meter as the dialog ticked them.
     savedShowMeter.clear();
     if (meter.isHollywood() && choice.showMeter.size() == (size_t) score->tracks.Count())
@@ -210,7 +202,7 @@ void CMeterTask::Execute()
         if (meter.isHollywood())
         {
             // The large meter takes the drawing values the dialog set for the score.
-            const auto& lines = score->hollywoodLines;
+            const auto& lines = score->GetHollywoodLines();
             bar->hollywood.width = lines.lineWidth;
             bar->hollywood.xOffset = lines.lineXOffset;
             bar->hollywood.yOffset = lines.lineYOffset;
@@ -267,8 +259,12 @@ void CMeterTask::Exchange()
 {
     if (score != nullptr)
     {
-        std::swap (score->hollywoodLines, savedHollywood);
-        std::swap (MeterFontOf (*score), savedMeterFont);
+        const auto shownLines = score->GetHollywoodLines();
+        score->SetHollywoodLines (savedHollywood);
+        savedHollywood = shownLines;
+        const auto shownFont = score->GetScoreFont (CScore::kAltMeterFont);
+        score->SetScoreFont (CScore::kAltMeterFont, savedMeterFont);
+        savedMeterFont = shownFont;
     }
     SwapTrackFlags();
     CScoreTask::Exchange();

@@ -55,9 +55,13 @@ void CPartOffsetKeep::MoveBlock (CScore& part, EBlock block, int index, juce::Po
             }
             break;
         case kPartName:
-            part.partTitle.xOffset += d.x;
-            part.partTitle.yOffset += d.y;
+        {
+            auto title = part.GetPartTitle();
+            title.xOffset += d.x;
+            title.yOffset += d.y;
+            part.SetPartTitle (title);
             break;
+        }
     }
 }
 
@@ -225,7 +229,7 @@ bool CDragInstrumentNameTask::BeginBlockDrag (CScore* s)
 {
     if (s == nullptr || ! BeginGesture (s, "Drag Header Item", nullptr, false))
         return false;
-    saved = s->partTitle;
+    saved = s->GetPartTitle();
     AddKindUpdate (7, s->current.page);
     return true;
 }
@@ -237,8 +241,10 @@ void CDragInstrumentNameTask::OnDrag (TGesture& g)
     const auto d = StepInPageUnits (score, g.step, pending);
     if (d.isOrigin())
         return;
-    score->partTitle.xOffset += d.x;
-    score->partTitle.yOffset += d.y;
+    auto title = score->GetPartTitle();
+    title.xOffset += d.x;
+    title.yOffset += d.y;
+    score->SetPartTitle (title);
     moved += d;
     SetChanged();
     SetRepaintPage();
@@ -255,7 +261,11 @@ void CDragInstrumentNameTask::OnRelease (TGesture&)
 void CDragInstrumentNameTask::Exchange()
 {
     if (ok && score != nullptr)
-        std::swap (score->partTitle, saved);
+    {
+        const auto shown = score->GetPartTitle();
+        score->SetPartTitle (saved);
+        saved = shown;
+    }
     CDragTask::Exchange();
 }
 } // namespace kantorel

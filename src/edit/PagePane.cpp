@@ -580,7 +580,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         hitKind = kHitGroupName;
         edit.pressPos.hitIndex = probe.hitIndex;
         edit.pressPos.line = groupLine;
-        edit.pressPos.track = std::clamp (s->groupNames[(size_t) probe.hitIndex].topTrack, 0, s->tracks.Count() - 1);
+        edit.pressPos.track = std::clamp (s->GetGroupNames()[(size_t) probe.hitIndex].topTrack, 0, s->tracks.Count() - 1);
     }
     // A large meter lies over the staff's measure parts; notes and other items under it
     // stay theirs.

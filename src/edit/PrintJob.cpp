@@ -64,7 +64,7 @@ TPrintSettings DefaultPrintSettings (const CScore& score)
     TPrintSettings s;
     s.firstPage = 1;
     s.lastPage = std::max (1, score.GetPageCount());
-    s.landscape = score.paper.landScape;
+    s.landscape = score.GetPaper().landScape;
     platform::GetPrinterPaperSize (s.paperWidth, s.paperHeight);
     const auto destinations = platform::GetPrintDestinations();
     if (! destinations.isEmpty())

@@ -153,10 +153,10 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
         task->Rollback();
         score.currentTask = previous;
         if (! failed)
-            score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][slot] = font;
+            score.SetScoreFont (slot, font);
         return false;
     }
-    score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][slot] = font;
+    score.SetScoreFont (slot, font);
     task->SetRepaintAll();
     task->SetChanged();
     task->Refresh();

@@ -167,7 +167,7 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
     try
     {
         savedScrollLine = std::make_unique<CLine> (score->scrollLine);
-        savedEngraver = std::make_unique<EngraverSettings> (score->engraver);
+        savedEngraver = std::make_unique<EngraverSettings> (score->GetEngraver());
         savedBytes += BytesOf (*savedScrollLine) + (int64_t) sizeof (EngraverSettings);
     }
     catch (const std::bad_alloc&)
@@ -337,9 +337,9 @@ bool CScoreTask::SaveGroupNames()
 {
     if (savedGroupNames != nullptr)
         return true;
-    savedGroupNames = std::make_unique<std::vector<TGroupName>> (score->groupNames);
-    savedBytes += (int64_t) (score->groupNames.size() * sizeof (TGroupName));
-    if (! score->groupNames.empty())
+    savedGroupNames = std::make_unique<std::vector<TGroupName>> (score->GetGroupNames());
+    savedBytes += (int64_t) (score->GetGroupNames().size() * sizeof (TGroupName));
+    if (! score->GetGroupNames().empty())
         repaintWholeView = true;
     return true;
 }
@@ -555,8 +555,7 @@ void CScoreTask::Exchange()
     fontType = shownFontType;
     scrollZoom = shownScrollZoom;
     pageZoom = shownPageZoom;
-    for (int i = 0; i < 4; ++i)
-        std::swap (countsAtBegin[(size_t) i], score->counts[i]);
+    score->ExchangeCounts (countsAtBegin);
     if (savedPages != nullptr)
         std::swap (score->pages, *savedPages);
     if (savedLines != nullptr)
@@ -580,7 +579,7 @@ void CScoreTask::Exchange()
     const bool renumber = measuresChanged || savedBars != nullptr || savedTracks != nullptr || savedLines != nullptr
                           || savedPages != nullptr;
     if (savedGroupNames != nullptr)
-        std::swap (score->groupNames, *savedGroupNames);
+        score->ExchangeGroupNames (*savedGroupNames);
     if (savedPageItems != nullptr)
         std::swap (score->pageItems, *savedPageItems);
     if (savedHitPoints != nullptr)
@@ -595,7 +594,11 @@ void CScoreTask::Exchange()
     if (savedPos != nullptr)
         std::swap (score->current, *savedPos);
     if (savedEngraver != nullptr)
-        std::swap (score->engraver, *savedEngraver);
+    {
+        const auto shown = score->GetEngraver();
+        score->SetEngraver (*savedEngraver);
+        *savedEngraver = shown;
+    }
     score->GetCurrent();
     // The current item and staff pointed into what was exchanged.
     score->current.item = nullptr;

@@ -62,9 +62,8 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
     auto& mark = choice.Mark();
     ConstructItemByType (CTempo::kType, reinterpret_cast<CScoreItem*> (choice.bytes.data()), (int) choice.bytes.size());
     const int unit = std::clamp ((int) measure.tempoNoteHead, 0, 7);
-    const auto& fonts = document->fontSets[std::clamp ((int) document->GetFontType(), 0, 2)];
-    mark.InitTempo (measure.tempo != 0 ? measure.tempo : 12000, unit, measure.tempoNoteDot != 0, fonts[CScore::kTempoFont],
-                    fonts[CScore::kMetronomeFont]);
+    mark.InitTempo (measure.tempo != 0 ? measure.tempo : 12000, unit, measure.tempoNoteDot != 0,
+                    document->GetScoreFont (CScore::kTempoFont), document->GetScoreFont (CScore::kMetronomeFont));
     slot = std::max (0, cur.slot);
     mark.InitItem (0, clock, clock > 0 ? slot : 0);
     mark.vOffset = 50;

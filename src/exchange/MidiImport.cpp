@@ -288,7 +288,7 @@ int CMidiConverter::InsertTempo (const TMIDIEvent& e)
     if (r == nullptr)
         return kMidiFailed;
     auto& mark = *static_cast<CTempo*> (r);
-    const auto font = score.fontSets[juce::jlimit (0, 2, (int) score.GetFontType())][CScore::kTempoFont];
+    const auto font = score.GetScoreFont (CScore::kTempoFont);
     mark.InitTempo (displayed, unit, false, font, font);
     mark.InitItem (0, clockInBar, Slot (e.measure, clockInBar));
     mark.displayedValue = (uint16_t) displayed;
@@ -726,7 +726,7 @@ int CMidiConverter::ImportText (const TMIDIEvent& e, int t)
         return kMidiFailed;
     auto& item = *static_cast<CText*> (r);
     item.SetText (text);
-    item.SetFont (score.fontSets[juce::jlimit (0, 2, (int) score.GetFontType())][CScore::kPageFont]);
+    item.SetFont (score.GetScoreFont (CScore::kPageFont));
     item.hOffset = 0;
     item.vOffset = -600;
     return cell->AddItem (item) != nullptr ? kMidiOk : kMidiFailed;
@@ -1270,7 +1270,7 @@ int ImportMidiBytes (CScore& score, const void* data, size_t size, const juce::S
         TMidiImport state;
         const int result = ConvertMidiFile (state, reader, docName, true);
         if (result == kMidiOk)
-            score.printName = docName;
+            score.SetPrintName (docName);
         return result;
     }
     catch (const std::bad_alloc&)
@@ -1295,7 +1295,7 @@ int ImportMidiFile (CScore& score, const juce::File& file)
         const int result = ConvertMidiFile (state, reader, name, true);
         if (result == kMidiOk)
         {
-            score.printName = name;
+            score.SetPrintName (name);
             if (score.titleBlocks[0].GetLine (0).isEmpty())
                 score.titleBlocks[0].SetLine (0, name);
         }

@@ -287,8 +287,7 @@ CTempo* CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUni
     const int value = (int) juce::jlimit<int64_t> (1, 60000, (int64_t) tempo * 100);
     // The figure's number draws in the metronome font: the element's own font where the
     // mark came from a metronome element, else the score's.
-    const auto& fonts = score->fontSets[juce::jlimit (0, 2, (int) score->GetFontType())];
-    mark.InitTempo (value, beatUnit, dotted, font, metronome ? font : fonts[CScore::kMetronomeFont]);
+    mark.InitTempo (value, beatUnit, dotted, font, metronome ? font : score->GetScoreFont (CScore::kMetronomeFont));
     mark.InitItem (0, juce::jlimit (0, 32767, clock), SlotOf (bar, clock));
     mark.hOffset = Clamp16 ((int64_t) x * 10);
     mark.vOffset = Clamp16 (above ? -16 * font.size - y * 10 - 200 : 16 * font.size + 200 + y * 10);
@@ -330,7 +329,7 @@ int CMusicXmlReader::QuarterRateBefore (int bar, int clock)
 
 void CMusicXmlReader::ReadMetronome (const XmlNode& e, const TDirectionContext& c)
 {
-    TFontDesc font = score->fontSets[juce::jlimit (0, 2, (int) score->GetFontType())][CScore::kMetronomeFont];
+    TFontDesc font = score->GetScoreFont (CScore::kMetronomeFont);
     ReadFont (e, font);
     static const char* const kUnits[] = { "whole", "half", "quarter", "eighth", "16th", "32nd", "64th" };
     // One beat unit and "per-minute", or two beat units: a metric modulation, the first
@@ -797,7 +796,7 @@ void CMusicXmlReader::ReadRehearsal (const XmlNode& e, TDirectionContext& c)
     t.SetText (text);
     // The file's family and style, at the score's size for rehearsal marks: every mark
     // of the score stands at one height, clear of the staff.
-    TFontDesc font = score->fontSets[juce::jlimit (0, 2, (int) score->GetFontType())][CScore::kRehearsalFont];
+    TFontDesc font = score->GetScoreFont (CScore::kRehearsalFont);
     const auto size = font.size;
     ReadFont (e, font);
     font.size = size;

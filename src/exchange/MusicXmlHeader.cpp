@@ -276,12 +276,14 @@ int CMusicXmlReader::ReadPartList (const XmlNode& e)
     auto& s = *score;
     if (! s.InitNew ((int) parts.size(), 1, false))
         return kImportFailed;
-    s.paper.width = pageWidth;
-    s.paper.height = pageHeight;
-    s.paper.leftMargin = leftMargin;
-    s.paper.rightMargin = rightMargin;
-    s.paper.topMargin = topMargin;
-    s.paper.bottomMargin = bottomMargin;
+    auto paper = s.GetPaper();
+    paper.width = pageWidth;
+    paper.height = pageHeight;
+    paper.leftMargin = leftMargin;
+    paper.rightMargin = rightMargin;
+    paper.topMargin = topMargin;
+    paper.bottomMargin = bottomMargin;
+    s.SetPaper (paper);
     const float size = tenths != 0 ? millimeters * 3.1f / (float) tenths / 25.4f * 1200.0f : 24.0f;
     const int staffSize = std::isfinite (size) && size > 0.0f && size < 256.0f ? (int) size : 0;
     for (int i = 0; i < (int) parts.size() && i < s.tracks.Count(); ++i)

@@ -262,7 +262,7 @@ int ImportRoot (CScore& score, const XmlNode& root, const juce::String& docName)
 {
     auto reader = std::make_unique<CMusicXmlReader>();
     const int result = reader->Convert (score, root, docName);
-    score.printName = docName;
+    score.SetPrintName (docName);
     return result;
 }
 
@@ -1000,7 +1000,7 @@ bool CMusicXmlReader::Complete()
                 // first ones).
                 if (gathered)
                     for (int i = 1; i < s.lines.Count(); ++i)
-                        s.lines[i].SetDistance (s.engraver.systemSpace);
+                        s.lines[i].SetDistance (s.GetEngraver().systemSpace);
                 break;
             case TScoreUpdate::kPages:
                 // The measures have their widths in their systems now: grace notes and

@@ -84,10 +84,9 @@ int CMusicXmlReader::ReadPart (const XmlNode& e)
     if (Cancelled ("Reading Part " + juce::String (index + 1), (double) index / (double) parts.size()))
         return kImportCancelled;
     part->ClearPending();
-    const auto& fonts = score->fontSets[juce::jlimit (0, 2, (int) score->GetFontType())];
-    wordFont = fonts[CScore::kMeasureFont];
-    lyricFont = fonts[CScore::kLyricFont];
-    tempoFont = fonts[CScore::kTempoFont];
+    wordFont = score->GetScoreFont (CScore::kMeasureFont);
+    lyricFont = score->GetScoreFont (CScore::kLyricFont);
+    tempoFont = score->GetScoreFont (CScore::kTempoFont);
     for (const auto& c : Children (e))
         if (Is (c, "measure"))
             ReadMeasure (c);

@@ -201,8 +201,8 @@ bool CMusicXmlWriter::WriteScore (CScore& s, const XmlSink& sink)
 {
     score = &s;
     const int fontType = juce::jlimit (0, 2, (int) s.GetFontType());
-    wordFont = s.fontSets[fontType][CScore::kMeasureFont];
-    lyricFont = s.fontSets[fontType][CScore::kLyricFont];
+    wordFont = s.GetFontOfSet (fontType, CScore::kMeasureFont);
+    lyricFont = s.GetFontOfSet (fontType, CScore::kLyricFont);
     musicFont = FontTable().musicFont;
     tenths = 40;
     millimeters = 6.35f;
@@ -261,21 +261,21 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
     TextChild (scaling, "millimeters", "6.35");
     TextChild (scaling, "tenths", juce::String (tenths));
     auto& page = *defaults.createNewChildElement ("page-layout");
-    int height = s.paper.height, width = s.paper.width;
+    int height = s.GetPaper().height, width = s.GetPaper().width;
     if (s.scrollView)
     {
         height = s.scrollLine.GetHeight (false) + 2400;
         width = s.GetScrollWidth();
     }
-    else if (s.paper.landScape)
+    else if (s.GetPaper().landScape)
         std::swap (height, width);
     TextChild (page, "page-height", FormatTenths (height, true));
     TextChild (page, "page-width", FormatTenths (width, true));
     auto& margins = *page.createNewChildElement ("page-margins");
-    TextChild (margins, "left-margin", FormatTenths (s.paper.leftMargin, true));
-    TextChild (margins, "right-margin", FormatTenths (s.paper.rightMargin, true));
-    TextChild (margins, "top-margin", FormatTenths (s.paper.topMargin, true));
-    TextChild (margins, "bottom-margin", FormatTenths (s.paper.bottomMargin, true));
+    TextChild (margins, "left-margin", FormatTenths (s.GetPaper().leftMargin, true));
+    TextChild (margins, "right-margin", FormatTenths (s.GetPaper().rightMargin, true));
+    TextChild (margins, "top-margin", FormatTenths (s.GetPaper().topMargin, true));
+    TextChild (margins, "bottom-margin", FormatTenths (s.GetPaper().bottomMargin, true));
     WriteAppearance (defaults);
     FontAttributes (*defaults.createNewChildElement ("music-font"), musicFont);
     FontAttributes (*defaults.createNewChildElement ("word-font"), wordFont);
@@ -284,7 +284,7 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
 
 void CMusicXmlWriter::WriteAppearance (XmlOut& defaults)
 {
-    const auto& e = score->engraver;
+    const auto& e = score->GetEngraver();
     auto& appearance = *defaults.createNewChildElement ("appearance");
     const struct
     {

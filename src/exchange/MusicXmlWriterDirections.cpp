@@ -320,7 +320,7 @@ void CMusicXmlWriter::WriteHarmony (XmlNode& measure, const CGuitarFrame& frame)
         auto& bass = *h.createNewChildElement ("bass");
         StepAlter (bass, "bass-step", "bass-alter", kRootNames[column][frame.bass % 12]);
     }
-    const auto& options = score->chords;
+    const auto& options = score->GetChordOptions();
     bool parentheses = false;
     const char* degrees[2] = {row.degree1, row.degree2};
     for (int col = 0; col < 2; ++col)

@@ -766,18 +766,20 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->fullScore = &full;
         doc->StoreFontType (full.GetFontType());
         full.CopyFontSets (*doc);
-        doc->storedFonts = full.storedFonts;
-        doc->paper.width = part.width;
-        doc->paper.height = part.height;
-        doc->paper.topMargin = part.topMargin;
-        doc->paper.bottomMargin = part.bottomMargin;
-        doc->paper.leftMargin = part.leftMargin;
-        doc->paper.rightMargin = part.rightMargin;
-        doc->paper.marginType = part.marginType;
-        doc->paper.landScape = part.landScape;
+        doc->SetStoredFonts (full.GetStoredFonts());
+        auto paper = doc->GetPaper();
+        paper.width = part.width;
+        paper.height = part.height;
+        paper.topMargin = part.topMargin;
+        paper.bottomMargin = part.bottomMargin;
+        paper.leftMargin = part.leftMargin;
+        paper.rightMargin = part.rightMargin;
+        paper.marginType = part.marginType;
+        paper.landScape = part.landScape;
+        doc->SetPaper (paper);
         doc->StorePrintPct ((int16_t) (part.scoreSize != 0 ? juce::jlimit (10, 400, (int) part.scoreSize) : 100));
-        doc->noteSpacing = part.noteSpacing;
-        doc->engraver = part.engraver; // the part is laid out with its own settings
+        doc->SetNoteSpacingTable (part.noteSpacing);
+        doc->SetEngraver (part.engraver); // the part is laid out with its own settings
         // Systems and pages are broken by the part's own counts.
         doc->SetBarsPerSystem (part.barsPerSystem);
         doc->SetBarsEvenly (part.barsEvenly);
@@ -806,17 +808,18 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 block.xOffset += part.titleItems[b].x;
                 block.yOffset += part.titleItems[b].y;
             }
-            auto& header = doc->headerItems[b];
-            header = full.headerItems[b];
+            auto header = full.GetHeaderItem (b);
             header.xOffset += part.headerItems[b].x;
             header.yOffset += part.headerItems[b].y;
+            doc->SetHeaderItem (b, header);
         }
         // The part's name at the top of its first page, where the part's own offsets put it;
         // a part of one track shows its name through that track's label instead.
-        doc->partTitle = full.partTitle;
-        doc->partTitle.SetText (rows.size() > 1 ? part.name : juce::String());
-        doc->partTitle.xOffset += part.instrumentItems[0].x;
-        doc->partTitle.yOffset += part.instrumentItems[0].y;
+        auto title = full.GetPartTitle();
+        title.SetText (rows.size() > 1 ? part.name : juce::String());
+        title.xOffset += part.instrumentItems[0].x;
+        title.yOffset += part.instrumentItems[0].y;
+        doc->SetPartTitle (title);
 
         // Tracks: copies of their sources, named as the part names its instruments, else
         // from the part's name.
@@ -957,7 +960,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         AlignMarks (*doc);
         if (const auto check = doc->CheckStructure(); check.failed())
             return false;
-        doc->printName = full.printName + " - " + part.name;
+        doc->SetPrintName (full.GetPrintName() + " - " + part.name);
     }
     catch (const std::bad_alloc&)
     {

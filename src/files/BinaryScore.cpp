@@ -78,15 +78,19 @@ void ReadPageSize (CScore& score, CChunkReader& reader, int fileVersion)
     const auto clampUnits = [] (int64_t v) { return (int32_t) std::clamp<int64_t> (v, 0, INT32_MAX); };
     if (h < w)
     {
-        score.paper.width = clampUnits (h);
-        score.paper.height = clampUnits (w);
-        score.paper.landScape = true;
+        auto paper = score.GetPaper();
+        paper.width = clampUnits (h);
+        paper.height = clampUnits (w);
+        paper.landScape = true;
+        score.SetPaper (paper);
     }
     else
     {
-        score.paper.width = clampUnits (w);
-        score.paper.height = clampUnits (h);
-        score.paper.landScape = false;
+        auto paper = score.GetPaper();
+        paper.width = clampUnits (w);
+        paper.height = clampUnits (h);
+        paper.landScape = false;
+        score.SetPaper (paper);
     }
 }
 
@@ -139,7 +143,9 @@ void ReadOptionalChunk (CScore& score, CChunkReader& reader, const TChunkTag& ta
     {
         if (reader.ExpectChunk ("FNTS") > 0)
         {
-            ReadFontStorageChunk (score.storedFonts, reader);
+            auto table = score.GetStoredFonts();
+            ReadFontStorageChunk (table, reader);
+            score.SetStoredFonts (std::move (table));
             reader.EndChunk();
         }
         return;
@@ -148,7 +154,9 @@ void ReadOptionalChunk (CScore& score, CChunkReader& reader, const TChunkTag& ta
     {
         if (reader.ExpectChunk ("ALOT") > 0)
         {
-            ReadNoteSpacingChunk (score.noteSpacing, reader);
+            auto table = score.GetNoteSpacingTable();
+            ReadNoteSpacingChunk (table, reader);
+            score.SetNoteSpacingTable (table);
             reader.EndChunk();
         }
         return;
@@ -200,7 +208,7 @@ void ReadOptionalChunks (CScore& score, CChunkReader& reader, TOptionalChunks& f
 // family when the table lacks it); before 5.0 the size is scaled to the present points.
 void ConvertStoredFont (CScore& score, TFontDesc& font, bool scale)
 {
-    ResolveStoredFont (score.storedFonts, font);
+    score.ResolveStoredFont (font);
     if (GetFontFamilyName (font.family).isEmpty())
         font.family = (int16_t) FontTable().defaultFontFamily;
     if (scale)
@@ -217,18 +225,23 @@ void ConvertScoreFonts (CScore& score, int fileVersion, bool titles)
     for (int i = 0; i < CScore::kFontsPerSet; ++i)
         if ((LegacyRead().headerFonts & (1u << i)) != 0)
         {
-            auto& font = score.fontSets[0][i];
+            auto font = score.GetFontOfSet (0, i);
             ConvertStoredFont (score, font, scale);
             if (scale && i == kGuitarFont)
                 font.size = (int16_t) (font.size + 2);
+            score.SetFontOfSet (0, i, font);
         }
     if (! titles)
         return;
     for (auto& block : score.titleBlocks)
         for (auto& font : block.fonts)
             ConvertStoredFont (score, font, scale);
-    for (auto& item : score.headerItems)
+    for (int h = 0; h < 4; ++h)
+    {
+        auto item = score.GetHeaderItem (h);
         ConvertStoredFont (score, item.font, scale);
+        score.SetHeaderItem (h, item);
+    }
 }
 } // namespace
 
@@ -252,15 +265,15 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
     state.pre40 = state.fileVersion < 1024;
     reader.SetFileVersion (state.fileVersion);
     reader.ReadByte(); // a flag without a place in the current score
-    score.showMargins = reader.ReadByte() != 0;
+    score.SetShowMargins (reader.ReadByte() != 0);
     score.SetLeftEdge (reader.ReadByte() == 0);
     score.SetTransposed (reader.ReadByte() != 0);
     score.SetPlayRepeats (reader.ReadUByte());
     score.SetPlayStyle (reader.ReadUByte());
     score.SetSeparations (reader.ReadByte() != 0);
     score.SetFilledRests (reader.ReadByte() != 0);
-    score.showRulers = reader.ReadByte() != 0;
-    score.showVoiceColors = reader.ReadByte() != 0;
+    score.SetShowRulers (reader.ReadByte() != 0);
+    score.SetShowVoiceColors (reader.ReadByte() != 0);
     score.SetDoubleBarAtEnd (reader.ReadByte() == 0);
     score.SetMultiRestPct (reader.ReadUByte());
     score.SetCapoPos (reader.ReadUByte());
@@ -277,10 +290,11 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
         reader.ReadShort(); // the counts: the arrays carry their own
     reader.Skip (4 * 4);
     ReadPageSize (score, reader, state.fileVersion);
-    auto* fonts = score.fontSets[0];
     const auto readFont = [&] (int i)
     {
-        reader.ReadFont (fonts[i]);
+        auto font = score.GetFontOfSet (0, i);
+        reader.ReadFont (font);
+        score.SetFontOfSet (0, i, font);
         state.headerFonts |= 1u << i;
     };
     for (int i = 0; i < 4; ++i)
@@ -291,7 +305,7 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
         score.SetMultiRestPct (90);
     if (state.fileVersion >= 1024)
     {
-        auto& tc = score.timeCode;
+        auto tc = score.GetTimeCode();
         tc.pos = reader.ReadUByte();
         tc.atEnd = reader.ReadUByte();
         tc.type = reader.ReadUByte();
@@ -305,12 +319,15 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
         tc.frames = reader.ReadLong();
         readFont (10);
         tc.type = (uint8_t) (tc.type + 1);
+        score.SetTimeCode (tc);
     }
-    score.timeCode.centerText = 1;
+    auto timeCode = score.GetTimeCode();
+    timeCode.centerText = 1;
+    score.SetTimeCode (timeCode);
     if (state.fileVersion >= 1040)
     {
         readFont (6);
-        auto& h = score.hollywoodLines;
+        auto h = score.GetHollywoodLines();
         h.lineWidth = reader.ReadShort();
         h.lineXOffset = reader.ReadShort();
         h.lineYOffset = reader.ReadShort();
@@ -355,7 +372,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     ConvertLegacyDistances (score);
 
     for (auto& track : score.tracks)
-        track.uniqueId = score.nextTrackId++;
+        track.uniqueId = score.TakeTrackId();
     // The tracks' routing units, which the plug-in set-up gives its instruments to (not
     // in a batch run).
     if (! Files().batchMode && Exchange().createAudioRouting)
@@ -500,7 +517,7 @@ namespace
 // the default family (as the score file's reader reads an unknown name).
 void ResolveLegacyFont (CScore& score, TFontDesc& font, bool scale)
 {
-    ResolveStoredFont (score.storedFonts, font);
+    score.ResolveStoredFont (font);
     if (GetFontFamilyName (font.family).isEmpty())
         font.family = (int16_t) FontTable().defaultFontFamily;
     if (scale)
@@ -526,7 +543,7 @@ void ConvertItemFonts (CScore& score, CBarItem& item, int fileVersion)
         case ItemType::kTempo:
         {
             auto& tempo = static_cast<CTempo&> (item);
-            FixUpTempoFonts (tempo, score.storedFonts, fileVersion);
+            FixUpTempoFonts (tempo, [&score] (TFontDesc& f) { return score.ResolveStoredFont (f); }, fileVersion);
             for (auto* f : { &tempo.font, &tempo.metroFont })
                 if (GetFontFamilyName (f->family).isEmpty())
                     f->family = (int16_t) FontTable().defaultFontFamily;

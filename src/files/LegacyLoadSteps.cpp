@@ -153,7 +153,7 @@ void AttachLegacyLyrics (CScore& score, const std::vector<CLyricLine>& lines)
             if (style >= 0 && style < (int) line->fonts.size())
             {
                 converted.font = line->fonts[(size_t) style].font;
-                ResolveStoredFont (score.storedFonts, converted.font);
+                score.ResolveStoredFont (converted.font);
                 if (GetFontFamilyName (converted.font.family).isEmpty())
                     converted.font.family = (int16_t) FontTable().defaultFontFamily;
             }
@@ -439,7 +439,7 @@ void MergeTwoStaffTracks (CScore& score)
     }
     if (count >= 1 && ! lastMerges)
         NormaliseTrack (*score.tracks.GetAt (score.tracks.Count() - 1));
-    score.counts[0] = score.tracks.Count();
+    score.RecountTracks();
 }
 
 // ---- "ENGR"
@@ -448,7 +448,7 @@ void ReadLegacyEngraver (CScore& score, CChunkReader& reader, int fileVersion)
 {
     if (reader.ExpectChunk ("ENGR") <= 0)
         return;
-    auto& e = score.engraver;
+    auto e = score.GetEngraver();
     const auto oc = [&reader] { return ClampShort (reader.ReadScaledShort()); };
     e.barsPerLine = reader.ReadShort();
     e.linesPerPage = reader.ReadShort();
@@ -488,6 +488,7 @@ void ReadLegacyEngraver (CScore& score, CChunkReader& reader, int fileVersion)
         e.tupletThickness = 12;
     if (fileVersion < 1024)
         e.endOfBarSpace = 100;
+    score.SetEngraver (e);
 }
 
 // ---- "FMAP"
@@ -502,7 +503,7 @@ void BuildFontMapFromLegacy (CScore& score, const TLegacyFontMap& map)
         TFontDesc font;
         font.family = e.value1;
         font.size = e.value2;
-        ResolveStoredFont (score.storedFonts, font);
+        score.ResolveStoredFont (font);
         if (GetFontFamilyName (font.family).isEmpty())
             font.family = (int16_t) FontTable().defaultFontFamily;
         TFontMapEntry entry;
@@ -512,7 +513,7 @@ void BuildFontMapFromLegacy (CScore& score, const TLegacyFontMap& map)
         entry.fontChar = e.byte2;
         entry.xOffset = e.xOffset;
         entry.yOffset = e.yOffset;
-        score.fontMap.push_back (entry);
+        score.AddFontMapEntry (entry);
     }
 }
 

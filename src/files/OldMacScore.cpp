@@ -139,7 +139,7 @@ void ReadMacHeader (CScore& score, TMacBytes& in, int counts[4])
     for (int i = 0; i < 4; ++i)
         counts[i] = in.W();
     const uint8_t flags = (uint8_t) in.B();
-    score.showMargins = (flags & 0x40) != 0;
+    score.SetShowMargins ((flags & 0x40) != 0);
     score.SetTransposed ((flags & 0x20) != 0);
     score.SetPlayRepeats ((uint8_t) ((flags & 0x10) != 0 ? 1 : 0));
     score.SetPlayStyle (0);
@@ -150,13 +150,14 @@ void ReadMacHeader (CScore& score, TMacBytes& in, int counts[4])
     score.SetViewType ((int16_t) in.W());
     score.SetLeftEdge ((in.B() & 0x40) == 0);
     in.Skip (1 + 5 * 2 + 3 * 8);
-    auto* fonts = score.fontSets[0];
     for (const int f : { CScore::kBarNumFont, CScore::kTrackNumFont, CScore::kTrackAbbrFont })
     {
-        fonts[f].family = (int16_t) in.W();
-        fonts[f].size = (int16_t) in.W();
-        fonts[f].style = (uint8_t) in.B();
-        fonts[f].unused = 0;
+        auto font = score.GetFontOfSet (0, f);
+        font.family = (int16_t) in.W();
+        font.size = (int16_t) in.W();
+        font.style = (uint8_t) in.B();
+        font.unused = 0;
+        score.SetFontOfSet (0, f, font);
         in.Skip (1);
         LegacyRead().headerFonts |= 1u << f;
     }
@@ -753,19 +754,25 @@ bool ReadMacFontTable (TMacBytes body, FontStorageTable& table)
 void ResolveMacStoredFonts (CScore& score)
 {
     for (const int f : { CScore::kBarNumFont, CScore::kTrackNumFont, CScore::kTrackAbbrFont })
-        ResolveStoredFont (score.storedFonts, score.fontSets[0][f]);
+    {
+        auto font = score.GetFontOfSet (0, f);
+        score.ResolveStoredFont (font);
+        score.SetFontOfSet (0, f, font);
+    }
     // The first lyric line's first font, which the lyric reader made the score's lyric font.
-    ResolveStoredFont (score.storedFonts, score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][CScore::kLyricFont]);
+    auto lyricFont = score.GetScoreFont (CScore::kLyricFont);
+    score.ResolveStoredFont (lyricFont);
+    score.SetScoreFont (CScore::kLyricFont, lyricFont);
     for (auto& bar : score.bars)
         bar.Items().ForEachLive ([&score] (CBarItem& item)
                                  {
                                      if (item.type == ItemType::kTextJumper)
                                      {
-                                         ResolveStoredFont (score.storedFonts, reinterpret_cast<CTextJumper&> (item).font);
-                                         ResolveStoredFont (score.storedFonts, reinterpret_cast<CTextJumper&> (item).charFont);
+                                         score.ResolveStoredFont (reinterpret_cast<CTextJumper&> (item).font);
+                                         score.ResolveStoredFont (reinterpret_cast<CTextJumper&> (item).charFont);
                                      }
                                      else if (item.type == ItemType::kEnding)
-                                         ResolveStoredFont (score.storedFonts, reinterpret_cast<CEnding&> (item).font);
+                                         score.ResolveStoredFont (reinterpret_cast<CEnding&> (item).font);
                                  });
 }
 } // namespace
@@ -998,10 +1005,11 @@ bool ReadMacLyricLines (CScore& score, TMacBytes& body, std::vector<CLyricLine>&
         }
         if (lines.empty() && ! line.fonts.empty())
         {
-            auto& font = score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][CScore::kLyricFont];
+            auto font = score.GetScoreFont (CScore::kLyricFont);
             font.family = line.fonts[0].font.family;
             font.size = line.fonts[0].font.size;
             font.style = line.fonts[0].font.style;
+            score.SetScoreFont (CScore::kLyricFont, font);
         }
         lines.push_back (std::move (line));
         body.Skip ((size_t) size);
@@ -1034,18 +1042,18 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
         || (int64_t) bars * 2 * kChunkHeader + (int64_t) systems * 2 * kChunkHeader > (int64_t) stream.Left())
         throw TMacDamaged {};
     const auto keep = std::make_tuple (score.GetVersion(), score.GetMinVersion(), score.GetRelease(), score.GetPageZoom(), score.GetViewType(),
-                                       score.showMargins, score.GetTransposed(), score.GetPlayRepeats(), score.GetLeftEdge());
-    TFontDesc headerFonts[3] = { score.fontSets[0][CScore::kBarNumFont], score.fontSets[0][CScore::kTrackNumFont],
-                                 score.fontSets[0][CScore::kTrackAbbrFont] };
+                                       score.GetShowMargins(), score.GetTransposed(), score.GetPlayRepeats(), score.GetLeftEdge());
+    TFontDesc headerFonts[3] = { score.GetFontOfSet (0, CScore::kBarNumFont), score.GetFontOfSet (0, CScore::kTrackNumFont),
+                                 score.GetFontOfSet (0, CScore::kTrackAbbrFont) };
     if (! score.InitNew (tracks, bars, false))
         ThrowLegacyError (kErrorMemory);
     const auto [version, minVersion, release, zoom, view, margins, transposed, repeats, leftEdge] = keep;
     score.SetVersion (version), score.SetMinVersion (minVersion), score.SetRelease (release);
-    score.SetPageZoom (zoom), score.SetViewType (view), score.showMargins = margins;
+    score.SetPageZoom (zoom), score.SetViewType (view), score.SetShowMargins (margins);
     score.SetTransposed (transposed), score.SetPlayRepeats (repeats), score.SetLeftEdge (leftEdge);
-    score.fontSets[0][CScore::kBarNumFont] = headerFonts[0];
-    score.fontSets[0][CScore::kTrackNumFont] = headerFonts[1];
-    score.fontSets[0][CScore::kTrackAbbrFont] = headerFonts[2];
+    score.SetFontOfSet (0, CScore::kBarNumFont, headerFonts[0]);
+    score.SetFontOfSet (0, CScore::kTrackNumFont, headerFonts[1]);
+    score.SetFontOfSet (0, CScore::kTrackAbbrFont, headerFonts[2]);
     score.StorePrintPct (100);
     if (score.tracks.Count() != tracks || score.bars.Count() != bars)
         throw TMacDamaged {};
@@ -1121,7 +1129,11 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
         if (devicesChunk)
             ReadMacDevices (body, devices);
         else if (fontsChunk)
-            ReadMacFontTable (body, score.storedFonts);
+        {
+            auto table = score.GetStoredFonts();
+            ReadMacFontTable (body, table);
+            score.SetStoredFonts (std::move (table));
+        }
     }
     ResolveMacStoredFonts (score);
 
@@ -1134,8 +1146,9 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     ConvertLegacyDistances (score);
     for (const int f : { CScore::kGuitarFont, CScore::kMultiRestFont, CScore::kAltMeterFont, CScore::kLyricFont, CScore::kTimeCodeFont })
     {
-        auto& font = score.fontSets[0][f];
+        auto font = score.GetFontOfSet (0, f);
         font.size = (int16_t) (font.size * 14 / 10);
+        score.SetFontOfSet (0, f, font);
     }
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, state.fileVersion);
@@ -1144,15 +1157,19 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     // own fonts are converted, so no font is resolved twice.
     AttachLegacyLyrics (score, lyricLines);
     ResolveUnknownFontFamilies (score);
-    for (auto& set : score.fontSets)
-        for (auto& font : set)
-            if (GetFontFamilyName (font.family).isEmpty())
+    for (int set = 0; set < 3; ++set)
+        for (int f = 0; f < CScore::kFontsPerSet; ++f)
+            if (GetFontFamilyName (score.GetFontOfSet (set, f).family).isEmpty())
+            {
+                auto font = score.GetFontOfSet (set, f);
                 font.family = (int16_t) FontTable().defaultFontFamily;
+                score.SetFontOfSet (set, f, font);
+            }
     score.UpdateBarStates();
     score.RelinkLayout();
     score.BreakPages (false);
     for (auto& track : score.tracks)
-        track.uniqueId = score.nextTrackId++;
+        track.uniqueId = score.TakeTrackId();
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (score);
     RepairLegacyScore (score, state.fileVersion);

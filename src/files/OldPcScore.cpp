@@ -97,9 +97,11 @@ void ReadPcHeader (CScore& score, TPcBytes& in)
     // Twips into page units (1/1200 inch); a landscape page keeps its width the shorter.
     const auto units = [] (int64_t v) { return (int32_t) std::clamp<int64_t> (v * 100 / 120, 0, INT32_MAX); };
     const int32_t w = units (long32 (18)), ht = units (long32 (22));
-    score.paper.landScape = ht < w;
-    score.paper.width = std::min (w, ht);
-    score.paper.height = std::max (w, ht);
+    auto paper = score.GetPaper();
+    paper.landScape = ht < w;
+    paper.width = std::min (w, ht);
+    paper.height = std::max (w, ht);
+    score.SetPaper (paper);
 }
 
 TPcCounts ReadPcScoreRecord (CScore& score, TPcBytes& in)
@@ -112,15 +114,15 @@ TPcCounts ReadPcScoreRecord (CScore& score, TPcBytes& in)
         ThrowLegacyError (kErrorFormat);
     in.Need (length);
     const uint8_t* b = in.Take ((size_t) length);
-    score.showMargins = b[1] != 0;
+    score.SetShowMargins (b[1] != 0);
     score.SetLeftEdge (b[2] == 0);
     score.SetTransposed (b[3] != 0);
     score.SetPlayRepeats (b[4]);
     score.SetPlayStyle (b[5]);
     score.SetSeparations (b[6] == 1);
     score.SetFilledRests (b[7] != 0);
-    score.showRulers = b[8] != 0;
-    score.showVoiceColors = b[9] != 0;
+    score.SetShowRulers (b[8] != 0);
+    score.SetShowVoiceColors (b[9] != 0);
     score.SetDoubleBarAtEnd (b[10] == 0);
     score.SetMultiRestPct (b[11]);
     score.SetCapoPos (b[12]);
@@ -597,7 +599,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
         {
             int16_t version, minVersion, release, zoom, view, printPct;
             TPaper paper;
-        } k { score.GetVersion(), score.GetMinVersion(), score.GetRelease(), score.GetPageZoom(), score.GetViewType(), score.GetStoredPrintPct(), score.paper };
+        } k { score.GetVersion(), score.GetMinVersion(), score.GetRelease(), score.GetPageZoom(), score.GetViewType(), score.GetStoredPrintPct(), score.GetPaper() };
         return k;
     }();
     if (! score.InitNew (c.tracks, c.bars, false))
@@ -608,7 +610,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
     score.SetPageZoom (keepHeader.zoom);
     score.SetViewType (keepHeader.view);
     score.StorePrintPct (keepHeader.printPct);
-    score.paper = keepHeader.paper;
+    score.SetPaper (keepHeader.paper);
     if (score.tracks.Count() != c.tracks || score.bars.Count() != c.bars)
         ThrowLegacyError (kErrorFormat);
     score.pages.Resize (c.pages);
@@ -625,7 +627,11 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
     MergeTwoStaffTracks (score);
     ConvertLegacyDistances (score);
     for (const int f : { CScore::kGuitarFont, CScore::kMultiRestFont, CScore::kAltMeterFont, CScore::kLyricFont, CScore::kTimeCodeFont })
-        ScaleFont (score.fontSets[0][f]);
+    {
+        auto font = score.GetFontOfSet (0, f);
+        ScaleFont (font);
+        score.SetFontOfSet (0, f, font);
+    }
     ConvertLegacyMarksOfScore (score);
     ConvertLegacyFonts (score, LegacyRead().fileVersion);
     ConvertLegacyExpressionTexts (score);
@@ -634,7 +640,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
     score.RelinkLayout();
     score.BreakPages (false);
     for (auto& track : score.tracks)
-        track.uniqueId = score.nextTrackId++;
+        track.uniqueId = score.TakeTrackId();
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (score);
     // The repair pass of the older files: measure lengths, staff defaults, items whose

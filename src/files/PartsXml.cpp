@@ -260,7 +260,7 @@ void CPartsXml::ReadActiveParts (CScore& score, const XmlNode& parent)
     if (score.parts == nullptr)
         return;
     // Fonts the parts do not give come from the score.
-    const auto& instrumentFont = score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][kInstrumentFont];
+    const auto& instrumentFont = score.GetScoreFont (kInstrumentFont);
     for (auto& p : *score.parts)
     {
         for (int j = 0; j < 4; ++j)
@@ -268,7 +268,7 @@ void CPartsXml::ReadActiveParts (CScore& score, const XmlNode& parent)
                 p.titleItems[j].font = score.titleBlocks[j].fonts[j];
         for (int j = 0; j < 4; ++j)
             if (p.headerItems[j].font.size == 0)
-                p.headerItems[j].font = score.headerItems[j].font;
+                p.headerItems[j].font = score.GetHeaderItem (j).font;
         for (auto& item : p.instrumentItems)
             if (item.font.size == 0)
                 item.font = instrumentFont;

@@ -1278,18 +1278,15 @@ int CScoreFile::Open (CScore& score, const juce::File& file)
 
     if (! files.previewOpen)
         file.setLastAccessTime (juce::Time::getCurrentTime());
-    if (score.toolPanelState == nullptr && Settings().toolPanelState != nullptr)
+    if (score.GetToolPanelState() == nullptr && Settings().toolPanelState != nullptr)
     {
         auto state = XmlTree::Make ("ToolPanel");
         if (CopyToolPanelState (*state))
-            score.toolPanelState = std::move (state);
+            score.SetToolPanelState (std::move (state));
     }
     if (! files.previewOpen)
     {
-        score.nextTrackId = 0;
-        for (const auto& t : score.tracks)
-            if (t.uniqueId >= score.nextTrackId)
-                score.nextTrackId = t.uniqueId + 1;
+        score.SetNextTrackIdPastTracks();
     }
     // The file's pages and systems stay as they were stored; each is laid out again.
     score.Update (TScoreUpdate::Only (TScoreUpdate::kSystems));

@@ -220,7 +220,7 @@ void CScoreMediaXml::WriteMediaXml (const CScore& score, XmlOut& root)
         for (const auto& hit : score.hitPointList)
             hit.WriteXml (*list.createNewChildElement ("Hit"));
     }
-    if (auto names = WriteGroupNamesXml (score.groupNames))
+    if (auto names = WriteGroupNamesXml (score.GetGroupNames()))
         root.addCopyOf (*names);
 }
 
@@ -291,13 +291,14 @@ void CScoreMediaXml::ReadMediaXml (CScore& score, const XmlNode& root, std::vect
             score.hitPointList.push_back (hit);
         });
 
-    score.groupNames.clear();
+    std::vector<TGroupName> names;
     if (const auto* list = XmlFindChild (root, "GroupNames"))
     {
-        score.groupNames = ReadGroupNamesXml (*list);
-        if (const auto n = NumItems (*list); (int64_t) score.groupNames.size() > n)
-            score.groupNames.resize ((size_t) n);
+        names = ReadGroupNamesXml (*list);
+        if (const auto n = NumItems (*list); (int64_t) names.size() > n)
+            names.resize ((size_t) n);
     }
+    score.SetGroupNames (std::move (names));
 }
 
 void CScoreMediaXml::ApplyDeviceRemap (CScore& score, const std::vector<TDeviceRemap>& remap)

@@ -123,16 +123,16 @@ struct TScoreSettings
 TScoreSettings GatherSettings (const CScore& score)
 {
     TScoreSettings r;
-    r.showMargins = score.showMargins;
+    r.showMargins = score.GetShowMargins();
     r.leftEdge = score.GetLeftEdge();
     r.transposed = score.GetTransposed();
     r.playRepeats = score.GetPlayRepeats();
     r.playStyle = score.GetPlayStyle();
     r.separations = score.GetSeparations();
     r.filledRests = score.GetFilledRests();
-    r.showRulers = score.showRulers;
-    r.showGrid = score.showGrid;
-    r.showVoiceColors = score.showVoiceColors;
+    r.showRulers = score.GetShowRulers();
+    r.showGrid = score.GetShowGrid();
+    r.showVoiceColors = score.GetShowVoiceColors();
     r.centerSingleNotes = score.GetCenterSingleNotes();
     r.doubleBarAtEnd = score.GetDoubleBarAtEnd();
     r.multiRestPct = score.GetMultiRestPct();
@@ -146,7 +146,7 @@ TScoreSettings GatherSettings (const CScore& score)
     r.viewtype = score.GetViewType();
     r.printPct = score.GetStoredPrintPct();
     r.showAsBooklet = score.GetShowAsBooklet();
-    r.showInvisibles = score.showInvisibles;
+    r.showInvisibles = score.GetShowInvisibles();
     r.wingedRepeats = score.GetWingedRepeats();
     r.loweredAccidentals = score.GetLoweredAccidentals();
     r.background = score.GetBackground();
@@ -156,16 +156,16 @@ TScoreSettings GatherSettings (const CScore& score)
 
 void ApplySettings (CScore& score, const TScoreSettings& r)
 {
-    score.showMargins = r.showMargins;
+    score.SetShowMargins (r.showMargins);
     score.SetLeftEdge (r.leftEdge);
     score.SetTransposed (r.transposed);
     score.SetPlayRepeats (r.playRepeats);
     score.SetPlayStyle (r.playStyle);
     score.SetSeparations (r.separations);
     score.SetFilledRests (r.filledRests);
-    score.showRulers = r.showRulers;
-    score.showGrid = r.showGrid;
-    score.showVoiceColors = r.showVoiceColors;
+    score.SetShowRulers (r.showRulers);
+    score.SetShowGrid (r.showGrid);
+    score.SetShowVoiceColors (r.showVoiceColors);
     score.SetCenterSingleNotes (r.centerSingleNotes);
     score.SetDoubleBarAtEnd (r.doubleBarAtEnd);
     score.SetMultiRestPct (r.multiRestPct);
@@ -179,7 +179,7 @@ void ApplySettings (CScore& score, const TScoreSettings& r)
     score.SetViewType (r.viewtype);
     score.StorePrintPct (r.printPct);
     score.SetShowAsBooklet (r.showAsBooklet);
-    score.showInvisibles = r.showInvisibles;
+    score.SetShowInvisibles (r.showInvisibles);
     score.SetWingedRepeats (r.wingedRepeats);
     score.SetLoweredAccidentals (r.loweredAccidentals);
     score.SetBackground (r.background);
@@ -282,45 +282,45 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     XmlSetNumber (root, "numPages", score.scrollView ? 1 : score.pages.Count());
     XmlSetNumber (root, "numLines", score.scrollView ? 1 : score.lines.Count());
     XmlSetNumber (root, "numBars", score.bars.Count());
-    if (score.extractPath.isNotEmpty())
-        root.setAttribute ("extractPath", score.extractPath);
-    if (score.extractNames.isNotEmpty())
-        root.setAttribute ("extractNames", score.extractNames);
+    if (score.GetExtractPath().isNotEmpty())
+        root.setAttribute ("extractPath", score.GetExtractPath());
+    if (score.GetExtractNames().isNotEmpty())
+        root.setAttribute ("extractNames", score.GetExtractNames());
 
     auto& s = *root.createNewChildElement ("Settings");
     XmlWriteFields (s, GatherSettings (score), kSettingsFields);
     XmlSetIntList (s, "voiceColors", score.voiceColors, 8);
     auto& chordElement = *s.createNewChildElement ("Chords");
-    XmlWriteFields (chordElement, score.chords, kChordFields);
+    XmlWriteFields (chordElement, score.GetChordOptions(), kChordFields);
     for (int k = 0; k < TChordOptions::kKinds; ++k)
-        XmlWriteFields (*chordElement.createNewChildElement (kChordKinds[k]), score.chords.kinds[k], kChordKindFields);
-    XmlWriteFields (*chordElement.createNewChildElement ("Parentheses"), score.chords, kParenthesesFields);
-    XmlWriteFields (*s.createNewChildElement ("TimeCode"), score.timeCode, kTimeCodeFields);
+        XmlWriteFields (*chordElement.createNewChildElement (kChordKinds[k]), score.GetChordOptions().kinds[k], kChordKindFields);
+    XmlWriteFields (*chordElement.createNewChildElement ("Parentheses"), score.GetChordOptions(), kParenthesesFields);
+    XmlWriteFields (*s.createNewChildElement ("TimeCode"), score.GetTimeCode(), kTimeCodeFields);
 
-    if (Prefs().PalettesWithScore && score.toolPanelState != nullptr)
-        s.addCopyOf (*score.toolPanelState);
+    if (Prefs().PalettesWithScore && score.GetToolPanelState() != nullptr)
+        s.addCopyOf (*score.GetToolPanelState());
 
-    XmlWriteFields (*s.createNewChildElement ("Paper"), score.paper, kPaperFields);
-    XmlWriteFields (*s.createNewChildElement ("HollywoodLines"), score.hollywoodLines, kHollywoodFields);
+    XmlWriteFields (*s.createNewChildElement ("Paper"), score.GetPaper(), kPaperFields);
+    XmlWriteFields (*s.createNewChildElement ("HollywoodLines"), score.GetHollywoodLines(), kHollywoodFields);
 
     for (int set = 0; set < 3; ++set)
     {
         auto& fonts = *s.createNewChildElement (kFontSetNames[set]);
         for (int pos : kFontWriteOrder)
-            XmlSetFontAttribute (fonts, kFontNames[pos], score.fontSets[set][pos]);
+            XmlSetFontAttribute (fonts, kFontNames[pos], score.GetFontOfSet (set, pos));
     }
     CFontMap map;
-    map.entries = score.fontMap;
+    map.entries = score.GetFontMap();
     WriteFontMapXml (map, *s.createNewChildElement ("FontMap"));
 
-    WriteEngraverXml (score.engraver, *root.createNewChildElement ("Engraver"));
+    WriteEngraverXml (score.GetEngraver(), *root.createNewChildElement ("Engraver"));
 
     auto& title = *root.createNewChildElement ("TitlePage");
     constexpr const char* kBlockNames[4] = { "Title", "Instructions", "Composer", "Copyright" };
     for (int b = 0; b < 4; ++b)
         score.titleBlocks[b].WriteXml (*title.createNewChildElement (kBlockNames[b]));
     for (int h = 0; h < 4; ++h)
-        score.headerItems[h].WriteXml (*title.createNewChildElement (h < 2 ? "Header" : "Footer"));
+        score.GetHeaderItem (h).WriteXml (*title.createNewChildElement (h < 2 ? "Header" : "Footer"));
 
     auto& trackList = *root.createNewChildElement ("Tracks");
     for (const auto& t : score.tracks)
@@ -360,7 +360,7 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
 
     CPartsXml::WriteActiveParts (score, root);
     CScoreMediaXml::WriteMediaXml (score, root);
-    WriteNoteSpacingXml (score.noteSpacing, *root.createNewChildElement ("NoteSpacing"));
+    WriteNoteSpacingXml (score.GetNoteSpacingTable(), *root.createNewChildElement ("NoteSpacing"));
     CAudioEngine::WriteGraphXml (score, root);
 }
 
@@ -374,8 +374,8 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
     if (root.hasAttribute ("minVersion"))
         score.SetMinVersion ((int16_t) ParseFileVersion (root.getStringAttribute ("minVersion")));
     const int fileVersion = score.GetVersion();
-    score.extractPath = root.getStringAttribute ("extractPath");
-    score.extractNames = root.getStringAttribute ("extractNames");
+    score.SetExtractPath (root.getStringAttribute ("extractPath"));
+    score.SetExtractNames (root.getStringAttribute ("extractNames"));
     int16_t release = score.GetRelease();
     XmlReadField (root, "release", release);
     score.SetRelease (release);
@@ -411,60 +411,81 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
         if (const auto* c = XmlFindChild (*s, "Chords"))
         {
             // Older files: "framesOff" in "Settings", read when the chord options are.
+            auto chords = score.GetChordOptions();
             if (const char* off = s->Attribute ("framesOff"))
-                score.chords.showFrames = ! XmlTextIsTrue (off);
-            XmlReadFields (*c, score.chords, kChordFields);
+                chords.showFrames = ! XmlTextIsTrue (off);
+            XmlReadFields (*c, chords, kChordFields);
             for (int k = 0; k < TChordOptions::kKinds; ++k)
                 if (const auto* kind = XmlFindChild (*c, kChordKinds[k]))
-                    XmlReadFields (*kind, score.chords.kinds[k], kChordKindFields);
+                    XmlReadFields (*kind, chords.kinds[k], kChordKindFields);
             if (const auto* p = XmlFindChild (*c, "Parentheses"))
-                XmlReadFields (*p, score.chords, kParenthesesFields);
+                XmlReadFields (*p, chords, kParenthesesFields);
+            score.SetChordOptions (chords);
         }
         if (const auto* tc = XmlFindChild (*s, "TimeCode"))
-            XmlReadFields (*tc, score.timeCode, kTimeCodeFields);
-        score.toolPanelState.reset();
+        {
+            auto timeCode = score.GetTimeCode();
+            XmlReadFields (*tc, timeCode, kTimeCodeFields);
+            score.SetTimeCode (timeCode);
+        }
+        score.SetToolPanelState (nullptr);
         if (! Files().previewOpen)
             if (const auto* tp = XmlFindChild (*s, "ToolPanel"))
-                score.toolPanelState = XmlTree::Make (*tp);
+                score.SetToolPanelState (XmlTree::Make (*tp));
         if (const auto* p = XmlFindChild (*s, "Paper"))
-            XmlReadFields (*p, score.paper, kPaperFields);
+        {
+            auto paper = score.GetPaper();
+            XmlReadFields (*p, paper, kPaperFields);
+            score.SetPaper (paper);
+        }
         if (const auto* hw = XmlFindChild (*s, "HollywoodLines"))
         {
-            XmlReadFields (*hw, score.hollywoodLines, kHollywoodFields);
-            if (score.hollywoodLines.lineWidth == 0)
-                score.hollywoodLines.lineWidth = 12;
+            auto lines = score.GetHollywoodLines();
+            XmlReadFields (*hw, lines, kHollywoodFields);
+            if (lines.lineWidth == 0)
+                lines.lineWidth = 12;
+            score.SetHollywoodLines (lines);
         }
         for (int set = 0; set < 3; ++set)
             if (const auto* fonts = XmlFindChild (*s, kFontSetNames[set]))
             {
                 for (int pos = 0; pos < CScore::kFontsPerSet; ++pos)
-                    XmlGetFontAttribute (*fonts, kFontNames[pos], score.fontSets[set][pos]);
-                auto& alt = score.fontSets[set][6];
-                if (GetFontFamilyName (alt.family) == "Vardelo New")
-                    alt.family = FontTable().defaultTextFont.family;
+                {
+                    auto font = score.GetFontOfSet (set, pos);
+                    XmlGetFontAttribute (*fonts, kFontNames[pos], font);
+                    if (pos == 6 && GetFontFamilyName (font.family) == "Vardelo New")
+                        font.family = FontTable().defaultTextFont.family;
+                    score.SetFontOfSet (set, pos, font);
+                }
             }
         if (const auto* fm = XmlFindChild (*s, "FontMap"))
         {
             CFontMap map;
             ReadFontMapXml (map, *fm);
-            score.fontMap = std::move (map.entries);
+            score.SetFontMap (std::move (map.entries));
         }
     }
     if (fileVersion < 1296)
-        for (auto& kind : score.chords.kinds)
+    {
+        auto chords = score.GetChordOptions();
+        for (auto& kind : chords.kinds)
             if (kind.baseline == 0)
                 kind.baseline = 1, kind.scale = 80;
+        score.SetChordOptions (chords);
+    }
 
     if (const auto* e = XmlFindChild (root, "Engraver"))
     {
-        ReadEngraverXml (score.engraver, *e);
+        auto engraver = score.GetEngraver();
+        ReadEngraverXml (engraver, *e);
         if (fileVersion < 1285)
         {
-            if (score.engraver.tieXOffset == 0)
-                score.engraver.tieXOffset = 20;
-            if (score.engraver.tieYOffset == 0)
-                score.engraver.tieYOffset = 20;
+            if (engraver.tieXOffset == 0)
+                engraver.tieXOffset = 20;
+            if (engraver.tieYOffset == 0)
+                engraver.tieYOffset = 20;
         }
+        score.SetEngraver (engraver);
     }
     if (const auto* tp = XmlFindChild (root, "TitlePage"))
     {
@@ -475,10 +496,14 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
         int headers = 0, footers = 0;
         for (const auto* child : tp->getChildIterator())
         {
-            if (child->getTagName().equalsIgnoreCase ("Header") && headers < 2)
-                score.headerItems[headers++].ReadXml (*child);
-            else if (child->getTagName().equalsIgnoreCase ("Footer") && footers < 2)
-                score.headerItems[2 + footers++].ReadXml (*child);
+            const bool header = child->getTagName().equalsIgnoreCase ("Header") && headers < 2;
+            if (header || (child->getTagName().equalsIgnoreCase ("Footer") && footers < 2))
+            {
+                const int h = header ? headers++ : 2 + footers++;
+                auto item = score.GetHeaderItem (h);
+                item.ReadXml (*child);
+                score.SetHeaderItem (h, item);
+            }
         }
     }
 
@@ -567,13 +592,16 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
     std::vector<CScoreMediaXml::TDeviceRemap> remap;
     CScoreMediaXml::ReadMediaXml (score, root, remap);
 
-    score.trackCount = nTracks;
-    score.scrollLine.Init (&score, nTracks);
+        score.scrollLine.Init (&score, nTracks);
     score.scrollLine.SetIndex (0);
     score.scrollLine.SetPageIndex (0);
     score.scrollPage.Init (&score, 0, 0, 1);
     if (const auto* ns = XmlFindChild (root, "NoteSpacing"))
-        ReadNoteSpacingXml (score.noteSpacing, *ns);
+    {
+        auto table = score.GetNoteSpacingTable();
+        ReadNoteSpacingXml (table, *ns);
+        score.SetNoteSpacingTable (table);
+    }
     CAudioEngine::CreateGraph (score.audioGraph);
     if (! Files().previewOpen)
     {

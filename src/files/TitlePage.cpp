@@ -95,8 +95,12 @@ void CTitleChunkReader::ReadTitleChunks (CChunkReader& reader)
 {
     for (auto& block : score.titleBlocks)
         block.ReadChunk (reader);
-    for (auto& header : score.headerItems)
+    for (int h = 0; h < 4; ++h)
+    {
+        auto header = score.GetHeaderItem (h);
         header.ReadChunk (reader);
+        score.SetHeaderItem (h, header);
+    }
 }
 
 juce::String TTitleBlock::GetLine (int line) const

@@ -443,10 +443,10 @@ void CTempo::AddDragShift (int dx, int dy)
     repelVOffset = (int16_t) (repelVOffset + dy);
 }
 
-void FixUpTempoFonts (CTempo& mark, std::vector<TFontStorage>& storedFonts, int fileVersion)
+void FixUpTempoFonts (CTempo& mark, const std::function<bool (TFontDesc&)>& resolve, int fileVersion)
 {
-    ResolveStoredFont (storedFonts, mark.font);
-    ResolveStoredFont (storedFonts, mark.metroFont);
+    resolve (mark.font);
+    resolve (mark.metroFont);
     if (fileVersion >= 1280)
         return;
     auto scaled = [] (int v) { return (int) std::trunc (v * 0.7 + 0.5); };

@@ -11,6 +11,7 @@
 #include "util/Xml.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace kantorel
@@ -140,9 +141,9 @@ struct CTempo : CBarItem
 class CItemBuffer;
 struct TFontStorage;
 
-// After loading an older file: both fonts through the file's stored-font table, and for
-// files before version 1280 the font sizes and musicFontSize x 0.7, rounded.
-void FixUpTempoFonts (CTempo& mark, std::vector<TFontStorage>& storedFonts, int fileVersion);
+// After loading an older file: both fonts through resolve (the file's stored-font table),
+// and for files before version 1280 the font sizes and musicFontSize x 0.7, rounded.
+void FixUpTempoFonts (CTempo& mark, const std::function<bool (TFontDesc&)>& resolve, int fileVersion);
 
 // Records a change made to a mark in an extracted part: the part alteration of kind 28
 // keyed by isReal, the mark's voice and alteration number, in the full score's cell,

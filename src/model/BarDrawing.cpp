@@ -87,7 +87,7 @@ void DrawItem (CArtist& artist, CBarItem& item, const CItemContext& ctx)
     item.Ops().Draw (item, artist, ctx);
 }
 
-bool HiddenShown (const CScore& score) { return score.showInvisibles && !DrawingForOutput(); }
+bool HiddenShown (const CScore& score) { return score.GetShowInvisibles() && !DrawingForOutput(); }
 
 bool IsLastOfSystem (const CBar& bar)
 {
@@ -187,7 +187,7 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
     if (arr == nullptr)
         return;
     const auto area = RepaintArea (artist);
-    const float unit = (float) score->engraver.barLineUnits / 16.0f;
+    const float unit = (float) score->GetEngraver().barLineUnits / 16.0f;
     const int n = arr->Count();
     for (int i = 0; i < n;)
     {
@@ -222,7 +222,7 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
                 artist.DrawStyledLine (fx, (float) top, fx, (float) bottom, 2, t);
                 break;
             case 6:
-                if (score->showInvisibles && !DrawingForOutput())
+                if (score->GetShowInvisibles() && !DrawingForOutput())
                     artist.DrawStyledLine (fx, (float) top, fx, (float) bottom, 1, t);
                 break;
             case 255:
@@ -298,9 +298,9 @@ void CBar::DrawTimeRow (CArtist& artist)
     const TStaffFrame at = FrameOf (*this);
     if (score == nullptr || line == nullptr)
         return;
-    const int pos = score->timeCode.pos;
-    const bool atEnd = score->timeCode.atEnd != 0 && GetIndex() == score->bars.Count() - 1;
-    if (pos == 0 && !atEnd && score->timeCode.drawGrid == 0)
+    const int pos = score->GetTimeCode().pos;
+    const bool atEnd = score->GetTimeCode().atEnd != 0 && GetIndex() == score->bars.Count() - 1;
+    if (pos == 0 && !atEnd && score->GetTimeCode().drawGrid == 0)
         return;
     auto* ref = line->GetStaff (CLine::kFirstVisible);
     if (ref == nullptr)
@@ -308,16 +308,16 @@ void CBar::DrawTimeRow (CArtist& artist)
     // The row's offset counts from the base line, as the row's drag indicator does.
     const int y = ref->OffsetToY (at, ref->timeCodeVOffset, 0);
     artist.PushFont();
-    const auto& font = score->fontSets[std::clamp<int> (score->GetFontType(), 0, 2)][kTimeCodeFontIndex];
+    const auto& font = score->GetScoreFont (kTimeCodeFontIndex);
     artist.SetFontDesc (font);
     artist.SetFontSize ((float) std::max (1, (int) ref->ScaleToView (at, (float) std::max<int> (font.size, 1))));
     const int e = (int) artist.fontSize;
-    const int textY = score->timeCode.drawGrid != 0 ? y - e : y;
+    const int textY = score->GetTimeCode().drawGrid != 0 ? y - e : y;
     const bool first = IsFirstOfSystem (*this);
-    if (!(score->timeCode.hideFirst != 0 && GetIndex() == 0) && (pos == 1 || (pos == 2 && first)))
+    if (!(score->GetTimeCode().hideFirst != 0 && GetIndex() == 0) && (pos == 1 || (pos == 2 && first)))
     {
-        const auto text = FormatTimeCode (score->timeCode.type, (double) score->timeCode.frames, smpteTime);
-        if (score->timeCode.centerText != 0)
+        const auto text = FormatTimeCode (score->GetTimeCode().type, (double) score->GetTimeCode().frames, smpteTime);
+        if (score->GetTimeCode().centerText != 0)
             artist.DrawTextCentred ((float) GetBarLeftX (*this) + 1, (float) textY, text);
         else
             artist.DrawText ((float) GetBarLeftX (*this) + 2, (float) textY, text);
@@ -325,8 +325,8 @@ void CBar::DrawTimeRow (CArtist& artist)
     if (atEnd)
         if (auto* lastStaff = line->GetStaff (CLine::kLastVisible))
             artist.DrawTextRight ((float) GetBarRightX (*this), (float) (lastStaff->GetBottomY (at, -1) + 5 * lastStaff->GetSpaceSize (at, 0)),
-                                  FormatTimeCode (score->timeCode.type, (double) score->timeCode.frames, score->totalTime));
-    if (score->timeCode.drawGrid != 0)
+                                  FormatTimeCode (score->GetTimeCode().type, (double) score->GetTimeCode().frames, score->totalTime));
+    if (score->GetTimeCode().drawGrid != 0)
     {
         const float gridY = (float) (textY + e);
         const float pen = ref->ScaleToView (at, score->GetFontType() == 1 ? 0.9f : 0.75f);

@@ -351,7 +351,7 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
     }
     else if (!GetFlag (kHidden))
     {
-        const bool showHidden = score->showInvisibles && !DrawingForOutput();
+        const bool showHidden = score->GetShowInvisibles() && !DrawingForOutput();
         for (int t = 0; t < score->tracks.Count() && found == nullptr; ++t)
         {
             auto* staff = line->GetStaff (t);
@@ -407,7 +407,7 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
 {
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr || GetFlag (kHidden))
         return nullptr;
-    const bool showHidden = score->showInvisibles && !DrawingForOutput();
+    const bool showHidden = score->GetShowInvisibles() && !DrawingForOutput();
     CBarItem* found = nullptr;
     CTrkBar* foundCell = nullptr;
     // The item is tested where it is drawn: in the later system, as the drawing of carried

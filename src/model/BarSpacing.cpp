@@ -44,7 +44,7 @@ int Spacing (const CScore* score, int index, bool dotted, bool tuplet)
     TNoteSpacing fallback {};
     if (score == nullptr)
         SetNoteSpacingPreset (fallback, 1.0f, 0);
-    const auto& table = score != nullptr ? score->noteSpacing : fallback;
+    const auto& table = score != nullptr ? score->GetNoteSpacingTable() : fallback;
     int v = GetNoteSpacingValue (table, std::clamp (index, 0, 7), dotted, tuplet);
     if (score != nullptr && score->GetFontType() == 1)
         v = (int) (v * 1.2);

@@ -66,7 +66,7 @@ int64_t MeasureRoom (const CScore& s, int index, int firstBar)
         if (bar != nullptr && !bar->GetFlag (CBar::kShowMeter)
             && (bar->GetFlag (CBar::kAlwaysShowMeter)
                 || (prev != nullptr && std::memcmp (&bar->meter, &prev->meter, sizeof (bar->meter)) != 0)))
-            header += ScaledWidth (MeterRoom (*bar) + s.engraver.meterToOther, *line);
+            header += ScaledWidth (MeterRoom (*bar) + s.GetEngraver().meterToOther, *line);
     }
     return (int64_t) line->width - header - ScaledWidth (line->rightEdgeGap, *line);
 }

@@ -383,7 +383,7 @@ void CTrkBar::Draw (CArtist& artist, const TDrawContext& dc)
 
     const bool printing = dc.printing || render.printing;
     // Hidden items show on the screen only: never on paper or in an exported picture.
-    const bool showHidden = score->showInvisibles && !printing && !DrawingForOutput();
+    const bool showHidden = score->GetShowInvisibles() && !printing && !DrawingForOutput();
     const bool multiStart = bar->multiBarAmount > 0;
     const bool plain = !bar->GetFlag (CBar::kHidden) && !multiStart;
     const bool midiMode = pass.midiDataEditing;

@@ -64,7 +64,7 @@ int DocBottomMargin (const CScore* s)
 }
 bool DocMirrored (const CScore* s)
 {
-    return s != nullptr && s->paper.marginType == 1;
+    return s != nullptr && s->GetPaper().marginType == 1;
 }
 // Page units to drawing units at the document's zoom and score size.
 float DocPageScale (const CScore* s)
@@ -264,19 +264,19 @@ bool CCellItemContext::ShowsKeySig() const
 
 float CCellItemContext::GetLineThickness() const
 {
-    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->engraver.staffLineUnits)
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->GetEngraver().staffLineUnits)
                                                 : CItemContext::GetLineThickness();
 }
 
 float CCellItemContext::GetStemThickness() const
 {
-    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->engraver.stemLineUnits)
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->GetEngraver().stemLineUnits)
                                                 : CItemContext::GetStemThickness();
 }
 
 float CCellItemContext::GetLedgerThickness() const
 {
-    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->engraver.legerLineUnits)
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, drawing, score->GetEngraver().legerLineUnits)
                                                 : CItemContext::GetLedgerThickness();
 }
 
@@ -536,7 +536,7 @@ void CCellItemContext::SetBarNumberOffsets (int hOffset, int vOffset) const
 
 const EngraverSettings& CCellItemContext::GetEngraver() const
 {
-    return score != nullptr ? score->engraver : CItemContext::GetEngraver();
+    return score != nullptr ? score->GetEngraver() : CItemContext::GetEngraver();
 }
 
 bool CCellItemContext::IsShowingPart() const
@@ -572,10 +572,10 @@ TScoreChordSettings CCellItemContext::GetChordSettings() const
     // The score's "Chords" options: spelling per chord kind, frames, large chords, the
     // omit texts and the bass below the chord.
     c.spelling = ChordSpellingOf (*score);
-    c.replaceOmit = score->chords.replaceOmit;
-    c.showDiagrams = score->chords.showFrames;
-    c.largeChords = score->chords.largeChords;
-    c.stackedBass = score->chords.bassBelow;
+    c.replaceOmit = score->GetChordOptions().replaceOmit;
+    c.showDiagrams = score->GetChordOptions().showFrames;
+    c.largeChords = score->GetChordOptions().largeChords;
+    c.stackedBass = score->GetChordOptions().bassBelow;
     return c;
 }
 
@@ -607,7 +607,7 @@ juce::Rectangle<int> CPageItemContext::GetChordFrameArea() const
 TChordSpelling CCellItemContext::ChordSpellingOf (const CScore& s)
 {
     // One spelling per chord kind: "major", "minor", "major7", "sus", "aug".
-    const auto kind = [&s] (int i, int most) { return (uint8_t) std::clamp<int> (s.chords.kinds[i].spelling, 0, most); };
+    const auto kind = [&s] (int i, int most) { return (uint8_t) std::clamp<int> (s.GetChordOptions().kinds[i].spelling, 0, most); };
     return {kind (0, 6), kind (1, 3), kind (2, 5), kind (3, 1), kind (4, 1)};
 }
 
@@ -643,15 +643,15 @@ int CCellItemContext::GetMultiRestPct() const
 
 int CCellItemContext::GetTimeCodePos() const
 {
-    return score != nullptr ? FullScoreOf (score)->timeCode.pos : 0;
+    return score != nullptr ? FullScoreOf (score)->GetTimeCode().pos : 0;
 }
 bool CCellItemContext::HasTimeCodeGrid() const
 {
-    return score != nullptr && FullScoreOf (score)->timeCode.drawGrid != 0;
+    return score != nullptr && FullScoreOf (score)->GetTimeCode().drawGrid != 0;
 }
 int CCellItemContext::GetTimeCodeType() const
 {
-    return score != nullptr ? score->timeCode.type : 0;
+    return score != nullptr ? score->GetTimeCode().type : 0;
 }
 const TImageEntry* CCellItemContext::FindImage (int16_t id) const
 {

@@ -124,7 +124,11 @@ void CTrkBar::ReadLegacyItems (CScore* document, CChunkReader& reader)
         auto* record = &read;
         at += (size_t) consumed;
         if (frames && document != nullptr)
-            document->chords.showFrames = true;
+        {
+            auto chords = document->GetChordOptions();
+            chords.showFrames = true;
+            document->SetChordOptions (chords);
+        }
         if (record->size <= 0 || record->IsDeleted() || used + record->size + kBarItemHeaderSize > room)
         {
             damaged = true; // a kind the program lacks, or more than the cell's room

@@ -29,7 +29,7 @@ int LeftOrigin (const CScore* s, const CLine& line) { return s != nullptr ? s->G
 
 juce::String TrackText (const char* bytes) { return juce::String::fromUTF8 (bytes, (int) strnlen (bytes, CTrack::kNameBytes)); }
 
-const TFontDesc& NameFont (const CScore& s) { return s.fontSets[std::clamp<int> (s.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1]; }
+const TFontDesc& NameFont (const CScore& s) { return s.GetScoreFont (CScore::kFontsPerSet - 1); }
 
 void SetNameFont (CArtist& artist, const CScore& s)
 {
@@ -60,12 +60,12 @@ juce::String StaffName (const CTrack& track, int systemIndex, int& offset)
 juce::Rectangle<int> CLine::GetGroupNameRect (int index, juce::String* text) const
 {
     const TStaffFrame at (*this);
-    if (!staves || score == nullptr || index < 0 || index >= (int) score->groupNames.size())
+    if (!staves || score == nullptr || index < 0 || index >= (int) score->GetGroupNames().size())
         return {};
     const bool later = GetIndex() > 0;
     if (!score->GetShowGroupNames() || (later && !score->GetShowGroupAbbr()))
         return {};
-    const auto& g = score->groupNames[(size_t) index];
+    const auto& g = score->GetGroupNames()[(size_t) index];
     const juce::String name = later && g.abbr.isNotEmpty() ? g.abbr : g.name;
     if (name.isEmpty())
         return {};
@@ -104,7 +104,7 @@ void CLine::DrawGroupNames (CArtist& artist)
     if (score == nullptr)
         return;
     const TDrawTagScope tag (artist, {EDrawKind::partName, EDrawKind::other, 0, firstBar});
-    for (int i = 0; i < (int) score->groupNames.size(); ++i)
+    for (int i = 0; i < (int) score->GetGroupNames().size(); ++i)
     {
         juce::String text;
         const auto r = GetGroupNameRect (i, &text);
@@ -126,7 +126,7 @@ int CLine::HitTestGroupName (juce::Point<int> p) const
 {
     if (score == nullptr)
         return -1;
-    for (int i = 0; i < (int) score->groupNames.size(); ++i)
+    for (int i = 0; i < (int) score->GetGroupNames().size(); ++i)
         if (GetGroupNameRect (i).contains (p))
             return i;
     return -1;
@@ -217,7 +217,7 @@ void CLine::DrawBracket (CArtist& artist, int staffIndex, int column)
     const float t = staff->ScaleToView (at, 0.75f);
     if (sub)
     {
-        const float end = staff->ScaleToView (at, score != nullptr && score->chords.largeChords ? 1.25f : 1.0f) * 4.0f;
+        const float end = staff->ScaleToView (at, score != nullptr && score->GetChordOptions().largeChords ? 1.25f : 1.0f) * 4.0f;
         artist.DrawVLine ((float) x, (float) rect.getY(), (float) rect.getBottom(), t, 0);
         artist.DrawHLine ((float) x, (float) rect.getY(), (float) x + end, t, 0);
         artist.DrawHLine ((float) x, (float) rect.getBottom(), (float) x + end, t, 0);
@@ -250,7 +250,7 @@ void CLine::DrawSystemLine (CArtist& artist)
     const auto area = RepaintArea (artist);
     if (!score->scrollView && (x < area.getX() || x > area.getRight()))
         return;
-    const float t = std::max (0.5f, first->ScaleToView (at, (float) score->engraver.barLineUnits / 16.0f));
+    const float t = std::max (0.5f, first->ScaleToView (at, (float) score->GetEngraver().barLineUnits / 16.0f));
     artist.SetColour (juce::Colours::black);
     artist.DrawVLine ((float) x, (float) first->GetTopY (at, -1), (float) last->GetBottomY (at, -1), t, 0);
 }

@@ -30,15 +30,14 @@ void ShiftPageItems (CScore& s, int from, int delta)
     }
 }
 
-void ReindexBars (CScore& s)
+void ReindexBars (CBarArray& bars)
 {
-    const int n = s.bars.Count();
+    const int n = bars.Count();
     for (int i = 0; i < n; ++i)
     {
-        s.bars[i].SetIndex (i);
-        s.bars[i].SetLast (i == n - 1);
+        bars[i].SetIndex (i);
+        bars[i].SetLast (i == n - 1);
     }
-    s.counts[3] = n;
 }
 } // namespace
 
@@ -69,7 +68,8 @@ CBar* CScore::InsertBar (int at)
                 if (u.Cells().Count() > bars.Count() - 1)
                     u.DeleteTrkBar (at);
             bars.Remove (at);
-            ReindexBars (*this);
+            ReindexBars (bars);
+            counts[3] = bars.Count();
             return nullptr;
         }
     const CBar* neighbour = at > 0 ? bars.GetAt (at - 1) : bars.GetAt (at + 1);
@@ -84,7 +84,8 @@ CBar* CScore::InsertBar (int at)
         CBar& notFirst = at > 0 ? *bar : bars[at + 1];
         notFirst.SetFlag (CBar::kAlwaysShowMeter | CBar::kShowMeter, false);
     }
-    ReindexBars (*this);
+    ReindexBars (bars);
+    counts[3] = bars.Count();
     return bar;
 }
 

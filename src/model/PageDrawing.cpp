@@ -89,7 +89,7 @@ juce::Rectangle<int> CPage::GetContentRect() const
 int CPage::GetChordFrameArea (juce::Rectangle<int>& out, int sizeIndex) const
 {
     int f = sizeIndex == 1 ? 900 : 720;
-    if (score != nullptr && score->chords.largeChords)
+    if (score != nullptr && score->GetChordOptions().largeChords)
         f = f * 5 / 4;
     if (score == nullptr)
     {
@@ -109,7 +109,7 @@ int CPage::GetChordFrameArea (juce::Rectangle<int>& out, int sizeIndex) const
 
 void CPage::DrawMargins (CArtist& artist)
 {
-    if (score == nullptr || score->scrollView || !score->showMargins || DrawingForOutput())
+    if (score == nullptr || score->scrollView || !score->GetShowMargins() || DrawingForOutput())
         return;
     const auto r = GetContentRect();
     artist.SetPaletteColourAlpha (kMarginColour, 0.08f);
@@ -122,7 +122,7 @@ TRect CPage::PlaceHeader (CArtist& artist, int a, bool draw, float& centredFoote
     centredFooterSize = 0.0f;
     if (score == nullptr || a < 0 || a >= 4)
         return {};
-    const auto& entry = score->headerItems[a];
+    const auto& entry = score->GetHeaderItem (a);
     const bool footer = a >= 2;
     juce::String text = entry.text;
     const bool placeholder = text.isEmpty();
@@ -192,7 +192,7 @@ float CPage::FooterTextHeight (CArtist& artist) const
     float height = 0.0f;
     for (int a = 2; a < 4; ++a)
     {
-        if (score == nullptr || score->headerItems[a].text.isEmpty() || score->headerItems[a].justification != 1)
+        if (score == nullptr || score->GetHeaderItem (a).text.isEmpty() || score->GetHeaderItem (a).justification != 1)
             continue;
         float centred = 0.0f;
         PlaceHeader (artist, a, false, centred);
@@ -426,7 +426,7 @@ TRect CPage::PlacePartTitle (CArtist& artist, bool draw) const
 {
     if (score == nullptr || score->fullScore == nullptr || isBlank || score->scrollView)
         return {};
-    const auto& item = score->partTitle;
+    const auto& item = score->GetPartTitle();
     if (GetIndex() > 0 && !item.OnAllPages())
         return {};
     juce::StringArray lines;
@@ -437,7 +437,7 @@ TRect CPage::PlacePartTitle (CArtist& artist, bool draw) const
     const auto content = GetContentRect();
     TFontScope fonts (artist);
     const int set = std::clamp<int> (score->GetFontType(), 0, 2);
-    const float size = SetTextFont (artist, *score, score->fontSets[set][CScore::kInstrumentFont]);
+    const float size = SetTextFont (artist, *score, score->GetFontOfSet (set, CScore::kInstrumentFont));
     TFontMetrics m{};
     artist.GetFontMetrics (m);
     const float ascent = std::max (1.0f, (float) m.ascent - 2.0f);

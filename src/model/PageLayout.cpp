@@ -25,8 +25,8 @@ void CPage::Relayout()
         line->width = std::max (1, s.GetPrintableWidth() - line->xPos - line->endHOffset);
         line->Justify();
         int base = prevBottom + line->vOffset + line->repel;
-        if (line->GetIndex() == 0 && s.chords.showLegend)
-            base += s.chords.largeChords ? 1500 : 1200;
+        if (line->GetIndex() == 0 && s.GetChordOptions().showLegend)
+            base += s.GetChordOptions().largeChords ? 1500 : 1200;
         // The first system starts below the title blocks of its page.
         if (i == 0)
             base = std::max (base, GetTitleClearance());
@@ -45,8 +45,8 @@ int CPage::GetFooterHeight() const
         return 0;
     int h = 0;
     for (int i = 2; i <= 3; ++i)
-        if (score->headerItems[i].text.isNotEmpty())
-            h += 150 + score->headerItems[i].yOffset;
+        if (score->GetHeaderItem (i).text.isNotEmpty())
+            h += 150 + score->GetHeaderItem (i).yOffset;
     return std::max (h, 0);
 }
 

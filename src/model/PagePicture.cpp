@@ -77,7 +77,7 @@ bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Gra
     TDrawContext view;
     view.printing = printing;
     // The screen shows hidden items when the document asks for them; paper never does.
-    view.showHidden = score.showInvisibles && !forOutput && !printing;
+    view.showHidden = score.GetShowInvisibles() && !forOutput && !printing;
     page->Draw (artist, view);
 
     artist.SetGraphics (previousGraphics);

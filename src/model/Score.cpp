@@ -94,7 +94,7 @@ void CScore::Activate()
     auto* score = this;
     // The chord symbols name chords with the document's spelling and omit texts.
     ChordNaming().spelling = CCellItemContext::ChordSpellingOf (*score);
-    ChordNaming().replaceOmit = score->chords.replaceOmit;
+    ChordNaming().replaceOmit = score->GetChordOptions().replaceOmit;
     score->current.scrollView = score->scrollView;
     score->current.zoom = score->scrollView ? score->scrollZoom : score->zoomPct;
     // The renderer draws with this document's font map and font type from now on.

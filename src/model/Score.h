@@ -11,6 +11,7 @@
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Page.h"
+#include "model/ScoreFlag.h"
 #include "model/ScoreOptions.h"
 #include "model/ScoreUpdate.h"
 #include "items/ScorePos.h"
@@ -178,9 +179,17 @@ public:
     juce::String GetDocName (juce::String name, int n) const;
     // New-score skeleton: tracks, measures in 4/4, the systems and pages they need.
     bool InitNew (int trackCount, int barCount, bool breakSystems);
-    // Cached structure counts: tracks, pages, systems, measures (pages and systems 1 in
-    // the scroll view).
-    int32_t counts[4] {};
+    // Cached structure counts (Renumber and the structure edits keep them): 0 tracks,
+    // 1 pages, 2 systems, 3 measures (pages and systems 1 in the scroll view).
+    int GetCachedCount (int which) const { return counts[which]; }
+    // A reader that merged tracks takes the new track count.
+    void RecountTracks() { counts[0] = tracks.Count(); }
+    // Undo of a structure task: the counts and the saved ones change places.
+    void ExchangeCounts (std::array<int32_t, 4>& saved)
+    {
+        for (size_t i = 0; i < saved.size(); ++i)
+            std::swap (saved[i], counts[i]);
+    }
 
     // Current position and lookups.
     // The current position with its pointers looked up from its indices (each negative
@@ -350,7 +359,20 @@ public:
     // Gives measure-wide and cell items the fonts of the current set; texts and lyrics
     // only with texts set.
     void ApplyFontSetToItems (bool texts);
+    // The font of the set in use (the font type's, clamped), and the same of a given set.
     const TFontDesc& GetScoreFont (int which) const;
+    void SetScoreFont (int which, const TFontDesc& font);
+    const TFontDesc& GetFontOfSet (int set, int which) const { return fontSets[set][which]; }
+    void SetFontOfSet (int set, int which, const TFontDesc& font) { fontSets[set][which] = font; }
+    // The music-symbol font map (symbol codes drawn through other fonts and characters).
+    const std::vector<TFontMapEntry>& GetFontMap() const { return fontMap; }
+    void SetFontMap (std::vector<TFontMapEntry> map) { fontMap = std::move (map); }
+    void AddFontMapEntry (const TFontMapEntry& entry) { fontMap.push_back (entry); }
+    // The font names a file stored by number. Resolving a read font's number through
+    // them may rename an entry (a retired music font becomes the present one).
+    const FontStorageTable& GetStoredFonts() const { return storedFonts; }
+    void SetStoredFonts (FontStorageTable table) { storedFonts = std::move (table); }
+    bool ResolveStoredFont (TFontDesc& font);
     // What the fonts dialog edits: the three font sets, and the fonts of the title-page
     // blocks (in block order, four each) and of the headers and footers.
     struct TFontSetsRecord
@@ -613,21 +635,66 @@ public:
     int GetShownPart() const { return shownPart; }
     void SetShownPart (int part) { shownPart = part; }
 
+    // The engraving distances (the only record of them) and the note spacing table.
+    const EngraverSettings& GetEngraver() const { return engraver; }
+    void SetEngraver (const EngraverSettings& settings) { engraver = settings; }
+    const TNoteSpacing& GetNoteSpacingTable() const { return noteSpacing; }
+    void SetNoteSpacingTable (const TNoteSpacing& table) { noteSpacing = table; }
+
+    // The page (size, margins, orientation, units), the chord-symbol options, the time
+    // code shown over measures and the Hollywood lines' look, each read and set whole.
+    const TPaper& GetPaper() const { return paper; }
+    void SetPaper (const TPaper& p) { paper = p; }
+    const TChordOptions& GetChordOptions() const { return chords; }
+    void SetChordOptions (const TChordOptions& options) { chords = options; }
+    const TTimeCodeOptions& GetTimeCode() const { return timeCode; }
+    void SetTimeCode (const TTimeCodeOptions& options) { timeCode = options; }
+    const THollywoodLines& GetHollywoodLines() const { return hollywoodLines; }
+    void SetHollywoodLines (const THollywoodLines& lines) { hollywoodLines = lines; }
+
+    // A header or footer (0 to 3; SetHeaderItem sets one), the part title (shown in a
+    // part view only) and the staff-group names, by track range.
+    const THeaderItem& GetHeaderItem (int i) const { return headerItems[i]; }
+    const TPartTitleItem& GetPartTitle() const { return partTitle; }
+    void SetPartTitle (const TPartTitleItem& title) { partTitle = title; }
+    const std::vector<TGroupName>& GetGroupNames() const { return groupNames; }
+    void SetGroupNames (std::vector<TGroupName> names) { groupNames = std::move (names); }
+    void SetGroupName (int i, const TGroupName& name) { groupNames[(size_t) i] = name; }
+
+    // View flags the Options menu switches: page margins, rulers, the grid, voices in
+    // colour, invisible symbols.
+    bool GetShowMargins() const { return showMargins; }
+    void SetShowMargins (bool on) { showMargins = on; }
+    bool GetShowRulers() const { return showRulers; }
+    void SetShowRulers (bool on) { showRulers = on; }
+    bool GetShowGrid() const { return showGrid; }
+    void SetShowGrid (bool on) { showGrid = on; }
+    bool GetShowVoiceColors() const { return showVoiceColors; }
+    void SetShowVoiceColors (bool on) { showVoiceColors = on; }
+    bool GetShowInvisibles() const { return showInvisibles; }
+    void SetShowInvisibles (bool on) { showInvisibles = on; }
+
+    // The name the document prints and exports under, the folder and name pattern of
+    // its last part extraction, and the tool panel's state saved with it.
+    const juce::String& GetPrintName() const { return printName; }
+    void SetPrintName (const juce::String& name) { printName = name; }
+    const juce::String& GetExtractPath() const { return extractPath; }
+    void SetExtractPath (const juce::String& path) { extractPath = path; }
+    const juce::String& GetExtractNames() const { return extractNames; }
+    void SetExtractNames (const juce::String& pattern) { extractNames = pattern; }
+    XmlNode* GetToolPanelState() const { return toolPanelState.get(); }
+    void SetToolPanelState (XmlTreePtr state) { toolPanelState = std::move (state); }
+    // Track identities: the next one to give out, taken one at a time by readers that
+    // number their tracks, or set past every track's after a file is read.
+    int GetNextTrackId() const { return nextTrackId; }
+    int TakeTrackId() { return nextTrackId++; }
+    void SetNextTrackIdPastTracks();
+
     // Layout.
     CPage scrollPage;
     CLine scrollLine;
-    std::vector<TFontMapEntry> fontMap;
     int64_t createdTime = 0;
-    FontStorageTable storedFonts;
-    TFontDesc fontSets[3][kFontsPerSet]{};
-    bool showRulers = false, showVoiceColors = false;
-    bool showMargins = true;
-    bool showGrid = false;
     uint8_t fileType = 0;
-    bool showInvisibles = false;
-    TChordOptions chords;
-    TPaper paper;
-    TTimeCodeOptions timeCode;
     int32_t barNumberDefaults[7]{0, 0, -1, 1, 0, 0, 256};
     int32_t scrollLineWidth = 0;
     int32_t audioDocument = -1;
@@ -636,17 +703,7 @@ public:
     TScorePos current;
     juce::String filePath;
     CScore* fullScore = nullptr; // for a part view: the full score; not owned
-    EngraverSettings engraver{}; // the only record of this document's engraving distances
-    TNoteSpacing noteSpacing{};
-    THollywoodLines hollywoodLines;
     TTitleBlock titleBlocks[4];
-    THeaderItem headerItems[4];
-    TPartTitleItem partTitle; // shown in a part view only
-    juce::String extractPath, extractNames, printName;
-    std::vector<TGroupName> groupNames; // staff-group names, by track range
-    XmlTreePtr toolPanelState;
-    int32_t nextTrackId = 0;
-    int32_t trackCount = 0;
     CItemArray pageItems; // page-attached items
     CUndoEntry* currentTask = nullptr; // the task last pushed or being built; not owned
     CSelection selection{this};
@@ -809,6 +866,26 @@ private:
     uint8_t playStyle = 0, playRepeats = 0;
     bool loweredAccidentals = false, showGroupNames = false, showGroupAbbr = false;
     int16_t multiRestPct = 90;
+    bool showRulers = false, showVoiceColors = false;
+    bool showMargins = true;
+    bool showGrid = false;
+    bool showInvisibles = false;
+    juce::String extractPath, extractNames, printName;
+    XmlTreePtr toolPanelState;
+    int32_t nextTrackId = 0;
+    int32_t counts[4] {};
+    std::vector<TFontMapEntry> fontMap;
+    FontStorageTable storedFonts;
+    TFontDesc fontSets[3][kFontsPerSet]{};
+    EngraverSettings engraver{};
+    TNoteSpacing noteSpacing{};
+    TPaper paper;
+    TChordOptions chords;
+    TTimeCodeOptions timeCode;
+    THollywoodLines hollywoodLines;
+    THeaderItem headerItems[4];
+    TPartTitleItem partTitle;
+    std::vector<TGroupName> groupNames;
 };
 
 // Lengths of the laid-out score (page units, already at the score size) in drawing units
@@ -817,7 +894,7 @@ float PageToView (const CScore* s, float v, bool printing = false);
 // The engraver settings of the document s; the default table without one.
 inline const EngraverSettings& EngraverOf (const CScore* s)
 {
-    return s != nullptr ? s->engraver : DefaultEngraverSettings();
+    return s != nullptr ? s->GetEngraver() : DefaultEngraverSettings();
 }
 
 } // namespace kantorel

@@ -29,6 +29,16 @@ const TFontDesc& CScore::GetScoreFont (int which) const
     return fontSets[ClampType (fontType)][std::clamp (which, 0, kFontsPerSet - 1)];
 }
 
+void CScore::SetScoreFont (int which, const TFontDesc& font)
+{
+    fontSets[ClampType (fontType)][std::clamp (which, 0, kFontsPerSet - 1)] = font;
+}
+
+bool CScore::ResolveStoredFont (TFontDesc& font)
+{
+    return kantorel::ResolveStoredFont (storedFonts, font);
+}
+
 void CScore::SetFontType (int type)
 {
     type = ClampType (type);

@@ -11,14 +11,14 @@
 
 namespace kantorel
 {
-bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
+bool CScore::InitNew (int trackCount, int barCount, bool breakSystems)
 {
-    trackCount_ = std::clamp (trackCount_, 1, kMaxTracks);
+    trackCount = std::clamp (trackCount, 1, kMaxTracks);
     barCount = std::clamp (barCount, 1, 32767);
     const auto& eng = engraver;
     const int barsPerLine = std::max<int> (eng.barsPerLine, 1);
     const int maxLines = std::max<int> (eng.linesPerPage, 1);
-    const int perPage = std::clamp (10 / trackCount_, 1, maxLines);
+    const int perPage = std::clamp (10 / trackCount, 1, maxLines);
     int systems = std::max (1, barCount / barsPerLine);
     if (barCount > barsPerLine && barCount % barsPerLine != 0)
         ++systems;
@@ -28,7 +28,6 @@ bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
 
     FreeContents();
     FreeFileLists();
-    trackCount = trackCount_;
     pages.Resize (pageCount);
     for (int i = 0; i < pageCount; ++i)
         pages[i].Init (this, i, i * perPage, i == pageCount - 1 ? systems - i * perPage : perPage);
@@ -39,8 +38,8 @@ bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
         bars[i].SetMadeTempo();
         bars[i].SetIndex (i);
     }
-    tracks.Resize (trackCount_);
-    for (int t = 0; t < trackCount_; ++t)
+    tracks.Resize (trackCount);
+    for (int t = 0; t < trackCount; ++t)
     {
         tracks[t].Reset (this, t, barCount);
         tracks[t].uniqueId = t;
@@ -54,13 +53,13 @@ bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
     for (int i = 0; i < systems; ++i)
     {
         auto& line = lines[i];
-        line.InitAt (this, i, i / perPage, trackCount_);
+        line.InitAt (this, i, i / perPage, trackCount);
         line.firstBar = i * barsPerLine;
         line.numBars = i == systems - 1 ? barCount - i * barsPerLine : barsPerLine;
         line.numPhysicalBars = line.numBars;
         line.SetDistance (i == 0 ? 1800 : eng.systemSpace);
     }
-    scrollLine.InitAt (this, 0, 0, trackCount_);
+    scrollLine.InitAt (this, 0, 0, trackCount);
     scrollPage.Init (this, 0, 0, 1);
     RelinkLayout();
     Renumber();

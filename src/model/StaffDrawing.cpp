@@ -62,13 +62,13 @@ float ScaleUnits (const CStaff& staff, const TStaffFrame& at, int units)
 int StaffLineUnits (const TStaffFrame& at)
 {
     const auto* s = FrameScore (at);
-    return s != nullptr ? s->engraver.staffLineUnits : 12;
+    return s != nullptr ? s->GetEngraver().staffLineUnits : 12;
 }
 
 int StemLineUnits (const TStaffFrame& at)
 {
     const auto* s = FrameScore (at);
-    return s != nullptr ? s->engraver.stemLineUnits : 12;
+    return s != nullptr ? s->GetEngraver().stemLineUnits : 12;
 }
 
 // The line map of the staff's own track (staff i of a system is track i's); a staff
@@ -92,7 +92,7 @@ int SubStaffOfLayer (const CStaff& staff, int layer)
 bool VoiceColours (const TStaffFrame& at)
 {
     const auto* s = FrameScore (at);
-    return s != nullptr && s->showVoiceColors;
+    return s != nullptr && s->GetShowVoiceColors();
 }
 
 void SetColourIndex (CArtist& artist, int index)
@@ -489,7 +489,7 @@ int CStaff::DrawMeter (CArtist& artist, const TStaffFrame& at, int xx, int layer
         {
             // The score's alternative meter font: the digits as text, numerator over
             // denominator, each centred on the wider.
-            const auto& desc = FrameScore (at)->fontSets[std::clamp<int> (FrameScore (at)->GetFontType(), 0, 2)][kMeterFontIndex];
+            const auto& desc = FrameScore (at)->GetScoreFont (kMeterFontIndex);
             artist.SetFontDesc (desc);
             const float size = ScaleToView (at, (float) std::max<int> (desc.size, 1));
             artist.SetFontSize (size);

@@ -161,7 +161,7 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
     const int last = GetLastVisibleStaff();
     const int lineTop = st.GetTopY (at, 0);
     const int lineBottom = st.GetBottomY (at, -1);
-    const auto& eng = s.engraver;
+    const auto& eng = s.GetEngraver();
     top = lineTop - ToViewI (s, (i == first ? eng.systemSpace : eng.staffSpace) / 2);
     bottom = lineBottom + ToViewI (s, (i == last ? eng.systemSpace : eng.staffSpace) / 2);
     rects.push_back (

@@ -173,7 +173,7 @@ int NameWidth (const CScore& s, const juce::String& text)
 {
     if (text.isEmpty())
         return 0;
-    const auto& desc = s.fontSets[std::clamp<int> (s.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
+    const auto& desc = s.GetScoreFont (CScore::kFontsPerSet - 1);
     const float drawSize = std::max (1.0f, s.ScaleByZoomF ((float) std::max<int> (desc.size, 1)));
     // Measured by the renderer in the font and size the system draws the name with, so
     // that the name area holds the drawn text.
@@ -225,9 +225,9 @@ bool CLine::FindStaffGroup (int track, int& index) const
     index = -1;
     if (score == nullptr || !score->GetShowGroupNames() || (GetIndex() > 0 && !score->GetShowGroupAbbr()))
         return false;
-    for (int i = 0; i < (int) score->groupNames.size(); ++i)
+    for (int i = 0; i < (int) score->GetGroupNames().size(); ++i)
     {
-        const auto& g = score->groupNames[(size_t) i];
+        const auto& g = score->GetGroupNames()[(size_t) i];
         if (track >= g.topTrack && track <= g.bottomTrack)
         {
             index = i;
@@ -305,7 +305,7 @@ void CLine::CalcNameAreaWidth()
         const auto withOffset = [right] (int w, int offset)
         { return w > 0 && offset < 0 ? w + (right ? -offset : -2 * offset) : w; };
         if (score->GetShowGroupNames() && (!later || score->GetShowGroupAbbr()))
-            for (const auto& g : score->groupNames)
+            for (const auto& g : score->GetGroupNames())
             {
                 const juce::String text = later && g.abbr.isNotEmpty() ? g.abbr : g.name;
                 m = std::max (m, withOffset (NameWidth (*score, text), later ? g.abbrHOffset : g.nameHOffset));

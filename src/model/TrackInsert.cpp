@@ -18,8 +18,8 @@ namespace
 // The group-name entry whose track range holds the track; -1 when none does.
 int FindGroupOfTrack (const CScore& s, int track)
 {
-    for (int i = 0; i < (int) s.groupNames.size(); ++i)
-        if (track >= s.groupNames[(size_t) i].topTrack && track <= s.groupNames[(size_t) i].bottomTrack)
+    for (int i = 0; i < (int) s.GetGroupNames().size(); ++i)
+        if (track >= s.GetGroupNames()[(size_t) i].topTrack && track <= s.GetGroupNames()[(size_t) i].bottomTrack)
             return i;
     return -1;
 }
@@ -128,6 +128,13 @@ void CScore::AssignTrackId (int t)
         if (&other != track)
             nextTrackId = std::max (nextTrackId, other.uniqueId + 1);
     track->uniqueId = nextTrackId++;
+}
+
+void CScore::SetNextTrackIdPastTracks()
+{
+    nextTrackId = 0;
+    for (const auto& t : tracks)
+        nextTrackId = std::max (nextTrackId, t.uniqueId + 1);
 }
 
 void CScore::DeleteTrackCell (int t, int bar)

@@ -21,7 +21,7 @@ namespace
 {
 const TFontDesc& LabelFont (const CScore& s)
 {
-    return s.fontSets[std::clamp<int> (s.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
+    return s.GetScoreFont (CScore::kFontsPerSet - 1);
 }
 
 // Sets the label font on the artist at its drawn size; returns that size (at least 1).

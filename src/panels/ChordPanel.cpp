@@ -341,7 +341,7 @@ CChordPanel::CChordPanel()
     {
         if (auto* score = PanelScore())
         {
-            score->chords = settings.options;
+            score->SetChordOptions (settings.options);
             score->MarkChanged();
             if (relayout)
                 score->Relayout();
@@ -356,9 +356,8 @@ CChordPanel::CChordPanel()
     {
         if (auto* score = PanelScore())
         {
-            auto& set = score->fontSets[std::clamp ((int) score->GetFontType(), 0, 2)];
-            set[CScore::kGuitarFont] = fonts.fonts[0];
-            set[CScore::kGuitarFretFont] = fonts.fonts[1];
+            score->SetScoreFont (CScore::kGuitarFont, fonts.fonts[0]);
+            score->SetScoreFont (CScore::kGuitarFretFont, fonts.fonts[1]);
             score->MarkChanged();
         }
         else
@@ -389,7 +388,7 @@ CChordPanel::CChordPanel()
     preview.bassBelow = []
     {
         auto* score = PanelScore();
-        return score != nullptr ? score->chords.bassBelow : DefaultChordOptions().bassBelow;
+        return score != nullptr ? score->GetChordOptions().bassBelow : DefaultChordOptions().bassBelow;
     };
     addAndMakeVisible (preview);
     tabs[0].setToggleState (true, juce::dontSendNotification);
@@ -415,7 +414,7 @@ void CChordPanel::Refresh()
 {
     if (auto* score = PanelScore())
     {
-        settings.Load (score->chords);
+        settings.Load (score->GetChordOptions());
         fonts.Load (score->GetScoreFont (CScore::kGuitarFont), score->GetScoreFont (CScore::kGuitarFretFont));
     }
     else

@@ -92,15 +92,14 @@ void CTrackInfoPanel::buttonClicked (juce::Button* button)
     if (button == &nameFontButton)
     {
         nameFontButton.setToggleState (false, juce::dontSendNotification);
-        auto& nameFont = score->fontSets[std::clamp<int> (score->GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
-        auto font = nameFont;
+        auto font = score->GetScoreFont (CScore::kFontsPerSet - 1);
         if (services.chooseFont && services.chooseFont (font) && BeginTrackEdit (*score, false, -1, t))
         {
-            nameFont = font;
+            score->SetScoreFont (CScore::kFontsPerSet - 1, font);
             score->RecalcNameAreas();
             if (auto* full = score->fullScore)
             {
-                full->fontSets[std::clamp<int> (full->GetFontType(), 0, 2)][CScore::kFontsPerSet - 1] = font;
+                full->SetScoreFont (CScore::kFontsPerSet - 1, font);
                 score->fullScore->RecalcNameAreas();
             }
         }
@@ -189,7 +188,7 @@ void CTrackInfoPanel::buttonClicked (juce::Button* button)
         setTabFlag (CTrack::kShowTuning, button->getToggleState());
     else if (button == &tabFontButton)
     {
-        auto font = track->tabFont.size != 0 ? track->tabFont : score->fontSets[std::clamp<int> (score->GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
+        auto font = track->tabFont.size != 0 ? track->tabFont : score->GetScoreFont (CScore::kFontsPerSet - 1);
         if (services.chooseFont && services.chooseFont (font))
         {
             track->tabFont = font;

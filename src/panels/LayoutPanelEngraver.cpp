@@ -75,7 +75,7 @@ bool CEngraverTask::Start (CScore& score, bool spacingStep, int slider)
         score.currentTask = last;
         return false;
     }
-    savedSpacing = score.noteSpacing;
+    savedSpacing = score.GetNoteSpacingTable();
     return true;
 }
 
@@ -85,7 +85,9 @@ void CEngraverTask::Exchange()
     if (s == nullptr || ! IsOk())
         return;
     CScoreTask::Exchange();
-    std::swap (s->noteSpacing, savedSpacing);
+    const auto shown = s->GetNoteSpacingTable();
+    s->SetNoteSpacingTable (savedSpacing);
+    savedSpacing = shown;
     if (noteSpacing)
         s->RespaceAllBars();
     if (exchanged)
@@ -97,7 +99,7 @@ void ApplyEngraverSettings (CScore& score, const EngraverSettings& values, bool 
     const bool scroll = score.scrollView;
     if (scroll)
         score.SetScrollView (false, false);
-    score.engraver = values;
+    score.SetEngraver (values);
     if (relayout)
         score.RelayoutAll();
     score.RecalcNameAreas();
@@ -110,7 +112,7 @@ void ApplyNoteSpacing (CScore& score, const TNoteSpacing& table, int)
     const bool scroll = score.scrollView;
     if (scroll)
         score.SetScrollView (false, false);
-    score.noteSpacing = table;
+    score.SetNoteSpacingTable (table);
     score.RespaceAllBars();
     if (scroll)
         score.SetScrollView (true, false);
@@ -275,8 +277,8 @@ void CEngraverPanel::Refresh()
     }
     else
     {
-        settings = score->engraver;
-        spacing = score->noteSpacing;
+        settings = score->GetEngraver();
+        spacing = score->GetNoteSpacingTable();
     }
     for (size_t i = 0; i < kFields.size(); ++i)
         fields[i]->SetValue (settings.*(kFields[i].field));
@@ -299,14 +301,14 @@ void CEngraverPanel::ApplySettingsEdit (bool relayout, bool quiet)
         return;
     }
     auto& full = score->GetFullScore();
-    if (Same (full.engraver, settings))
+    if (Same (full.GetEngraver(), settings))
         return;
     auto* last = full.currentTask;
     auto task = std::make_unique<CEngraverTask>();
     if (! task->Start (full, false, (int) slider.getValue()))
         return;
     if (quiet)
-        full.engraver = settings;
+        full.SetEngraver (settings);
     else
         ApplyEngraverSettings (full, settings, relayout);
     task->SetChanged();
@@ -335,7 +337,7 @@ void CEngraverPanel::ApplySpacingEdit (int curve, bool fromSlider)
         ApplyNoteSpacing (full, spacing, curve);
         return;
     }
-    if (Same (full.noteSpacing, spacing))
+    if (Same (full.GetNoteSpacingTable(), spacing))
         return;
     auto task = std::make_unique<CEngraverTask>();
     if (! task->Start (full, true, fromSlider ? savedSliderValue : (int) slider.getValue()))
@@ -481,7 +483,7 @@ void CEngraverPanel::buttonClicked (juce::Button* button)
             if (! LoadEngraverSettingsFile (loaded, juce::File (path)))
                 return;
             settings = loaded;
-            score->engraver = settings;
+            score->SetEngraver (settings);
             score->RelayoutAll();
         }
         else
@@ -490,7 +492,7 @@ void CEngraverPanel::buttonClicked (juce::Button* button)
             if (! LoadNoteSpacingFile (loaded, juce::File (path)))
                 return;
             spacing = loaded;
-            score->noteSpacing = spacing;
+            score->SetNoteSpacingTable (spacing);
             score->RespaceAllBars();
         }
         Refresh();

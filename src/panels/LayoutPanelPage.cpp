@@ -536,8 +536,10 @@ void CPartsPanel::ChoosePaper (int row)
     else
     {
         auto& shown = *Model().shownScore;
-        shown.paper.width = paper.width;
-        shown.paper.height = paper.height;
+        auto shownPaper = shown.GetPaper();
+        shownPaper.width = paper.width;
+        shownPaper.height = paper.height;
+        shown.SetPaper (shownPaper);
         shown.RelayoutPages();
     }
     full->MarkChanged();
@@ -576,7 +578,9 @@ void CPartsPanel::SetMarginType (bool mirrored)
     }
     else
     {
-        Model().shownScore->paper.marginType = mirrored ? 1 : 0;
+        auto paper = Model().shownScore->GetPaper();
+        paper.marginType = mirrored ? 1 : 0;
+        Model().shownScore->SetPaper (paper);
         Model().shownScore->BreakPages (true);
     }
     full->MarkChanged();
@@ -598,7 +602,7 @@ void CPartsPanel::CopySettingsToParts (bool layout)
     else
     {
         part = -1;
-        const auto& paper = full->paper;
+        const auto& paper = full->GetPaper();
         source.landScape = paper.landScape;
         source.marginType = paper.marginType;
         source.width = paper.width;

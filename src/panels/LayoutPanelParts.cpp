@@ -121,7 +121,7 @@ void CPartsPanel::ShowPageSettings()
     auto* full = Full();
     if (full == nullptr)
         return;
-    const bool cm = full->paper.numberSystem != 0;
+    const bool cm = full->GetPaper().numberSystem != 0;
     int part = 0, entry = 0;
     const bool partMode = RowToEntry (selectedRow, part, entry);
     int32_t values[6];
@@ -136,7 +136,7 @@ void CPartsPanel::ShowPageSettings()
     else
     {
         const auto& shown = *Model().shownScore;
-        const auto& paper = shown.paper;
+        const auto& paper = shown.GetPaper();
         land = paper.landScape;
         const int32_t v[6] = {land ? paper.height : paper.width, land ? paper.width : paper.height, paper.topMargin,
                               paper.bottomMargin, paper.leftMargin, paper.rightMargin};
@@ -156,7 +156,7 @@ void CPartsPanel::ShowPageSettings()
     centimeters.setToggleState (cm, juce::dontSendNotification);
     landscape.setToggleState (land, juce::dontSendNotification);
     portrait.setToggleState (! land, juce::dontSendNotification);
-    const int32_t marginType = partMode ? (*full->parts)[(size_t) part].marginType : Model().shownScore->paper.marginType;
+    const int32_t marginType = partMode ? (*full->parts)[(size_t) part].marginType : Model().shownScore->GetPaper().marginType;
     mirroredMargins.setToggleState (marginType == 1, juce::dontSendNotification);
     sameMargins.setToggleState (marginType != 1, juce::dontSendNotification);
 }
@@ -178,7 +178,7 @@ void CPartsPanel::labelTextChanged (juce::Label* label)
             which = i;
     if (which < 0)
         return;
-    const bool cm = full->paper.numberSystem != 0;
+    const bool cm = full->GetPaper().numberSystem != 0;
     const int32_t value = PageLengthFromText (lengths[which].getText(), cm, which < 2);
     int part = 0, entry = 0;
     if (RowToEntry (selectedRow, part, entry))
@@ -192,16 +192,17 @@ void CPartsPanel::labelTextChanged (juce::Label* label)
     else
     {
         auto& shown = *Model().shownScore;
-        auto& paper = shown.paper;
-        int32_t* fields[6] = {paper.landScape ? &paper.height : &paper.width, paper.landScape ? &paper.width : &paper.height,
-                              &paper.topMargin, &paper.bottomMargin, &paper.leftMargin, &paper.rightMargin};
         // The width is the page's: the scroll view is left for the change and taken up again.
         const bool scroll = shown.scrollView && which == 0;
         if (shown.scrollView && which == 1)
             return ShowPageSettings();
         if (scroll)
             shown.SetScrollView (false, false);
+        auto paper = shown.GetPaper();
+        int32_t* fields[6] = {paper.landScape ? &paper.height : &paper.width, paper.landScape ? &paper.width : &paper.height,
+                              &paper.topMargin, &paper.bottomMargin, &paper.leftMargin, &paper.rightMargin};
         *fields[which] = value;
+        shown.SetPaper (paper);
         shown.RelayoutPages();
         if (scroll)
             shown.SetScrollView (true, false);
@@ -634,7 +635,9 @@ void CPartsPanel::buttonClicked (juce::Button* button)
         MoveSelected (button == &upButton);
     else if (button == &inches || button == &centimeters)
     {
-        Full()->paper.numberSystem = button == &centimeters ? 1 : 0;
+        auto paper = Full()->GetPaper();
+        paper.numberSystem = button == &centimeters ? 1 : 0;
+        Full()->SetPaper (paper);
         ShowPageSettings();
     }
     else if (button == &copyButton)

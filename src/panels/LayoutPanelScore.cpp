@@ -176,7 +176,7 @@ void CScorePanel::Refresh()
     for (auto& s : swatches)
         s->repaint();
     fontMap.Refresh();
-    const auto& tc = score->timeCode;
+    const auto& tc = score->GetTimeCode();
     for (int i = 0; i < 3; ++i)
         displayButtons[i].setToggleState (tc.pos == i, juce::dontSendNotification);
     atEnd.setToggleState (tc.atEnd != 0, juce::dontSendNotification);
@@ -202,7 +202,7 @@ void CScorePanel::labelTextChanged (juce::Label* label)
     auto* score = Score();
     if (score == nullptr)
         return;
-    auto& tc = score->timeCode;
+    auto tc = score->GetTimeCode();
     if (label == &hours || label == &minutes || label == &seconds || label == &frames)
         tc.frames = StartTimeMilliseconds (hours.GetValue(), minutes.GetValue(), seconds.GetValue(), frames.GetValue(), tc.type);
     else if (label == &videoInScore || label == &videoInVideo)
@@ -212,6 +212,7 @@ void CScorePanel::labelTextChanged (juce::Label* label)
     }
     else
         return;
+    score->SetTimeCode (tc);
     score->MarkChanged();
     if (changed)
         changed();
@@ -222,7 +223,7 @@ void CScorePanel::buttonClicked (juce::Button* button)
     auto* score = Score();
     if (score == nullptr)
         return;
-    auto& tc = score->timeCode;
+    auto tc = score->GetTimeCode();
     for (int i = 0; i < 3; ++i)
         if (button == &displayButtons[i])
             tc.pos = (uint8_t) i;
@@ -237,6 +238,7 @@ void CScorePanel::buttonClicked (juce::Button* button)
         tc.drawGrid = filmCues.getToggleState() ? 1 : 0;
     else if (button == &centerText)
         tc.centerText = centerText.getToggleState() ? 1 : 0;
+    score->SetTimeCode (tc);
     bool timeCodeButton = button == &atEnd || button == &hideFirst || button == &filmCues || button == &centerText;
     for (auto& b : displayButtons)
         timeCodeButton = timeCodeButton || button == &b;
@@ -365,10 +367,11 @@ void CFontMapView::Store()
     if (score == nullptr)
         return;
     auto& full = score->GetFullScore();
-    full.fontMap.clear();
+    std::vector<TFontMapEntry> entries;
     for (int c = kFirstCode; c <= kLastCode; ++c)
         if (table[c].fontChar != 0)
-            full.fontMap.push_back (table[c]);
+            entries.push_back (table[c]);
+    full.SetFontMap (std::move (entries));
     full.MarkChanged();
     strip.repaint();
     preview.repaint();
@@ -455,7 +458,7 @@ void CFontMapView::buttonClicked (juce::Button* button)
         if (file == juce::File())
             return;
         CFontMap map;
-        map.entries = Model().shownScore->GetFullScore().fontMap;
+        map.entries = Model().shownScore->GetFullScore().GetFontMap();
         SaveFontMapFile (map, file);
     }
 }

@@ -3,6 +3,7 @@
 // a full score, the part's record in an extracted part), the display options of the score,
 // "Settings..." for the score fonts dialog, and the page background.
 
+#include "model/ScoreFlag.h"
 #include "settings/FontMap.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
@@ -99,12 +100,7 @@ public:
     void labelTextChanged (juce::Label* label) override;
     CLabel musicFontTitle, displayTitle;
     CRadioBtn fontButtons[3];
-    // A display flag of the score a checkbox switches: its getter and setter.
-    struct TScoreFlag
-    {
-        bool (CScore::*get)() const;
-        void (CScore::*set) (bool);
-    };
+    // The display flags of the score the checkboxes switch.
     std::vector<std::pair<std::unique_ptr<CCheckBox>, TScoreFlag>> checks;
     CButton settingsButton { "Settings..." };
 

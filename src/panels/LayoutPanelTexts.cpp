@@ -243,7 +243,7 @@ CPartFontsTab::CPartFontsTab()
 void CPartFontsTab::Refresh()
 {
     const auto* shown = Model().shownScore;
-    const bool on = shown != nullptr && const_cast<CScore*> (shown)->GetFullScore().partTitle.OnAllPages();
+    const bool on = shown != nullptr && const_cast<CScore*> (shown)->GetFullScore().GetPartTitle().OnAllPages();
     allPages.setToggleState (on, juce::dontSendNotification);
 }
 
@@ -258,8 +258,11 @@ void CPartFontsTab::buttonClicked (juce::Button* button)
         // The full score keeps the setting; a shown part takes it at once.
         const bool on = allPages.getToggleState();
         for (auto* s : {&full, shown})
-            s->partTitle.flags = (uint8_t) (on ? (s->partTitle.flags | TPartTitleItem::kAllPages)
-                                               : (s->partTitle.flags & ~TPartTitleItem::kAllPages));
+        {
+            auto title = s->GetPartTitle();
+            title.flags = (uint8_t) (on ? (title.flags | TPartTitleItem::kAllPages) : (title.flags & ~TPartTitleItem::kAllPages));
+            s->SetPartTitle (title);
+        }
         full.MarkChanged();
         if (hooks.changed)
             hooks.changed (false);
@@ -268,12 +271,12 @@ void CPartFontsTab::buttonClicked (juce::Button* button)
     if (button != &font)
         return;
     const int set = juce::jlimit (0, 2, (int) shown->GetFontType());
-    TFontDesc descriptor = shown->fontSets[set][CScore::kInstrumentFont];
+    TFontDesc descriptor = shown->GetFontOfSet (set, CScore::kInstrumentFont);
     if (! hooks.ChooseFont (font, descriptor))
         return;
-    full.fontSets[set][CScore::kInstrumentFont] = descriptor;
+    full.SetFontOfSet (set, CScore::kInstrumentFont, descriptor);
     if (shown != &full)
-        shown->fontSets[set][CScore::kInstrumentFont] = descriptor;
+        shown->SetFontOfSet (set, CScore::kInstrumentFont, descriptor);
     full.MarkChanged();
     if (hooks.changed)
         hooks.changed (false);

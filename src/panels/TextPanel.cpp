@@ -90,7 +90,7 @@ TFontDesc CTextPanel::FontOfKind (int k) const
         return FontTable().defaultTextFont;
     const int slot = k == 5 ? 0 : juce::jlimit (0, 3, k);
     if (auto* s = ShownScore())
-        return s->fontSets[juce::jlimit (0, 2, (int) s->GetFontType())][TextKindFontSlot (slot)];
+        return s->GetScoreFont (TextKindFontSlot (slot));
     return Prefs().DefaultFonts[slot];
 }
 
@@ -100,7 +100,7 @@ void CTextPanel::ApplyFont (const TFontDesc& f)
         return;
     const int slot = kind == 5 ? 0 : kind;
     if (auto* s = ShownScore())
-        s->fontSets[juce::jlimit (0, 2, (int) s->GetFontType())][TextKindFontSlot (slot)] = f;
+        s->SetScoreFont (TextKindFontSlot (slot), f);
     ShowFont();
 }
 

@@ -336,7 +336,7 @@ void StartTransport()
     {
         // The play head's frame rate is the shown document's; the start sets its tempo.
         const auto* current = Model().shownScore != nullptr ? Model().shownScore : score;
-        engine->SetTimeCodeFormat (current->timeCode.type);
+        engine->SetTimeCodeFormat (current->GetTimeCode().type);
         engine->PrepareToStart();
     }
     player.Start (score, range, bar, clock, true, true);

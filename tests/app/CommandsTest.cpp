@@ -253,9 +253,9 @@ TEST_F (CommandsFixture, OptionsToggleTheirSettingsAndTick)
     Invoke (0x2601);
     EXPECT_NE (prefs.Beam, beam);
     EXPECT_EQ (IsOptionOn (0x2601), prefs.Beam);
-    const bool grid = doc.document->showGrid;
+    const bool grid = doc.document->GetShowGrid();
     Invoke (0x2616);
-    EXPECT_NE (doc.document->showGrid, grid);
+    EXPECT_NE (doc.document->GetShowGrid(), grid);
     Invoke (0x2641);
     EXPECT_EQ (doc.document->GetPlayStyle(), 1);
     EXPECT_TRUE (IsOptionOn (0x2641));

@@ -213,7 +213,7 @@ TEST_F (DocumentGeometry, ThePartShownIsWhatTheViewsDraw)
     EXPECT_EQ (part, Model().shownScore);
     EXPECT_EQ (part->fullScore, &full);
     EXPECT_EQ (shown->numTracks, part->tracks.Count()) << "the views read the part";
-    EXPECT_EQ (shown->pageWidth, part->paper.width);
+    EXPECT_EQ (shown->pageWidth, part->GetPaper().width);
     juce::Image image (juce::Image::ARGB, shown->PageWidthPixels(), shown->PageHeightPixels(), true);
     {
         juce::Graphics g (image);

@@ -276,9 +276,9 @@ TEST_F (OpenedScoreFixture, DamagedPageSetupStillShowsPages)
         std::function<void (CScore&)> damage;
     };
     const std::vector<TCase> cases {
-        { "page size 0", [] (CScore& s) { s.paper.width = s.paper.height = 0; } },
-        { "negative page size", [] (CScore& s) { s.paper.width = -10200; s.paper.height = -13200; } },
-        { "absurd page size", [] (CScore& s) { s.paper.width = s.paper.height = 2000000000; } },
+        { "page size 0", [] (CScore& s) { auto p = s.GetPaper(); p.width = p.height = 0; s.SetPaper (p); } },
+        { "negative page size", [] (CScore& s) { auto p = s.GetPaper(); p.width = -10200; p.height = -13200; s.SetPaper (p); } },
+        { "absurd page size", [] (CScore& s) { auto p = s.GetPaper(); p.width = p.height = 2000000000; s.SetPaper (p); } },
         { "score size 0", [] (CScore& s) { s.StorePrintPct (0); } },
         { "zoom 0", [] (CScore& s) { s.SetPageZoom (0); } },
         { "zoom 30000", [] (CScore& s) { s.SetPageZoom (30000); } },

@@ -171,7 +171,7 @@ TEST_F (ToolPanelFixture, ActivationGivesTheRendererTheDocumentsFontsAndTheMixer
         SCOPED_TRACE (i);
         Document (i).current.track = 0;
         ActivateScore (i);
-        EXPECT_EQ (Render().fonts.fontMap, &Document (i).fontMap);
+        EXPECT_EQ (Render().fonts.fontMap, &Document (i).GetFontMap());
         EXPECT_EQ (Render().fontType1, i == 0);
         EXPECT_EQ ((int) mixer->volume.getValue(), i == 0 ? 20 : 100);
     }

@@ -37,7 +37,7 @@ struct GroupNames : ::testing::Test
     juce::String State() const
     {
         juce::String s;
-        for (const auto& g : score.groupNames)
+        for (const auto& g : score.GetGroupNames())
             s << g.name << "/" << g.abbr << " " << g.topTrack << "-" << g.bottomTrack << " " << g.nameHOffset << ";";
         return s + (score.GetShowGroupNames() ? " names" : "") + (score.GetShowGroupAbbr() ? " abbr" : "");
     }
@@ -86,8 +86,8 @@ TEST_F (GroupNames, RefusedEditsLeaveNoStep)
     g.topTrack = 40;
     g.bottomTrack = -3;
     ASSERT_TRUE (CreateGroupName (score, g, false));
-    EXPECT_EQ (score.groupNames[0].topTrack, 0);
-    EXPECT_EQ (score.groupNames[0].bottomTrack, 3) << "tracks held to the score";
+    EXPECT_EQ (score.GetGroupNames()[0].topTrack, 0);
+    EXPECT_EQ (score.GetGroupNames()[0].bottomTrack, 3) << "tracks held to the score";
     EXPECT_EQ (score.GetUndoCount(), 1);
 }
 
@@ -138,11 +138,11 @@ TEST_F (GroupNames, ThePageMenuCreatesAndRemoves)
     });
     ShowGroupNameMenu (score, 2, {});
     EXPECT_EQ (offered, (std::vector<juce::String> {"Create Group Name", "Edit Group Name (off)", "Remove Group Name (off)"}));
-    ASSERT_EQ (score.groupNames.size(), 1u);
-    EXPECT_EQ (score.groupNames[0].topTrack, 2);
+    ASSERT_EQ (score.GetGroupNames().size(), 1u);
+    EXPECT_EQ (score.GetGroupNames()[0].topTrack, 2);
     choice = 3;
     ShowGroupNameMenu (score, 2, {});
     EXPECT_EQ (offered[2], "Remove Group Name");
-    EXPECT_TRUE (score.groupNames.empty());
+    EXPECT_TRUE (score.GetGroupNames().empty());
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Remove Group Name");
 }

@@ -74,49 +74,58 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
 {
     TempFolder folder;
     StyleScore from;
-    from.score.engraver.staffSpace = 1234;
-    from.score.engraver.tieThickness = 33;
-    from.score.noteSpacing.entry[3][0] = 777;
+    auto engraver = from.score.GetEngraver();
+    engraver.staffSpace = 1234;
+    engraver.tieThickness = 33;
+    from.score.SetEngraver (engraver);
+    auto spacing = from.score.GetNoteSpacingTable();
+    spacing.entry[3][0] = 777;
+    from.score.SetNoteSpacingTable (spacing);
     from.score.SetFontType (1);
-    from.score.fontSets[1][CScore::kBarNumFont].size = 17;
-    from.score.fontSets[1][CScore::kPageFont].style = TFontDesc::kItalic;
+    auto barNumbers = from.score.GetFontOfSet (1, CScore::kBarNumFont), page = from.score.GetFontOfSet (1, CScore::kPageFont);
+    barNumbers.size = 17;
+    page.style = TFontDesc::kItalic;
+    from.score.SetFontOfSet (1, CScore::kBarNumFont, barNumbers);
+    from.score.SetFontOfSet (1, CScore::kPageFont, page);
     from.score.titleBlocks[2].fonts[1].size = 29;
-    from.score.headerItems[3].font.size = 11;
+    auto header = from.score.GetHeaderItem (3);
+    header.font.size = 11;
+    from.score.SetHeaderItem (3, header);
     const auto file = folder.root.getChildFile ("Mine.xml");
     ASSERT_TRUE (SaveScoreStyleFile (from.score, file));
     EXPECT_FALSE (file.getSiblingFile ("Mine.xml.tmp").exists());
 
     StyleScore to;
-    const auto engraverBefore = to.score.engraver;
-    const auto spacingBefore = to.score.noteSpacing;
-    const auto fontsBefore = to.score.fontSets[1][CScore::kBarNumFont];
+    const auto engraverBefore = to.score.GetEngraver();
+    const auto spacingBefore = to.score.GetNoteSpacingTable();
+    const auto fontsBefore = to.score.GetFontOfSet (1, CScore::kBarNumFont);
     const int undoBefore = to.score.GetUndoCount();
     juce::String why;
     bool changed = false;
     ASSERT_TRUE (LoadScoreStyle (to.score, file, {}, why, &changed)) << why;
     EXPECT_TRUE (changed);
-    EXPECT_EQ (to.score.engraver.staffSpace, 1234);
-    EXPECT_EQ (to.score.engraver.tieThickness, 33);
-    EXPECT_EQ (to.score.noteSpacing.entry[3][0], 777);
+    EXPECT_EQ (to.score.GetEngraver().staffSpace, 1234);
+    EXPECT_EQ (to.score.GetEngraver().tieThickness, 33);
+    EXPECT_EQ (to.score.GetNoteSpacingTable().entry[3][0], 777);
     EXPECT_EQ (to.score.GetFontType(), 1);
-    EXPECT_EQ (to.score.fontSets[1][CScore::kBarNumFont].size, 17);
-    EXPECT_EQ (to.score.fontSets[1][CScore::kPageFont].style, TFontDesc::kItalic);
+    EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kBarNumFont).size, 17);
+    EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kPageFont).style, TFontDesc::kItalic);
     EXPECT_EQ (to.score.titleBlocks[2].fonts[1].size, 29);
-    EXPECT_EQ (to.score.headerItems[3].font.size, 11);
+    EXPECT_EQ (to.score.GetHeaderItem (3).font.size, 11);
     ASSERT_EQ (to.score.GetUndoCount(), undoBefore + 1);
     CUndoList undo (to.score);
     EXPECT_EQ (undo.GetUndoText(), "Undo Load Score Style");
 
     undo.Undo();
-    EXPECT_TRUE (SameEngraver (to.score.engraver, engraverBefore));
-    EXPECT_TRUE (SameSpacing (to.score.noteSpacing, spacingBefore));
+    EXPECT_TRUE (SameEngraver (to.score.GetEngraver(), engraverBefore));
+    EXPECT_TRUE (SameSpacing (to.score.GetNoteSpacingTable(), spacingBefore));
     EXPECT_EQ (to.score.GetFontType(), 0) << "undo switches the music font back";
-    EXPECT_EQ (to.score.fontSets[1][CScore::kBarNumFont].size, fontsBefore.size);
+    EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kBarNumFont).size, fontsBefore.size);
     EXPECT_NE (to.score.titleBlocks[2].fonts[1].size, 29);
     undo.Redo();
     EXPECT_EQ (to.score.GetFontType(), 1);
-    EXPECT_EQ (to.score.engraver.staffSpace, 1234);
-    EXPECT_EQ (to.score.headerItems[3].font.size, 11);
+    EXPECT_EQ (to.score.GetEngraver().staffSpace, 1234);
+    EXPECT_EQ (to.score.GetHeaderItem (3).font.size, 11);
 
     // The same style again changes nothing and makes no step.
     const int undoNow = to.score.GetUndoCount();
@@ -129,7 +138,7 @@ TEST (ScoreStyle, FilesThatHoldNoStyleLoadNothingAndSayWhy)
 {
     TempFolder folder;
     StyleScore s;
-    const auto engraver = s.score.engraver;
+    const auto engraver = s.score.GetEngraver();
     const struct
     {
         const char* name;
@@ -149,7 +158,7 @@ TEST (ScoreStyle, FilesThatHoldNoStyleLoadNothingAndSayWhy)
         EXPECT_FALSE (LoadScoreStyle (s.score, file, {}, why)) << c.name;
         EXPECT_TRUE (why.isNotEmpty()) << c.name;
         EXPECT_EQ (s.score.GetUndoCount(), 0) << c.name << ": a load that reads nothing makes no step";
-        EXPECT_TRUE (SameEngraver (s.score.engraver, engraver)) << c.name;
+        EXPECT_TRUE (SameEngraver (s.score.GetEngraver(), engraver)) << c.name;
     }
 }
 
@@ -178,18 +187,25 @@ TEST (ScoreStyle, PreviewsThenTheEndOfTheDialogLeaveTheScoreAsItWas)
 {
     TempFolder folder;
     StyleScore a, b;
-    a.score.engraver.staffSpace = 1500;
-    a.score.noteSpacing.entry[2][1] = 444;
-    b.score.engraver.staffSpace = 700;
-    b.score.fontSets[0][CScore::kBarNumFont].size = 31;
+    auto aEngraver = a.score.GetEngraver(), bEngraver = b.score.GetEngraver();
+    aEngraver.staffSpace = 1500;
+    bEngraver.staffSpace = 700;
+    a.score.SetEngraver (aEngraver);
+    b.score.SetEngraver (bEngraver);
+    auto aSpacing = a.score.GetNoteSpacingTable();
+    aSpacing.entry[2][1] = 444;
+    a.score.SetNoteSpacingTable (aSpacing);
+    auto barNumbers = b.score.GetFontOfSet (0, CScore::kBarNumFont);
+    barNumbers.size = 31;
+    b.score.SetFontOfSet (0, CScore::kBarNumFont, barNumbers);
     ASSERT_TRUE (SaveScoreStyleFile (a.score, folder.root.getChildFile ("A.xml")));
     ASSERT_TRUE (SaveScoreStyleFile (b.score, folder.root.getChildFile ("B.xml")));
     folder.root.getChildFile ("C.xml").replaceWithText ("<Score/>");
 
     StyleScore s;
-    const auto engraver = s.score.engraver;
-    const auto spacing = s.score.noteSpacing;
-    const auto barFont = s.score.fontSets[0][CScore::kBarNumFont];
+    const auto engraver = s.score.GetEngraver();
+    const auto spacing = s.score.GetNoteSpacingTable();
+    const auto barFont = s.score.GetFontOfSet (0, CScore::kBarNumFont);
     {
         CHSDlg dialog (s.score, folder.root);
         ASSERT_EQ (dialog.styleList.items, (juce::StringArray {"A", "B"})) << "only files whose root is ScoreStyle";
@@ -197,17 +213,17 @@ TEST (ScoreStyle, PreviewsThenTheEndOfTheDialogLeaveTheScoreAsItWas)
         for (auto* box : {&dialog.fontsBox, &dialog.engraverBox, &dialog.spacingBox})
             box->setToggleState (true, juce::dontSendNotification);
         dialog.Preview (0);
-        EXPECT_EQ (s.score.engraver.staffSpace, 1500);
-        EXPECT_EQ (s.score.noteSpacing.entry[2][1], 444);
+        EXPECT_EQ (s.score.GetEngraver().staffSpace, 1500);
+        EXPECT_EQ (s.score.GetNoteSpacingTable().entry[2][1], 444);
         dialog.Preview (1);
-        EXPECT_EQ (s.score.engraver.staffSpace, 700);
-        EXPECT_EQ (s.score.fontSets[0][CScore::kBarNumFont].size, 31);
-        EXPECT_EQ (s.score.noteSpacing.entry[2][1], spacing.entry[2][1]) << "each preview starts from the score as it was";
+        EXPECT_EQ (s.score.GetEngraver().staffSpace, 700);
+        EXPECT_EQ (s.score.GetFontOfSet (0, CScore::kBarNumFont).size, 31);
+        EXPECT_EQ (s.score.GetNoteSpacingTable().entry[2][1], spacing.entry[2][1]) << "each preview starts from the score as it was";
         Snapshot (dialog, "score-style-dialog.png");
     }
-    EXPECT_TRUE (SameEngraver (s.score.engraver, engraver));
-    EXPECT_TRUE (SameSpacing (s.score.noteSpacing, spacing));
-    EXPECT_EQ (s.score.fontSets[0][CScore::kBarNumFont].size, barFont.size);
+    EXPECT_TRUE (SameEngraver (s.score.GetEngraver(), engraver));
+    EXPECT_TRUE (SameSpacing (s.score.GetNoteSpacingTable(), spacing));
+    EXPECT_EQ (s.score.GetFontOfSet (0, CScore::kBarNumFont).size, barFont.size);
     EXPECT_EQ (s.score.GetUndoCount(), 0) << "the preview makes no step";
     EXPECT_EQ (s.score.currentTask, nullptr) << "no pointer is left to the preview task";
 }
@@ -312,7 +328,7 @@ TEST (ExtractDialog, CheckNoneAndThePatternReachTheExtraction)
 {
     TempFolder folder;
     PartsScore s ({"Flute", "Oboe", "Horn"});
-    s.score.extractPath = folder.root.getFullPathName();
+    s.score.SetExtractPath (folder.root.getFullPathName());
     juce::StringArray messages;
     ExtractPartsDialog().showMessage = [&] (const juce::String&, const juce::String& m) { messages.add (m); };
     {
@@ -329,7 +345,7 @@ TEST (ExtractDialog, CheckNoneAndThePatternReachTheExtraction)
         EXPECT_EQ (messages.size(), 1);
         dialog.pattern.setText ("%p", true);
         EXPECT_TRUE (dialog.Confirm());
-        EXPECT_EQ (s.score.extractNames, "%p");
+        EXPECT_EQ (s.score.GetExtractNames(), "%p");
         Snapshot (dialog, "extract-parts-dialog.png");
     }
     EXPECT_TRUE (folder.root.getChildFile ("Oboe.kntx").existsAsFile());

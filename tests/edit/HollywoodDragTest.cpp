@@ -247,7 +247,7 @@ TEST_F (HollywoodDragTest, ADragOnThePageMovesTheMeterAsOneUndoStep)
 
 TEST_F (HollywoodDragTest, ACtrlReleaseMakesTheValuesTheScoresAndEveryMeasures)
 {
-    const auto linesBefore = score.hollywoodLines;
+    const auto linesBefore = score.GetHollywoodLines();
     score.bars[3].hollywood.topGapOffset = 17;
     const auto start = ValuesOf (1);
     const auto layout = LayoutOf (0, 1);
@@ -259,7 +259,7 @@ TEST_F (HollywoodDragTest, ACtrlReleaseMakesTheValuesTheScoresAndEveryMeasures)
     ASSERT_EQ (score.GetUndoCount(), 1);
     const auto moved = ValuesOf (1);
     EXPECT_GT (moved.yOffset, start.yOffset);
-    EXPECT_EQ (score.hollywoodLines.lineYOffset, moved.yOffset);
+    EXPECT_EQ (score.GetHollywoodLines().lineYOffset, moved.yOffset);
     // The numbers' three values go to every measure; the gaps stay each measure's own.
     EXPECT_EQ (score.bars[3].hollywood.topGapOffset, 17);
     for (int b = 0; b < 4; ++b)
@@ -269,7 +269,7 @@ TEST_F (HollywoodDragTest, ACtrlReleaseMakesTheValuesTheScoresAndEveryMeasures)
         EXPECT_EQ (ValuesOf (b).yOffset, moved.yOffset) << b;
     }
     CUndoList (score).Undo();
-    EXPECT_EQ (score.hollywoodLines, linesBefore);
+    EXPECT_EQ (score.GetHollywoodLines(), linesBefore);
     for (int b = 0; b < 3; ++b)
         EXPECT_EQ (ValuesOf (b), start) << b;
     EXPECT_EQ (score.bars[3].hollywood.yOffset, start.yOffset);

@@ -391,7 +391,9 @@ TEST_F (LayoutDragTest, AGroupNameMovesAndUndoes)
     g.topTrack = 0;
     g.bottomTrack = 1;
     g.name = "Strings";
-    score.groupNames.push_back (g);
+    auto groups = score.GetGroupNames();
+    groups.push_back (g);
+    score.SetGroupNames (groups);
     score.Relayout();
     StaffOf (0, 0);
     const auto r = score.GetLine (0)->GetGroupNameRect (0);
@@ -402,10 +404,10 @@ TEST_F (LayoutDragTest, AGroupNameMovesAndUndoes)
     Drag (p, p + juce::Point<int> (0, 30));
     ASSERT_EQ (score.GetUndoCount(), 1);
     EXPECT_EQ (LastName(), "Drag Group Name");
-    EXPECT_GT (score.groupNames[0].nameVOffset, 0);
-    EXPECT_EQ (score.groupNames[0].abbrVOffset, 0);
+    EXPECT_GT (score.GetGroupNames()[0].nameVOffset, 0);
+    EXPECT_EQ (score.GetGroupNames()[0].abbrVOffset, 0);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.groupNames[0].nameVOffset, 0);
+    EXPECT_EQ (score.GetGroupNames()[0].nameVOffset, 0);
 }
 
 TEST_F (LayoutDragTest, TheScaleToolsBandSelectsAndScalesWhatItCovers)

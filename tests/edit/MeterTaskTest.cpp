@@ -104,12 +104,12 @@ TEST_F (MeterTaskTest, AMeterOverARangeIsOneStepAndUndoTakesItBack)
     EXPECT_TRUE (score.GetBar (1)->GetFlag (CBar::kShowMeter));
     EXPECT_FALSE (score.GetBar (2)->GetFlag (CBar::kShowMeter));
     EXPECT_EQ (score.GetBar (0)->meter.topNum, 4);
-    EXPECT_EQ (score.hollywoodLines.lineWidth, 40);
+    EXPECT_EQ (score.GetHollywoodLines().lineWidth, 40);
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
-    EXPECT_EQ (score.hollywoodLines.lineWidth, THollywoodLines {}.lineWidth);
+    EXPECT_EQ (score.GetHollywoodLines().lineWidth, THollywoodLines {}.lineWidth);
     CUndoList (score).Redo();
-    EXPECT_EQ (score.hollywoodLines.lineWidth, 40);
+    EXPECT_EQ (score.GetHollywoodLines().lineWidth, 40);
 }
 
 TEST_F (MeterTaskTest, ARefusedChoiceSoundsTheAlertAndAsksAgainCancelChangesNothing)

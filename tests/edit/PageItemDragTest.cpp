@@ -102,8 +102,10 @@ TEST_F (PageItemDragTest, ThePartNameOfAPartViewIsHitOnItsPageAndDragsByItsOffse
     CScore part;
     part.BuildEmpty (1, 2, 2, 1);
     part.fullScore = &score;
-    part.partTitle.SetText ("Horns 1\\2");
-    part.partTitle.xOffset = 30;
+    auto title = part.GetPartTitle();
+    title.SetText ("Horns 1\\2");
+    title.xOffset = 30;
+    part.SetPartTitle (title);
     part.MakeCurrent();
     part.Relayout();
     const auto rect = part.pages[0].GetPartTitleRect();
@@ -111,7 +113,7 @@ TEST_F (PageItemDragTest, ThePartNameOfAPartViewIsHitOnItsPageAndDragsByItsOffse
     TScorePos pos;
     pos.page = 0;
     EXPECT_EQ (part.FindPageItemAt (rect.getCentre(), pos), CScore::kHitPartTitle);
-    score.partTitle = part.partTitle;
+    score.SetPartTitle (part.GetPartTitle());
     EXPECT_TRUE (score.pages[0].GetPartTitleRect().isEmpty()) << "a full score prints no part name";
 
     // In the part view the name moves, and the part's record keeps the offsets for the
@@ -122,17 +124,19 @@ TEST_F (PageItemDragTest, ThePartNameOfAPartViewIsHitOnItsPageAndDragsByItsOffse
     for (int k = 1; k <= 4; ++k)
         task->MouseDrag (juce::Point<int> (100, 100 + 10 * k));
     task->MouseUp ({ 100, 140 });
-    EXPECT_EQ (part.partTitle.xOffset, 30);
-    EXPECT_GT (part.partTitle.yOffset, 0);
-    EXPECT_EQ ((*score.parts)[0].instrumentItems[0].y, part.partTitle.yOffset);
-    EXPECT_EQ (part.partTitle.GetText(), "Horns 1\\2");
+    EXPECT_EQ (part.GetPartTitle().xOffset, 30);
+    EXPECT_GT (part.GetPartTitle().yOffset, 0);
+    EXPECT_EQ ((*score.parts)[0].instrumentItems[0].y, part.GetPartTitle().yOffset);
+    EXPECT_EQ (part.GetPartTitle().GetText(), "Horns 1\\2");
     score.MakeCurrent();
 }
 
 TEST_F (PageItemDragTest, ThePartNameDragIsOneStepThatUndoesExactly)
 {
-    score.partTitle.SetText ("Violin I");
-    score.partTitle.yOffset = 5;
+    auto title = score.GetPartTitle();
+    title.SetText ("Violin I");
+    title.yOffset = 5;
+    score.SetPartTitle (title);
     auto task = std::make_unique<CDragInstrumentNameTask>();
     ASSERT_TRUE (task->BeginBlockDrag (&score));
     task->MouseDown ({ 100, 100 }, nullptr);
@@ -142,14 +146,14 @@ TEST_F (PageItemDragTest, ThePartNameDragIsOneStepThatUndoesExactly)
     ASSERT_TRUE (task->IsUndoable());
     EXPECT_EQ (task->GetName(), "Drag Header Item");
     CUndoList (score).AddTask (std::move (task));
-    const int x = score.partTitle.xOffset;
+    const int x = score.GetPartTitle().xOffset;
     EXPECT_GT (x, 0);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.partTitle.xOffset, 0);
-    EXPECT_EQ (score.partTitle.yOffset, 5);
-    EXPECT_EQ (score.partTitle.GetText(), "Violin I");
+    EXPECT_EQ (score.GetPartTitle().xOffset, 0);
+    EXPECT_EQ (score.GetPartTitle().yOffset, 5);
+    EXPECT_EQ (score.GetPartTitle().GetText(), "Violin I");
     CUndoList (score).Redo();
-    EXPECT_EQ (score.partTitle.xOffset, x);
+    EXPECT_EQ (score.GetPartTitle().xOffset, x);
 }
 TEST_F (PageItemDragTest, InAPartViewThePartsRecordKeepsTheOffsetsOfEveryMovedBlock)
 {
@@ -182,7 +186,7 @@ TEST_F (PageItemDragTest, InAPartViewThePartsRecordKeepsTheOffsetsOfEveryMovedBl
         { "part name", [&] () -> std::unique_ptr<CDragTask> {
               auto t = std::make_unique<CDragInstrumentNameTask>();
               return t->BeginBlockDrag (&part) ? std::move (t) : nullptr;
-          }, record.instrumentItems[0], [&] { return juce::Point<int> (part.partTitle.xOffset, part.partTitle.yOffset); } },
+          }, record.instrumentItems[0], [&] { return juce::Point<int> (part.GetPartTitle().xOffset, part.GetPartTitle().yOffset); } },
     };
     for (const auto& c : cases)
     {

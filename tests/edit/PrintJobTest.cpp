@@ -34,9 +34,11 @@ protected:
     void SetUp() override
     {
         score.BuildEmpty (1, 6, 2, 1);
-        score.headerItems[2].text = "Page #P of #L";
-        score.headerItems[2].justification = 1;
-        score.headerItems[2].font = FontTable().defaultTextFont;
+        auto header = score.GetHeaderItem (2);
+        header.text = "Page #P of #L";
+        header.justification = 1;
+        header.font = FontTable().defaultTextFont;
+        score.SetHeaderItem (2, header);
         score.MakeCurrent();
         InstallPrintRenderer();
         folder = folderName.getFile();
@@ -86,18 +88,22 @@ TEST_F (PrintJobTest, PageTextsAndNamesPrintAtTheScaleOfTheMusic)
     // A header, a staff name and a group name in one font print at one size: the staff
     // names scale with the music, so the others do too.
     score.BuildEmpty (2, 6, 2, 1);
-    const auto& nameFont = score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
-    score.headerItems[2].text = "Page #P of #L";
-    score.headerItems[2].justification = 1;
-    score.headerItems[2].font = nameFont;
-    score.headerItems[2].startingPage = 0;
+    const auto& nameFont = score.GetScoreFont (CScore::kFontsPerSet - 1);
+    auto header = score.GetHeaderItem (2);
+    header.text = "Page #P of #L";
+    header.justification = 1;
+    header.font = nameFont;
+    header.startingPage = 0;
+    score.SetHeaderItem (2, header);
     score.tracks[0].SetName ("Flute");
     score.tracks[0].displayFlags |= CTrack::kShowName;
     score.StoreShowGroupNames (true);
     TGroupName group;
     group.topTrack = group.bottomTrack = 1;
     group.name = "Winds";
-    score.groupNames.push_back (group);
+    auto groups = score.GetGroupNames();
+    groups.push_back (group);
+    score.SetGroupNames (groups);
     score.Relayout();
     score.MakeCurrent();
 

@@ -78,7 +78,7 @@ TEST_F (ChangeTextFontTest, EveryTextOfTheKindTakesTheFontAsOneStep)
     EXPECT_EQ (styled.GetBreakCount(), 2) << "the lines stay";
     EXPECT_EQ (styled.GetBreak (1).position, 3);
     EXPECT_EQ (BarText (2).GetSingleFont().family, 1) << "a rehearsal mark is another kind";
-    EXPECT_EQ (score.fontSets[score.GetFontType()][CScore::kMeasureFont].family, 3);
+    EXPECT_EQ (score.GetScoreFont (CScore::kMeasureFont).family, 3);
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Change Text Font");
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
@@ -105,7 +105,7 @@ TEST_F (ChangeTextFontTest, NothingToChangeLeavesNoStep)
     EXPECT_FALSE (ChangeTextFont (score, 5, Font (3, 14))) << "a kind without a font";
     EXPECT_EQ (ScoreXml (score), before);
     EXPECT_EQ (score.GetUndoCount(), 0);
-    EXPECT_EQ (score.fontSets[score.GetFontType()][CScore::kSystemFont].family, 3) << "the score's font of the kind";
+    EXPECT_EQ (score.GetScoreFont (CScore::kSystemFont).family, 3) << "the score's font of the kind";
 }
 } // namespace
 

@@ -165,9 +165,11 @@ TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroup
         part.tracks[0].trackId = score.tracks[t].uniqueId;
         score.parts->push_back (part);
     }
-    score.groupNames.push_back ({});
-    score.groupNames.back().topTrack = 0;
-    score.groupNames.back().bottomTrack = 1;
+    auto groups = score.GetGroupNames();
+    groups.push_back ({});
+    groups.back().topTrack = 0;
+    groups.back().bottomTrack = 1;
+    score.SetGroupNames (groups);
     const auto before = ScoreXml (score);
     const auto partsBefore = score.parts->size();
 
@@ -180,7 +182,7 @@ TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroup
     EXPECT_EQ (juce::String (score.tracks[0].name), "T0");
     EXPECT_EQ (juce::String (score.tracks[3].name), "T1");
     EXPECT_EQ (score.GetTrkBar (3, 4)->Items().FirstLive()->clock, 14); // T1's cells moved with it
-    EXPECT_EQ (score.groupNames[0].bottomTrack, 3);
+    EXPECT_EQ (score.GetGroupNames()[0].bottomTrack, 3);
     // Each new track is a part of its own, in track order.
     ASSERT_EQ (score.parts->size(), partsBefore + 2);
     for (int t : { 1, 2 })
@@ -192,7 +194,7 @@ TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroup
     EXPECT_EQ (ScoreXml (score), before);
     ASSERT_NE (score.parts, nullptr);
     EXPECT_EQ (score.parts->size(), partsBefore);
-    EXPECT_EQ (score.groupNames[0].bottomTrack, 1);
+    EXPECT_EQ (score.GetGroupNames()[0].bottomTrack, 1);
     RedoTask();
     EXPECT_EQ (ScoreXml (score), after);
 }

@@ -84,13 +84,14 @@ TEST_F (ExportTest, HeaderWithoutTextsKeepsTheEncoding)
     ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + Note ("C", 4, 4, "whole"))})), kImportOk);
     for (auto& block : score->titleBlocks)
         block.text = {};
-    auto& e = score->engraver;
+    auto e = score->GetEngraver();
     e.stemLineUnits = e.staffLineUnits = e.legerLineUnits = e.barLineUnits = e.tupletThickness = 12;
     e.beamLineUnits = 50;
     e.beamGapUnits = 25;
     e.hairpinThickness = 16;
     e.gracePct = 60;
-    score->paper = TPaper{};
+    score->SetEngraver (e);
+    score->SetPaper (TPaper{});
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);
     EXPECT_EQ (ChildTags (*tree).substr (0, 34), "identification defaults part-list ") << "no work";
@@ -143,9 +144,12 @@ TEST_F (ExportTest, TitlesFontsAndPartList)
         score->tracks[t].voices[0].patchId = t == 2 ? -1 : 40 + t;
     }
     const int set = juce::jlimit (0, 2, (int) score->GetFontType());
-    score->fontSets[set][CScore::kMeasureFont].style = 3;
-    score->fontSets[set][CScore::kMeasureFont].size = 12;
-    score->fontSets[set][CScore::kLyricFont].style = TFontDesc::kBold;
+    auto measure = score->GetFontOfSet (set, CScore::kMeasureFont), lyric = score->GetFontOfSet (set, CScore::kLyricFont);
+    measure.style = 3;
+    measure.size = 12;
+    lyric.style = TFontDesc::kBold;
+    score->SetFontOfSet (set, CScore::kMeasureFont, measure);
+    score->SetFontOfSet (set, CScore::kLyricFont, lyric);
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);
     EXPECT_EQ (ChildText (*tree->getChildByName ("work"), "work-title"), "Etude & Air");

@@ -69,7 +69,7 @@ protected:
         ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + v1 + v2) + Measure ("2", v1),
                                  Measure ("1", kDivisions + v1) + Measure ("2", v1)})),
                    kImportOk);
-        score->printName = "Score";
+        score->SetPrintName ("Score");
         score->parts = std::make_unique<std::vector<TPartInfo>>();
         saved = Prefs().Engraver;
     }
@@ -119,8 +119,8 @@ TEST_F (PartExtraction, APartOfOneVoiceKeepsThatVoiceAndItsSettings)
     EXPECT_EQ (doc->bars.Count(), 2);
     EXPECT_EQ (doc->tracks[0].GetName(), "Flute 2");
     EXPECT_EQ (Voices (*doc, 0), (std::vector<int>{1})) << "only voice 2, still voice 2";
-    EXPECT_EQ (doc->engraver.stemLineUnits, 77);
-    EXPECT_EQ (doc->printName, "Score - Flute 2");
+    EXPECT_EQ (doc->GetEngraver().stemLineUnits, 77);
+    EXPECT_EQ (doc->GetPrintName(), "Score - Flute 2");
     EXPECT_TRUE (doc->CheckStructure().wasOk());
     EXPECT_EQ (Prefs().Engraver, saved) << "the program's engraver settings are back";
 }
@@ -306,7 +306,7 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
     EXPECT_EQ (doc.titleBlocks[0].fonts[1].size, 31);
     EXPECT_EQ (doc.titleBlocks[0].fonts[0].size, score->titleBlocks[0].fonts[0].size) << "no font given: kept";
     EXPECT_EQ (doc.titleBlocks[2].xOffset, score->titleBlocks[2].xOffset);
-    EXPECT_EQ (doc.headerItems[1].yOffset, score->headerItems[1].yOffset + 30);
+    EXPECT_EQ (doc.GetHeaderItem (1).yOffset, score->GetHeaderItem (1).yOffset + 30);
     EXPECT_EQ (score->titleBlocks[0].xOffset, 50) << "the full score keeps its own";
     ASSERT_FALSE (doc.lines.IsEmpty());
     EXPECT_EQ (doc.lines[0].hOffset, 300) << "a part of one track";
@@ -417,7 +417,7 @@ protected:
         for (size_t m = 0; m < measures.size(); ++m)
             part += Measure (std::to_string (m + 1), (m == 0 ? kDivisions : std::string()) + measures[m]);
         ASSERT_EQ (Import (Doc ({part})), kImportOk);
-        score->printName = "Score";
+        score->SetPrintName ("Score");
         score->parts = std::make_unique<std::vector<TPartInfo>>();
     }
     // The head pitches of every note of the part's track, cell by cell, low to high.

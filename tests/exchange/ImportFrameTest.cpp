@@ -213,9 +213,9 @@ TEST_F (ImportTest, LengthsAreConvertedIn32BitFloatingPoint)
                                           "<page-margins><left-margin>80.9</left-margin></page-margins></page-layout>"
                                           "<staff-layout><staff-distance>65</staff-distance></staff-layout></defaults>")),
                kImportOk);
-    EXPECT_EQ (score->paper.width, 255);
-    EXPECT_EQ (score->paper.height, 13200);
-    EXPECT_EQ (score->paper.leftMargin, 600) << "80.9 tenths read as 80";
+    EXPECT_EQ (score->GetPaper().width, 255);
+    EXPECT_EQ (score->GetPaper().height, 13200);
+    EXPECT_EQ (score->GetPaper().leftMargin, 600) << "80.9 tenths read as 80";
     EXPECT_EQ (score->tracks[0].staffSize, 23) << "int(6.35 x 3.1 / 40 / 25.4 x 1200)";
 }
 
@@ -357,7 +357,7 @@ TEST_F (ImportTest, SystemsFollowTheBarCountOrThePrints)
     EXPECT_LT (score->lines.Count(), 15);
     for (int i = 1; i < score->lines.Count(); ++i)
         if (score->lines[i].firstOnPage == 0)
-            EXPECT_EQ (score->lines[i].GetDistance(), score->engraver.systemSpace) << "system " << i;
+            EXPECT_EQ (score->lines[i].GetDistance(), score->GetEngraver().systemSpace) << "system " << i;
     ASSERT_EQ (Import (bars (12, true)), kImportOk);
     ASSERT_EQ (score->lines.Count(), 3);
     EXPECT_EQ (score->lines[1].firstBar, 4);

@@ -276,7 +276,7 @@ TEST_F (ImportTest, FontSizesWithoutANumberKeepTheFontsSize)
         ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + words + kWhole) })), kImportOk);
         const auto texts = Texts (Items (0, 0, ItemType::kText));
         ASSERT_EQ (texts.size(), 1u) << c.size;
-        const int own = score->fontSets[score->GetFontType()][CScore::kMeasureFont].size;
+        const int own = score->GetScoreFont (CScore::kMeasureFont).size;
         EXPECT_EQ (texts[0]->GetSingleFont().size, c.expected < 0 ? own : c.expected) << c.size;
         EXPECT_GT (texts[0]->GetSingleFont().size, 1) << c.size;
     }

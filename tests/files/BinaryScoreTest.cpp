@@ -423,21 +423,21 @@ TEST_F (BinaryScore, HeaderFieldsFollowTheirRules)
         ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
         if (p.version >= 1024)
         {
-            EXPECT_EQ (score.paper.width, p.wantW);
-            EXPECT_EQ (score.paper.height, p.wantH);
+            EXPECT_EQ (score.GetPaper().width, p.wantW);
+            EXPECT_EQ (score.GetPaper().height, p.wantH);
         }
         else
         {
-            EXPECT_EQ (score.paper.width, (int) ((12240LL * 200 + 199) / 400 * 100 / 120));
+            EXPECT_EQ (score.GetPaper().width, (int) ((12240LL * 200 + 199) / 400 * 100 / 120));
         }
-        EXPECT_EQ (score.paper.landScape, p.landscape);
+        EXPECT_EQ (score.GetPaper().landScape, p.landscape);
     }
     auto s = TwoTracks();
     s.multiRestPct = 0;
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk);
     EXPECT_EQ (score.GetMultiRestPct(), 90);
-    EXPECT_EQ (score.timeCode.centerText, 1);
+    EXPECT_EQ (score.GetTimeCode().centerText, 1);
 }
 
 TEST_F (BinaryScore, RefusalsNameTheReason)

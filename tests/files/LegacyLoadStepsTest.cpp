@@ -172,7 +172,7 @@ TEST_F (LegacyLoadSteps, TwoTracksOfAPianoPartBecomeOneTrackOfTwoStaves)
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
     ASSERT_EQ (score.tracks.Count(), 2);
-    EXPECT_EQ (score.counts[0], 2);
+    EXPECT_EQ (score.GetCachedCount (0), 2);
     EXPECT_EQ (score.tracks[0].trackType, 1);
     EXPECT_EQ (score.tracks[1].GetName(), "T2");
     EXPECT_TRUE (score.GetLeftEdge());
@@ -325,7 +325,7 @@ TEST_F (LegacyLoadSteps, EngraverSettingsComeFromTheirChunk)
     s.optional.push_back ({ "ENGR", test::EngraverBody (v) });
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    const auto& e = score.engraver;
+    const auto& e = score.GetEngraver();
     EXPECT_EQ (e.barsPerLine, 3);
     EXPECT_EQ (e.linesPerPage, 6);
     EXPECT_EQ (e.staffSpace, 200);
@@ -345,15 +345,15 @@ TEST_F (LegacyLoadSteps, EngraverSettingsComeFromTheirChunk)
     s.minVersion = 0;
     CScore old;
     ASSERT_EQ (Open (old, s), kOpenOk);
-    EXPECT_EQ (old.engraver.endOfBarSpace, 100);
+    EXPECT_EQ (old.GetEngraver().endOfBarSpace, 100);
 
     // A short chunk reads what it holds; the rest reads as 0.
     auto cut = Tracks (1);
     cut.optional.push_back ({ "ENGR", TBytes().Short (4) });
     CScore shortOne;
     ASSERT_EQ (Open (shortOne, cut), kOpenOk);
-    EXPECT_EQ (shortOne.engraver.barsPerLine, 4);
-    EXPECT_EQ (shortOne.engraver.tieThickness, 16);
+    EXPECT_EQ (shortOne.GetEngraver().barsPerLine, 4);
+    EXPECT_EQ (shortOne.GetEngraver().tieThickness, 16);
 }
 
 TEST_F (LegacyLoadSteps, TheFontMapTakesTheEntriesInUse)
@@ -362,14 +362,14 @@ TEST_F (LegacyLoadSteps, TheFontMapTakesTheEntriesInUse)
     s.optional.push_back ({ "FMAP", test::FontMapBody ({ { 33, { 65, 0, 24, 12, -6 } }, { 200, { 66, 0, 18, 0, 0 } } }) });
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    ASSERT_EQ (score.fontMap.size(), 2u);
-    EXPECT_EQ (score.fontMap[0].symbol, 33);
-    EXPECT_EQ (score.fontMap[0].fontChar, 65);
-    EXPECT_EQ (score.fontMap[0].fontSize, 24);
-    EXPECT_EQ (score.fontMap[0].xOffset, 50);
-    EXPECT_EQ (score.fontMap[0].yOffset, -25);
-    EXPECT_FALSE (GetFontFamilyName (score.fontMap[0].family).isEmpty());
-    EXPECT_EQ (score.fontMap[1].symbol, 200);
+    ASSERT_EQ (score.GetFontMap().size(), 2u);
+    EXPECT_EQ (score.GetFontMap()[0].symbol, 33);
+    EXPECT_EQ (score.GetFontMap()[0].fontChar, 65);
+    EXPECT_EQ (score.GetFontMap()[0].fontSize, 24);
+    EXPECT_EQ (score.GetFontMap()[0].xOffset, 50);
+    EXPECT_EQ (score.GetFontMap()[0].yOffset, -25);
+    EXPECT_FALSE (GetFontFamilyName (score.GetFontMap()[0].family).isEmpty());
+    EXPECT_EQ (score.GetFontMap()[1].symbol, 200);
     ExpectRoundTrip (score, "fontmap");
 
     // A map shorter than its 256 entries is passed over.
@@ -377,7 +377,7 @@ TEST_F (LegacyLoadSteps, TheFontMapTakesTheEntriesInUse)
     cut.optional.push_back ({ "FMAP", TBytes().Zeros (100) });
     CScore other;
     ASSERT_EQ (Open (other, cut), kOpenOk);
-    EXPECT_TRUE (other.fontMap.empty());
+    EXPECT_TRUE (other.GetFontMap().empty());
 }
 
 TEST_F (LegacyLoadSteps, OldFingeringAndStringMarksTakeThePresentGlyphsAndOffsets)
@@ -566,9 +566,9 @@ TEST_F (LegacyLoadSteps, TheHeadersFontsTakeThePresentFamiliesAndSizes)
         s.minVersion = 0;
         CScore score;
         ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-        EXPECT_EQ (score.fontSets[0][0].size, c.barNumbers) << c.version;
-        EXPECT_EQ (score.fontSets[0][3].size, c.guitar) << c.version;
-        EXPECT_FALSE (GetFontFamilyName (score.fontSets[0][0].family).isEmpty());
+        EXPECT_EQ (score.GetFontOfSet (0, 0).size, c.barNumbers) << c.version;
+        EXPECT_EQ (score.GetFontOfSet (0, 3).size, c.guitar) << c.version;
+        EXPECT_FALSE (GetFontFamilyName (score.GetFontOfSet (0, 0).family).isEmpty());
     }
 }
 

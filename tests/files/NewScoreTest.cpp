@@ -105,13 +105,15 @@ TEST (NewScore, KeepingTheTemplateOnlyClearsTheFirstTempoAndKey)
 TEST (NewScore, BreakingSystemsLeavesAConsistentSkeleton)
 {
     CScore score;
-    score.engraver.barsPerLine = 4;
-    score.engraver.linesPerPage = 10;
+    auto engraver = score.GetEngraver();
+    engraver.barsPerLine = 4;
+    engraver.linesPerPage = 10;
+    score.SetEngraver (engraver);
     ASSERT_TRUE (score.InitNew (3, 13, true));
     EXPECT_EQ (score.bars.Count(), 13);
     EXPECT_GE (score.lines.Count(), 1);
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
-    EXPECT_EQ (score.printName, "untitled");
+    EXPECT_EQ (score.GetPrintName(), "untitled");
 }
 
 TEST (NewScore, ThePianoTemplateIsAGrandStaffWithAPianoSound)

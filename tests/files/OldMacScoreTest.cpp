@@ -385,7 +385,7 @@ TEST_F (OldMacScore, LyricLinesConvertTheirFontsAndSyllables)
     EXPECT_EQ ((int) lines[0].fonts[1].font.size, 8);
     EXPECT_EQ ((int) lines[0].fonts[1].font.family, 3);
     EXPECT_EQ ((int) lines[0].syllables[2].first, 6);
-    EXPECT_EQ ((int) score.fontSets[0][CScore::kLyricFont].size, 8);
+    EXPECT_EQ ((int) score.GetFontOfSet (0, CScore::kLyricFont).size, 8);
 
     // An element larger than the header's scratch allows, or a text length past its
     // variable part, is refused.
@@ -437,13 +437,13 @@ TEST_F (OldMacScore, TheFontTableNamesTheStoredFamilies)
         ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
         if (read)
         {
-            ASSERT_GE (score.storedFonts.size(), 3u);
-            EXPECT_EQ ((int) score.storedFonts[0].number, 3);
-            EXPECT_EQ (score.storedFonts[0].GetName(), juce::String (otherName));
-            EXPECT_EQ (score.storedFonts[2].GetName(), "No Such Family");
+            ASSERT_GE (score.GetStoredFonts().size(), 3u);
+            EXPECT_EQ ((int) score.GetStoredFonts()[0].number, 3);
+            EXPECT_EQ (score.GetStoredFonts()[0].GetName(), juce::String (otherName));
+            EXPECT_EQ (score.GetStoredFonts()[2].GetName(), "No Such Family");
         }
         for (const int f : { CScore::kBarNumFont, CScore::kTrackNumFont, CScore::kTrackAbbrFont })
-            EXPECT_EQ ((int) score.fontSets[0][f].family, read ? other : fallback) << f << " " << fontCount;
+            EXPECT_EQ ((int) score.GetFontOfSet (0, f).family, read ? other : fallback) << f << " " << fontCount;
         const auto* text = static_cast<const CText*> (FirstOfType (score.bars[1].Items(), ItemType::kText));
         ASSERT_NE (text, nullptr);
         EXPECT_EQ ((int) text->GetSingleFont().family, read ? music : fallback) << fontCount;
@@ -457,7 +457,7 @@ TEST_F (OldMacScore, TheFontTableNamesTheStoredFamilies)
         // The lyric line's fonts name family 3 too: the score's lyric font and the
         // syllable's own font take the family once (a second pass would read the
         // present family as a stored number).
-        EXPECT_EQ ((int) score.fontSets[0][CScore::kLyricFont].family, read ? other : fallback) << fontCount;
+        EXPECT_EQ ((int) score.GetFontOfSet (0, CScore::kLyricFont).family, read ? other : fallback) << fontCount;
         const auto* lyric = reinterpret_cast<const CLyric*> (FirstOfType (score.tracks[0].GetTrkBar (0)->Items(), ItemType::kLyric));
         ASSERT_NE (lyric, nullptr);
         EXPECT_EQ ((int) lyric->font.family, read ? other : fallback) << fontCount;

@@ -85,7 +85,9 @@ TEST (PartsXml, MissingPiecesTakeTheirValues)
     ASSERT_NE (xml, nullptr);
     CScore score;
     score.titleBlocks[2].fonts[2] = { 0, 17, 0, 0 };
-    score.headerItems[3].font = { 0, 9, 0, 0 };
+    auto header = score.GetHeaderItem (3);
+    header.font = { 0, 9, 0, 0 };
+    score.SetHeaderItem (3, header);
     CPartsXml::ReadActiveParts (score, *xml);
     ASSERT_NE (score.parts, nullptr);
     ASSERT_EQ (score.parts->size(), 2u);

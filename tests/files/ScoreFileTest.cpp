@@ -70,12 +70,16 @@ const juce::String kCounts = "numTracks=\"1\" numPages=\"1\" numLines=\"1\" numB
 void FillSample (CScore& score)
 {
     ASSERT_TRUE (score.InitNew (3, 9, false));
-    score.showRulers = true;
+    score.SetShowRulers (true);
     score.voiceColors[2] = 77;
-    score.paper.leftMargin = 321;
+    auto paper = score.GetPaper();
+    paper.leftMargin = 321;
+    score.SetPaper (paper);
     score.titleBlocks[0].SetLines (0, "Sonata\nin G");
     score.titleBlocks[2].SetLine (0, juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
-    score.headerItems[3].SetText ("#P of #L");
+    auto header = score.GetHeaderItem (3);
+    header.SetText ("#P of #L");
+    score.SetHeaderItem (3, header);
     score.tracks[1].SetName ("Viola");
     score.tracks[2].trackType = 3;
     score.tracks[2].drumMap[5].pitch = 38;
@@ -99,9 +103,9 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     EXPECT_EQ (back.tracks[2].drumMap[5].pitch, 38);
     EXPECT_EQ (back.titleBlocks[0].GetLine (1), "in G");
     EXPECT_EQ (back.titleBlocks[2].GetLine (0), juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
-    EXPECT_EQ (back.headerItems[3].text, "#P of #L");
-    EXPECT_EQ (back.paper.leftMargin, 321);
-    EXPECT_EQ (back.nextTrackId, 3);
+    EXPECT_EQ (back.GetHeaderItem (3).text, "#P of #L");
+    EXPECT_EQ (back.GetPaper().leftMargin, 321);
+    EXPECT_EQ (back.GetNextTrackId(), 3);
     EXPECT_EQ (back.filePath, first.getFullPathName());
 
     const auto second = dir.getChildFile ("second.kntx");
@@ -189,28 +193,31 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     // off), written and read into a fresh document.
     CScore score;
     ASSERT_TRUE (score.InitNew (1, 1, false));
-    auto& c = score.chords;
+    auto c = score.GetChordOptions();
     c.replaceOmit = c.bassBelow = c.largeChords = c.showFrames = c.solidBarre = c.nashville = c.showLegend = c.halfDim =
         true;
     c.belowStyle = 2, c.alterations = 1, c.modifiers = 2, c.major7th = 3;
     for (int k = 0; k < TChordOptions::kKinds; ++k)
         c.kinds[k] = { (int16_t) (k + 1), (int16_t) (k + 2), (int16_t) (60 + k) };
-    score.timeCode = { 2, 1, 3, 1, 1, 1, 25, 1500, -40 };
-    score.paper = { 12240, 15840, 700, 800, 900, 1000, 1, true, 2 };
-    score.hollywoodLines = { 20, 5, -6, 7, 8 };
-    score.showMargins = false, score.SetLeftEdge (false), score.SetFilledRests (false), score.SetDoubleBarAtEnd (false);
-    score.SetTransposed (true), score.SetSeparations (true), score.showRulers = score.showGrid = score.showVoiceColors = true;
+    score.SetChordOptions (c);
+    score.SetTimeCode ({ 2, 1, 3, 1, 1, 1, 25, 1500, -40 });
+    score.SetPaper ({ 12240, 15840, 700, 800, 900, 1000, 1, true, 2 });
+    score.SetHollywoodLines ({ 20, 5, -6, 7, 8 });
+    score.SetShowMargins (false), score.SetLeftEdge (false), score.SetFilledRests (false), score.SetDoubleBarAtEnd (false);
+    score.SetTransposed (true), score.SetSeparations (true), score.SetShowRulers (true), score.SetShowGrid (true), score.SetShowVoiceColors (true);
     score.SetCenterSingleNotes (true), score.SetRightJustifyTrackNames (true), score.StoreShowGroupNames (true), score.SetShowGroupAbbr (true);
-    score.SetShowAsBooklet (true), score.showInvisibles = true, score.SetWingedRepeats (true), score.SetLoweredAccidentals (true);
+    score.SetShowAsBooklet (true), score.SetShowInvisibles (true), score.SetWingedRepeats (true), score.SetLoweredAccidentals (true);
     score.SetPlayRepeats (1), score.SetPlayStyle (2), score.SetCapoPos (3), score.SetCapoTextPos (1);
     score.SetMultiRestPct (70), score.StoreFontType (1), score.SetPageZoom (150), score.SetViewType (2), score.StorePrintPct (60);
     score.SetBackground (9), score.SetPartBackground (10);
     for (int i = 0; i < 8; ++i)
         score.voiceColors[i] = 100 + i;
     // The note spacing's 24 stored values: every duration, normal, dotted and triplet.
+    auto spacing = score.GetNoteSpacingTable();
     for (int d = 0; d < 8; ++d)
         for (int v = 0; v < 3; ++v)
-            score.noteSpacing.entry[d][v] = (int16_t) (300 + 10 * d + v);
+            spacing.entry[d][v] = (int16_t) (300 + 10 * d + v);
+    score.SetNoteSpacingTable (spacing);
 
     XmlTree tree ("Score");
     test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
@@ -219,17 +226,17 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     EXPECT_EQ (timeCode->getIntAttribute ("start"), 2); // the same field as "pos"
     CScore back;
     ASSERT_EQ (CScoreXml::ReadXml (back, *tree.Root()), kOpenOk) << Files().lastError;
-    EXPECT_TRUE (back.chords == score.chords);
-    EXPECT_TRUE (back.timeCode == score.timeCode);
-    EXPECT_TRUE (back.paper == score.paper);
-    EXPECT_TRUE (back.hollywoodLines == score.hollywoodLines);
+    EXPECT_TRUE (back.GetChordOptions() == score.GetChordOptions());
+    EXPECT_TRUE (back.GetTimeCode() == score.GetTimeCode());
+    EXPECT_TRUE (back.GetPaper() == score.GetPaper());
+    EXPECT_TRUE (back.GetHollywoodLines() == score.GetHollywoodLines());
     const auto flags = [] (const CScore& s) {
-        return std::vector<bool> { s.showMargins,          s.GetLeftEdge(),        s.GetFilledRests(),
+        return std::vector<bool> { s.GetShowMargins(),          s.GetLeftEdge(),        s.GetFilledRests(),
                                    s.GetDoubleBarAtEnd(),  s.GetTransposed(),      s.GetSeparations(),
-                                   s.showRulers,           s.showGrid,             s.showVoiceColors,
+                                   s.GetShowRulers(),           s.GetShowGrid(),             s.GetShowVoiceColors(),
                                    s.GetCenterSingleNotes(), s.GetRightJustifyTrackNames(),
                                    s.GetShowGroupNames(),  s.GetShowGroupAbbr(),   s.GetShowAsBooklet(),
-                                   s.showInvisibles,       s.GetWingedRepeats(),   s.GetLoweredAccidentals() };
+                                   s.GetShowInvisibles(),       s.GetWingedRepeats(),   s.GetLoweredAccidentals() };
     };
     EXPECT_EQ (flags (back), flags (score));
     EXPECT_EQ (back.GetPlayRepeats(), 1);
@@ -246,7 +253,7 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     EXPECT_EQ (std::memcmp (back.voiceColors, score.voiceColors, sizeof score.voiceColors), 0);
     for (int d = 0; d < 8; ++d)
         for (int v = 0; v < 3; ++v)
-            EXPECT_EQ (back.noteSpacing.entry[d][v], 300 + 10 * d + v) << "note spacing " << d << " " << v;
+            EXPECT_EQ (back.GetNoteSpacingTable().entry[d][v], 300 + 10 * d + v) << "note spacing " << d << " " << v;
 
     // Flags written only when set: absent at their defaults.
     CScore plain;
@@ -261,16 +268,16 @@ TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
 {
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/minimal.kxml")), kOpenOk) << Files().lastError;
-    EXPECT_TRUE (score.showRulers);
-    EXPECT_FALSE (score.showGrid);
-    EXPECT_FALSE (score.chords.showFrames); // "framesOff" 1 with no "showFrames"
-    EXPECT_EQ (score.paper.leftMargin, 600);
-    EXPECT_EQ (score.paper.topMargin, 500);
-    EXPECT_EQ (score.paper.rightMargin, 400);
-    EXPECT_EQ (score.paper.bottomMargin, 300);
-    EXPECT_EQ (score.hollywoodLines.lineWidth, 12);
+    EXPECT_TRUE (score.GetShowRulers());
+    EXPECT_FALSE (score.GetShowGrid());
+    EXPECT_FALSE (score.GetChordOptions().showFrames); // "framesOff" 1 with no "showFrames"
+    EXPECT_EQ (score.GetPaper().leftMargin, 600);
+    EXPECT_EQ (score.GetPaper().topMargin, 500);
+    EXPECT_EQ (score.GetPaper().rightMargin, 400);
+    EXPECT_EQ (score.GetPaper().bottomMargin, 300);
+    EXPECT_EQ (score.GetHollywoodLines().lineWidth, 12);
     EXPECT_EQ (score.tracks[0].GetName(), "Flute");
-    EXPECT_EQ (score.nextTrackId, 5);
+    EXPECT_EQ (score.GetNextTrackId(), 5);
     EXPECT_TRUE (score.filePath.endsWith ("minimal.kntx"));
 }
 
@@ -280,11 +287,11 @@ TEST_F (FilesTest, OlderVersionRulesAndShortArrays)
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/old-version.kxml")), kOpenOk) << Files().lastError;
     EXPECT_EQ (score.bars.Count(), 8); // 6 "Measure" children, 8 measures
     EXPECT_EQ (score.tracks[1].Cells().Count(), 8);
-    EXPECT_EQ (score.chords.kinds[0].baseline, 1);
-    EXPECT_EQ (score.chords.kinds[0].scale, 80);
-    EXPECT_EQ (score.engraver.tieXOffset, 20);
-    EXPECT_EQ (score.engraver.tieYOffset, 20);
-    EXPECT_EQ (score.nextTrackId, 10);
+    EXPECT_EQ (score.GetChordOptions().kinds[0].baseline, 1);
+    EXPECT_EQ (score.GetChordOptions().kinds[0].scale, 80);
+    EXPECT_EQ (score.GetEngraver().tieXOffset, 20);
+    EXPECT_EQ (score.GetEngraver().tieYOffset, 20);
+    EXPECT_EQ (score.GetNextTrackId(), 10);
     EXPECT_EQ (score.GetVersion(), kFileVersion);
 }
 
@@ -397,7 +404,7 @@ TEST_F (FilesTest, UnusualNamesOpen)
     const auto f = Write (juce::String::fromUTF8 ("Sch\xc3\xb6n \xe6\x97\xa5\xe6\x9c\xac.KXML"), Minimal (kCounts));
     CScore score;
     EXPECT_EQ (CScoreFile::Open (score, f), kOpenOk) << Files().lastError; // capital extension too
-    EXPECT_EQ (score.printName, juce::String::fromUTF8 ("Sch\xc3\xb6n \xe6\x97\xa5\xe6\x9c\xac"));
+    EXPECT_EQ (score.GetPrintName(), juce::String::fromUTF8 ("Sch\xc3\xb6n \xe6\x97\xa5\xe6\x9c\xac"));
 }
 
 TEST_F (FilesTest, DocNameWithoutFile)
@@ -526,16 +533,18 @@ TEST_F (FilesTest, OpeningAScoreKeepsItsEngraverSettingsToItself)
 {
     CScore wide;
     FillSample (wide);
-    wide.engraver.barsPerLine = 2;
+    auto wideEngraver = wide.GetEngraver();
+    wideEngraver.barsPerLine = 2;
+    wide.SetEngraver (wideEngraver);
     const auto f = dir.getChildFile ("wide.kntx");
     ASSERT_TRUE (CScoreFile::SaveXml (wide, f.getFullPathName()).wasOk());
     CScore opened;
     ASSERT_EQ (CScoreFile::Open (opened, f), kOpenOk) << Files().lastError;
-    EXPECT_EQ (opened.engraver.barsPerLine, 2);
+    EXPECT_EQ (opened.GetEngraver().barsPerLine, 2);
     CScore fresh;
     ASSERT_TRUE (fresh.InitNew (1, 8, false));
-    EXPECT_NE (fresh.engraver.barsPerLine, 2);
-    EXPECT_EQ (fresh.lines.Count(), (8 + fresh.engraver.barsPerLine - 1) / fresh.engraver.barsPerLine);
+    EXPECT_NE (fresh.GetEngraver().barsPerLine, 2);
+    EXPECT_EQ (fresh.lines.Count(), (8 + fresh.GetEngraver().barsPerLine - 1) / fresh.GetEngraver().barsPerLine);
 }
 
 TEST_F (FilesTest, NewScoreSkeletonCounts)
@@ -549,13 +558,15 @@ TEST_F (FilesTest, NewScoreSkeletonCounts)
     {
         SCOPED_TRACE (juce::String (c.tracks) + " tracks, " + juce::String (c.bars) + " measures");
         CScore score;
-        score.engraver.barsPerLine = 4;
-        score.engraver.linesPerPage = 10;
+        auto engraver = score.GetEngraver();
+        engraver.barsPerLine = 4;
+        engraver.linesPerPage = 10;
+        score.SetEngraver (engraver);
         ASSERT_TRUE (score.InitNew (c.tracks, c.bars, false));
         EXPECT_EQ (score.lines.Count(), c.systems);
         EXPECT_EQ (score.pages.Count(), c.pages);
         EXPECT_EQ (score.pages[score.pages.Count() - 1].numLines, c.lastPageSystems);
-        EXPECT_EQ (score.printName, "untitled");
+        EXPECT_EQ (score.GetPrintName(), "untitled");
         for (int t = 0; t < c.tracks; ++t)
             EXPECT_EQ (score.tracks[t].uniqueId, t);
         EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();

@@ -195,8 +195,8 @@ TEST_F (MediaTest, FixtureListsAndTheKeptGraph)
     ASSERT_EQ (score.hitPointList.size(), 1u);
     EXPECT_EQ (score.hitPointList[0].GetText(), "Door");
     EXPECT_DOUBLE_EQ (score.hitPointList[0].GetVideoPosition(), 1500.25);
-    ASSERT_EQ (score.groupNames.size(), 1u); // the second is beyond "numItems"
-    EXPECT_EQ (score.groupNames[0].name, "Winds");
+    ASSERT_EQ (score.GetGroupNames().size(), 1u); // the second is beyond "numItems"
+    EXPECT_EQ (score.GetGroupNames()[0].name, "Winds");
 
     const auto saved = Save (score, "kept.kntx");
     auto root = Root (saved);

@@ -73,15 +73,15 @@ TEST (TitleChunks, BlocksHeadersAndFootersOfAVersionFiveFile)
     EXPECT_EQ (s.titleBlocks[0].yOffset, -29); // -7 old units
     EXPECT_TRUE (s.titleBlocks[0].allPages);
     EXPECT_EQ (s.titleBlocks[2].yOffset, 250); // placement 3 counts only before 5.0
-    EXPECT_EQ (s.headerItems[0].text, "Page #P");
-    EXPECT_EQ (s.headerItems[0].justification, 1);
-    EXPECT_EQ (s.headerItems[0].xOffset, 50);
-    EXPECT_TRUE (s.headerItems[0].allPages);
-    EXPECT_EQ (s.headerItems[0].startingPage, 2);
-    EXPECT_EQ (s.headerItems[0].pageOffset, -1);
-    EXPECT_EQ (s.headerItems[1].text, juce::String::fromUTF8 ("Caf\xc3\xa9")); // Latin-1 in every version
-    EXPECT_EQ (s.headerItems[3].text, "footer");
-    EXPECT_EQ (s.headerItems[3].font.size, 10);
+    EXPECT_EQ (s.GetHeaderItem (0).text, "Page #P");
+    EXPECT_EQ (s.GetHeaderItem (0).justification, 1);
+    EXPECT_EQ (s.GetHeaderItem (0).xOffset, 50);
+    EXPECT_TRUE (s.GetHeaderItem (0).allPages);
+    EXPECT_EQ (s.GetHeaderItem (0).startingPage, 2);
+    EXPECT_EQ (s.GetHeaderItem (0).pageOffset, -1);
+    EXPECT_EQ (s.GetHeaderItem (1).text, juce::String::fromUTF8 ("Caf\xc3\xa9")); // Latin-1 in every version
+    EXPECT_EQ (s.GetHeaderItem (3).text, "footer");
+    EXPECT_EQ (s.GetHeaderItem (3).font.size, 10);
 }
 
 TEST (TitleChunks, OlderVersionRules)
@@ -108,5 +108,5 @@ TEST (TitleChunks, LongAndShortChunksStayInTheirFields)
     EXPECT_LE (line.getNumBytesAsUTF8(), 127u);
     EXPECT_EQ (r.score.titleBlocks[0].GetLine (1), "after");
     EXPECT_TRUE (r.score.titleBlocks[2].GetLine (0).isEmpty());
-    EXPECT_TRUE (r.score.headerItems[3].text.isEmpty());
+    EXPECT_TRUE (r.score.GetHeaderItem (3).text.isEmpty());
 }

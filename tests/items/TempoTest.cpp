@@ -325,13 +325,14 @@ TEST (Tempo, PartChangesAreStoredAsOneAlterationOfTheMark)
 TEST (Tempo, FontsOfFilesBeforeVersion1280ShrinkToSevenTenths)
 {
     std::vector<TFontStorage> stored;
+    const auto resolve = [&stored] (TFontDesc& f) { return ResolveStoredFont (stored, f); };
     CTempo m{};
     m.InitTempo (12000, 3, false, TFontDesc{0, 15, 0, 0}, TFontDesc{0, 11, 1, 0});
-    FixUpTempoFonts (m, stored, 1024);
+    FixUpTempoFonts (m, resolve, 1024);
     EXPECT_EQ (m.font.size, 11);     // 10.5 rounds up
     EXPECT_EQ (m.metroFont.size, 8); // 7.7
     EXPECT_EQ (m.musicFontSize, 10); // 9.8
-    FixUpTempoFonts (m, stored, 1280);
+    FixUpTempoFonts (m, resolve, 1280);
     EXPECT_EQ (m.font.size, 11);
 }
 

@@ -81,9 +81,11 @@ TEST_F (BarHit, HitKindsFollowTheirOrder)
 // area of its first measure is where that page puts it.
 TEST_F (BarHit, TheClefAreaStandsOnItsSystemsOwnPage)
 {
-    s.paper.leftMargin = 900;
-    s.paper.rightMargin = 300;
-    s.paper.marginType = 1;
+    auto paper = s.GetPaper();
+    paper.leftMargin = 900;
+    paper.rightMargin = 300;
+    paper.marginType = 1;
+    s.SetPaper (paper);
     auto& bar = s.bars[6];
     auto* line = bar.line;
     ASSERT_EQ (bar.GetIndex(), line->firstBar);
@@ -93,7 +95,7 @@ TEST_F (BarHit, TheClefAreaStandsOnItsSystemsOwnPage)
     staff->SetFlagB (CStaff::kShowClefBit, true);
     const TStaffFrame own (&s, line, 1), other (&s, line, 0);
     const int space = staff->GetSpaceSize (own, 0);
-    const int offset = (s.engraver.barToClef * space + 49) / 100 + 1;
+    const int offset = (s.GetEngraver().barToClef * space + 49) / 100 + 1;
     const juce::Point<int> there (staff->GetLeftX (own) + offset, staff->GetTopY (own, 0) + 1);
     const juce::Point<int> elsewhere (staff->GetLeftX (other) + offset, there.y);
     ASSERT_GT (std::abs (there.x - elsewhere.x), 3 * space);

@@ -436,7 +436,7 @@ TEST_F (CellDrawing, HiddenItemsDrawOnlyWhenShownOrSelected)
     EXPECT_TRUE (Glyphs (0xE0A4).empty());
     EXPECT_TRUE (Glyphs (0xE4E3).empty()) << "a hidden note still fills its row";
 
-    score.showInvisibles = true;
+    score.SetShowInvisibles (true);
     artist.clear();
     artist.dimmedGlyphs.clear();
     cell.Draw (artist);

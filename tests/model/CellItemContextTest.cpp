@@ -41,11 +41,13 @@ TEST_F (CellItemContextTest, MultiRestWidthIsTheScoresValue)
 
 TEST_F (CellItemContextTest, ChordOptionsReachTheChordSymbols)
 {
-    score.chords.showFrames = true;
-    score.chords.largeChords = true;
-    score.chords.replaceOmit = true;
-    score.chords.bassBelow = true;
-    score.chords.kinds[2].spelling = 5;
+    auto chords = score.GetChordOptions();
+    chords.showFrames = true;
+    chords.largeChords = true;
+    chords.replaceOmit = true;
+    chords.bassBelow = true;
+    chords.kinds[2].spelling = 5;
+    score.SetChordOptions (chords);
     const auto c = CCellItemContext (Cell()).GetChordSettings();
     EXPECT_TRUE (c.showDiagrams);
     EXPECT_TRUE (c.largeChords);
@@ -56,7 +58,9 @@ TEST_F (CellItemContextTest, ChordOptionsReachTheChordSymbols)
 
 TEST_F (CellItemContextTest, ActivatingADocumentPublishesItsChordSpelling)
 {
-    score.chords.kinds[2].spelling = 5;
+    auto chords = score.GetChordOptions();
+    chords.kinds[2].spelling = 5;
+    score.SetChordOptions (chords);
     score.MakeCurrent();
     EXPECT_EQ (BuildChordName (0, 51, 0, false, false), "C^7");
 }
@@ -70,10 +74,12 @@ TEST_F (CellItemContextTest, PagesComeFromTheDocumentsPaperAndMargins)
         int page;
         int width, height, leftEdge, rightEdge;
     };
-    score.paper.width = 10200;
-    score.paper.height = 13200;
-    score.paper.leftMargin = 900;
-    score.paper.rightMargin = 300;
+    auto paper = score.GetPaper();
+    paper.width = 10200;
+    paper.height = 13200;
+    paper.leftMargin = 900;
+    paper.rightMargin = 300;
+    score.SetPaper (paper);
     const Case cases[] = {
         {false, 0, 0, 10200, 13200, 900, 10200 - 300},
         {false, 0, 1, 10200, 13200, 900, 10200 - 300},
@@ -82,8 +88,10 @@ TEST_F (CellItemContextTest, PagesComeFromTheDocumentsPaperAndMargins)
     };
     for (const auto& c : cases)
     {
-        score.paper.landScape = c.landscape;
-        score.paper.marginType = c.marginType;
+        auto paper = score.GetPaper();
+        paper.landScape = c.landscape;
+        paper.marginType = c.marginType;
+        score.SetPaper (paper);
         const CPageItemContext page (&score, c.page);
         EXPECT_EQ (page.GetPageWidth(), c.width) << c.landscape;
         EXPECT_EQ (page.GetPageHeight(), c.height) << c.landscape;
@@ -167,9 +175,11 @@ TEST_F (CellItemContextTest, PageItemsTakeTheDocumentsZoomAndNoStaffScale)
 // and its system stand at the edge of their own page.
 TEST_F (CellItemContextTest, AMeasureAndItsSystemStandOnTheirOwnPage)
 {
-    score.paper.leftMargin = 900;
-    score.paper.rightMargin = 300;
-    score.paper.marginType = 1;
+    auto paper = score.GetPaper();
+    paper.leftMargin = 900;
+    paper.rightMargin = 300;
+    paper.marginType = 1;
+    score.SetPaper (paper);
     auto& bar = *score.GetBar (1);
     auto* line = bar.GetLine();
     ASSERT_NE (line, nullptr);
@@ -187,9 +197,11 @@ TEST_F (CellItemContextTest, AMeasureAndItsSystemStandOnTheirOwnPage)
 // edge moves with the page, and print units are larger than the screen's.
 TEST_F (CellItemContextTest, ItsStaffIsMeasuredOnTheCellsPageInItsViewsUnits)
 {
-    score.paper.leftMargin = 900;
-    score.paper.rightMargin = 300;
-    score.paper.marginType = 1;
+    auto paper = score.GetPaper();
+    paper.leftMargin = 900;
+    paper.rightMargin = 300;
+    paper.marginType = 1;
+    score.SetPaper (paper);
     auto* line = Cell().GetLine();
     auto* staff = Cell().GetStaff();
     ASSERT_NE (line, nullptr);
@@ -262,9 +274,11 @@ TEST_F (CellItemContextTest, TheNextNotesXIsMeasuredOnItsOwnStaff)
 // between pages) by the page's context.
 TEST_F (CellItemContextTest, APageTextIsPlacedOnThePageOfItsContext)
 {
-    score.paper.leftMargin = 900;
-    score.paper.rightMargin = 300;
-    score.paper.marginType = 1;
+    auto paper = score.GetPaper();
+    paper.leftMargin = 900;
+    paper.rightMargin = 300;
+    paper.marginType = 1;
+    score.SetPaper (paper);
     ASSERT_NE (score.GetPageLeftEdge (1), score.GetPageLeftEdge (0));
     TItem text (CPageText::kCode, 0);
     auto& t = static_cast<CPageText&> (*text.Bar());

@@ -36,7 +36,7 @@ protected:
     CTrkBar& Cell() { return *score.GetTrkBar (0, 0); }
     int Value (int index, int variant = TNoteSpacing::Normal) const
     {
-        return score.noteSpacing.entry[index][variant];
+        return score.GetNoteSpacingTable().entry[index][variant];
     }
     // A note of one head (staff position 0 = the middle line) or a rest.
     CBarItem* Add (int code, int clock, int index, int sPos = 0, int accidental = 0, bool courtesy = false,
@@ -83,7 +83,9 @@ TEST_F (CellSpacing, RestValues)
     EXPECT_EQ (cols[0].space, Value (1));
     // A sixteenth rest needs at least 200 even when the table says less.
     Fresh();
-    score.noteSpacing.entry[5][TNoteSpacing::Normal] = 120;
+    auto spacing = score.GetNoteSpacingTable();
+    spacing.entry[5][TNoteSpacing::Normal] = 120;
+    score.SetNoteSpacingTable (spacing);
     Add (128, 1440, 5);
     Measure();
     EXPECT_EQ (cols[3].space, 200);
@@ -107,7 +109,9 @@ TEST_F (CellSpacing, AccidentalRoomDependsOnTheNoteBefore)
     {
         Fresh();
         // A short quarter: the note before leaves no room of its own for the accidental.
-        score.noteSpacing.entry[3][TNoteSpacing::Normal] = 150;
+        auto spacing = score.GetNoteSpacingTable();
+        spacing.entry[3][TNoteSpacing::Normal] = 150;
+        score.SetNoteSpacingTable (spacing);
         Add (144, 0, 3, c.previousPos);
         Add (144, 480, 3, c.pos, 1, c.courtesy);
         CBarItem* second = nullptr;
@@ -146,7 +150,9 @@ TEST_F (CellSpacing, GraceNotesBeforeANoteWidenTheColumnBefore)
 
 TEST_F (CellSpacing, AClefAfterANoteWidensThePrecedingColumn)
 {
-    score.noteSpacing.entry[3][TNoteSpacing::Normal] = 150;
+    auto spacing = score.GetNoteSpacingTable();
+    spacing.entry[3][TNoteSpacing::Normal] = 150;
+    score.SetNoteSpacingTable (spacing);
     Add (144, 0, 3);
     TItem clef (18, 480);
     clef.Bar()->slot = 256;
@@ -158,7 +164,9 @@ TEST_F (CellSpacing, AClefAfterANoteWidensThePrecedingColumn)
 
 TEST_F (CellSpacing, LegerLinesKeepTwoFarNotesApart)
 {
-    score.noteSpacing.entry[6][TNoteSpacing::Normal] = 120;
+    auto spacing = score.GetNoteSpacingTable();
+    spacing.entry[6][TNoteSpacing::Normal] = 120;
+    score.SetNoteSpacingTable (spacing);
     Add (144, 0, 6, 10);
     Add (144, 480, 6, 11);
     Measure();

@@ -272,7 +272,9 @@ TEST_F (CellTime, ReadingAnOldFileTakesTheAutomaticEndAdjustmentsOutOfSlurs)
     for (auto c : { Case { 1200, -130 }, Case { 1290, -30 }, Case { 1296, 0 }, Case { 0, 0 } })
     {
         Build (3);
-        score.engraver.slurStemXOffset = 30;
+        auto engraver = score.GetEngraver();
+        engraver.slurStemXOffset = 30;
+        score.SetEngraver (engraver);
         Add ({ .bar = 0, .slot = 0, .clock = 0, .stemUp = true });
         Add ({ .bar = 0, .slot = 512, .clock = 960, .stemUp = true });
         TItem item (27, 0);

@@ -36,8 +36,12 @@ TEST_F (ChordFrameArea, AnOddNumberOfColumnsCentredBelowTheTitle)
     for (auto c : { Case { 10200, 0, false, 15, 0, 720 }, Case { 10200, 1, false, 15, 0, 900 },
                     Case { 10800, 0, true, 17, -300, 900 }, Case { 10800, 1, true, 17, -300, 1125 } })
     {
-        score.paper.width = c.pageWidth;
-        score.chords.largeChords = c.large;
+        auto paper = score.GetPaper();
+        paper.width = c.pageWidth;
+        score.SetPaper (paper);
+        auto chords = score.GetChordOptions();
+        chords.largeChords = c.large;
+        score.SetChordOptions (chords);
         auto& page = score.pages[0];
         score.titleBlocks[0].SetLine (0, "Title");
         score.titleBlocks[0].fonts[0] = {0, 24, 1, 0};

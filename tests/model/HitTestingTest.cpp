@@ -277,13 +277,17 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
 {
     CPage& page = score.pages[0];
     score.titleBlocks[2].SetLine (0, "Composer");
-    score.headerItems[1].text = "Header";
-    score.headerItems[1].justification = 1;
+    auto headerItem = score.GetHeaderItem (1);
+    headerItem.text = "Header";
+    headerItem.justification = 1;
+    score.SetHeaderItem (1, headerItem);
     // Shown as a part, the document prints its part name at the top of the page.
     CScore full;
     score.fullScore = &full;
-    score.partTitle.SetText ("Flute");
-    score.partTitle.xOffset = 3000;
+    auto title = score.GetPartTitle();
+    title.SetText ("Flute");
+    title.xOffset = 3000;
+    score.SetPartTitle (title);
     const TRect partTitle = page.GetPartTitleRect();
     ASSERT_FALSE (partTitle.isEmpty());
     const TRect composer = page.GetTitleBlockRect (2);

@@ -72,9 +72,11 @@ protected:
 // staff.
 TEST_F (InteractiveSelection, ADoubleClickAtTheStaffStartOfAnOddPageMeetsItsOwnEdge)
 {
-    s.paper.leftMargin = 900;
-    s.paper.rightMargin = 300;
-    s.paper.marginType = 1;
+    auto paper = s.GetPaper();
+    paper.leftMargin = 900;
+    paper.rightMargin = 300;
+    paper.marginType = 1;
+    s.SetPaper (paper);
     GoTo (0, 4, 0);
     auto* line = s.current.linePtr;
     ASSERT_NE (line, nullptr);

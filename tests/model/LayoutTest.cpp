@@ -79,14 +79,18 @@ TEST_F (Layout, UnitConversionsFollowZoomScoreSizeAndPrinting)
     EXPECT_EQ (s.ScaleByZoom (100), 125);
     EXPECT_EQ (s.UnscaleByZoom (125), 100);
     EXPECT_EQ (s.GetLeftMargin(), (int) (46.875f * 100.0f / 85.0f));
-    s.paper.marginType = 1;
-    s.paper.rightMargin = 1200;
+    auto paper = s.GetPaper();
+    paper.marginType = 1;
+    paper.rightMargin = 1200;
+    s.SetPaper (paper);
     EXPECT_EQ (s.GetPageLeftEdge (0), s.GetLeftMargin());
     EXPECT_EQ (s.GetPageLeftEdge (1), s.GetRightMargin());
     EXPECT_EQ (s.ScaleByZoom (100, true), 400); // printing
     EXPECT_EQ (s.UnscaleByZoom (400, true), 100);
     EXPECT_FLOAT_EQ (s.PageToDrawF (1200.0f, true), 300.0f);
-    s.noteSpacing.entry[7][0] = 55;
+    auto spacing = s.GetNoteSpacingTable();
+    spacing.entry[7][0] = 55;
+    s.SetNoteSpacingTable (spacing);
     EXPECT_EQ (s.GetNoteSpacing (9, false, false), 55); // index past 7 reads row 7
 }
 
@@ -208,9 +212,9 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
         { "score size -40", [] (CScore& s) { s.StorePrintPct (-40); } },
         { "zoom -25", [] (CScore& s) { s.current.zoom = -25; } },
         { "zoom 100000", [] (CScore& s) { s.current.zoom = 100000; } },
-        { "page size 0", [] (CScore& s) { s.paper.width = s.paper.height = 0; } },
-        { "negative margins", [] (CScore& s) { s.paper.topMargin = s.paper.leftMargin = s.paper.bottomMargin = s.paper.rightMargin = -5000; } },
-        { "margins wider than the page", [] (CScore& s) { s.paper.leftMargin = s.paper.rightMargin = s.paper.topMargin = 20000; } },
+        { "page size 0", [] (CScore& s) { auto p = s.GetPaper(); p.width = p.height = 0; s.SetPaper (p); } },
+        { "negative margins", [] (CScore& s) { auto p = s.GetPaper(); p.topMargin = p.leftMargin = p.bottomMargin = p.rightMargin = -5000; s.SetPaper (p); } },
+        { "margins wider than the page", [] (CScore& s) { auto p = s.GetPaper(); p.leftMargin = p.rightMargin = p.topMargin = 20000; s.SetPaper (p); } },
         { "measure wider than a system", [] (CScore& s) {
              for (int n = 0; n < 200; ++n)
              {
@@ -706,16 +710,20 @@ TEST_F (Layout, EachDocumentIsLaidOutWithItsOwnEngraverSettings)
                         s.bars[1].headerWidth, s.bars[1].bcWidth);
     };
     CScore a, b;
-    a.engraver.staffSpace = 500;
-    a.engraver.systemSpace = 1000;
-    a.engraver.emptyBarMinSpace = 1400;
-    a.engraver.barToOther = 100;
-    a.engraver.endOfBarSpace = 100;
-    b.engraver.staffSpace = 1500;
-    b.engraver.systemSpace = 2500;
-    b.engraver.emptyBarMinSpace = 2800;
-    b.engraver.barToOther = 300;
-    b.engraver.endOfBarSpace = 250;
+    auto aEngraver = a.GetEngraver();
+    aEngraver.staffSpace = 500;
+    aEngraver.systemSpace = 1000;
+    aEngraver.emptyBarMinSpace = 1400;
+    aEngraver.barToOther = 100;
+    aEngraver.endOfBarSpace = 100;
+    a.SetEngraver (aEngraver);
+    auto bEngraver = b.GetEngraver();
+    bEngraver.staffSpace = 1500;
+    bEngraver.systemSpace = 2500;
+    bEngraver.emptyBarMinSpace = 2800;
+    bEngraver.barToOther = 300;
+    bEngraver.endOfBarSpace = 250;
+    b.SetEngraver (bEngraver);
 
     // Each laid out while it is the active document.
     a.MakeCurrent();

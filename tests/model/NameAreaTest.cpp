@@ -86,7 +86,9 @@ TEST_F (NameArea, AGroupNameStandsForTheNamesOfItsTracks)
     const int alone = line.nameAreaWidth - line.bracketAreaWidth;
     ASSERT_GT (alone, 0);
 
-    s.groupNames.push_back (TGroupName{0, 1, 0, 0, 0, 0, "Wind", "W."});
+    auto groups = s.GetGroupNames();
+    groups.push_back (TGroupName{0, 1, 0, 0, 0, 0, "Wind", "W."});
+    s.SetGroupNames (groups);
     s.StoreShowGroupNames (true);
     int group = -1;
     EXPECT_TRUE (line.FindStaffGroup (1, group));
@@ -100,7 +102,9 @@ TEST_F (NameArea, AGroupNameStandsForTheNamesOfItsTracks)
     EXPECT_EQ (line.nameOffset, line.bracketAreaWidth + (grouped - 200) / 2 + 200);
 
     // A negative offset of the group name widens the area by twice its size (left-justified).
-    s.groupNames[0].nameHOffset = -100;
+    auto widened = s.GetGroupNames();
+    widened[0].nameHOffset = -100;
+    s.SetGroupNames (widened);
     line.CalcNameAreaWidth();
     EXPECT_EQ (line.nameAreaWidth - line.bracketAreaWidth, grouped + 200);
 

@@ -331,9 +331,11 @@ TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
     score.titleBlocks[2].SetLine (0, "Kantorel test suite");
     score.titleBlocks[2].fonts[0] = FontTable().defaultTextFont;
     score.titleBlocks[2].flag1 = 0; // midway between the title and the first system
-    score.headerItems[2].text = "Page #P of #L";
-    score.headerItems[2].justification = 1;
-    score.headerItems[2].font = FontTable().defaultTextFont;
+    auto header = score.GetHeaderItem (2);
+    header.text = "Page #P of #L";
+    header.justification = 1;
+    header.font = FontTable().defaultTextFont;
+    score.SetHeaderItem (2, header);
     score.Relayout();
     ASSERT_GE (score.pages.Count(), 1);
     EXPECT_EQ (WritePages (score, "score"), score.pages.Count());
@@ -669,7 +671,9 @@ TEST_F (PageDrawing, PaintingAnotherDocumentsPageKeepsTheShownDocumentsState)
     score.MakeCurrent();
     CScore other;
     other.BuildEmpty (1, 4, 4, 4);
-    other.chords.kinds[2].spelling = 5;
+    auto chords = other.GetChordOptions();
+    chords.kinds[2].spelling = 5;
+    other.SetChordOptions (chords);
     other.current.zoom = 100;
     other.Relayout();
     score.MakeCurrent();
@@ -685,7 +689,7 @@ TEST_F (PageDrawing, PaintingAnotherDocumentsPageKeepsTheShownDocumentsState)
     EXPECT_EQ (Model().shownScore, &score);
     EXPECT_EQ (Model().fullScore, &score);
     EXPECT_EQ (BuildChordName (0, 51, 0, false, false), chordName);
-    EXPECT_EQ (Render().fonts.fontMap, &score.fontMap);
+    EXPECT_EQ (Render().fonts.fontMap, &score.GetFontMap());
 }
 
 // A page drawn for paper draws its items as paper shows them: selected page texts and
@@ -1323,7 +1327,7 @@ TEST_F (PageDrawing, StaffNamesKeepClearOfTheBrace)
     score.pages[0].Draw (artist);
     auto braces = artist.calls ("DrawBrace");
     ASSERT_FALSE (braces.empty()) << artist.dump();
-    const auto& desc = score.fontSets[std::clamp<int> (score.GetFontType(), 0, 2)][CScore::kFontsPerSet - 1];
+    const auto& desc = score.GetScoreFont (CScore::kFontsPerSet - 1);
     int names = 0;
     for (auto& c : artist.calls ("DrawTextWithAccidental"))
         if (c.text == "Piano")
@@ -1372,7 +1376,9 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     group.bottomTrack = 1;
     group.name = "Winds";
     group.abbr = "Wi.";
-    score.groupNames.push_back (group);
+    auto groups = score.GetGroupNames();
+    groups.push_back (group);
+    score.SetGroupNames (groups);
     score.Relayout();
     auto& line = score.lines[0];
     artist.clear();
@@ -1412,8 +1418,10 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     EXPECT_FALSE (second.GetGroupNameRect (0, &text).isEmpty());
     EXPECT_EQ (text, "Wi.");
     // An entry whose tracks lie outside the score draws nothing.
-    score.groupNames[0].topTrack = 40;
-    score.groupNames[0].bottomTrack = 90;
+    auto outside = score.GetGroupNames();
+    outside[0].topTrack = 40;
+    outside[0].bottomTrack = 90;
+    score.SetGroupNames (outside);
     EXPECT_TRUE (line.GetGroupNameRect (0).isEmpty());
 }
 
@@ -1437,7 +1445,9 @@ void AddTempoMark (CBar& bar, int clock, int tempo)
 TEST_F (PageDrawing, TempoRowSitsAtItsOffsetAndCrowdedValuesAlternate)
 {
     Build (1, 4, 4);
-    score.timeCode.drawGrid = 1;
+    auto timeCode = score.GetTimeCode();
+    timeCode.drawGrid = 1;
+    score.SetTimeCode (timeCode);
     auto& bar = score.bars[1];
     AddTempoMark (bar, 0, 12000);
     AddTempoMark (bar, 10, 9000);
@@ -1648,11 +1658,15 @@ TEST_F (PageDrawing, PageTextsDrawInsideTheRectanglesTheHitTestsUse)
     score.titleBlocks[2].fonts[0] = score.titleBlocks[2].fonts[1] = font;
     score.titleBlocks[3].SetLine (0, "Copyright line");
     score.titleBlocks[3].fonts[0] = font;
-    score.headerItems[0].text = "Left header";
-    score.headerItems[0].font = font;
-    score.headerItems[2].text = "Page #P";
-    score.headerItems[2].justification = 1;
-    score.headerItems[2].font = {font.family, 14, 0};
+    auto leftHeader = score.GetHeaderItem (0);
+    leftHeader.text = "Left header";
+    leftHeader.font = font;
+    score.SetHeaderItem (0, leftHeader);
+    auto pageFooter = score.GetHeaderItem (2);
+    pageFooter.text = "Page #P";
+    pageFooter.justification = 1;
+    pageFooter.font = {font.family, 14, 0};
+    score.SetHeaderItem (2, pageFooter);
     score.Relayout();
     CPage& page = score.pages[0];
 
@@ -1711,7 +1725,7 @@ TEST_F (PageDrawing, HiddenItemsShowOnTheScreenOnlyWhenAskedFor)
                           Case {true, true, false, false}, Case {true, true, true, false}})
     {
         SCOPED_TRACE (testing::Message() << "shown " << c.showInvisibles << " output " << c.forOutput << " printing " << c.printing);
-        score.showInvisibles = c.showInvisibles;
+        score.SetShowInvisibles (c.showInvisibles);
         artist.clear();
         ASSERT_TRUE (DrawScorePageWith (score, 0, artist, nullptr, c.forOutput, c.printing));
         int drawn = 0;

@@ -45,8 +45,8 @@ TEST_F (Renumbering, StructureEditsInMemoryLeaveEverythingConsistent)
 
     score.Renumber();
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
-    EXPECT_EQ (score.counts[0], 3);
-    EXPECT_EQ (score.counts[3], 13);
+    EXPECT_EQ (score.GetCachedCount (0), 3);
+    EXPECT_EQ (score.GetCachedCount (3), 13);
     EXPECT_EQ (score.tracks[2].Cells()[12].track, 2);
     EXPECT_EQ (score.bars[12].scoreTime, 12u * 1920u);
     EXPECT_EQ (score.bars[6].GetLine(), &score.lines[1]);

@@ -26,7 +26,7 @@ protected:
         // Every set: family 0, sizes 100 × (type + 1) + index, so each font is told apart.
         for (int t = 0; t < 3; ++t)
             for (int f = 0; f < CScore::kFontsPerSet; ++f)
-                s.fontSets[t][f] = TFontDesc{0, (int16_t) (100 * (t + 1) + f), 0};
+                s.SetFontOfSet (t, f, TFontDesc{0, (int16_t) (100 * (t + 1) + f), 0});
     }
 };
 
@@ -68,15 +68,15 @@ TEST_F (ScoreFonts, AFontTypeGivesItemsTheFontsOfItsSet)
     EXPECT_EQ (s.GetFontType(), 1);
     EXPECT_TRUE (Render().fontType1);
     EXPECT_FALSE (Render().fontType2);
-    const auto& set = s.fontSets[1];
-    EXPECT_EQ (FirstOf<CBarNumber> (s.bars[0].Items(), CBarNumber::kCode)->font, set[CScore::kBarNumFont]);
+    const auto set = [this] (int font) { return s.GetFontOfSet (1, font); };
+    EXPECT_EQ (FirstOf<CBarNumber> (s.bars[0].Items(), CBarNumber::kCode)->font, set (CScore::kBarNumFont));
     const auto* tempo = FirstOf<CTempo> (s.bars[0].Items(), CTempo::kType);
-    EXPECT_EQ (tempo->font, set[CScore::kTempoFont]);
-    EXPECT_EQ (tempo->metroFont, set[CScore::kMetronomeFont]);
-    EXPECT_EQ (FirstOf<CEnding> (s.bars[1].Items(), CEnding::kCode)->font, set[CScore::kEndingsFont]);
-    EXPECT_EQ (FirstOf<CText> (s.bars[1].Items(), CText::kCode)->GetSingleFont(), set[CScore::kRehearsalFont]);
-    EXPECT_EQ (FirstOf<CText> (s.GetTrkBar (0, 0)->Items(), CText::kCode)->GetSingleFont(), set[CScore::kMeasureFont]);
-    EXPECT_EQ (FirstOf<CLyric> (s.GetTrkBar (1, 1)->Items(), CLyric::kCode)->font, set[CScore::kLyricFont]);
+    EXPECT_EQ (tempo->font, set (CScore::kTempoFont));
+    EXPECT_EQ (tempo->metroFont, set (CScore::kMetronomeFont));
+    EXPECT_EQ (FirstOf<CEnding> (s.bars[1].Items(), CEnding::kCode)->font, set (CScore::kEndingsFont));
+    EXPECT_EQ (FirstOf<CText> (s.bars[1].Items(), CText::kCode)->GetSingleFont(), set (CScore::kRehearsalFont));
+    EXPECT_EQ (FirstOf<CText> (s.GetTrkBar (0, 0)->Items(), CText::kCode)->GetSingleFont(), set (CScore::kMeasureFont));
+    EXPECT_EQ (FirstOf<CLyric> (s.GetTrkBar (1, 1)->Items(), CLyric::kCode)->font, set (CScore::kLyricFont));
     EXPECT_EQ (reinterpret_cast<const CText*> (s.GetTrkBar (1, 0)->Items().First())->GetSingleFont(), before);
 
     // The same type again changes no item.
@@ -102,10 +102,10 @@ TEST_F (ScoreFonts, LineThicknessesFollowTheMusicFont)
     {
         FontTable().bravuraFamily = 5;
         s.UpdateFontTypeMetrics (c.type);
-        EXPECT_EQ (s.engraver.barLineUnits, c.bar) << c.type;
-        EXPECT_EQ (s.engraver.stemLineUnits, c.stem) << c.type;
-        EXPECT_EQ (s.engraver.staffLineUnits, c.staff) << c.type;
-        EXPECT_EQ (s.engraver.legerLineUnits, c.leger) << c.type;
+        EXPECT_EQ (s.GetEngraver().barLineUnits, c.bar) << c.type;
+        EXPECT_EQ (s.GetEngraver().stemLineUnits, c.stem) << c.type;
+        EXPECT_EQ (s.GetEngraver().staffLineUnits, c.staff) << c.type;
+        EXPECT_EQ (s.GetEngraver().legerLineUnits, c.leger) << c.type;
     }
 }
 
@@ -225,25 +225,25 @@ TEST_F (ScoreFonts, StoredFontsReachTextsOnlyWhenAsked)
     CScore::TFontSetsRecord fonts;
     CScore::TPageFontsRecord pageFonts;
     s.GetFonts (fonts, pageFonts);
-    EXPECT_EQ (fonts.sets[2][5], s.fontSets[2][5]);
+    EXPECT_EQ (fonts.sets[2][5], s.GetFontOfSet (2, 5));
     for (auto& f : fonts.sets[0])
         f.size = (int16_t) (f.size + 50);
     pageFonts.blocks[3][1].size = 33;
     pageFonts.headers[2].size = 44;
     s.SetFonts (fonts, pageFonts, false);
-    const auto& set = s.fontSets[0];
-    EXPECT_EQ (set[CScore::kBarNumFont].size, 150);
+    const auto set = [this] (int font) { return s.GetFontOfSet (0, font); };
+    EXPECT_EQ (set (CScore::kBarNumFont).size, 150);
     EXPECT_EQ (s.titleBlocks[3].fonts[1].size, 33);
-    EXPECT_EQ (s.headerItems[2].font.size, 44);
-    EXPECT_EQ (FirstOf<CBarNumber> (s.bars[0].Items(), CBarNumber::kCode)->font, set[CScore::kBarNumFont]);
-    EXPECT_EQ (FirstOf<CTempo> (s.bars[0].Items(), CTempo::kType)->font, set[CScore::kTempoFont]);
-    EXPECT_EQ (FirstOf<CEnding> (s.bars[1].Items(), CEnding::kCode)->font, set[CScore::kEndingsFont]);
+    EXPECT_EQ (s.GetHeaderItem (2).font.size, 44);
+    EXPECT_EQ (FirstOf<CBarNumber> (s.bars[0].Items(), CBarNumber::kCode)->font, set (CScore::kBarNumFont));
+    EXPECT_EQ (FirstOf<CTempo> (s.bars[0].Items(), CTempo::kType)->font, set (CScore::kTempoFont));
+    EXPECT_EQ (FirstOf<CEnding> (s.bars[1].Items(), CEnding::kCode)->font, set (CScore::kEndingsFont));
     EXPECT_EQ (textFont(), text0);
     EXPECT_EQ (systemFont(), system0);
     EXPECT_EQ (lyricFont(), lyric0);
 
     s.SetFonts (fonts, pageFonts, true);
-    EXPECT_EQ (textFont(), set[CScore::kMeasureFont]);
-    EXPECT_EQ (systemFont(), set[CScore::kSystemFont]);
-    EXPECT_EQ (lyricFont(), set[CScore::kLyricFont]);
+    EXPECT_EQ (textFont(), set (CScore::kMeasureFont));
+    EXPECT_EQ (systemFont(), set (CScore::kSystemFont));
+    EXPECT_EQ (lyricFont(), set (CScore::kLyricFont));
 }

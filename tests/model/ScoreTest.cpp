@@ -21,9 +21,9 @@ TEST_F (Score, NewDocumentDefaults)
     EXPECT_EQ (score.GetMaxBarsPerSystem(), 4);
     EXPECT_EQ (score.GetMinSystemsPerPage(), 2);
     EXPECT_EQ (score.GetMaxSystemsPerPage(), 9);
-    EXPECT_EQ (score.paper.width, 10200);
-    EXPECT_EQ (score.paper.height, 13200);
-    for (int m : {score.paper.topMargin, score.paper.leftMargin, score.paper.bottomMargin, score.paper.rightMargin})
+    EXPECT_EQ (score.GetPaper().width, 10200);
+    EXPECT_EQ (score.GetPaper().height, 13200);
+    for (int m : {score.GetPaper().topMargin, score.GetPaper().leftMargin, score.GetPaper().bottomMargin, score.GetPaper().rightMargin})
         EXPECT_EQ (m, 600);
     EXPECT_EQ (score.GetStoredPrintPct(), 85);
     EXPECT_EQ (score.GetPageZoom(), 100);
@@ -33,7 +33,7 @@ TEST_F (Score, NewDocumentDefaults)
     EXPECT_EQ (score.titleBlocks[0].fonts[0].style, 1);
     EXPECT_EQ (score.titleBlocks[1].fonts[1].size, FontTable().defaultTextFont.size - 2);
     EXPECT_EQ (score.titleBlocks[1].extra, 1200);
-    EXPECT_EQ (score.engraver, DefaultEngraverSettings());
+    EXPECT_EQ (score.GetEngraver(), DefaultEngraverSettings());
     EXPECT_GT (score.createdTime, 0);
 }
 
@@ -96,13 +96,13 @@ TEST_F (Score, DestroyingAnotherDocumentKeepsTheStoredFontTable)
 {
     CScore shown;
     shown.MakeCurrent();
-    FontTable().storedFonts = &shown.storedFonts;
+    FontTable().storedFonts = &shown.GetStoredFonts();
     {
         CScore other;
     }
-    EXPECT_EQ (FontTable().storedFonts, &shown.storedFonts);
+    EXPECT_EQ (FontTable().storedFonts, &shown.GetStoredFonts());
     auto own = std::make_unique<CScore>();
-    FontTable().storedFonts = &own->storedFonts;
+    FontTable().storedFonts = &own->GetStoredFonts();
     own.reset();
     EXPECT_EQ (FontTable().storedFonts, nullptr);
 }
@@ -128,7 +128,7 @@ TEST_F (Score, SystemStaffAccess)
     EXPECT_EQ (line.GetStaff (CLine::kLastVisible), line.GetStaff (0));
     line.GetStaff (1)->SetVisible (true);
     EXPECT_EQ (line.GetStaff (CLine::kLastVisible), line.GetStaff (1));
-    EXPECT_EQ (line.GetStaff (2)->GetDistance(), score.engraver.staffSpace);
+    EXPECT_EQ (line.GetStaff (2)->GetDistance(), score.GetEngraver().staffSpace);
     EXPECT_EQ (line.GetStaff (0)->GetDistance(), 0);
     EXPECT_TRUE (line.GetStaff (2)->IsLast());
     EXPECT_EQ (score.bars[2].GetLine(), &line);
@@ -219,12 +219,12 @@ TEST_F (Score, BracketsFollowStavesThatAreDeletedInsertedAndMoved)
 TEST_F (Score, FontMapEntriesAreFoundByTheSymbolCodeTheyMap)
 {
     CScore s;
-    s.fontMap.push_back (TFontMapEntry{10, 3, 24, 65, 0, 0});
-    s.fontMap.push_back (TFontMapEntry{11, 7, 20, 66, 0, 0});
-    s.fontMap.push_back (TFontMapEntry{0, 5, 20, 67, 0, 0}); // cleared by the renderer
+    s.AddFontMapEntry (TFontMapEntry{10, 3, 24, 65, 0, 0});
+    s.AddFontMapEntry (TFontMapEntry{11, 7, 20, 66, 0, 0});
+    s.AddFontMapEntry (TFontMapEntry{0, 5, 20, 67, 0, 0}); // cleared by the renderer
     ASSERT_NE (s.FindFontMapEntry (11), nullptr);
     EXPECT_EQ (s.FindFontMapEntry (11)->fontChar, 66);
-    EXPECT_EQ (s.FindFontMapEntry (10), &s.fontMap[0]);
+    EXPECT_EQ (s.FindFontMapEntry (10), &s.GetFontMap()[0]);
     EXPECT_EQ (s.FindFontMapEntry (7), nullptr) << "a family index is no symbol code";
     EXPECT_EQ (s.FindFontMapEntry (0), nullptr);
 }

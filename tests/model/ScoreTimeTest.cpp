@@ -15,7 +15,7 @@ namespace
 // its first clock at or beyond it.
 std::pair<int, int> Scan (const CScore& s, double time)
 {
-    time += s.timeCode.videoAtTime;
+    time += s.GetTimeCode().videoAtTime;
     if (s.bars[0].smpteTime >= time)
         return {0, 0};
     int bar = s.bars.Count() - 1;
@@ -101,7 +101,9 @@ TEST_F (ScoreTime, TimesBeforeTheStartAndPastTheEndAndTheVideoOffset)
 
     // The video offset moves the asked time on.
     const double at = score.ClockToTime (4, 480);
-    score.timeCode.videoAtTime = 1000;
+    auto timeCode = score.GetTimeCode();
+    timeCode.videoAtTime = 1000;
+    score.SetTimeCode (timeCode);
     score.TimeToPosition (at - 1000.0, pos);
     EXPECT_EQ (pos.bar, 4);
     EXPECT_EQ (pos.clock, 480);
@@ -133,7 +135,7 @@ TEST_F (ScoreTime, HitPointsAndGroupNamesExchangeWholeLists)
 
     std::vector<TGroupName> names (3);
     score.ExchangeGroupNames (names);
-    EXPECT_EQ (score.groupNames.size(), 3u);
+    EXPECT_EQ (score.GetGroupNames().size(), 3u);
     EXPECT_TRUE (names.empty());
 }
 

@@ -34,7 +34,7 @@ protected:
             out.push_back (chart->Pulses()[i].clock);
         return out;
     }
-    int Quarter() const { return GetNoteSpacingValue (score.noteSpacing, 3, false, false); }
+    int Quarter() const { return GetNoteSpacingValue (score.GetNoteSpacingTable(), 3, false, false); }
     CScore score;
 };
 } // namespace
@@ -46,7 +46,7 @@ TEST_F (Spacing, AnEmptyMeasureGetsOneQuarterColumnPerBeat)
     EXPECT_EQ (PulseClocks (bar), (std::vector<int> { 0, 480, 960, 1440 }));
     EXPECT_EQ (bar.firstSlotSpace, 0);
     // Four quarter columns, less the room the barline side gives.
-    EXPECT_EQ (bar.bcWidth, 4 * Quarter() - score.engraver.endOfBarSpace);
+    EXPECT_EQ (bar.bcWidth, 4 * Quarter() - score.GetEngraver().endOfBarSpace);
 }
 
 TEST_F (Spacing, ColumnsComeFromTheClocksOfAllTracks)
@@ -88,7 +88,7 @@ TEST_F (Spacing, HeaderRoomOfAMeterChange)
     bar.SetFlag (CBar::kShowMeter, true);
     bar.keySigSize = 0;
     bar.CalcHeaderSpace();
-    const auto& e = score.engraver;
+    const auto& e = score.GetEngraver();
     EXPECT_EQ (bar.meterWidth, bar.GetMeterWidth() + e.meterToOther);
     EXPECT_EQ (bar.signatureGap, e.barToOther);
     EXPECT_EQ (bar.headerWidth, bar.meterWidth + e.barToOther);

@@ -60,7 +60,7 @@ TEST_F (StaffExtents, AnEmptyStaffReachesHalfTheSystemSpaceBeyondItsLines)
     ASSERT_EQ (rects.size(), 1u);
     const auto* st = line.GetStaff (0);
     const TStaffFrame frame (line);
-    const int half = View (s.engraver.systemSpace / 2);
+    const int half = View (s.GetEngraver().systemSpace / 2);
     EXPECT_EQ (top, st->GetTopY (frame, 0) - half);
     EXPECT_EQ (bottom, st->GetBottomY (frame, -1) + half);
     EXPECT_EQ (result, bottom);
@@ -68,7 +68,7 @@ TEST_F (StaffExtents, AnEmptyStaffReachesHalfTheSystemSpaceBeyondItsLines)
     // In page units the extent lies half a system space below the bottom line.
     // (within the rounding of a few drawing units at this zoom).
     const int unit = (int) (1.0f / PageToView (&s, 1.0f));
-    EXPECT_NEAR (line.GetHeight (true), line.GetHeight (false) + s.engraver.systemSpace / 2, 6 * unit);
+    EXPECT_NEAR (line.GetHeight (true), line.GetHeight (false) + s.GetEngraver().systemSpace / 2, 6 * unit);
 }
 
 TEST_F (StaffExtents, ItemsWidenTheExtentAndDeletedOnesDoNot)

@@ -107,12 +107,14 @@ TEST_F (StructureEdit, AMeasureInsertedFirstTakesTheMeterAndTheOldFirstLosesItsS
     EXPECT_FALSE (score.bars[1].GetFlag (CBar::kShowMeter));
     for (const auto& t : score.tracks)
         EXPECT_EQ (t.Cells().Count(), 8);
-    EXPECT_EQ (score.counts[3], 8);
+    EXPECT_EQ (score.GetCachedCount (3), 8);
 }
 
 TEST_F (StructureEdit, AppendedMeasuresFillTheLastSystemThenOpenNewOnes)
 {
-    score.engraver.barsPerLine = 4;
+    auto engraver = score.GetEngraver();
+    engraver.barsPerLine = 4;
+    score.SetEngraver (engraver);
     ASSERT_EQ (LineCounts (score), (std::vector<int> { 4, 3 }));
     ASSERT_NE (score.InsertBars (score.bars.Count(), 5), nullptr);
     EXPECT_EQ (score.bars.Count(), 12);
@@ -397,9 +399,11 @@ TEST_F (StructureEdit, DeletingTracksKeepsStavesGroupsAndPartsInStep)
     staves[0].SetVisible (false);
     staves[1].SetVisible (true);
     staves[2].SetVisible (false);
-    score.groupNames = {TGroupName {}, TGroupName {}};
-    score.groupNames[0].topTrack = 0, score.groupNames[0].bottomTrack = 1;
-    score.groupNames[1].topTrack = 2, score.groupNames[1].bottomTrack = 2;
+    score.SetGroupNames ({TGroupName {}, TGroupName {}});
+    auto groups = score.GetGroupNames();
+    groups[0].topTrack = 0, groups[0].bottomTrack = 1;
+    groups[1].topTrack = 2, groups[1].bottomTrack = 2;
+    score.SetGroupNames (groups);
     score.parts = std::make_unique<std::vector<TPartInfo>>();
     TPartInfo only1, both;
     only1.trackCount = 1;
@@ -414,8 +418,8 @@ TEST_F (StructureEdit, DeletingTracksKeepsStavesGroupsAndPartsInStep)
     ASSERT_EQ (score.tracks.Count(), 2);
     EXPECT_EQ (score.lines[0].numStaves, 2);
     EXPECT_TRUE ((*score.lines[0].GetStaffArray())[1].IsVisible()); // the next staff shows
-    ASSERT_EQ (score.groupNames.size(), 1u); // the first group now holds one track
-    EXPECT_EQ (score.groupNames[0].topTrack, 1); // the later group moved up
+    ASSERT_EQ (score.GetGroupNames().size(), 1u); // the first group now holds one track
+    EXPECT_EQ (score.GetGroupNames()[0].topTrack, 1); // the later group moved up
     ASSERT_EQ (score.parts->size(), 1u);
     EXPECT_EQ ((*score.parts)[0].trackCount, 1);
     EXPECT_EQ ((*score.parts)[0].tracks[0].trackId, score.tracks[1].uniqueId);

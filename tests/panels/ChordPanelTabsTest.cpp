@@ -68,16 +68,16 @@ TEST (ChordTabs, SettingsAndFontsWriteTheShownScore)
         EXPECT_TRUE (page.settings.isVisible());
         EXPECT_FALSE (page.frames.isVisible());
         // A bass style turns the bass on the bottom on.
-        ASSERT_FALSE (score.chords.bassBelow);
+        ASSERT_FALSE (score.GetChordOptions().bassBelow);
         page.settings.jazz2.setToggleState (true, juce::dontSendNotification);
         page.settings.jazz2.onClick();
-        EXPECT_TRUE (score.chords.bassBelow);
-        EXPECT_EQ (score.chords.belowStyle, 2);
+        EXPECT_TRUE (score.GetChordOptions().bassBelow);
+        EXPECT_EQ (score.GetChordOptions().belowStyle, 2);
         // The Size of type "Minor".
         page.settings.type.setSelectedId (2, juce::sendNotificationSync);
         page.settings.size.setSelectedId (11, juce::sendNotificationSync);
-        EXPECT_EQ (score.chords.kinds[1].scale, 100);
-        EXPECT_EQ (score.chords.kinds[0].scale, TChordKindOptions {}.scale);
+        EXPECT_EQ (score.GetChordOptions().kinds[1].scale, 100);
+        EXPECT_EQ (score.GetChordOptions().kinds[0].scale, TChordKindOptions {}.scale);
         SaveScreenshot (page.createComponentSnapshot (page.getLocalBounds()), "chord-page-settings");
         page.ShowTab (2);
         page.fonts.size[0].setText ("99", false);
@@ -185,14 +185,17 @@ TEST (ChordPage, ThePreviewShowsTheChordAt140PercentWithTheBassBelowWhenAsked)
         page.setSize (248, 700);
         auto font = score.GetScoreFont (CScore::kGuitarFont);
         font.size = 20;
-        score.fontSets[std::clamp ((int) score.GetFontType(), 0, 2)][CScore::kGuitarFont] = font;
+        score.SetScoreFont (CScore::kGuitarFont, font);
         EXPECT_FLOAT_EQ (page.preview.FontHeight(), 28.0f);
-        score.chords.largeChords = true;
+        auto chords = score.GetChordOptions();
+        chords.largeChords = true;
+        score.SetChordOptions (chords);
         EXPECT_FLOAT_EQ (page.preview.FontHeight(), 28.0f) << "large chords leave the preview";
         page.EnterChordName ("C/E");
         ASSERT_EQ (page.chord.bass, 4);
         EXPECT_EQ (page.preview.Lines(), (juce::StringArray { "C/E" }));
-        score.chords.bassBelow = true;
+        chords.bassBelow = true;
+        score.SetChordOptions (chords);
         EXPECT_EQ (page.preview.Lines(), (juce::StringArray { "C", "E" }));
         page.EnterChordName ("C");
         EXPECT_EQ (page.preview.Lines().size(), 1) << "a bass on the root stays on the line";

@@ -70,12 +70,16 @@ struct EngraverFixture
 TEST (EngraverPage, FieldsShowTheStoredValues)
 {
     EngraverFixture f;
-    f.score.engraver.staffSpace = 812;
-    f.score.engraver.barsPerLine = 6;
-    f.score.engraver.slurStemYOffset = -50;
-    f.score.engraver.tupletSide = 2;
-    f.score.engraver.tupletAvoidStaff = 0;
-    f.score.noteSpacing.entry[3][1] = 345;
+    auto engraver = f.score.GetEngraver();
+    engraver.staffSpace = 812;
+    engraver.barsPerLine = 6;
+    engraver.slurStemYOffset = -50;
+    engraver.tupletSide = 2;
+    engraver.tupletAvoidStaff = 0;
+    f.score.SetEngraver (engraver);
+    auto spacing = f.score.GetNoteSpacingTable();
+    spacing.entry[3][1] = 345;
+    f.score.SetNoteSpacingTable (spacing);
     f.page.Refresh();
     const struct
     {
@@ -95,32 +99,32 @@ TEST (EngraverPage, FieldsShowTheStoredValues)
 
     // Typing the shown text again stores the same value and makes no step.
     f.Type (f.Field ("Vertical space from stem"), "-0.50");
-    EXPECT_EQ (f.score.engraver.slurStemYOffset, -50);
+    EXPECT_EQ (f.score.GetEngraver().slurStemYOffset, -50);
     EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
 
 TEST (EngraverPage, AnEditIsOneNamedStepThatUndoReverts)
 {
     EngraverFixture f;
-    const auto before = f.score.engraver;
+    const auto before = f.score.GetEngraver();
     f.Type (f.Field ("Spaces between systems"), "40");
-    EXPECT_EQ (f.score.engraver.systemSpace, 3200) << "held to the range";
+    EXPECT_EQ (f.score.GetEngraver().systemSpace, 3200) << "held to the range";
     ASSERT_EQ (f.score.GetUndoCount(), 1);
     EXPECT_EQ (f.UndoName(), "Undo Edit Engraver Settings");
     f.Type (f.Field ("Bar lines"), "0.2");
-    EXPECT_EQ (f.score.engraver.barLineUnits, 20);
+    EXPECT_EQ (f.score.GetEngraver().barLineUnits, 20);
     EXPECT_EQ (f.score.GetUndoCount(), 2);
     CUndoList undo (f.score);
     undo.Undo();
     undo.Undo();
-    EXPECT_EQ (std::memcmp (&f.score.engraver, &before, sizeof before), 0);
+    EXPECT_EQ (std::memcmp (&f.score.GetEngraver(), &before, sizeof before), 0);
     EXPECT_EQ (f.Field ("Spaces between systems").GetValue(), before.systemSpace) << "the page shows the value back";
 }
 
 TEST (EngraverPage, TheSliderMakesOneStepPerDragAndNoneForAClick)
 {
     EngraverFixture f;
-    const auto spacing = f.score.noteSpacing;
+    const auto spacing = f.score.GetNoteSpacingTable();
     // A press and release without movement.
     f.page.sliderDragStarted (&f.page.slider);
     f.page.sliderDragEnded (&f.page.slider);
@@ -134,9 +138,9 @@ TEST (EngraverPage, TheSliderMakesOneStepPerDragAndNoneForAClick)
     EXPECT_EQ (f.UndoName(), "Undo Edit Note Spacing Settings");
     TNoteSpacing tight {};
     SetNoteSpacingPreset (tight, 0.70f, 0);
-    EXPECT_EQ (std::memcmp (&f.score.noteSpacing, &tight, sizeof tight), 0);
+    EXPECT_EQ (std::memcmp (&f.score.GetNoteSpacingTable(), &tight, sizeof tight), 0);
     CUndoList (f.score).Undo();
-    EXPECT_EQ (std::memcmp (&f.score.noteSpacing, &spacing, sizeof spacing), 0);
+    EXPECT_EQ (std::memcmp (&f.score.GetNoteSpacingTable(), &spacing, sizeof spacing), 0);
     EXPECT_EQ ((int) f.page.slider.getValue(), 6) << "undo puts the slider back";
     CUndoList (f.score).Redo();
     EXPECT_EQ ((int) f.page.slider.getValue(), 0);
@@ -168,8 +172,8 @@ TEST (EngraverPage, APartsEditsGoToItsRecordWithoutASteps)
     f.page.Refresh();
     f.Type (f.Field ("Spaces between staves"), "9");
     EXPECT_EQ ((*f.score.parts)[0].engraver.staffSpace, 900);
-    EXPECT_EQ (part.engraver.staffSpace, 900);
-    EXPECT_NE (f.score.engraver.staffSpace, 900);
+    EXPECT_EQ (part.GetEngraver().staffSpace, 900);
+    EXPECT_NE (f.score.GetEngraver().staffSpace, 900);
     EXPECT_EQ (f.score.GetUndoCount(), 0);
     EXPECT_EQ (part.GetUndoCount(), 0);
 }
@@ -308,7 +312,7 @@ TEST (ScoreFonts, TheDialogEditsEachRoleAndDoneIsOneStep)
     const auto before = f.score.titleBlocks[0].fonts[0];
     ASSERT_TRUE (ApplyScoreFonts (f.score, dialog.fonts, dialog.pageFonts, false));
     EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, 30);
-    EXPECT_EQ (f.score.fontSets[2][0].size, 72);
+    EXPECT_EQ (f.score.GetFontOfSet (2, 0).size, 72);
     ASSERT_EQ (f.score.GetUndoCount(), 1);
     EXPECT_EQ (f.UndoName(), "Undo Change Fonts");
     EXPECT_FALSE (ApplyScoreFonts (f.score, dialog.fonts, dialog.pageFonts, false)) << "nothing changed, no step";
@@ -339,14 +343,16 @@ TEST (TimeCode, ThePageWritesTheSettingsAndLimitsTheFrames)
 {
     EngraverFixture f;
     auto& page = f.panel.scorePage;
-    f.score.timeCode.type = 9; // from a file
-    f.score.timeCode.frames = 61500;
+    auto timeCode = f.score.GetTimeCode();
+    timeCode.type = 9; // from a file
+    timeCode.frames = 61500;
+    f.score.SetTimeCode (timeCode);
     page.Refresh();
     EXPECT_TRUE (page.rateButtons[1].getToggleState()) << "an unknown rate shows as 24";
     EXPECT_EQ (page.minutes.GetValue(), 1);
     EXPECT_EQ (page.frames.GetValue(), 12);
     page.buttonClicked (&page.rateButtons[4]);
-    EXPECT_EQ (f.score.timeCode.type, 4);
+    EXPECT_EQ (f.score.GetTimeCode().type, 4);
     EXPECT_EQ (page.frames.maxValue, 29);
     page.buttonClicked (&page.rateButtons[2]);
     EXPECT_EQ (page.frames.maxValue, 24);
@@ -355,12 +361,12 @@ TEST (TimeCode, ThePageWritesTheSettingsAndLimitsTheFrames)
     page.seconds.setText ("3", juce::dontSendNotification);
     page.frames.setText ("12", juce::dontSendNotification);
     page.labelTextChanged (&page.frames);
-    EXPECT_EQ (f.score.timeCode.frames, 3723480);
+    EXPECT_EQ (f.score.GetTimeCode().frames, 3723480);
     page.videoInScore.setText ("2.5", juce::dontSendNotification);
     page.labelTextChanged (&page.videoInScore);
-    EXPECT_EQ (f.score.timeCode.videoAtTime, 2500);
+    EXPECT_EQ (f.score.GetTimeCode().videoAtTime, 2500);
     page.buttonClicked (&page.displayButtons[2]);
-    EXPECT_EQ (f.score.timeCode.pos, 2);
+    EXPECT_EQ (f.score.GetTimeCode().pos, 2);
 }
 
 namespace
@@ -492,20 +498,20 @@ TEST (FontMap, EntriesAreStoredInCodeOrderAndEditedInPlace)
     stored.family = 1;
     stored.fontSize = 20;
     stored.fontChar = 0x41;
-    f.score.fontMap = {stored};
+    f.score.SetFontMap ({stored});
     f.panel.scorePage.Refresh();
     EXPECT_EQ (view.selected, 33);
     EXPECT_EQ (view.table[90].fontChar, 0x41);
     view.MapEntry (40, 0, 12, 0x42);
-    ASSERT_EQ (f.score.fontMap.size(), 2u);
-    EXPECT_EQ (f.score.fontMap[0].symbol, 40) << "code order";
-    EXPECT_EQ (f.score.fontMap[1].symbol, 90);
+    ASSERT_EQ (f.score.GetFontMap().size(), 2u);
+    EXPECT_EQ (f.score.GetFontMap()[0].symbol, 40) << "code order";
+    EXPECT_EQ (f.score.GetFontMap()[1].symbol, 90);
     view.Select (40);
     view.MoveOffsets (80, -7);
-    EXPECT_EQ (f.score.fontMap[0].xOffset, 50) << "held to -50 to 50";
-    EXPECT_EQ (f.score.fontMap[0].yOffset, 7);
+    EXPECT_EQ (f.score.GetFontMap()[0].xOffset, 50) << "held to -50 to 50";
+    EXPECT_EQ (f.score.GetFontMap()[0].yOffset, 7);
     view.buttonClicked (&view.resetButton);
-    EXPECT_EQ (f.score.fontMap[0].xOffset, 0);
+    EXPECT_EQ (f.score.GetFontMap()[0].xOffset, 0);
     // The chooser's "Remove" unmaps the code; Delete clears the selected entry.
     int asked = 0;
     view.chooseSymbol = [&] (int& family, int& size, int& symbol)
@@ -518,10 +524,10 @@ TEST (FontMap, EntriesAreStoredInCodeOrderAndEditedInPlace)
     };
     view.strip.mouseDoubleClick (mouseAt (view.strip, {(40 - 32) * 50 + 10, 20}));
     EXPECT_EQ (asked, 1);
-    ASSERT_EQ (f.score.fontMap.size(), 1u);
+    ASSERT_EQ (f.score.GetFontMap().size(), 1u);
     view.Select (90);
     view.strip.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
-    EXPECT_TRUE (f.score.fontMap.empty());
+    EXPECT_TRUE (f.score.GetFontMap().empty());
     EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
 
@@ -537,24 +543,24 @@ TEST (FontMap, SaveAsWritesTheScoresMapAndLoadReadsItBack)
     view.MapEntry (40, 0, 12, 0x42);
     view.Select (40);
     view.MoveOffsets (5, -3);
-    const auto saved = f.score.fontMap;
+    const auto saved = f.score.GetFontMap();
     ASSERT_EQ (saved.size(), 1u);
     view.buttonClicked (&view.saveButton);
     ASSERT_TRUE (file.existsAsFile());
     view.buttonClicked (&view.clearButton);
-    EXPECT_TRUE (f.score.fontMap.empty());
+    EXPECT_TRUE (f.score.GetFontMap().empty());
     view.buttonClicked (&view.loadButton);
-    ASSERT_EQ (f.score.fontMap.size(), 1u);
-    EXPECT_EQ (f.score.fontMap[0].symbol, 40);
-    EXPECT_EQ (f.score.fontMap[0].fontChar, 0x42);
-    EXPECT_EQ (f.score.fontMap[0].fontSize, 12);
-    EXPECT_EQ (f.score.fontMap[0].xOffset, saved[0].xOffset);
-    EXPECT_EQ (f.score.fontMap[0].yOffset, saved[0].yOffset);
+    ASSERT_EQ (f.score.GetFontMap().size(), 1u);
+    EXPECT_EQ (f.score.GetFontMap()[0].symbol, 40);
+    EXPECT_EQ (f.score.GetFontMap()[0].fontChar, 0x42);
+    EXPECT_EQ (f.score.GetFontMap()[0].fontSize, 12);
+    EXPECT_EQ (f.score.GetFontMap()[0].xOffset, saved[0].xOffset);
+    EXPECT_EQ (f.score.GetFontMap()[0].yOffset, saved[0].yOffset);
     EXPECT_EQ (view.table[40].fontChar, 0x42) << "the view shows what was read";
     // A file that is not a font map leaves the score's map as it was.
     file.replaceWithText ("<Other/>");
     view.buttonClicked (&view.loadButton);
-    EXPECT_EQ (f.score.fontMap.size(), 1u);
+    EXPECT_EQ (f.score.GetFontMap().size(), 1u);
     EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
 
@@ -568,7 +574,7 @@ TEST (PageSettings, TheScrollViewShowsItsWidthAndSystemHeightAndAWidthEditsThePa
     EXPECT_EQ (page.lengths[1].getText(), PageLengthText (f.score.scrollLine.GetHeight (false) + 2400, false));
     page.lengths[0].setText ("9", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[0]);
-    EXPECT_EQ (f.score.paper.landScape ? f.score.paper.height : f.score.paper.width, 9 * 1200) << "the page's width";
+    EXPECT_EQ (f.score.GetPaper().landScape ? f.score.GetPaper().height : f.score.GetPaper().width, 9 * 1200) << "the page's width";
     EXPECT_TRUE (f.score.scrollView) << "the scroll view is taken up again";
     EXPECT_EQ (page.lengths[0].getText(), PageLengthText (f.score.GetScrollWidth(), false));
 }
@@ -595,19 +601,19 @@ TEST (PageSettings, EditsLandInTheScoreOrTheSelectedPart)
     auto& page = f.page;
     page.lengths[0].setText ("1e12", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[0]);
-    EXPECT_EQ (f.score.paper.width, 72000);
+    EXPECT_EQ (f.score.GetPaper().width, 72000);
     EXPECT_EQ (page.lengths[0].getText(), "60.00");
     page.lengths[2].setText ("-3", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[2]);
-    EXPECT_EQ (f.score.paper.topMargin, 0);
+    EXPECT_EQ (f.score.GetPaper().topMargin, 0);
     ASSERT_TRUE (page.CreatePart (1));
-    const auto paper = f.score.paper;
+    const auto paper = f.score.GetPaper();
     page.lengths[1].setText ("11", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[1]);
     EXPECT_EQ ((*f.score.parts)[0].height, 13200);
-    EXPECT_EQ (f.score.paper, paper) << "part mode leaves the score's page";
+    EXPECT_EQ (f.score.GetPaper(), paper) << "part mode leaves the score's page";
     page.buttonClicked (&page.centimeters);
-    EXPECT_EQ (f.score.paper.numberSystem, 1);
+    EXPECT_EQ (f.score.GetPaper().numberSystem, 1);
     EXPECT_EQ (page.lengths[1].getText(), "27.94");
 }
 
@@ -703,7 +709,7 @@ TEST (PartsPage, ARenamedPartIsShownUnderItsNewName)
     auto* shown = Model().shownScore;
     ASSERT_NE (shown, &f.score);
     EXPECT_EQ (shown, views.documents.Get (0));
-    EXPECT_TRUE (shown->printName.endsWith ("Cor anglais")) << shown->printName;
+    EXPECT_TRUE (shown->GetPrintName().endsWith ("Cor anglais")) << shown->GetPrintName();
     EXPECT_EQ (shown->tracks[0].GetName(), "Cor anglais 1");
     const int shows = views.shows;
     answer ("Other", false);
@@ -745,7 +751,7 @@ TEST (PartsPage, UndoingADeletedPartKeepsTheShownPartOnItsRecord)
         EXPECT_EQ (f.score.GetPart (f.score.GetShownPart())->name, name);
         ASSERT_NE (active, nullptr);
         EXPECT_EQ (active->name, name) << "the selected row is the shown part's";
-        EXPECT_TRUE (Model().shownScore->printName.endsWith (name));
+        EXPECT_TRUE (Model().shownScore->GetPrintName().endsWith (name));
     };
     f.page.ShowPart (0);
     ASSERT_TRUE (f.page.DeleteSelected()); // Flute
@@ -811,24 +817,24 @@ TEST (PageSettings, PaperOrientationAndMarginsLandInTheScoreOrThePart)
     PartsFixture f (2);
     auto& page = f.page;
     page.ChoosePaper (3);
-    EXPECT_EQ (f.score.paper.width, 14027);
-    EXPECT_EQ (f.score.paper.height, 19848);
-    const auto paper = f.score.paper;
+    EXPECT_EQ (f.score.GetPaper().width, 14027);
+    EXPECT_EQ (f.score.GetPaper().height, 19848);
+    const auto paper = f.score.GetPaper();
     page.ChoosePaper (kCustomPaper);
-    EXPECT_EQ (f.score.paper, paper) << "Custom changes nothing";
+    EXPECT_EQ (f.score.GetPaper(), paper) << "Custom changes nothing";
     page.buttonClicked (&page.landscape);
-    EXPECT_TRUE (f.score.paper.landScape);
+    EXPECT_TRUE (f.score.GetPaper().landScape);
     EXPECT_EQ (page.lengths[0].getText(), "16.54") << "the long side shows as width";
     EXPECT_FALSE (page.portrait.getToggleState());
     page.buttonClicked (&page.mirroredMargins);
-    EXPECT_EQ (f.score.paper.marginType, 1);
+    EXPECT_EQ (f.score.GetPaper().marginType, 1);
     ASSERT_TRUE (page.CreatePart (0));
     page.ChoosePaper (9);
     page.buttonClicked (&page.landscape);
     const auto& part = (*f.score.parts)[0];
     EXPECT_EQ (part.width, 6000);
     EXPECT_TRUE (part.landScape);
-    EXPECT_EQ (f.score.paper.width, 14027) << "part mode leaves the score";
+    EXPECT_EQ (f.score.GetPaper().width, 14027) << "part mode leaves the score";
     // Typed width and height pick the list row, else "Custom".
     page.SelectRow (0);
     page.buttonClicked (&page.portrait);
@@ -949,10 +955,10 @@ TEST (PageTexts, HeadersFootersAndTitleBlocksLandInTheFullScore)
     auto& text = f.page.textTab;
     text.allPages.setToggleState (true, juce::dontSendNotification);
     text.buttonClicked (&text.allPages);
-    EXPECT_TRUE (f.score.partTitle.OnAllPages());
+    EXPECT_TRUE (f.score.GetPartTitle().OnAllPages());
     text.allPages.setToggleState (false, juce::dontSendNotification);
     text.buttonClicked (&text.allPages);
-    EXPECT_FALSE (f.score.partTitle.OnAllPages());
+    EXPECT_FALSE (f.score.GetPartTitle().OnAllPages());
     EXPECT_EQ (f.score.GetUndoCount(), 0);
     // Each tab of the settings in score mode, then in part mode.
     f.panel.ShowPage (1);
@@ -1019,9 +1025,9 @@ TEST (PageSettings, EditsOfTheScoreAndAPartSurviveSaveAndReopen)
     ASSERT_TRUE (CScoreFile::SaveXml (f.score, temp.getFile().getFullPathName()).wasOk()) << Files().lastError;
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, temp.getFile()), kOpenOk) << Files().lastError;
-    EXPECT_EQ (back.paper.width, 10800);
-    EXPECT_EQ (back.paper.marginType, 1);
-    EXPECT_EQ (back.paper.numberSystem, 1);
+    EXPECT_EQ (back.GetPaper().width, 10800);
+    EXPECT_EQ (back.GetPaper().marginType, 1);
+    EXPECT_EQ (back.GetPaper().numberSystem, 1);
     EXPECT_FALSE (back.GetLeftEdge());
     THeaderItem header;
     back.GetHeaderItem (0, header);
@@ -1049,9 +1055,11 @@ TEST (PageSettings, TheCopyMenuCopiesPageOrLayoutSettingsToEveryPart)
     ASSERT_TRUE (page.CreatePart (0));
     ASSERT_TRUE (page.CreatePart (1));
     page.SelectRow (0);
-    f.score.paper.width = 14027;
-    f.score.paper.landScape = true;
-    f.score.paper.leftMargin = 900;
+    auto paper = f.score.GetPaper();
+    paper.width = 14027;
+    paper.landScape = true;
+    paper.leftMargin = 900;
+    f.score.SetPaper (paper);
     f.score.SetMinBarsPerSystem (5);
     f.score.SetMaxBarsPerSystem (2);
     Choosers().menuRunner = [] (juce::PopupMenu&) { return 1; };

@@ -34,10 +34,12 @@ protected:
 TEST_F (TextPanelFontTest, TheKindsFontIsTheScoresFontOfThatKind)
 {
     ASSERT_GE (GetFontFamilyCount(), 3);
-    auto& set = score.fontSets[score.GetFontType()];
-    set[CScore::kBarNumFont].family = 1;
-    set[CScore::kMeasureFont].family = 2;
-    set[CScore::kMeasureFont].size = 15;
+    auto barNumbers = score.GetScoreFont (CScore::kBarNumFont), measure = score.GetScoreFont (CScore::kMeasureFont);
+    barNumbers.family = 1;
+    measure.family = 2;
+    measure.size = 15;
+    score.SetScoreFont (CScore::kBarNumFont, barNumbers);
+    score.SetScoreFont (CScore::kMeasureFont, measure);
     TItemScratch scratch;
     scratch.Reset();
     ConstructItemByType (ItemType::kText, scratch.Item(), kMaxItemSize);
@@ -56,7 +58,7 @@ TEST_F (TextPanelFontTest, TheKindsFontIsTheScoresFontOfThatKind)
     auto* text = static_cast<CText*> (Items (score, 1, 1, ItemType::kText).at (0));
     EXPECT_EQ (text->GetSingleFont().family, 2);
     EXPECT_EQ (text->GetSingleFont().size, 15);
-    EXPECT_EQ (set[CScore::kBarNumFont].family, 1);
+    EXPECT_EQ (score.GetScoreFont (CScore::kBarNumFont).family, 1);
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Change Text Font");
 }
 } // namespace

@@ -133,7 +133,9 @@ TEST_F (Transport, EachStartGivesTheEngineTheShownScoresTimeCodeBeforeTheTempo)
     Show();
     for (const uint8_t type : {3, 2, 4})
     {
-        score.timeCode.type = type;
+        auto timeCode = score.GetTimeCode();
+        timeCode.type = type;
+        score.SetTimeCode (timeCode);
         const size_t tempos = engine.tempos.size();
         TransportPlayFromStart();
         ASSERT_FALSE (engine.formats.empty());
