@@ -309,7 +309,7 @@ int32_t OpenScoreFile (const juce::File& file, bool showMessages)
                 for (auto& track : score->tracks)
                     if (track.uniqueId < 0 || ! seen.insert (track.uniqueId).second)
                     {
-                        track.uniqueId = score->nextTrackId++;
+                        track.uniqueId = score->TakeTrackId();
                         seen.insert (track.uniqueId);
                     }
                 score->InitParts();

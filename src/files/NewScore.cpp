@@ -49,9 +49,8 @@ bool ApplyNewDocumentSettings (CScore& score, const TNewDocumentSettings& s)
                 score.StoreFontType ((int16_t) s.fontType);
             // The mark writes its figure in the score's tempo fonts, and shows it only when
             // "Show Tempo" was ticked (else it is a hidden mark that still sets the tempo).
-            const auto& fonts = score.fontSets[std::clamp ((int) score.GetFontType(), 0, 2)];
-            mark->InitTempo (s.tempo, s.beatUnitIndex + 1, s.dotted, fonts[CScore::kTempoFont],
-                             fonts[CScore::kMetronomeFont]);
+            mark->InitTempo (s.tempo, s.beatUnitIndex + 1, s.dotted, score.GetScoreFont (CScore::kTempoFont),
+                             score.GetScoreFont (CScore::kMetronomeFont));
             mark->SetFlag (CTempo::kShowText, s.showTempoText);
             mark->SetFlag (CTempo::kShowMetro, s.showTempoText);
             if (s.fontType != 0)

@@ -78,10 +78,9 @@ TEST (NewScore, ShowTempoDecidesWhetherTheFirstTempoMarkShowsItsFigureInTheTempo
         const auto& mark = *reinterpret_cast<CTempo*> (item);
         EXPECT_EQ (mark.displayedValue, 9600);
         EXPECT_EQ (mark.Has (CTempo::kShowMetro), show);
-        const auto& fonts = score.fontSets[std::clamp ((int) score.GetFontType(), 0, 2)];
         EXPECT_GT (mark.metroFont.size, 0);
-        EXPECT_EQ (mark.metroFont.size, fonts[CScore::kMetronomeFont].size);
-        EXPECT_EQ (mark.font.size, fonts[CScore::kTempoFont].size);
+        EXPECT_EQ (mark.metroFont.size, score.GetScoreFont (CScore::kMetronomeFont).size);
+        EXPECT_EQ (mark.font.size, score.GetScoreFont (CScore::kTempoFont).size);
     }
 }
 
