@@ -98,9 +98,17 @@ public:
     // The text of the step pitch box.
     juce::String StepPitchText() const;
 
-    CButton articulationButton { "Enable Articulation" };
-    CButton stepButton { "Enable Step Input" };
-    CButton settingsButton { "Show Settings" };
+    // A button of the last row: its face, then its icon in the face's text colour.
+    class CIconButton : public CButton
+    {
+    public:
+        using CButton::CButton;
+        std::function<void (juce::Graphics&, juce::Rectangle<float>)> drawIcon;
+        void paintButton (juce::Graphics& g, bool over, bool down) override;
+    };
+    CIconButton articulationButton { "Enable Articulation" };
+    CIconButton stepButton { "Enable Step Input" };
+    CIconButton settingsButton { "Show Settings" };
 
 private:
     int ButtonOfTool (int toolId) const;

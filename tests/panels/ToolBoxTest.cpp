@@ -7,6 +7,7 @@
 #include "model/Score.h"
 #include "panels/InputPane.h"
 #include "panels/PaletteColumn.h"
+#include "panels/PaletteGlyphs.h"
 #include "panels/ToolBox.h"
 #include "settings/StepInputState.h"
 #include "settings/ThemeColours.h"
@@ -369,4 +370,70 @@ TEST (Palettes, ThePaletteKindShownPaintsItsChoice)
     EXPECT_EQ (p.column.ShownKind(), kPaletteClefs);
     EXPECT_NE (paintCell (0), idle);
     EXPECT_EQ (paintCell (1), idle); // an unchosen cell keeps its background
+}
+
+// The last row's three buttons draw their icons on their faces; the articulation button
+// shows the chosen step-input mark.
+TEST (NotesPalette, TheLastRowsButtonsShowTheirIcons)
+{
+    ComputeThemeColours (Prefs());
+    Palettes p;
+    const auto picture = [] (juce::Component& c) {
+        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b) {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    CButton plain ("plain");
+    plain.setButtonText ({});
+    plain.setSize (22, 22);
+    const auto face = picture (plain);
+    auto& notes = p.notes();
+    for (auto* b : {&notes.articulationButton, &notes.stepButton, &notes.settingsButton})
+    {
+        ASSERT_EQ (b->getBounds().getWidth(), 22) << b->getName();
+        EXPECT_GT (differing (picture (*b), face), 20) << b->getName() << " shows no icon";
+    }
+    const auto noMark = picture (notes.articulationButton);
+    p.menuAnswer = 100 + 25; // Staccato
+    notes.ChooseStepMark();
+    EXPECT_GT (differing (picture (notes.articulationButton), noMark), 10) << "the chosen mark shows";
+    p.menuAnswer = 1;
+    notes.ChooseStepMark();
+    EXPECT_EQ (differing (picture (notes.articulationButton), noMark), 0);
+}
+
+// No text font has both the tie and the slur curve: the Groups palette draws them, a tie
+// flatter than a slur, each of the four unlike the others.
+TEST (GroupsPalette, TiesAndSlursAreDrawnAsCurves)
+{
+    const auto strip = PaletteStrip (kPaletteGroups);
+    const auto inkOf = [&] (int cell) {
+        int top = 24, bottom = -1, count = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (strip.getPixelAt (24 * cell + x, y).getAlpha() > 100)
+                {
+                    top = std::min (top, y), bottom = std::max (bottom, y);
+                    ++count;
+                }
+        return std::make_pair (bottom < 0 ? 0 : bottom - top + 1, count);
+    };
+    const auto dottedTie = inkOf (0), tie = inkOf (1), dashedSlur = inkOf (2), slur = inkOf (3);
+    for (auto [height, count] : {dottedTie, tie, dashedSlur, slur})
+    {
+        EXPECT_GT (height, 3);
+        EXPECT_GT (count, 12);
+    }
+    EXPECT_LT (tie.first, slur.first);
+    EXPECT_LT (dottedTie.first, dashedSlur.first);
+    EXPECT_LT (dottedTie.second, tie.second) << "a dotted curve has less ink than a solid one";
+    EXPECT_LT (dashedSlur.second, slur.second);
 }
