@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/GlyphCoverage.h"
 #include "render/MusicGlyphs.h"
+#include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 
 namespace kantorel
@@ -134,6 +135,17 @@ juce::String PaletteGlyphText (int paletteId, int toolId)
         case kPaletteBarLines: return Pick (kBarLines, toolId);
         default: return {};
     }
+}
+
+juce::Colour PaletteGlyphColour()
+{
+    // The palette's fill is a shade laid over its section's light body.
+    const auto back = ThemeColour (ThemeRole::BoxTitle).overlaidWith (ThemeColour (ThemeRole::BoxBack));
+    const auto text = ThemeColour (ThemeRole::Text);
+    const float b = back.getPerceivedBrightness();
+    if (std::abs (text.getPerceivedBrightness() - b) >= 0.45f)
+        return text;
+    return juce::Colour::greyLevel (b > 0.5f ? 0.12f : 0.93f);
 }
 
 void DrawPaletteGlyph (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> cell, float height)

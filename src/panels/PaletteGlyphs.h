@@ -12,6 +12,9 @@ juce::String PaletteGlyphText (int paletteId, int toolId);
 // The strip of a palette: cells of cellPixels square, cell n at x = cellPixels x n; drawn
 // once per size and kept, so that each size is drawn sharp rather than scaled.
 juce::Image PaletteStrip (int paletteId, int cellPixels = 24);
+// The colour of a glyph that is not the chosen one: the theme's panel text colour, made
+// darker or lighter where it would not stand out from the palette's background.
+juce::Colour PaletteGlyphColour();
 // Draws one glyph text in the music font, centred in the rectangle.
 void DrawPaletteGlyph (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> cell, float height);
 } // namespace kantorel

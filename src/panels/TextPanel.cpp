@@ -9,6 +9,7 @@
 #include "panels/PaletteCommands.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/FontTable.h"
+#include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 
 #include <cstring>
@@ -324,7 +325,7 @@ void CTextPanel::paint (juce::Graphics& g)
         g.setColour (text);
         g.setFont (MakeFont (f));
         g.drawFittedText (GetFontFamilyName (f.family), preview.reduced (2), juce::Justification::centred, 1, 0.7f);
-        g.setFont (13.0f);
+        g.setFont (UIFont (13.0f));
         g.drawText ("Font:", 10, top + 60, 50, 20, juce::Justification::centredRight);
         g.drawText ("Size:", 10, top + 90, 50, 20, juce::Justification::centredRight);
     }

@@ -264,7 +264,7 @@ void CToolBox::PaintCell (juce::Graphics& g, int index)
         g.setColour (ThemeColour (ThemeRole::FieldHiliteText));
     }
     else
-        g.setColour (ThemeColour (ThemeRole::Text));
+        g.setColour (PaletteGlyphColour());
     DrawCellImage (g, x, y, index);
 }
 
@@ -414,7 +414,7 @@ void CNoteTools::AddExtraControls()
                 if (table.rows[i].id == t.stepMark)
                     row = i;
         if (!t.stepMarkOn)
-            g.setOpacity (0.45f);
+            g.setOpacity (0.6f);
         DrawPaletteGlyph (g, PaletteGlyphText (kPaletteArticulations, row), r.expanded (3.0f), 20.0f);
     };
     stepButton.drawIcon = DrawKeysIcon;

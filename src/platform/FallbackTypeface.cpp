@@ -152,7 +152,9 @@ juce::Typeface::Ptr withFallbacks (juce::Typeface::Ptr main)
     const juce::String textFallback ("DejaVu Sans");
     if (!main->getName().equalsIgnoreCase (textFallback))
     {
-        juce::Font text (textFallback, 12.0f, main->getStyle().containsIgnoreCase ("bold") ? juce::Font::bold : juce::Font::plain);
+        // DejaVu names its upright face "Book"; the framework would otherwise take any face
+        // of the family, its light or oblique one among them.
+        juce::Font text (textFallback, main->getStyle().containsIgnoreCase ("bold") ? "Bold" : "Book", 12.0f);
         if (auto typeface = juce::Font::getDefaultTypefaceForFont (text);
             typeface != nullptr && typeface->getName().equalsIgnoreCase (textFallback))
             fallbacks.push_back ({typeface, heightPerEmOf (*typeface) / mainPerEm, {}});

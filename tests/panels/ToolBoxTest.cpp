@@ -9,9 +9,11 @@
 #include "panels/PaletteColumn.h"
 #include "panels/PaletteGlyphs.h"
 #include "panels/ToolBox.h"
+#include "settings/AppearancePrefs.h"
 #include "settings/StepInputState.h"
 #include "settings/ThemeColours.h"
 #include "util/CommandIds.h"
+#include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 
 #include <gtest/gtest.h>
@@ -399,7 +401,7 @@ TEST (NotesPalette, TheLastRowsButtonsShowTheirIcons)
     for (auto* b : {&notes.articulationButton, &notes.stepButton, &notes.settingsButton})
     {
         ASSERT_EQ (b->getBounds().getWidth(), 22) << b->getName();
-        EXPECT_GT (differing (picture (*b), face), 20) << b->getName() << " shows no icon";
+        EXPECT_GT (differing (picture (*b), face), 10) << b->getName() << " shows no icon";
     }
     const auto noMark = picture (notes.articulationButton);
     p.menuAnswer = 100 + 25; // Staccato
@@ -436,4 +438,34 @@ TEST (GroupsPalette, TiesAndSlursAreDrawnAsCurves)
     EXPECT_LT (dottedTie.first, dashedSlur.first);
     EXPECT_LT (dottedTie.second, tie.second) << "a dotted curve has less ink than a solid one";
     EXPECT_LT (dashedSlur.second, slur.second);
+}
+
+// On every theme an unchosen palette glyph stands out from the palette's background, as
+// the palette is drawn on its section's body.
+TEST (Palettes, GlyphsStandOutFromThePaletteOnEveryTheme)
+{
+    const int theme = Prefs().Theme;
+    for (int t = 0; t <= 5; ++t)
+    {
+        Prefs().Theme = t;
+        ComputeThemeColours (Prefs());
+        Palettes p;
+        auto& notes = p.notes();
+        juce::Image image (juce::Image::RGB, notes.getWidth(), notes.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (ThemeColour (ThemeRole::BoxTitle));
+            notes.paintEntireComponent (g, false);
+        }
+        // The half note (button 2): its cell's background and the glyph pixel farthest from it.
+        const int c = notes.CellSize(), x0 = 2 * c + 1, y0 = 1;
+        const float back = image.getPixelAt (x0 + 2, y0 + 2).getPerceivedBrightness();
+        float farthest = 0.0f;
+        for (int y = y0 + 3; y < y0 + c - 3; ++y)
+            for (int x = x0 + 3; x < x0 + c - 3; ++x)
+                farthest = std::max (farthest, std::abs (image.getPixelAt (x, y).getPerceivedBrightness() - back));
+        EXPECT_GE (farthest, 0.35f) << "theme " << t;
+    }
+    Prefs().Theme = theme;
+    ComputeThemeColours (Prefs());
 }

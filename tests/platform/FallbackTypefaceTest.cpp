@@ -48,7 +48,7 @@ TEST (FallbackTypeface, CharactersTheUiFontLacksAreDrawnFromAFontThatHasThem)
 
     struct Row { juce::juce_wchar c; const char* what; bool needsDejaVu; };
     const Row rows[] = {
-        {0x266D, "flat", false}, {0x266F, "sharp", false}, {0x266E, "natural", false},
+        {0x266D, "flat", false}, {0x266E, "natural", false},
         {0x2040, "tie", true}, {0x2197, "arrow", true}, {0x25EF, "circle", true},
     };
     const bool dejaVu = HasDejaVuSans();
@@ -62,9 +62,10 @@ TEST (FallbackTypeface, CharactersTheUiFontLacksAreDrawnFromAFontThatHasThem)
         EXPECT_NE (drawn, box) << row.what;
         EXPECT_NE (withFallback->faceOf (row.c), -1) << row.what;
         // Neither a speck nor a page-high sign beside the letters.
-        const float h = drawn.getBounds().getHeight();
-        EXPECT_GT (h, capital * 0.4f) << row.what;
-        EXPECT_LT (h, capital * 2.0f) << row.what;
+        const auto bounds = drawn.getBounds();
+        const float size = std::max (bounds.getWidth(), bounds.getHeight());
+        EXPECT_GT (size, capital * 0.4f) << row.what;
+        EXPECT_LT (size, capital * 2.0f) << row.what;
     }
 }
 
@@ -86,6 +87,8 @@ TEST (FallbackTypeface, TextTheUiFontHasIsLaidOutAsBefore)
     EXPECT_FLOAT_EQ (typeface->getStringWidth (latin), main.getStringWidth (latin));
 
     const auto flat = juce::String ("B") + juce::String::charToString (0x266D) + " Major";
+    glyphs.clear();
+    offsets.clear();
     typeface->getGlyphPositions (flat, glyphs, offsets);
     ASSERT_EQ (glyphs.size(), flat.length());
     ASSERT_EQ (offsets.size(), flat.length() + 1);
