@@ -137,11 +137,12 @@ juce::String PaletteGlyphText (int paletteId, int toolId)
     }
 }
 
-juce::Colour PaletteGlyphColour()
+juce::Colour PaletteGlyphColour (juce::Colour backdrop)
 {
-    // The palette's fill is a shade laid over its section's light body.
-    const auto back = ThemeColour (ThemeRole::BoxTitle).overlaidWith (ThemeColour (ThemeRole::BoxBack));
     const auto text = ThemeColour (ThemeRole::Text);
+    if (backdrop.isTransparent())
+        return text;
+    const auto back = backdrop.overlaidWith (ThemeColour (ThemeRole::BoxBack));
     const float b = back.getPerceivedBrightness();
     if (std::abs (text.getPerceivedBrightness() - b) >= 0.45f)
         return text;

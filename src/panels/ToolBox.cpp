@@ -264,7 +264,7 @@ void CToolBox::PaintCell (juce::Graphics& g, int index)
         g.setColour (ThemeColour (ThemeRole::FieldHiliteText));
     }
     else
-        g.setColour (PaletteGlyphColour());
+        g.setColour (PaletteGlyphColour (backdrop));
     DrawCellImage (g, x, y, index);
 }
 

@@ -57,6 +57,9 @@ public:
     bool copyMark = false; // a copy of a palette shown elsewhere
     bool compact = false;  // the graphic editor's note box
 
+    // What the palette is drawn on, for the contrast of its glyphs (transparent: unknown).
+    juce::Colour backdrop;
+
 protected:
     // Moves the chosen mark and writes tool and variant into the tool state.
     void ChooseButton (int index);

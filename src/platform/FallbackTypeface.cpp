@@ -133,6 +133,18 @@ bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
     return true;
 }
 
+juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform,
+                                                         float fontHeight)
+{
+    if ((glyphNumber >> kFaceShift) == 0)
+        return main->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
+    juce::Path path;
+    if (!getOutlineForGlyph (glyphNumber, path) || path.isEmpty())
+        return nullptr;
+    return new juce::EdgeTable (path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (1, 0),
+                                path, transform);
+}
+
 juce::Typeface::Ptr withFallbacks (juce::Typeface::Ptr main)
 {
     if (main == nullptr || dynamic_cast<FallbackTypeface*> (main.get()) != nullptr)

@@ -29,6 +29,10 @@ public:
     float getStringWidth (const juce::String& text) override;
     void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override;
     bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override;
+    // The main typeface rasterises its own glyphs (the framework's default would hint them
+    // vertically, which the main typeface does not).
+    juce::EdgeTable* getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform,
+                                           float fontHeight) override;
 
     const juce::Typeface::Ptr& mainTypeface() const { return main; }
     // The face that draws a character: -1 for the main typeface, else a fallback's index.

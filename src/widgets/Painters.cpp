@@ -156,4 +156,14 @@ void DrawDialogButton (juce::Graphics& g, int width, int height, const juce::Str
     else
         g.drawText (text, juce::Rectangle<int> (0, 0, width, height), juce::Justification::centred, true);
 }
+void DrawGlyphsCentred (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Point<float> centre)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    const auto box = glyphs.getBoundingBox (0, -1, true);
+    if (box.isEmpty())
+        return;
+    glyphs.moveRangeOfGlyphs (0, -1, centre.x - box.getCentreX(), centre.y - box.getCentreY());
+    glyphs.draw (g);
+}
 } // namespace kantorel

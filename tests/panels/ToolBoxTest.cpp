@@ -441,7 +441,8 @@ TEST (GroupsPalette, TiesAndSlursAreDrawnAsCurves)
 }
 
 // On every theme an unchosen palette glyph stands out from the palette's background, as
-// the palette is drawn on its section's body.
+// the palette is drawn on its section's body; a palette on an unknown backdrop keeps the
+// panel text colour.
 TEST (Palettes, GlyphsStandOutFromThePaletteOnEveryTheme)
 {
     const int theme = Prefs().Theme;
@@ -454,7 +455,7 @@ TEST (Palettes, GlyphsStandOutFromThePaletteOnEveryTheme)
         juce::Image image (juce::Image::RGB, notes.getWidth(), notes.getHeight(), true);
         {
             juce::Graphics g (image);
-            g.fillAll (ThemeColour (ThemeRole::BoxTitle));
+            g.fillAll (juce::Colour (kPaletteSectionBody));
             notes.paintEntireComponent (g, false);
         }
         // The half note (button 2): its cell's background and the glyph pixel farthest from it.
@@ -468,4 +469,5 @@ TEST (Palettes, GlyphsStandOutFromThePaletteOnEveryTheme)
     }
     Prefs().Theme = theme;
     ComputeThemeColours (Prefs());
+    EXPECT_EQ (PaletteGlyphColour (juce::Colour()), ThemeColour (ThemeRole::Text));
 }

@@ -85,6 +85,13 @@ TEST (FallbackTypeface, TextTheUiFontHasIsLaidOutAsBefore)
     EXPECT_EQ (glyphs, mainGlyphs);
     EXPECT_EQ (offsets, mainOffsets);
     EXPECT_FLOAT_EQ (typeface->getStringWidth (latin), main.getStringWidth (latin));
+    // Drawn exactly as before: the same edge table for a letter at a hinted size.
+    const auto scale = juce::AffineTransform::scale (12.0f);
+    std::unique_ptr<juce::EdgeTable> drawn (typeface->getEdgeTableForGlyph (glyphs[0], scale, 12.0f));
+    std::unique_ptr<juce::EdgeTable> before (main.getEdgeTableForGlyph (mainGlyphs[0], scale, 12.0f));
+    ASSERT_NE (drawn, nullptr);
+    ASSERT_NE (before, nullptr);
+    EXPECT_EQ (drawn->getMaximumBounds(), before->getMaximumBounds());
 
     const auto flat = juce::String ("B") + juce::String::charToString (0x266D) + " Major";
     glyphs.clear();
