@@ -160,7 +160,10 @@ void DrawGlyphsCentred (juce::Graphics& g, const juce::Font& font, const juce::S
 {
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    const auto box = glyphs.getBoundingBox (0, -1, true);
+    // The ink's bounds: a glyph arrangement's own boxes are the font's line boxes.
+    juce::Path outline;
+    glyphs.createPath (outline);
+    const auto box = outline.getBounds();
     if (box.isEmpty())
         return;
     glyphs.moveRangeOfGlyphs (0, -1, centre.x - box.getCentreX(), centre.y - box.getCentreY());
