@@ -112,6 +112,9 @@ void NewScoreCommand();
 // shows the create page's choices and goes again without a question.
 void InstallNewScorePreview();
 void OpenCommand();
+// A key of Open, Import or a recent score that the open-score limit greys says why, as a
+// failed open does ("File Open Error"); true when it did.
+bool ExplainScoreLimit (int commandId);
 // Opens a file with the open messages, remembers it among the recent scores and shows it.
 int OpenScoreFileCommand (const juce::File& file);
 void SaveCommand (bool askForName);

@@ -9,6 +9,7 @@
 #include "app/PreviewPane.h"
 #include "commands/CommandTable.h"
 #include "commands/Dispatcher.h"
+#include "commands/MenuLayout.h"
 #include "dialogs/YesNoWithArrow.h"
 #include "dialogs/NewScoreDlg.h"
 #include "files/NewDocumentSettings.h"
@@ -353,6 +354,16 @@ void NewScoreCommand()
         if (mode == 0 ? CreateFromTemplate (chosen) : OpenScoreFileCommand (chosen) == kOpenOk)
             return;
     }
+}
+
+bool ExplainScoreLimit (int commandId)
+{
+    const bool opens = commandId == cmd::Open || commandId == cmd::Import
+                       || (commandId >= cmd::FirstRecent && commandId <= cmd::LastRecent);
+    if (!opens || OpenDocumentCount() < kMaxOpenDocuments)
+        return false;
+    Files().showMessage ("File Open Error", ScoreLimitText() + ".");
+    return true;
 }
 
 void OpenCommand()

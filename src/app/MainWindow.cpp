@@ -2,6 +2,7 @@
 
 #include "platform/AppFolders.h"
 #include "widgets/AppShell.h"
+#include "app/Commands.h"
 #include "app/ContentComp.h"
 #include "commands/CommandTable.h"
 #include "app/KantorelApp.h"
@@ -44,7 +45,13 @@ void SetUpKeyMappings (juce::ApplicationCommandManager& commands)
 
 bool CKeyNormaliser::keyPressed (const juce::KeyPress& key, juce::Component* origin)
 {
-    return mappings != nullptr && mappings->keyPressed (NormaliseKeyPress (key), origin);
+    if (mappings == nullptr)
+        return false;
+    const auto normal = NormaliseKeyPress (key);
+    if (mappings->keyPressed (normal, origin))
+        return true;
+    // A greyed command's key does nothing; the open-score limit says why.
+    return ExplainScoreLimit (mappings->findCommandForKeyPress (normal));
 }
 
 bool CKeyNormaliser::keyStateChanged (bool isKeyDown, juce::Component* origin)

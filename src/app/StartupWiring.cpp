@@ -270,6 +270,8 @@ void WireStartup()
                     view->transport->resized();
             }
         });
+    // Reports such as the plug-in scan's end show the information icon, not the warning.
+    Files().showNote = ShowNoteBox;
     EditState().reportMemoryError = []
     {
         if (Files().showMessage)

@@ -186,8 +186,7 @@ juce::StringArray CAudioDeviceEngine::ScanPlugins (int format, const TScanStatus
     yield (300);
     if (!failed.isEmpty())
     {
-        if (auto& show = Files().showMessage)
-            show ("Scan complete",
+        ShowNote ("Scan complete",
                   "Note: The following files appeared to be plugin files, but failed to load correctly:\n\n" +
                       failed.joinIntoString (", "));
     }
@@ -198,8 +197,7 @@ juce::StringArray CAudioDeviceEngine::ScanPlugins (int format, const TScanStatus
         juce::StringArray folders;
         for (int i = 0; i < path.getNumPaths(); ++i)
             folders.add (path[i].getFullPathName() + (path[i].isDirectory() ? "" : " (missing)"));
-        if (auto& show = Files().showMessage)
-            show ("Scan complete", "No plug-in files were found in these folders:\n\n"
+        ShowNote ("Scan complete", "No plug-in files were found in these folders:\n\n"
                                        + (folders.isEmpty() ? juce::String ("(none)") : folders.joinIntoString (", ")));
     }
     return failed;

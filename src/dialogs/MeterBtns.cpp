@@ -79,15 +79,7 @@ void CMeterBtns::paintButton (juce::Graphics& g, bool over, bool)
     // font's line height is far taller than the digits, so placing lines by the font's
     // ascent and descent would put them outside the button.
     const auto drawCentred = [&g, &font] (const juce::String& text, float x, float y)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-        const auto box = glyphs.getBoundingBox (0, -1, true);
-        if (box.isEmpty())
-            return;
-        glyphs.moveRangeOfGlyphs (0, -1, x - box.getCentreX(), y - box.getCentreY());
-        glyphs.draw (g);
-    };
+    { DrawGlyphsCentred (g, font, text, {x, y}); };
     for (int i = 0; i < kPresets; ++i)
     {
         DrawButtonFace (g, i * w, 0, w, h, isEnabled(), i == selected, false, false, true, i > 0, i < kPresets - 1,

@@ -37,8 +37,8 @@ CMeterDlg::CMeterDlg (const TMeterChoice& c) : choice (c)
     paren.setToggleState ((choice.meter.showFlags & TMeter::kMainParen) != 0, juce::dontSendNotification);
     hollywood.setToggleState (choice.meter.isHollywood(), juce::dontSendNotification);
     pickup.setBounds (90, 40, 220, 20);
-    show.setBounds (300, 80, 70, 20);
-    paren.setBounds (370, 80, 110, 20);
+    show.setBounds (290, 80, 66, 20);
+    paren.setBounds (356, 80, 110, 20);
     // Both "Settings..." buttons edit the document's meter display settings.
     editSettings = [] (TMeterChoice& c) { RunHollywoodDialog (c.hollywood, &c.showMeter, &c.trackNames); };
     for (auto* b : { &displaySettings, &hollywoodSettings })

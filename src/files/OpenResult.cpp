@@ -44,15 +44,34 @@ juce::String OpenErrorText (int result, const juce::String& path, const juce::St
 
 namespace
 {
-void DefaultShowMessage (const juce::String& title, const juce::String& message)
+void ShowBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
         && juce::MessageManager::getInstance()->isThisTheMessageThread() && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
-        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message);
+        juce::AlertWindow::showMessageBox (icon, title, message);
     else
         juce::Logger::writeToLog (title + ": " + message);
 }
+
+void DefaultShowMessage (const juce::String& title, const juce::String& message)
+{
+    ShowBox (juce::MessageBoxIconType::WarningIcon, title, message);
+}
 } // namespace
+
+void ShowNoteBox (const juce::String& title, const juce::String& message)
+{
+    ShowBox (juce::MessageBoxIconType::InfoIcon, title, message);
+}
+
+void ShowNote (const juce::String& title, const juce::String& message)
+{
+    auto& files = Files();
+    if (files.showNote)
+        files.showNote (title, message);
+    else if (files.showMessage)
+        files.showMessage (title, message);
+}
 
 void FileState::Reset()
 {

@@ -55,10 +55,18 @@ struct FileState
     // Shows a message box (title, message); the default goes to the widget layer's
     // message box when there is a message loop, and logs otherwise.
     std::function<void (const juce::String& title, const juce::String& message)> showMessage;
+    // Shows a note that reports and does not warn (an information box); empty: showMessage
+    // shows it. The program's start-up sets ShowNoteBox.
+    std::function<void (const juce::String& title, const juce::String& message)> showNote;
 
     void Reset();
 };
 FileState& Files();
+
+// The information box of a note (as showMessage's default, with the information icon).
+void ShowNoteBox (const juce::String& title, const juce::String& message);
+// Shows a note through showNote, else showMessage.
+void ShowNote (const juce::String& title, const juce::String& message);
 
 // Shows the "File Open Error" box for a result other than 0 and 1, with the file and the
 // reason the last open left in lastError.

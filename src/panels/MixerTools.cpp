@@ -195,9 +195,14 @@ juce::Rectangle<int> CMixerTools::UpdateSize()
     mute.setBounds (large ? 53 : 43, m - (large ? 20 : 18), b, b);
     solo.setBounds (large ? 53 : 43, m + 2, b, b);
     pan.setBounds (large ? 79 : 67, m - (large ? 20 : 18), large ? 40 : 36, large ? 40 : 36);
-    volume.setBounds (large ? 125 : 109, m - 20, w - (large ? 127 : 111), 20);
+    volume.setBounds (large ? 125 : 109, m - 17, w - (large ? 127 : 111), 17);
     program.setBounds (large ? 127 : 111, h - 21, w - (large ? 129 : 113), 18);
     return getBounds();
+}
+
+juce::Rectangle<int> CMixerTools::NameArea() const
+{
+    return {volume.getX(), 1, volume.getWidth(), std::max (0, volume.getY() - 1)};
 }
 
 juce::Rectangle<int> CMixerTools::ActivityArea() const
@@ -344,7 +349,7 @@ void CMixerTools::paint (juce::Graphics& g)
         name = name.upToFirstOccurrenceOf ("\\", false, false);
     g.setColour (ThemeColour (ThemeRole::Text));
     g.setFont (UIFont (12.0f, "Bold"));
-    g.drawText (name, volume.getX(), 2, volume.getWidth(), 12, juce::Justification::centred, true);
+    g.drawText (name, NameArea(), juce::Justification::centred, true);
     g.setFont (UIFont (8.0f));
     g.setColour (ThemeColour (ThemeRole::ControlText));
     g.drawSingleLineText ("L", pan.getX() - 2, pan.getBottom() - 2);

@@ -74,6 +74,8 @@ public:
     void timerCallback() override;
     // Where the activity light of the track is drawn.
     juce::Rectangle<int> ActivityArea() const;
+    // Where the track's name stands: above the volume slider, which would cover it.
+    juce::Rectangle<int> NameArea() const;
 
     CKnob pan;
     CSlider volume;

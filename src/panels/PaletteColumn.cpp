@@ -1,6 +1,7 @@
 #include "panels/PaletteColumn.h"
 
 #include "panels/MixerTools.h"
+#include "panels/PaletteGlyphs.h"
 #include "widgets/ToolState.h"
 #include "widgets/ToolStateTables.h"
 
@@ -35,6 +36,7 @@ CPaletteColumn::CPaletteColumn()
         palette->SetUpPalette (row.id, PaletteButtonCount (row.id), kColumns, initial, {0, y});
         if (row.id == kPaletteMixer)
             palette->setSize (kColumns * palette->CellSize(), palette->PaletteHeight());
+        palette->backdrop = juce::Colour (kPaletteSectionBody);
         palette->UpdateSize();
         y += palette->getHeight() + 4;
         addAndMakeVisible (*palette);

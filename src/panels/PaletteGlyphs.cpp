@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/GlyphCoverage.h"
 #include "render/MusicGlyphs.h"
+#include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 
 namespace kantorel
@@ -67,6 +68,42 @@ const G kBarLines[] = {
     U"\uE000", U"\uE003", U"\uE000", U"\uE005", U"\uE030\uE030",
 };
 
+// The Groups palette's ties and slurs (tools 0-3: dotted tie, tie, dashed slur, slur): no
+// text font has both curves, so they are drawn, as they look on the page: a tie flat, a
+// slur higher.
+bool IsCurveTool (int paletteId, int toolId)
+{
+    return paletteId == kPaletteGroups && toolId >= 0 && toolId <= 3;
+}
+
+void DrawCurveTool (juce::Graphics& g, int toolId, juce::Rectangle<float> cell)
+{
+    const bool slur = toolId >= 2;
+    const bool broken = toolId == 0 || toolId == 2;
+    const float left = cell.getX() + cell.getWidth() * 0.14f, right = cell.getRight() - cell.getWidth() * 0.14f;
+    const float base = cell.getY() + cell.getHeight() * (slur ? 0.68f : 0.62f);
+    const float rise = cell.getHeight() * (slur ? 0.42f : 0.24f);
+    const float thick = cell.getHeight() * 0.09f;
+    const float midX = (left + right) / 2.0f;
+    juce::Path arc;
+    arc.startNewSubPath (left, base);
+    arc.quadraticTo (midX, base - rise, right, base);
+    if (broken)
+    {
+        const float dashes[] = {slur ? thick * 1.6f : thick * 0.8f, thick * 1.2f};
+        juce::Path dashed;
+        juce::PathStrokeType (thick * 0.8f).createDashedStroke (dashed, arc, dashes, 2);
+        g.fillPath (dashed);
+        return;
+    }
+    // A solid curve thickens towards its middle, as an engraved tie or slur.
+    juce::Path shape (arc);
+    shape.quadraticTo (midX, base - rise + thick * 2.0f, left, base);
+    shape.closeSubPath();
+    g.fillPath (shape);
+    g.strokePath (arc, juce::PathStrokeType (thick * 0.5f));
+}
+
 template <size_t N> juce::String Pick (const G (&table)[N], int id)
 {
     if (id < 0 || id >= (int) N || table[id] == nullptr)
@@ -100,6 +137,18 @@ juce::String PaletteGlyphText (int paletteId, int toolId)
     }
 }
 
+juce::Colour PaletteGlyphColour (juce::Colour backdrop)
+{
+    const auto text = ThemeColour (ThemeRole::Text);
+    if (backdrop.isTransparent())
+        return text;
+    const auto back = backdrop.overlaidWith (ThemeColour (ThemeRole::BoxBack));
+    const float b = back.getPerceivedBrightness();
+    if (std::abs (text.getPerceivedBrightness() - b) >= 0.45f)
+        return text;
+    return juce::Colour::greyLevel (b > 0.5f ? 0.12f : 0.93f);
+}
+
 void DrawPaletteGlyph (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> cell, float height)
 {
     if (text.isEmpty())
@@ -115,13 +164,16 @@ void DrawPaletteGlyph (juce::Graphics& g, const juce::String& text, juce::Rectan
         g.drawFittedText (text, cell.toNearestInt(), juce::Justification::centred, 1, 0.5f);
 }
 
-juce::Image PaletteStrip (int paletteId)
+juce::Image PaletteStrip (int paletteId, int cellPixels)
 {
+    cellPixels = juce::jlimit (8, 64, cellPixels);
     auto& strips = Panels().strips;
-    if (auto it = strips.find (paletteId); it != strips.end())
+    const int key = (cellPixels << 8) | (paletteId & 0xFF);
+    if (auto it = strips.find (key); it != strips.end())
         return it->second;
     constexpr int kCells = 40;
-    juce::Image strip (juce::Image::ARGB, 24 * kCells, 24, true);
+    const float size = (float) cellPixels;
+    juce::Image strip (juce::Image::ARGB, cellPixels * kCells, cellPixels, true);
     {
         // A music glyph the font lacks is left out rather than drawn as the font's box.
         const auto covered = platform::bundledFontCodePoints ("VardeloU");
@@ -135,11 +187,14 @@ juce::Image PaletteStrip (int paletteId)
                 if (c >= Glyph::privateUseFirst && c <= Glyph::privateUseLast && !covered.empty() &&
                     !platform::coversCodePoint (covered, (uint32_t) c))
                     drawable = false;
-            if (drawable)
-                DrawPaletteGlyph (g, text, {24.0f * (float) id, 0.0f, 24.0f, 24.0f}, 24.0f);
+            const juce::Rectangle<float> cell (size * (float) id, 0.0f, size, size);
+            if (IsCurveTool (paletteId, id))
+                DrawCurveTool (g, id, cell);
+            else if (drawable)
+                DrawPaletteGlyph (g, text, cell, size);
         }
     }
-    strips[paletteId] = strip;
+    strips[key] = strip;
     return strip;
 }
 } // namespace kantorel

@@ -2,6 +2,7 @@
 
 #include "panels/MixerTools.h"
 #include "panels/PaletteColumn.h"
+#include "panels/PaletteGlyphs.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 #include "widgets/ToolState.h"
@@ -64,7 +65,7 @@ void CTBContainer::FitToPalette (int width)
 void CTBContainer::paint (juce::Graphics& g)
 {
     const auto text = findColour (juce::Label::textColourId);
-    g.setColour (juce::Colour (0xffeeeeee));
+    g.setColour (juce::Colour (kPaletteSectionBody));
     g.fillRect (getLocalBounds());
     auto header = getLocalBounds().removeFromTop (kHeaderHeight);
     g.setColour (highlighted ? juce::Colour (0xffb8cce4) : juce::Colour (0xffdddddd));
@@ -163,6 +164,7 @@ CSymbolPanel::CSymbolPanel (bool registerHost)
         palette->SetUpPalette (row.id, PaletteButtonCount (row.id), kColumns, initial, {8, 8});
         if (row.id == kPaletteMixer)
             palette->setSize (kColumns * palette->CellSize(), palette->PaletteHeight());
+        palette->backdrop = juce::Colour (kPaletteSectionBody);
         palette->UpdateSize();
         palettes[(size_t) row.id] = std::move (palette);
     }

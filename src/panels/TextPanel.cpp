@@ -9,6 +9,7 @@
 #include "panels/PaletteCommands.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/FontTable.h"
+#include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 
 #include <cstring>
@@ -44,6 +45,20 @@ int ListCellAt (juce::Point<int> p, int width, int top, int cellHeight, int coun
     return cell < count ? cell : -1;
 }
 
+juce::Image ExpressionDragPicture (const TExprDefinition& def, int cellWidth, int cellHeight)
+{
+    cellWidth = juce::jmax (1, cellWidth);
+    cellHeight = juce::jmax (1, cellHeight);
+    const auto frame = CScore::ZoomRect ({0, 0, cellWidth, cellHeight});
+    juce::Image picture (juce::Image::ARGB, juce::jmax (1, frame.getWidth()), juce::jmax (1, frame.getHeight()), true);
+    juce::Graphics g (picture);
+    g.setColour (juce::Colours::black);
+    auto font = MakeFont (def.font);
+    g.setFont (font.withHeight (font.getHeight() * (float) picture.getHeight() / (float) cellHeight));
+    g.drawFittedText (def.GetName(), picture.getBounds(), juce::Justification::centredLeft, 1, 0.7f);
+    return picture;
+}
+
 TExprDefinition& DraggedExpression()
 {
     return Panels().draggedExpression;
@@ -74,7 +89,6 @@ CTextPanel::CTextPanel()
         addChildComponent (*c);
         c->addListener (this);
     }
-    dragFrame.setSize (80, 20);
     setSize (248, 620);
     SetTextType (0);
 }
@@ -311,7 +325,7 @@ void CTextPanel::paint (juce::Graphics& g)
         g.setColour (text);
         g.setFont (MakeFont (f));
         g.drawFittedText (GetFontFamilyName (f.family), preview.reduced (2), juce::Justification::centred, 1, 0.7f);
-        g.setFont (13.0f);
+        g.setFont (UIFont (13.0f));
         g.drawText ("Font:", 10, top + 60, 50, 20, juce::Justification::centredRight);
         g.drawText ("Size:", 10, top + 90, 50, 20, juce::Justification::centredRight);
     }
@@ -378,13 +392,7 @@ void CTextPanel::mouseDrag (const juce::MouseEvent& e)
     if (kind == 4 && juce::roundToInt (e.getDistanceFromDragStart()) < 11)
         return;
     dragStarted = true;
-    juce::Image picture (juce::Image::ARGB, 90, 22, true);
-    {
-        juce::Graphics g (picture);
-        g.setColour (juce::Colours::black);
-        g.setFont (MakeFont (DraggedExpression().font));
-        g.drawFittedText (DraggedExpression().GetName(), picture.getBounds(), juce::Justification::centredLeft, 1, 0.7f);
-    }
+    const auto picture = ExpressionDragPicture (DraggedExpression(), (getWidth() - 18) / 3, CellHeight());
     // The window's drag container holds both this page and the page view.
     if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
         container->startDragging ("ExprDrop", this, juce::ScaledImage (picture));

@@ -21,6 +21,11 @@ TExprDefinition ExtractionDefinition (int index);
 // The grid cell of a point in a list of count cells (3 columns), -1 when none.
 int ListCellAt (juce::Point<int> p, int width, int top, int cellHeight, int count);
 
+// The picture a dragged expression or extraction text shows: its text in its font, in a
+// frame of a list cell's size, both at the size they have on the shown page (the cell as
+// CScore::ZoomRect gives it).
+juce::Image ExpressionDragPicture (const TExprDefinition& def, int cellWidth, int cellHeight);
+
 // The definition being dragged: the page view's drop inserts it.
 TExprDefinition& DraggedExpression();
 
@@ -71,6 +76,5 @@ private:
     int exprSelection = -1, extractSelection = -1;
     juce::Point<int> pressAt;
     bool dragStarted = false;
-    juce::Component dragFrame;
 };
 } // namespace kantorel

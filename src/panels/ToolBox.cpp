@@ -264,7 +264,7 @@ void CToolBox::PaintCell (juce::Graphics& g, int index)
         g.setColour (ThemeColour (ThemeRole::FieldHiliteText));
     }
     else
-        g.setColour (ThemeColour (ThemeRole::Text));
+        g.setColour (PaletteGlyphColour (backdrop));
     DrawCellImage (g, x, y, index);
 }
 
@@ -274,7 +274,8 @@ void CToolBox::DrawCellImage (juce::Graphics& g, int x, int y, int index)
     if (tool < 0 || !image.isValid() || (tool + 1) * 24 > image.getWidth())
         return;
     const int size = cellSize == 30 ? 24 : 18;
-    const auto cell = image.getClippedImage ({tool * 24, 0, 24, 24}).rescaled (size, size);
+    const auto strip = size == 24 ? image : PaletteStrip (paletteId, size);
+    const auto cell = strip.getClippedImage ({tool * size, 0, size, size});
     g.drawImageAt (cell, x + 4 - (cellSize == 30 ? 1 : 0), y + 4 - (cellSize == 30 ? 1 : 0), true);
 }
 
@@ -356,8 +357,68 @@ juce::Rectangle<int> CNoteTools::UpdateSize()
     return bounds;
 }
 
+void CNoteTools::CIconButton::paintButton (juce::Graphics& g, bool over, bool down)
+{
+    CButton::paintButton (g, over, down);
+    if (drawIcon)
+        drawIcon (g, getLocalBounds().toFloat().reduced (3.0f));
+}
+
+namespace
+{
+// Step input: three white keys and two black ones.
+void DrawKeysIcon (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    r = r.withSizeKeepingCentre (r.getWidth(), r.getHeight() * 0.8f);
+    const float key = r.getWidth() / 3.0f;
+    for (int i = 0; i < 3; ++i)
+        g.drawRect (r.getX() + key * (float) i, r.getY(), key + 1.0f, r.getHeight(), 1.0f);
+    for (int i = 1; i < 3; ++i)
+        g.fillRect (r.getX() + key * (float) i - key * 0.3f, r.getY(), key * 0.6f, r.getHeight() * 0.58f);
+}
+
+// Settings: a gear wheel of eight teeth around a hole.
+void DrawGearIcon (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    const auto c = r.getCentre();
+    const float outer = juce::jmin (r.getWidth(), r.getHeight()) / 2.0f;
+    juce::Path gear;
+    for (int i = 0; i < 8; ++i)
+    {
+        juce::Path tooth;
+        tooth.addRectangle (-outer * 0.17f, -outer, outer * 0.34f, outer * 0.5f);
+        tooth.applyTransform (juce::AffineTransform::rotation ((float) i * juce::MathConstants<float>::pi / 4.0f)
+                                  .translated (c.x, c.y));
+        gear.addPath (tooth);
+    }
+    gear.addEllipse (c.x - outer * 0.68f, c.y - outer * 0.68f, outer * 1.36f, outer * 1.36f);
+    // The hole runs the other way round, so the non-zero fill leaves it open.
+    juce::Path hole;
+    hole.addEllipse (c.x - outer * 0.3f, c.y - outer * 0.3f, outer * 0.6f, outer * 0.6f);
+    hole.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f, c.x, c.y));
+    gear.addPath (hole);
+    g.fillPath (gear);
+}
+} // namespace
+
 void CNoteTools::AddExtraControls()
 {
+    // The articulation button shows the step-input mark, or a faint accent while none is on.
+    articulationButton.drawIcon = [] (juce::Graphics& g, juce::Rectangle<float> r)
+    {
+        const auto& t = ToolState();
+        const auto& table = ToolNameTables (kTableArticulations);
+        int row = 0;
+        if (t.stepMarkOn)
+            for (int i = 0; i < table.count; ++i)
+                if (table.rows[i].id == t.stepMark)
+                    row = i;
+        if (!t.stepMarkOn)
+            g.setOpacity (0.6f);
+        DrawPaletteGlyph (g, PaletteGlyphText (kPaletteArticulations, row), r.expanded (3.0f), 20.0f);
+    };
+    stepButton.drawIcon = DrawKeysIcon;
+    settingsButton.drawIcon = DrawGearIcon;
     SetToolId (33, -1);
     for (auto* b : {&articulationButton, &stepButton, &settingsButton})
     {
@@ -511,6 +572,7 @@ void CNoteTools::EnableStepInput (bool on)
     SetStepInputEnabled (on);
     const auto key = Panels().services.keyText ? Panels().services.keyText (cmd::EnableStepInput) : juce::String();
     stepButton.setTooltip ((on ? "Disable Step Input" : "Enable Step Input") + key);
+    stepButton.latched = on;
     repaint();
 }
 
@@ -576,14 +638,6 @@ void CNoteTools::paint (juce::Graphics& g)
     if (!compact && t.tupletCount != 0)
         g.drawSingleLineText ("Tuplet " + juce::String (t.tupletCount) + ":" + juce::String (t.tupletSpace), 10,
                               h - 10);
-    if (t.stepMarkOn && !compact)
-    {
-        const auto& table = ToolNameTables (kTableArticulations);
-        for (int r = 0; r < table.count; ++r)
-            if (table.rows[r].id == t.stepMark)
-                DrawPaletteGlyph (g, PaletteGlyphText (kPaletteArticulations, r),
-                                  articulationButton.getBounds().toFloat(), 20.0f);
-    }
 }
 
 // ---------------------------------------------------------------------------------------

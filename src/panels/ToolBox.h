@@ -57,6 +57,9 @@ public:
     bool copyMark = false; // a copy of a palette shown elsewhere
     bool compact = false;  // the graphic editor's note box
 
+    // What the palette is drawn on, for the contrast of its glyphs (transparent: unknown).
+    juce::Colour backdrop;
+
 protected:
     // Moves the chosen mark and writes tool and variant into the tool state.
     void ChooseButton (int index);
@@ -98,9 +101,17 @@ public:
     // The text of the step pitch box.
     juce::String StepPitchText() const;
 
-    CButton articulationButton { "Enable Articulation" };
-    CButton stepButton { "Enable Step Input" };
-    CButton settingsButton { "Show Settings" };
+    // A button of the last row: its face, then its icon in the face's text colour.
+    class CIconButton : public CButton
+    {
+    public:
+        using CButton::CButton;
+        std::function<void (juce::Graphics&, juce::Rectangle<float>)> drawIcon;
+        void paintButton (juce::Graphics& g, bool over, bool down) override;
+    };
+    CIconButton articulationButton { "Enable Articulation" };
+    CIconButton stepButton { "Enable Step Input" };
+    CIconButton settingsButton { "Show Settings" };
 
 private:
     int ButtonOfTool (int toolId) const;

@@ -1,5 +1,6 @@
 #include "platform/Fonts.h"
 
+#include "platform/FallbackTypeface.h"
 #include "platform/Folders.h"
 
 namespace kantorel::platform
@@ -78,6 +79,7 @@ std::optional<OpenTypeMetrics> readOpenTypeMetrics (const void* data, size_t siz
 void FontState::Reset()
 {
     uninstallPlatformLookAndFeel();
+    withFallbacks.clear();
     bundled.clear();
 }
 
@@ -155,9 +157,9 @@ template <class Fallback> juce::Typeface::Ptr resolveTypeface (const juce::Font&
     {
         juce::Font f (font);
         f.setTypefaceName (mapped);
-        return fallback (f);
+        return withFallbacks (fallback (f));
     }
-    return fallback (font);
+    return withFallbacks (fallback (font));
 }
 } // namespace
 

@@ -44,6 +44,7 @@ struct FontState
 {
     std::map<juce::String, std::shared_ptr<BundledFont>> bundled; // by registered family name
     std::unique_ptr<PlatformLookAndFeel> lookAndFeel;             // the installed default, if any
+    std::map<juce::Typeface*, juce::Typeface::Ptr> withFallbacks; // text typefaces by their main one
     void Reset();
     ~FontState();
 };
@@ -59,7 +60,8 @@ int registerBundledFonts(); // from the data folder
 // The installed family that stands for a Windows family name, or the name itself.
 juce::String mapFamilyName (const juce::String& family);
 
-// The typeface for a font: a bundled one, a mapped system family, or the system default.
+// The typeface for a font: a bundled one, a mapped system family, or the system default;
+// a system one draws the characters it lacks from fallback fonts (withFallbacks).
 juce::Typeface::Ptr lookupTypeface (const juce::Font& font);
 
 // The bundled font registered under a family name, or nullptr.

@@ -43,12 +43,15 @@ std::vector<uint32_t> bundledFontCodePoints (const juce::String& family)
     return fontCodePoints (font->data.getData(), font->data.getSize());
 }
 
-std::vector<uint32_t> installedFontCodePoints (const juce::String& family, bool bold, bool italic)
+namespace
 {
-    std::vector<uint32_t> points;
+// fontconfig's best match for a family and style; nullptr when nothing matches. The caller
+// destroys the pattern.
+FcPattern* matchInstalledFont (const juce::String& family, bool bold, bool italic)
+{
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr)
-        return points;
+        return nullptr;
     FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8()));
     FcPatternAddInteger (pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger (pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -56,6 +59,15 @@ std::vector<uint32_t> installedFontCodePoints (const juce::String& family, bool 
     FcDefaultSubstitute (pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch (nullptr, pattern, &result);
+    FcPatternDestroy (pattern);
+    return match;
+}
+} // namespace
+
+std::vector<uint32_t> installedFontCodePoints (const juce::String& family, bool bold, bool italic)
+{
+    std::vector<uint32_t> points;
+    FcPattern* match = matchInstalledFont (family, bold, italic);
     FcCharSet* set = nullptr;
     if (match != nullptr && FcPatternGetCharSet (match, FC_CHARSET, 0, &set) == FcResultMatch && set != nullptr)
     {
@@ -74,9 +86,29 @@ std::vector<uint32_t> installedFontCodePoints (const juce::String& family, bool 
     }
     if (match != nullptr)
         FcPatternDestroy (match);
-    FcPatternDestroy (pattern);
     std::sort (points.begin(), points.end());
     return points;
+}
+
+std::optional<OpenTypeMetrics> installedFontMetrics (const juce::String& family, bool bold, bool italic)
+{
+    FcPattern* match = matchInstalledFont (family, bold, italic);
+    if (match == nullptr)
+        return std::nullopt;
+    FcChar8* path = nullptr;
+    FcChar8* found = nullptr;
+    std::optional<OpenTypeMetrics> metrics;
+    // Only the family asked for: fontconfig substitutes another one for a family it lacks.
+    if (FcPatternGetString (match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr
+        && FcPatternGetString (match, FC_FAMILY, 0, &found) == FcResultMatch && found != nullptr
+        && family.equalsIgnoreCase (juce::String::fromUTF8 (reinterpret_cast<const char*> (found))))
+    {
+        juce::MemoryBlock data;
+        if (juce::File (juce::String::fromUTF8 (reinterpret_cast<const char*> (path))).loadFileAsData (data))
+            metrics = readOpenTypeMetrics (data.getData(), data.getSize());
+    }
+    FcPatternDestroy (match);
+    return metrics;
 }
 
 bool coversCodePoint (const std::vector<uint32_t>& codePoints, uint32_t c)

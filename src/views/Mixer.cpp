@@ -814,7 +814,7 @@ void CMixerView::RebuildStrips()
         groupStrips[(size_t) i].index = i;
     const int height = getHeight() == 0 ? 500 : getHeight();
     int x = 4;
-    const int y = height - 424;
+    const int y = height - kStripsHeight;
     trackStart = trackEnd = 4;
     std::vector<std::pair<int, int>> taken;
     const int count = std::min (score->tracks.Count(), kTracks);
@@ -1185,9 +1185,11 @@ CMixerInfo::~CMixerInfo()
 void CMixerInfo::resized()
 {
     const int w = getWidth(), h = getHeight();
-    master.setBounds (w - 244, h - 424, MixerViews().stripWidth + 10, 404);
+    // In a pane lower than the strips they start at its top, where the mixer's strips do.
+    const int top = std::max (h, kStripsHeight) - kStripsHeight - scrollY;
+    master.setBounds (w - 244, top, MixerViews().stripWidth + 10, kStripHeight);
     for (int i = 0; i < 4; ++i)
-        buttons[(size_t) i]->setBounds (w - 124, h - 424 + 30 * i, 100, 26);
+        buttons[(size_t) i]->setBounds (w - 124, top + 30 * i, 100, 26);
     addButton.setBounds (buttons[1]->getRight() + 5, buttons[1]->getY() + 8, 10, 10);
 }
 

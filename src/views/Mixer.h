@@ -24,6 +24,9 @@ class CAudioProcessorGraph;
 class CMixerView;
 class CMixerInfo;
 
+// A strip is 404 pixels high and stands 20 above the bottom of a pane at least that high.
+constexpr int kStripHeight = 404, kStripsHeight = 424;
+
 // Strip kinds.
 enum EStripKind : int
 {
@@ -192,6 +195,9 @@ public:
     juce::TextButton addButton { "+" };
     CBusComponent master;
     CMixerView* view = nullptr;
+    // How far the mixer's strips are scrolled up in a pane lower than they are: the master
+    // strip and the switches beside it follow.
+    int scrollY = 0;
 };
 
 // The process-wide mixer parts.

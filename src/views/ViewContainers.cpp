@@ -100,7 +100,12 @@ CMixerPane::CMixerPane()
     mixer.info = &info;
     info.view = &mixer;
     mixerViewport.setViewedComponent (&mixer, false);
-    mixerViewport.setScrollBarsShown (false, true);
+    mixerViewport.setScrollBarsShown (true, true);
+    mixerViewport.onScroll = [this] (int y)
+    {
+        info.scrollY = y;
+        info.resized();
+    };
     addChildComponent (mixerViewport);
     addChildComponent (info);
     ViewContainers().lower = this;
@@ -117,7 +122,9 @@ void CMixerPane::resized()
     const int infoWidth = 260;
     mixerViewport.setBounds (0, 0, std::max (0, getWidth() - infoWidth), getHeight());
     info.setBounds (std::max (0, getWidth() - infoWidth), 0, infoWidth, getHeight());
-    mixer.setSize (std::max (mixer.getWidth(), 1), std::max (0, getHeight() - mixerViewport.getScrollBarThickness()));
+    // Never lower than the strips: a low pane scrolls them rather than cutting their tops.
+    mixer.setSize (std::max (mixer.getWidth(), 1),
+                   std::max (kStripsHeight, getHeight() - mixerViewport.getScrollBarThickness()));
     mixer.RebuildStrips();
 }
 

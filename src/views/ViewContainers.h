@@ -50,7 +50,18 @@ public:
     // The main view's lower container shows and hides the pane.
     void visibilityChanged() override;
 
-    juce::Viewport mixerViewport;
+    // The strips' viewport; it scrolls up and down too when the pane is lower than a strip.
+    class CStripsViewport : public juce::Viewport
+    {
+    public:
+        std::function<void (int y)> onScroll;
+        void visibleAreaChanged (const juce::Rectangle<int>& area) override
+        {
+            if (onScroll)
+                onScroll (area.getY());
+        }
+    };
+    CStripsViewport mixerViewport;
     CMixerView mixer;
     CMixerInfo info;
 };

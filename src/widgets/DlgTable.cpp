@@ -13,17 +13,12 @@ void CDlgTableHeaderComponent::paint (juce::Graphics& g)
     juce::LookAndFeel_V2::drawBevel (g, 0, 0, W, H, 3, juce::Colour (0xff808080), juce::Colours::white, true, true);
 
     g.setColour (juce::Colours::black);
-    const int N = getNumColumns (false);
+    // The visible columns in their order, whatever their ids.
     int s = 0;
-    for (int id = 1; id <= N; ++id)
+    for (int i = 0; i < getNumColumns (true); ++i)
     {
-        int w = 0;
-        for (int i = getNumColumns (false) - 1; i >= 0; --i) // search from the last column backwards
-            if (getColumnIdOfIndex (i, false) == id)
-            {
-                w = getColumnWidth (id);
-                break;
-            }
+        const int id = getColumnIdOfIndex (i, true);
+        const int w = getColumnWidth (id);
         g.drawSingleLineText (getColumnName (id), s + w / 2, H - 6, juce::Justification::horizontallyCentred);
         s += w;
         if (H > 0)

@@ -156,4 +156,17 @@ void DrawDialogButton (juce::Graphics& g, int width, int height, const juce::Str
     else
         g.drawText (text, juce::Rectangle<int> (0, 0, width, height), juce::Justification::centred, true);
 }
+void DrawGlyphsCentred (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Point<float> centre)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    // The ink's bounds: a glyph arrangement's own boxes are the font's line boxes.
+    juce::Path outline;
+    glyphs.createPath (outline);
+    const auto box = outline.getBounds();
+    if (box.isEmpty())
+        return;
+    glyphs.moveRangeOfGlyphs (0, -1, centre.x - box.getCentreX(), centre.y - box.getCentreY());
+    glyphs.draw (g);
+}
 } // namespace kantorel

@@ -19,4 +19,9 @@ void DrawMenuButton (juce::Graphics& g, const juce::String& text, juce::Rectangl
 // The face and text of a button inside a dialog.
 void DrawDialogButton (juce::Graphics& g, int width, int height, const juce::String& text, int textJustify,
                        bool enabled, bool mouseOver, bool pressed, bool defaultButton);
+
+// Music glyphs centred on a point by their outline: a music font's line is far taller
+// than its glyphs, so text placed by the font's ascent and descent leaves its box. Draws
+// nothing for text without ink.
+void DrawGlyphsCentred (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Point<float> centre);
 } // namespace kantorel

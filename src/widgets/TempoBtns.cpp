@@ -91,7 +91,9 @@ void CTempoBtns::paintButton (juce::Graphics& g, bool over, bool)
         juce::String text = dotCell ? juce::String::charToString (Glyph::noteQuarterUp) +
                                           juce::String::charToString (Glyph::augmentationDot)
                                     : juce::String::charToString (kNotes[juce::jlimit (0, 6, i + first)]);
-        g.drawText (text, r, juce::Justification::centred, false);
+        // Centred by the glyph's outline: the music font's line would put stems and flags
+        // above the cell.
+        DrawGlyphsCentred (g, font, text, r.toFloat().getCentre());
     }
     if (hasKeyboardFocus (false))
     {

@@ -340,6 +340,16 @@ TEST_F (CommandsFixture, NewOpensAnUntitledScoreAndTheWindowsMenuSwitches)
         EXPECT_FALSE (IsEnabled (id)) << std::hex << id;
     DispatchCommand (0x2000, -1);
     EXPECT_EQ (OpenDocumentCount(), 4);
+    // Their keys say why, as a failed open does; a key of another command says nothing.
+    messages.clear();
+    EXPECT_TRUE (Window().keyNormaliser.keyPressed (juce::KeyPress ('o', juce::ModifierKeys::commandModifier, 0), &Window()));
+    EXPECT_EQ (messages.joinIntoString ("\n"),
+               "File Open Error|At most 4 scores are open at once: close one to open another.");
+    EXPECT_TRUE (ExplainScoreLimit (0x2010));
+    EXPECT_TRUE (ExplainScoreLimit (0x2040));
+    EXPECT_FALSE (ExplainScoreLimit (0x2000)) << "New opens no file";
+    EXPECT_EQ (messages.size(), 3);
+    EXPECT_EQ (OpenDocumentCount(), 4);
 }
 
 TEST_F (CommandsFixture, NewMakesAnUntitledScoreFromTheTemplateWithTheCreateChoices)

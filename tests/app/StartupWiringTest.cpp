@@ -107,6 +107,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the views of the track rows", StructureViews() != nullptr},
         {"dropped files", (bool) EditState().openDroppedFile},
         {"the memory error message", (bool) EditState().reportMemoryError},
+        {"the information box of notes", (bool) Files().showNote},
         {"the measure items' commands", (bool) BarEditHooks().issueCommand},
         {"the transport's position", (bool) TapeDeck().showPosition},
         {"the mixer's commands", (bool) Mixer().dispatch},

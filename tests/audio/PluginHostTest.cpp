@@ -153,14 +153,18 @@ TEST_F (PluginHostTest, AScanOfEmptyOrMissingFoldersSaysNothingWasFound)
     empty.getChildFile ("readme.txt").replaceWithText ("no plug-in here");
     const auto missing = folder.getChildFile ("missing");
     e.GetVst2Folders() = juce::StringArray (empty.getFullPathName(), missing.getFullPathName());
-    juce::StringArray shown;
-    Files().showMessage = [&shown] (const juce::String& title, const juce::String& message)
+    juce::StringArray shown, warnings;
+    // A report, not a warning: it goes to the note box when the program has one.
+    Files().showNote = [&shown] (const juce::String& title, const juce::String& message)
     { shown.add (title + "|" + message); };
+    Files().showMessage = [&warnings] (const juce::String& title, const juce::String& message)
+    { warnings.add (title + "|" + message); };
     TScanStatus status;
     status.yield = [] (int) {};
     EXPECT_TRUE (e.ScanPlugins (1, status).isEmpty());
     Files().Reset();
     EXPECT_EQ (e.GetKnownPlugins().getNumTypes(), 0);
+    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
     ASSERT_EQ (shown.size(), 1);
     EXPECT_EQ (shown[0], "Scan complete|No plug-in files were found in these folders:\n\n" + empty.getFullPathName()
                              + ", " + missing.getFullPathName() + " (missing)");

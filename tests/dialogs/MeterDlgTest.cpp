@@ -93,3 +93,13 @@ TEST (MeterDialog, BothSettingsButtonsEditTheMeterDisplaySettings)
         EXPECT_EQ (dlg.choice.hollywood.lineWidth, 40) << "the edited settings go back with the choice";
     }
 }
+
+// Every control of the dialog lies inside it: none is cut at its edge.
+TEST (MeterDialog, EveryControlLiesInsideTheDialog)
+{
+    CMeterDlg dlg (ChoiceOf (TMeter {}));
+    for (auto* child : dlg.getChildren())
+        if (child->isVisible())
+            EXPECT_TRUE (dlg.getLocalBounds().contains (child->getBounds()))
+                << child->getName() << " " << child->getBounds().toString();
+}

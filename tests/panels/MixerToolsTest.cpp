@@ -9,6 +9,7 @@
 #include "panels/PaletteColumn.h"
 #include "panels/PaletteCommands.h"
 #include "playback/PortDefinitions.h"
+#include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
 
 #include <gtest/gtest.h>
@@ -175,4 +176,23 @@ TEST (MixerPalette, LightShowsTheNoteActivityOfItsTrack)
     const auto area = m.ActivityArea();
     EXPECT_EQ (lit.getPixelAt (area.getCentreX(), area.getBottom() - 3), juce::Colours::limegreen);
     Model().shownScore = nullptr;
+}
+
+// The track's name stands clear of the volume slider at both palette sizes.
+TEST (MixerPalette, TheTrackNameStandsAboveTheVolumeSlider)
+{
+    const bool large = Prefs().LargeTools;
+    for (bool big : {false, true})
+    {
+        Prefs().LargeTools = big;
+        CPaletteColumn column;
+        auto& m = *column.MixerPalette();
+        m.UpdateSize();
+        const auto name = m.NameArea();
+        EXPECT_GE (name.getHeight(), 11) << big;
+        EXPECT_LE (name.getBottom(), m.volume.getY()) << big;
+        EXPECT_GE (name.getY(), 0) << big;
+        EXPECT_GE (m.volume.getHeight(), 16) << big;
+    }
+    Prefs().LargeTools = large;
 }

@@ -7,10 +7,13 @@
 #include "model/Score.h"
 #include "panels/InputPane.h"
 #include "panels/PaletteColumn.h"
+#include "panels/PaletteGlyphs.h"
 #include "panels/ToolBox.h"
+#include "settings/AppearancePrefs.h"
 #include "settings/StepInputState.h"
 #include "settings/ThemeColours.h"
 #include "util/CommandIds.h"
+#include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 
 #include <gtest/gtest.h>
@@ -369,4 +372,102 @@ TEST (Palettes, ThePaletteKindShownPaintsItsChoice)
     EXPECT_EQ (p.column.ShownKind(), kPaletteClefs);
     EXPECT_NE (paintCell (0), idle);
     EXPECT_EQ (paintCell (1), idle); // an unchosen cell keeps its background
+}
+
+// The last row's three buttons draw their icons on their faces; the articulation button
+// shows the chosen step-input mark.
+TEST (NotesPalette, TheLastRowsButtonsShowTheirIcons)
+{
+    ComputeThemeColours (Prefs());
+    Palettes p;
+    const auto picture = [] (juce::Component& c) {
+        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b) {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    CButton plain ("plain");
+    plain.setButtonText ({});
+    plain.setSize (22, 22);
+    const auto face = picture (plain);
+    auto& notes = p.notes();
+    for (auto* b : {&notes.articulationButton, &notes.stepButton, &notes.settingsButton})
+    {
+        ASSERT_EQ (b->getBounds().getWidth(), 22) << b->getName();
+        EXPECT_GT (differing (picture (*b), face), 10) << b->getName() << " shows no icon";
+    }
+    const auto noMark = picture (notes.articulationButton);
+    p.menuAnswer = 100 + 25; // Staccato
+    notes.ChooseStepMark();
+    EXPECT_GT (differing (picture (notes.articulationButton), noMark), 10) << "the chosen mark shows";
+    p.menuAnswer = 1;
+    notes.ChooseStepMark();
+    EXPECT_EQ (differing (picture (notes.articulationButton), noMark), 0);
+}
+
+// No text font has both the tie and the slur curve: the Groups palette draws them, a tie
+// flatter than a slur, each of the four unlike the others.
+TEST (GroupsPalette, TiesAndSlursAreDrawnAsCurves)
+{
+    const auto strip = PaletteStrip (kPaletteGroups);
+    const auto inkOf = [&] (int cell) {
+        int top = 24, bottom = -1, count = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (strip.getPixelAt (24 * cell + x, y).getAlpha() > 100)
+                {
+                    top = std::min (top, y), bottom = std::max (bottom, y);
+                    ++count;
+                }
+        return std::make_pair (bottom < 0 ? 0 : bottom - top + 1, count);
+    };
+    const auto dottedTie = inkOf (0), tie = inkOf (1), dashedSlur = inkOf (2), slur = inkOf (3);
+    for (auto [height, count] : {dottedTie, tie, dashedSlur, slur})
+    {
+        EXPECT_GT (height, 3);
+        EXPECT_GT (count, 12);
+    }
+    EXPECT_LT (tie.first, slur.first);
+    EXPECT_LT (dottedTie.first, dashedSlur.first);
+    EXPECT_LT (dottedTie.second, tie.second) << "a dotted curve has less ink than a solid one";
+    EXPECT_LT (dashedSlur.second, slur.second);
+}
+
+// On every theme an unchosen palette glyph stands out from the palette's background, as
+// the palette is drawn on its section's body; a palette on an unknown backdrop keeps the
+// panel text colour.
+TEST (Palettes, GlyphsStandOutFromThePaletteOnEveryTheme)
+{
+    const int theme = Prefs().Theme;
+    for (int t = 0; t <= 5; ++t)
+    {
+        Prefs().Theme = t;
+        ComputeThemeColours (Prefs());
+        Palettes p;
+        auto& notes = p.notes();
+        juce::Image image (juce::Image::RGB, notes.getWidth(), notes.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (kPaletteSectionBody));
+            notes.paintEntireComponent (g, false);
+        }
+        // The half note (button 2): its cell's background and the glyph pixel farthest from it.
+        const int c = notes.CellSize(), x0 = 2 * c + 1, y0 = 1;
+        const float back = image.getPixelAt (x0 + 2, y0 + 2).getPerceivedBrightness();
+        float farthest = 0.0f;
+        for (int y = y0 + 3; y < y0 + c - 3; ++y)
+            for (int x = x0 + 3; x < x0 + c - 3; ++x)
+                farthest = std::max (farthest, std::abs (image.getPixelAt (x, y).getPerceivedBrightness() - back));
+        EXPECT_GE (farthest, 0.35f) << "theme " << t;
+    }
+    Prefs().Theme = theme;
+    ComputeThemeColours (Prefs());
+    EXPECT_EQ (PaletteGlyphColour (juce::Colour()), ThemeColour (ThemeRole::Text));
 }

@@ -240,3 +240,32 @@ TEST_F (MixerTest, TheMixerShowsInMidiAndAudioView)
     }
     EXPECT_EQ (lower.mixer.effectStrips[0].getParentComponent(), &lower.mixer);
 }
+
+// In a pane lower than a strip the strips and the master strip start at the top, so their
+// effect slots and the category switches show; the pane scrolls to their bottoms, the
+// master strip with the others.
+TEST_F (MixerTest, ALowPaneScrollsTheStripsInsteadOfCuttingTheirTops)
+{
+    BuildMixer (2, 0);
+    CMixerPane lower;
+    lower.setSize (1200, 320);
+    lower.setVisible (true);
+    lower.ShowMixer (true);
+    auto& strip = lower.mixer.trackStrips[0];
+    ASSERT_EQ (strip.getParentComponent(), &lower.mixer);
+    EXPECT_EQ (strip.getY(), 0);
+    EXPECT_EQ (lower.info.master.getY(), 0);
+    for (auto& b : lower.info.buttons)
+        EXPECT_GE (b->getY(), 0) << b->getButtonText();
+    // Scrolled to the end: a strip's bottom shows, and the master strip stays beside it.
+    lower.mixerViewport.setViewPosition (0, 1000);
+    const int scrolled = lower.mixerViewport.getViewPositionY();
+    EXPECT_GT (scrolled, 0);
+    EXPECT_LE (strip.getBottom() - scrolled, lower.mixerViewport.getMaximumVisibleHeight());
+    EXPECT_EQ (lower.info.master.getY(), -scrolled);
+    // A pane high enough keeps the strips 20 pixels above its bottom, unscrolled.
+    lower.setSize (1200, 600);
+    lower.mixerViewport.setViewPosition (0, 0);
+    EXPECT_EQ (lower.info.master.getBottom(), 600 - 20);
+    EXPECT_EQ (strip.getBottom(), lower.mixer.getHeight() - 20);
+}

@@ -182,6 +182,34 @@ TEST (DlgTable, WithoutADialogNothingIsForwarded)
     render (table);
 }
 
+// The header names each column over its own width, whatever ids the columns have.
+TEST (DlgTable, TheHeaderNamesColumnsOfAnyId)
+{
+    const auto headerInk = [] (std::initializer_list<std::pair<int, int>> columns) {
+        CDlgTable table;
+        table.setBounds (0, 0, 400, 100);
+        for (auto [id, width] : columns)
+            table.table.getHeader().addColumn ("Name", id, width);
+        auto& header = table.table.getHeader();
+        header.setBounds (0, 0, 400, 20);
+        juce::Image image (juce::Image::RGB, 400, 20, true);
+        juce::Graphics g (image);
+        header.paintEntireComponent (g, false);
+        // Dark pixels in the left and right halves, the column lines left out.
+        std::pair<int, int> ink {0, 0};
+        for (int y = 3; y < 17; ++y)
+            for (int x = 3; x < 397; ++x)
+                if (std::abs (x - 199) > 2 && image.getPixelAt (x, y).getBrightness() < 0.25f)
+                    (x < 200 ? ink.first : ink.second)++;
+        return ink;
+    };
+    const auto one = headerInk ({{10, 400}}); // the plug-in manager's black list
+    EXPECT_GT (one.first + one.second, 20) << "a lone column of id 10 is named";
+    const auto two = headerInk ({{7, 200}, {3, 200}});
+    EXPECT_GT (two.first, 20);
+    EXPECT_GT (two.second, 20);
+}
+
 TEST (TabbedComponent, FitsItsHeightToThePageShown)
 {
     juce::Component a, b;

@@ -3,6 +3,7 @@
 #include "WidgetTestSupport.h"
 
 #include "widgets/AppShell.h"
+#include "platform/Fonts.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
 #include "widgets/Button.h"
@@ -10,6 +11,7 @@
 #include "widgets/ComboFillers.h"
 #include "widgets/GroupBox.h"
 #include "widgets/Label.h"
+#include "widgets/Painters.h"
 #include "widgets/Pane.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
@@ -521,3 +523,30 @@ TEST (ComboFillers, ProgramsAndKeysWithoutDefinitions)
     EXPECT_EQ (box.getItemId (128), 129);
 }
 
+
+// A note glyph centred in a small cell keeps its stem and flag inside it: it stands by
+// its outline, not by the music font's far taller line.
+TEST (Painters, GlyphsCentredByTheirOutlineStayInsideTheirCell)
+{
+    if (platform::findBundledFont ("VardeloU") == nullptr)
+        GTEST_SKIP() << "no bundled music font";
+    const auto font = platform::musicFont ("VardeloU", 4.0f);
+    for (juce::juce_wchar note : {(juce::juce_wchar) 0xE1D3, (juce::juce_wchar) 0xE1D7, (juce::juce_wchar) 0xE1D9})
+    {
+        juce::Image cell (juce::Image::ARGB, 26, 26, true);
+        {
+            juce::Graphics g (cell);
+            g.setColour (juce::Colours::black);
+            DrawGlyphsCentred (g, font, juce::String::charToString (note), {13.0f, 13.0f});
+        }
+        int top = 26, bottom = -1;
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 26; ++x)
+                if (cell.getPixelAt (x, y).getAlpha() > 60)
+                    top = std::min (top, y), bottom = std::max (bottom, y);
+        ASSERT_GE (bottom, 0) << std::hex << (int) note;
+        EXPECT_GE (top, 1) << std::hex << (int) note;
+        EXPECT_LE (bottom, 24) << std::hex << (int) note;
+        EXPECT_NEAR ((top + bottom) / 2.0, 13.0, 1.5) << std::hex << (int) note;
+    }
+}
