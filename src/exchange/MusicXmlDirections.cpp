@@ -384,11 +384,9 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
     int y = 100;
     if (hasY)
     {
+        // The baseline default-y tenths from the top line, alone as beside words.
         const int dy = AttrInt (e, "default-y", 0);
-        y = dy == 0 ? 0 : (-60 - dy) * 10;
-        // Beside words its height is theirs: the baseline default-y tenths from the top line.
-        if (c.compound)
-            y = Clamp16 (-200 - 10 * (int64_t) dy - dynamicsLine);
+        y = dy == 0 && ! c.compound ? 0 : Clamp16 (-200 - 10 * (int64_t) dy - dynamicsLine);
     }
     else if (after)
         y = c.baseline - dynamicsLine;
@@ -516,8 +514,9 @@ void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
     int y = 50;
     if (e.hasAttribute ("default-y"))
     {
+        // Its middle default-y tenths from the top line.
         const int dy = AttrInt (e, "default-y", 0);
-        y = dy == 0 ? 0 : (-60 - dy) * 10;
+        y = dy == 0 ? 0 : Clamp16 (-200 - 10 * (int64_t) dy - CItemContext().GetHairpinLine());
     }
     const auto type = Attr (e, "type");
     const bool afterDynamics = previousDirectionTag == "dynamics";

@@ -80,6 +80,7 @@ int Placement (const XmlNode& e)
 }
 
 constexpr int kOverTrillLine = 150; // hundredths of a space an accidental rises over a trill line
+constexpr int kFirstFingeringMark = 7, kLastFingeringMark = 12; // the open string and fingers 1 to 5
 
 // A mark of the parsed note: its kind's defaults and its side. Ornaments stand above
 // the note unless the file puts them below; a trill sign plays in 32nd notes.
@@ -672,6 +673,18 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
         DecideStem (*note, n.stem, track->trackType);
         if (n.slash)
             note->SetFlag (CRawNote::kHideStem, ! n.slashStem);
+        // The fingering of each head of a chord is a mark of the chord (its other marks
+        // are the chord's, given with its first head).
+        for (int i = 0; i < n.markCount; ++i)
+            if (const auto& m = n.marks[(size_t) i]; m.kind >= kFirstFingeringMark && m.kind <= kLastFingeringMark)
+            {
+                TNoteMark mark{};
+                InitImportedMark (mark, m);
+                auto* grown = CRawHead::AddMark (cell->Items(), note, mark);
+                if (grown == nullptr)
+                    return false;
+                note = static_cast<CNote*> (grown);
+            }
         return true;
     }
 

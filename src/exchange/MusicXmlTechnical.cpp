@@ -12,6 +12,7 @@ namespace
 {
 constexpr int kFirstFingering = 7; // kinds 7 to 12: fingers 0 to 5
 constexpr int kUpBow = 27, kDownBow = 28, kNaturalHarmonic = 36, kArtificialHarmonic = 37, kSnapPizzicato = 52;
+constexpr uint16_t kThumbPositionGlyph = 0xE624; // stringsThumbPosition: a free symbol, the mark table has no row
 const juce::String kPluckLetters = "pimac";
 
 int PlacementOf (const XmlNode& e)
@@ -45,6 +46,8 @@ void CMusicXmlReader::ReadTechnical (const XmlNode& e, TParsedNote& n)
             n.AddMark (kFirstFingering, placement);
         else if (Is (t, "snap-pizzicato"))
             n.AddMark (kSnapPizzicato, placement);
+        else if (Is (t, "thumb-position"))
+            n.AddSymbolMark (kThumbPositionGlyph, placement);
         else if (Is (t, "fingering") && Attr (t, "substitution") != "yes" && Attr (t, "alternate") != "yes")
         {
             // One finger per note, 1 to 5 (0 is the open string's mark).
@@ -83,6 +86,8 @@ void CMusicXmlWriter::WriteTechnical (XmlNode& note, const CRawHead& item)
             element = "harmonic";
         else if (kind == kSnapPizzicato)
             element = "snap-pizzicato";
+        else if (kind == 250 && mark->symbol.symbol == kThumbPositionGlyph)
+            element = "thumb-position";
         else if (kind == kFirstFingering)
             element = "open-string";
         else if (kind > kFirstFingering && kind <= kFirstFingering + 5)

@@ -9,6 +9,7 @@
 #include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
 #include "items/HarpPed.h"
+#include "items/ItemContext.h"
 #include "items/ItemTypes.h"
 #include "items/Pedal.h"
 #include "items/Symbol.h"
@@ -84,16 +85,16 @@ void CMusicXmlWriter::WriteDynamics (XmlNode& measure, const CDynamic& dynamic)
 {
     if (dynamic.index < 0 || dynamic.index >= 16)
         return;
-    int y = dynamic.vOffset;
-    if (staff != nullptr && dynamic.GetStaff() < 4)
-        y += staff->dynamicOffsets[dynamic.GetStaff()];
+    // The baseline as drawn: on the dynamics line, moved by its offsets.
+    int y = CItemContext().GetDynamicsLine() + dynamic.vOffset;
     // In a part document the dynamic stands where the part moved it.
     if (score != nullptr && score->fullScore != nullptr && !Model().generatingPart)
         y += dynamic.childOffset[1];
     auto& d = Direction (measure, "below");
     auto& dyn = *d.createNewChildElement ("direction-type")->createNewChildElement ("dynamics");
     dyn.setAttribute ("halign", "left");
-    dyn.setAttribute ("default-y", FormatTenths (-(200 + dynamic.repelVOffset + y), true));
+    // From the top line, in tenths (a tenth of a space).
+    dyn.setAttribute ("default-y", juce::String (juce::roundToInt (-(200 + dynamic.repelVOffset + y) / 10.0)));
     dyn.createNewChildElement (kDynamicMarks[dynamic.index]);
     Text (d, "staff", juce::String (dynamic.GetStaff() + 1));
     d.createNewChildElement ("sound")->setAttribute ("dynamics", juce::String (juce::jmax (0, (int) dynamic.value)));
@@ -128,7 +129,7 @@ void CMusicXmlWriter::WriteWedge (XmlNode& measure, const CHairpin& hairpin, boo
 {
     auto& d = Direction (measure, start ? "below" : nullptr);
     auto& w = *d.createNewChildElement ("direction-type")->createNewChildElement ("wedge");
-    w.setAttribute ("default-y", FormatTenths (-hairpin.vOffset - 200, true));
+    w.setAttribute ("default-y", juce::String (juce::roundToInt (-(200 + CItemContext().GetHairpinLine() + hairpin.vOffset) / 10.0)));
     const bool crescendo = hairpin.type == 0;
     const auto spread = FormatTenths (hairpin.topVOffset + hairpin.botVOffset, true);
     if (start)

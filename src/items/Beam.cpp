@@ -29,6 +29,19 @@ int HeadWidthOf (const CBeam& beam, const CItemContext& ctx)
     return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
+// The number of beams at the beam's busiest place (1 for eighths).
+int HighestLevel (const CBeam& beam)
+{
+    int highest = 1;
+    for (int i = 0; i < beam.segmentCount; ++i)
+        highest = std::max (highest, beam.Part (i).GetLevel());
+    return highest;
+}
+
+int BeamThickness (const CBeam& beam, const CItemContext& ctx)
+{
+    return std::max (1, ctx.GetSpaceSize() / 2 * (beam.scalePct != 0 ? beam.scalePct : 100) / 100);
+}
 } // namespace
 
 const CItemOps* BeamFamilyOps (int code)
@@ -306,6 +319,17 @@ CBeam::TEnds CBeam::GetSegmentEnds (int w, const CItemContext& ctx) const
         endSlot = 1023;
     }
     TEnds e;
+    if (CNote::StemsUnderStrings (ctx))
+    {
+        // Under the strings, level at the end of its notes' stems (the middle of their
+        // fret numbers); the deepest beam's lower edge is where a stem with as many flags ends.
+        const int bottom = CNote::TabStemBottomY (3 + HighestLevel (*this), ctx) - BeamThickness (*this, ctx);
+        e.start.x = f.SlotToX (firstPart.startSlot) + f.ToUnits (firstPart.startHOffset) + w / 2;
+        e.end.x = f.GetSpanEndX (endBar, endSlot, firstPart.endHOffset) + w / 2;
+        e.start.y = bottom + f.ToUnits (firstPart.startVOffset);
+        e.end.y = bottom + f.ToUnits (firstPart.endVOffset);
+        return e;
+    }
     e.start.x = f.SlotToX (firstPart.startSlot) + f.ToUnits (firstPart.startHOffset)
                 + (firstPart.Has (TBeamPart::kLeftUp) ? w : 0);
     e.end.x = f.GetSpanEndX (endBar, endSlot, firstPart.endHOffset) + (firstPart.Has (TBeamPart::kRightUp) ? w : 0);
@@ -325,18 +349,18 @@ void CBeam::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     const auto& f = ctx;
     const TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
-    int highest = 1;
-    for (int i = 0; i < segmentCount; ++i)
-        highest = std::max (highest, Part (i).GetLevel());
+    const int highest = HighestLevel (*this);
+    const bool underStrings = CNote::StemsUnderStrings (ctx);
     const int right = e.end.x + f.GetSpaceSize() / 4;
     const int left = std::min (e.start.x, right);
-    const int top = std::min (e.start.y, e.end.y);
-    const int bottom = std::max (e.start.y, e.end.y) + highest * f.GetSpaceSize() / 2;
+    // Under tablature strings: the stems from below the strings down to the beam.
+    const int top = underStrings ? CNote::TabStemTopY (ctx) : std::min (e.start.y, e.end.y);
+    const int bottom = std::max (e.start.y, e.end.y) + (underStrings ? BeamThickness (*this, ctx) : highest * f.GetSpaceSize() / 2);
     out = TRect (left, top, right - left, bottom - top);
     if (firstPart.tuplet != 0 && !HasStaffFlag (kHideTuplet))
     {
         const int mx = (e.start.x + e.end.x) / 2;
-        const bool up = firstPart.Has (TBeamPart::kLeftUp);
+        const bool up = firstPart.Has (TBeamPart::kLeftUp) && !underStrings;
         const int baseline = LineY (e, mx) + (up ? -f.GetSpaceSize() / 2 : f.GetSpaceSize() * 5 / 2);
         out = out.getUnion (TRect (mx - f.GetSpaceSize() / 2, baseline - f.GetSpaceSize(), f.GetSpaceSize(), f.GetSpaceSize()));
     }
@@ -432,6 +456,9 @@ void CBeam::DrawTupletNumber (CArtist& a, int number, TPoint at, bool up, const 
 void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 {
     const auto& f = ctx;
+    // A tablature staff set to show no rhythms shows no beams either.
+    if (f.GetStaffType() == 4 && !CNote::StemsUnderStrings (ctx))
+        return;
     const auto& dc = ctx.GetDrawing();
     const int w = HeadWidthOf (*this, ctx);
     const int pct = scalePct != 0 ? scalePct : 100;
@@ -439,8 +466,11 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     int gap = (f.GetSpaceSize() + 1) / 4;
     if (f.GetSpaceSize() >= 2 * stemW)
         ++gap;
-    const int thickness = std::max (1, f.GetSpaceSize() / 2 * pct / 100);
-    const bool up = firstPart.Has (TBeamPart::kLeftUp);
+    const int thickness = BeamThickness (*this, ctx);
+    // Under tablature strings every stem goes down to the beam.
+    const bool underStrings = CNote::StemsUnderStrings (ctx);
+    const bool up = firstPart.Has (TBeamPart::kLeftUp) && !underStrings;
+    const bool rightUp = firstPart.Has (TBeamPart::kRightUp) && !underStrings;
     TEnds e = GetSegmentEnds (w, ctx);
 
     // Stems: from each notated note's head to the beam line.
@@ -463,6 +493,12 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         if (note.GetHeadCount() == 0)
             continue;
         auto geometry = note.GetStemGeometry (w, ctx);
+        const bool stemUp = note.IsStemUp() && !underStrings;
+        if (underStrings)
+        {
+            geometry.x = note.GetNoteX (w, ctx) + w / 2;
+            geometry.y1 = CNote::TabStemTopY (ctx);
+        }
         // A note of a later measure stands at its slot there.
         if (noteBars[i] > 0)
             geometry.x += f.GetSpanEndX (noteBars[i], note.slot, 0) - f.SlotToX (note.slot);
@@ -471,8 +507,8 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
             y2 = e.start.y;
         else if (i == count - 1)
             y2 = e.end.y;
-        y2 += note.IsStemUp() ? -stemW : stemW;
-        stems.push_back ({geometry.x, geometry.y1, y2, note.slot, noteBars[i], note.IsStemUp()});
+        y2 += stemUp ? -stemW : stemW;
+        stems.push_back ({geometry.x, geometry.y1, y2, note.slot, noteBars[i], stemUp});
     }
     if (firstPart.IsFractional() && !Has (kIsTremolo))
     {
@@ -514,9 +550,9 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     TPoint primaryStart = e.start, primaryEnd = e.end;
     if (!Has (kNoStems))
     {
-        if (firstPart.Has (TBeamPart::kLeftUp) && !firstPart.IsFractional())
+        if (up && !firstPart.IsFractional())
             primaryStart.x -= stemW;
-        if (!firstPart.Has (TBeamPart::kRightUp))
+        if (!rightUp)
             primaryEnd.x += stemW;
     }
     pieces (primaryStart, primaryEnd, 0);

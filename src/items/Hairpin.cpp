@@ -22,6 +22,12 @@ int ValidDynamic (int kind)
     return (kind >= 0 && kind < CDynamic::kKinds) ? kind : 0;
 }
 
+// The words of a text hairpin are staff text: their size scales with the staff and zoom.
+void SetWordsFont (CArtist& artist, const CHairpin& hairpin, const CItemContext& ctx)
+{
+    const auto& f = hairpin.font;
+    artist.SetFont (f.family, hairpin.ScaleSize ((float) f.size, ctx), f.style);
+}
 } // namespace
 
 void CHairpin::InitDefaults()
@@ -187,7 +193,7 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
     {
         auto& artist = CurrentArtist();
         artist.PushFont();
-        artist.SetFontDesc (font);
+        SetWordsFont (artist, *this, ctx);
         const int w = artist.GetTextWidth (GetText());
         artist.PopFont();
         endX = hasDash != 0 ? std::max (startX + w, endX) : startX + w;
@@ -299,7 +305,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
 
     if (IsTextForm())
     {
-        artist.SetFontDesc (font);
+        SetWordsFont (artist, *this, ctx);
         artist.DrawText ((float) sx, (float) cy, GetText());
         if (hasDash != 0 || ctx.GetDrawing().showHidden)
         {

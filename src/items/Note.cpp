@@ -49,21 +49,35 @@ float NoteFontSize (const CNote& note, const CItemContext& ctx)
 // has an unbeamed stem of its own (grace notes show none there).
 bool HasTabStem (const CNote& note, const CItemContext& ctx)
 {
-    return ctx.GetStaffType() == 4 && ctx.ShowsTabRhythms() && note.HasStem() && !note.HasBeam() && !note.IsGrace();
+    return CNote::StemsUnderStrings (ctx) && note.HasStem() && !note.HasBeam() && !note.IsGrace();
 }
 
-// The stem of a tablature note: down from half a space below the bottom string, under the
-// middle of its fret number, longer for each flag beyond the second.
+// The stem of a tablature note: under the middle of its fret number.
 CNote::TStem TabStem (const CNote& note, int w, const CItemContext& ctx)
 {
-    const int space = ctx.GetSpaceSize();
     CNote::TStem s;
     s.x = note.GetNoteX (w, ctx) + w / 2;
-    s.y1 = ctx.GetStaffBottomY() + space / 2;
-    s.y2 = s.y1 + space * 5 / 2 + (note.GetIndex() > 5 ? (note.GetIndex() - 5) * space * 3 / 4 : 0);
+    s.y1 = CNote::TabStemTopY (ctx);
+    s.y2 = CNote::TabStemBottomY (note.GetIndex(), ctx);
     return s;
 }
 } // namespace
+
+bool CNote::StemsUnderStrings (const CItemContext& ctx)
+{
+    return ctx.GetStaffType() == 4 && ctx.ShowsTabRhythms();
+}
+
+int CNote::TabStemTopY (const CItemContext& ctx)
+{
+    return ctx.GetStaffBottomY() + ctx.GetSpaceSize() / 2;
+}
+
+int CNote::TabStemBottomY (int index, const CItemContext& ctx)
+{
+    const int space = ctx.GetSpaceSize();
+    return TabStemTopY (ctx) + space * 5 / 2 + (index > 5 ? (index - 5) * space * 3 / 4 : 0);
+}
 
 uint16_t CNote::HeadGlyph (int headType, int index, bool grace, bool stemUp)
 {

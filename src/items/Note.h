@@ -36,6 +36,12 @@ struct CNote : CRawNote
         int x = 0, y1 = 0, y2 = 0;
     };
     TStem GetStemGeometry (int headWidth, const CItemContext& ctx) const;
+    // On a tablature staff that shows rhythms, stems hang under the strings: from half a
+    // space below the bottom string, two and a half spaces long and longer for each flag
+    // or beam past the second. A beam there joins its notes' stems at their ends.
+    static bool StemsUnderStrings (const CItemContext& ctx);
+    static int TabStemTopY (const CItemContext& ctx);
+    static int TabStemBottomY (int index, const CItemContext& ctx);
     // The right edge of head i's accidental: a gap of kAccidentalGap % of a space plus
     // 4 % per offset unit left of the head, a quarter space more for breves and whole
     // notes. The glyph is drawn its own width further left, so wide ones keep the gap.

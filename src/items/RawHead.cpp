@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 namespace kantorel
 {
@@ -569,7 +570,17 @@ int CRawHead::GetMarkOffset (const TNoteMark& mark, const TMarkRow& row, bool& a
     return offset;
 }
 
-TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx, bool store)
+namespace
+{
+// Marks stacked with the others of their side: centred over or under the note, not
+// a tremolo stroke on the stem, an arpeggio, a jazz line or a trill line's continuation.
+bool StacksWithOthers (const TNoteMark& mark, const TMarkRow& row)
+{
+    return row.horiz >= 3 && !IsTremoloMark (mark.kind) && mark.kind != 31 && mark.kind != 82 && mark.kind != 2;
+}
+} // namespace
+
+TPoint CRawHead::PlainMarkPos (int i, const CItemContext& ctx, bool store, bool& above)
 {
     auto* mark = GetMark (i);
     if (mark == nullptr)
@@ -579,7 +590,7 @@ TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx, bool store)
         return {};
     auto& artist = CurrentArtist();
     const auto& f = ctx;
-    bool above = true;
+    above = true;
     int offset = GetMarkOffset (*mark, *row, above);
 
     // 4. x.
@@ -608,7 +619,7 @@ TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx, bool store)
     return {x, y};
 }
 
-TRect CRawHead::GetMarkBounds (int i, const CItemContext& ctx, bool store)
+TRect CRawHead::MarkRectAt (int i, TPoint p, bool above, const CItemContext& ctx)
 {
     auto* mark = GetMark (i);
     const TMarkRow* row = mark != nullptr ? GetMarkRow (mark->kind) : nullptr;
@@ -617,9 +628,6 @@ TRect CRawHead::GetMarkBounds (int i, const CItemContext& ctx, bool store)
     auto& artist = CurrentArtist();
     const auto& f = ctx;
     artist.SetMusicFont ((int) f.GetMusicSize());
-    const TPoint p = GetArticulationPos (i, ctx, store);
-    bool above = true;
-    GetMarkOffset (*mark, *row, above);
     const uint16_t glyph = ArticulationGlyph (*mark, *row, above);
     int w = artist.GetGlyphWidth (glyph);
     if (IsSmallAccidentalMark (mark->kind))
@@ -642,6 +650,107 @@ TRect CRawHead::GetMarkBounds (int i, const CItemContext& ctx, bool store)
                                    .getSmallestIntegerContainer());
     }
     return r;
+}
+
+TRect CRawHead::MarkInkAt (int i, TPoint p, bool above, const CItemContext& ctx)
+{
+    const TRect box = MarkRectAt (i, p, above, ctx);
+    auto* mark = GetMark (i);
+    const TMarkRow* row = mark != nullptr ? GetMarkRow (mark->kind) : nullptr;
+    if (row == nullptr)
+        return box;
+    const uint16_t glyph = ArticulationGlyph (*mark, *row, above);
+    // Fingering digits are drawn larger; their box holds their ink already.
+    if (glyph >= Glyph::tuplet0 && glyph <= Glyph::tuplet9)
+        return box;
+    auto& artist = CurrentArtist();
+    artist.PushFont();
+    artist.SetMusicFont ((int) (ctx.GetMusicSize() * (IsSmallAccidentalMark (mark->kind) ? 0.6f : 1.0f)));
+    const auto ink = artist.GetGlyphInkBox (glyph);
+    artist.PopFont();
+    if (ink.isEmpty())
+        return box;
+    TRect r = ink.translated ((float) p.x, (float) p.y).getSmallestIntegerContainer();
+    // A trill sign's accidental stands over it.
+    if (IsTrillMark (mark->kind) && mark->trill.accidental >= 1 && mark->trill.accidental <= 3)
+        r = r.getUnion (r.withY (r.getY() - ctx.GetSpaceSize() * 3 / 2));
+    return r;
+}
+
+TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx, bool store)
+{
+    auto* mark = GetMark (i);
+    if (mark == nullptr || GetMarkRow (mark->kind) == nullptr)
+        return {};
+    // Each mark stands clear of the marks before it on its side of the note: where its ink
+    // would meet theirs it moves out past them, a small gap apart.
+    const int gap = std::max (1, ctx.GetSpaceSize() / 5);
+    struct TPlaced
+    {
+        TRect r;
+        bool above;
+    };
+    std::vector<TPlaced> placed;
+    for (int k = 0; k <= i; ++k)
+    {
+        const auto* m = GetMark (k);
+        const TMarkRow* row = m != nullptr ? GetMarkRow (m->kind) : nullptr;
+        if (row == nullptr || (k < i && (m->IsDeleted() || !StacksWithOthers (*m, *row))))
+            continue;
+        bool above = true;
+        TPoint p = PlainMarkPos (k, ctx, store && k == i, above);
+        if (!StacksWithOthers (*m, *row))
+            return p;
+        // A fingering digit is drawn larger than its row: it keeps clear of the heads too.
+        const size_t before = placed.size();
+        const uint16_t glyph = ArticulationGlyph (*m, *row, above);
+        if (glyph >= Glyph::tuplet0 && glyph <= Glyph::tuplet9 && type == 144)
+        {
+            const auto& note = static_cast<const CNote&> (*this);
+            const int w = HeadWidth (CurrentArtist());
+            const int space = ctx.GetSpaceSize();
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+            {
+                const int y = ctx.StaffPosToY (note.Head (h).sPos, GetStaff() + note.Head (h).GetStaff());
+                placed.push_back ({TRect (note.GetHeadX (h, w, ctx), y - space / 2, w, space), above});
+            }
+        }
+        for (size_t pass = 0; pass <= placed.size(); ++pass)
+        {
+            const TRect r = MarkInkAt (k, p, above, ctx);
+            int shift = 0;
+            for (const auto& b : placed)
+                if (b.above == above && r.getRight() > b.r.getX() && r.getX() < b.r.getRight())
+                {
+                    if (above && r.getBottom() + gap > b.r.getY() && r.getY() < b.r.getBottom())
+                        shift = std::max (shift, r.getBottom() + gap - b.r.getY());
+                    else if (!above && r.getY() - gap < b.r.getBottom() && r.getBottom() > b.r.getY())
+                        shift = std::max (shift, b.r.getBottom() + gap - r.getY());
+                }
+            if (shift == 0)
+                break;
+            p.y += above ? -shift : shift;
+        }
+        placed.resize (before);
+        if (k == i)
+            return p;
+        placed.push_back ({MarkInkAt (k, p, above, ctx), above});
+    }
+    return {};
+}
+
+TRect CRawHead::GetMarkBounds (int i, const CItemContext& ctx, bool store)
+{
+    auto* mark = GetMark (i);
+    const TMarkRow* row = mark != nullptr ? GetMarkRow (mark->kind) : nullptr;
+    if (row == nullptr)
+        return {};
+    auto& artist = CurrentArtist();
+    artist.SetMusicFont ((int) ctx.GetMusicSize());
+    const TPoint p = GetArticulationPos (i, ctx, store);
+    bool above = true;
+    GetMarkOffset (*mark, *row, above);
+    return MarkRectAt (i, p, above, ctx);
 }
 
 bool CRawHead::HitTestMarks (TPoint p, const CItemContext& ctx)

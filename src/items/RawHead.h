@@ -152,14 +152,21 @@ struct CRawHead : CBarItem
     // The wavy line of a trill mark with a section, from right of its sign (signWidth).
     void DrawTrillLine (CArtist& artist, const TNoteMark& mark, TPoint at, int signWidth,
                         const CItemContext& ctx) const;
-    // The anchor point of mark i in drawing units; the layout (store) keeps the chosen
-    // side in the mark, a hit test or a bounds query leaves the record as it is.
+    // The anchor point of mark i in drawing units, clear of the marks before it on its
+    // side; the layout (store) keeps the chosen side in the mark, a hit test or a bounds
+    // query leaves the record as it is.
     TPoint GetArticulationPos (int i, const CItemContext& ctx, bool store = true);
     // A mark's height from the middle line (hundredths of a space) before its own offset,
     // and its side: the placement rules of its kind's row.
     int GetMarkOffset (const TNoteMark& mark, const TMarkRow& row, bool& above) const;
     // Rectangle of mark i.
     TRect GetMarkBounds (int i, const CItemContext& ctx, bool store = true);
+    // Mark i where its row alone places it (steps 1 to 5 of the layout), and its side.
+    TPoint PlainMarkPos (int i, const CItemContext& ctx, bool store, bool& above);
+    // The rectangle mark i takes with its anchor at p on the given side, and the box of
+    // its ink there (by which marks of one side keep apart).
+    TRect MarkRectAt (int i, TPoint p, bool above, const CItemContext& ctx);
+    TRect MarkInkAt (int i, TPoint p, bool above, const CItemContext& ctx);
     // The first mark whose rectangle, grown by 2 units, holds the point: stores it in
     // the hit record (kind 3) and answers true.
     bool HitTestMarks (TPoint p, const CItemContext& ctx);

@@ -326,7 +326,7 @@ void CText::GetBounds (TRect& out, const CItemContext& ctx) const
     out = {left, ctx.OffsetToY (placed.vOffset + repelVOffset), width, height};
 }
 
-int CText::DrawBody (CArtist& a, TRect& box, const CItemContext& ctx) const
+int CText::DrawBody (CArtist& a, TRect& box, const CItemContext& ctx, bool draw) const
 {
     const bool pageUnits = type == ItemType::kPageText;
     if (noStyles != 0)
@@ -338,21 +338,25 @@ int CText::DrawBody (CArtist& a, TRect& box, const CItemContext& ctx) const
         const juce::String text = GetLineText (ctx);
         const int width = a.GetTextWidth (text);
         const int height = text.length() == 1 ? width : fm.ascent + fm.descent;
-        box = {anchor.x, anchor.y - fm.ascent, width, height};
+        const int boxW = juce::jmax (width, ctx.PageToDrawing (Placement (a, ctx).boxWidth));
+        const int x = align == 1 ? anchor.x + (boxW - width) / 2 : align == 2 ? anchor.x + boxW - width : anchor.x;
+        box = {x, anchor.y - fm.ascent, width, height};
+        const int margin = juce::roundToInt (0.8f * (float) (fm.ascent + fm.descent));
+        if (!draw)
+            return margin;
         if (opaque != 0)
             a.FillBackgroundRect (box);
-        const int boxW = juce::jmax (width, ctx.PageToDrawing (Placement (a, ctx).boxWidth));
         if (align == 1)
             a.DrawTextCentred ((float) anchor.x + (float) boxW / 2.0f, (float) anchor.y, text);
         else if (align == 2)
             a.DrawTextRight ((float) (anchor.x + boxW), (float) anchor.y, text);
         else
             a.DrawText ((float) anchor.x, (float) anchor.y, text);
-        return juce::roundToInt (0.8f * (float) (fm.ascent + fm.descent));
+        return margin;
     }
 
     GetBounds (box, ctx);
-    if (opaque != 0)
+    if (opaque != 0 && draw)
         a.FillBackgroundRect (box);
     const auto units = [&] (int v) { return pageUnits ? ctx.PageToDrawing (v) : ctx.ToUnits (v); };
     const juce::String text = GetText();
@@ -371,9 +375,9 @@ int CText::DrawBody (CArtist& a, TRect& box, const CItemContext& ctx) const
     {
         if (run.isEmpty())
             return;
-        if (chordText != 0)
+        if (draw && chordText != 0)
             a.DrawTextWithAccidental ((float) x, (float) y, run, a.GetFont(), 0, false);
-        else
+        else if (draw)
             a.DrawText ((float) x, (float) y, run);
         x += a.GetTextWidth (run);
         right = juce::jmax (right, x);
@@ -463,11 +467,17 @@ TRect CText::DrawnBounds (const CItemContext& ctx) const
     GetBounds (box, ctx);
     if (type == ItemType::kPageText || ! DrawsEnclosure() || enclosure.kind == 3)
         return box;
-    // The drawing's margin is four fifths of a line's height; the frame grows by its stroke
-    // (and a circle by its curve) as the enclosure's drawing does.
+    // The box and margin the drawing takes (measured as it measures them, at this zoom);
+    // the frame grows by its stroke (and a circle by its curve) as the enclosure's drawing does.
+    auto& a = CurrentArtist();
+    a.PushFont();
+    TRect body;
+    const int m = DrawBody (a, body, ctx, false);
+    a.PopFont();
+    box = box.getUnion (body);
     const bool groove = UsesGrooveBox();
     const TEnclosure e = EnclosureDrawn (groove);
-    const TRect r = EnclosureRect (box, juce::roundToInt (0.8f * (float) box.getHeight()), groove);
+    const TRect r = EnclosureRect (body, m, groove);
     const float t = e.thickness <= 1 ? 1.0f : std::max (1.0f, Ops().ToPixelsF (*this, e.thickness, ctx));
     const int curve = e.kind == 2 ? 2 * std::max (1, (ctx.GetSpaceSize() * 16 + 49) / 100) : 0;
     const TRect frame = EnclosureFrame (*this, r.getTopLeft(), r.getBottomRight(), e, ctx)

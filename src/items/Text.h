@@ -167,8 +167,9 @@ struct CText : CBarItem
     TRect DrawnBounds (const CItemContext& ctx) const;
     bool UsesGrooveBox() const;
     TEnclosure EnclosureDrawn (bool grooveTextFont) const;
-    // Draws the text body; returns the margin unit and sets the drawn box.
-    int DrawBody (CArtist& a, TRect& box, const CItemContext& ctx) const;
+    // Draws the text body; returns the margin unit and sets the drawn box. Without draw it
+    // only measures: the same box and margin, nothing drawn.
+    int DrawBody (CArtist& a, TRect& box, const CItemContext& ctx, bool draw = true) const;
 
 protected:
     const uint8_t* BlockBytes() const { return Bytes() + kFixedSize + StoredDataLength(); }

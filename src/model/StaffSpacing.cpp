@@ -109,6 +109,19 @@ void ForStavesWith (CScore& score, std::initializer_list<int> types, F&& f)
                 if (HasItemOf (score, line, i, types))
                     f (line, i);
 }
+
+// Staff spaces are whole drawing units, so at another resolution the staves and the
+// texts beside them round differently: the room is measured again where pages are
+// printed and pictured, and only grows.
+template <typename F>
+void AtEachCheckResolution (CScore& score, F&& f)
+{
+    for (const int dpi : kSpacingCheckDpi)
+    {
+        const TScoreZoomScope zoom (score, ZoomForDpi (dpi));
+        f();
+    }
+}
 } // namespace
 
 void SpaceStavesByItems (CScore& score)
@@ -120,14 +133,8 @@ void SpaceStavesByItems (CScore& score)
         KeepSlursOffSyllables (score, line, i);
         line.AutoSpaceStaff (i);
     });
-    // Staff spaces are whole drawing units, so at another resolution the staves and the
-    // texts beside them round differently: the room is measured again where pages are
-    // printed and pictured, and only grows.
-    for (const int dpi : kSpacingCheckDpi)
-    {
-        const TScoreZoomScope zoom (score, ZoomForDpi (dpi));
-        ForStavesWith (score, {ItemType::kLyric}, [] (CLine& line, int i) { line.AutoSpaceStaff (i); });
-    }
+    AtEachCheckResolution (score, [&score]
+    { ForStavesWith (score, {ItemType::kLyric}, [] (CLine& line, int i) { line.AutoSpaceStaff (i); }); });
 }
 
 void SpaceStavesWithTexts (CScore& score)
@@ -135,10 +142,15 @@ void SpaceStavesWithTexts (CScore& score)
     if (score.scrollView)
         return;
     // A move measures the largest meeting once; a stack of texts may meet again after it.
-    ForStavesWith (score, {ItemType::kLyric, ItemType::kText}, [] (CLine& line, int i)
+    const auto space = [&score]
     {
-        for (int pass = 0; pass < 12 && line.AutoSpaceStaff (i); ++pass)
-            ;
-    });
+        ForStavesWith (score, {ItemType::kLyric, ItemType::kText}, [] (CLine& line, int i)
+        {
+            for (int pass = 0; pass < 12 && line.AutoSpaceStaff (i); ++pass)
+                ;
+        });
+    };
+    space();
+    AtEachCheckResolution (score, space);
 }
 } // namespace kantorel

@@ -347,3 +347,126 @@ TEST_F (EngraveClearance, TransparentTablatureNumbersDrawNoBox)
     EXPECT_GE (opaque, 2u) << "a box under each fret number";
     EXPECT_EQ (boxes (true), opaque - 2);
 }
+
+// Beamed eighths and sixteenths on a tablature staff: their stems and beams hang under the
+// strings as the stems of single notes do (none runs through the strings), each stem under
+// its fret number; with the track's rhythms turned off neither stems nor beams are drawn.
+TEST_F (EngraveClearance, TablatureBeamsHangUnderTheStrings)
+{
+    std::string body = "<attributes><divisions>4</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                       "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>";
+    const auto note = [] (const char* type, int duration, int string, int fret, const std::string& beams)
+    {
+        return std::string ("<note><pitch><step>E</step><octave>3</octave></pitch><duration>") + std::to_string (duration)
+               + "</duration><type>" + type + "</type>" + beams + "<notations><technical><string>" + std::to_string (string)
+               + "</string><fret>" + std::to_string (fret) + "</fret></technical></notations></note>";
+    };
+    const auto beam = [] (int number, const char* value)
+    { return std::string ("<beam number=\"") + std::to_string (number) + "\">" + value + "</beam>"; };
+    const char* run[4] = { "begin", "continue", "continue", "end" };
+    for (int i = 0; i < 4; ++i)
+        body += note ("eighth", 2, 1 + i, 3 + i, beam (1, run[i]));
+    for (int i = 0; i < 4; ++i)
+        body += note ("16th", 1, 6 - i, 10 + i, beam (1, run[i]) + beam (2, run[i]));
+    body += note ("quarter", 4, 3, 2, {});
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    ASSERT_EQ (Items (0, 0, ItemType::kBeam).size(), 2u);
+    score->MakeCurrent();
+    const TScoreZoomScope zoom (*score, ZoomForDpi (150));
+    for (const bool rhythms : { true, false })
+    {
+        auto& track = score->tracks[0];
+        track.tabFlags = (uint8_t) (rhythms ? track.tabFlags | CTrack::kTabRhythms : track.tabFlags & ~CTrack::kTabRhythms);
+        float bottomLine = 0.0f;
+        std::vector<juce::Rectangle<float>> beamed;
+        std::map<int, juce::Rectangle<float>> numbers; // by note, all its digits
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::staffLine)
+                bottomLine = std::max (bottomLine, b.box.getBottom());
+            else if (b.tag.kind == EDrawKind::beam || b.kind == EDrawKind::beam)
+                beamed.push_back (b.box);
+            else if (b.tag.kind == EDrawKind::note && b.kind != EDrawKind::stem)
+                numbers[b.tag.item] = numbers.count (b.tag.item) != 0 ? numbers[b.tag.item].getUnion (b.box) : b.box;
+        if (!rhythms)
+        {
+            EXPECT_TRUE (beamed.empty());
+            continue;
+        }
+        ASSERT_GE (beamed.size(), 8u + 3u) << "eight stems, two primary beams and a secondary one";
+        int stems = 0;
+        for (const auto& b : beamed)
+        {
+            EXPECT_GT (b.getY(), bottomLine) << b.toString() << " reaches into the strings";
+            if (b.getHeight() > 3.0f * b.getWidth())
+            {
+                ++stems;
+                EXPECT_TRUE (std::any_of (numbers.begin(), numbers.end(), [&] (const auto& d)
+                                          { return b.getCentreX() > d.second.getX() && b.getCentreX() < d.second.getRight(); }))
+                    << "a stem under a fret number";
+            }
+        }
+        EXPECT_EQ (stems, 8);
+    }
+}
+
+// Marks on one side of a note stand apart: an accent, a staccato and a fermata over one
+// note, a tenuto and a staccato under another with a fermata over it, a strong accent, a
+// tenuto and a fermata over a note high on the staff, and the fingerings of a four-note
+// chord (one over another, clear of the heads).
+TEST_F (EngraveClearance, MarksOnOneSideOfANoteStandApart)
+{
+    const auto notations = [] (const std::string& inner) { return "<notations>" + inner + "</notations>"; };
+    const auto fingering = [] (int finger)
+    { return "<notations><technical><fingering>" + std::to_string (finger) + "</fingering></technical></notations>"; };
+    const auto chordNote = [] (const char* step, int octave, const std::string& extra)
+    {
+        return std::string ("<note><chord/><pitch><step>") + step + "</step><octave>" + std::to_string (octave)
+               + "</octave></pitch><duration>1</duration><type>quarter</type>" + extra + "</note>";
+    };
+    const auto marked = [] (const char* step, int octave, const char* stem, const std::string& n)
+    {
+        return std::string ("<note><pitch><step>") + step + "</step><octave>" + std::to_string (octave)
+               + "</octave></pitch><duration>1</duration><type>quarter</type><stem>" + stem + "</stem>" + n + "</note>";
+    };
+    std::string body = kDivisions;
+    body += marked ("B", 4, "down", notations ("<fermata type=\"upright\"/><articulations><accent/><staccato/></articulations>"));
+    body += marked ("G", 4, "up", notations ("<fermata type=\"upright\"/><articulations><tenuto/><staccato/></articulations>"));
+    body += marked ("E", 5, "down", notations ("<articulations><strong-accent type=\"up\"/><tenuto placement=\"above\"/></articulations>"
+                                               "<fermata type=\"upright\"/>"));
+    body += marked ("C", 4, "up", fingering (1)) + chordNote ("E", 4, fingering (2)) + chordNote ("G", 4, fingering (3))
+            + chordNote ("C", 5, fingering (5));
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        std::map<int, std::vector<juce::Rectangle<float>>> marks, heads;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::mark)
+                marks[b.tag.item].push_back (b.box);
+            else if (b.kind == EDrawKind::head)
+                heads[b.tag.item].push_back (b.box);
+        ASSERT_EQ (marks.size(), 4u) << "four notes with marks";
+        size_t total = 0;
+        std::string sizes;
+        for (const auto& [item, boxes] : marks)
+        {
+            total += boxes.size();
+            sizes += " " + std::to_string (boxes.size());
+            for (size_t i = 0; i < boxes.size(); ++i)
+            {
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_LE (boxes[i].getIntersection (boxes[j]).getHeight(), 0.25f)
+                        << dpi << " dpi: marks " << boxes[i].toString() << " and " << boxes[j].toString() << " meet";
+                // The fingerings (the chord's four marks) are drawn larger than other marks.
+                for (const auto& h : boxes.size() == 4 ? heads[item] : std::vector<juce::Rectangle<float>>{})
+                    EXPECT_FALSE (boxes[i].getIntersection (h).getWidth() > 0.25f && boxes[i].getIntersection (h).getHeight() > 0.25f)
+                        << dpi << " dpi: mark " << i << " of " << boxes.size() << " " << boxes[i].toString() << " on the head "
+                        << h.toString();
+            }
+        }
+        EXPECT_EQ (total, 3u + 3u + 3u + 4u) << dpi << " dpi:" << sizes;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "ExportTestSupport.h"
 
+#include "items/Dynamic.h"
 #include "items/Expression.h"
 #include "items/Group.h"
 #include "items/Hairpin.h"
@@ -350,4 +351,47 @@ TEST_F (ExportTest, BracketsAndDashesSpanTheirNotesAndComeBack)
     auto again = std::make_unique<CScore>();
     ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
     EXPECT_EQ (linesOf (*again), before);
+}
+
+// A dynamic and a wedge at the file's heights are written back at them (tenths from the
+// top line) and read again at the same offsets.
+TEST_F (ExportTest, DynamicsAndWedgesKeepTheirHeights)
+{
+    const auto doc = Doc ({ Measure ("1", kDivisions
+                                              + "<direction placement=\"below\"><direction-type><dynamics default-y=\"-80\"><f/></dynamics>"
+                                                "</direction-type></direction>"
+                                              + "<direction placement=\"below\"><direction-type><wedge type=\"crescendo\" default-y=\"-73\"/>"
+                                                "</direction-type></direction>"
+                                              + Note ("C", 5, 2, "half")
+                                              + "<direction><direction-type><wedge type=\"stop\"/></direction-type></direction>"
+                                              + Note ("D", 5, 2, "half")) });
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto heights = [&] (const char* tag)
+    {
+        std::vector<std::string> out;
+        for (const auto* e : FindAll (*tree, tag))
+            if (e->hasAttribute ("default-y"))
+                out.push_back (e->getStringAttribute ("default-y").toStdString());
+        return out;
+    };
+    EXPECT_EQ (heights ("dynamics"), std::vector<std::string> { "-80" });
+    const auto wedges = heights ("wedge");
+    ASSERT_FALSE (wedges.empty());
+    for (const auto& h : wedges)
+        EXPECT_EQ (h, "-73");
+    const auto offsets = [] (CScore& s)
+    {
+        std::vector<int> out;
+        for (auto* it = s.GetTrkBar (0, 0)->Items().FirstLive(); it != nullptr; it = s.GetTrkBar (0, 0)->Items().NextLive (it))
+            if (it->GetType() == ItemType::kDynamic)
+                out.push_back (static_cast<const CDynamic&> (*it).vOffset);
+            else if (it->GetType() == ItemType::kHairpin)
+                out.push_back (static_cast<const CHairpin&> (*it).vOffset);
+        return out;
+    };
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    ASSERT_EQ (offsets (*score).size(), 2u);
+    EXPECT_EQ (offsets (*again), offsets (*score));
 }

@@ -805,7 +805,7 @@ TEST_F (PartContent, APartsDynamicsExportWhereThePartMovedThem)
     };
     const int full = heightIn (*score);
     ASSERT_NE (full, 99999);
-    EXPECT_EQ (heightIn (*documents.Get (0)), full - 20) << "150 hundredths lower: 20 tenths";
+    EXPECT_EQ (heightIn (*documents.Get (0)), full - 15) << "150 hundredths of a space lower: 15 tenths";
 }
 } // namespace
 

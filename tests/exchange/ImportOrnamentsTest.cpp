@@ -437,6 +437,7 @@ TEST_F (ExportTest, NotationsBecomeMarksAndAreWrittenBack)
         { technical ("<harmonic><artificial/></harmonic>"), 37, "harmonic" },
         { technical ("<snap-pizzicato/>"), 52, "snap-pizzicato" },
         { technical ("<open-string/>"), 7, "open-string" },
+        { technical ("<thumb-position/>"), 250, "thumb-position", 0xE624, "above" },
         { technical ("<fingering>1</fingering>"), 8, "fingering 1" },
         { technical ("<fingering placement=\"below\">5</fingering>"), 12, "fingering 5", 0, "below" },
         { technical ("<fingering>7</fingering>"), -1, "" },

@@ -173,3 +173,57 @@ TEST_F (WordsEngraving, TheRehearsalMarksOfOneDirectionStandSideBySide)
     for (const auto& t : texts)
         EXPECT_LT (t.getBottom(), staffTop);
 }
+
+// A dynamic at the file's height stands there (its baseline default-y tenths from the top
+// line), alone as beside words: "f" alone and "molto f" at one height level; the glyph
+// reaches across its baseline.
+TEST_F (WordsEngraving, ADynamicStandsAtTheFilesHeightAloneAsBesideWords)
+{
+    const auto alone = Direction ("below", Dynamic ("f", " default-y=\"-80\""));
+    const auto compound = Direction ("below", Words ("molto ", " default-y=\"-80\"") + Dynamic ("f", " default-y=\"-80\""));
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + alone + Note ("B", 4, 4, "whole"))
+                              + Measure ("2", kDivisions + compound + Note ("B", 4, 4, "whole")) })),
+               kImportOk);
+    Draw();
+    const auto dynamics = Of (EDrawKind::dynamic);
+    ASSERT_EQ (dynamics.size(), 2u);
+    EXPECT_NEAR (dynamics[0].getY(), dynamics[1].getY(), 0.1f * space) << "one height alone and beside words";
+    const float baseline = staffTop + 8.0f * space;
+    for (const auto& d : dynamics)
+    {
+        EXPECT_LT (d.getY(), baseline);
+        EXPECT_GT (d.getBottom(), baseline);
+    }
+}
+
+// The words of a text hairpin ("cresc.") are as large as words of the same font: both
+// have the x-height of their font at the page's scale.
+TEST_F (WordsEngraving, TheWordsOfATextHairpinAreAsLargeAsWordsOfTheirFont)
+{
+    const auto font = std::string (" font-family=\"Times New Roman\" font-size=\"12\" font-style=\"italic\"");
+    const auto hairpin = Direction ("below", Words ("cresc.", font));
+    const auto words = Direction ("below", Words ("ocean", font));
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + hairpin + Note ("B", 4, 4, "whole"))
+                              + Measure ("2", kDivisions + words + Note ("B", 4, 4, "whole")) })),
+               kImportOk);
+    ASSERT_EQ (Items (0, 0, ItemType::kHairpin).size(), 1u);
+    Draw();
+    // The tallest letter of each: no letter of "cresc." or "ocean" reaches above the
+    // x-height or below the baseline.
+    const auto letter = [&] (EDrawKind kind)
+    {
+        float height = 0.0f;
+        int count = 0;
+        for (const auto& b : boxes)
+            if (b.kind == kind && b.box.getWidth() > 0.2f * space)
+            {
+                height = std::max (height, b.box.getHeight());
+                ++count;
+            }
+        EXPECT_GE (count, 3) << DrawKindName (kind);
+        return height;
+    };
+    const float hairpinLetters = letter (EDrawKind::hairpin), textLetters = letter (EDrawKind::text);
+    ASSERT_GT (textLetters, 0.0f);
+    EXPECT_NEAR (hairpinLetters, textLetters, 0.1f * textLetters);
+}

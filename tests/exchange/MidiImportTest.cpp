@@ -18,6 +18,7 @@
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "model/Bar.h"
+#include "model/EngraveCheck.h"
 #include "model/Line.h"
 #include "model/PagePicture.h"
 #include "model/Track.h"
@@ -572,6 +573,29 @@ TEST_F (MidiCorpus, EveryDrumKeyATrackPlaysHasItsDrumMapEntry)
                 }
             }
         EXPECT_EQ (heads, (int) keys->size());
+    }
+}
+
+// The stacks of texts of the chords file above each staff clear the staff above them also
+// where pages are printed and pictured: staff spaces round differently there than on the
+// screen, and the room between the staves is measured at those resolutions too.
+TEST_F (MidiCorpus, StackedTextsClearTheStaffAboveAtPrintResolutions)
+{
+    ASSERT_TRUE (SetUpProgramFonts());
+    CScore s;
+    ASSERT_EQ (CScoreFile::Open (s, Folder().getChildFile ("test-multichannel-chords-0.mid")), kOpenOk);
+    s.MakeCurrent();
+    const auto report = CheckEngraving (s);
+    EXPECT_EQ (report.Count (EDrawKind::text, EDrawKind::staffLine), 0);
+    for (const int dpi : { 100, 300 })
+    {
+        const TScoreZoomScope zoom (s, ZoomForDpi (dpi));
+        const auto boxes = RecordPageBoxes (s, 0);
+        const juce::Rectangle<float> page (0.0f, 0.0f, 1e6f, 1e6f);
+        int meetings = 0;
+        for (const auto& o : FindOverlaps (boxes, page, page, 1))
+            meetings += o.first == EDrawKind::text && o.second == EDrawKind::staffLine ? 1 : 0;
+        EXPECT_EQ (meetings, 0) << dpi << " dpi";
     }
 }
 
