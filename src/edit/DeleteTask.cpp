@@ -144,8 +144,9 @@ void CDeleteTask::OnItem()
 void CDeleteTask::TouchAttached (bool removeBeams)
 {
     // The ties, slurs, beams and tuplets of the note, in this cell or in others: each
-    // repaints, a cell other than this one is saved first, a beam is marked broken (and
-    // removed when the beams go).
+    // repaints, a cell other than this one is saved first, a beam is fitted again over the
+    // notes left (or removed when the beams go). A beam keeps its "break in middle" flag as
+    // the user set it.
     std::vector<CTrkBar::TAttached> attached;
     for (const int kind : { 2, 3, 8, 9 })
         cell->CollectAttached (*item, attached, kind);
@@ -171,7 +172,6 @@ void CDeleteTask::TouchAttached (bool removeBeams)
         if (a.item->type == ItemType::kBeam)
         {
             auto& beam = static_cast<CBeam&> (*a.item);
-            beam.Set (CBeam::kBroken, true);
             if (removeBeams)
             {
                 beam.Ops().Remove (beam, CellItems());

@@ -697,6 +697,32 @@ void CPartDocuments::Store (int part, std::unique_ptr<CScore> document)
     documents[(size_t) part] = std::move (document);
 }
 
+void TakePartLayout (CScore& doc, const TPartInfo& part)
+{
+    doc.paper.width = part.width;
+    doc.paper.height = part.height;
+    doc.paper.topMargin = part.topMargin;
+    doc.paper.bottomMargin = part.bottomMargin;
+    doc.paper.leftMargin = part.leftMargin;
+    doc.paper.rightMargin = part.rightMargin;
+    doc.paper.marginType = part.marginType;
+    doc.paper.landScape = part.landScape;
+    doc.StorePrintPct ((int16_t) (part.scoreSize != 0 ? juce::jlimit (10, 400, (int) part.scoreSize) : 100));
+    doc.noteSpacing = part.noteSpacing;
+    doc.engraver = part.engraver; // the part is laid out with its own settings
+    // Systems and pages are broken by the part's own counts.
+    doc.SetBarsPerSystem (part.barsPerSystem);
+    doc.SetBarsEvenly (part.barsEvenly);
+    doc.SetMinBarsPerSystem ((int16_t) juce::jlimit (1, 999, (int) part.minBarsPerSystem));
+    doc.SetMaxBarsPerSystem ((int16_t) juce::jlimit (1, 999, (int) part.maxBarsPerSystem));
+    doc.SetSystemsPerPage (part.systemsPerPage);
+    doc.SetMinSystemsPerPage ((int16_t) juce::jlimit (1, 999, (int) part.minSystemsPerPage));
+    doc.SetMaxSystemsPerPage ((int16_t) juce::jlimit (1, 999, (int) part.maxSystemsPerPage));
+    doc.SetMultiRests (part.multiRests);
+    doc.SetMinMulti ((int16_t) part.minMulti);
+    doc.SetMaxMulti ((int16_t) part.maxMulti);
+}
+
 bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
 {
     TGeneratingPart generating;
@@ -749,28 +775,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->StoreFontType (full.GetFontType());
         full.CopyFontSets (*doc);
         doc->storedFonts = full.storedFonts;
-        doc->paper.width = part.width;
-        doc->paper.height = part.height;
-        doc->paper.topMargin = part.topMargin;
-        doc->paper.bottomMargin = part.bottomMargin;
-        doc->paper.leftMargin = part.leftMargin;
-        doc->paper.rightMargin = part.rightMargin;
-        doc->paper.marginType = part.marginType;
-        doc->paper.landScape = part.landScape;
-        doc->StorePrintPct ((int16_t) (part.scoreSize != 0 ? juce::jlimit (10, 400, (int) part.scoreSize) : 100));
-        doc->noteSpacing = part.noteSpacing;
-        doc->engraver = part.engraver; // the part is laid out with its own settings
-        // Systems and pages are broken by the part's own counts.
-        doc->SetBarsPerSystem (part.barsPerSystem);
-        doc->SetBarsEvenly (part.barsEvenly);
-        doc->SetMinBarsPerSystem ((int16_t) juce::jlimit (1, 999, (int) part.minBarsPerSystem));
-        doc->SetMaxBarsPerSystem ((int16_t) juce::jlimit (1, 999, (int) part.maxBarsPerSystem));
-        doc->SetSystemsPerPage (part.systemsPerPage);
-        doc->SetMinSystemsPerPage ((int16_t) juce::jlimit (1, 999, (int) part.minSystemsPerPage));
-        doc->SetMaxSystemsPerPage ((int16_t) juce::jlimit (1, 999, (int) part.maxSystemsPerPage));
-        doc->SetMultiRests (part.multiRests);
-        doc->SetMinMulti ((int16_t) part.minMulti);
-        doc->SetMaxMulti ((int16_t) part.maxMulti);
+        TakePartLayout (*doc, part);
         if (!doc->InitNew ((int) rows.size(), full.bars.Count(), false))
             return false;
         // The title page: the full score's blocks and headers, moved by the part's own

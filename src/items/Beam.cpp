@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kantorel
 {
@@ -314,6 +315,30 @@ CBeam::TEnds CBeam::GetSegmentEnds (int w, const CItemContext& ctx) const
     return e;
 }
 
+std::pair<int, int> CBeam::SystemWindow (const TEnds& e, const CItemContext& ctx) const
+{
+    // A beam over a system break runs on the first system to its right edge and, carried
+    // onto the next, starts a space before that system's first measure's notes.
+    std::pair<int, int> window {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    if (firstPart.endBar == 0)
+        return window;
+    if (ctx.GetSystemPiece() > 0)
+        if (const int left = ctx.GetSystemFirstBarX() - ctx.GetSpaceSize(); e.start.x < left)
+            window.first = left;
+    if (const int right = ctx.GetSystemRightX(); e.end.x > right)
+        window.second = right;
+    return window;
+}
+
+void CBeam::CutToWindow (TEnds& e, const std::pair<int, int>& window)
+{
+    const TEnds line = e;
+    if (e.start.x < window.first)
+        e.start = {window.first, LineY (line, window.first)};
+    if (e.end.x > window.second)
+        e.end = {window.second, LineY (line, window.second)};
+}
+
 int CBeam::LineY (const TEnds& e, int x)
 {
     if (e.end.x == e.start.x)
@@ -324,7 +349,8 @@ int CBeam::LineY (const TEnds& e, int x)
 void CBeam::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     const auto& f = ctx;
-    const TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
+    TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
+    CutToWindow (e, SystemWindow (e, ctx));
     int highest = 1;
     for (int i = 0; i < segmentCount; ++i)
         highest = std::max (highest, Part (i).GetLevel());
@@ -370,6 +396,9 @@ THit CBeam::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const auto& f = ctx;
     TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
+    const auto window = SystemWindow (e, ctx);
+    const bool cutStart = e.start.x < window.first, cutEnd = e.end.x > window.second;
+    CutToWindow (e, window);
     const int t = std::min ((int) ScaleSize (2.0f, ctx), 6);
     if (HasExtra (kIsTablature))
     {
@@ -378,9 +407,9 @@ THit CBeam::HitBounds (TPoint p, const CItemContext& ctx) const
         e.end.x -= shift;
     }
     int mode = -1;
-    if (std::abs (p.x - e.start.x) <= t && std::abs (p.y - e.start.y) <= t)
+    if (!cutStart && std::abs (p.x - e.start.x) <= t && std::abs (p.y - e.start.y) <= t)
         mode = 0;
-    else if (std::abs (p.x - e.end.x) <= t && std::abs (p.y - e.end.y) <= t)
+    else if (!cutEnd && std::abs (p.x - e.end.x) <= t && std::abs (p.y - e.end.y) <= t)
         mode = 100;
     else if (p.x > e.start.x && p.x < e.end.x)
     {
@@ -442,6 +471,8 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     const int thickness = std::max (1, f.GetSpaceSize() / 2 * pct / 100);
     const bool up = firstPart.Has (TBeamPart::kLeftUp);
     TEnds e = GetSegmentEnds (w, ctx);
+    const auto window = SystemWindow (e, ctx);
+    const bool cutStart = e.start.x < window.first, cutEnd = e.end.x > window.second;
 
     // Stems: from each notated note's head to the beam line.
     CRawHead* notes[kMaxNotes];
@@ -467,9 +498,9 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         if (noteBars[i] > 0)
             geometry.x += f.GetSpanEndX (noteBars[i], note.slot, 0) - f.SlotToX (note.slot);
         int y2 = LineY (e, geometry.x);
-        if (i == 0)
+        if (i == 0 && !cutStart)
             y2 = e.start.y;
-        else if (i == count - 1)
+        else if (i == count - 1 && !cutEnd)
             y2 = e.end.y;
         y2 += note.IsStemUp() ? -stemW : stemW;
         stems.push_back ({geometry.x, geometry.y1, y2, note.slot, noteBars[i], note.IsStemUp()});
@@ -481,6 +512,10 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         else
             e.start = {e.end.x, e.end.y}, e.end.x += w;
     }
+
+    // Over a system break only the part on this system is drawn, with the stems of its
+    // notes here; the line keeps its slope.
+    CutToWindow (e, window);
 
     a.SetColour (DrawColourFor (selected && !dc.printing, -1, ctx));
     if (!Has (kNoStems) || Has (kIsTremolo))
@@ -514,9 +549,9 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     TPoint primaryStart = e.start, primaryEnd = e.end;
     if (!Has (kNoStems))
     {
-        if (firstPart.Has (TBeamPart::kLeftUp) && !firstPart.IsFractional())
+        if (firstPart.Has (TBeamPart::kLeftUp) && !firstPart.IsFractional() && !cutStart)
             primaryStart.x -= stemW;
-        if (!firstPart.Has (TBeamPart::kRightUp))
+        if (!firstPart.Has (TBeamPart::kRightUp) && !cutEnd)
             primaryEnd.x += stemW;
     }
     pieces (primaryStart, primaryEnd, 0);
@@ -567,6 +602,10 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
             else
                 from.x = to.x, to.x += stub;
         }
+        from.x = std::max (from.x, window.first);
+        to.x = std::min (to.x, window.second);
+        if (to.x <= from.x)
+            continue; // on another system
         from.y = LineY (e, from.x) + f.ToUnits (s.startVOffset);
         to.y = LineY (e, to.x) + f.ToUnits (s.endVOffset);
         int level = s.GetLevel() - 1;
@@ -585,8 +624,10 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     if (selected)
     {
         const int side = (int) ScaleSize (3.0f, ctx);
-        a.DrawHandle (e.start.x, e.start.y, side / 2, true);
-        a.DrawHandle (e.end.x, e.end.y, side / 2, true);
+        if (!cutStart)
+            a.DrawHandle (e.start.x, e.start.y, side / 2, true);
+        if (!cutEnd)
+            a.DrawHandle (e.end.x, e.end.y, side / 2, true);
     }
     ResetDrawColour (a);
 }

@@ -757,7 +757,7 @@ int CCellItemContext::NotesInLaterBar (int barOffset, int staffIndex, int voice,
     if (out == nullptr || cell == nullptr || barOffset <= 0)
         return 0;
     auto* later = cell->Neighbour (barOffset);
-    if (later == nullptr || ! later->HasBuffer() || later->GetLine() != cell->GetLine())
+    if (later == nullptr || ! later->HasBuffer())
         return 0;
     int n = 0;
     CBarItem* cursor = nullptr;

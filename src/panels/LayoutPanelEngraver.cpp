@@ -79,6 +79,13 @@ bool CEngraverTask::Start (CScore& score, bool spacingStep, int slider)
     return true;
 }
 
+void CEngraverTask::Execute()
+{
+    if (apply)
+        apply();
+    SetChanged();
+}
+
 void CEngraverTask::Exchange()
 {
     auto* s = GetScore();
@@ -251,7 +258,7 @@ CScore* CEngraverPanel::Score() const { return Model().shownScore; }
 
 int CEngraverPanel::Curve() const { return curves[2].getToggleState() ? 2 : curves[1].getToggleState() ? 1 : 0; }
 
-CEngraverTask* CEngraverPanel::PendingTask() const
+CScoreTask* CEngraverPanel::PendingTask() const
 {
     auto* score = Score();
     if (pending == nullptr || score == nullptr || &score->GetFullScore() != pendingScore)
@@ -287,33 +294,48 @@ void CEngraverPanel::Refresh()
     tupletOutside.setToggleState (settings.tupletAvoidStaff != 0, juce::dontSendNotification);
 }
 
+bool CEngraverPanel::RunStep (bool noteSpacingStep, int sliderValue, std::function<void()> edit)
+{
+    auto* score = Score();
+    if (score == nullptr)
+        return false;
+    auto task = std::make_unique<CEngraverTask>();
+    if (! task->Start (*score, noteSpacingStep, sliderValue))
+        return false;
+    task->apply = std::move (edit);
+    task->exchanged = [this] (int value) { const int shown = (int) slider.getValue(); slider.setValue (value, juce::dontSendNotification); Refresh(); return shown; };
+    // In a part view the list runs the step inside one of the full score's, which saves the
+    // part's record.
+    auto& full = score->GetFullScore();
+    const int before = full.GetUndoIndex();
+    CUndoList (*score).DoTask (std::move (task));
+    if (full.GetUndoIndex() == before)
+        return false;
+    full.MarkChanged();
+    return true;
+}
+
 void CEngraverPanel::ApplySettingsEdit (bool relayout, bool quiet)
 {
     auto* score = Score();
     if (score == nullptr)
         return;
-    if (auto* part = ShownPartRecord (*score))
-    {
-        part->engraver = settings;
-        ApplyEngraverSettings (*score, settings, relayout && ! quiet);
+    auto* part = ShownPartRecord (*score);
+    if (Same (score->engraver, settings) && (part == nullptr || Same (part->engraver, settings)))
         return;
-    }
-    auto& full = score->GetFullScore();
-    if (Same (full.engraver, settings))
-        return;
-    auto* last = full.currentTask;
-    auto task = std::make_unique<CEngraverTask>();
-    if (! task->Start (full, false, (int) slider.getValue()))
-        return;
-    if (quiet)
-        full.engraver = settings;
-    else
-        ApplyEngraverSettings (full, settings, relayout);
-    task->SetChanged();
-    task->exchanged = [this] (int value) { const int shown = (int) slider.getValue(); slider.setValue (value, juce::dontSendNotification); Refresh(); return shown; };
-    juce::ignoreUnused (last);
-    CUndoList (full).AddTask (std::move (task));
-    full.MarkChanged();
+    const auto values = settings;
+    RunStep (false, (int) slider.getValue(), [score, part, values, relayout, quiet]
+             {
+                 if (part != nullptr)
+                 {
+                     part->engraver = values;
+                     ApplyEngraverSettings (*score, values, relayout && ! quiet);
+                 }
+                 else if (quiet)
+                     score->engraver = values;
+                 else
+                     ApplyEngraverSettings (*score, values, relayout);
+             });
 }
 
 void CEngraverPanel::ApplySpacingEdit (int curve, bool fromSlider)
@@ -321,34 +343,28 @@ void CEngraverPanel::ApplySpacingEdit (int curve, bool fromSlider)
     auto* score = Score();
     if (score == nullptr)
         return;
-    if (auto* part = ShownPartRecord (*score))
+    auto* part = ShownPartRecord (*score);
+    const auto values = spacing;
+    const auto edit = [score, part, values, curve]
     {
-        part->noteSpacing = spacing;
-        ApplyNoteSpacing (*score, spacing, curve);
-        return;
-    }
-    auto& full = score->GetFullScore();
-    if (auto* open = fromSlider ? PendingTask() : nullptr)
+        if (part != nullptr)
+            part->noteSpacing = values;
+        ApplyNoteSpacing (*score, values, curve);
+    };
+    if (fromSlider && PendingTask() != nullptr)
     {
         // The drag's step stands: its copies hold the state from before the drag.
-        juce::ignoreUnused (open);
-        ApplyNoteSpacing (full, spacing, curve);
+        edit();
         return;
     }
-    if (Same (full.noteSpacing, spacing))
+    if (Same (score->noteSpacing, spacing) && (part == nullptr || Same (part->noteSpacing, spacing)))
         return;
-    auto task = std::make_unique<CEngraverTask>();
-    if (! task->Start (full, true, fromSlider ? savedSliderValue : (int) slider.getValue()))
+    if (! RunStep (true, fromSlider ? savedSliderValue : (int) slider.getValue(), edit))
         return;
-    ApplyNoteSpacing (full, spacing, curve);
-    task->SetChanged();
-    task->exchanged = [this] (int value) { const int shown = (int) slider.getValue(); slider.setValue (value, juce::dontSendNotification); Refresh(); return shown; };
-    auto* raw = task.get();
-    CUndoList (full).AddTask (std::move (task));
-    full.MarkChanged();
     if (fromSlider && dragging)
     {
-        pending = raw;
+        auto& full = score->GetFullScore();
+        pending = CUndoList (full).GetTaskAt (full.GetUndoIndex() - 1);
         pendingScore = &full;
     }
 }
@@ -481,8 +497,7 @@ void CEngraverPanel::buttonClicked (juce::Button* button)
             if (! LoadEngraverSettingsFile (loaded, juce::File (path)))
                 return;
             settings = loaded;
-            score->engraver = settings;
-            score->RelayoutAll();
+            ApplySettingsEdit (true, false);
         }
         else
         {
@@ -490,8 +505,7 @@ void CEngraverPanel::buttonClicked (juce::Button* button)
             if (! LoadNoteSpacingFile (loaded, juce::File (path)))
                 return;
             spacing = loaded;
-            score->noteSpacing = spacing;
-            score->RespaceAllBars();
+            ApplySpacingEdit (0, false);
         }
         Refresh();
         if (changed)

@@ -1,9 +1,9 @@
 #pragma once
 // The engraver page of the layout panel: the engraving distances, line thicknesses and
 // symbol placement of the shown score, and its note spacing with the "Tight" to "Loose"
-// slider. Each edit of the full score is one undo step (CEngraverTask); a slider drag
-// makes one step, made at its first value change, so a click leaves none; edits of an
-// extracted part go into the part's record without a step.
+// slider. Each edit is one undo step (CEngraverTask); a slider drag makes one step, made
+// at its first value change, so a click leaves none. An edit of an extracted part is
+// written into the part's record too, and its step goes on the full score's list with it.
 
 #include "edit/ScoreTask.h"
 #include "settings/EngraverSettings.h"
@@ -40,7 +40,10 @@ class CEngraverTask : public CScoreTask
 public:
     // Begins on the score and saves it; false (nothing kept) when the snapshot failed.
     bool Start (CScore& score, bool noteSpacing, int sliderValue);
+    // Runs apply, the edit the step makes.
+    void Execute() override;
     void Exchange() override;
+    std::function<void()> apply;
     bool NoteSpacing() const { return noteSpacing; }
     int sliderValue = 6;
     // Told after an exchange with the slider value to show; gives the value shown before,
@@ -94,8 +97,8 @@ public:
 
     int Curve() const;
     // The step of the drag under way, null when none (held only while it is the newest
-    // step of the score's undo list).
-    CEngraverTask* PendingTask() const;
+    // step of the full score's undo list).
+    CScoreTask* PendingTask() const;
 
     // Told after an edit changed the shown score (the views repaint).
     std::function<void()> changed;
@@ -108,7 +111,9 @@ private:
     void ApplySpacingEdit (int curve, bool fromSlider);
     void SliderStep();
     CScore* Score() const;
-    CEngraverTask* pending = nullptr;
+    // Runs the edit as one step on the shown score; true when the step was pushed.
+    bool RunStep (bool noteSpacing, int sliderValue, std::function<void()> edit);
+    CScoreTask* pending = nullptr;
     CScore* pendingScore = nullptr;
     bool dragging = false;
     int savedSliderValue = 6;

@@ -309,18 +309,25 @@ protected:
     }
 };
 
-TEST_F (DeleteAttached, ClearingABeamedNoteMarksItsBeamBroken)
+TEST_F (DeleteAttached, ClearingABeamedNoteKeepsTheBeamsBreakInMiddleAsItWas)
 {
-    SelectNote (1);
-    const auto before = ScoreXml (score);
-    Run ("CClearTask", "Clear Items", EditCommand::kClear);
-    auto beams = Items (score, 0, 0, ItemType::kBeam);
-    ASSERT_EQ (beams.size(), 1u);
-    EXPECT_TRUE (static_cast<CBeam*> (beams[0])->Has (CBeam::kBroken));
-    EXPECT_EQ (NotesOf (0, 0).size(), 3u);
-    CUndoList (score).Undo();
-    EXPECT_EQ (ScoreXml (score), before);
-    EXPECT_FALSE (static_cast<CBeam*> (Items (score, 0, 0, ItemType::kBeam)[0])->Has (CBeam::kBroken));
+    // "Break in middle" is the user's choice: a clear neither sets nor clears it.
+    for (const bool broken : { false, true })
+    {
+        SCOPED_TRACE (broken);
+        static_cast<CBeam*> (Items (score, 0, 0, ItemType::kBeam)[0])->Set (CBeam::kBroken, broken);
+        score.selection.Clear();
+        SelectNote (1);
+        const auto before = ScoreXml (score);
+        Run ("CClearTask", "Clear Items", EditCommand::kClear);
+        auto beams = Items (score, 0, 0, ItemType::kBeam);
+        ASSERT_EQ (beams.size(), 1u);
+        EXPECT_EQ (static_cast<CBeam*> (beams[0])->Has (CBeam::kBroken), broken);
+        EXPECT_EQ (NotesOf (0, 0).size(), 3u);
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
+    }
 }
 
 TEST_F (DeleteAttached, RemoveBeamsOnASelectedNoteRemovesItsBeam)

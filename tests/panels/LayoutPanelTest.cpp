@@ -1,6 +1,6 @@
 // The layout panel and its engraver page: fields against stored values, one named undo
 // step per edit and per slider drag (none for a click), undo putting the slider back,
-// extracted parts edited without steps, and the tabs.
+// an extracted part's edits in its record with their steps, and the tabs.
 
 #include "../widgets/WidgetTestSupport.h"
 #include "support/Screenshots.h"
@@ -152,7 +152,7 @@ TEST (EngraverPage, TheSliderMakesOneStepPerDragAndNoneForAClick)
     EXPECT_EQ (f.score.GetUndoIndex(), 2);
 }
 
-TEST (EngraverPage, APartsEditsGoToItsRecordWithoutASteps)
+TEST (EngraverPage, APartsEditGoesToItsRecordAndIsOneStepOfTheFullScore)
 {
     EngraverFixture f;
     CScore part;
@@ -166,12 +166,36 @@ TEST (EngraverPage, APartsEditsGoToItsRecordWithoutASteps)
     part.fullScore = &f.score;
     Model().shownScore = &part;
     f.page.Refresh();
+    const auto record = (*f.score.parts)[0].engraver;
+    const auto spacing = (*f.score.parts)[0].noteSpacing;
     f.Type (f.Field ("Spaces between staves"), "9");
     EXPECT_EQ ((*f.score.parts)[0].engraver.staffSpace, 900);
     EXPECT_EQ (part.engraver.staffSpace, 900);
     EXPECT_NE (f.score.engraver.staffSpace, 900);
-    EXPECT_EQ (f.score.GetUndoCount(), 0);
+    ASSERT_EQ (f.score.GetUndoCount(), 1) << "Undo reads the full score's list";
     EXPECT_EQ (part.GetUndoCount(), 0);
+    EXPECT_EQ (CUndoList (part).GetUndoText(), "Undo Edit Engraver Settings");
+    // A slider drag in the part: one more step.
+    f.page.sliderDragStarted (&f.page.slider);
+    for (int v = 5; v >= 2; --v)
+        f.page.slider.setValue (v, juce::sendNotificationSync);
+    f.page.sliderDragEnded (&f.page.slider);
+    ASSERT_EQ (f.score.GetUndoCount(), 2);
+    TNoteSpacing tighter {};
+    SetNoteSpacingPreset (tighter, SpacingFactor (2), 0);
+    EXPECT_EQ (std::memcmp (&(*f.score.parts)[0].noteSpacing, &tighter, sizeof tighter), 0);
+
+    CUndoList (part).Undo();
+    EXPECT_EQ (std::memcmp (&(*f.score.parts)[0].noteSpacing, &spacing, sizeof spacing), 0);
+    EXPECT_EQ (std::memcmp (&part.noteSpacing, &spacing, sizeof spacing), 0);
+    EXPECT_EQ ((int) f.page.slider.getValue(), 6);
+    CUndoList (part).Undo();
+    EXPECT_EQ (std::memcmp (&(*f.score.parts)[0].engraver, &record, sizeof record), 0);
+    EXPECT_EQ (part.engraver.staffSpace, record.staffSpace);
+    EXPECT_EQ (f.Field ("Spaces between staves").GetValue(), record.staffSpace) << "the page shows the record again";
+    CUndoList (part).Redo();
+    EXPECT_EQ ((*f.score.parts)[0].engraver.staffSpace, 900);
+    EXPECT_EQ (part.engraver.staffSpace, 900);
 }
 
 TEST (LayoutPanel, TabsSwitchPagesAndEachPageIsPictured)
