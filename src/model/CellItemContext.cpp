@@ -515,6 +515,11 @@ int CCellItemContext::GetSpanEndX (int barOffset, int slot, int offset) const
     return kantorel::GetSpanEndX (*bar, cell != nullptr ? cell->track : 0, barOffset, slot, offset, GetSpaceSize());
 }
 
+bool CCellItemContext::IsBeatChartEditing() const
+{
+    return bar != nullptr && bar->GetFlag (CBar::kShowBeatChart);
+}
+
 int CCellItemContext::GetBarNumberHOffset() const
 {
     return bar != nullptr ? bar->hOffset : 0;
