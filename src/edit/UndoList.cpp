@@ -4,6 +4,7 @@
 #include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "edit/UndoList.h"
+#include "exchange/PartExtraction.h"
 #include "files/PartsXml.h"
 #include "model/ModelState.h"
 #include "model/PartInfo.h"
@@ -95,7 +96,8 @@ public:
             return;
         }
         // The part view the task ran in is gone: the one shown now for the same record
-        // takes the part's breaks from the full score again.
+        // takes the part's breaks from the full score again and, when the step changed
+        // the record, its layout settings.
         auto* shown = Model().shownScore;
         if (shown == nullptr || shown == full || shown->fullScore != full || full->GetShownPart() != partIndex)
             return;
@@ -104,7 +106,15 @@ public:
             bar.lineBreak = bar.makeSystem = 0;
         }
         shown->TakePartBreaks();
-        shown->BreakSystems (true);
+        if (const auto* record = full->GetPart (partIndex); record != nullptr && savedRecord != nullptr)
+        {
+            TakePartLayout (*shown, *record);
+            shown->RecalcNameAreas();
+            shown->RespaceAllBars();
+            shown->RelayoutAll();
+        }
+        else
+            shown->BreakSystems (true);
         SetRepaintAll();
     }
     void Refresh() override

@@ -715,6 +715,34 @@ void CPartDocuments::Store (int part, std::unique_ptr<CScore> document)
     documents[(size_t) part] = std::move (document);
 }
 
+void TakePartLayout (CScore& doc, const TPartInfo& part)
+{
+    auto paper = doc.GetPaper();
+    paper.width = part.width;
+    paper.height = part.height;
+    paper.topMargin = part.topMargin;
+    paper.bottomMargin = part.bottomMargin;
+    paper.leftMargin = part.leftMargin;
+    paper.rightMargin = part.rightMargin;
+    paper.marginType = part.marginType;
+    paper.landScape = part.landScape;
+    doc.SetPaper (paper);
+    doc.StorePrintPct ((int16_t) (part.scoreSize != 0 ? juce::jlimit (10, 400, (int) part.scoreSize) : 100));
+    doc.SetNoteSpacingTable (part.noteSpacing);
+    doc.SetEngraver (part.engraver); // the part is laid out with its own settings
+    // Systems and pages are broken by the part's own counts.
+    doc.SetBarsPerSystem (part.barsPerSystem);
+    doc.SetBarsEvenly (part.barsEvenly);
+    doc.SetMinBarsPerSystem ((int16_t) juce::jlimit (1, 999, (int) part.minBarsPerSystem));
+    doc.SetMaxBarsPerSystem ((int16_t) juce::jlimit (1, 999, (int) part.maxBarsPerSystem));
+    doc.SetSystemsPerPage (part.systemsPerPage);
+    doc.SetMinSystemsPerPage ((int16_t) juce::jlimit (1, 999, (int) part.minSystemsPerPage));
+    doc.SetMaxSystemsPerPage ((int16_t) juce::jlimit (1, 999, (int) part.maxSystemsPerPage));
+    doc.SetMultiRests (part.multiRests);
+    doc.SetMinMulti ((int16_t) part.minMulti);
+    doc.SetMaxMulti ((int16_t) part.maxMulti);
+}
+
 bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
 {
     TGeneratingPart generating;
@@ -767,30 +795,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->StoreFontType (full.GetFontType());
         full.CopyFontSets (*doc);
         doc->SetStoredFonts (full.GetStoredFonts());
-        auto paper = doc->GetPaper();
-        paper.width = part.width;
-        paper.height = part.height;
-        paper.topMargin = part.topMargin;
-        paper.bottomMargin = part.bottomMargin;
-        paper.leftMargin = part.leftMargin;
-        paper.rightMargin = part.rightMargin;
-        paper.marginType = part.marginType;
-        paper.landScape = part.landScape;
-        doc->SetPaper (paper);
-        doc->StorePrintPct ((int16_t) (part.scoreSize != 0 ? juce::jlimit (10, 400, (int) part.scoreSize) : 100));
-        doc->SetNoteSpacingTable (part.noteSpacing);
-        doc->SetEngraver (part.engraver); // the part is laid out with its own settings
-        // Systems and pages are broken by the part's own counts.
-        doc->SetBarsPerSystem (part.barsPerSystem);
-        doc->SetBarsEvenly (part.barsEvenly);
-        doc->SetMinBarsPerSystem ((int16_t) juce::jlimit (1, 999, (int) part.minBarsPerSystem));
-        doc->SetMaxBarsPerSystem ((int16_t) juce::jlimit (1, 999, (int) part.maxBarsPerSystem));
-        doc->SetSystemsPerPage (part.systemsPerPage);
-        doc->SetMinSystemsPerPage ((int16_t) juce::jlimit (1, 999, (int) part.minSystemsPerPage));
-        doc->SetMaxSystemsPerPage ((int16_t) juce::jlimit (1, 999, (int) part.maxSystemsPerPage));
-        doc->SetMultiRests (part.multiRests);
-        doc->SetMinMulti ((int16_t) part.minMulti);
-        doc->SetMaxMulti ((int16_t) part.maxMulti);
+        TakePartLayout (*doc, part);
         if (!doc->InitNew ((int) rows.size(), full.bars.Count(), false))
             return false;
         // The title page: the full score's blocks and headers, moved by the part's own

@@ -16,6 +16,7 @@
 namespace kantorel
 {
 class CScore;
+struct TPartInfo;
 
 class CPartDocuments
 {
@@ -43,6 +44,11 @@ private:
 // names a track of the full score, or a copy fails: the part then has no document. The
 // program's engraver settings are the same afterwards as before.
 bool ExtractParts (CScore& full, CPartDocuments& documents, int part);
+
+// Gives a part's document the page, size, engraver, note-spacing and breaking settings
+// of its record (extraction lays the document out after; a caller with a document laid
+// out already lays it out again).
+void TakePartLayout (CScore& doc, const TPartInfo& part);
 
 // Shows the part's document, extracting it first when it has none; on failure the full
 // score stays (or becomes) the shown one, with no part shown.

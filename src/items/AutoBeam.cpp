@@ -1022,8 +1022,8 @@ int CollectBeamNotes (const CBeam& beam, bool includeHiddenStems)
     return c.groupCount;
 }
 
-// Appends to the group the notes of the later measures a beam runs into on the same
-// system, up to the first that cannot be beamed; true when they reach the beam's last
+// Appends to the group the notes of the later measures a beam runs into (on its system or
+// the next), up to the first that cannot be beamed; true when they reach the beam's last
 // measure. Otherwise the group is left as it was.
 static bool CollectLaterBeamNotes (const CBeam& beam)
 {
@@ -1056,7 +1056,7 @@ static bool CollectLaterBeamNotes (const CBeam& beam)
         reached = bars[i] == beam.firstPart.endBar;
     }
     if (!reached)
-        c.groupCount = here; // a measure on another system, or a note that cannot be beamed
+        c.groupCount = here; // a note that cannot be beamed
     return reached;
 }
 
@@ -1082,8 +1082,9 @@ CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels)
     };
 
     CollectBeamNotes (beam, false);
-    // The notes of the later measures on the same system follow; when the beam's last
-    // note is among them the beam is fitted to all of them. A beam left without notes in
+    // The notes of the later measures follow; when the beam's last note is among them the
+    // beam is fitted to all of them, along x over a system break as if the systems stood
+    // side by side. A beam left without notes in
     // its own measure goes: the later ones are freed.
     const bool later = beam.firstPart.endBar > 0 && c.groupCount > 0 && !CollectLaterBeamNotes (beam);
     CNote* first = nullptr;

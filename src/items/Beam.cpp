@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kantorel
 {
@@ -338,6 +339,30 @@ CBeam::TEnds CBeam::GetSegmentEnds (int w, const CItemContext& ctx) const
     return e;
 }
 
+std::pair<int, int> CBeam::SystemWindow (const TEnds& e, const CItemContext& ctx) const
+{
+    // A beam over a system break runs on the first system to its right edge and, carried
+    // onto the next, starts a space before that system's first measure's notes.
+    std::pair<int, int> window {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    if (firstPart.endBar == 0)
+        return window;
+    if (ctx.GetSystemPiece() > 0)
+        if (const int left = ctx.GetSystemFirstBarX() - ctx.GetSpaceSize(); e.start.x < left)
+            window.first = left;
+    if (const int right = ctx.GetSystemRightX(); e.end.x > right)
+        window.second = right;
+    return window;
+}
+
+void CBeam::CutToWindow (TEnds& e, const std::pair<int, int>& window)
+{
+    const TEnds line = e;
+    if (e.start.x < window.first)
+        e.start = {window.first, LineY (line, window.first)};
+    if (e.end.x > window.second)
+        e.end = {window.second, LineY (line, window.second)};
+}
+
 int CBeam::LineY (const TEnds& e, int x)
 {
     if (e.end.x == e.start.x)
@@ -348,7 +373,8 @@ int CBeam::LineY (const TEnds& e, int x)
 void CBeam::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     const auto& f = ctx;
-    const TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
+    TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
+    CutToWindow (e, SystemWindow (e, ctx));
     const int highest = HighestLevel (*this);
     const bool underStrings = CNote::StemsUnderStrings (ctx);
     const int right = e.end.x + f.GetSpaceSize() / 4;
@@ -394,6 +420,9 @@ THit CBeam::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const auto& f = ctx;
     TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
+    const auto window = SystemWindow (e, ctx);
+    const bool cutStart = e.start.x < window.first, cutEnd = e.end.x > window.second;
+    CutToWindow (e, window);
     const int t = std::min ((int) ScaleSize (2.0f, ctx), 6);
     if (HasExtra (kIsTablature))
     {
@@ -402,9 +431,9 @@ THit CBeam::HitBounds (TPoint p, const CItemContext& ctx) const
         e.end.x -= shift;
     }
     int mode = -1;
-    if (std::abs (p.x - e.start.x) <= t && std::abs (p.y - e.start.y) <= t)
+    if (!cutStart && std::abs (p.x - e.start.x) <= t && std::abs (p.y - e.start.y) <= t)
         mode = 0;
-    else if (std::abs (p.x - e.end.x) <= t && std::abs (p.y - e.end.y) <= t)
+    else if (!cutEnd && std::abs (p.x - e.end.x) <= t && std::abs (p.y - e.end.y) <= t)
         mode = 100;
     else if (p.x > e.start.x && p.x < e.end.x)
     {
@@ -472,6 +501,8 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     const bool up = firstPart.Has (TBeamPart::kLeftUp) && !underStrings;
     const bool rightUp = firstPart.Has (TBeamPart::kRightUp) && !underStrings;
     TEnds e = GetSegmentEnds (w, ctx);
+    const auto window = SystemWindow (e, ctx);
+    const bool cutStart = e.start.x < window.first, cutEnd = e.end.x > window.second;
 
     // Stems: from each notated note's head to the beam line.
     CRawHead* notes[kMaxNotes];
@@ -503,9 +534,9 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         if (noteBars[i] > 0)
             geometry.x += f.GetSpanEndX (noteBars[i], note.slot, 0) - f.SlotToX (note.slot);
         int y2 = LineY (e, geometry.x);
-        if (i == 0)
+        if (i == 0 && !cutStart)
             y2 = e.start.y;
-        else if (i == count - 1)
+        else if (i == count - 1 && !cutEnd)
             y2 = e.end.y;
         y2 += stemUp ? -stemW : stemW;
         stems.push_back ({geometry.x, geometry.y1, y2, note.slot, noteBars[i], stemUp});
@@ -517,6 +548,10 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         else
             e.start = {e.end.x, e.end.y}, e.end.x += w;
     }
+
+    // Over a system break only the part on this system is drawn, with the stems of its
+    // notes here; the line keeps its slope.
+    CutToWindow (e, window);
 
     a.SetColour (DrawColourFor (selected && !dc.printing, -1, ctx));
     if (!Has (kNoStems) || Has (kIsTremolo))
@@ -550,9 +585,9 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     TPoint primaryStart = e.start, primaryEnd = e.end;
     if (!Has (kNoStems))
     {
-        if (up && !firstPart.IsFractional())
+        if (up && !firstPart.IsFractional() && !cutStart)
             primaryStart.x -= stemW;
-        if (!rightUp)
+        if (!rightUp && !cutEnd)
             primaryEnd.x += stemW;
     }
     pieces (primaryStart, primaryEnd, 0);
@@ -603,6 +638,10 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
             else
                 from.x = to.x, to.x += stub;
         }
+        from.x = std::max (from.x, window.first);
+        to.x = std::min (to.x, window.second);
+        if (to.x <= from.x)
+            continue; // on another system
         from.y = LineY (e, from.x) + f.ToUnits (s.startVOffset);
         to.y = LineY (e, to.x) + f.ToUnits (s.endVOffset);
         int level = s.GetLevel() - 1;
@@ -621,8 +660,10 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     if (selected)
     {
         const int side = (int) ScaleSize (3.0f, ctx);
-        a.DrawHandle (e.start.x, e.start.y, side / 2, true);
-        a.DrawHandle (e.end.x, e.end.y, side / 2, true);
+        if (!cutStart)
+            a.DrawHandle (e.start.x, e.start.y, side / 2, true);
+        if (!cutEnd)
+            a.DrawHandle (e.end.x, e.end.y, side / 2, true);
     }
     ResetDrawColour (a);
 }

@@ -6,6 +6,8 @@
 #include "items/BarItem.h"
 #include "util/Xml.h"
 
+#include <utility>
+
 namespace kantorel
 {
 struct CRawHead;
@@ -167,10 +169,15 @@ struct CBeam : CBarItem
     bool OwnsNote (const CBarItem& item, int barDelta) const;
     // The notes and rests of the current cell the beam covers, in buffer order (at most
     // capacity, never more than kMaxNotes). With bars, those of the later measures it runs
-    // into on the same system follow, each with its measure (counted from the beam's) in
-    // bars.
+    // into follow (on this system or the next ones), each with its measure (counted from
+    // the beam's) in bars.
     int CollectNotes (CRawHead** out, int capacity, const CItemContext& ctx, int* bars = nullptr) const;
 
+    // The x range of the beam on the system the context draws: everything, or for a beam
+    // over a system break the part on that system.
+    std::pair<int, int> SystemWindow (const TEnds& e, const CItemContext& ctx) const;
+    // The ends moved along the beam line into the window.
+    static void CutToWindow (TEnds& e, const std::pair<int, int>& window);
     // The y of the beam line at an x between the segment-0 ends.
     static int LineY (const TEnds& e, int x);
 

@@ -315,8 +315,8 @@ public:
     // included, in clock order; returns how many were put into out.
     virtual int NotesInSpan (int, int, int, int, CBarItem**, int) const { return 0; }
     // The notes and rests of a staff and voice of the cell barOffset measures later, up to
-    // a slot (included), in clock order, when that measure stands on the cell's system; 0
-    // otherwise.
+    // a slot (included), in clock order, on whichever system that measure stands; 0 without
+    // such a measure.
     virtual int NotesInLaterBar (int /*barOffset*/, int /*staff*/, int /*voice*/, int /*toSlot*/, CBarItem** /*out*/,
                                  int /*capacity*/) const
     {

@@ -80,11 +80,15 @@ EDrawKind MeasureItemDrawKind (int type)
     }
 }
 
+void DrawItem (CArtist& artist, CBarItem& item, const CItemContext& ctx, EDrawKind kind)
+{
+    const TDrawTagScope tag (artist, {kind, EDrawKind::other, ++artist.drawnItems, ctx.GetBarIndex()});
+    item.Ops().Draw (item, artist, ctx);
+}
+
 void DrawItem (CArtist& artist, CBarItem& item, const CItemContext& ctx)
 {
-    const TDrawTagScope tag (artist,
-                             {MeasureItemDrawKind (item.type), EDrawKind::other, ++artist.drawnItems, ctx.GetBarIndex()});
-    item.Ops().Draw (item, artist, ctx);
+    DrawItem (artist, item, ctx, MeasureItemDrawKind (item.type));
 }
 
 bool HiddenShown (const CScore& score) { return score.GetShowInvisibles() && !DrawingForOutput(); }
@@ -573,7 +577,10 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
                      [&]
                      {
                          const CCellItemContext itemContext (*cell);
-                         DrawItem (artist, item, itemContext);
+                         // A cell's item is recorded as the kind its cell draws it as.
+                         DrawItem (artist, item, itemContext,
+                                   cell->Items().Contains (&item) ? CellItemDrawKind (item.type)
+                                                                  : MeasureItemDrawKind (item.type));
                          return true;
                      });
 }

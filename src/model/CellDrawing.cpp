@@ -142,8 +142,27 @@ Rect PageRect (const CScore& s)
     return {0, 0, s.GetPageWidthView(), s.GetPageHeightView()};
 }
 
-// The kind of piece an item draws, for a recording context.
-EDrawKind ItemDrawKind (int type)
+// Draws one item in its colour, clipped to the page; damaged positions must not paint
+// beyond the page, so an item whose bounds lie wholly off it is not drawn at all.
+void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& bounds, const Rect& page, bool dim,
+               bool printing, const CItemContext& ctx)
+{
+    if (!bounds.isEmpty() && !bounds.intersects (page))
+        return;
+    ItemDrawScope scope (dim);
+    const auto* bar = ctx.GetDrawing().bar;
+    const TDrawTagScope tag (artist, {CellItemDrawKind (item.type), EDrawKind::other, ++artist.drawnItems,
+                                      bar != nullptr ? bar->GetIndex() : -1});
+    artist.SaveState();
+    artist.ClipToRect (page);
+    artist.SetColour (ItemColour (item, printing, ctx.GetDrawing()));
+    item.Ops().SetDrawColour (item, artist, item.IsSelected() && !printing, -1);
+    item.Ops().Draw (item, artist, ctx);
+    artist.RestoreState();
+}
+} // namespace
+
+EDrawKind CellItemDrawKind (int type)
 {
     switch (type)
     {
@@ -172,26 +191,6 @@ EDrawKind ItemDrawKind (int type)
         default: return EDrawKind::other;
     }
 }
-
-// Draws one item in its colour, clipped to the page; damaged positions must not paint
-// beyond the page, so an item whose bounds lie wholly off it is not drawn at all.
-void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& bounds, const Rect& page, bool dim,
-               bool printing, const CItemContext& ctx)
-{
-    if (!bounds.isEmpty() && !bounds.intersects (page))
-        return;
-    ItemDrawScope scope (dim);
-    const auto* bar = ctx.GetDrawing().bar;
-    const TDrawTagScope tag (artist, {ItemDrawKind (item.type), EDrawKind::other, ++artist.drawnItems,
-                                      bar != nullptr ? bar->GetIndex() : -1});
-    artist.SaveState();
-    artist.ClipToRect (page);
-    artist.SetColour (ItemColour (item, printing, ctx.GetDrawing()));
-    item.Ops().SetDrawColour (item, artist, item.IsSelected() && !printing, -1);
-    item.Ops().Draw (item, artist, ctx);
-    artist.RestoreState();
-}
-} // namespace
 
 // ---- measure geometry in drawing units
 

@@ -515,6 +515,11 @@ int CCellItemContext::GetSpanEndX (int barOffset, int slot, int offset) const
     return kantorel::GetSpanEndX (*bar, cell != nullptr ? cell->track : 0, barOffset, slot, offset, GetSpaceSize());
 }
 
+bool CCellItemContext::IsBeatChartEditing() const
+{
+    return bar != nullptr && bar->GetFlag (CBar::kShowBeatChart);
+}
+
 int CCellItemContext::GetBarNumberHOffset() const
 {
     return bar != nullptr ? bar->hOffset : 0;
@@ -757,7 +762,7 @@ int CCellItemContext::NotesInLaterBar (int barOffset, int staffIndex, int voice,
     if (out == nullptr || cell == nullptr || barOffset <= 0)
         return 0;
     auto* later = cell->Neighbour (barOffset);
-    if (later == nullptr || ! later->HasBuffer() || later->GetLine() != cell->GetLine())
+    if (later == nullptr || ! later->HasBuffer())
         return 0;
     int n = 0;
     CBarItem* cursor = nullptr;

@@ -98,6 +98,8 @@ public:
     int GetBarNumberVOffset() const override;
     void SetBarNumberOffsets (int hOffset, int vOffset) const override;
     juce::Rectangle<int> GetChordFrameArea() const override;
+    // The measure shows its beat chart for editing (Options > Beat Chart).
+    bool IsBeatChartEditing() const override;
 
     // ---- document and pages
     const EngraverSettings& GetEngraver() const override;

@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
+
 namespace kantorel
 {
 class CArtist;
@@ -27,6 +29,10 @@ struct TPageDrawState
     void Reset() { *this = TPageDrawState{}; }
 };
 TPageDrawState& PageDrawState();
+
+// The kind of piece a cell's item draws, for a recording context.
+enum class EDrawKind : uint8_t;
+EDrawKind CellItemDrawKind (int type);
 
 // True while printing or exporting a page image: screen-only marks, tints and the cursor
 // are not drawn.

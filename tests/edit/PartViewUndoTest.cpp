@@ -111,14 +111,19 @@ TEST_F (PartViewUndo, AnOlderStepReachesThePartViewBuiltAgain)
         void Execute() override
         {
             if (auto* record = score->GetPartRecord())
+            {
                 record->minMulti = 7;
+                record->engraver.staffSpace = 1500;
+            }
             score->SetBreak (2, 0, 1, 0);
             undoable = true;
             SetChanged();
         }
     };
     const int minMulti = score.GetPart (1)->minMulti;
+    const int staffSpace = score.GetPart (1)->engraver.staffSpace;
     ASSERT_NE (minMulti, 7);
+    ASSERT_NE (staffSpace, 1500);
     const auto fullBefore = DocumentXml (score);
     auto task = std::make_unique<CRecordAndBreak>();
     ASSERT_TRUE (task->Begin (part, "Enter Break"));
@@ -134,16 +139,21 @@ TEST_F (PartViewUndo, AnOlderStepReachesThePartViewBuiltAgain)
     score.SetShownPart (1);
     part->MakeCurrent();
     ASSERT_EQ (part->bars[1].lineBreak, 2);
+    ASSERT_EQ (part->engraver.staffSpace, 1500);
 
     UndoTask();
     EXPECT_EQ (DocumentXml (score), fullBefore);
     EXPECT_EQ (score.GetPart (1)->minMulti, minMulti);
     EXPECT_EQ (part->bars[1].lineBreak, 0) << "the view shown takes the undo";
     EXPECT_EQ (part->bars[1].GetLine(), part->bars[2].GetLine()) << "measures 1 and 2 share a system again";
+    EXPECT_EQ (part->GetMinMulti(), minMulti) << "and the record's settings";
+    EXPECT_EQ (part->engraver.staffSpace, staffSpace);
     RedoTask();
     EXPECT_EQ (score.GetPart (1)->minMulti, 7);
     EXPECT_EQ (part->bars[1].lineBreak, 2);
     EXPECT_NE (part->bars[1].GetLine(), part->bars[2].GetLine());
+    EXPECT_EQ (part->GetMinMulti(), 7);
+    EXPECT_EQ (part->engraver.staffSpace, 1500);
 }
 
 // A step whose task left the part's record alone gives back nothing of it: what the

@@ -5,8 +5,11 @@
 #include "items/Tempo.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
+#include "model/PagePicture.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
+#include "render/Artist.h"
+#include "render/DrawRecord.h"
 #include "support/FakeItemContext.h"
 
 using namespace kantorel;
@@ -229,6 +232,31 @@ TEST_F (HitTesting, TheBeatChartToggleSwitchesTheCurrentMeasureOrEveryMeasure)
     EXPECT_EQ (shown(), score.bars.Count() - 1);
     CScore empty;
     EXPECT_FALSE (empty.ToggleBeatChart (true));
+}
+
+// A measure whose beat chart is shown draws the chart's strip and pulses on the screen.
+TEST_F (HitTesting, AShownBeatChartIsDrawn)
+{
+    const auto pieces = [this]
+    {
+        CBoxRecorder recorder (Render().screen);
+        {
+            juce::Graphics g (recorder);
+            DrawScorePage (score, 0, g, false);
+        }
+        int n = 0;
+        for (const auto& b : recorder.boxes)
+            n += b.tag.measure == 1 ? 1 : 0;
+        return n;
+    };
+    score.SetCurrent (0, 1, 0);
+    const int before = pieces();
+    ASSERT_TRUE (score.ToggleBeatChart (false));
+    const CCellItemContext ctx (*score.GetTrkBar (0, 1));
+    EXPECT_TRUE (ctx.IsBeatChartEditing());
+    EXPECT_GT (pieces(), before + 1) << "the strip and a square for each pulse";
+    score.ToggleBeatChart (false);
+    EXPECT_EQ (pieces(), before);
 }
 
 TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
