@@ -139,7 +139,7 @@ TEST_F (PartViewUndo, AnOlderStepReachesThePartViewBuiltAgain)
     score.SetShownPart (1);
     part->MakeCurrent();
     ASSERT_EQ (part->bars[1].lineBreak, 2);
-    ASSERT_EQ (part->engraver.staffSpace, 1500);
+    ASSERT_EQ (part->GetEngraver().staffSpace, 1500);
 
     UndoTask();
     EXPECT_EQ (DocumentXml (score), fullBefore);
@@ -147,13 +147,13 @@ TEST_F (PartViewUndo, AnOlderStepReachesThePartViewBuiltAgain)
     EXPECT_EQ (part->bars[1].lineBreak, 0) << "the view shown takes the undo";
     EXPECT_EQ (part->bars[1].GetLine(), part->bars[2].GetLine()) << "measures 1 and 2 share a system again";
     EXPECT_EQ (part->GetMinMulti(), minMulti) << "and the record's settings";
-    EXPECT_EQ (part->engraver.staffSpace, staffSpace);
+    EXPECT_EQ (part->GetEngraver().staffSpace, staffSpace);
     RedoTask();
     EXPECT_EQ (score.GetPart (1)->minMulti, 7);
     EXPECT_EQ (part->bars[1].lineBreak, 2);
     EXPECT_NE (part->bars[1].GetLine(), part->bars[2].GetLine());
     EXPECT_EQ (part->GetMinMulti(), 7);
-    EXPECT_EQ (part->engraver.staffSpace, 1500);
+    EXPECT_EQ (part->GetEngraver().staffSpace, 1500);
 }
 
 // A step whose task left the part's record alone gives back nothing of it: what the
