@@ -15,21 +15,10 @@ constexpr int kFaceShift = 21;
 constexpr int kCodeMask = (1 << kFaceShift) - 1;
 constexpr juce::juce_wchar kMissing = 0xFFFF; // a noncharacter: every font draws its box for it
 
-juce::Path outlineOf (juce::Typeface& typeface, juce::juce_wchar c)
-{
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    typeface.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
-    juce::Path path;
-    if (glyphs.size() == 1)
-        typeface.getOutlineForGlyph (glyphs[0], path);
-    return path;
-}
-
 // A character the typeface draws as its box (or, with an empty box, as nothing).
 bool drawsAsBox (juce::Typeface& typeface, const juce::Path& box, juce::juce_wchar c)
 {
-    return !juce::CharacterFunctions::isWhitespace (c) && outlineOf (typeface, c) == box;
+    return !juce::CharacterFunctions::isWhitespace (c) && OutlineOfCharacter (typeface, c) == box;
 }
 
 // Height of the ascender-to-descender box per em: JUCE's glyph units are that box.
@@ -46,13 +35,24 @@ float heightPerEmOf (const juce::Typeface& typeface)
 }
 } // namespace
 
+juce::Path OutlineOfCharacter (juce::Typeface& typeface, juce::juce_wchar c)
+{
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    typeface.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+    juce::Path path;
+    if (glyphs.size() == 1)
+        typeface.getOutlineForGlyph (glyphs[0], path);
+    return path;
+}
+
 FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr m, std::vector<FallbackFace> f)
     : juce::Typeface (m->getName(), m->getStyle()), main (std::move (m)), fallbacks (std::move (f)),
       faces (0x10000, (int8_t) -2)
 {
-    mainBox = outlineOf (*main, kMissing);
+    mainBox = OutlineOfCharacter (*main, kMissing);
     for (auto& face : fallbacks)
-        fallbackBoxes.push_back (face.codePoints.empty() ? outlineOf (*face.typeface, kMissing) : juce::Path());
+        fallbackBoxes.push_back (face.codePoints.empty() ? OutlineOfCharacter (*face.typeface, kMissing) : juce::Path());
 }
 
 int FallbackTypeface::findFace (juce::juce_wchar c)

@@ -10,6 +10,10 @@
 
 namespace kantorel::platform
 {
+// The outline a typeface draws for one character, in its glyph units (empty when it
+// gives no single glyph).
+juce::Path OutlineOfCharacter (juce::Typeface& typeface, juce::juce_wchar c);
+
 // One font that stands in for characters the main typeface lacks.
 struct FallbackFace
 {

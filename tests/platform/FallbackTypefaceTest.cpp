@@ -8,18 +8,6 @@ using namespace kantorel::platform;
 
 namespace
 {
-// The outline the typeface draws for one character, in its glyph units.
-juce::Path OutlineOf (juce::Typeface& typeface, juce::juce_wchar c)
-{
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    typeface.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
-    juce::Path path;
-    if (glyphs.size() == 1)
-        typeface.getOutlineForGlyph (glyphs[0], path);
-    return path;
-}
-
 juce::Typeface::Ptr UiTypeface()
 {
     return juce::Font ("Arial", 15.0f, juce::Font::plain).getTypefacePtr();
@@ -41,9 +29,9 @@ TEST (FallbackTypeface, CharactersTheUiFontLacksAreDrawnFromAFontThatHasThem)
     auto* withFallback = dynamic_cast<FallbackTypeface*> (typeface.get());
     ASSERT_NE (withFallback, nullptr) << "the look-and-feel gives the UI font its fallbacks";
     auto& main = *withFallback->mainTypeface();
-    const auto box = OutlineOf (main, 0xFFFF);
+    const auto box = OutlineOfCharacter (main, 0xFFFF);
     ASSERT_FALSE (box.isEmpty());
-    const float capital = OutlineOf (*typeface, 'B').getBounds().getHeight();
+    const float capital = OutlineOfCharacter (*typeface, 'B').getBounds().getHeight();
     ASSERT_GT (capital, 0.0f);
 
     struct Row { juce::juce_wchar c; const char* what; bool needsDejaVu; };
@@ -56,8 +44,8 @@ TEST (FallbackTypeface, CharactersTheUiFontLacksAreDrawnFromAFontThatHasThem)
     {
         if (row.needsDejaVu && !dejaVu)
             continue;
-        EXPECT_EQ (OutlineOf (main, row.c), box) << row.what << ": the UI font itself has no glyph";
-        const auto drawn = OutlineOf (*typeface, row.c);
+        EXPECT_EQ (OutlineOfCharacter (main, row.c), box) << row.what << ": the UI font itself has no glyph";
+        const auto drawn = OutlineOfCharacter (*typeface, row.c);
         EXPECT_FALSE (drawn.isEmpty()) << row.what;
         EXPECT_NE (drawn, box) << row.what;
         EXPECT_NE (withFallback->faceOf (row.c), -1) << row.what;
