@@ -483,6 +483,9 @@ void CEngraverPanel::buttonClicked (juce::Button* button)
             if (! LoadEngraverSettingsFile (loaded, juce::File (path)))
                 return;
             settings = loaded;
+            // A part view's settings live in its record, from which the part is built again.
+            if (auto* part = ShownPartRecord (*score))
+                part->engraver = settings;
             score->SetEngraver (settings);
             score->RelayoutAll();
         }
@@ -492,6 +495,8 @@ void CEngraverPanel::buttonClicked (juce::Button* button)
             if (! LoadNoteSpacingFile (loaded, juce::File (path)))
                 return;
             spacing = loaded;
+            if (auto* part = ShownPartRecord (*score))
+                part->noteSpacing = spacing;
             score->SetNoteSpacingTable (spacing);
             score->RespaceAllBars();
         }

@@ -178,6 +178,45 @@ TEST (EngraverPage, APartsEditsGoToItsRecordWithoutASteps)
     EXPECT_EQ (part.GetUndoCount(), 0);
 }
 
+// Loading settings in a part view writes them into the part's record too, so the part
+// keeps them when it is built again; as every load, without an undo step.
+TEST (EngraverPage, SettingsLoadedInAPartViewGoToItsRecord)
+{
+    EngraverFixture f;
+    CScore part;
+    ASSERT_TRUE (part.InitNew (1, 8, false));
+    f.score.parts = std::make_unique<std::vector<TPartInfo>>();
+    TPartInfo p;
+    p.SetDefaults();
+    p.name = "Flute";
+    f.score.parts->push_back (p);
+    f.score.SetShownPart (0);
+    part.fullScore = &f.score;
+    Model().shownScore = &part;
+    f.page.Refresh();
+
+    const juce::TemporaryFile engraverFile (".xml"), spacingFile (".xml");
+    auto engraver = part.GetEngraver();
+    engraver.staffSpace = 1300;
+    ASSERT_TRUE (SaveEngraverSettingsFile (engraver, engraverFile.getFile()));
+    auto spacing = part.GetNoteSpacingTable();
+    spacing.entry[3][0] = (int16_t) (spacing.entry[3][0] + 17);
+    ASSERT_TRUE (SaveNoteSpacingFile (spacing, spacingFile.getFile()));
+
+    f.page.chooseLibraryFile = [&] (int library)
+    { return (library == 1 ? engraverFile : spacingFile).getFile().getFullPathName(); };
+    f.page.tabs.setCurrentTabIndex (0);
+    f.page.buttonClicked (&f.page.loadButton);
+    EXPECT_EQ (part.GetEngraver().staffSpace, 1300);
+    EXPECT_EQ ((*f.score.parts)[0].engraver.staffSpace, 1300);
+    f.page.tabs.setCurrentTabIndex (1);
+    f.page.buttonClicked (&f.page.loadButton);
+    EXPECT_EQ (part.GetNoteSpacingTable(), spacing);
+    EXPECT_EQ ((*f.score.parts)[0].noteSpacing, spacing);
+    EXPECT_NE (f.score.GetEngraver().staffSpace, 1300);
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+}
+
 TEST (LayoutPanel, TabsSwitchPagesAndEachPageIsPictured)
 {
     EngraverFixture f;
