@@ -40,11 +40,6 @@ int CScore::UnscaleByZoom (int v, bool printing) const
     return (int) (((int64_t) v * 100 + z / 2 - 1) / z);
 }
 
-float CScore::UnscaleByZoomF (float v, bool printing) const
-{
-    return printing ? v * 0.25f : v * 100.0f / (float) (GetZoomInUse() + 25);
-}
-
 float PageToView (const CScore* s, float v, bool printing)
 {
     if (s != nullptr)
@@ -231,14 +226,5 @@ TRect CScore::ZoomRect (const TRect& r, bool printing)
         return r;
     return {s->ScaleByZoom (r.getX(), printing), s->ScaleByZoom (r.getY(), printing),
             s->ScaleByZoom (r.getWidth(), printing), s->ScaleByZoom (r.getHeight(), printing)};
-}
-
-TRect CScore::UnzoomRect (const TRect& r, bool printing)
-{
-    const CScore* s = Model().shownScore;
-    if (s == nullptr)
-        return r;
-    return {s->UnscaleByZoom (r.getX(), printing), s->UnscaleByZoom (r.getY(), printing),
-            s->UnscaleByZoom (r.getWidth(), printing), s->UnscaleByZoom (r.getHeight(), printing)};
 }
 } // namespace kantorel

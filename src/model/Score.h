@@ -308,7 +308,6 @@ public:
     int ScaleByZoom (int v, bool printing = false) const;
     float ScaleByZoomF (float v, bool printing = false) const;
     int UnscaleByZoom (int v, bool printing = false) const;
-    float UnscaleByZoomF (float v, bool printing = false) const;
     float PageToDrawF (float v, bool printing = false) const;
     int DivideByPrintPct (int v) const;
     float DivideByPrintPctF (float v) const;
@@ -339,10 +338,9 @@ public:
     void RelayoutPages();
     int GetNoteSpacing (int duration, bool dotted, bool second) const;
 
-    // Rectangles between item units and drawing units of the shown document (each member
-    // as ScaleByZoom / UnscaleByZoom).
+    // A rectangle from item units to drawing units of the shown document (each member as
+    // ScaleByZoom).
     static TRect ZoomRect (const TRect& r, bool printing = false);
-    static TRect UnzoomRect (const TRect& r, bool printing = false);
 
     // Score fonts (ScoreFonts.cpp). The index of each font in a font set.
     enum TScoreFont

@@ -128,11 +128,11 @@ TEST_F (ScoreFonts, ZoomedRectanglesScaleEachMember)
 {
     s.current.zoom = 100;
     EXPECT_EQ (CScore::ZoomRect ({10, 20, 30, 40}), TRect (12, 25, 37, 50));
-    EXPECT_EQ (CScore::UnzoomRect ({12, 25, 37, 50}), TRect (10, 20, 30, 40));
+    EXPECT_EQ (s.UnscaleByZoom (37), 30);
     EXPECT_EQ (CScore::ZoomRect ({10, 20, 30, 40}, true), TRect (40, 80, 120, 160)); // printing
-    EXPECT_EQ (CScore::UnzoomRect ({40, 80, 120, 160}, true), TRect (10, 20, 30, 40));
+    EXPECT_EQ (s.UnscaleByZoom (120, true), 30);
     s.current.zoom = -25; // clamped: never a division by zero
-    EXPECT_GT (CScore::UnzoomRect ({40, 80, 120, 160}).getWidth(), 0);
+    EXPECT_GT (s.UnscaleByZoom (120), 0);
 }
 
 TEST_F (ScoreFonts, ATitlePageTakesNoSystemsAndGetsItsTexts)

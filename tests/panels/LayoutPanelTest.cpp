@@ -58,6 +58,22 @@ struct EngraverFixture
         ADD_FAILURE() << "no field " << label;
         return *page.fields[0];
     }
+    // Shows part as the view of the full score's one part, "Flute".
+    bool ShowPartView (CScore& part)
+    {
+        if (! part.InitNew (1, 8, false))
+            return false;
+        score.parts = std::make_unique<std::vector<TPartInfo>>();
+        TPartInfo p;
+        p.SetDefaults();
+        p.name = "Flute";
+        score.parts->push_back (p);
+        score.SetShownPart (0);
+        part.fullScore = &score;
+        Model().shownScore = &part;
+        page.Refresh();
+        return true;
+    }
     void Type (CNumeric& field, const juce::String& text)
     {
         field.setText (text, juce::dontSendNotification);
@@ -160,16 +176,7 @@ TEST (EngraverPage, APartsEditsGoToItsRecordWithoutASteps)
 {
     EngraverFixture f;
     CScore part;
-    ASSERT_TRUE (part.InitNew (1, 8, false));
-    f.score.parts = std::make_unique<std::vector<TPartInfo>>();
-    TPartInfo p;
-    p.SetDefaults();
-    p.name = "Flute";
-    f.score.parts->push_back (p);
-    f.score.SetShownPart (0);
-    part.fullScore = &f.score;
-    Model().shownScore = &part;
-    f.page.Refresh();
+    ASSERT_TRUE (f.ShowPartView (part));
     f.Type (f.Field ("Spaces between staves"), "9");
     EXPECT_EQ ((*f.score.parts)[0].engraver.staffSpace, 900);
     EXPECT_EQ (part.GetEngraver().staffSpace, 900);
@@ -184,16 +191,7 @@ TEST (EngraverPage, SettingsLoadedInAPartViewGoToItsRecord)
 {
     EngraverFixture f;
     CScore part;
-    ASSERT_TRUE (part.InitNew (1, 8, false));
-    f.score.parts = std::make_unique<std::vector<TPartInfo>>();
-    TPartInfo p;
-    p.SetDefaults();
-    p.name = "Flute";
-    f.score.parts->push_back (p);
-    f.score.SetShownPart (0);
-    part.fullScore = &f.score;
-    Model().shownScore = &part;
-    f.page.Refresh();
+    ASSERT_TRUE (f.ShowPartView (part));
 
     const juce::TemporaryFile engraverFile (".xml"), spacingFile (".xml");
     auto engraver = part.GetEngraver();
