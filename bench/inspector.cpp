@@ -49,7 +49,7 @@ std::unique_ptr<CScore> BigScore()
         mark.Init (16, 0);
         CRawHead::AddMark (items, n, mark);
     }
-    score->undoBudget = int64_t (1) << 40;
+    score->SetUndoBudget (int64_t (1) << 40);
     Model().shownScore = score.get();
     score->current.track = 0;
     return score;

@@ -86,7 +86,7 @@ void BM_StylePreviewClick (benchmark::State& state)
     }
     if (preview.IsChanged())
         preview.Restore();
-    score.currentTask = nullptr;
+    score.SetCurrentTask (nullptr);
     Model().Reset();
 }
 BENCHMARK (BM_StylePreviewClick)->Unit (benchmark::kMillisecond);

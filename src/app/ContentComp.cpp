@@ -33,7 +33,7 @@ namespace
 CScore* FullOfShown()
 {
     auto* score = ShownDocument();
-    return score != nullptr && score->fullScore != nullptr ? score->fullScore : score;
+    return score != nullptr && score->GetFullScorePointer() != nullptr ? score->GetFullScorePointer() : score;
 }
 
 // The preference flag an Options command toggles, or null.
@@ -176,7 +176,7 @@ TCommandState ReadCommandState()
     {
         s.hasTracks = score->tracks.Count() > 0;
         s.hasMeasures = score->bars.Count() > 0;
-        s.partView = score->fullScore != nullptr;
+        s.partView = score->GetFullScorePointer() != nullptr;
         // Whole cells, or items picked one by one or with the rubber band.
         s.hasSelection = AnyCellSelected (*score, s.singleTrackSelected)
                          || (score->selection.valid && score->selection.itemCount > 0);

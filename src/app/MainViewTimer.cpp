@@ -56,12 +56,12 @@ void CMainView::AttachedScoreTick()
         if (bar.transposeButton.getToggleState() != score->GetTransposed())
             bar.transposeButton.setToggleState (score->GetTransposed(), juce::dontSendNotification);
         // The parts toggle is lit while an extracted part is shown.
-        const bool part = score->fullScore != nullptr;
+        const bool part = score->GetFullScorePointer() != nullptr;
         if (bar.partsToggle.getToggleState() != part)
             bar.partsToggle.setToggleState (part, juce::dontSendNotification);
     }
     // Tracks are inserted and deleted in the full score only.
-    const bool boxes = score->fullScore == nullptr;
+    const bool boxes = score->GetFullScorePointer() == nullptr;
     insertBox.setEnabled (boxes);
     deleteBox.setEnabled (boxes);
 }

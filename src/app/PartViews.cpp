@@ -62,14 +62,14 @@ bool ToggleScoreParts (TShownScore& shown)
         // From a part back to the full score; from the full score to the part that holds
         // the current track, when the score has parts to choose from.
         auto& full = viewed->GetFullScore();
-        if (viewed->fullScore != nullptr)
+        if (viewed->GetFullScorePointer() != nullptr)
             show (0);
         else if (full.parts != nullptr && full.parts->size() > 1)
             if (const int part = full.FindPartOfTrack (full.current.track); part >= 0)
                 show (part + 1);
     }
     const auto* now = shown.Viewed();
-    return now != nullptr && now->fullScore != nullptr;
+    return now != nullptr && now->GetFullScorePointer() != nullptr;
 }
 
 void InstallPartViews()

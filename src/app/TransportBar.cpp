@@ -523,7 +523,7 @@ void CTransport::buttonClicked (juce::Button* button)
         // panel's; the toggle shows whether a part is shown.
         if (score == nullptr)
             return;
-        partsToggle.setToggleState (score->fullScore != nullptr, juce::dontSendNotification);
+        partsToggle.setToggleState (score->GetFullScorePointer() != nullptr, juce::dontSendNotification);
     }
     else if (button == &loopButton)
     {
@@ -886,7 +886,7 @@ void CTransport::UpdatePartNameButton()
     auto& full = score->GetFullScore();
     juce::String name = "Master Score";
     // A shown part is the one its full score names.
-    if (score->fullScore != nullptr)
+    if (score->GetFullScorePointer() != nullptr)
         if (const auto* part = full.GetPart (full.GetShownPart()); part != nullptr && part->name.isNotEmpty())
             name = part->name;
     partsMenu.setButtonText (name);
@@ -979,7 +979,7 @@ juce::PopupMenu BuildPartsMenu()
     auto& full = score->GetFullScore();
     if (full.tracks.Count() == 1)
         return menu;
-    menu.addItem (1, "Master Score", true, score->fullScore == nullptr);
+    menu.addItem (1, "Master Score", true, score->GetFullScorePointer() == nullptr);
     menu.addSeparator();
     if (full.parts != nullptr)
     {
@@ -987,7 +987,7 @@ juce::PopupMenu BuildPartsMenu()
         int rows = 0;
         for (const auto& part : *full.parts)
         {
-            menu.addItem (2 + rows, part.name, true, score->fullScore != nullptr && full.GetShownPart() == rows);
+            menu.addItem (2 + rows, part.name, true, score->GetFullScorePointer() != nullptr && full.GetShownPart() == rows);
             ++rows;
         }
     }

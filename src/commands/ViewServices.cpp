@@ -38,11 +38,11 @@ CScoreTask* PushUndoStep (const juce::String& name, const std::function<bool (CS
     {
         return nullptr;
     }
-    auto* previous = score->currentTask;
+    auto* previous = score->GetCurrentTask();
     if (!task->Begin (score, name) || (save && !save (*task)))
     {
         // The task never reached the list: the score's current task is what it was.
-        score->currentTask = previous;
+        score->SetCurrentTask (previous);
         return nullptr;
     }
     task->SetChanged();

@@ -270,7 +270,7 @@ bool EditChordFrame (CScore* score, CGuitarFrame& frame, juce::Rectangle<int> be
     CGuitarFrame restore;
     std::memcpy (&restore, &frame, sizeof restore);
     std::unique_ptr<CScoreTask> task;
-    CUndoEntry* previous = score != nullptr ? score->currentTask : nullptr;
+    CUndoEntry* previous = score != nullptr ? score->GetCurrentTask() : nullptr;
     if (score != nullptr)
     {
         task = std::make_unique<CScoreTask>();
@@ -278,7 +278,7 @@ bool EditChordFrame (CScore* score, CGuitarFrame& frame, juce::Rectangle<int> be
         if (! task->Begin (score, "Edit Chord") || ! task->SaveTrackBar (at.track, at.bar))
         {
             task->Rollback();
-            score->currentTask = previous;
+            score->SetCurrentTask (previous);
             return false;
         }
         task->AddCellUpdate (at.track, at.bar);
@@ -302,7 +302,7 @@ bool EditChordFrame (CScore* score, CGuitarFrame& frame, juce::Rectangle<int> be
     {
         task->Refresh();
         // The task never reached the list: the score's current task is what it was.
-        score->currentTask = previous;
+        score->SetCurrentTask (previous);
     }
     return false;
 }

@@ -50,8 +50,8 @@ void CExportAudioDlg::BuildControls()
     CDialog::BuildControls();
     auto& s = ExportAudio();
     score = Model().shownScore;
-    if (score != nullptr && score->fullScore != nullptr)
-        score = score->fullScore;
+    if (score != nullptr && score->GetFullScorePointer() != nullptr)
+        score = score->GetFullScorePointer();
     const int trackCount = score != nullptr ? juce::jmin (score->tracks.Count(), kMaxTracks) : 0;
     if (score != nullptr && score->tracks.Count() == 1)
         s.mode = 0;

@@ -60,7 +60,7 @@ bool CPageTextTask::RunDialog()
         if (result > 0)
         {
             // A part view keeps its lines' fonts in its full score's part record.
-            if (auto* full = score->fullScore; full != nullptr && full != score)
+            if (auto* full = score->GetFullScorePointer(); full != nullptr && full != score)
             {
                 TTitleBlock block;
                 if (full->GetTitleBlock (index, block))

@@ -31,12 +31,12 @@ const TFontRole kFontRoles[24] = {
 
 bool CChangeFontsTask::Start (CScore& score, const juce::String& taskName)
 {
-    auto* last = score.currentTask;
+    auto* last = score.GetCurrentTask();
     if (! Begin (&score, taskName) || ! SaveAll() || ! SaveBars (0, score.bars.Count() - 1)
         || ! SaveCells (0, 0, score.tracks.Count() - 1, score.bars.Count() - 1))
     {
         Rollback();
-        score.currentTask = last;
+        score.SetCurrentTask (last);
         return false;
     }
     score.GetFonts (savedFonts, savedPageFonts);

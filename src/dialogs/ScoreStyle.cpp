@@ -292,19 +292,19 @@ bool LoadScoreStyle (CScore& score, const juce::File& file, const TStyleLoads& l
     // A file without a "NoteSpacing" element leaves the table as it is.
     if (std::memcmp (&*style.spacing, &before, sizeof (before)) == 0)
         style.spacing.reset();
-    auto* lastTask = full.currentTask;
+    auto* lastTask = full.GetCurrentTask();
     auto task = std::make_unique<CStyleTask>();
     if (! task->Begin (&full, "Load Score Style") || ! task->SaveAll())
     {
         task->Rollback();
-        full.currentTask = lastTask;
+        full.SetCurrentTask (lastTask);
         why = "Memory Error!";
         return false;
     }
     const bool changed = ApplyScoreStyle (full, style, loads);
     if (! changed)
     {
-        full.currentTask = lastTask;
+        full.SetCurrentTask (lastTask);
         return true;
     }
     task->SetChanged();

@@ -67,11 +67,11 @@ CHSDlg::CHSDlg (CScore& s, const juce::File& folder) : CDialog ("Choose Score St
     AddButton (&spacingBox, this, {180, 46, 180, 16}, true, "Load Note Spacing");
     if (! stylePaths.isEmpty())
         styleList.selectRow (0);
-    lastTask = score.currentTask;
+    lastTask = score.GetCurrentTask();
     previewTask = std::make_unique<CStyleTask>();
     if (! previewTask->Begin (&score, "Score Style") || ! previewTask->SaveAll())
         previewTask.reset();
-    score.currentTask = lastTask;
+    score.SetCurrentTask (lastTask);
     frame.centreWithSize (frame.getWidth(), frame.getHeight());
 }
 
@@ -79,7 +79,7 @@ CHSDlg::~CHSDlg()
 {
     RestorePreview();
     previewTask.reset();
-    score.currentTask = lastTask;
+    score.SetCurrentTask (lastTask);
 }
 
 TStyleLoads CHSDlg::Loads() const
@@ -99,7 +99,7 @@ void CHSDlg::RestorePreview()
     {
         previewTask->Restore();
         previewTask->SetChanged (false);
-        score.currentTask = lastTask;
+        score.SetCurrentTask (lastTask);
     }
 }
 

@@ -711,7 +711,7 @@ bool FinishTextTask (std::unique_ptr<CScoreTask> task, CUndoEntry* previous, int
     if (result <= 0 || ! live.Write (text))
     {
         task->Rollback();
-        score.currentTask = previous;
+        score.SetCurrentTask (previous);
         if (live.bar >= 0)
             if (auto* measure = score.GetBar (live.bar))
                 measure->UpdateItemCache();
@@ -750,13 +750,13 @@ bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside)
     const int64_t offset = reinterpret_cast<const uint8_t*> (&item) - buffer->Data();
     // The task saves the text's place first: the dialog then edits the text in the score.
     auto task = std::make_unique<CScoreTask>();
-    auto* previous = score.currentTask;
+    auto* previous = score.GetCurrentTask();
     const bool saved = task->Begin (&score, "Edit Text")
                        && (pageText ? task->SavePageItems() : track >= 0 ? task->SaveTrackBar (track, bar) : task->SaveBar (bar));
     if (! saved)
     {
         task->Rollback();
-        score.currentTask = previous;
+        score.SetCurrentTask (previous);
         return false;
     }
     TItemScratch scratch;
@@ -829,7 +829,7 @@ bool NewTextAt (CScore& score, const TScorePos& at, int kind)
     // The new text goes into the score at once (its task saved the place), so that the
     // page shows it as it is typed.
     auto task = std::make_unique<CScoreTask>();
-    auto* previous = score.currentTask;
+    auto* previous = score.GetCurrentTask();
     CItemBuffer* buffer = nullptr;
     CBarItem* added = nullptr;
     if (task->Begin (&score, "Insert Text") && (kind == 0 ? task->SaveTrackBar (at.track, at.bar) : task->SaveBar (at.bar)))
@@ -849,7 +849,7 @@ bool NewTextAt (CScore& score, const TScorePos& at, int kind)
     if (added == nullptr || buffer == nullptr)
     {
         task->Rollback();
-        score.currentTask = previous;
+        score.SetCurrentTask (previous);
         return false;
     }
     TLiveText live {score, *buffer, reinterpret_cast<const uint8_t*> (added) - buffer->Data(), kind == 0 ? -1 : at.bar};
@@ -890,11 +890,11 @@ bool NewPageTextAt (CScore& score, const TScorePos& at)
     t.SetText ({});
     t.SetFont (score.GetScoreFont (TextKindFontSlot (3)));
     auto task = std::make_unique<CScoreTask>();
-    auto* previous = score.currentTask;
+    auto* previous = score.GetCurrentTask();
     if (! task->Begin (&score, "Insert Text") || ! task->SavePageItems() || score.InsertPageItemFirst (t) == nullptr)
     {
         task->Rollback();
-        score.currentTask = previous;
+        score.SetCurrentTask (previous);
         return false;
     }
     task->SetRepaintPage();

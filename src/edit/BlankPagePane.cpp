@@ -114,7 +114,7 @@ void CBlankPagePane::ShowContextMenu (juce::Point<int> point)
     s->AddTitlePageTexts (pageIndex, chosen == 2);
     task->SetChanged();
     task->Refresh();
-    CUndoList (s->fullScore != nullptr ? *s->fullScore : *s).AddTask (std::move (task));
+    CUndoList (s->GetFullScorePointer() != nullptr ? *s->GetFullScorePointer() : *s).AddTask (std::move (task));
     repaint();
 }
 } // namespace kantorel

@@ -27,6 +27,6 @@ void CBracketTool::OnRelease (TGesture&)
         line.AddBracket (kind, from, to + 1);
     SetRepaintAll();
     SetChanged();
-    undoable = score->fullScore == nullptr || score->fullScore == score;
+    undoable = score->GetFullScorePointer() == nullptr || score->GetFullScorePointer() == score;
 }
 } // namespace kantorel

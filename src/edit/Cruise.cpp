@@ -83,10 +83,10 @@ void CCruise::Run()
     ForgetItemPointers();
     // In a part view a twin made by the task goes on the full score's list in its place;
     // without one the undo list's part-view step carries the task there.
-    if (score->fullScore != nullptr && score->fullScore != score && twin != nullptr)
+    if (score->GetFullScorePointer() != nullptr && score->GetFullScorePointer() != score && twin != nullptr)
     {
         if (undoable)
-            CUndoList (*score->fullScore).AddTask (std::move (twin));
+            CUndoList (*score->GetFullScorePointer()).AddTask (std::move (twin));
         twin.reset();
         undoable = false;
     }
@@ -319,7 +319,7 @@ void CCruise::WalkSystemStaves()
 
 void CCruise::SaveAlteredParts()
 {
-    if (score == nullptr || score->IsEmpty() || (score->fullScore != nullptr && score->fullScore != score))
+    if (score == nullptr || score->IsEmpty() || (score->GetFullScorePointer() != nullptr && score->GetFullScorePointer() != score))
         return;
     const int b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
     auto& measure = score->bars[b];

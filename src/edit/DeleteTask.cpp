@@ -229,7 +229,7 @@ void CMoveTask::Execute()
     score->current = at;
     score->GetCurrent();
     paste.PasteInto (*this);
-    score->currentTask = this;
+    score->SetCurrentTask (this);
     SetChanged();
 }
 

@@ -456,7 +456,7 @@ void CInsertNoteTask::MouseUp (juce::Point<int> point)
 {
     CDragTask::MouseUp (point);
     // The entry makes the step whether or not it was dragged.
-    undoable = score == nullptr || score->fullScore == nullptr || score->fullScore == score;
+    undoable = score == nullptr || score->GetFullScorePointer() == nullptr || score->GetFullScorePointer() == score;
     auto* cell = score != nullptr ? score->GetTrkBar (startTrack, startBar) : nullptr;
     if (cell != nullptr && cell->CheckRhythm() > 0)
     {

@@ -151,6 +151,6 @@ void CEditTool::MouseUp (juce::Point<int> point)
     bubble.reset();
     CDragTask::MouseUp (point);
     // The created item makes the step, moved or not.
-    undoable = score == nullptr || score->fullScore == nullptr || score->fullScore == score;
+    undoable = score == nullptr || score->GetFullScorePointer() == nullptr || score->GetFullScorePointer() == score;
 }
 } // namespace kantorel

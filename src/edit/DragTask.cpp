@@ -57,7 +57,7 @@ public:
         CScoreTask::Exchange();
         auto* full = GetScore();
         auto* part = Model().shownScore;
-        if (kept.empty() || full == nullptr || part == nullptr || part == full || part->fullScore != full)
+        if (kept.empty() || full == nullptr || part == nullptr || part == full || part->GetFullScorePointer() != full)
             return;
         for (const auto& k : kept)
         {
@@ -130,14 +130,14 @@ void InstallDragTasks()
 
 void CDragTask::BeginPartViewTwin (const juce::String& taskName)
 {
-    if (score == nullptr || score->fullScore == nullptr || score->fullScore == score || twin != nullptr)
+    if (score == nullptr || score->GetFullScorePointer() == nullptr || score->GetFullScorePointer() == score || twin != nullptr)
         return;
     auto made = std::make_unique<CPartViewTwin>();
     // Beginning a task on the full score makes it that score's current task; the part
     // view's own task stays current on the part.
-    if (made->Begin (score->fullScore, taskName))
+    if (made->Begin (score->GetFullScorePointer(), taskName))
         twin = std::move (made);
-    score->currentTask = this;
+    score->SetCurrentTask (this);
 }
 
 juce::Point<int> CDragTask::ToDrawing (juce::Point<int> p) const
@@ -169,7 +169,7 @@ bool CDragTask::BeginGesture (CScore* document, const juce::String& taskName, CB
     auto& s = *score;
     // In a part view a plain twin on the full score carries the undo of items other than
     // notes, raw notes and rests.
-    if (s.fullScore != nullptr && s.fullScore != &s && pressed != nullptr && ! IsNoteLike (pressed->type))
+    if (s.GetFullScorePointer() != nullptr && s.GetFullScorePointer() != &s && pressed != nullptr && ! IsNoteLike (pressed->type))
     {
         BeginPartViewTwin (taskName);
         // The full score's cell of the pressed one: its track by the part track's id.
@@ -350,7 +350,7 @@ void CDragTask::MouseUp (juce::Point<int> point)
     undoable = gesture.moved;
     if (gesture.item != nullptr && gesture.item->type == ItemType::kTempo)
         structural = true;
-    const bool partView = score != nullptr && score->fullScore != nullptr && score->fullScore != score;
+    const bool partView = score != nullptr && score->GetFullScorePointer() != nullptr && score->GetFullScorePointer() != score;
     const bool repel =
         cellItem && gesture.moved && gesture.item != nullptr && CTrkBar::RepelsAfterMoving (gesture.item->type);
     OnRelease (gesture);
@@ -366,8 +366,8 @@ void CDragTask::MouseUp (juce::Point<int> point)
         if (undoable && twin != nullptr && (offsets == nullptr || ! offsets->IsEmpty()))
         {
             twin->SetChanged();
-            CUndoList (*score->fullScore).AddTask (std::move (twin));
-            score->currentTask = this;
+            CUndoList (*score->GetFullScorePointer()).AddTask (std::move (twin));
+            score->SetCurrentTask (this);
         }
         twin.reset();
         undoable = false;
@@ -508,7 +508,7 @@ void CDragTask::OnRelease (TGesture& g)
     // start where the drag left it. Other items go into the cell under the pointer, except in a part view,
     // where a drag changes the part offsets only and the item keeps its cell.
     const bool placed = ReanchorsOnDrop (*g.item) || (g.item->type == ItemType::kPedal && c.hit.part != kWholeItem);
-    const bool partView = score != nullptr && score->fullScore != nullptr && score->fullScore != score;
+    const bool partView = score != nullptr && score->GetFullScorePointer() != nullptr && score->GetFullScorePointer() != score;
     if (g.moved && cellItem && ! partView && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type) && ! placed
         && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
         MoveToDropCell (g);
@@ -527,9 +527,9 @@ bool CopyPartOffsetsToFullScore (CScore& part, CTrkBar& partCell, const CBarItem
                                  TFullScoreTwin& out)
 {
     out = {};
-    if (part.fullScore == nullptr || part.fullScore == &part)
+    if (part.GetFullScorePointer() == nullptr || part.GetFullScorePointer() == &part)
         return true;
-    auto& full = *part.fullScore;
+    auto& full = *part.GetFullScorePointer();
     const int t = part.GetMainTrackIndex (partCell.track), b = partCell.GetIndex();
     auto* cell = full.GetTrkBar (t, b);
     if (t < 0 || cell == nullptr || ! cell->HasBuffer())
@@ -558,7 +558,7 @@ bool CopyPartOffsetsToFullScore (CScore& part, CTrkBar& partCell, const CBarItem
 
 bool CDragTask::CopyItemPartOffsetsToFullScore (CTrkBar& partCell, const CBarItem& dragged)
 {
-    if (twin == nullptr || score == nullptr || score->fullScore == nullptr)
+    if (twin == nullptr || score == nullptr || score->GetFullScorePointer() == nullptr)
         return true;
     TFullScoreTwin found;
     if (! kantorel::CopyPartOffsetsToFullScore (*score, partCell, dragged, *twin, found))
@@ -619,6 +619,6 @@ void EndGestureInProgress()
     edit.band = {};
     auto* s = owned->GetScore();
     if (s != nullptr && owned->IsOk() && owned->IsUndoable() && owned->IsChanged())
-        CUndoList (s->fullScore != nullptr ? *s->fullScore : *s).AddTask (std::move (owned));
+        CUndoList (s->GetFullScorePointer() != nullptr ? *s->GetFullScorePointer() : *s).AddTask (std::move (owned));
 }
 } // namespace kantorel

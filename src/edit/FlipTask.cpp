@@ -140,7 +140,7 @@ void CFlipTask::OnItem()
         item->Ops().Flip (*item, CellItems());
         // In a part view the flip is the part's own: the full score's slur or tie takes the
         // part fields, inside the full score's step of this task.
-        if (score->fullScore != nullptr && score->fullScore != score)
+        if (score->GetFullScorePointer() != nullptr && score->GetFullScorePointer() != score)
             if (auto* step = RunningPartViewStep (*score))
                 if (TFullScoreTwin twin; ! CopyPartOffsetsToFullScore (*score, *cell, *item, *step, twin))
                     ThrowTaskMemoryError();

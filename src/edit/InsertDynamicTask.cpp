@@ -78,6 +78,6 @@ void CInsertDynamicTask::MouseUp (juce::Point<int> point)
 {
     CDragTask::MouseUp (point);
     // The item is the step whether or not the pointer moved; in a part view none is kept.
-    undoable = score == nullptr || score->fullScore == nullptr || score->fullScore == score;
+    undoable = score == nullptr || score->GetFullScorePointer() == nullptr || score->GetFullScorePointer() == score;
 }
 } // namespace kantorel

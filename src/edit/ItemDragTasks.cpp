@@ -329,7 +329,7 @@ void CDragGroupTask::OnDrag (TGesture& g)
     const auto step = ToDrawing (g.current) - ToDrawing (g.current - g.step);
     // In a part view each item moves as a single drag moves it there: by its part
     // offsets, which the full score's items take on release.
-    if (score->fullScore != nullptr && score->fullScore != score)
+    if (score->GetFullScorePointer() != nullptr && score->GetFullScorePointer() != score)
     {
         if (DragSelectedInPart (step) > 0)
             Refresh();

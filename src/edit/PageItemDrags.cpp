@@ -22,7 +22,7 @@ juce::Point<int> StepInPageUnits (const CScore* score, juce::Point<int> step, ju
 TPartTextPos* CPartOffsetKeep::PlaceOf (CScore* score, EBlock block, int index)
 {
     // Only a part document has a record of its own.
-    auto* record = score != nullptr && score->fullScore != score ? score->GetPartRecord() : nullptr;
+    auto* record = score != nullptr && score->GetFullScorePointer() != score ? score->GetPartRecord() : nullptr;
     if (record == nullptr || index < 0 || index >= 4)
         return nullptr;
     switch (block)
@@ -95,7 +95,7 @@ public:
         }
         // The part shown now shows the record's place: its block moves with it.
         auto* shown = Model().shownScore;
-        if (shown != nullptr && shown != full && shown->fullScore == full && full->GetShownPart() == partIndex)
+        if (shown != nullptr && shown != full && shown->GetFullScorePointer() == full && full->GetShownPart() == partIndex)
             CPartOffsetKeep::MoveBlock (*shown, block, index, d);
         SetRepaintAll();
     }
@@ -116,7 +116,7 @@ std::unique_ptr<CScoreTask> CPartOffsetKeep::Release (CScore* score, int index, 
         return nullptr;
     place->x += moved.x;
     place->y += moved.y;
-    auto* full = score->fullScore;
+    auto* full = score->GetFullScorePointer();
     auto step = std::make_unique<CPartBlockStep> (block, full->GetShownPart(), index, moved);
     if (! step->Begin (full, name))
         return nullptr;

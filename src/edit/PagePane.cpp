@@ -768,7 +768,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         repaint();
         return nullptr;
     }
-    const bool partView = s->fullScore != nullptr && s->fullScore != s;
+    const bool partView = s->GetFullScorePointer() != nullptr && s->GetFullScorePointer() != s;
     std::unique_ptr<CDragTask> task;
     juce::String name = "Drag";
     if (pressedItem != nullptr)
@@ -924,7 +924,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int> point)
 {
     auto* s = EditedScore();
     auto& edit = EditState();
-    if (s->fullScore != nullptr && s->fullScore != s)
+    if (s->GetFullScorePointer() != nullptr && s->GetFullScorePointer() != s)
         return nullptr;
     const auto& tools = ToolState();
     if (IsNoteTool())
@@ -1206,7 +1206,7 @@ bool CPagePane::RemoveClickedStaff()
 {
     auto* s = EditedScore();
     const auto& at = EditState().pressPos;
-    if (s == nullptr || (s->fullScore != nullptr && s->fullScore != s) || at.track < 0 || at.track >= s->tracks.Count())
+    if (s == nullptr || (s->GetFullScorePointer() != nullptr && s->GetFullScorePointer() != s) || at.track < 0 || at.track >= s->tracks.Count())
         return false;
     auto& track = s->tracks[at.track];
     if (track.GetNumStaves() != 2)
@@ -1346,7 +1346,7 @@ void CPagePane::StartGesture (juce::Point<int> point)
                 // staff it is dropped on.
                 if (const THandTask what = HandTaskAt (point); what != THandTask::kNone)
                 {
-                    if (s->fullScore == nullptr || s->fullScore == s)
+                    if (s->GetFullScorePointer() == nullptr || s->GetFullScorePointer() == s)
                     {
                         task = std::make_unique<CTrackOrderDrag>();
                         if (! task->BeginGesture (s, "Reorder Tracks", nullptr, false))
@@ -1468,14 +1468,14 @@ void CPagePane::FinishGesture (juce::Point<int> point)
                 releaseParam = band->releaseParam;
             }
             if (task->IsOk() && task->IsUndoable() && task->IsChanged() && s != nullptr)
-                CUndoList (s->fullScore != nullptr ? *s->fullScore : *s).AddTask (std::move (task));
+                CUndoList (s->GetFullScorePointer() != nullptr ? *s->GetFullScorePointer() : *s).AddTask (std::move (task));
             else
                 task.reset();
         }
     }
     ForgetItemPointers();
     pressedItem = nullptr;
-    auto* full = s != nullptr && s->fullScore != nullptr ? s->fullScore : s;
+    auto* full = s != nullptr && s->GetFullScorePointer() != nullptr ? s->GetFullScorePointer() : s;
     if (releaseCommand == EditCommand::kScaleItem || (releaseCommand != 0 && full != nullptr && AnySelected (*full)))
     {
         edit.commandFromRelease = true;

@@ -50,11 +50,11 @@ bool ApplyChordToScore (CScore& score, int n)
         return false;
     const int track = at.track, bar = at.bar;
     auto task = std::make_unique<CScoreTask>();
-    auto* previous = score.currentTask;
+    auto* previous = score.GetCurrentTask();
     if (! task->Begin (&score, "Change Chord") || ! task->SaveTrackBar (track, bar))
     {
         task->Rollback();
-        score.currentTask = previous;
+        score.SetCurrentTask (previous);
         return false;
     }
     auto* live = score.GetTrkBar (track, bar);
@@ -117,10 +117,10 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
             });
     };
     auto task = std::make_unique<CScoreTask>();
-    auto* previous = score.currentTask;
+    auto* previous = score.GetCurrentTask();
     if (! task->Begin (&score, kind == 6 ? "Change Lyric Font" : "Change Text Font"))
     {
-        score.currentTask = previous;
+        score.SetCurrentTask (previous);
         return false;
     }
     bool changed = false, failed = false;
@@ -151,7 +151,7 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
     if (failed || ! changed)
     {
         task->Rollback();
-        score.currentTask = previous;
+        score.SetCurrentTask (previous);
         if (! failed)
             score.SetScoreFont (slot, font);
         return false;
@@ -183,13 +183,13 @@ bool SetHitPoint (CScore& shown, double seconds)
     }
     // The step belongs to the full score, whose list the point joins; the current cell is
     // saved where the full score is the one shown.
-    auto* previous = full.currentTask;
+    auto* previous = full.GetCurrentTask();
     const bool saved = task->Begin (&full, kSetHitPointName) && (&full != &shown || task->SaveTrackBar (track, bar))
                     && task->SaveHitPoints();
     if (!saved)
     {
         task->Rollback();
-        full.currentTask = previous;
+        full.SetCurrentTask (previous);
         return false;
     }
     CHitPoint hit {};
@@ -205,7 +205,7 @@ bool SetHitPoint (CScore& shown, double seconds)
     catch (const std::bad_alloc&)
     {
         task->Rollback();
-        full.currentTask = previous;
+        full.SetCurrentTask (previous);
         return false;
     }
     task->SetChanged();

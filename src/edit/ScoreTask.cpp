@@ -129,8 +129,8 @@ CScoreTask::CScoreTask() = default;
 CScoreTask::~CScoreTask()
 {
     FreeSnapshots();
-    if (score != nullptr && score->currentTask == this)
-        score->currentTask = nullptr;
+    if (score != nullptr && score->GetCurrentTask() == this)
+        score->SetCurrentTask (nullptr);
 }
 
 bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
@@ -156,7 +156,7 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
     savedHitPoints.reset();
     savedParts.reset();
     savedBytes = 0;
-    score->currentTask = this;
+    score->SetCurrentTask (this);
     if (! score->IsEmpty())
     {
         const auto* page = score->GetPage (-1);

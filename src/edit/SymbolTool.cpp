@@ -150,6 +150,6 @@ void CSymbolTool::MouseUp (juce::Point<int> point)
 {
     CDragTask::MouseUp (point);
     // The mark is the step whether or not the pointer moved; in a part view none is kept.
-    undoable = score == nullptr || score->fullScore == nullptr || score->fullScore == score;
+    undoable = score == nullptr || score->GetFullScorePointer() == nullptr || score->GetFullScorePointer() == score;
 }
 } // namespace kantorel

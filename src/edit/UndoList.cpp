@@ -18,12 +18,12 @@ namespace
 {
 CScore& FullScoreOf (CScore& score)
 {
-    return score.fullScore != nullptr ? *score.fullScore : score;
+    return score.GetFullScorePointer() != nullptr ? *score.GetFullScorePointer() : score;
 }
 
 const CScore& FullScoreOf (const CScore& score)
 {
-    return score.fullScore != nullptr ? *score.fullScore : score;
+    return score.GetFullScorePointer() != nullptr ? *score.GetFullScorePointer() : score;
 }
 
 // Every entry of a document's list is a task: the list only ever holds what AddTask
@@ -99,7 +99,7 @@ public:
         // takes the part's breaks from the full score again and, when the step changed
         // the record, its layout settings.
         auto* shown = Model().shownScore;
-        if (shown == nullptr || shown == full || shown->fullScore != full || full->GetShownPart() != partIndex)
+        if (shown == nullptr || shown == full || shown->GetFullScorePointer() != full || full->GetShownPart() != partIndex)
             return;
         for (auto& bar : shown->bars)
         {
@@ -150,7 +150,7 @@ private:
 
 bool IsPartView (const CScore* s)
 {
-    return s != nullptr && s->fullScore != nullptr && s->fullScore != s;
+    return s != nullptr && s->GetFullScorePointer() != nullptr && s->GetFullScorePointer() != s;
 }
 
 // Puts back whatever a failed task had saved (its ok flag may be clear by then) and
@@ -174,11 +174,11 @@ void CUndoList::DoTask (std::unique_ptr<CScoreTask> task)
     if (IsPartView (worked))
     {
         step = std::make_unique<CPartViewStep>();
-        if (! step->BeginFor (*worked->fullScore, task->GetName()))
+        if (! step->BeginFor (*worked->GetFullScorePointer(), task->GetName()))
             step.reset();
         // Beginning the step made it the full score's running entry; the task stays the
         // part's.
-        worked->currentTask = task.get();
+        worked->SetCurrentTask (task.get());
     }
     // A failure puts back what the task saved, then what the step saved.
     const auto fail = [&task, &step]
@@ -201,8 +201,8 @@ void CUndoList::DoTask (std::unique_ptr<CScoreTask> task)
             if (step != nullptr)
             {
                 step->Take (std::move (task));
-                worked->currentTask = nullptr;
-                CUndoList (*worked->fullScore).AddTask (std::move (step));
+                worked->SetCurrentTask (nullptr);
+                CUndoList (*worked->GetFullScorePointer()).AddTask (std::move (step));
             }
             else
                 AddTask (std::move (task));
@@ -219,9 +219,9 @@ void CUndoList::DoTask (std::unique_ptr<CScoreTask> task)
         fail();
     }
     ForgetItemPointers();
-    if (task != nullptr && score.currentTask == task.get())
-        score.currentTask = nullptr;
-    ResyncSelections (score, worked, score.fullScore);
+    if (task != nullptr && score.GetCurrentTask() == task.get())
+        score.SetCurrentTask (nullptr);
+    ResyncSelections (score, worked, score.GetFullScorePointer());
 }
 
 void CUndoList::AddTask (std::unique_ptr<CScoreTask> task)
@@ -237,12 +237,12 @@ void CUndoList::AddTask (std::unique_ptr<CScoreTask> task)
         list.erase (list.begin(), list.begin() + CScore::kUndoDrop);
         index = (int) list.size();
     }
-    score.currentTask = task.get();
+    score.SetCurrentTask (task.get());
     list.push_back (std::move (task));
     index = (int) list.size();
     score.SetModifiedAndUnsaved (true);
     // The memory rule drops the oldest entries as the count rule does, never the new one.
-    for (int64_t held = score.GetUndoBytes(); held > score.undoBudget && list.size() > 1;)
+    for (int64_t held = score.GetUndoBytes(); held > score.GetUndoBudget() && list.size() > 1;)
     {
         const auto drop = std::min ((size_t) CScore::kUndoDrop, list.size() - 1);
         for (size_t i = 0; i < drop; ++i)
@@ -312,12 +312,12 @@ CScoreTask* CUndoList::GetTaskAt (int i) const
 
 CScoreTask* CUndoList::GetCurrentTask() const
 {
-    return static_cast<CScoreTask*> (score.currentTask);
+    return static_cast<CScoreTask*> (score.GetCurrentTask());
 }
 
 CScoreTask* RunningPartViewStep (CScore& score)
 {
-    auto* step = dynamic_cast<CPartViewStep*> (FullScoreOf (score).currentTask);
+    auto* step = dynamic_cast<CPartViewStep*> (FullScoreOf (score).GetCurrentTask());
     return step != nullptr && step->IsRunning() ? step : nullptr;
 }
 

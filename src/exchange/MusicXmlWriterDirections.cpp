@@ -88,7 +88,7 @@ void CMusicXmlWriter::WriteDynamics (XmlNode& measure, const CDynamic& dynamic)
     // The baseline as drawn: on the dynamics line, moved by its offsets.
     int y = CItemContext().GetDynamicsLine() + dynamic.vOffset;
     // In a part document the dynamic stands where the part moved it.
-    if (score != nullptr && score->fullScore != nullptr && !Model().generatingPart)
+    if (score != nullptr && score->GetFullScorePointer() != nullptr && !Model().generatingPart)
         y += dynamic.childOffset[1];
     auto& d = Direction (measure, "below");
     auto& dyn = *d.createNewChildElement ("direction-type")->createNewChildElement ("dynamics");

@@ -695,8 +695,8 @@ void CPartDocuments::Remove (int part)
 {
     if (auto* doc = Get (part))
     {
-        if (doc->fullScore != nullptr)
-            ShowFullInstead (*doc->fullScore, doc);
+        if (doc->GetFullScorePointer() != nullptr)
+            ShowFullInstead (*doc->GetFullScorePointer(), doc);
         documents[(size_t) part].reset();
     }
 }
@@ -791,7 +791,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                     if (!KeepsPartRecord (it->type))
                         cell.AssignAlterId (*it);
 
-        doc->fullScore = &full;
+        doc->SetFullScore (&full);
         doc->StoreFontType (full.GetFontType());
         full.CopyFontSets (*doc);
         doc->SetStoredFonts (full.GetStoredFonts());

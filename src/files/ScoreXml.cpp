@@ -289,7 +289,7 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
 
     auto& s = *root.createNewChildElement ("Settings");
     XmlWriteFields (s, GatherSettings (score), kSettingsFields);
-    XmlSetIntList (s, "voiceColors", score.voiceColors, 8);
+    XmlSetIntList (s, "voiceColors", score.GetVoiceColors(), 8);
     auto& chordElement = *s.createNewChildElement ("Chords");
     XmlWriteFields (chordElement, score.GetChordOptions(), kChordFields);
     for (int k = 0; k < TChordOptions::kKinds; ++k)
@@ -406,7 +406,9 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
         auto settings = GatherSettings (score);
         XmlReadFields (*s, settings, kSettingsFields);
         ApplySettings (score, settings);
-        XmlGetIntList (*s, "voiceColors", score.voiceColors, 8); // missing: eight zeros
+        int32_t voiceColors[8];
+        XmlGetIntList (*s, "voiceColors", voiceColors, 8); // missing: eight zeros
+        score.SetVoiceColors (voiceColors);
 
         if (const auto* c = XmlFindChild (*s, "Chords"))
         {

@@ -89,7 +89,7 @@ const TImageEntry* DocFindImage (const CScore* s, int16_t id)
 }
 const CScore* FullScoreOf (const CScore* s)
 {
-    return s->fullScore != nullptr ? s->fullScore : s;
+    return s->GetFullScorePointer() != nullptr ? s->GetFullScorePointer() : s;
 }
 } // namespace
 
@@ -546,7 +546,7 @@ const EngraverSettings& CCellItemContext::GetEngraver() const
 
 bool CCellItemContext::IsShowingPart() const
 {
-    return score != nullptr && score->fullScore != nullptr;
+    return score != nullptr && score->GetFullScorePointer() != nullptr;
 }
 
 bool CCellItemContext::IsGeneratingPart() const

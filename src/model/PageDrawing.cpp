@@ -126,7 +126,7 @@ TRect CPage::PlaceHeader (CArtist& artist, int a, bool draw, float& centredFoote
     const bool footer = a >= 2;
     juce::String text = entry.text;
     const bool placeholder = text.isEmpty();
-    if (placeholder ? (!draw || DrawingForOutput() || GetIndex() != 0 || score->fullScore != nullptr)
+    if (placeholder ? (!draw || DrawingForOutput() || GetIndex() != 0 || score->GetFullScorePointer() != nullptr)
                     : GetIndex() < entry.startingPage)
         return {};
     const auto content = GetContentRect();
@@ -424,7 +424,7 @@ TRect CPage::GetPartTitleRect() const
 
 TRect CPage::PlacePartTitle (CArtist& artist, bool draw) const
 {
-    if (score == nullptr || score->fullScore == nullptr || isBlank || score->scrollView)
+    if (score == nullptr || score->GetFullScorePointer() == nullptr || isBlank || score->scrollView)
         return {};
     const auto& item = score->GetPartTitle();
     if (GetIndex() > 0 && !item.OnAllPages())

@@ -28,6 +28,7 @@
 #include "items/ItemContext.h"
 #include "util/Xml.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -290,7 +291,9 @@ public:
     static constexpr int kUndoLimit = 1000;
     static constexpr int kUndoDrop = 99;
     static constexpr int64_t kUndoBudget = int64_t (256) << 20;
-    int64_t undoBudget = kUndoBudget;
+    // The most bytes the saved copies of the undo list may hold before old steps go.
+    int64_t GetUndoBudget() const { return undoBudget; }
+    void SetUndoBudget (int64_t bytes) { undoBudget = bytes; }
     // Bytes held by the saved copies of every entry of the list.
     int64_t GetUndoBytes() const;
 
@@ -696,14 +699,20 @@ public:
     int32_t barNumberDefaults[7]{0, 0, -1, 1, 0, 0, 256};
     int32_t scrollLineWidth = 0;
     int32_t audioDocument = -1;
-    int32_t voiceColors[8]{0, 5, 60, 66, 85, 95, 6, 72};
+    // Each voice's colour index, as the score file stores them.
+    const int32_t* GetVoiceColors() const { return voiceColors; }
+    void SetVoiceColors (const int32_t (&colours)[8]) { std::copy (colours, colours + 8, voiceColors); }
     bool scrollView = false;
     TScorePos current;
     juce::String filePath;
-    CScore* fullScore = nullptr; // for a part view: the full score; not owned
+    // For a part view: the full score it shows a part of (not owned); null for a full score.
+    CScore* GetFullScorePointer() const { return fullScore; }
+    void SetFullScore (CScore* full) { fullScore = full; }
     TTitleBlock titleBlocks[4];
     CItemArray pageItems; // page-attached items
-    CUndoEntry* currentTask = nullptr; // the task last pushed or being built; not owned
+    // The task last pushed or being built; not owned.
+    CUndoEntry* GetCurrentTask() const { return currentTask; }
+    void SetCurrentTask (CUndoEntry* task) { currentTask = task; }
     CSelection selection{this};
 
     // ---- Score-file lists, media and parts (src/files)
@@ -831,6 +840,10 @@ public:
     void FreeFileLists();
 
 private:
+    int64_t undoBudget = kUndoBudget;
+    int32_t voiceColors[8]{0, 5, 60, 66, 85, 95, 6, 72};
+    CUndoEntry* currentTask = nullptr;
+    CScore* fullScore = nullptr;
     // SetBreak's record of a part view's break in the full score.
     void RecordPartBreak (int kind, int track, int bar, int count);
     friend class CUndoList;

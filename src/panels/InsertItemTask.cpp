@@ -42,7 +42,7 @@ bool CInsertItemTask::BeginInsert (CScore* document, const juce::String& taskNam
 void CInsertItemTask::MouseUp (juce::Point<int> point)
 {
     CDragTask::MouseUp (point);
-    undoable = score == nullptr || score->fullScore == nullptr || score->fullScore == score;
+    undoable = score == nullptr || score->GetFullScorePointer() == nullptr || score->GetFullScorePointer() == score;
 }
 
 CBarItem* MakeExpressionRecord (const TExprDefinition& def, TItemScratch& scratch)

@@ -92,7 +92,7 @@ bool ForShownAndFull (CScore& shown, int trackIndex, F&& f)
     if (trackIndex < 0 || track == nullptr)
         return false;
     f (*track);
-    if (shown.fullScore != nullptr)
+    if (shown.GetFullScorePointer() != nullptr)
         if (auto* full = FullScoreTrack (shown, trackIndex); full != nullptr && full != track)
             f (*full);
     return true;

@@ -97,10 +97,10 @@ void CTrackInfoPanel::buttonClicked (juce::Button* button)
         {
             score->SetScoreFont (CScore::kFontsPerSet - 1, font);
             score->RecalcNameAreas();
-            if (auto* full = score->fullScore)
+            if (auto* full = score->GetFullScorePointer())
             {
                 full->SetScoreFont (CScore::kFontsPerSet - 1, font);
-                score->fullScore->RecalcNameAreas();
+                score->GetFullScorePointer()->RecalcNameAreas();
             }
         }
         CommonTail();
@@ -113,7 +113,7 @@ void CTrackInfoPanel::buttonClicked (juce::Button* button)
         {
             if (ChangeStaffStyle (*score, t, i))
             {
-                if (score->fullScore != nullptr)
+                if (score->GetFullScorePointer() != nullptr)
                     score->RelinkLayout();
                 Refresh();
             }
@@ -249,7 +249,7 @@ void CTrackInfoPanel::labelTextChanged (juce::Label* label)
             return;
         const int size = std::clamp (pointSizeField.Clamp (LeadingInteger (label->getText())), 6, 64);
         pointSizeField.SetValue (size);
-        const bool all = LastClickModifiers().command && score->fullScore == nullptr;
+        const bool all = LastClickModifiers().command && score->GetFullScorePointer() == nullptr;
         for (int i = 0; i < score->tracks.Count(); ++i)
             if (i == t || all)
                 score->GetTrack (i)->SetStaffSize (size, true);

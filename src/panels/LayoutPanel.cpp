@@ -143,9 +143,9 @@ void PartsChanged()
 {
     auto* shown = Model().shownScore;
     auto& state = LayoutPanels();
-    if (shown != nullptr && shown->fullScore != nullptr && state.showPart && state.partDocuments)
+    if (shown != nullptr && shown->GetFullScorePointer() != nullptr && state.showPart && state.partDocuments)
     {
-        auto& full = *shown->fullScore;
+        auto& full = *shown->GetFullScorePointer();
         const int part = full.GetShownPart();
         auto* documents = state.partDocuments (full);
         if (part < 0 || documents == nullptr || documents->Get (part) != shown)

@@ -53,7 +53,7 @@ bool Same (const TNoteSpacing& a, const TNoteSpacing& b) { return std::memcmp (&
 // The part record of a shown extracted part, else null.
 TPartInfo* ShownPartRecord (CScore& shown)
 {
-    auto* full = shown.fullScore;
+    auto* full = shown.GetFullScorePointer();
     if (full == nullptr || full->parts == nullptr || full->GetShownPart() < 0 || full->GetShownPart() >= (int) full->parts->size())
         return nullptr;
     return &(*full->parts)[(size_t) full->GetShownPart()];
@@ -68,11 +68,11 @@ bool CEngraverTask::Start (CScore& score, bool spacingStep, int slider)
 {
     noteSpacing = spacingStep;
     sliderValue = slider;
-    auto* last = score.currentTask;
+    auto* last = score.GetCurrentTask();
     if (! Begin (&score, spacingStep ? "Edit Note Spacing Settings" : "Edit Engraver Settings") || ! SaveAll())
     {
         Rollback();
-        score.currentTask = last;
+        score.SetCurrentTask (last);
         return false;
     }
     savedSpacing = score.GetNoteSpacingTable();
@@ -303,7 +303,7 @@ void CEngraverPanel::ApplySettingsEdit (bool relayout, bool quiet)
     auto& full = score->GetFullScore();
     if (Same (full.GetEngraver(), settings))
         return;
-    auto* last = full.currentTask;
+    auto* last = full.GetCurrentTask();
     auto task = std::make_unique<CEngraverTask>();
     if (! task->Start (full, false, (int) slider.getValue()))
         return;

@@ -70,11 +70,11 @@ void SetLayoutRecord (CScore& s, const TLayoutRecord& r)
 
 bool CLayoutTask::Start (CScore& full, const juce::String& name)
 {
-    auto* last = full.currentTask;
+    auto* last = full.GetCurrentTask();
     if (! Begin (&full, name) || ! SaveAll())
     {
         Rollback();
-        full.currentTask = last;
+        full.SetCurrentTask (last);
         return false;
     }
     saved = GetLayoutRecord (full);
@@ -96,11 +96,11 @@ void CLayoutTask::Exchange()
 
 bool CPartTask::Start (CScore& full, const juce::String& name)
 {
-    auto* last = full.currentTask;
+    auto* last = full.GetCurrentTask();
     if (! Begin (&full, name))
     {
         Rollback();
-        full.currentTask = last;
+        full.SetCurrentTask (last);
         return false;
     }
     try
@@ -110,7 +110,7 @@ bool CPartTask::Start (CScore& full, const juce::String& name)
     catch (const std::bad_alloc&)
     {
         Rollback();
-        full.currentTask = last;
+        full.SetCurrentTask (last);
         return false;
     }
     return true;

@@ -288,8 +288,8 @@ void CScorePanel::ChooseBackground (int index)
     if (score == nullptr || index < 0 || index >= 17)
         return;
     score->SetBackground (index);
-    if (score->fullScore != nullptr && score->fullScore != score)
-        score->fullScore->SetPartBackground (index);
+    if (score->GetFullScorePointer() != nullptr && score->GetFullScorePointer() != score)
+        score->GetFullScorePointer()->SetPartBackground (index);
     score->MarkChanged();
     for (auto& s : swatches)
         s->repaint();

@@ -273,8 +273,8 @@ void CMixerTools::buttonClicked (juce::Button* button)
     if (button == &mute)
     {
         auto* target = track;
-        if (score->fullScore != nullptr)
-            if (auto* full = score->fullScore->GetTrack (index))
+        if (score->GetFullScorePointer() != nullptr)
+            if (auto* full = score->GetFullScorePointer()->GetTrack (index))
                 target = full;
         target->SetMute (-1, mute.getToggleState());
         score->MarkChanged();

@@ -271,7 +271,7 @@ bool EnterStep (CScore& score, const TStep& step)
     entry.tupletTop = tuplet ? t.tupletCount : 0;
     entry.tupletBottom = tuplet ? t.tupletSpace : 0;
 
-    auto* previous = score.currentTask;
+    auto* previous = score.GetCurrentTask();
     // The step can tie into the next measure; the one before holds beams and ties into it.
     const int first = std::max (at.bar - 1, 0), last = std::min (at.bar + 1, score.bars.Count() - 1);
     const juce::String name = step.isNote ? kStepNoteName : kStepRestName;
@@ -297,7 +297,7 @@ bool EnterStep (CScore& score, const TStep& step)
     }
     if (task == nullptr)
     {
-        score.currentTask = previous;
+        score.SetCurrentTask (previous);
         return false;
     }
     int endClock = at.clock;
@@ -320,7 +320,7 @@ bool EnterStep (CScore& score, const TStep& step)
         task->Rollback();
         if (listed)
             score.RemoveLastTask();
-        score.currentTask = previous;
+        score.SetCurrentTask (previous);
         score.selection.DeselectAll();
         return false;
     }

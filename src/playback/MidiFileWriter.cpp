@@ -453,8 +453,8 @@ int WriteMidiFile (CScore& score, const juce::File& file)
 int ExportMidiFile (const juce::File& file)
 {
     auto* score = Model().shownScore;
-    if (score != nullptr && score->fullScore != nullptr)
-        score = score->fullScore;
+    if (score != nullptr && score->GetFullScorePointer() != nullptr)
+        score = score->GetFullScorePointer();
     if (score == nullptr)
         return kMidiWriteNothing;
     const int result = WriteMidiFile (*score, file);

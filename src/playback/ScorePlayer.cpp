@@ -328,8 +328,8 @@ TPlayPosition CScorePlayer::GetPosition() const
 
 void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int startClock, bool chase, bool fill)
 {
-    if (s != nullptr && s->fullScore != nullptr)
-        s = s->fullScore;
+    if (s != nullptr && s->GetFullScorePointer() != nullptr)
+        s = s->GetFullScorePointer();
     score = s;
     range = r;
     lyricTexts.clear();

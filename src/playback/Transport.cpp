@@ -33,8 +33,8 @@ void DropRecordTask (TapeDeckState& deck, bool restore)
         return;
     if (restore)
         deck.recordTask->Exchange();
-    if (deck.score != nullptr && deck.score->currentTask == deck.recordTask.get())
-        deck.score->currentTask = nullptr;
+    if (deck.score != nullptr && deck.score->GetCurrentTask() == deck.recordTask.get())
+        deck.score->SetCurrentTask (nullptr);
     deck.recordTask.reset();
 }
 

@@ -1037,7 +1037,7 @@ bool CGraphicLane::BeginTask (std::unique_ptr<CScoreTask> t, const juce::String&
     auto* score = LinearScore();
     if (score == nullptr)
         return false;
-    taskBefore = static_cast<CScoreTask*> (score->currentTask);
+    taskBefore = static_cast<CScoreTask*> (score->GetCurrentTask());
     bool ok = false;
     if (auto* cruise = dynamic_cast<CCruise*> (t.get()))
         ok = cruise->Start (score, name, -1, 0);
@@ -1045,7 +1045,7 @@ bool CGraphicLane::BeginTask (std::unique_ptr<CScoreTask> t, const juce::String&
         ok = t->Begin (score, name);
     if (! ok)
     {
-        score->currentTask = taskBefore;
+        score->SetCurrentTask (taskBefore);
         return false;
     }
     task = std::move (t);
@@ -1077,7 +1077,7 @@ void CGraphicLane::EndTask (bool push)
     if (task->IsChanged())
         task->Rollback();
     if (score != nullptr)
-        score->currentTask = taskBefore;
+        score->SetCurrentTask (taskBefore);
     task.reset();
 }
 

@@ -462,7 +462,7 @@ bool CTrackList::ReorderTo (int from, int centreY)
 bool CTrackList::isInterestedInDragSource (const SourceDetails& details)
 {
     auto* score = LinearScore();
-    return details.description.toString() == "InstrumentDrop" && score != nullptr && score->fullScore == nullptr;
+    return details.description.toString() == "InstrumentDrop" && score != nullptr && score->GetFullScorePointer() == nullptr;
 }
 
 void CTrackList::HighlightAt (int y)

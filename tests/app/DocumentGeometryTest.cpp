@@ -211,7 +211,7 @@ TEST_F (DocumentGeometry, ThePartShownIsWhatTheViewsDraw)
     auto* part = shown->Viewed();
     ASSERT_NE (part, &full);
     EXPECT_EQ (part, Model().shownScore);
-    EXPECT_EQ (part->fullScore, &full);
+    EXPECT_EQ (part->GetFullScorePointer(), &full);
     EXPECT_EQ (shown->numTracks, part->tracks.Count()) << "the views read the part";
     EXPECT_EQ (shown->pageWidth, part->GetPaper().width);
     juce::Image image (juce::Image::ARGB, shown->PageWidthPixels(), shown->PageHeightPixels(), true);

@@ -45,7 +45,7 @@ TEST_F (MainViewTimer, TheTransportBarAndBoxesFollowTheAttachedScore)
         shown->pageZoom = 150;
     score.SetTransposed (true);
     CScore full;
-    score.fullScore = &full;
+    score.SetFullScore (&full);
     View().AttachedScoreTick();
     EXPECT_EQ ((int) bar.zoomSlider.getValue(), 150);
     EXPECT_TRUE (bar.transposeButton.getToggleState());
@@ -55,7 +55,7 @@ TEST_F (MainViewTimer, TheTransportBarAndBoxesFollowTheAttachedScore)
     // The slider shows the zoom without setting it again.
     EXPECT_EQ (shown->Zoom(), 150);
 
-    score.fullScore = nullptr;
+    score.SetFullScore (nullptr);
     score.SetTransposed (false);
     View().AttachedScoreTick();
     EXPECT_FALSE (bar.transposeButton.getToggleState());

@@ -193,7 +193,7 @@ TEST_F (TrackCommandsTest, APartViewChangesTheSameTrackOfTheFullScore)
     // A part's tracks carry the identities of the full score's tracks they show.
     for (int t = 0; t < 3; ++t)
         score.tracks[t].uniqueId = part.tracks[t].uniqueId = 100 + t;
-    part.fullScore = &score;
+    part.SetFullScore (&score);
     part.MakeCurrent();
     ASSERT_EQ (Model().fullScore, &score);
 
@@ -220,7 +220,7 @@ TEST_F (TrackCommandsTest, APartTrackIsFoundInTheFullScoreByIdentityNotByNumber)
     part.BuildEmpty (2, 2, 4, 4);
     part.tracks[0].uniqueId = 102;
     part.tracks[1].uniqueId = 100;
-    part.fullScore = &score;
+    part.SetFullScore (&score);
     part.MakeCurrent();
 
     SetTrackMute (0, -1, true, false);
@@ -432,7 +432,7 @@ TEST_F (InstrumentCommandsTest, InAPartViewThePartsTrackShowsTheNewInstrumentToo
     part.BuildEmpty (3, 2, 4, 4);
     for (int t = 0; t < 3; ++t)
         score.tracks[t].uniqueId = part.tracks[t].uniqueId = 100 + t;
-    part.fullScore = &score;
+    part.SetFullScore (&score);
     part.MakeCurrent();
     TInstrumentChoice choice;
     choice.port = 7;

@@ -225,7 +225,7 @@ TEST (ScoreStyle, PreviewsThenTheEndOfTheDialogLeaveTheScoreAsItWas)
     EXPECT_TRUE (SameSpacing (s.score.GetNoteSpacingTable(), spacing));
     EXPECT_EQ (s.score.GetFontOfSet (0, CScore::kBarNumFont).size, barFont.size);
     EXPECT_EQ (s.score.GetUndoCount(), 0) << "the preview makes no step";
-    EXPECT_EQ (s.score.currentTask, nullptr) << "no pointer is left to the preview task";
+    EXPECT_EQ (s.score.GetCurrentTask(), nullptr) << "no pointer is left to the preview task";
 }
 
 namespace

@@ -69,7 +69,7 @@ TEST_F (Hazards, InAPartViewOnlyTheTwinOfANonNoteDragReachesTheFullScore)
     part.BuildEmpty (1, 2, 2, 1);
     part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kNote, 0, 0, 60));
     part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kDynamic, 480));
-    part.fullScore = &score;
+    part.SetFullScore (&score);
     part.MakeCurrent();
     part.Relayout();
     part.SetCurrent (0, 0, 0);

@@ -442,7 +442,7 @@ TEST_F (PartOffsetDragTest, AMoveInAPartViewGivesTheFullScoresItemItsPartOffsets
     part.tracks[0].uniqueId = 8;
     part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kSymbol, 480));
     part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kSymbol, 960));
-    part.fullScore = &score;
+    part.SetFullScore (&score);
     part.MakeCurrent();
     part.Relayout();
     part.SetCurrent (0, 0, 0);
@@ -500,7 +500,7 @@ TEST_F (PartOffsetDragTest, AGroupDragInAPartViewIsOneStepOfTheFullScore)
         score.GetTrkBar (1, b)->AddItem (*TRecord (ItemType::kSymbol, 480));
         part.GetTrkBar (0, b)->AddItem (*TRecord (ItemType::kSymbol, 480));
     }
-    part.fullScore = &score;
+    part.SetFullScore (&score);
     part.MakeCurrent();
     part.Relayout();
     part.SetCurrent (0, 0, 0);

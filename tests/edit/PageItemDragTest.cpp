@@ -101,7 +101,7 @@ TEST_F (PageItemDragTest, ThePartNameOfAPartViewIsHitOnItsPageAndDragsByItsOffse
     score.SetShownPart (0);
     CScore part;
     part.BuildEmpty (1, 2, 2, 1);
-    part.fullScore = &score;
+    part.SetFullScore (&score);
     auto title = part.GetPartTitle();
     title.SetText ("Horns 1\\2");
     title.xOffset = 30;
@@ -161,7 +161,7 @@ TEST_F (PageItemDragTest, InAPartViewThePartsRecordKeepsTheOffsetsOfEveryMovedBl
     score.SetShownPart (0);
     CScore part;
     part.BuildEmpty (1, 2, 2, 1);
-    part.fullScore = &score;
+    part.SetFullScore (&score);
     part.MakeCurrent();
     part.Relayout();
     auto& record = (*score.parts)[0];

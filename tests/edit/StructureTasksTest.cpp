@@ -297,7 +297,7 @@ TEST_F (StructureTasks, DeletingAPartIsUndoneOnTheFullScoreWhicheverDocumentIsSh
     // A part view is shown; the step still goes to the full score's list.
     CScore view;
     view.BuildEmpty (1, 10);
-    view.fullScore = &score;
+    view.SetFullScore (&score);
     view.MakeCurrent();
     EXPECT_TRUE (DeletePart (view, 0, nullptr));
     EXPECT_EQ (score.GetPartCount(), 1);

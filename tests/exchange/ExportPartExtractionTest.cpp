@@ -114,7 +114,7 @@ TEST_F (PartExtraction, APartOfOneVoiceKeepsThatVoiceAndItsSettings)
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto* doc = documents.Get (0);
     ASSERT_NE (doc, nullptr);
-    EXPECT_EQ (doc->fullScore, score.get());
+    EXPECT_EQ (doc->GetFullScorePointer(), score.get());
     ASSERT_EQ (doc->tracks.Count(), 1);
     EXPECT_EQ (doc->bars.Count(), 2);
     EXPECT_EQ (doc->tracks[0].GetName(), "Flute 2");

@@ -71,7 +71,8 @@ void FillSample (CScore& score)
 {
     ASSERT_TRUE (score.InitNew (3, 9, false));
     score.SetShowRulers (true);
-    score.voiceColors[2] = 77;
+    int32_t colours[8]{0, 5, 77, 66, 85, 95, 6, 72};
+    score.SetVoiceColors (colours);
     auto paper = score.GetPaper();
     paper.leftMargin = 321;
     score.SetPaper (paper);
@@ -210,8 +211,10 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     score.SetPlayRepeats (1), score.SetPlayStyle (2), score.SetCapoPos (3), score.SetCapoTextPos (1);
     score.SetMultiRestPct (70), score.StoreFontType (1), score.SetPageZoom (150), score.SetViewType (2), score.StorePrintPct (60);
     score.SetBackground (9), score.SetPartBackground (10);
+    int32_t colours[8];
     for (int i = 0; i < 8; ++i)
-        score.voiceColors[i] = 100 + i;
+        colours[i] = 100 + i;
+    score.SetVoiceColors (colours);
     // The note spacing's 24 stored values: every duration, normal, dotted and triplet.
     auto spacing = score.GetNoteSpacingTable();
     for (int d = 0; d < 8; ++d)
@@ -250,7 +253,7 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     EXPECT_EQ (back.GetStoredPrintPct(), 60);
     EXPECT_EQ (back.GetBackground(), 9);
     EXPECT_EQ (back.GetPartBackground(), 10);
-    EXPECT_EQ (std::memcmp (back.voiceColors, score.voiceColors, sizeof score.voiceColors), 0);
+    EXPECT_EQ (std::memcmp (back.GetVoiceColors(), score.GetVoiceColors(), 8 * sizeof (int32_t)), 0);
     for (int d = 0; d < 8; ++d)
         for (int v = 0; v < 3; ++v)
             EXPECT_EQ (back.GetNoteSpacingTable().entry[d][v], 300 + 10 * d + v) << "note spacing " << d << " " << v;

@@ -311,7 +311,7 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     score.SetHeaderItem (1, headerItem);
     // Shown as a part, the document prints its part name at the top of the page.
     CScore full;
-    score.fullScore = &full;
+    score.SetFullScore (&full);
     auto title = score.GetPartTitle();
     title.SetText ("Flute");
     title.xOffset = 3000;
@@ -389,7 +389,7 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     EXPECT_EQ (score.pages[0].HitTestTitleBlock (composer.getCentre()), -1);
     EXPECT_FALSE (score.pages[0].HitTestPartTitle (partTitle.getCentre()));
     score.scrollView = false;
-    score.fullScore = nullptr;
+    score.SetFullScore (nullptr);
 }
 
 TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaff)

@@ -99,7 +99,7 @@ TEST_F (PartRecords, LookupsAndTheShownPartOfARequest)
     CScore view;
     view.BuildEmpty (1, 4);
     view.tracks[0].uniqueId = score.tracks[1].uniqueId;
-    view.fullScore = &score;
+    view.SetFullScore (&score);
     EXPECT_EQ (view.GetMainTrackIndex (0), 1);
     EXPECT_EQ (view.ResolveShownPart (-2), -1); // back to the full score
     EXPECT_EQ (view.FindPartOfTrack (0), -1);
@@ -129,7 +129,7 @@ TEST_F (PartRecords, PartAlterationsAreFoundByTheirKeyAndMadeOnlyWhenAsked)
     EXPECT_EQ (score.GetPartAlter (28, 7, CScore::PartAlterKey (0, 40, 3, 4), true), nullptr);
     CScore view;
     view.BuildEmpty (1, 4);
-    view.fullScore = &score;
+    view.SetFullScore (&score);
     EXPECT_EQ (view.GetPartAlter (28, 7, CScore::PartAlterKey (0, 0, 0, 0), true), nullptr);
 }
 
@@ -138,7 +138,7 @@ TEST_F (PartRecords, APartViewFindsTheRecordOfThePartItShows)
     score.InitParts();
     CScore view;
     view.BuildEmpty (1, 4);
-    view.fullScore = &score;
+    view.SetFullScore (&score);
     score.SetShownPart (1);
     EXPECT_EQ (view.GetPartRecord(), score.GetPart (1));
     score.SetShownPart (-1);

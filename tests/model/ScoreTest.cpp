@@ -83,7 +83,7 @@ TEST_F (Score, PartViewNamesItsFullScore)
 {
     CScore full;
     auto part = std::make_unique<CScore>();
-    part->fullScore = &full;
+    part->SetFullScore (&full);
     part->MakeCurrent();
     EXPECT_EQ (Model().shownScore, part.get());
     EXPECT_EQ (Model().fullScore, &full);

@@ -240,16 +240,16 @@ TEST_F (Undo, TheMemoryBudgetDropsTheOldest)
     push (0);
     const int64_t each = score.GetUndoBytes();
     ASSERT_GT (each, 0);
-    score.undoBudget = each * 150 + each / 2;
+    score.SetUndoBudget (each * 150 + each / 2);
     for (int i = 1; i < 200; ++i)
         push (i);
     EXPECT_EQ (deleted, 99);
     EXPECT_EQ (score.GetUndoCount(), 101);
     EXPECT_EQ (score.GetUndoIndex(), 101);
     EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "99");
-    EXPECT_LE (score.GetUndoBytes(), score.undoBudget);
+    EXPECT_LE (score.GetUndoBytes(), score.GetUndoBudget());
     // One entry larger than the budget stays: it is the one the user can undo.
-    score.undoBudget = 1;
+    score.SetUndoBudget (1);
     push (200);
     EXPECT_EQ (score.GetUndoCount(), 1);
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo 200");
@@ -366,7 +366,7 @@ TEST_F (Undo, CancelledFailedAndThrowingTasksAreNotPushed)
     EXPECT_EQ (deleted, 3);
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (DocumentXml (score), before);
-    EXPECT_EQ (score.currentTask, nullptr);
+    EXPECT_EQ (score.GetCurrentTask(), nullptr);
 }
 
 TEST_F (Undo, RemovingTheLastTaskKeepsTheIndexInTheList)

@@ -118,7 +118,7 @@ TEST_F (InspectorEdit, APartViewEditsTheFullScoreTrackOfTheSameIdentity)
     CScore part;
     ASSERT_TRUE (part.InitNew (1, 4, false));
     part.tracks[0].uniqueId = 102;
-    part.fullScore = &score;
+    part.SetFullScore (&score);
     Model().shownScore = &part;
     part.current.track = 0;
     EXPECT_EQ (FullScoreTrackIndex (part, 0), 2);

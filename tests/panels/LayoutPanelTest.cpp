@@ -69,7 +69,7 @@ struct EngraverFixture
         p.name = "Flute";
         score.parts->push_back (p);
         score.SetShownPart (0);
-        part.fullScore = &score;
+        part.SetFullScore (&score);
         Model().shownScore = &part;
         page.Refresh();
         return true;
@@ -693,7 +693,7 @@ TEST (PartsPage, ARowShowsItsPartAndRowZeroTheFullScore)
     PartViews views;
     ASSERT_TRUE (f.page.CreatePart (1));
     ASSERT_NE (Model().shownScore, &f.score) << "the new part's row shows the part";
-    EXPECT_EQ (Model().shownScore->fullScore, &f.score);
+    EXPECT_EQ (Model().shownScore->GetFullScorePointer(), &f.score);
     EXPECT_EQ (f.score.GetShownPart(), 0);
     EXPECT_EQ (f.page.settingsTabs.getNumTabs(), 3) << "Page, Layout, Text";
     f.page.SelectRow (0);

@@ -344,7 +344,7 @@ TEST_F (Transport, ARecordingWithoutNotesLeavesNoUndoStep)
     Tick (300);
     TransportStop();
     EXPECT_EQ (score.GetUndoCount(), 0);
-    EXPECT_EQ (score.currentTask, nullptr);
+    EXPECT_EQ (score.GetCurrentTask(), nullptr);
 }
 
 TEST_F (Transport, ARecordingTheScoreCannotTakeEndsAndLeavesTheScoreAsBefore)
@@ -365,5 +365,5 @@ TEST_F (Transport, ARecordingTheScoreCannotTakeEndsAndLeavesTheScoreAsBefore)
     EXPECT_EQ (score.tracks[kMaxPlayTracks].Cells()[0].Items().CountItems(), 1);
     EXPECT_EQ (score.tracks[kMaxPlayTracks].displayFlags & CTrack::kRecord, 0);
     EXPECT_EQ (score.GetUndoCount(), 0);
-    EXPECT_EQ (score.currentTask, nullptr);
+    EXPECT_EQ (score.GetCurrentTask(), nullptr);
 }

@@ -204,7 +204,7 @@ TEST_F (GraphicEditorTest, AClickSelectsWithoutAStep)
     Gesture (Piano(), {{74, kNoteY}});
     EXPECT_TRUE (FirstNote (score, 0, 0)->Head (0).IsSelected());
     EXPECT_EQ (Steps(), 0);
-    EXPECT_EQ (score.currentTask, nullptr);
+    EXPECT_EQ (score.GetCurrentTask(), nullptr);
     EXPECT_GT (score.selection.itemCount, 0) << score.selection.firstBar << " " << score.selection.lastBar;
     // A click on empty space clears; ctrl on the selected head deselects it.
     Gesture (Piano(), {{150, 40}});
@@ -329,7 +329,7 @@ TEST_F (GraphicEditorTest, DrawToolInsertsANotatedNote)
     // A press above pitch 127 (or dragged far off) inserts nothing and leaves no step.
     Gesture (Piano(), {{500, -5}, {900, -900}});
     EXPECT_EQ (Steps(), 1);
-    EXPECT_EQ (score.currentTask == nullptr || score.currentTask == CUndoList (score).GetTaskAt (0), true);
+    EXPECT_EQ (score.GetCurrentTask() == nullptr || score.GetCurrentTask() == CUndoList (score).GetTaskAt (0), true);
 }
 
 // A click of the draw tool enters the info panel's value at the snapped clock of the
@@ -400,7 +400,7 @@ TEST_F (GraphicEditorTest, EraseIsOneStepAndNothingErasedIsNone)
     Settings().tool = TGraphicSettings::kErase;
     Gesture (Piano(), {{150, 20}, {180, 40}});
     EXPECT_EQ (Steps(), 0);
-    EXPECT_EQ (score.currentTask, nullptr);
+    EXPECT_EQ (score.GetCurrentTask(), nullptr);
     const auto before = test::ScoreXml (score);
     Gesture (Piano(), {{10, kNoteY - 20}, {500, kNoteY + 20}});
     EXPECT_EQ (Steps(), 1);
