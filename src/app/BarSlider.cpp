@@ -54,8 +54,8 @@ struct THitPlace
 std::vector<THitPlace> PlaceHitPoints (CScore& score)
 {
     std::vector<THitPlace> places;
-    places.reserve (score.hitPointList.size());
-    for (const auto& point : score.hitPointList)
+    places.reserve (score.GetHitPoints().size());
+    for (const auto& point : score.GetHitPoints())
     {
         TScorePos pos;
         score.TimeToPosition (point.GetVideoPosition(), pos);
@@ -266,7 +266,7 @@ juce::String CBarSlider::getTextFromValue (double value)
     const int index = (int) value;
     if (s == nullptr)
         return "Bar " + juce::String (index + 1);
-    juce::String text = s->scrollView ? "Bar " + juce::String (index + 1)
+    juce::String text = s->IsScrollView() ? "Bar " + juce::String (index + 1)
                                       : "Page " + juce::String (s->GetPageOfBar (index) + 1) + " Bar "
                                             + juce::String (index + 1);
     if (auto* bar = BarAt (*s, index))
@@ -380,7 +380,7 @@ std::unique_ptr<CBarSlider> MakeMainBarSlider()
         auto* s = Model().shownScore;
         if (s == nullptr)
             return;
-        if (s->scrollView)
+        if (s->IsScrollView())
         {
             ScrollViewToBar (bar);
             return;

@@ -81,7 +81,7 @@ void ViewCommand (int id)
         return;
     if (id == cmd::PageView || id == cmd::LinearView)
     {
-        if (score->scrollView != (id == cmd::LinearView))
+        if (score->IsScrollView() != (id == cmd::LinearView))
             score->SetScrollView (id == cmd::LinearView, true);
         FillShownScore (*shown);
         mainView->AttachScore (shown);
@@ -164,7 +164,7 @@ void BeatChartCommand (int id)
     const bool all = id == cmd::ShowBeatCharts;
     score->ToggleBeatChart (all);
     std::vector<int> pages;
-    if (all || score->scrollView)
+    if (all || score->IsScrollView())
         for (int p = 0; p < score->GetPageCount(); ++p)
             pages.push_back (p);
     else if (const auto* bar = score->GetBar (std::clamp (score->current.bar, 0, score->bars.Count() - 1));

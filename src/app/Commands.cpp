@@ -113,7 +113,7 @@ void ActivateScore (int index)
         mainView->repaint();
     }
     score->GetCurrent();
-    const int page = score->scrollView ? 0 : score->current.page;
+    const int page = score->IsScrollView() ? 0 : score->current.page;
     ScoreViews().currentPagePane = GetPageComponent (page);
     if (!Commands().temporaryDocument)
     {

@@ -187,7 +187,7 @@ TCommandState ReadCommandState()
         auto* full = FullOfShown();
         s.canUndo = full->GetUndoIndex() > 0;
         s.canRedo = full->GetUndoIndex() < full->GetUndoCount();
-        s.scrollView = score->scrollView;
+        s.scrollView = score->IsScrollView();
         s.pageArrangement = shown->arrangement;
         s.fitMode = score->GetZoomFit();
         s.allVoices = score->current.allVoices;

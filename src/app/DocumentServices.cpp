@@ -113,8 +113,8 @@ bool FindCell (CScore& score, int track, int bar, CTrkBar*& cell, CBar*& measure
     measure = score.GetBar (bar);
     if (cell == nullptr || measure == nullptr || measure->GetLine() == nullptr)
         return false;
-    page = score.scrollView ? 0 : measure->GetLine()->GetPageIndex();
-    return score.scrollView || (page >= 0 && page < score.pages.Count());
+    page = score.IsScrollView() ? 0 : measure->GetLine()->GetPageIndex();
+    return score.IsScrollView() || (page >= 0 && page < score.pages.Count());
 }
 
 // Measures at the view's zoom: drawing units are then pixels from the top-left corner of
@@ -172,7 +172,7 @@ void InstallGeometry (TShownScore& shown)
         // The scroll view spreads the measure's clocks evenly; pages place them by slot.
         const int length = std::max (1, measure->GetLength());
         const int c = std::clamp (clock, 0, length);
-        const int slot = score->scrollView ? measure->ClockToSlotLinear (c) : measure->ClockToSlot (c, false);
+        const int slot = score->IsScrollView() ? measure->ClockToSlotLinear (c) : measure->ClockToSlot (c, false);
         const int x = BarSlotToX (*measure, slot, top);
         const auto units = [score] (int n) { return n * (score->GetZoomInUse() + 25) / 100; };
         const TStaffFrame at (score, system, p);
@@ -208,7 +208,7 @@ void FillShownScore (TShownScore& shown)
     if (score == nullptr)
         return;
     shown.name = shown.document->GetDocName (shown.file.getFileNameWithoutExtension(), -1);
-    shown.scrollView = score->scrollView;
+    shown.scrollView = score->IsScrollView();
     shown.showRulers = score->GetShowRulers();
     shown.pageWidth = score->GetPaper().width;
     shown.pageHeight = score->GetPaper().height;
@@ -245,7 +245,7 @@ void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, 
     auto* score = shown.Viewed();
     if (score == nullptr)
         return;
-    CPage* page = score->scrollView ? &score->scrollPage : score->GetPage (pageIndex);
+    CPage* page = score->IsScrollView() ? &score->scrollPage : score->GetPage (pageIndex);
     if (page == nullptr || page->isBlank)
         return;
     if (score->GetZoom() != shown.Zoom())

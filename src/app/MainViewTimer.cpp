@@ -33,7 +33,7 @@ void CMainView::UpdateCursor()
         if (auto* pane = view->GetPane (i))
         {
             const int page = pane->GetPageIndex();
-            if (score->scrollView || page == now.page || (before.score == score && page == before.page))
+            if (score->IsScrollView() || page == now.page || (before.score == score && page == before.page))
                 pane->repaint();
         }
 }

@@ -116,7 +116,7 @@ void InstallPageOutput()
                 [] (int, int)
                 {
                     if (auto* score = ShownDocument())
-                        SavePageImageCommand (*score, score->scrollView ? 0 : score->CopyCurrent().page, {});
+                        SavePageImageCommand (*score, score->IsScrollView() ? 0 : score->CopyCurrent().page, {});
                 });
     SetHandler ("print",
                 [] (int, int)

@@ -50,7 +50,7 @@ bool PlaceImage (CScore& score, const juce::Image& image)
     if (!image.isValid() || score.IsEmpty())
         return false;
     score.GetCurrent();
-    const int page = score.scrollView ? 0 : std::clamp (score.current.page, 0, std::max (score.GetPageCount() - 1, 0));
+    const int page = score.IsScrollView() ? 0 : std::clamp (score.current.page, 0, std::max (score.GetPageCount() - 1, 0));
     auto* task = NewUndoStep ("Load Image");
     if (task == nullptr || !task->SavePageItems())
         return false;

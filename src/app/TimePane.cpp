@@ -193,7 +193,7 @@ juce::PopupMenu CTimePane::BuildMenu() const
     const bool stopped = ! Running();
     if (score != nullptr && stopped)
         menu.addItem (4, "Go to Bar");
-    if (score != nullptr && stopped && ! score->scrollView && score->GetPageCount() > 1)
+    if (score != nullptr && stopped && ! score->IsScrollView() && score->GetPageCount() > 1)
         menu.addItem (5, "Go to Page");
     return menu;
 }
@@ -310,7 +310,7 @@ void CTimePane::Refresh()
     if (score != nullptr && ! Running() && (leftPressed || rightPressed) && ms >= nextRepeat)
     {
         const int target = pageIndex + (leftPressed ? -1 : 1);
-        const int pages = score->scrollView ? 1 : score->GetPageCount();
+        const int pages = score->IsScrollView() ? 1 : score->GetPageCount();
         if (target >= 0 && target < pages && target != pageIndex)
         {
             const int first = score->GetPageFirstBar (target);
@@ -354,7 +354,7 @@ void CTimePane::Refresh()
     }
     if (score != nullptr)
     {
-        if (score->scrollView)
+        if (score->IsScrollView())
             page.setVisible (false);
         else
         {
@@ -391,7 +391,7 @@ bool RunGotoDialog (bool bars, juce::Component* beside)
     auto* score = Model().shownScore;
     if (score == nullptr || score->bars.Count() == 0)
         return false;
-    const int count = bars ? score->bars.Count() : (score->scrollView ? 1 : std::max (1, score->GetPageCount()));
+    const int count = bars ? score->bars.Count() : (score->IsScrollView() ? 1 : std::max (1, score->GetPageCount()));
     CGotoDlg dialog (bars, count);
     const int n = dialog.Run (beside);
     if (n < 1)

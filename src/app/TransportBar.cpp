@@ -155,7 +155,7 @@ juce::PopupMenu CViewMenuPane::BuildViewMenu (juce::ApplicationCommandManager* c
 {
     juce::PopupMenu menu;
     const auto* shown = ShownScore();
-    const bool scroll = shown != nullptr && shown->document != nullptr && shown->document->scrollView;
+    const bool scroll = shown != nullptr && shown->document != nullptr && shown->document->IsScrollView();
     const auto add = [&] (int id, const juce::String& text)
     {
         if (commands != nullptr)
@@ -497,8 +497,8 @@ void CTransport::buttonClicked (juce::Button* button)
         if (score == nullptr)
             return;
         const bool linear = TransportBar().linearViewShown && TransportBar().linearViewShown();
-        if (! linear || ! score->scrollView)
-            score->SetScrollView (! score->scrollView, true);
+        if (! linear || ! score->IsScrollView())
+            score->SetScrollView (! score->IsScrollView(), true);
         else
             DispatchCommand (cmd::PageView, -1);
         // The views read the scroll system's width and height from the shown score's
@@ -551,7 +551,7 @@ void CTransport::buttonClicked (juce::Button* button)
     else if (button == &libraryToggle || button == &toolsToggle || button == &dataViewToggle
              || button == &scoreViewToggle || button == &mixerToggle)
     {
-        if (button == &dataViewToggle && dataViewToggle.CtrlAtPress() && score != nullptr && score->scrollView)
+        if (button == &dataViewToggle && dataViewToggle.CtrlAtPress() && score != nullptr && score->IsScrollView())
         {
             Prefs().LinearHasData = ! Prefs().LinearHasData;
             DispatchCommand (cmd::PageView, -1);

@@ -142,7 +142,7 @@ int GetCurrentPage()
 {
     auto* score = Shown();
     const auto* bar = CurrentBar();
-    if (score == nullptr || bar == nullptr || bar->GetLine() == nullptr || score->scrollView)
+    if (score == nullptr || bar == nullptr || bar->GetLine() == nullptr || score->IsScrollView())
         return 0;
     return bar->GetLine()->GetPageIndex();
 }
@@ -204,7 +204,7 @@ juce::String GetViewLabel()
     if (score == nullptr)
         return "100%";
     const auto* shown = ScoreViews().score;
-    const int zoom = shown != nullptr ? shown->Zoom() : (score->scrollView ? score->GetScrollZoom() : score->GetPageZoom());
+    const int zoom = shown != nullptr ? shown->Zoom() : (score->IsScrollView() ? score->GetScrollZoom() : score->GetPageZoom());
     return ViewLabelOf (zoom, score->GetZoomFit(), score->current.allVoices, score->current.voice);
 }
 } // namespace kantorel

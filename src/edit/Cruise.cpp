@@ -110,9 +110,9 @@ void CCruise::SetCell (int b)
     curBar = b;
     cell = score->GetTrkBar (curTrack, b);
     bar = score->GetBar (b);
-    line = score->scrollView ? &score->scrollLine : (bar != nullptr ? bar->GetLine() : nullptr);
+    line = score->IsScrollView() ? &score->scrollLine : (bar != nullptr ? bar->GetLine() : nullptr);
     curLine = line != nullptr ? line->GetIndex() : 0;
-    curPage = score->scrollView ? 0 : std::max (score->GetPageOfBar (b), 0);
+    curPage = score->IsScrollView() ? 0 : std::max (score->GetPageOfBar (b), 0);
     staff = line != nullptr ? line->GetStaff (curTrack) : nullptr;
 }
 
@@ -296,7 +296,7 @@ void CCruise::WalkSystemStaves()
     for (int l = 0; l < score->GetLineCount(); ++l)
     {
         auto* system = score->GetLine (l);
-        if (system == nullptr || (! score->scrollView && system->GetPageIndex() != page))
+        if (system == nullptr || (! score->IsScrollView() && system->GetPageIndex() != page))
             continue;
         line = system;
         curLine = l;

@@ -18,8 +18,8 @@ bool RespaceEnteredMeasure (CScoreTask& task, int b)
     auto* bar = score->GetBar (b);
     if (bar == nullptr || bar->GetFlag (CBar::kLocked))
         return true;
-    const auto* line = score->scrollView ? nullptr : bar->GetLine();
-    if (! score->scrollView && line == nullptr)
+    const auto* line = score->IsScrollView() ? nullptr : bar->GetLine();
+    if (! score->IsScrollView() && line == nullptr)
         return true;
     // Justifying gives every measure of the system a new width; with wrapping an overfull
     // system is broken again, which can move and re-justify every system after it.
@@ -29,9 +29,9 @@ bool RespaceEnteredMeasure (CScoreTask& task, int b)
         first = line->firstBar;
         last = std::min (line->firstBar + line->numBars, score->bars.Count()) - 1;
     }
-    if (score->scrollView)
+    if (score->IsScrollView())
         first = 0, last = score->bars.Count() - 1;
-    if (Prefs().Wrap && ! score->scrollView)
+    if (Prefs().Wrap && ! score->IsScrollView())
     {
         last = score->bars.Count() - 1;
         if (! task.SaveLines() || ! task.SavePages())

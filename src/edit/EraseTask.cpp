@@ -220,10 +220,10 @@ void CEraseBarTask::Execute()
     if (kind == 9)
     {
         SetName ("Remove Hit Point");
-        if (hit.index < 0 || hit.index >= (int) score->hitPointList.size())
+        if (hit.index < 0 || hit.index >= score->GetHitPointCount())
             return;
         Must (SaveHitPoints());
-        score->hitPointList.erase (score->hitPointList.begin() + hit.index);
+        score->RemoveHitPoint (hit.index);
         SetChanged();
         return;
     }
@@ -299,7 +299,7 @@ void CBreakBarlineTask::Execute()
         if (auto* staff = line.GetStaff (t))
             staff->SetConnected (false);
     };
-    if (score->scrollView)
+    if (score->IsScrollView())
         unjoin (score->scrollLine);
     else
         for (auto& line : score->lines)

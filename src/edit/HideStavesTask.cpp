@@ -23,7 +23,7 @@ namespace
 int CurrentSystem (CScore& s)
 {
     int line = s.current.line;
-    if (s.scrollView)
+    if (s.IsScrollView())
         if (auto* b = s.GetBar (std::max (s.current.bar, 0)); b != nullptr && b->GetLine() != nullptr)
             line = b->GetLine()->GetIndex();
     return std::clamp (line, 0, std::max (s.lines.Count() - 1, 0));

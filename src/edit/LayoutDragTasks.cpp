@@ -453,7 +453,7 @@ int FindGroupNameAt (CScore& score, int pageIndex, juce::Point<int> point, int& 
 {
     lineOut = -1;
     const auto* page = score.GetPage (pageIndex);
-    if (page == nullptr || score.scrollView || score.GetGroupNames().empty())
+    if (page == nullptr || score.IsScrollView() || score.GetGroupNames().empty())
         return -1;
     for (int l = page->topLine; l < page->topLine + page->numLines; ++l)
     {

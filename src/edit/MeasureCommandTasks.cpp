@@ -136,7 +136,7 @@ void CBreakTask::SetKind (int kind, int b, int count)
 
 void CBreakTask::SplitOrCombine (bool split)
 {
-    if (score->scrollView || score->lines.IsEmpty())
+    if (score->IsScrollView() || score->lines.IsEmpty())
         return;
     const int b = Clamped (score->current.bar, score->bars.Count());
     const auto* owner = score->bars[b].GetLine();
@@ -340,7 +340,7 @@ void CJustifyTask::Execute()
         if (const auto* line = bar.GetLine(); line != nullptr)
             systems.insert (line->GetIndex());
     }
-    if (score->scrollView)
+    if (score->IsScrollView())
         score->RelinkSystems();
     else
         for (const int l : systems)

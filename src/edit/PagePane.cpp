@@ -466,7 +466,7 @@ bool CPagePane::FindMeasureHit (juce::Point<int> p)
     const auto onPage = [&] (int b)
     {
         const auto* line = s->bars[b].GetLine();
-        return line != nullptr && (s->scrollView || line->GetPageIndex() == pageIndex);
+        return line != nullptr && (s->IsScrollView() || line->GetPageIndex() == pageIndex);
     };
     // The pressed measure, then the earlier measures of the page and those whose items
     // reach into the pressed one, walking back, then the later measures of the page.
@@ -494,7 +494,7 @@ bool CPagePane::FindMeasureHit (juce::Point<int> p)
     for (const int b : order)
     {
         auto& bar = s->bars[b];
-        if (b < pressed && pressedLine != nullptr && bar.GetLine() != pressedLine && ! s->scrollView)
+        if (b < pressed && pressedLine != nullptr && bar.GetLine() != pressedLine && ! s->IsScrollView())
         {
             // An item of an earlier system (or page) carrying on into the pressed one, a
             // slur or a hairpin, answers where it is drawn here.
@@ -532,7 +532,7 @@ void CPagePane::TakeMeasureHit (CBar& bar, CTrkBar* cell)
     at.bar = bar.GetIndex();
     at.barPtr = &bar;
     at.linePtr = bar.GetLine();
-    at.line = s->scrollView || at.linePtr == nullptr ? 0 : at.linePtr->GetIndex();
+    at.line = s->IsScrollView() || at.linePtr == nullptr ? 0 : at.linePtr->GetIndex();
     if (cell != nullptr)
     {
         at.track = cell->track;

@@ -19,7 +19,7 @@ constexpr int kPrintZoom = 375;
 struct TPrintScope
 {
     explicit TPrintScope (CScore& s)
-        : score (s), renderer (Render().current), printing (Render().printing), scrollView (s.scrollView),
+        : score (s), renderer (Render().current), printing (Render().printing), scrollView (s.IsScrollView()),
           zoom (s.GetZoom())
     {
     }

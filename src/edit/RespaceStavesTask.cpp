@@ -78,7 +78,7 @@ bool CRespaceStavesTask::RunDialog()
 
 void CRespaceStavesTask::Execute()
 {
-    if (score == nullptr || score->IsEmpty() || score->scrollView)
+    if (score == nullptr || score->IsEmpty() || score->IsScrollView())
         return;
     if (! SaveAll())
         ThrowTaskMemoryError();

@@ -144,8 +144,8 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
     score->GetCurrent();
     savedPos = std::make_unique<TScorePos> (score->current);
     fontType = score->GetFontType();
-    countsAtBegin = { score->tracks.Count(), score->scrollView ? 1 : score->pages.Count(),
-                      score->scrollView ? 1 : score->lines.Count(), score->bars.Count() };
+    countsAtBegin = { score->tracks.Count(), score->IsScrollView() ? 1 : score->pages.Count(),
+                      score->IsScrollView() ? 1 : score->lines.Count(), score->bars.Count() };
     item = nullptr;
     savedTracks.reset();
     savedBars.reset();
@@ -163,7 +163,7 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
         if (page != nullptr && page->numLines == 0)
             repaintPage = true;
     }
-    scrollViewAtBegin = score->scrollView;
+    scrollViewAtBegin = score->IsScrollView();
     try
     {
         savedScrollLine = std::make_unique<CLine> (score->scrollLine);
@@ -366,7 +366,7 @@ bool CScoreTask::SaveHitPoints()
         return true;
     try
     {
-        savedHitPoints = std::make_unique<std::vector<CHitPoint>> (score->hitPointList);
+        savedHitPoints = std::make_unique<std::vector<CHitPoint>> (score->GetHitPoints());
     }
     catch (const std::bad_alloc&)
     {
@@ -583,7 +583,7 @@ void CScoreTask::Exchange()
     if (savedPageItems != nullptr)
         std::swap (score->pageItems, *savedPageItems);
     if (savedHitPoints != nullptr)
-        std::swap (score->hitPointList, *savedHitPoints);
+        score->ExchangeHitPoints (*savedHitPoints);
     if (savedScrollLine != nullptr)
         std::swap (score->scrollLine, *savedScrollLine);
     // Every pointer into the model's arrays is stale now.
@@ -685,17 +685,17 @@ void CScoreTask::AddAreasOf (const TUpdate& u)
         case 2:
             if (auto* line = u.a >= 0 ? s.GetLine (u.a) : nullptr)
             {
-                const int page = s.scrollView ? 0 : line->GetPageIndex();
+                const int page = s.IsScrollView() ? 0 : line->GetPageIndex();
                 add (page, staffBand (*line, line->xPos, line->width, 0, std::max (line->numStaves - 1, 0), page));
             }
             break;
         case 4:
         {
             auto* bar = u.b >= 0 ? s.GetBar (u.b) : nullptr;
-            auto* line = bar != nullptr ? (s.scrollView ? &s.scrollLine : bar->GetLine()) : nullptr;
+            auto* line = bar != nullptr ? (s.IsScrollView() ? &s.scrollLine : bar->GetLine()) : nullptr;
             if (line == nullptr || u.a < 0 || s.GetTrack (u.a) == nullptr)
                 break;
-            const int page = s.scrollView ? 0 : s.GetPageOfBar (u.b);
+            const int page = s.IsScrollView() ? 0 : s.GetPageOfBar (u.b);
             auto r = staffBand (*line, bar->xPos, bar->width, u.a, u.a, page);
             add (page, r.expanded (0, r.getHeight() / 2));
             break;

@@ -10,7 +10,7 @@ struct TScrollViewScope
 {
     CScore& score;
     bool was;
-    explicit TScrollViewScope (CScore& s) : score (s), was (s.scrollView)
+    explicit TScrollViewScope (CScore& s) : score (s), was (s.IsScrollView())
     {
         if (was)
             score.SetScrollView (false, false);

@@ -18,7 +18,7 @@ constexpr int kLeastDistance = 1;
 
 bool CDragStaffTask::BeginStaffDrag (CScore* document, const juce::String& taskName, int t, int l)
 {
-    if (document == nullptr || document->IsEmpty() || document->scrollView)
+    if (document == nullptr || document->IsEmpty() || document->IsScrollView())
         return false;
     auto* system = document->GetLine (l);
     if (system == nullptr || ! system->HasStaffArray() || t < 0 || t >= system->GetStaffArray()->Count())

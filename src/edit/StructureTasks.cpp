@@ -162,7 +162,7 @@ void CDeleteMeasureTask::Execute()
 
 void CInsertPageTask::Execute()
 {
-    if (score == nullptr || score->IsEmpty() || score->scrollView)
+    if (score == nullptr || score->IsEmpty() || score->IsScrollView())
         return;
     const int page = std::clamp (score->current.page, 0, std::max (score->pages.Count() - 1, 0));
     const int first = score->GetPageFirstBar (page);
@@ -178,7 +178,7 @@ void CInsertPageTask::Execute()
 
 void CDeletePageTask::Execute()
 {
-    if (score == nullptr || score->scrollView || score->pages.Count() <= 1)
+    if (score == nullptr || score->IsScrollView() || score->pages.Count() <= 1)
         return;
     const int page = std::clamp (score->current.page, 0, score->pages.Count() - 1);
     const int first = score->GetPageFirstBar (page);

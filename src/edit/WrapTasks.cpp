@@ -20,7 +20,7 @@ constexpr int kMaxBars = 32767;
 int CurrentLine (CScore& s)
 {
     if (auto* bar = s.GetBar (std::clamp (s.current.bar, 0, s.bars.Count() - 1)); bar != nullptr && bar->GetLine() != nullptr
-        && ! s.scrollView)
+        && ! s.IsScrollView())
         return bar->GetLine()->GetIndex();
     return std::clamp (s.current.line, 0, std::max (s.lines.Count() - 1, 0));
 }
@@ -71,7 +71,7 @@ bool CWrapBarTask::Start (CScore* document, const juce::String& taskName, int cm
 
 void CWrapBarTask::Execute()
 {
-    if (score == nullptr || score->IsEmpty() || score->scrollView || score->lines.IsEmpty())
+    if (score == nullptr || score->IsEmpty() || score->IsScrollView() || score->lines.IsEmpty())
         return;
     std::vector<int> counts;
     for (const auto& l : score->lines)
@@ -136,7 +136,7 @@ bool CWrapLineTask::AddSystemBeforePageBreak (int p)
 
 void CWrapLineTask::Execute()
 {
-    if (score == nullptr || score->IsEmpty() || score->scrollView || score->pages.IsEmpty())
+    if (score == nullptr || score->IsEmpty() || score->IsScrollView() || score->pages.IsEmpty())
         return;
     const int p = std::clamp (score->current.page, 0, score->pages.Count() - 1);
     auto& page = score->pages[p];

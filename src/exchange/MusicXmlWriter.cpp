@@ -262,7 +262,7 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
     TextChild (scaling, "tenths", juce::String (tenths));
     auto& page = *defaults.createNewChildElement ("page-layout");
     int height = s.GetPaper().height, width = s.GetPaper().width;
-    if (s.scrollView)
+    if (s.IsScrollView())
     {
         height = s.scrollLine.GetHeight (false) + 2400;
         width = s.GetScrollWidth();

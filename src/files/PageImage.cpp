@@ -26,7 +26,7 @@ juce::File WithPageImageExtension (const juce::File& file)
 
 juce::Image CapturePageImage (CScore& score, int pageIndex, juce::Rectangle<int> area)
 {
-    const bool scroll = score.scrollView;
+    const bool scroll = score.IsScrollView();
     if (! scroll && (pageIndex < 0 || pageIndex >= score.GetPageCount()))
         return {};
     const int width = score.GetPageWidthView(), height = score.GetPageHeightView();

@@ -191,11 +191,11 @@ void CScoreMediaXml::WriteMediaXml (const CScore& score, XmlOut& root)
         v.setAttribute ("volume", GetVideoVolume());
     }
 
-    if (! score.images.empty())
+    if (! score.GetImages().empty())
     {
         std::vector<std::pair<int32_t, juce::String>> encoded;
         juce::PNGImageFormat png;
-        for (const auto& entry : score.images)
+        for (const auto& entry : score.GetImages())
         {
             if (! entry.image.isValid() || ! score.IsImageUsed (entry.uniqueId))
                 continue;
@@ -213,11 +213,11 @@ void CScoreMediaXml::WriteMediaXml (const CScore& score, XmlOut& root)
         }
     }
 
-    if (! score.hitPointList.empty())
+    if (! score.GetHitPoints().empty())
     {
         auto& list = *root.createNewChildElement ("HitPoints");
-        list.setAttribute ("numItems", (int) score.hitPointList.size());
-        for (const auto& hit : score.hitPointList)
+        list.setAttribute ("numItems", (int) score.GetHitPoints().size());
+        for (const auto& hit : score.GetHitPoints())
             hit.WriteXml (*list.createNewChildElement ("Hit"));
     }
     if (auto names = WriteGroupNamesXml (score.GetGroupNames()))
@@ -254,7 +254,7 @@ void CScoreMediaXml::ReadMediaXml (CScore& score, const XmlNode& root, std::vect
             remap.push_back (std::move (entry));
         });
 
-    score.images.clear();
+    std::vector<TImageEntry> images;
     if (! preview)
     {
         if (const auto* video = XmlFindChild (root, "Video"))
@@ -270,7 +270,7 @@ void CScoreMediaXml::ReadMediaXml (CScore& score, const XmlNode& root, std::vect
             SetVideoVolume ((int) std::clamp<int64_t> (XmlNumberAttribute (*video, "volume").value_or (0), 0, 100));
         }
         if (const auto* list = XmlFindChild (root, "Images"))
-            ForChildren (*list, NumItems (*list), [&score] (const XmlNode& e) {
+            ForChildren (*list, NumItems (*list), [&images] (const XmlNode& e) {
                 TImageEntry entry;
                 entry.uniqueId = (int16_t) XmlNumberAttribute (e, "uniqueId").value_or (0);
                 juce::MemoryBlock bytes;
@@ -278,18 +278,20 @@ void CScoreMediaXml::ReadMediaXml (CScore& score, const XmlNode& root, std::vect
                     return;
                 entry.image = DecodeImageBytes (bytes);
                 if (entry.image.isValid())
-                    score.images.push_back (std::move (entry));
+                    images.push_back (std::move (entry));
             });
     }
+    score.ExchangeImages (images);
 
-    score.hitPointList.clear();
+    std::vector<CHitPoint> hitPoints;
     if (const auto* list = XmlFindChild (root, "HitPoints"))
-        ForChildren (*list, NumItems (*list), [&score] (const XmlNode& e) {
+        ForChildren (*list, NumItems (*list), [&hitPoints] (const XmlNode& e) {
             CHitPoint hit {}; // zeroed: the record's size and defaults are read from it
             ConstructItemByType (CHitPoint::kCode, &hit, (int) sizeof hit);
             hit.ReadXml (e);
-            score.hitPointList.push_back (hit);
+            hitPoints.push_back (hit);
         });
+    score.ExchangeHitPoints (hitPoints);
 
     std::vector<TGroupName> names;
     if (const auto* list = XmlFindChild (root, "GroupNames"))
@@ -374,8 +376,8 @@ void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
                     std::memcpy (&hit, item, sizeof hit);
                     hit.SetVideoPosition (score.ClockToTime (cell.GetIndex(), hit.GetClock()));
                     if (hit.GetText().isEmpty())
-                        hit.SetText ("Hit " + juce::String ((int) score.hitPointList.size() + 1));
-                    score.hitPointList.push_back (hit);
+                        hit.SetText ("Hit " + juce::String (score.GetHitPointCount() + 1));
+                    score.AddHitPoint (hit);
                     item->MarkDeleted();
                     moved = true;
                 }

@@ -279,8 +279,8 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     XmlSetNumber (root, "release", score.GetRelease());
     XmlSetNumber (root, "fileType", score.fileType);
     XmlSetNumber (root, "numTracks", score.tracks.Count());
-    XmlSetNumber (root, "numPages", score.scrollView ? 1 : score.pages.Count());
-    XmlSetNumber (root, "numLines", score.scrollView ? 1 : score.lines.Count());
+    XmlSetNumber (root, "numPages", score.IsScrollView() ? 1 : score.pages.Count());
+    XmlSetNumber (root, "numLines", score.IsScrollView() ? 1 : score.lines.Count());
     XmlSetNumber (root, "numBars", score.bars.Count());
     if (score.GetExtractPath().isNotEmpty())
         root.setAttribute ("extractPath", score.GetExtractPath());
@@ -326,13 +326,13 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     for (const auto& t : score.tracks)
         t.WriteXml (trackList);
     auto& pageList = *root.createNewChildElement ("Pages");
-    if (score.scrollView)
+    if (score.IsScrollView())
         score.scrollPage.WriteXml (pageList);
     else
         for (const auto& p : score.pages)
             p.WriteXml (pageList);
     auto& lineList = *root.createNewChildElement ("Systems");
-    if (score.scrollView)
+    if (score.IsScrollView())
         score.scrollLine.WriteXml (lineList);
     else
         for (const auto& l : score.lines)

@@ -96,7 +96,7 @@ int CBar::GetBeatChartY()
     for (int s = bcStaff - 1; s >= 0; --s)
         if (auto* above = line->GetStaff (s); above != nullptr && above->IsVisible())
             return (t + above->GetBottomY (at, -1)) / 2;
-    if (score != nullptr && !score->scrollView)
+    if (score != nullptr && !score->IsScrollView())
     {
         const auto* page = score->GetPage (line->GetPageIndex());
         const bool firstOfPage = page == nullptr || page->topLine == line->GetIndex();
@@ -232,15 +232,15 @@ bool CBar::HitTest (juce::Point<int> p)
         }
     }
     // 7. Video hit points whose time falls in this measure, placed at their clock.
-    if (!score->hitPointList.empty())
+    if (!score->GetHitPoints().empty())
     {
         const int length = std::max (1, GetLength());
         const CMeasureClock clocks (*score, index, length);
         const double start = clocks.Time (0);
         const double end = index + 1 < score->bars.Count() ? score->ClockToTime (index + 1, 0) : clocks.Time (length);
-        for (size_t k = 0; k < score->hitPointList.size(); ++k)
+        for (size_t k = 0; k < score->GetHitPoints().size(); ++k)
         {
-            CHitPoint shown = score->hitPointList[k];
+            CHitPoint shown = score->GetHitPoints()[k];
             const double t = shown.GetVideoPosition();
             if (!(t >= start && t < end))
                 continue;

@@ -162,7 +162,7 @@ int CBar::GetMinWidth() const
     if (GetFlag (kHidden))
         return 0;
     int content = bcWidth;
-    if (multiBarAmount > 0 && score != nullptr && (score->scrollView || ! (score->GetBarsPerSystem() && score->GetBarsEvenly())))
+    if (multiBarAmount > 0 && score != nullptr && (score->IsScrollView() || ! (score->GetBarsPerSystem() && score->GetBarsEvenly())))
         content = 300 * std::min<int> (multiBarAmount, 10);
     int width = content + headerWidth + rightSpace;
     // Room for the courtesy signatures the next measure announces at a break.

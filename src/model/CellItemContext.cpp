@@ -129,12 +129,12 @@ void CCellItemContext::SetPlaces (const TCellPlaces& p, const TDrawContext& view
     {
         drawing.score = score;
         drawing.scoreCurrent = true;
-        if (score->scrollView)
+        if (score->IsScrollView())
             drawing.page = &score->scrollPage;
         else
             drawing.page = line != nullptr ? score->GetPage (line->GetPageIndex()) : nullptr;
         if (line != nullptr)
-            drawing.pageIndex = score->scrollView ? 0 : line->GetPageIndex();
+            drawing.pageIndex = score->IsScrollView() ? 0 : line->GetPageIndex();
         // Item sizes follow the document's zoom and the staff's size.
         drawing.zoom = score->GetZoomInUse();
         drawing.staffScale = staff != nullptr ? staff->ScaleBySize (1.0f) : 1.0f;
@@ -167,7 +167,7 @@ CPageItemContext::CPageItemContext (const CScore* s, int page, const TDrawContex
         drawing.score = const_cast<CScore*> (s);
         drawing.scoreCurrent = true;
         drawing.zoom = s->GetZoomInUse();
-        drawing.page = s->scrollView ? const_cast<CPage*> (&s->scrollPage) : const_cast<CScore*> (s)->GetPage (page);
+        drawing.page = s->IsScrollView() ? const_cast<CPage*> (&s->scrollPage) : const_cast<CScore*> (s)->GetPage (page);
     }
 }
 

@@ -251,7 +251,7 @@ void CTrkBar::RepelItem (CBarItem& item)
 
 bool CTrkBar::RepelItems (bool spaceStaves)
 {
-    if (!Prefs().Collisions || score == nullptr || score->scrollView || !items.HasBuffer())
+    if (!Prefs().Collisions || score == nullptr || score->IsScrollView() || !items.HasBuffer())
         return false;
     // Back over the preceding cells that are still marked.
     CTrkBar* first = this;
@@ -309,7 +309,7 @@ bool CTrkBar::RepelItems (bool spaceStaves)
 
 void RepelItemsInRange (CScore& score, int firstTrack, int lastTrack, int firstBar, int lastBar)
 {
-    if (!Prefs().Collisions || score.scrollView)
+    if (!Prefs().Collisions || score.IsScrollView())
         return;
     std::set<int> pages;
     lastTrack = std::min (lastTrack, score.tracks.Count() - 1);

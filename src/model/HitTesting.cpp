@@ -101,7 +101,7 @@ CBarItem* CTrkBar::FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, 
     const auto* staff = GetStaff();
     if (bar != nullptr && score != nullptr && staff != nullptr)
     {
-        const int page = score->scrollView || bar->GetLine() == nullptr ? 0 : bar->GetLine()->GetPageIndex();
+        const int page = score->IsScrollView() || bar->GetLine() == nullptr ? 0 : bar->GetLine()->GetPageIndex();
         const auto area = GetBarSlotArea (*bar, staff);
         const int w = std::max (area.right - area.left, 1);
         const TStaffFrame at (score, bar->GetLine(), page);
@@ -320,7 +320,7 @@ juce::String BaselineName (int row)
 template <typename F>
 void ForEachLineOfPage (CScore& score, const CPage& page, F&& f)
 {
-    if (score.scrollView)
+    if (score.IsScrollView())
     {
         f (score.scrollLine, 0);
         return;
@@ -334,7 +334,7 @@ void ForEachLineOfPage (CScore& score, const CPage& page, F&& f)
 void FillStaffHit (CScore& score, CLine& line, int l, CStaff& staff, int pageX, TScorePos& pos)
 {
     pos.linePtr = &line;
-    pos.line = score.scrollView ? 0 : l;
+    pos.line = score.IsScrollView() ? 0 : l;
     pos.staffPtr = &staff;
     pos.track = staff.GetIndex();
     pos.trackPtr = score.tracks.GetAt (pos.track);
@@ -622,21 +622,21 @@ template <class RectOf> int FirstHit (RectOf rectOf, juce::Point<int> p)
 
 int CPage::HitTestTitleBlock (juce::Point<int> p) const
 {
-    if (score == nullptr || score->scrollView)
+    if (score == nullptr || score->IsScrollView())
         return -1;
     return FirstHit ([this] (int k) { return GetTitleBlockRect (k); }, p);
 }
 
 int CPage::HitTestHeaderFooter (juce::Point<int> p) const
 {
-    if (score == nullptr || score->scrollView)
+    if (score == nullptr || score->IsScrollView())
         return -1;
     return FirstHit ([this] (int a) { return GetHeaderRect (a); }, p);
 }
 
 bool CPage::HitTestPartTitle (juce::Point<int> p) const
 {
-    if (score == nullptr || score->scrollView)
+    if (score == nullptr || score->IsScrollView())
         return false;
     const TRect r = GetPartTitleRect();
     return !r.isEmpty() && r.contains (p);

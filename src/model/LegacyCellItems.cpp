@@ -42,7 +42,7 @@ uint16_t BigEndian16 (const uint8_t* p)
 // The measures on the shown first page (the scroll view's one system when it is shown).
 int FirstPageBars (CScore& s)
 {
-    if (s.scrollView)
+    if (s.IsScrollView())
         return s.scrollLine.numBars;
     const auto* page = s.pages.GetAt (0);
     if (page == nullptr)

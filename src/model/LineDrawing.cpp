@@ -134,7 +134,7 @@ int CLine::HitTestGroupName (juce::Point<int> p) const
 
 int CLine::GetSpaceView() const { return std::max (1, (int) PageToView (score, (float) maxSpacing)); }
 
-int CLine::GetDrawnPageIndex() const { return score != nullptr && score->scrollView ? 0 : pageNumber; }
+int CLine::GetDrawnPageIndex() const { return score != nullptr && score->IsScrollView() ? 0 : pageNumber; }
 
 int CLine::GetLeftX() const { return LeftOrigin (score, *this) + (int) PageToView (score, (float) xPos); }
 
@@ -248,7 +248,7 @@ void CLine::DrawSystemLine (CArtist& artist)
         return;
     const int x = GetLeftX();
     const auto area = RepaintArea (artist);
-    if (!score->scrollView && (x < area.getX() || x > area.getRight()))
+    if (!score->IsScrollView() && (x < area.getX() || x > area.getRight()))
         return;
     const float t = std::max (0.5f, first->ScaleToView (at, (float) score->GetEngraver().barLineUnits / 16.0f));
     artist.SetColour (juce::Colours::black);
@@ -390,7 +390,7 @@ void CLine::Draw (CArtist& artist)
         const auto* track = score->GetTrack (i);
         for (int c = 0; c < CStaff::kNumBrackets; ++c)
             DrawBracket (artist, i, c);
-        if (!staff.IsVisible() && !score->scrollView)
+        if (!staff.IsVisible() && !score->IsScrollView())
             continue;
         if (staff.GetWidth (at) <= 0 || staff.GetSpaceSize (at, 0) <= 0)
             continue;
@@ -413,7 +413,7 @@ void CLine::Draw (CArtist& artist)
         staff.Draw (artist, at);
         // A tablature track that shows its tuning writes it on its staff of the first system.
         if (track != nullptr && track->IsTablature() && (track->tabFlags & CTrack::kShowTuning) != 0
-            && (GetIndex() == 0 || score->scrollView))
+            && (GetIndex() == 0 || score->IsScrollView()))
             staff.DrawTuning (artist, at, *track);
         if (!DrawingForOutput())
             DrawBadge (artist, staff);

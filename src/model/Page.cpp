@@ -20,7 +20,7 @@ CLine* CPage::GetFirstLine() const
 {
     if (score == nullptr)
         return nullptr;
-    if (score->scrollView)
+    if (score->IsScrollView())
         return &score->scrollLine;
     if (numLines <= 0)
         return nullptr;

@@ -78,7 +78,7 @@ juce::Rectangle<int> CPage::GetContentRect() const
 {
     if (score == nullptr)
         return {};
-    if (score->scrollView)
+    if (score->IsScrollView())
         return {0, 0, score->GetPageWidthView(), score->GetPageHeightView()};
     const int left = score->GetPageLeftEdge (GetIndex());
     const int right = score->GetPageWidthView() - score->GetPageRightEdge (GetIndex());
@@ -109,7 +109,7 @@ int CPage::GetChordFrameArea (juce::Rectangle<int>& out, int sizeIndex) const
 
 void CPage::DrawMargins (CArtist& artist)
 {
-    if (score == nullptr || score->scrollView || !score->GetShowMargins() || DrawingForOutput())
+    if (score == nullptr || score->IsScrollView() || !score->GetShowMargins() || DrawingForOutput())
         return;
     const auto r = GetContentRect();
     artist.SetPaletteColourAlpha (kMarginColour, 0.08f);
@@ -358,7 +358,7 @@ TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& ti
 
 int CPage::GetTitleClearance() const
 {
-    if (score == nullptr || score->scrollView || isBlank)
+    if (score == nullptr || score->IsScrollView() || isBlank)
         return 0;
     auto& artist = CurrentArtist();
     const auto content = GetContentRect();
@@ -400,7 +400,7 @@ void CPage::DrawTitleBlock (CArtist& artist, int k)
 
 TRect CPage::GetHeaderRect (int entry) const
 {
-    if (score == nullptr || score->scrollView)
+    if (score == nullptr || score->IsScrollView())
         return {};
     float centred = 0.0f;
     return PlaceHeader (CurrentArtist(), entry, false, centred);
@@ -408,7 +408,7 @@ TRect CPage::GetHeaderRect (int entry) const
 
 TRect CPage::GetTitleBlockRect (int block) const
 {
-    if (score == nullptr || score->scrollView)
+    if (score == nullptr || score->IsScrollView())
         return {};
     auto& artist = CurrentArtist();
     const TRect title = block == 1 || block == 2 ? PlaceTitleBlock (artist, 0, false, {}, 0.0f) : TRect();
@@ -417,14 +417,14 @@ TRect CPage::GetTitleBlockRect (int block) const
 
 TRect CPage::GetPartTitleRect() const
 {
-    if (score == nullptr || score->scrollView)
+    if (score == nullptr || score->IsScrollView())
         return {};
     return PlacePartTitle (CurrentArtist(), false);
 }
 
 TRect CPage::PlacePartTitle (CArtist& artist, bool draw) const
 {
-    if (score == nullptr || score->GetFullScorePointer() == nullptr || isBlank || score->scrollView)
+    if (score == nullptr || score->GetFullScorePointer() == nullptr || isBlank || score->IsScrollView())
         return {};
     const auto& item = score->GetPartTitle();
     if (GetIndex() > 0 && !item.OnAllPages())
@@ -460,7 +460,7 @@ void CPage::DrawPageTexts (CArtist& artist, const TDrawContext& view)
 {
     if (score == nullptr || isBlank)
         return;
-    if (!score->scrollView)
+    if (!score->IsScrollView())
     {
         float footerHeight = 0.0f;
         for (int a = 0; a < 4; ++a)
@@ -513,7 +513,7 @@ void CPage::Draw (CArtist& artist, const TDrawContext& view)
         if (auto* last = line->GetStaff (CLine::kLastVisible))
             bottom = last->GetBottomY (at, -1) + 8 * g;
         const bool meets = bottom >= area.getY() && top <= area.getBottom();
-        if (l > topLine && score->GetSeparations() && !score->scrollView)
+        if (l > topLine && score->GetSeparations() && !score->IsScrollView())
             DrawSeparator (artist, *score->GetLine (l - 1), *line, view.printing);
         if (meets)
             line->Draw (artist);

@@ -14,7 +14,7 @@ void CPage::Relayout()
     if (score == nullptr || numLines <= 0 || isBlank)
         return;
     auto& s = *score;
-    if (s.scrollView)
+    if (s.IsScrollView())
         return;
     int prevBottom = 0;
     for (int i = 0; i < numLines; ++i)
@@ -209,7 +209,7 @@ void CPage::AutoSpaceStaves()
         return;
     auto& s = *score;
     std::vector<CLine*> pageLines;
-    if (s.scrollView)
+    if (s.IsScrollView())
         pageLines.push_back (&s.scrollLine);
     else
         for (int i = 0; i < numLines; ++i)
@@ -231,7 +231,7 @@ void CPage::AutoSpaceStaves()
             for (int i = 0; i < staves->Count(); ++i)
                 line->AutoSpaceStaff (i);
     const CLine& last = *pageLines.back();
-    const int usable = s.scrollView ? last.GetHeight (false) + 2400 : s.GetUsableHeight();
+    const int usable = s.IsScrollView() ? last.GetHeight (false) + 2400 : s.GetUsableHeight();
     const int overflow = last.GetHeight (true) + GetReservedHeight() - usable;
     SetVerticalScale (std::max (overflow, 0));
 }

@@ -95,8 +95,8 @@ void CScore::Activate()
     // The chord symbols name chords with the document's spelling and omit texts.
     ChordNaming().spelling = CCellItemContext::ChordSpellingOf (*score);
     ChordNaming().replaceOmit = score->GetChordOptions().replaceOmit;
-    score->current.scrollView = score->scrollView;
-    score->current.zoom = score->scrollView ? score->scrollZoom : score->zoomPct;
+    score->current.scrollView = score->IsScrollView();
+    score->current.zoom = score->IsScrollView() ? score->scrollZoom : score->zoomPct;
     // The renderer draws with this document's font map and font type from now on.
     score->ApplyFontType();
 }

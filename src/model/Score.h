@@ -702,7 +702,9 @@ public:
     // Each voice's colour index, as the score file stores them.
     const int32_t* GetVoiceColors() const { return voiceColors; }
     void SetVoiceColors (const int32_t (&colours)[8]) { std::copy (colours, colours + 8, voiceColors); }
-    bool scrollView = false;
+    // The score shows as one endless system (the flag only; SetScrollView lays it out).
+    bool IsScrollView() const { return scrollView; }
+    void SetScrollViewFlag (bool on) { scrollView = on; }
     TScorePos current;
     juce::String filePath;
     // For a part view: the full score it shows a part of (not owned); null for a full score.
@@ -716,8 +718,9 @@ public:
     CSelection selection{this};
 
     // ---- Score-file lists, media and parts (src/files)
-    std::vector<TImageEntry> images;       // the document's pictures, by their ids
-    std::vector<CHitPoint> hitPointList;   // video hit points
+    // The document's pictures, by their ids; a reader fills a list and exchanges it in.
+    const std::vector<TImageEntry>& GetImages() const { return images; }
+    void ExchangeImages (std::vector<TImageEntry>& list) { images.swap (list); }
     TDocumentGraph audioGraph;             // the processor graph ("AudioEngine")
     std::unique_ptr<std::vector<TPartInfo>> parts; // null until the document has parts
     // Undo and redo of part changes: the document's part records and the saved ones
@@ -745,6 +748,9 @@ public:
     void ExchangeHitPoints (std::vector<CHitPoint>& list) { hitPointList.swap (list); }
     void ExchangeGroupNames (std::vector<TGroupName>& list) { groupNames.swap (list); }
     int GetHitPointCount() const { return (int) hitPointList.size(); }
+    const std::vector<CHitPoint>& GetHitPoints() const { return hitPointList; }
+    // Takes entry n out of the list; false when there is none.
+    bool RemoveHitPoint (int n);
     bool GetHitPoint (int n, CHitPoint& point) const;
     // Replaces entry n of the full score's list; false when there is none.
     bool SetHitPoint (int n, const CHitPoint& point);
@@ -844,6 +850,9 @@ private:
     int32_t voiceColors[8]{0, 5, 60, 66, 85, 95, 6, 72};
     CUndoEntry* currentTask = nullptr;
     CScore* fullScore = nullptr;
+    bool scrollView = false;
+    std::vector<TImageEntry> images;
+    std::vector<CHitPoint> hitPointList; // video hit points
     // SetBreak's record of a part view's break in the full score.
     void RecordPartBreak (int kind, int track, int bar, int count);
     friend class CUndoList;

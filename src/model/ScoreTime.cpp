@@ -135,6 +135,14 @@ bool CScore::GetHitPoint (int n, CHitPoint& point) const
     return true;
 }
 
+bool CScore::RemoveHitPoint (int n)
+{
+    if (n < 0 || n >= (int) hitPointList.size())
+        return false;
+    hitPointList.erase (hitPointList.begin() + n);
+    return true;
+}
+
 bool CScore::SetHitPoint (int n, const CHitPoint& point)
 {
     auto& full = fullScore != nullptr ? *fullScore : *this;

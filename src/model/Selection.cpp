@@ -20,14 +20,14 @@ namespace
 {
 int PageOfCell (const CScore& score, const CTrkBar& cell)
 {
-    if (score.scrollView)
+    if (score.IsScrollView())
         return 0;
     return std::max (0, score.GetPageOfBar (cell.GetIndex()));
 }
 
 int PageOfBar (const CScore& score, const CBar& bar)
 {
-    if (score.scrollView || bar.line == nullptr)
+    if (score.IsScrollView() || bar.line == nullptr)
         return 0;
     return bar.line->GetPageIndex();
 }
@@ -135,7 +135,7 @@ void CSelection::WidenBounds (CBarItem& item, CTrkBar& cell)
     int system = 0, page = 0;
     if (const auto* bar = score->GetBar (m))
     {
-        system = score->scrollView || bar->line == nullptr ? 0 : bar->line->GetIndex();
+        system = score->IsScrollView() || bar->line == nullptr ? 0 : bar->line->GetIndex();
         page = PageOfBar (*score, *bar);
     }
     if (t < firstTrack || (t == firstTrack && s < firstStaff))
@@ -160,7 +160,7 @@ void CSelection::WidenBoundsInBar (CBarItem& item, CBar& bar)
     firstTrack = std::min (firstTrack, 0);
     lastTrack = std::max (lastTrack, 0);
     const int page = score != nullptr ? PageOfBar (*score, bar) : 0;
-    const int system = bar.line != nullptr && (score == nullptr || !score->scrollView) ? bar.line->GetIndex() : 0;
+    const int system = bar.line != nullptr && (score == nullptr || !score->IsScrollView()) ? bar.line->GetIndex() : 0;
     firstPage = std::min (firstPage, page);
     lastPage = std::max (lastPage, page);
     firstSystem = std::min (firstSystem, system);
@@ -244,7 +244,7 @@ void CSelection::Resync()
                     lastBar = b, lastClock = kNoLastClock, lastSlot = kNoLastClock;
                 const auto& bar = score->bars[b];
                 const int page = PageOfBar (*score, bar);
-                const int system = score->scrollView || bar.line == nullptr ? 0 : bar.line->GetIndex();
+                const int system = score->IsScrollView() || bar.line == nullptr ? 0 : bar.line->GetIndex();
                 firstPage = std::min (firstPage, page);
                 lastPage = std::max (lastPage, page);
                 firstSystem = std::min (firstSystem, system);
@@ -612,7 +612,7 @@ juce::Rectangle<int> CellColumnRect (CScore& score, int bar, int firstTrack, int
 
 int PageOfMeasure (const CScore& score, int bar)
 {
-    return score.scrollView ? 0 : std::max (0, score.GetPageOfBar (bar));
+    return score.IsScrollView() ? 0 : std::max (0, score.GetPageOfBar (bar));
 }
 
 bool SelectionPlayRange (const CScore& score, int& startBar, int& startClock, int& endBar, int& endClock)

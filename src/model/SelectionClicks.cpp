@@ -23,7 +23,7 @@ namespace
 {
 int PageOfCell (const CScore& score, const CTrkBar& cell)
 {
-    return score.scrollView ? 0 : std::max (0, score.GetPageOfBar (cell.GetIndex()));
+    return score.IsScrollView() ? 0 : std::max (0, score.GetPageOfBar (cell.GetIndex()));
 }
 
 // The anchor square of an item of the palette kind: at the x of its clock in its
@@ -82,7 +82,7 @@ void CSelection::SelectInRect()
     const int paletteKind = ToolState().palette;
 
     std::vector<CLine*> systems;
-    if (score->scrollView)
+    if (score->IsScrollView())
         systems.push_back (&score->scrollLine);
     else if (auto* p = score->GetPage (page))
         for (int l = p->topLine; l < p->topLine + p->numLines; ++l)

@@ -288,7 +288,7 @@ void CSelection::FindItem (int command)
                     firstBar = b;
                     if (auto* viewer = ScoreViewer())
                         viewer->ShowPosition (t, b, clock, slot);
-                    AddUpdateRect (ItemRect (*i, cell), score->scrollView ? 0 : std::max (0, score->GetPageOfBar (b)));
+                    AddUpdateRect (ItemRect (*i, cell), score->IsScrollView() ? 0 : std::max (0, score->GetPageOfBar (b)));
                     RepaintUpdates();
                     if (auto& found = SelectionState().onFound)
                         found (i->type == ItemType::kNote ? 0 : IsMidiData (i->type) ? 1 : -1);

@@ -615,7 +615,7 @@ void CStaff::Draw (CArtist& artist, const TStaffFrame& at)
         }
     }
 
-    const bool scroll = score != nullptr && score->scrollView;
+    const bool scroll = score != nullptr && score->IsScrollView();
     if (GetFlagB (kShowKeySigBit) && !GetFlagB (kNoKeyAtStartBit) && !scroll && line != nullptr)
     {
         const int kx = LeftOrigin (at) + (int) PageToView (at, (float) line->xPos)

@@ -369,7 +369,7 @@ bool CLine::AutoSpaceStaff (int i)
     }
     if (changed)
     {
-        if (page != nullptr && !s.scrollView)
+        if (page != nullptr && !s.IsScrollView())
             page->Relayout();
         else
             CalcStaffPositions();

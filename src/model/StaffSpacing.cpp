@@ -126,7 +126,7 @@ void AtEachCheckResolution (CScore& score, F&& f)
 
 void SpaceStavesByItems (CScore& score)
 {
-    if (score.scrollView)
+    if (score.IsScrollView())
         return;
     ForStavesWith (score, {ItemType::kLyric}, [&score] (CLine& line, int i)
     {
@@ -139,7 +139,7 @@ void SpaceStavesByItems (CScore& score)
 
 void SpaceStavesWithTexts (CScore& score)
 {
-    if (score.scrollView)
+    if (score.IsScrollView())
         return;
     // A move measures the largest meeting once; a stack of texts may meet again after it.
     const auto space = [&score]

@@ -86,7 +86,7 @@ void CLine::Justify()
         return;
     // A system without a visible maximum spacing would make every measure 0 wide.
     const int ms = std::max<int> (maxSpacing, 1);
-    const bool evenly = !score->scrollView && score->IsBarsEvenly();
+    const bool evenly = !score->IsScrollView() && score->IsBarsEvenly();
     int visible = 0;
     for (int b = first; b < last; ++b)
         if (!score->bars[b].GetFlag (CBar::kHidden))
@@ -157,7 +157,7 @@ void CLine::Justify()
 
 void CLine::Relayout()
 {
-    if (score == nullptr || score->scrollView)
+    if (score == nullptr || score->IsScrollView())
         return;
     xPos = nameAreaWidth + hOffset;
     width = std::max (1, score->GetPrintableWidth() - endHOffset - nameAreaWidth - hOffset);
@@ -288,7 +288,7 @@ int CLine::GetNameX (int which) const
 {
     if (score == nullptr)
         return 0;
-    const int edge = score->GetPageLeftEdge (score->scrollView ? 0 : pageNumber);
+    const int edge = score->GetPageLeftEdge (score->IsScrollView() ? 0 : pageNumber);
     const int back = which == 0 ? nameOffset : bracketAreaWidth;
     return edge + PageToViewI (*score, xPos) - PageToViewI (*score, back);
 }
@@ -323,7 +323,7 @@ void CLine::CalcNameAreaWidth()
                     if (!r.isEmpty())
                     {
                         // How far the bracket reaches left of the system start, in page units.
-                        const int start = score->GetPageLeftEdge (score->scrollView ? 0 : pageNumber)
+                        const int start = score->GetPageLeftEdge (score->IsScrollView() ? 0 : pageNumber)
                                           + PageToViewI (*score, xPos);
                         bracketAreaWidth = std::max (bracketAreaWidth, ViewToPageI (*score, start - r.getX()));
                     }

@@ -42,7 +42,7 @@ void ForEachTrackStaff (CScore* score, int track, const std::function<void (CSta
         if (auto* staff = line.GetStaff (track))
             f (*staff);
     };
-    if (score->scrollView)
+    if (score->IsScrollView())
         visit (score->scrollLine);
     else
         for (int l = 0; l < score->lines.Count(); ++l)
@@ -514,7 +514,7 @@ bool CTrack::IsLabelShown (int kind) const
 int CTrack::GetLabelKind (int system, juce::String& text) const
 {
     text = {};
-    const CLine* line = score != nullptr ? (score->scrollView ? &score->scrollLine : score->lines.GetAt (system)) : nullptr;
+    const CLine* line = score != nullptr ? (score->IsScrollView() ? &score->scrollLine : score->lines.GetAt (system)) : nullptr;
     int group = 0;
     if (line != nullptr && line->FindStaffGroup (index, group))
     {

@@ -96,7 +96,7 @@ void CEngraverTask::Exchange()
 
 void ApplyEngraverSettings (CScore& score, const EngraverSettings& values, bool relayout)
 {
-    const bool scroll = score.scrollView;
+    const bool scroll = score.IsScrollView();
     if (scroll)
         score.SetScrollView (false, false);
     score.SetEngraver (values);
@@ -109,7 +109,7 @@ void ApplyEngraverSettings (CScore& score, const EngraverSettings& values, bool 
 
 void ApplyNoteSpacing (CScore& score, const TNoteSpacing& table, int)
 {
-    const bool scroll = score.scrollView;
+    const bool scroll = score.IsScrollView();
     if (scroll)
         score.SetScrollView (false, false);
     score.SetNoteSpacingTable (table);
@@ -400,7 +400,7 @@ void CEngraverPanel::comboBoxChanged (juce::ComboBox* box)
 void CEngraverPanel::SliderStep()
 {
     SetNoteSpacingPreset (spacing, SpacingFactor ((int) slider.getValue()), Curve());
-    ApplySpacingEdit (Score() != nullptr && Score()->scrollView ? 0 : Curve(), true);
+    ApplySpacingEdit (Score() != nullptr && Score()->IsScrollView() ? 0 : Curve(), true);
     for (int d = 0; d < 8; ++d)
         for (int k = 0; k < 3; ++k)
             spacingCells[(size_t) (d * 3 + k)]->SetValue (spacing.entry[d][k]);

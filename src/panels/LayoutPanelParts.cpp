@@ -142,7 +142,7 @@ void CPartsPanel::ShowPageSettings()
                               paper.bottomMargin, paper.leftMargin, paper.rightMargin};
         std::copy (v, v + 6, values);
         // The single-system scroll view shows its own width and its system's height.
-        if (shown.scrollView)
+        if (shown.IsScrollView())
         {
             values[0] = shown.GetScrollWidth();
             values[1] = shown.scrollLine.GetHeight (false) + 2400;
@@ -193,8 +193,8 @@ void CPartsPanel::labelTextChanged (juce::Label* label)
     {
         auto& shown = *Model().shownScore;
         // The width is the page's: the scroll view is left for the change and taken up again.
-        const bool scroll = shown.scrollView && which == 0;
-        if (shown.scrollView && which == 1)
+        const bool scroll = shown.IsScrollView() && which == 0;
+        if (shown.IsScrollView() && which == 1)
             return ShowPageSettings();
         if (scroll)
             shown.SetScrollView (false, false);

@@ -369,7 +369,7 @@ int JoinHeldNote (CTrkBar& cell, TStaffVoice pair, int clock)
 
 int LineIndexOf (CScore& score, const CBar& bar)
 {
-    if (score.scrollView)
+    if (score.IsScrollView())
         return 0;
     for (int i = 0; i < score.lines.Count(); ++i)
         if (score.GetLine (i) == bar.GetLine())

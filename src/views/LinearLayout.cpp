@@ -43,7 +43,7 @@ float GetLinearWidth (const CBar& bar, float zoom)
 bool IsPageLinked (const CScore& score)
 {
     const auto& shown = LinearViews().services.pageViewShown;
-    return score.scrollView && shown && shown();
+    return score.IsScrollView() && shown && shown();
 }
 
 float GetLinearWidth (CScore& score, int index, float zoom)

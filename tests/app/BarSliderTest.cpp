@@ -197,9 +197,9 @@ TEST_F (BarSliderTest, TheBubbleNamesPageBarRepeatAndMarkers)
     EXPECT_TRUE (text.startsWith ("Page " + juce::String (score.GetPageOfBar (2) + 1) + " Bar 3")) << text;
     EXPECT_TRUE (text.contains ("\n Repeat")) << text;
     EXPECT_TRUE (text.contains ("\n Right Double Bar")) << text;
-    score.scrollView = true;
+    score.SetScrollViewFlag (true);
     EXPECT_TRUE (slider.getTextFromValue (2).startsWith ("Bar 3\n"));
-    score.scrollView = false;
+    score.SetScrollViewFlag (false);
 }
 
 TEST_F (BarSliderTest, AHitPointNamesTheBarItsTimeFallsIn)

@@ -203,13 +203,13 @@ TEST_F (ScrollSwitch, ThePaneIsAsWideAsTheSystemAndTheHeaderCountsAlong)
         const bool byToggle = way == 0;
         auto& shown = *ShownScore();
         auto& score = *shown.document;
-        ASSERT_FALSE (score.scrollView);
+        ASSERT_FALSE (score.IsScrollView());
         ASSERT_GT (score.lines.Count(), 1);
         if (byToggle)
             View().transport->buttonClicked (&View().transport->scrollViewToggle);
         else
             RunHandler (way == 1 ? cmd::LinearView : cmd::LinearViewWindow, -1);
-        ASSERT_TRUE (score.scrollView) << way;
+        ASSERT_TRUE (score.IsScrollView()) << way;
         ASSERT_TRUE (shown.scrollView);
         EXPECT_EQ (shown.scrollPageWidth, score.GetScrollWidth());
         auto* view = ScoreViews().scoreView;
@@ -247,7 +247,7 @@ TEST_F (ScrollSwitch, ThePaneIsAsWideAsTheSystemAndTheHeaderCountsAlong)
             View().transport->buttonClicked (&View().transport->scrollViewToggle);
         else
             RunHandler (way == 1 ? cmd::PageView : cmd::LinearViewWindow, -1);
-        EXPECT_FALSE (score.scrollView);
+        EXPECT_FALSE (score.IsScrollView());
         EXPECT_FALSE (shown.scrollView);
     }
 }

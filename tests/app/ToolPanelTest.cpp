@@ -240,5 +240,5 @@ TEST_F (ToolPanelFixture, APictureThatDoesNotDecodeOrAnEmptyScoreChangesNothing)
     EXPECT_FALSE (PlaceImage (empty, juce::Image (juce::Image::RGB, 4, 4, true)));
     EXPECT_EQ (score.GetUndoCount(), undoBefore);
     EXPECT_EQ (empty.GetPageItemCount(), 0);
-    EXPECT_TRUE (empty.images.empty());
+    EXPECT_TRUE (empty.GetImages().empty());
 }

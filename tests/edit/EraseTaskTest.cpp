@@ -182,12 +182,12 @@ TEST_F (EraseTaskTest, HitPointOutOfRangeIsRefusedAndAGoodOneRenamesTheStep)
     hit.valid = true;
     Run<CEraseBarTask> ("Delete Measure Item", EditCommand::kEraseBarItem);
     EXPECT_EQ (score.GetUndoCount(), 0);
-    score.hitPointList.resize (1);
+    score.AddHitPoint (CHitPoint {});
     hit.kind = 9;
     hit.index = 0;
     hit.valid = true;
     Run<CEraseBarTask> ("Delete Measure Item", EditCommand::kEraseBarItem);
-    EXPECT_TRUE (score.hitPointList.empty());
+    EXPECT_TRUE (score.GetHitPoints().empty());
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Remove Hit Point");
 }
 } // namespace

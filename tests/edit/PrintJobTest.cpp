@@ -76,7 +76,7 @@ TEST_F (PrintJobTest, PrintsTheChosenPagesAndRestoresEverything)
     EXPECT_FALSE (device.HasText ("Page 1 of 3"));
     EXPECT_EQ (Render().current, &Render().screen);
     EXPECT_FALSE (Render().printing);
-    EXPECT_TRUE (score.scrollView);
+    EXPECT_TRUE (score.IsScrollView());
     EXPECT_EQ (score.GetZoom(), 150);
     // No fill of the drawing lies outside the sheet by more than a pen.
     for (const auto& f : device.fills)

@@ -140,7 +140,7 @@ TEST_F (BadInput, CountsThatDisagreeWithTheChildren)
     EXPECT_EQ (score.tracks.Count(), 3);
     EXPECT_EQ (score.tracks[2].Cells().Count(), 2);
     EXPECT_EQ (score.tracks[0].Cells().Count(), 2);
-    EXPECT_TRUE (score.hitPointList.empty());
+    EXPECT_TRUE (score.GetHitPoints().empty());
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
     // What was read saves and reads back.
     const auto again = dir.getChildFile ("again.kntx");

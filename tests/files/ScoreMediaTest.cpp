@@ -191,10 +191,10 @@ TEST_F (MediaTest, FixtureListsAndTheKeptGraph)
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
     EXPECT_TRUE (opened.isEmpty()); // a URL is never opened
     EXPECT_EQ (GetVideoVolume(), 40);
-    EXPECT_TRUE (score.images.empty()); // sizes that the text cannot hold, bad characters
-    ASSERT_EQ (score.hitPointList.size(), 1u);
-    EXPECT_EQ (score.hitPointList[0].GetText(), "Door");
-    EXPECT_DOUBLE_EQ (score.hitPointList[0].GetVideoPosition(), 1500.25);
+    EXPECT_TRUE (score.GetImages().empty()); // sizes that the text cannot hold, bad characters
+    ASSERT_EQ (score.GetHitPoints().size(), 1u);
+    EXPECT_EQ (score.GetHitPoints()[0].GetText(), "Door");
+    EXPECT_DOUBLE_EQ (score.GetHitPoints()[0].GetVideoPosition(), 1500.25);
     ASSERT_EQ (score.GetGroupNames().size(), 1u); // the second is beyond "numItems"
     EXPECT_EQ (score.GetGroupNames()[0].name, "Winds");
 
@@ -256,8 +256,8 @@ TEST_F (MediaTest, UsedPicturesSurviveAndUnusedOnesAreDropped)
 {
     CScore score;
     ASSERT_TRUE (score.InitNew (2, 2, false));
-    score.images.push_back ({ Checker (juce::Colours::red), 7 });
-    score.images.push_back ({ Checker (juce::Colours::blue), 9 });
+    std::vector<TImageEntry> pictures { { Checker (juce::Colours::red), 7 }, { Checker (juce::Colours::blue), 9 } };
+    score.ExchangeImages (pictures);
     Record<CGraphicImage> picture (CGraphicImage::kCode);
     picture->uniqueID = 7;
     ASSERT_NE (score.tracks[1].Cells()[1].AddItem (*picture), nullptr);
@@ -272,16 +272,16 @@ TEST_F (MediaTest, UsedPicturesSurviveAndUnusedOnesAreDropped)
 
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, f), kOpenOk);
-    ASSERT_EQ (back.images.size(), 1u);
-    EXPECT_EQ (back.images[0].uniqueId, 7);
-    EXPECT_EQ (back.images[0].image.getPixelAt (2, 2), juce::Colours::red);
-    EXPECT_EQ (back.images[0].image.getWidth(), 4);
+    ASSERT_EQ (back.GetImages().size(), 1u);
+    EXPECT_EQ (back.GetImages()[0].uniqueId, 7);
+    EXPECT_EQ (back.GetImages()[0].image.getPixelAt (2, 2), juce::Colours::red);
+    EXPECT_EQ (back.GetImages()[0].image.getWidth(), 4);
 
     // In the new-score preview no picture is read and no video opened.
     Files().previewOpen = true;
     CScore preview;
     ASSERT_EQ (CScoreFile::Open (preview, f), kOpenOk);
-    EXPECT_TRUE (preview.images.empty());
+    EXPECT_TRUE (preview.GetImages().empty());
 }
 
 TEST_F (MediaTest, PreviewRemapsNoDevices)
@@ -327,11 +327,11 @@ TEST_F (MediaTest, CellHitPointsAndScoreWideExpressionsMoveOut)
     const auto f = Save (score, "moves.kntx");
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, f), kOpenOk) << Files().lastError;
-    ASSERT_EQ (back.hitPointList.size(), 1u);
-    EXPECT_EQ (back.hitPointList[0].GetText(), "Hit 1");
+    ASSERT_EQ (back.GetHitPoints().size(), 1u);
+    EXPECT_EQ (back.GetHitPoints()[0].GetText(), "Hit 1");
     // 4/4 at the default tempo: measure 1 starts after 4 beats, clock 960 two beats later.
-    EXPECT_NEAR (back.hitPointList[0].GetVideoPosition(), back.ClockToTime (1, 0) + 2 * (back.ClockToTime (0, 480)), 0.01);
-    EXPECT_GT (back.hitPointList[0].GetVideoPosition(), 0.0);
+    EXPECT_NEAR (back.GetHitPoints()[0].GetVideoPosition(), back.ClockToTime (1, 0) + 2 * (back.ClockToTime (0, 480)), 0.01);
+    EXPECT_GT (back.GetHitPoints()[0].GetVideoPosition(), 0.0);
     CBarItem* item = nullptr;
     EXPECT_FALSE (back.tracks[0].Cells()[1].NextItemOfTypeAnyVoice (item, CHitPoint::kCode));
     item = nullptr;
@@ -347,8 +347,8 @@ TEST_F (MediaTest, CellHitPointsAndScoreWideExpressionsMoveOut)
     // Saved again, the hit point is in the document's list and reads back the same.
     CScore third;
     ASSERT_EQ (CScoreFile::Open (third, Save (back, "moves2.kntx")), kOpenOk);
-    ASSERT_EQ (third.hitPointList.size(), 1u);
-    EXPECT_EQ (third.hitPointList[0].GetText(), "Hit 1");
+    ASSERT_EQ (third.GetHitPoints().size(), 1u);
+    EXPECT_EQ (third.GetHitPoints()[0].GetText(), "Hit 1");
 }
 
 namespace
@@ -379,8 +379,8 @@ TEST_F (MediaTest, HitPointsWithoutAFontGetTheDefaultsOfTheirKind)
     DirtyStack();
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, f), kOpenOk) << Files().lastError;
-    ASSERT_EQ (score.hitPointList.size(), 1u);
-    const auto& hit = score.hitPointList[0];
+    ASSERT_EQ (score.GetHitPoints().size(), 1u);
+    const auto& hit = score.GetHitPoints()[0];
     Record<CHitPoint> fresh (CHitPoint::kCode);
     EXPECT_EQ (hit.GetSize(), fresh->GetSize());
     EXPECT_TRUE (hit.font == fresh->font);

@@ -243,8 +243,8 @@ TEST_F (BarHit, AVideoHitPointAnswersInTheMeasureItsTimeFallsIn)
     const double t = s.ClockToTime (2, 960);
     ASSERT_GT (s.ClockToTime (3, 0), t);
     hp.SetVideoPosition (t);
-    s.hitPointList.push_back (hp);
-    s.hitPointList.push_back (hp); // a second one at the same time: the first answers
+    s.AddHitPoint (hp);
+    s.AddHitPoint (hp); // a second one at the same time: the first answers
 
     // Where the measure shows it: at the clock of its time.
     auto shown = hp;

@@ -106,7 +106,9 @@ TEST_F (CellItemContextTest, ImagesAddedToTheScoreAreFoundByTheirItems)
     const juce::Image picture (juce::Image::RGB, 4, 3, true);
     EXPECT_EQ (score.AddImage (picture), 0);
     EXPECT_EQ (score.AddImage (picture), 1);
-    score.images.erase (score.images.begin()); // id 0 free again
+    std::vector<TImageEntry> images = score.GetImages();
+    images.erase (images.begin()); // id 0 free again
+    score.ExchangeImages (images);
     EXPECT_EQ (score.AddImage (picture), 0);
     const CCellItemContext ctx (Cell());
     ASSERT_NE (ctx.FindImage (1), nullptr);

@@ -89,10 +89,10 @@ TEST_F (CellRepel, WithTheSwitchOffSymbolsKeepTheirOffsets)
     EXPECT_EQ (d->repelVOffset, -300);
     // The scroll view repels nothing either.
     Prefs().Collisions = true;
-    s.scrollView = true;
+    s.SetScrollViewFlag (true);
     Cell().RepelItems();
     EXPECT_EQ (d->repelVOffset, -300);
-    s.scrollView = false;
+    s.SetScrollViewFlag (false);
 }
 
 // Beamed notes measure only their heads: a symbol between the heads and the beam makes way

@@ -383,12 +383,12 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     }
 
     // In the scroll view the rectangles of the page view are never hit.
-    score.scrollView = true;
+    score.SetScrollViewFlag (true);
     TScorePos pos;
     EXPECT_EQ (score.FindPageItemAt (composer.getCentre(), pos), 0);
     EXPECT_EQ (score.pages[0].HitTestTitleBlock (composer.getCentre()), -1);
     EXPECT_FALSE (score.pages[0].HitTestPartTitle (partTitle.getCentre()));
-    score.scrollView = false;
+    score.SetScrollViewFlag (false);
     score.SetFullScore (nullptr);
 }
 

@@ -585,7 +585,7 @@ TEST_F (Layout, TheScrollSystemStandsAloneAndBreakingAddsNoPages)
     s.Relayout();
     const int pages = s.pages.Count();
     s.scrollLine.Init (&s, 2);
-    s.scrollView = true;
+    s.SetScrollViewFlag (true);
     for (int pass = 0; pass < 2; ++pass)
     {
         ASSERT_TRUE (s.BreakPages (false));
@@ -595,7 +595,7 @@ TEST_F (Layout, TheScrollSystemStandsAloneAndBreakingAddsNoPages)
     EXPECT_EQ (s.scrollPage.topLine, 0);
     EXPECT_TRUE (s.scrollLine.lastOnPage);
     EXPECT_EQ (s.scrollLine.GetPageIndex(), 0);
-    s.scrollView = false;
+    s.SetScrollViewFlag (false);
     s.Relayout();
     ExpectComplete (s);
 }

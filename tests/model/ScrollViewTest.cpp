@@ -46,7 +46,7 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
     score.SetScrollZoom (70);
 
     score.SetScrollView (true, false);
-    ASSERT_TRUE (score.scrollView);
+    ASSERT_TRUE (score.IsScrollView());
     EXPECT_EQ (score.current.zoom, 70);
     EXPECT_EQ (score.GetLineCount(), 1);
     EXPECT_EQ (score.GetPageCount(), 1);
@@ -61,11 +61,11 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
     EXPECT_EQ (Bytes (score.pageItems), items);
     // Asking again changes nothing.
     score.SetScrollView (true, false);
-    EXPECT_TRUE (score.scrollView);
+    EXPECT_TRUE (score.IsScrollView());
 
     score.scrollLine.GetStaff (1)->slashSPos = 7;
     score.SetScrollView (false, true);
-    EXPECT_FALSE (score.scrollView);
+    EXPECT_FALSE (score.IsScrollView());
     EXPECT_EQ (score.current.zoom, 120);
     EXPECT_EQ (score.pages.Count(), pages);
     EXPECT_EQ (score.lines.Count(), lines);
@@ -108,7 +108,7 @@ TEST_F (ScrollView, TheScrollWidthNeverDividesByZero)
     CScore empty;
     EXPECT_EQ (empty.CalcScrollWidth(), 4800);
     empty.SetScrollView (true, true);
-    EXPECT_FALSE (empty.scrollView);
+    EXPECT_FALSE (empty.IsScrollView());
 }
 
 CBarItem* AddEnding (CBar& bar, int kind, int span, int height)

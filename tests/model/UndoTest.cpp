@@ -261,7 +261,7 @@ TEST_F (Undo, PageItemsAndHitPointsComeBack)
     CHitPoint hit {};
     std::memcpy (static_cast<void*> (&hit), TItem (CHitPoint::kCode, 0).Bar(), sizeof hit);
     hit.SetText ("Door");
-    score.hitPointList.push_back (hit);
+    score.AddHitPoint (hit);
     CUndoList (score).DoTask (Task ("Page items",
                         [] (CTestTask& t)
                         {
@@ -270,19 +270,20 @@ TEST_F (Undo, PageItemsAndHitPointsComeBack)
                             auto& doc = t.Doc();
                             doc.pageItems.InsertAt (1, *TItem (19, 7).Bar());
                             doc.pageItems.FirstLive()->SetColour (3);
-                            doc.hitPointList.clear();
+                            std::vector<CHitPoint> none;
+                            doc.ExchangeHitPoints (none);
                         }));
     ASSERT_EQ (score.pageItems.Count(), 2);
     UndoTask();
     ASSERT_EQ (score.pageItems.Count(), 1);
     EXPECT_EQ (Codes (score.pageItems), std::vector<int> { 20 });
     EXPECT_EQ (score.pageItems.FirstLive()->colour, 0);
-    ASSERT_EQ (score.hitPointList.size(), 1u);
-    EXPECT_EQ (score.hitPointList[0].GetText(), "Door");
+    ASSERT_EQ (score.GetHitPoints().size(), 1u);
+    EXPECT_EQ (score.GetHitPoints()[0].GetText(), "Door");
     RedoTask();
     EXPECT_EQ (score.pageItems.Count(), 2);
     EXPECT_EQ (Codes (score.pageItems), (std::vector<int> { 20, 19 }));
-    EXPECT_TRUE (score.hitPointList.empty());
+    EXPECT_TRUE (score.GetHitPoints().empty());
 }
 
 TEST_F (Undo, PointersIntoTheModelDoNotOutliveAnExchange)

@@ -612,7 +612,7 @@ TEST (PageSettings, TheScrollViewShowsItsWidthAndSystemHeightAndAWidthEditsThePa
     page.lengths[0].setText ("9", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[0]);
     EXPECT_EQ (f.score.GetPaper().landScape ? f.score.GetPaper().height : f.score.GetPaper().width, 9 * 1200) << "the page's width";
-    EXPECT_TRUE (f.score.scrollView) << "the scroll view is taken up again";
+    EXPECT_TRUE (f.score.IsScrollView()) << "the scroll view is taken up again";
     EXPECT_EQ (page.lengths[0].getText(), PageLengthText (f.score.GetScrollWidth(), false));
 }
 
