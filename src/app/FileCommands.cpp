@@ -331,7 +331,7 @@ void InstallNewScorePreview()
         auto* doc = PreviewDocument();
         if (doc == nullptr || doc->document == nullptr || (kind != 0 && kind != 2 && kind != 3))
             return;
-        doc->document->titleBlocks[kind].SetLine (0, title);
+        doc->document->SetTitleLine (kind, 0, title);
         RefreshPreview (*doc);
     };
     hooks.alert = [] { juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound(); };

@@ -17,7 +17,7 @@ ExtractPartsHooks hooks;
 
 juce::String TitleOf (const CScore& full)
 {
-    const auto title = full.titleBlocks[0].GetLine (0).trim();
+    const auto title = full.GetTitleBlock (0).GetLine (0).trim();
     return title.isNotEmpty() ? title : juce::String ("Title");
 }
 

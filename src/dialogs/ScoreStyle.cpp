@@ -46,7 +46,7 @@ TScoreStyle GetScoreStyle (const CScore& shown)
         style.textFonts[i] = full.GetScoreFont (kStyleFonts[i].font);
     for (int b = 0; b < 4; ++b)
         for (int l = 0; l < 4; ++l)
-            style.titleFonts[b][l] = full.titleBlocks[b].fonts[l];
+            style.titleFonts[b][l] = full.GetTitleBlock (b).fonts[l];
     for (int h = 0; h < 4; ++h)
         style.headerFonts[h] = full.GetHeaderItem (h).font;
     return style;

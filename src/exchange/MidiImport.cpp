@@ -926,7 +926,7 @@ int CMidiConverter::ConvertMidiTracks()
             return;
         const auto lines = SplitTitleText (text);
         if (! lines.isEmpty())
-            score.titleBlocks[block].SetLine (0, lines[0]);
+            score.SetTitleLine (block, 0, lines[0]);
     };
     setBlock (0, title);
     setBlock (3, copyright);
@@ -1296,8 +1296,8 @@ int ImportMidiFile (CScore& score, const juce::File& file)
         if (result == kMidiOk)
         {
             score.SetPrintName (name);
-            if (score.titleBlocks[0].GetLine (0).isEmpty())
-                score.titleBlocks[0].SetLine (0, name);
+            if (score.GetTitleBlock (0).GetLine (0).isEmpty())
+                score.SetTitleLine (0, 0, name);
         }
         return result;
     }

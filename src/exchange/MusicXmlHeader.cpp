@@ -182,11 +182,12 @@ int CMusicXmlReader::ReadCredit (const XmlNode& e)
             block = 3;
         if (block >= 0)
         {
-            auto& b = score->titleBlocks[block];
+            auto b = score->GetTitleBlock (block);
             ReadFont (c, b.fonts[k]);
             StoreLines (b, k, text);
             if (block == 1)
                 b.xOffset = Converted (x) - leftMargin;
+            score->SetTitleBlock (block, b);
         }
         ++k;
     }
@@ -195,16 +196,21 @@ int CMusicXmlReader::ReadCredit (const XmlNode& e)
 
 void CMusicXmlReader::FillTitleBlocks()
 {
-    auto& title = score->titleBlocks[0];
+    auto title = score->GetTitleBlock (0);
     if (title.GetLine (0).isEmpty())
         StoreLines (title, 0, workTitle.isNotEmpty() ? workTitle : movementTitle);
     if (workNumber.isEmpty())
         title.SetLine (1, {});
     else
         StoreLines (title, 1, workNumber);
-    StoreLines (score->titleBlocks[2], 0, composer);
-    StoreLines (score->titleBlocks[1], 0, lyricist);
-    StoreLines (score->titleBlocks[3], 0, rights);
+    score->SetTitleBlock (0, title);
+    const std::pair<int, const juce::String*> others[] = { {2, &composer}, {1, &lyricist}, {3, &rights} };
+    for (const auto& [index, text] : others)
+    {
+        auto block = score->GetTitleBlock (index);
+        StoreLines (block, 0, *text);
+        score->SetTitleBlock (index, block);
+    }
 }
 
 int CMusicXmlReader::ReadPartList (const XmlNode& e)

@@ -231,18 +231,18 @@ bool CMusicXmlWriter::WriteScore (CScore& s, const XmlSink& sink)
 void CMusicXmlWriter::WriteHeader (XmlOut& root)
 {
     auto& s = *score;
-    const auto title = s.titleBlocks[0].text.trimEnd();
+    const auto title = s.GetTitleBlock (0).text.trimEnd();
     if (title.isNotEmpty())
         TextChild (*root.createNewChildElement ("work"), "work-title", title);
 
     auto& id = *root.createNewChildElement ("identification");
-    if (const auto composer = s.titleBlocks[2].text.trimEnd(); composer.isNotEmpty())
+    if (const auto composer = s.GetTitleBlock (2).text.trimEnd(); composer.isNotEmpty())
     {
         auto& creator = *id.createNewChildElement ("creator");
         creator.setAttribute ("type", "composer");
         creator.addTextElement (composer);
     }
-    if (const auto rights = s.titleBlocks[3].text.trimEnd(); rights.isNotEmpty())
+    if (const auto rights = s.GetTitleBlock (3).text.trimEnd(); rights.isNotEmpty())
         TextChild (id, "rights", rights);
     auto& encoding = *id.createNewChildElement ("encoding");
     TextChild (encoding, "software", "Kantorel 5");

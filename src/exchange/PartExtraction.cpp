@@ -802,8 +802,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         // offsets; the title block takes the part's fonts where it gives them.
         for (int b = 0; b < 4; ++b)
         {
-            auto& block = doc->titleBlocks[b];
-            block = full.titleBlocks[b];
+            auto block = full.GetTitleBlock (b);
             if (b == 0)
                 for (int f = 0; f < 4; ++f)
                     if (part.titleItems[f].font.size > 0)
@@ -813,6 +812,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 block.xOffset += part.titleItems[b].x;
                 block.yOffset += part.titleItems[b].y;
             }
+            doc->SetTitleBlock (b, block);
             auto header = full.GetHeaderItem (b);
             header.xOffset += part.headerItems[b].x;
             header.yOffset += part.headerItems[b].y;

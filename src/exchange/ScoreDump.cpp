@@ -82,7 +82,7 @@ juce::String DumpScore (const CScore& score)
     TDumpText out;
     for (int b = 0; b < 4; ++b)
         for (int l = 0; l < 4; ++l)
-            if (const auto line = score.titleBlocks[b].GetLine (l); line.isNotEmpty())
+            if (const auto line = score.GetTitleBlock (b).GetLine (l); line.isNotEmpty())
                 out << "title " << b << " " << l << " " << line << "\n";
     for (const auto& track : score.tracks)
         out << "track " << track.GetIndex() << " \"" << track.GetName() << "\" type " << track.trackType << " clef "

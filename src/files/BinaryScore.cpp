@@ -233,9 +233,13 @@ void ConvertScoreFonts (CScore& score, int fileVersion, bool titles)
         }
     if (! titles)
         return;
-    for (auto& block : score.titleBlocks)
+    for (int b = 0; b < 4; ++b)
+    {
+        auto block = score.GetTitleBlock (b);
         for (auto& font : block.fonts)
             ConvertStoredFont (score, font, scale);
+        score.SetTitleBlock (b, block);
+    }
     for (int h = 0; h < 4; ++h)
     {
         auto item = score.GetHeaderItem (h);

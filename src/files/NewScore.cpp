@@ -37,10 +37,10 @@ bool ApplyNewDocumentSettings (CScore& score, const TNewDocumentSettings& s)
     }
     if (! s.keepTemplate)
     {
-        score.titleBlocks[0].SetLine (0, s.title);
-        score.titleBlocks[1].SetLine (0, s.instructions);
-        score.titleBlocks[2].SetLine (0, s.composer);
-        score.titleBlocks[3].SetLine (0, s.copyright);
+        score.SetTitleLine (0, 0, s.title);
+        score.SetTitleLine (1, 0, s.instructions);
+        score.SetTitleLine (2, 0, s.composer);
+        score.SetTitleLine (3, 0, s.copyright);
         alignas (8) uint8_t bytes[CTempo::kSize + 16] {};
         auto* mark = reinterpret_cast<CTempo*> (ConstructItemByType (CTempo::kType, reinterpret_cast<CScoreItem*> (bytes), (int) sizeof bytes));
         if (mark != nullptr)

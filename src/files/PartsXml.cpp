@@ -265,7 +265,7 @@ void CPartsXml::ReadActiveParts (CScore& score, const XmlNode& parent)
     {
         for (int j = 0; j < 4; ++j)
             if (p.titleItems[j].font.size == 0)
-                p.titleItems[j].font = score.titleBlocks[j].fonts[j];
+                p.titleItems[j].font = score.GetTitleBlock (j).fonts[j];
         for (int j = 0; j < 4; ++j)
             if (p.headerItems[j].font.size == 0)
                 p.headerItems[j].font = score.GetHeaderItem (j).font;

@@ -318,7 +318,7 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     auto& title = *root.createNewChildElement ("TitlePage");
     constexpr const char* kBlockNames[4] = { "Title", "Instructions", "Composer", "Copyright" };
     for (int b = 0; b < 4; ++b)
-        score.titleBlocks[b].WriteXml (*title.createNewChildElement (kBlockNames[b]));
+        score.GetTitleBlock (b).WriteXml (*title.createNewChildElement (kBlockNames[b]));
     for (int h = 0; h < 4; ++h)
         score.GetHeaderItem (h).WriteXml (*title.createNewChildElement (h < 2 ? "Header" : "Footer"));
 
@@ -494,7 +494,11 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
         constexpr const char* kBlockNames[4] = { "Title", "Instructions", "Composer", "Copyright" };
         for (int b = 0; b < 4; ++b)
             if (const auto* be = XmlFindChild (*tp, kBlockNames[b]))
-                score.titleBlocks[b].ReadXml (*be);
+            {
+                auto block = score.GetTitleBlock (b);
+                block.ReadXml (*be);
+                score.SetTitleBlock (b, block);
+            }
         int headers = 0, footers = 0;
         for (const auto* child : tp->getChildIterator())
         {

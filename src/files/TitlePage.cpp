@@ -93,8 +93,12 @@ void THeaderItem::ReadChunk (CChunkReader& reader)
 
 void CTitleChunkReader::ReadTitleChunks (CChunkReader& reader)
 {
-    for (auto& block : score.titleBlocks)
+    for (int b = 0; b < 4; ++b)
+    {
+        auto block = score.GetTitleBlock (b);
         block.ReadChunk (reader);
+        score.SetTitleBlock (b, block);
+    }
     for (int h = 0; h < 4; ++h)
     {
         auto header = score.GetHeaderItem (h);

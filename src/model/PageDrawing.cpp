@@ -223,7 +223,7 @@ TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& ti
 {
     if (score == nullptr || k < 0 || k >= 4)
         return {};
-    const auto& block = score->titleBlocks[k];
+    const auto& block = score->GetTitleBlock (k);
     if ((GetIndex() != 0 && !block.allPages) || (!draw && block.text.isEmpty()))
         return {};
     const auto content = GetContentRect();
@@ -369,7 +369,7 @@ int CPage::GetTitleClearance() const
     const bool stacked = TitleBlocksMeet (artist, title);
     for (int k = 1; k <= 2; ++k)
     {
-        const auto& block = score->titleBlocks[k];
+        const auto& block = score->GetTitleBlock (k);
         const auto r = PlaceTitleBlock (artist, k, false, title, 0.0f);
         if (r.isEmpty())
             continue;

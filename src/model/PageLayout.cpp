@@ -54,7 +54,7 @@ int CPage::GetCopyrightHeight() const
 {
     if (score == nullptr)
         return 0;
-    const auto& block = score->titleBlocks[3];
+    const auto& block = score->GetTitleBlock (3);
     if (GetIndex() != 0 && !block.allPages)
         return 0;
     int lines = 0;

@@ -393,6 +393,11 @@ public:
     // Title pages (TitlePageTexts.cpp). Blocks 0 "Title", 1 "Instructions", 2 "Composer",
     // 3 "Copyright"; header items 0 to 3. Other indices do nothing.
     bool GetTitleBlock (int i, TTitleBlock& out) const;
+    // Block i (0 Title, 1 Instructions, 2 Composer, 3 Copyright); outside 0..3 the title.
+    const TTitleBlock& GetTitleBlock (int i) const { return titleBlocks[i >= 0 && i < 4 ? i : 0]; }
+    // One line, or a multi-line text from line first on, of block i (nothing outside 0..3).
+    void SetTitleLine (int i, int line, const juce::String& text);
+    void SetTitleLines (int i, int first, const juce::String& lines);
     void SetTitleBlock (int i, const TTitleBlock& in);
     bool GetHeaderItem (int i, THeaderItem& out) const;
     void SetHeaderItem (int i, const THeaderItem& in);
@@ -710,7 +715,6 @@ public:
     // For a part view: the full score it shows a part of (not owned); null for a full score.
     CScore* GetFullScorePointer() const { return fullScore; }
     void SetFullScore (CScore* full) { fullScore = full; }
-    TTitleBlock titleBlocks[4];
     CItemArray pageItems; // page-attached items
     // The task last pushed or being built; not owned.
     CUndoEntry* GetCurrentTask() const { return currentTask; }
@@ -851,6 +855,7 @@ private:
     CUndoEntry* currentTask = nullptr;
     CScore* fullScore = nullptr;
     bool scrollView = false;
+    TTitleBlock titleBlocks[4];
     std::vector<TImageEntry> images;
     std::vector<CHitPoint> hitPointList; // video hit points
     // SetBreak's record of a part view's break in the full score.

@@ -370,8 +370,8 @@ TEST_F (CommandsFixture, NewMakesAnUntitledScoreFromTheTemplateWithTheCreateChoi
     EXPECT_EQ (made.name, "Untitled");
     EXPECT_FALSE (IsDocumentChanged (made));
     auto& score = *made.document;
-    EXPECT_EQ (score.titleBlocks[0].GetLine (0), "Nocturne");
-    EXPECT_EQ (score.titleBlocks[2].GetLine (0), "Anon.");
+    EXPECT_EQ (score.GetTitleBlock (0).GetLine (0), "Nocturne");
+    EXPECT_EQ (score.GetTitleBlock (2).GetLine (0), "Anon.");
     ASSERT_FALSE (score.bars.IsEmpty());
     for (auto& bar : score.bars)
         EXPECT_EQ (bar.meter.topNum, 3);
@@ -390,9 +390,9 @@ TEST_F (CommandsFixture, NewMakesAnUntitledScoreFromTheTemplateWithTheCreateChoi
     ASSERT_EQ (OpenDocumentCount(), 2);
     ASSERT_EQ (OpenScoreFile (templateFile, false), kOpenOk);
     ASSERT_EQ (OpenDocumentCount(), 3);
-    EXPECT_EQ (Documents().documents[1]->document->titleBlocks[0].GetLine (0),
-               Documents().documents[2]->document->titleBlocks[0].GetLine (0));
-    EXPECT_NE (Documents().documents[1]->document->titleBlocks[0].GetLine (0), "Nocturne");
+    EXPECT_EQ (Documents().documents[1]->document->GetTitleBlock (0).GetLine (0),
+               Documents().documents[2]->document->GetTitleBlock (0).GetLine (0));
+    EXPECT_NE (Documents().documents[1]->document->GetTitleBlock (0).GetLine (0), "Nocturne");
     EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
 }
 
@@ -466,8 +466,8 @@ TEST_F (CommandsFixture, NewScorePreviewShowsTheChoicesAndGoesWithoutAQuestion)
     hooks.setPreviewTitle ("Typed", 2);
     auto& score = *ShownScore()->document;
     EXPECT_EQ (score.bars[0].meter.topNum, 3);
-    EXPECT_EQ (score.titleBlocks[0].GetLine (0), "Preview");
-    EXPECT_EQ (score.titleBlocks[2].GetLine (0), "Typed");
+    EXPECT_EQ (score.GetTitleBlock (0).GetLine (0), "Preview");
+    EXPECT_EQ (score.GetTitleBlock (2).GetLine (0), "Typed");
     // Closing asks nothing (a question would be noted and cancelled), shows the other
     // score again and leaves the template file as it was.
     Answerer cancel (0);

@@ -87,7 +87,7 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     page.style = TFontDesc::kItalic;
     from.score.SetFontOfSet (1, CScore::kBarNumFont, barNumbers);
     from.score.SetFontOfSet (1, CScore::kPageFont, page);
-    from.score.titleBlocks[2].fonts[1].size = 29;
+    from.score.GetTitleBlock (2).fonts[1].size = 29;
     auto header = from.score.GetHeaderItem (3);
     header.font.size = 11;
     from.score.SetHeaderItem (3, header);
@@ -110,7 +110,7 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     EXPECT_EQ (to.score.GetFontType(), 1);
     EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kBarNumFont).size, 17);
     EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kPageFont).style, TFontDesc::kItalic);
-    EXPECT_EQ (to.score.titleBlocks[2].fonts[1].size, 29);
+    EXPECT_EQ (to.score.GetTitleBlock (2).fonts[1].size, 29);
     EXPECT_EQ (to.score.GetHeaderItem (3).font.size, 11);
     ASSERT_EQ (to.score.GetUndoCount(), undoBefore + 1);
     CUndoList undo (to.score);
@@ -121,7 +121,7 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     EXPECT_TRUE (SameSpacing (to.score.GetNoteSpacingTable(), spacingBefore));
     EXPECT_EQ (to.score.GetFontType(), 0) << "undo switches the music font back";
     EXPECT_EQ (to.score.GetFontOfSet (1, CScore::kBarNumFont).size, fontsBefore.size);
-    EXPECT_NE (to.score.titleBlocks[2].fonts[1].size, 29);
+    EXPECT_NE (to.score.GetTitleBlock (2).fonts[1].size, 29);
     undo.Redo();
     EXPECT_EQ (to.score.GetFontType(), 1);
     EXPECT_EQ (to.score.GetEngraver().staffSpace, 1234);
@@ -256,7 +256,7 @@ struct PartsScore
 TEST (ExtractNames, ThePatternNamesEachPart)
 {
     PartsScore s ({"Flute", "Oboe"});
-    s.score.titleBlocks[0].SetLine (0, "Suite");
+    s.score.SetTitleLine (0, 0, "Suite");
     const struct
     {
         const char* pattern;
@@ -274,7 +274,7 @@ TEST (ExtractNames, ThePatternNamesEachPart)
     };
     for (const auto& c : cases)
         EXPECT_EQ (BuildPartFileName (s.score, c.pattern, c.part), c.name) << c.pattern;
-    s.score.titleBlocks[0].SetLine (0, "");
+    s.score.SetTitleLine (0, 0, "");
     EXPECT_EQ (BuildPartFileName (s.score, "%t-P%i-%p", 0), "Title-P1-Flute");
 }
 

@@ -82,8 +82,12 @@ TEST_F (ExportTest, DocumentTypeVersionAndLineEnds)
 TEST_F (ExportTest, HeaderWithoutTextsKeepsTheEncoding)
 {
     ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + Note ("C", 4, 4, "whole"))})), kImportOk);
-    for (auto& block : score->titleBlocks)
+    for (int b = 0; b < 4; ++b)
+    {
+        auto block = score->GetTitleBlock (b);
         block.text = {};
+        score->SetTitleBlock (b, block);
+    }
     auto e = score->GetEngraver();
     e.stemLineUnits = e.staffLineUnits = e.legerLineUnits = e.barLineUnits = e.tupletThickness = 12;
     e.beamLineUnits = 50;
@@ -129,9 +133,9 @@ TEST_F (ExportTest, TitlesFontsAndPartList)
 {
     ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions), Measure ("1", kDivisions), Measure ("1", kDivisions)})),
                kImportOk);
-    score->titleBlocks[0].text = "Etude & Air";
-    score->titleBlocks[2].text = "A. Composer";
-    score->titleBlocks[3].text = "(c) 2026";
+    score->SetTitleLine (0, 0, "Etude & Air");
+    score->SetTitleLine (2, 0, "A. Composer");
+    score->SetTitleLine (3, 0, "(c) 2026");
     score->tracks[1].SetName ("Violin 1,");
     score->tracks[2].SetName ("");
     const std::tuple<int, int, const char*, const char*> voices[] = {

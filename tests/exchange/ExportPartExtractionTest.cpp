@@ -284,15 +284,17 @@ namespace
 {
 TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
 {
-    score->titleBlocks[0].text = "Symphony";
-    score->titleBlocks[0].xOffset = 50;
-    score->titleBlocks[2].text = ""; // an empty block stays where it is
+    score->SetTitleLine (0, 0, "Symphony");
+    auto title = score->GetTitleBlock (0);
+    title.xOffset = 50;
+    score->SetTitleBlock (0, title);
+    score->SetTitleLine (2, 0, ""); // an empty block stays where it is
     auto& part = AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
     part.titleItems[0].x = 100;
     part.titleItems[0].y = -200;
     part.titleItems[2].x = 999;
     part.headerItems[1].y = 30;
-    part.titleItems[1].font = score->titleBlocks[0].fonts[1];
+    part.titleItems[1].font = score->GetTitleBlock (0).fonts[1];
     part.titleItems[1].font.size = 31;
     TItemScratch pageText;
     pageText.Reset();
@@ -301,13 +303,13 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
     ASSERT_NE (score->pageItems.InsertItemSorted (*pageText.Item()), nullptr);
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     const auto& doc = *documents.Get (0);
-    EXPECT_EQ (doc.titleBlocks[0].xOffset, 150);
-    EXPECT_EQ (doc.titleBlocks[0].yOffset, score->titleBlocks[0].yOffset - 200);
-    EXPECT_EQ (doc.titleBlocks[0].fonts[1].size, 31);
-    EXPECT_EQ (doc.titleBlocks[0].fonts[0].size, score->titleBlocks[0].fonts[0].size) << "no font given: kept";
-    EXPECT_EQ (doc.titleBlocks[2].xOffset, score->titleBlocks[2].xOffset);
+    EXPECT_EQ (doc.GetTitleBlock (0).xOffset, 150);
+    EXPECT_EQ (doc.GetTitleBlock (0).yOffset, score->GetTitleBlock (0).yOffset - 200);
+    EXPECT_EQ (doc.GetTitleBlock (0).fonts[1].size, 31);
+    EXPECT_EQ (doc.GetTitleBlock (0).fonts[0].size, score->GetTitleBlock (0).fonts[0].size) << "no font given: kept";
+    EXPECT_EQ (doc.GetTitleBlock (2).xOffset, score->GetTitleBlock (2).xOffset);
     EXPECT_EQ (doc.GetHeaderItem (1).yOffset, score->GetHeaderItem (1).yOffset + 30);
-    EXPECT_EQ (score->titleBlocks[0].xOffset, 50) << "the full score keeps its own";
+    EXPECT_EQ (score->GetTitleBlock (0).xOffset, 50) << "the full score keeps its own";
     ASSERT_FALSE (doc.lines.IsEmpty());
     EXPECT_EQ (doc.lines[0].hOffset, 300) << "a part of one track";
     int pageTexts = 0;

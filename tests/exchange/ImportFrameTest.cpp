@@ -60,7 +60,7 @@ TEST_F (ImportTest, EntitiesAreNeitherFetchedNorExpanded)
                              "<!ENTITY big \"xxxxxxxxxx\">]>"
                              + Doc ({ kOneNote }, "<work><work-title>&t;&big;</work-title></work>").substr (38);
     ASSERT_EQ (Import (text), kImportOk);
-    const auto title = score->titleBlocks[0].GetLine (0);
+    const auto title = score->GetTitleBlock (0).GetLine (0);
     EXPECT_FALSE (title.contains ("root:"));
     EXPECT_FALSE (title.contains ("xxxxxxxxxx"));
 }
@@ -153,7 +153,7 @@ TEST_F (ImportTest, UnicodeSixteenDocumentsReadInEitherByteOrder)
         }
         ASSERT_EQ (Import (bytes), kImportOk) << (big ? "big-endian" : "little-endian");
         EXPECT_EQ (CountScore (*score).notes, 1);
-        EXPECT_EQ (score->titleBlocks[0].GetLine (0), juce::String::fromUTF8 ("\xc3\x89tude \xf0\x9d\x84\x9e"));
+        EXPECT_EQ (score->GetTitleBlock (0).GetLine (0), juce::String::fromUTF8 ("\xc3\x89tude \xf0\x9d\x84\x9e"));
         // A lone surrogate and an odd byte count are not UTF-16.
         auto broken = bytes;
         broken[2 + 2 * 40 + (big ? 0 : 1)] = (char) 0xdc;
@@ -230,18 +230,18 @@ TEST_F (ImportTest, CreditsAndIdentificationFillTheTitleBlocks)
         "<credit-words valign=\"top\" halign=\"right\">By credit</credit-words></credit>"
         "<credit><credit-words valign=\"bottom\" halign=\"left\">not placed</credit-words></credit>";
     ASSERT_EQ (Import (Doc ({ kOneNote }, credits)), kImportOk);
-    EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Title") << "a title credit wins over the work title";
-    EXPECT_EQ (score->titleBlocks[0].GetLine (1), "Op. 1");
-    EXPECT_EQ (score->titleBlocks[2].GetLine (0), "Comp");
-    EXPECT_EQ (score->titleBlocks[2].GetLine (1), "By credit");
-    EXPECT_EQ (score->titleBlocks[1].GetLine (0), "Lyr");
-    EXPECT_EQ (score->titleBlocks[3].GetLine (0), "(c) Someone");
+    EXPECT_EQ (score->GetTitleBlock (0).GetLine (0), "Title") << "a title credit wins over the work title";
+    EXPECT_EQ (score->GetTitleBlock (0).GetLine (1), "Op. 1");
+    EXPECT_EQ (score->GetTitleBlock (2).GetLine (0), "Comp");
+    EXPECT_EQ (score->GetTitleBlock (2).GetLine (1), "By credit");
+    EXPECT_EQ (score->GetTitleBlock (1).GetLine (0), "Lyr");
+    EXPECT_EQ (score->GetTitleBlock (3).GetLine (0), "(c) Someone");
 
     ASSERT_EQ (Import (Doc ({ kOneNote }, "<credit><credit-words valign=\"top\" halign=\"right\">C</credit-words></credit>"
                                           "<movement-title>Move</movement-title>")),
                kImportOk);
-    EXPECT_EQ (score->titleBlocks[2].GetLine (0), "") << "no composer creator clears the credit";
-    EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Move");
+    EXPECT_EQ (score->GetTitleBlock (2).GetLine (0), "") << "no composer creator clears the credit";
+    EXPECT_EQ (score->GetTitleBlock (0).GetLine (0), "Move");
 }
 
 TEST_F (ImportTest, TextsAreCutAtCharacterBoundaries)
@@ -255,7 +255,7 @@ TEST_F (ImportTest, TextsAreCutAtCharacterBoundaries)
                                                   "<type>quarter</type><lyric><text>" + title + "</text></lyric></note>") },
                            "<work><work-title>a" + title + "</work-title></work>")),
                kImportOk);
-    const auto line = score->titleBlocks[0].GetLine (0);
+    const auto line = score->GetTitleBlock (0).GetLine (0);
     EXPECT_TRUE (IsValidUtf8 (line.toRawUTF8(), std::strlen (line.toRawUTF8())));
     EXPECT_LE ((int) std::strlen (line.toRawUTF8()), 127);
     EXPECT_TRUE (line.endsWith (juce::String::fromUTF8 ("\xc3\xa9")));

@@ -103,8 +103,8 @@ TEST_F (MidiImportTest, FormatOneTracksTakeTheirChannelsNotesAndNames)
     ASSERT_EQ (Import (bytes), kMidiOk);
     ASSERT_EQ (score->tracks.Count(), 3);
     EXPECT_TRUE (score->CheckStructure().wasOk());
-    EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Song");
-    EXPECT_EQ (score->titleBlocks[3].GetLine (0), "(c) Someone");
+    EXPECT_EQ (score->GetTitleBlock (0).GetLine (0), "Song");
+    EXPECT_EQ (score->GetTitleBlock (3).GetLine (0), "(c) Someone");
     // The conductor's notes are a track of their own.
     EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 50, 240, 0, 64, 64}}));
     EXPECT_EQ (score->tracks[0].voices[0].channel, 4);
@@ -140,7 +140,7 @@ TEST_F (MidiImportTest, FormatZeroGivesOneTrackPerChannel)
     EXPECT_TRUE (Items (0, 0, ItemType::kLyric).empty());
     ASSERT_EQ (Items (1, 0, ItemType::kLyric).size(), 1u);
     EXPECT_EQ (static_cast<CLyric*> (Items (1, 0, ItemType::kLyric)[0])->GetText(), "la");
-    EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Title");
+    EXPECT_EQ (score->GetTitleBlock (0).GetLine (0), "Title");
 }
 
 TEST_F (MidiImportTest, AConductorAloneGivesOneEmptyTrack)
@@ -676,7 +676,7 @@ TEST_F (MidiImportTest, TheDispatcherOpensMidiFilesAndRefusesOthers)
         CScore s;
         ASSERT_EQ (CScoreFile::Open (s, good.getFile()), kOpenOk);
         EXPECT_EQ (s.tracks.Count(), 1);
-        EXPECT_EQ (s.titleBlocks[0].GetLine (0), "Opened");
+        EXPECT_EQ (s.GetTitleBlock (0).GetLine (0), "Opened");
     }
     for (const auto* refused : {&empty, &format2})
     {

@@ -46,8 +46,8 @@ TEST (NewScore, SettingsGiveOneTempoTitlesMeterAndKey)
     CBarItem* item = nullptr;
     ASSERT_TRUE (score.bars[0].NextItem (item, CTempo::kType));
     EXPECT_EQ (reinterpret_cast<CTempo*> (item)->displayedValue, 8000);
-    EXPECT_EQ (score.titleBlocks[0].GetLine (0), "Nocturne");
-    EXPECT_EQ (score.titleBlocks[2].GetLine (0), "Anon.");
+    EXPECT_EQ (score.GetTitleBlock (0).GetLine (0), "Nocturne");
+    EXPECT_EQ (score.GetTitleBlock (2).GetLine (0), "Anon.");
     for (auto& bar : score.bars)
         EXPECT_EQ (bar.meter.topNum, 3);
     // The measure states give a key signature at the start of the first system to the
@@ -95,7 +95,7 @@ TEST (NewScore, KeepingTheTemplateOnlyClearsTheFirstTempoAndKey)
     s.keepTemplate = true;
     ASSERT_TRUE (ApplyNewDocumentSettings (score, s));
     EXPECT_EQ (CountLive (score.bars[0], CTempo::kType), 0);
-    EXPECT_EQ (score.titleBlocks[0].GetLine (0), "Template");
+    EXPECT_EQ (score.GetTitleBlock (0).GetLine (0), "Template");
 
     CScore empty;
     EXPECT_TRUE (ApplyNewDocumentSettings (empty, s));

@@ -84,7 +84,9 @@ TEST (PartsXml, MissingPiecesTakeTheirValues)
         "</part><PART name=\"Bass\"><staff/><layout/></PART></ActiveParts></Score>");
     ASSERT_NE (xml, nullptr);
     CScore score;
-    score.titleBlocks[2].fonts[2] = { 0, 17, 0, 0 };
+    auto composer = score.GetTitleBlock (2);
+    composer.fonts[2] = { 0, 17, 0, 0 };
+    score.SetTitleBlock (2, composer);
     auto header = score.GetHeaderItem (3);
     header.font = { 0, 9, 0, 0 };
     score.SetHeaderItem (3, header);

@@ -76,8 +76,8 @@ void FillSample (CScore& score)
     auto paper = score.GetPaper();
     paper.leftMargin = 321;
     score.SetPaper (paper);
-    score.titleBlocks[0].SetLines (0, "Sonata\nin G");
-    score.titleBlocks[2].SetLine (0, juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
+    score.SetTitleLines (0, 0, "Sonata\nin G");
+    score.SetTitleLine (2, 0, juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
     auto header = score.GetHeaderItem (3);
     header.SetText ("#P of #L");
     score.SetHeaderItem (3, header);
@@ -102,8 +102,8 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     EXPECT_EQ (back.bars.Count(), 9);
     EXPECT_EQ (back.tracks[1].GetName(), "Viola");
     EXPECT_EQ (back.tracks[2].drumMap[5].pitch, 38);
-    EXPECT_EQ (back.titleBlocks[0].GetLine (1), "in G");
-    EXPECT_EQ (back.titleBlocks[2].GetLine (0), juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
+    EXPECT_EQ (back.GetTitleBlock (0).GetLine (1), "in G");
+    EXPECT_EQ (back.GetTitleBlock (2).GetLine (0), juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
     EXPECT_EQ (back.GetHeaderItem (3).text, "#P of #L");
     EXPECT_EQ (back.GetPaper().leftMargin, 321);
     EXPECT_EQ (back.GetNextTrackId(), 3);
@@ -605,8 +605,10 @@ TEST (TitlePage, LinesAndFieldLimits)
     XmlTree tTree ("Title");
     auto& t = *tTree.Root();
     t.setAttribute ("line-1", "first\nsecond");
-    score.titleBlocks[0].SetLines (0, "x\ny\nz");
-    score.titleBlocks[0].ReadXml (t);
-    EXPECT_EQ (score.titleBlocks[0].GetLine (0), "first");
-    EXPECT_EQ (score.titleBlocks[0].GetLine (1), ""); // the absent line-2 clears it
+    score.SetTitleLines (0, 0, "x\ny\nz");
+    auto title = score.GetTitleBlock (0);
+    title.ReadXml (t);
+    score.SetTitleBlock (0, title);
+    EXPECT_EQ (score.GetTitleBlock (0).GetLine (0), "first");
+    EXPECT_EQ (score.GetTitleBlock (0).GetLine (1), ""); // the absent line-2 clears it
 }

@@ -66,13 +66,13 @@ TEST (TitleChunks, BlocksHeadersAndFootersOfAVersionFiveFile)
 {
     Read r (EightChunks (3, { "Sonata", "in G", "", "op. 2" }), 0x505);
     const auto& s = r.score;
-    EXPECT_EQ (s.titleBlocks[0].GetLine (0), "Sonata");
-    EXPECT_EQ (s.titleBlocks[0].GetLine (3), "op. 2");
-    EXPECT_EQ (s.titleBlocks[0].fonts[1].size, 16);
-    EXPECT_EQ (s.titleBlocks[0].xOffset, 50);  // 12 old units
-    EXPECT_EQ (s.titleBlocks[0].yOffset, -29); // -7 old units
-    EXPECT_TRUE (s.titleBlocks[0].allPages);
-    EXPECT_EQ (s.titleBlocks[2].yOffset, 250); // placement 3 counts only before 5.0
+    EXPECT_EQ (s.GetTitleBlock (0).GetLine (0), "Sonata");
+    EXPECT_EQ (s.GetTitleBlock (0).GetLine (3), "op. 2");
+    EXPECT_EQ (s.GetTitleBlock (0).fonts[1].size, 16);
+    EXPECT_EQ (s.GetTitleBlock (0).xOffset, 50);  // 12 old units
+    EXPECT_EQ (s.GetTitleBlock (0).yOffset, -29); // -7 old units
+    EXPECT_TRUE (s.GetTitleBlock (0).allPages);
+    EXPECT_EQ (s.GetTitleBlock (2).yOffset, 250); // placement 3 counts only before 5.0
     EXPECT_EQ (s.GetHeaderItem (0).text, "Page #P");
     EXPECT_EQ (s.GetHeaderItem (0).justification, 1);
     EXPECT_EQ (s.GetHeaderItem (0).xOffset, 50);
@@ -87,12 +87,12 @@ TEST (TitleChunks, BlocksHeadersAndFootersOfAVersionFiveFile)
 TEST (TitleChunks, OlderVersionRules)
 {
     Read r4 (EightChunks (3, { "Caf\xe9", "", "", "" }), 0x410);
-    EXPECT_EQ (r4.score.titleBlocks[0].GetLine (0), juce::String::fromUTF8 ("Caf\xc3\xa9"));
-    EXPECT_EQ (r4.score.titleBlocks[2].yOffset, 0);
-    EXPECT_TRUE (r4.score.titleBlocks[0].allPages);
+    EXPECT_EQ (r4.score.GetTitleBlock (0).GetLine (0), juce::String::fromUTF8 ("Caf\xc3\xa9"));
+    EXPECT_EQ (r4.score.GetTitleBlock (2).yOffset, 0);
+    EXPECT_TRUE (r4.score.GetTitleBlock (0).allPages);
     Read r3 (EightChunks (0, { "x", "", "", "" }), 0x320);
-    for (const auto& b : r3.score.titleBlocks)
-        EXPECT_FALSE (b.allPages);
+    for (int b = 0; b < 4; ++b)
+        EXPECT_FALSE (r3.score.GetTitleBlock (b).allPages);
 }
 
 TEST (TitleChunks, LongAndShortChunksStayInTheirFields)
@@ -104,9 +104,9 @@ TEST (TitleChunks, LongAndShortChunksStayInTheirFields)
     all.Chunk ("TITL", TBytes().Byte (0).Byte (0).Short (0).Short (0).Short (0).Short (30000).Byte ('a'));
     all.Chunk ("TITL", TBytes().Byte (1));
     Read r (all, 0x410);
-    const auto line = r.score.titleBlocks[0].GetLine (0);
+    const auto line = r.score.GetTitleBlock (0).GetLine (0);
     EXPECT_LE (line.getNumBytesAsUTF8(), 127u);
-    EXPECT_EQ (r.score.titleBlocks[0].GetLine (1), "after");
-    EXPECT_TRUE (r.score.titleBlocks[2].GetLine (0).isEmpty());
+    EXPECT_EQ (r.score.GetTitleBlock (0).GetLine (1), "after");
+    EXPECT_TRUE (r.score.GetTitleBlock (2).GetLine (0).isEmpty());
     EXPECT_TRUE (r.score.GetHeaderItem (3).text.isEmpty());
 }

@@ -8,6 +8,13 @@ using namespace kantorel::test;
 
 namespace
 {
+void SetTitleFont (CScore& score, const TFontDesc& font)
+{
+    auto title = score.GetTitleBlock (0);
+    title.fonts[0] = font;
+    score.SetTitleBlock (0, title);
+}
+
 class ChordFrameArea : public ModelTest
 {
 protected:
@@ -43,8 +50,8 @@ TEST_F (ChordFrameArea, AnOddNumberOfColumnsCentredBelowTheTitle)
         chords.largeChords = c.large;
         score.SetChordOptions (chords);
         auto& page = score.pages[0];
-        score.titleBlocks[0].SetLine (0, "Title");
-        score.titleBlocks[0].fonts[0] = {0, 24, 1, 0};
+        score.SetTitleLine (0, 0, "Title");
+        SetTitleFont (score, {0, 24, 1, 0});
         const TRect title = page.GetTitleBlockRect (0);
         ASSERT_FALSE (title.isEmpty());
         juce::Rectangle<int> area;
@@ -59,7 +66,7 @@ TEST_F (ChordFrameArea, AnOddNumberOfColumnsCentredBelowTheTitle)
 TEST_F (ChordFrameArea, ItemsOfACellFindTheBandOfTheirPage)
 {
     auto& page = score.pages[0];
-    score.titleBlocks[0].SetLine (0, "Title");
+    score.SetTitleLine (0, 0, "Title");
     juce::Rectangle<int> expected;
     page.GetChordFrameArea (expected, 0);
     ASSERT_GT (expected.getY(), page.GetTitleBlockRect (0).getBottom());
@@ -77,10 +84,10 @@ TEST_F (ChordFrameArea, TheBandFollowsTheTitleWithoutADrawing)
     auto& page = score.pages[0];
     juce::Rectangle<int> withoutTitle, small, large;
     page.GetChordFrameArea (withoutTitle, 0);
-    score.titleBlocks[0].SetLine (0, "Title");
-    score.titleBlocks[0].fonts[0] = {0, 12, 0, 0};
+    score.SetTitleLine (0, 0, "Title");
+    SetTitleFont (score, {0, 12, 0, 0});
     page.GetChordFrameArea (small, 0);
-    score.titleBlocks[0].fonts[0] = {0, 36, 0, 0};
+    SetTitleFont (score, {0, 36, 0, 0});
     page.GetChordFrameArea (large, 0);
     EXPECT_GT (small.getY(), withoutTitle.getY());
     EXPECT_GT (large.getY(), small.getY());

@@ -304,7 +304,7 @@ TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
 TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
 {
     CPage& page = score.pages[0];
-    score.titleBlocks[2].SetLine (0, "Composer");
+    score.SetTitleLine (2, 0, "Composer");
     auto headerItem = score.GetHeaderItem (1);
     headerItem.text = "Header";
     headerItem.justification = 1;

@@ -326,11 +326,15 @@ TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
 {
     BuildPictureScore (score);
     score.SetSeparations (true);
-    score.titleBlocks[0].SetLine (0, "Study for Three Staves");
-    score.titleBlocks[0].fonts[0] = {FontTable().defaultTextFont.family, 24, 1};
-    score.titleBlocks[2].SetLine (0, "Kantorel test suite");
-    score.titleBlocks[2].fonts[0] = FontTable().defaultTextFont;
-    score.titleBlocks[2].flag1 = 0; // midway between the title and the first system
+    score.SetTitleLine (0, 0, "Study for Three Staves");
+    auto title = score.GetTitleBlock (0);
+    title.fonts[0] = {FontTable().defaultTextFont.family, 24, 1};
+    score.SetTitleBlock (0, title);
+    score.SetTitleLine (2, 0, "Kantorel test suite");
+    auto composer = score.GetTitleBlock (2);
+    composer.fonts[0] = FontTable().defaultTextFont;
+    composer.flag1 = 0; // midway between the title and the first system
+    score.SetTitleBlock (2, composer);
     auto header = score.GetHeaderItem (2);
     header.text = "Page #P of #L";
     header.justification = 1;
@@ -1649,15 +1653,19 @@ TEST_F (PageDrawing, PageTextsDrawInsideTheRectanglesTheHitTestsUse)
 {
     Build (2, 8);
     const auto font = FontTable().defaultTextFont;
-    score.titleBlocks[0].SetLine (0, "Title of the piece");
-    score.titleBlocks[0].fonts[0] = {font.family, 24, 1};
-    score.titleBlocks[1].SetLine (0, "Lively");
-    score.titleBlocks[1].fonts[0] = font;
-    score.titleBlocks[2].SetLine (0, "Composer");
-    score.titleBlocks[2].SetLine (1, "Arranger");
-    score.titleBlocks[2].fonts[0] = score.titleBlocks[2].fonts[1] = font;
-    score.titleBlocks[3].SetLine (0, "Copyright line");
-    score.titleBlocks[3].fonts[0] = font;
+    score.SetTitleLine (0, 0, "Title of the piece");
+    score.SetTitleLine (1, 0, "Lively");
+    score.SetTitleLine (2, 0, "Composer");
+    score.SetTitleLine (2, 1, "Arranger");
+    score.SetTitleLine (3, 0, "Copyright line");
+    for (int b = 0; b < 4; ++b)
+    {
+        auto block = score.GetTitleBlock (b);
+        block.fonts[0] = b == 0 ? TFontDesc {font.family, 24, 1} : font;
+        if (b == 2)
+            block.fonts[1] = font;
+        score.SetTitleBlock (b, block);
+    }
     auto leftHeader = score.GetHeaderItem (0);
     leftHeader.text = "Left header";
     leftHeader.font = font;

@@ -146,10 +146,10 @@ TEST_F (ScoreFonts, ATitlePageTakesNoSystemsAndGetsItsTexts)
     EXPECT_EQ (s.pages[1].topLine, 0);
     EXPECT_TRUE (s.CheckConsistency().wasOk()) << s.CheckConsistency().getErrorMessage();
 
-    s.titleBlocks[0].text = "Sonata";
-    s.titleBlocks[0].fonts[0].size = 20;
-    s.titleBlocks[2].fonts[0].size = 12;
-    s.titleBlocks[3].fonts[0].size = 8;
+    s.SetTitleLine (0, 0, "Sonata");
+    s.GetTitleBlock (0).fonts[0].size = 20;
+    s.GetTitleBlock (2).fonts[0].size = 12;
+    s.GetTitleBlock (3).fonts[0].size = 8;
     ASSERT_EQ (s.AddTitlePageTexts (0, false), 3);
     ASSERT_EQ (s.pageItems.Count(), 3);
     struct TExpect
@@ -233,7 +233,7 @@ TEST_F (ScoreFonts, StoredFontsReachTextsOnlyWhenAsked)
     s.SetFonts (fonts, pageFonts, false);
     const auto set = [this] (int font) { return s.GetFontOfSet (0, font); };
     EXPECT_EQ (set (CScore::kBarNumFont).size, 150);
-    EXPECT_EQ (s.titleBlocks[3].fonts[1].size, 33);
+    EXPECT_EQ (s.GetTitleBlock (3).fonts[1].size, 33);
     EXPECT_EQ (s.GetHeaderItem (2).font.size, 44);
     EXPECT_EQ (FirstOf<CBarNumber> (s.bars[0].Items(), CBarNumber::kCode)->font, set (CScore::kBarNumFont));
     EXPECT_EQ (FirstOf<CTempo> (s.bars[0].Items(), CTempo::kType)->font, set (CScore::kTempoFont));

@@ -29,10 +29,10 @@ TEST_F (Score, NewDocumentDefaults)
     EXPECT_EQ (score.GetPageZoom(), 100);
     EXPECT_EQ (score.scrollLine.GetSize(), 140);
     EXPECT_FALSE (score.scrollLine.HasStaffArray());
-    EXPECT_EQ (score.titleBlocks[0].fonts[0].size, 24);
-    EXPECT_EQ (score.titleBlocks[0].fonts[0].style, 1);
-    EXPECT_EQ (score.titleBlocks[1].fonts[1].size, FontTable().defaultTextFont.size - 2);
-    EXPECT_EQ (score.titleBlocks[1].extra, 1200);
+    EXPECT_EQ (score.GetTitleBlock (0).fonts[0].size, 24);
+    EXPECT_EQ (score.GetTitleBlock (0).fonts[0].style, 1);
+    EXPECT_EQ (score.GetTitleBlock (1).fonts[1].size, FontTable().defaultTextFont.size - 2);
+    EXPECT_EQ (score.GetTitleBlock (1).extra, 1200);
     EXPECT_EQ (score.GetEngraver(), DefaultEngraverSettings());
     EXPECT_GT (score.createdTime, 0);
 }

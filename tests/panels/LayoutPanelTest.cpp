@@ -346,17 +346,17 @@ TEST (ScoreFonts, TheDialogEditsEachRoleAndDoneIsOneStep)
     Prefs().DialogOpacity = opacity;
     ApplyThemeColours();
 
-    const auto before = f.score.titleBlocks[0].fonts[0];
+    const auto before = f.score.GetTitleBlock (0).fonts[0];
     ASSERT_TRUE (ApplyScoreFonts (f.score, dialog.fonts, dialog.pageFonts, false));
-    EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, 30);
+    EXPECT_EQ (f.score.GetTitleBlock (0).fonts[0].size, 30);
     EXPECT_EQ (f.score.GetFontOfSet (2, 0).size, 72);
     ASSERT_EQ (f.score.GetUndoCount(), 1);
     EXPECT_EQ (f.UndoName(), "Undo Change Fonts");
     EXPECT_FALSE (ApplyScoreFonts (f.score, dialog.fonts, dialog.pageFonts, false)) << "nothing changed, no step";
     CUndoList (f.score).Undo();
-    EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, before.size);
+    EXPECT_EQ (f.score.GetTitleBlock (0).fonts[0].size, before.size);
     CUndoList (f.score).Redo();
-    EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, 30);
+    EXPECT_EQ (f.score.GetTitleBlock (0).fonts[0].size, 30);
 }
 
 TEST (TimeCode, StartTimesPerFrameRate)
