@@ -183,6 +183,13 @@ void CEraseTask::Execute()
                     other->Ops().Delete (*other, context);
         target->Ops().Delete (*target, context);
     }
+    else if (type == ItemType::kBeam)
+    {
+        // The notes of every measure the beam spans lose its flags (the later measures
+        // saved first, by the update).
+        target->Ops().MarkDeleted (*target, context);
+        cell->UpdateChangedItems();
+    }
     else
     {
         target->Ops().MarkDeleted (*target, context);

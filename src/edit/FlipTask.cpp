@@ -8,6 +8,7 @@
 #include "items/Note.h"
 #include "items/NoteMark.h"
 #include "model/Bar.h"
+#include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
@@ -135,15 +136,23 @@ void CFlipTask::OnItem()
     }
     else if (t == ItemType::kNote)
         changedItem = TurnNote (static_cast<CNote&> (*item));
-    else if (commandId == cmd::FlipDirection && (t == ItemType::kSlur || t == ItemType::kTie))
+    else if (commandId == cmd::FlipDirection
+             && (t == ItemType::kSlur || t == ItemType::kTie || t == ItemType::kTuplet || t == ItemType::kPedal))
     {
         item->Ops().Flip (*item, CellItems());
-        // In a part view the flip is the part's own: the full score's slur or tie takes the
-        // part fields, inside the full score's step of this task.
+        // In a part view the flip of a slur, tie or tuplet is the part's own: the full
+        // score's item takes the part fields, inside the full score's step of this task. A
+        // pedal has no part side: the full score's pedal turns with it.
         if (score->GetFullScorePointer() != nullptr && score->GetFullScorePointer() != score)
             if (auto* step = RunningPartViewStep (*score))
-                if (TFullScoreTwin twin; ! CopyPartOffsetsToFullScore (*score, *cell, *item, *step, twin))
+            {
+                TFullScoreTwin twin;
+                if (! CopyPartOffsetsToFullScore (*score, *cell, *item, *step, twin))
                     ThrowTaskMemoryError();
+                if (t == ItemType::kPedal && twin.item != nullptr)
+                    if (auto* fullCell = score->GetFullScorePointer()->GetTrkBar (twin.track, twin.bar))
+                        twin.item->Ops().Flip (*twin.item, CCellItemContext (*fullCell));
+            }
         // Placed again once the stems of the voice are final.
         if (t == ItemType::kSlur)
             item->SetChanged (true);

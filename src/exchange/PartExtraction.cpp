@@ -13,6 +13,7 @@
 #include "items/RawNote.h"
 #include "items/Rest.h"
 #include "items/Slur.h"
+#include "items/Tuplet.h"
 #include "items/SymbolItemOps.h"
 #include "items/Text.h"
 #include "model/CellItemContext.h"
@@ -637,8 +638,9 @@ void ApplyAlterations (CScore& doc)
         }
 }
 
-// Spanners turned in a view of the part (their part flag set in the full score) turn
-// again in the part built afresh, between the part's own notes.
+// Slurs and tuplets turned in a view of the part (a slur's part flag, a tuplet's part
+// height set in the full score) turn again in the part built afresh, between the part's
+// own notes.
 void FixPartFlips (CScore& doc)
 {
     for (auto& track : doc.tracks)
@@ -651,6 +653,8 @@ void FixPartFlips (CScore& doc)
             for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
                 if (i->type == ItemType::kSlur && i->size >= CSlur::kSize)
                     static_cast<CSlur&> (*i).ApplyPartFlip (context);
+                else if (i->type == ItemType::kTuplet && i->size >= CTuplet::kSize)
+                    static_cast<CTuplet&> (*i).ApplyPartFlip (context);
         }
 }
 } // namespace

@@ -17,6 +17,22 @@
 
 namespace kantorel
 {
+namespace
+{
+// The x of a slot counted from the measure `bar` measures on. A drag counts the measures
+// the pointer crossed as 1024 slots each: a slot past the measure's end, or before its
+// grace notes' room, stands in the measure it counts into.
+int SpanSlotX (const CItemContext& f, int bar, int slot, int offset)
+{
+    if (slot < -129)
+    {
+        const int back = (894 - slot) / 1024; // the fewest measures back that hold it
+        return f.GetSpanEndX (bar - back, slot + 1024 * back, offset);
+    }
+    return f.GetSpanEndX (bar, slot, offset);
+}
+} // namespace
+
 float PageToDrawing (const CScoreItem& item, float v, const CItemContext& ctx)
 {
     return static_cast<const CBarItem&> (item).ScaleSize (v, ctx) / 16.0f;
@@ -220,9 +236,9 @@ void CTieType::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& 
     SelectStaff (ctx);
     const auto& f = ctx;
     const TOffsets o = GetOffsets (ctx);
-    start = {f.SlotToX (slot) + f.ToUnits (o.startH),
+    start = {slot > 1023 || slot < -129 ? SpanSlotX (f, 0, slot, o.startH) : f.SlotToX (slot) + f.ToUnits (o.startH),
              f.StaffPosToY (GetLineSPos (0, ctx), GetStartStaff()) + f.ToUnits (o.startV)};
-    end = {f.GetSpanEndX (EffectiveEndBar (ctx), EffectiveEndSlot (ctx), o.endH),
+    end = {SpanSlotX (f, EffectiveEndBar (ctx), EffectiveEndSlot (ctx), o.endH),
            f.StaffPosToY (GetLineSPos (1, ctx), GetEndStaff()) + f.ToUnits (o.endV)};
 }
 

@@ -1,5 +1,7 @@
 #include "items/Tuplet.h"
 
+#include <array>
+
 #include "items/DragState.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
@@ -10,6 +12,7 @@
 #include "render/MusicGlyphs.h"
 #include "util/Xml.h"
 
+#include <array>
 #include <cstring>
 #include <cmath>
 #include <vector>
@@ -547,6 +550,45 @@ void CTuplet::CopyPartOffsets (const CBarItem* source)
         std::memcpy (childOffsets, static_cast<const CTuplet*> (source)->childOffsets, sizeof (childOffsets));
     else
         std::memset (childOffsets, 0, sizeof (childOffsets));
+}
+
+namespace
+{
+// The tuplet placed again on its side (2 above, 3 below) over the notes and rests of its
+// span in its cell.
+void PlaceOnSide (CTuplet& t, int mode, const CItemContext& ctx)
+{
+    std::array<CBarItem*, 128> found {};
+    const int toSlot = t.endBar == 0 ? t.endSlot : 1023;
+    const int n = std::clamp (ctx.NotesInSpan (t.GetStaff(), t.GetVoice(), t.slot, toSlot, found.data(), (int) found.size()),
+                              0, (int) found.size());
+    std::vector<const CRawHead*> notes;
+    for (int i = 0; i < n; ++i)
+        if (found[(size_t) i] != nullptr && ! found[(size_t) i]->IsDeleted())
+            notes.push_back (static_cast<const CRawHead*> (found[(size_t) i]));
+    if (notes.empty())
+    {
+        // Nothing to place it over: only its side changes.
+        t.height = (int16_t) (mode == 2 ? std::abs ((int) t.height) : -std::abs ((int) t.height));
+        t.SetAboveBit (mode == 2);
+        return;
+    }
+    t.UpdateNotes (mode, notes.data(), (int) notes.size(), ctx);
+}
+} // namespace
+
+void CTuplet::Flip (const CItemContext& ctx)
+{
+    PlaceOnSide (*this, DrawnHeight (ctx) > 0 ? 3 : 2, ctx);
+    if (ctx.PartOffsetsApply())
+        childOffsets[4] = height != 0 ? height : (int16_t) (IsAbove() ? 1 : -1);
+}
+
+void CTuplet::ApplyPartFlip (const CItemContext& ctx)
+{
+    const int part = childOffsets[4];
+    if (part != 0 && (part > 0) != (height > 0))
+        PlaceOnSide (*this, part > 0 ? 2 : 3, ctx);
 }
 
 int CTuplet::DrawnHeight (const CItemContext& ctx) const

@@ -91,6 +91,13 @@ struct CTuplet : CTieType
     // A step of a drag of the pointer (drawing units) on the grabbed target. A part view
     // moves the part offsets.
     void Drag (TDragContext& c, const CItemContext& ctx);
+    // Turns the tuplet to the other side of its notes and places it there again. In a part
+    // view the part height takes the new height, so that the full score's tuplet, given
+    // the part offsets, turns in a part built again (ApplyPartFlip).
+    void Flip (const CItemContext& ctx);
+    // In a part being built: a part height on the other side of the height turns the
+    // tuplet to the part height's side between the part's own notes.
+    void ApplyPartFlip (const CItemContext& ctx);
     // Clears the tuplet flag and ratio of its notes (given) and marks it deleted.
     void DeleteWith (CRawHead* const* notes, int count);
     void WriteXml (XmlOut& e) const;

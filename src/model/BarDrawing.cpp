@@ -494,6 +494,8 @@ void CBar::DrawCarriedItems (CArtist& artist)
             PageDrawState().systemsPassed = 1;
             ScopeExit leave ([] { PageDrawState().systemsPassed = 0; });
             const CCellItemContext itemContext (MeasurePlaces (*this, line, staff));
+            // Recorded as the tie of the measure that holds it, as its first piece is.
+            const TDrawTagScope tag (artist, {EDrawKind::tie, EDrawKind::other, ++artist.drawnItems, f - 1});
             i->Ops().DrawSegment (*i, artist, false, itemContext);
         }
     }

@@ -934,6 +934,50 @@ void PlaceGraceNotes (CBar& bar, const CRawNote* main, int m, const std::vector<
         w = r - (o * f + 49) / 100;
     }
 }
+// The beams of earlier measures that run over the voice's notes here keep their ends and
+// breaks on those notes when they take new slots: each earlier measure back to the one
+// that holds the beam carries beamed notes of the voice.
+void FollowCarriedBeamEnds (CTrkBar& cell, int staff, int voice, const std::vector<TSlotRemap>& remap)
+{
+    const auto carries = [staff, voice] (CTrkBar& c)
+    {
+        for (auto* i = c.Items().FirstLive(); i != nullptr; i = c.Items().NextLive (i))
+            if ((i->type == ItemType::kNote || i->type == ItemType::kRest) && i->GetStaff() == staff
+                && i->GetVoice() == voice && static_cast<const CRawHead&> (*i).HasBeam()
+                && static_cast<const CRawHead&> (*i).HasRhythm (CRawHead::kHasCrossBeam))
+                return true;
+        return false;
+    };
+    if (remap.empty() || ! carries (cell))
+        return;
+    for (int d = 1; d < 256; ++d)
+    {
+        auto* earlier = cell.Neighbour (-d);
+        if (earlier == nullptr || ! earlier->HasBuffer())
+            return;
+        for (auto* i = earlier->Items().FirstLive(); i != nullptr; i = earlier->Items().NextLive (i))
+        {
+            if (i->type != ItemType::kBeam || i->size < CBeam::kFixedPart || i->GetStaff() != staff
+                || i->GetVoice() != voice)
+                continue;
+            auto& beam = static_cast<CBeam&> (*i);
+            if (beam.firstPart.endBar < d)
+                continue;
+            const bool grace = beam.IsGrace();
+            const int parts = std::min<int> (beam.GetPartCount(), (beam.size - CBeam::kFixedPart) / CBeam::kPartSize);
+            for (int k = 0; k < parts; ++k)
+            {
+                auto& part = beam.Part (k);
+                if (part.startBar == d)
+                    part.startSlot = (int16_t) RemapSlot (remap, part.startSlot, voice, grace);
+                if (part.endBar == d)
+                    part.endSlot = (int16_t) RemapSlot (remap, part.endSlot, voice, grace);
+            }
+        }
+        if (! carries (*earlier))
+            return;
+    }
+}
 } // namespace
 
 void CTrkBar::AssignSlots (int from, int to)
@@ -1078,6 +1122,7 @@ void CTrkBar::AssignSlots (int from, int to)
                 else if (i->type == CLyric::kCode)
                     i->slot = (int16_t) RemapSlot (remap, i->slot, voice, false);
             }
+            FollowCarriedBeamEnds (*this, staff, voice, remap);
         }
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
             if (i->type == ItemType::kGuitarFrame && inRange (*i))

@@ -11,7 +11,10 @@
 #include "edit/CapoTask.h"
 #include "edit/ClefTool.h"
 #include "edit/DeleteTask.h"
+#include "edit/EditState.h"
+#include "edit/EraseTask.h"
 #include "edit/HumanizeTask.h"
+#include "edit/MeasureCommandTasks.h"
 #include "edit/NudgeTask.h"
 #include "edit/TransposeTask.h"
 #include "edit/UndoList.h"
@@ -390,6 +393,63 @@ TEST_F (BeamCommands, ClearingABeamOverABarLineFreesItsNotesInEveryMeasure)
         EXPECT_EQ (ScoreXml (score), before);
         score.ClearUndoList();
     }
+}
+
+TEST_F (BeamCommands, ErasingABeamOverABarLineFreesItsNotesInEveryMeasure)
+{
+    BeamManuallyOverTheBarLine();
+    const auto before = ScoreXml (score);
+    // The erase tool pressed on the beam.
+    score.SetCurrent (0, 0, -1);
+    auto& hit = EditState().hit;
+    hit.Clear();
+    hit.item = Beams (0, 0)[0];
+    hit.index = -0x7fff;
+    hit.valid = true;
+    ASSERT_TRUE (Run<CEraseTask> (EditCommand::kEraseItem, "Delete Items"));
+    EXPECT_TRUE (Beams (0, 0).empty());
+    for (const auto [b, k] : { std::pair { 0, 2 }, std::pair { 0, 3 }, std::pair { 1, 0 }, std::pair { 1, 1 } })
+        EXPECT_FALSE (Note (0, b, k).HasBeam() || Note (0, b, k).HasRhythm (CRawHead::kHasCrossBeam))
+            << "measure " << b << " note " << k;
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+// A system break between the measures of a beam lays the measures out again and spaces
+// them anew: the beam keeps its notes in both, and a pitch edit after the bar line fits it
+// to all of them on both systems. Undo gives the score back.
+TEST_F (BeamCommands, ABeamOverABarLineKeepsItsNotesWhenTheSystemsBreakBetweenItsMeasures)
+{
+    BeamManuallyOverTheBarLine();
+    score.Relayout(); // the measures spaced as the program shows them
+    const auto before = ScoreXml (score);
+    const auto owned = [this]
+    {
+        CRawHead* notes[CBeam::kMaxNotes];
+        int bars[CBeam::kMaxNotes];
+        const auto& beam = *Beams (0, 0).at (0);
+        return beam.CollectNotes (notes, CBeam::kMaxNotes, CCellItemContext (*score.GetTrkBar (0, 0)), bars);
+    };
+    ASSERT_EQ (owned(), 4);
+    score.SetCurrent (0, 0, -1);
+    ASSERT_TRUE (Run<CBreakTask> (cmd::SystemBreakAfterMeasure, "Enter Break"));
+    score.Relayout();
+    ASSERT_NE (score.GetTrkBar (0, 0)->GetLine(), score.GetTrkBar (0, 1)->GetLine());
+    EXPECT_EQ (owned(), 4);
+    SelectNotes (0, 1, { 1 });
+    auto octave = std::make_unique<CTransposeTask>();
+    ASSERT_TRUE (octave->Start (&score, "Transpose", cmd::UpAnOctave, -1));
+    CUndoList (score).DoTask (std::move (octave));
+    ASSERT_EQ (score.GetUndoCount(), 2);
+    ExpectTheBeamOverTheBarLineMeetsEveryStem();
+    for (const auto [b, k] : { std::pair { 1, 0 }, std::pair { 1, 1 } })
+        EXPECT_TRUE (Beams (0, 0)[0]->OwnsNote (Note (0, b, k), 1)) << k;
+    CUndoList (score).Undo();
+    CUndoList (score).Undo();
+    score.Relayout();
+    EXPECT_EQ (score.GetTrkBar (0, 0)->GetLine(), score.GetTrkBar (0, 1)->GetLine());
+    EXPECT_EQ (owned(), 4);
+    EXPECT_EQ (ScoreXml (score), before);
 }
 
 TEST_F (BeamCommands, ABeamFromTheMeasureBeforeLeavesItsNotesFree)

@@ -1267,6 +1267,7 @@ TEST_P (StartDragReanchorTest, TheStartDroppedIntoTheMeasureBeforeMovesIntoItsCe
     pane.mouseDown (At (pane, from, mods, from));
     for (int k = 1; k <= 4; ++k)
         pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    EXPECT_NEAR (Start().x, aimed.x, 3) << "the start follows the pointer over the bar line";
     pane.mouseUp (At (pane, to, {}, from));
     ASSERT_EQ (score.GetUndoCount(), 1);
     EXPECT_TRUE (Items (score, 0, 1, GetParam().type).empty());

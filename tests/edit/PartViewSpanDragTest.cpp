@@ -348,3 +348,90 @@ TEST_F (PartViewSpanDrag, DirectionInThePartTurnsThePartsSlurAndTieOnly)
     EXPECT_EQ (tieY (*part, 0), partTieY);
 }
 } // namespace
+
+namespace
+{
+// Notes > Direction on a tuplet turns it to the other side of its notes; on a pedal it
+// moves the pedal line to the other side of the staff. In the full score the item itself
+// turns. In the part view a tuplet turns in the part only (the full score's takes the part
+// height, and a part built again turns it too); a pedal, which has no part side, turns in
+// both. Undo puts the full score back.
+TEST_F (PartViewSpanDrag, DirectionTurnsTupletsAndPedals)
+{
+    std::map<juce::String, TEditTaskMaker> makers;
+    InstallNoteCommandTasks ([&makers] (const juce::String& name, TEditTaskMaker make) { makers[name] = std::move (make); });
+    const auto item = [] (CScore& s, int t, int type) -> CTieType&
+    { return static_cast<CTieType&> (*Items (s, t, type == ItemType::kPedal ? 2 : 1, type).at (0)); };
+    const auto above = [&item] (CScore& s, int t, int type)
+    {
+        auto& i = item (s, t, type);
+        if (type == ItemType::kPedal)
+            return i.AboveBit();
+        return static_cast<CTuplet&> (i).DrawnHeight (CCellItemContext (*s.GetTrkBar (t, 1))) > 0;
+    };
+    const auto flip = [&] (CScore& doc, int t, int type)
+    {
+        auto& i = item (doc, t, type);
+        doc.selection.DeselectAll();
+        doc.selection.ExtendBounds (i, -1, doc.GetTrkBar (t, type == ItemType::kPedal ? 2 : 1));
+        i.Ops().SelectAll (i);
+        auto task = makers.at ("CFlipTask") (doc, "Flip Direction", cmd::FlipDirection, 0);
+        ASSERT_NE (task, nullptr);
+        CUndoList (doc).DoTask (std::move (task));
+        ASSERT_EQ (score.GetUndoCount(), 1) << "one step, on the full score's list";
+    };
+    const auto rebuild = [this]
+    {
+        score.MakeCurrent();
+        documents.Free();
+        ASSERT_TRUE (ExtractParts (score, documents, 1));
+        part = documents.Get (1);
+        part->MakeCurrent();
+    };
+    for (const int type : { ItemType::kTuplet, ItemType::kPedal })
+    {
+        SCOPED_TRACE (type);
+        const auto fullBefore = DocumentXml (score);
+        // (The part places its tuplet by its own notes when it is built.)
+        const bool wasAbove = above (score, kTrack, type), partWasAbove = above (*part, 0, type);
+
+        // In the full score.
+        score.MakeCurrent();
+        ASSERT_NO_FATAL_FAILURE (flip (score, kTrack, type));
+        EXPECT_EQ (above (score, kTrack, type), ! wasAbove);
+        if (type == ItemType::kTuplet)
+        {
+            const auto& t = static_cast<CTuplet&> (item (score, kTrack, type));
+            const auto notes = Items (score, kTrack, 1, ItemType::kNote);
+            for (auto* n : notes)
+                EXPECT_LT (t.startSPos, static_cast<CRawNote*> (n)->Head (0).sPos) << "placed below its notes";
+        }
+        CUndoList (score).Undo();
+        EXPECT_EQ (DocumentXml (score), fullBefore);
+        score.ClearUndoList();
+        rebuild();
+
+        // In the part view.
+        ASSERT_NO_FATAL_FAILURE (flip (*part, 0, type));
+        EXPECT_EQ (above (*part, 0, type), ! partWasAbove);
+        const bool partOwn = type == ItemType::kTuplet;
+        EXPECT_EQ (above (score, kTrack, type), partOwn ? wasAbove : ! wasAbove)
+            << "the full score turns only where the part has no side of its own";
+        if (partOwn)
+            EXPECT_EQ (static_cast<CTuplet&> (item (score, kTrack, type)).childOffsets[4] > 0, ! partWasAbove)
+                << "the full score's tuplet holds the part's side";
+        std::vector<TPoint> partShape;
+        if (type == ItemType::kTuplet)
+            partShape = Shape (*part, 0, type);
+        rebuild();
+        EXPECT_EQ (above (*part, 0, type), ! partWasAbove) << "a part built again draws the same";
+        if (type == ItemType::kTuplet)
+            EXPECT_EQ (Shape (*part, 0, type), partShape);
+        CUndoList (*part).Undo();
+        EXPECT_EQ (DocumentXml (score), fullBefore);
+        score.ClearUndoList();
+        rebuild();
+        EXPECT_EQ (above (*part, 0, type), partWasAbove);
+    }
+}
+} // namespace

@@ -156,7 +156,49 @@ TEST_F (BeamAcrossBarline, OverASystemBreakEachSystemDrawsItsPartWithItsStems)
             score->SetBreak (2, -1, 0, 0); // a system break after the first measure
             score->Relayout();
         }
-        CheckBeamOverTheSystemBreak (fromFile);
+        CheckBeamOverTheSystemBreak (true);
     }
+}
+} // namespace
+
+namespace
+{
+// A tie over a system break draws a piece on each system, both recorded as a tie's.
+TEST_F (BeamAcrossBarline, ATieOverASystemBreakIsATieOnBothSystems)
+{
+    const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.1"><part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
+<part id="P1">
+<measure number="1"><attributes><divisions>2</divisions><time><beats>2</beats><beat-type>4</beat-type></time>
+<clef><sign>G</sign><line>2</line></clef></attributes>
+<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice><type>quarter</type></note>
+<note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><tie type="start"/><voice>1</voice><type>quarter</type><notations><tied type="start"/></notations></note>
+</measure>
+<measure number="2"><print new-system="yes"/>
+<note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><tie type="stop"/><voice>1</voice><type>quarter</type><notations><tied type="stop"/></notations></note>
+<note><pitch><step>E</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice><type>quarter</type></note>
+</measure>
+</part></score-partwise>)";
+    ASSERT_EQ (Import (text), kImportOk);
+    score->MakeCurrent();
+    ASSERT_NE (score->bars[0].GetLine(), score->bars[1].GetLine());
+    const TScoreZoomScope zoom (*score, ZoomForDpi (150));
+    const auto boxes = RecordPageBoxes (*score, 0);
+    std::vector<float> lines;
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::staffLine)
+            lines.push_back (b.box.getCentreY());
+    ASSERT_EQ (lines.size(), 10u);
+    std::sort (lines.begin(), lines.end());
+    const float split = (lines[4] + lines[5]) / 2;
+    int ties[2] {};
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::tie)
+        {
+            ++ties[b.box.getCentreY() < split ? 0 : 1];
+            EXPECT_EQ (b.tag.measure, 0) << "the tie belongs to the first measure";
+        }
+    EXPECT_GE (ties[0], 1) << "the tie's piece on the first system";
+    EXPECT_GE (ties[1], 1) << "the tie's piece on the second system";
 }
 } // namespace
