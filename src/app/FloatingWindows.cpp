@@ -4,6 +4,7 @@
 #include "app/KantorelApp.h"
 #include "app/MainWindow.h"
 #include "app/VideoTransport.h"
+#include "audio/VideoSound.h"
 #include "commands/Dispatcher.h"
 #include "files/PlaybackServices.h"
 #include "model/Score.h"
@@ -240,6 +241,14 @@ CShowComponent::CShowComponent() : source (platform::CreateVideoSource())
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
     startTimer (40);
+    // The video's sound plays through the audio output.
+    SetVideoSound (source.get());
+}
+
+CShowComponent::~CShowComponent()
+{
+    if (GetVideoSound() == source.get())
+        SetVideoSound (nullptr);
 }
 
 void CShowComponent::paint (juce::Graphics& g)

@@ -90,6 +90,7 @@ class CShowComponent : public juce::Component, private juce::Timer
 {
 public:
     CShowComponent();
+    ~CShowComponent() override;
     std::unique_ptr<platform::IVideoSource> source;
     std::function<int (juce::PopupMenu& menu)> runMenu; // empty: the menu itself
     bool IsLoaded() const { return source != nullptr && source->IsLoaded(); }
