@@ -261,6 +261,13 @@ void CShowComponent::paint (juce::Graphics& g)
         g.drawImage (frame, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
 }
 
+// Frames are decoded at the size they are shown at (a 1080p video at 25 % at 480 x 270).
+void CShowComponent::resized()
+{
+    if (source != nullptr)
+        source->SetFrameSize (getLocalBounds());
+}
+
 void CShowComponent::timerCallback()
 {
     if (IsLoaded() && source->IsPlaying())

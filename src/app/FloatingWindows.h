@@ -95,6 +95,7 @@ public:
     std::function<int (juce::PopupMenu& menu)> runMenu; // empty: the menu itself
     bool IsLoaded() const { return source != nullptr && source->IsLoaded(); }
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
 
 private:

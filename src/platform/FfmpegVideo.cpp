@@ -135,6 +135,8 @@ public:
                 return Fail (why, "The video's frames (" + juce::String (par->width) + " x " + juce::String (par->height)
                                       + ") are larger than this program shows or have no size.");
             decoder = avcodec_alloc_context3 (codec);
+            if (decoder != nullptr)
+                decoder->thread_count = 0; // as many decoding threads as the machine has cores
             if (decoder == nullptr || avcodec_parameters_to_context (decoder, par) < 0
                 || avcodec_open2 (decoder, codec, nullptr) < 0)
                 return Fail (why, "The video of " + file.getFileName() + " cannot be decoded.");
@@ -276,6 +278,12 @@ public:
         if (taken)
             wake.notify_all();
         return shown;
+    }
+
+    void SetFrameSize (juce::Rectangle<int> area) override
+    {
+        frameWidth = std::max (area.getWidth(), 0);
+        frameHeight = std::max (area.getHeight(), 0);
     }
 
     // The audio thread: the ring's samples from the clock's time on, at the volume. The
@@ -721,13 +729,22 @@ private:
                                           std::pair { AV_PIX_FMT_YUVJ411P, AV_PIX_FMT_YUV411P } })
             if (from == jpeg)
                 from = plain, fullRange = true;
-        if (scaler == nullptr || from != scalerFormat)
+        // The size asked for, filled at the video's proportions, never above its own.
+        int width = frame.width, height = frame.height;
+        if (const int w = frameWidth, h = frameHeight; w > 0 && h > 0 && (w < width || h < height))
+        {
+            const double scale = std::min ((double) w / width, (double) h / height);
+            width = std::max (1, (int) std::lround (width * scale));
+            height = std::max (1, (int) std::lround (height * scale));
+        }
+        if (scaler == nullptr || from != scalerFormat || width != scalerSize.getWidth() || height != scalerSize.getHeight())
         {
             if (scaler != nullptr)
                 sws_freeContext (scaler);
-            scaler = sws_getContext (frame.width, frame.height, from, frame.width, frame.height, AV_PIX_FMT_BGRA,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+            scaler = sws_getContext (frame.width, frame.height, from, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr);
             scalerFormat = from;
+            scalerSize = { width, height };
             if (scaler == nullptr)
                 return {};
             if (fullRange)
@@ -736,7 +753,7 @@ private:
                 sws_setColorspaceDetails (scaler, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
             }
         }
-        juce::Image image (juce::Image::ARGB, frame.width, frame.height, false);
+        juce::Image image (juce::Image::ARGB, width, height, false);
         {
             juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
             uint8_t* planes[4] = { bits.data, nullptr, nullptr, nullptr };
@@ -751,6 +768,8 @@ private:
     AVCodecContext* decoder = nullptr;
     SwsContext* scaler = nullptr; // the decoder thread's only, with the format it converts
     AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
+    juce::Rectangle<int> scalerSize;
+    std::atomic<int> frameWidth { 0 }, frameHeight { 0 }; // the largest size wanted; 0: the video's own
     int stream = -1;
     double timeBase = 0, startTime = 0;
     std::atomic<double> duration { 0 };

@@ -34,6 +34,10 @@ public:
     virtual double Volume() const = 0;
     // The frame at the current time (an invalid image when there is none).
     virtual juce::Image CurrentFrame() = 0;
+    // The largest size frames are wanted at, for the area they are shown in: frames
+    // decoded from then on are scaled down to fit it, keeping the video's proportions
+    // (never up). Empty: the video's own size.
+    virtual void SetFrameSize (juce::Rectangle<int> area) { (void) area; }
     // Adds the sound standing at the clock's time, at the volume, to the channels (the
     // audio thread, once a block, also while paused: it takes no lock and allocates
     // nothing). Nothing while paused or when the file has no sound.
