@@ -257,6 +257,7 @@ void CShowComponent::paint (juce::Graphics& g)
     if (! IsLoaded())
         return;
     const auto frame = source->CurrentFrame();
+    painted = frame.getPixelData();
     if (frame.isValid())
         g.drawImage (frame, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
 }
@@ -270,7 +271,8 @@ void CShowComponent::resized()
 
 void CShowComponent::timerCallback()
 {
-    if (IsLoaded() && source->IsPlaying())
+    // While paused too: the frame of a seek comes from the decoder after the seek's paint.
+    if (IsLoaded() && (source->IsPlaying() || source->CurrentFrame().getPixelData() != painted))
         repaint();
 }
 

@@ -100,6 +100,7 @@ public:
 
 private:
     void timerCallback() override;
+    const void* painted = nullptr; // the frame last drawn, to repaint when another is due
 };
 
 class CVideoView : public juce::Component

@@ -300,6 +300,9 @@ public:
         for (auto* chunk = FrontChunk(); chunk != nullptr && (int32_t) (chunk->generation - generation) < 0;
              chunk = FrontChunk())
             PopChunk();
+        // After a seek the sound starts in step again.
+        if (generation != soundPlayedGeneration)
+            soundAligned = false, soundPlayedGeneration = generation;
         const auto clock = ReadClock();
         const double t = ClockAt (clock, now());
         const double end = duration.load (std::memory_order_relaxed);
@@ -811,6 +814,7 @@ private:
     juce::AbstractFifo ring { kSoundChunks };
     int soundOffset = 0;           // frames of the front chunk already played
     bool soundAligned = false;     // the sound has started in step since the last pause or seek
+    uint32_t soundPlayedGeneration = 0;
     float soundGain = 0;           // the volume the last block ended at
 };
 } // namespace
