@@ -151,6 +151,8 @@ public:
         {
             soundStream = soundFound;
             soundTimeBase = av_q2d (format->streams[soundStream]->time_base);
+            if (! std::isfinite (soundTimeBase) || soundTimeBase <= 0)
+                soundTimeBase = 0; // no usable stamps: the sound is timed from the seek
             if (duration <= 0 && format->streams[soundStream]->duration > 0)
                 duration = (double) format->streams[soundStream]->duration * soundTimeBase;
         }
@@ -522,7 +524,8 @@ private:
             }
             const int64_t stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
             if (soundNext < 0)
-                soundNext = stamp != AV_NOPTS_VALUE ? (double) stamp * soundTimeBase - startTime : std::max (soundTarget, 0.0);
+                soundNext = stamp != AV_NOPTS_VALUE && soundTimeBase > 0 ? (double) stamp * soundTimeBase - startTime
+                                                                         : std::max (soundTarget, 0.0);
             const int room = swr_get_out_samples (resampler, frame->nb_samples);
             if (room <= 0)
             {
