@@ -68,8 +68,44 @@ protected:
         }
         return out;
     }
+    // The same at the pace of the decoder: a little real time passes with each block.
+    std::vector<float> PacedBlocks (int n)
+    {
+        std::vector<float> out;
+        for (int b = 0; b < n; ++b)
+        {
+            Run (1);
+            out.insert (out.end(), left.begin(), left.end());
+            gNow = gNow.load() + kBlock / kRate;
+            juce::Thread::sleep (2);
+        }
+        return out;
+    }
     std::unique_ptr<platform::IVideoSource> source;
 };
+
+// How well the samples from `from` on match the clip's sound from that time on, at the
+// best shift within 5 ms; the shift in samples.
+std::pair<double, int> Match (const std::vector<float>& played, size_t from, double time)
+{
+    double bestMatch = -1;
+    int bestLag = 0;
+    for (int lag = -220; lag <= 220; ++lag)
+    {
+        double dot = 0, wanted = 0, got = 0;
+        for (size_t i = from; i + 220 < played.size(); ++i)
+        {
+            const double w = ToneAt (time + ((double) i + lag) / kRate);
+            dot += w * played[i];
+            wanted += w * w;
+            got += (double) played[i] * played[i];
+        }
+        const double match = dot / std::sqrt (wanted * got + 1e-12);
+        if (match > bestMatch)
+            bestMatch = match, bestLag = lag;
+    }
+    return { bestMatch, bestLag };
+}
 
 float Peak (const std::vector<float>& s, size_t from = 0)
 {
@@ -98,21 +134,7 @@ TEST_F (VideoSoundTest, TheToneAtTheSoughtTimePlaysAtTheVolume)
         EXPECT_NEAR (Peak (played, kBlock), 0.5 * c.volume, 0.03) << c.seek;
         // The samples are the clip's from the time sought: the best match lies within a
         // millisecond of it, and it is close.
-        double bestMatch = -1, bestLag = 0;
-        for (int lag = -220; lag <= 220; ++lag)
-        {
-            double dot = 0, wanted = 0, got = 0;
-            for (size_t i = kBlock; i + 220 < played.size(); ++i)
-            {
-                const double w = ToneAt (c.seek + ((double) i + lag) / kRate);
-                dot += w * played[i];
-                wanted += w * w;
-                got += (double) played[i] * played[i];
-            }
-            const double match = dot / std::sqrt (wanted * got + 1e-12);
-            if (match > bestMatch)
-                bestMatch = match, bestLag = lag;
-        }
+        const auto [bestMatch, bestLag] = Match (played, kBlock, c.seek);
         EXPECT_GT (bestMatch, 0.95) << c.seek;
         EXPECT_LE (std::abs (bestLag), kRate / 1000) << c.seek;
         // Paused, it is silent.
@@ -147,4 +169,23 @@ TEST_F (VideoSoundTest, ClosingTheClipSilencesItAtOnce)
     EXPECT_GT (Peak (Blocks (5)), 0.3f);
     source->Close();
     EXPECT_EQ (Peak (Blocks (5)), 0.0f);
+}
+
+// A seek while playing: the sound goes on from the new time, in step with the clock as it
+// runs on while the decoder catches up.
+TEST_F (VideoSoundTest, ASeekWhilePlayingGoesOnFromTheNewTimeInStep)
+{
+    source->Seek (0.2);
+    Settle();
+    source->Play();
+    EXPECT_GT (Peak (Blocks (5)), 0.3f);
+    source->Seek (1.4);
+    const auto played = PacedBlocks (40);
+    size_t first = 0;
+    while (first < played.size() && played[first] == 0.0f)
+        ++first;
+    ASSERT_LT (first + 10 * kBlock, played.size()) << "the sound did not come back after the seek";
+    const auto [match, lag] = Match (played, first + kBlock, 1.4);
+    EXPECT_GT (match, 0.95);
+    EXPECT_LE (std::abs (lag), kRate / 1000);
 }
