@@ -1,11 +1,15 @@
 // A media file for the video window: the input's bytes as a file, opened by the build's
-// decoder, its first frames taken, a seek to the middle and its frame, then closed.
+// decoder, its first frames taken, a seek to the middle and its frame, a few blocks of its
+// sound played, then closed.
 
 #include "FuzzSupport.h"
 
 #include "platform/VideoSource.h"
 
 #include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+#include <vector>
 
 using namespace kantorel;
 
@@ -34,6 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     source->Seek (source->Duration() / 2);
     source->CurrentFrame();
+    std::vector<float> left (256), right (256);
+    float* channels[2] = { left.data(), right.data() };
+    source->Play();
+    for (int i = 0; i < 4; ++i)
+    {
+        source->MixSound (channels, 2, 256, 48000.0);
+        juce::Thread::sleep (2);
+    }
+    for (const float v : left)
+        if (! std::isfinite (v) || std::abs (v) > 64.0f)
+            fuzz::Fail ("the sound gave samples out of any range");
     source->Close();
     return 0;
 }

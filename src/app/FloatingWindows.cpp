@@ -4,6 +4,7 @@
 #include "app/KantorelApp.h"
 #include "app/MainWindow.h"
 #include "app/VideoTransport.h"
+#include "audio/VideoSound.h"
 #include "commands/Dispatcher.h"
 #include "files/PlaybackServices.h"
 #include "model/Score.h"
@@ -240,6 +241,14 @@ CShowComponent::CShowComponent() : source (platform::CreateVideoSource())
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
     startTimer (40);
+    // The video's sound plays through the audio output.
+    SetVideoSound (source.get());
+}
+
+CShowComponent::~CShowComponent()
+{
+    if (GetVideoSound() == source.get())
+        SetVideoSound (nullptr);
 }
 
 void CShowComponent::paint (juce::Graphics& g)
@@ -248,13 +257,22 @@ void CShowComponent::paint (juce::Graphics& g)
     if (! IsLoaded())
         return;
     const auto frame = source->CurrentFrame();
+    painted = frame.getPixelData();
     if (frame.isValid())
         g.drawImage (frame, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
 }
 
+// Frames are decoded at the size they are shown at (a 1080p video at 25 % at 480 x 270).
+void CShowComponent::resized()
+{
+    if (source != nullptr)
+        source->SetFrameSize (getLocalBounds());
+}
+
 void CShowComponent::timerCallback()
 {
-    if (IsLoaded() && source->IsPlaying())
+    // While paused too: the frame of a seek comes from the decoder after the seek's paint.
+    if (IsLoaded() && (source->IsPlaying() || source->CurrentFrame().getPixelData() != painted))
         repaint();
 }
 

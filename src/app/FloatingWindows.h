@@ -90,14 +90,17 @@ class CShowComponent : public juce::Component, private juce::Timer
 {
 public:
     CShowComponent();
+    ~CShowComponent() override;
     std::unique_ptr<platform::IVideoSource> source;
     std::function<int (juce::PopupMenu& menu)> runMenu; // empty: the menu itself
     bool IsLoaded() const { return source != nullptr && source->IsLoaded(); }
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
 
 private:
     void timerCallback() override;
+    const void* painted = nullptr; // the frame last drawn, to repaint when another is due
 };
 
 class CVideoView : public juce::Component

@@ -2,6 +2,7 @@
 
 #include "audio/PluginHost.h"
 #include "audio/PluginWindow.h"
+#include "audio/VideoSound.h"
 #include "playback/Midi.h"
 
 #include <cmath>
@@ -246,6 +247,8 @@ void CAudioProcessorPlayer::audioDeviceIOCallbackWithContext (const float* const
     tInAudioCallback = true;
     juce::AudioProcessorPlayer::audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples,
                                                                   context);
+    // The video window's sound plays beside the graph's output.
+    MixVideoSound (outputs, numOutputs, numSamples, (double) sampleRate.load (std::memory_order_relaxed));
     AdvanceClock (numSamples);
     tInAudioCallback = outer;
 }

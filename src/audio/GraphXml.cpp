@@ -242,9 +242,13 @@ std::unique_ptr<juce::AudioPluginInstance> CAudioDeviceEngine::CreatePlugin (juc
     if (d.pluginFormatName == internalFormat->getName())
         return internalFormat->CreateInstance (d);
     auto instance = formatManager.createPluginInstance (d, rate, block, error);
-    // Before its editor first opens: a toolkit the plug-in brought must not end the program.
+    // Before its editor first opens: a toolkit the plug-in brought must not end the program,
+    // and a toolkit it set up already leaves the loss of the display to our handler.
     if (instance != nullptr)
+    {
         platform::keepToolkitErrorsFromEndingTheProgram();
+        platform::restoreDisplayLossHandler();
+    }
     return instance;
 }
 

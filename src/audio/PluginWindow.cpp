@@ -1,5 +1,6 @@
 #include "audio/PluginWindow.h"
 
+#include "platform/DisplayLoss.h"
 #include "widgets/AppShell.h"
 #include "widgets/PluginWindows.h"
 #include "widgets/Theme.h"
@@ -166,6 +167,10 @@ CPluginWindow* GetPluginWindow (juce::AudioProcessorGraph& graph, int node)
     auto* raw = window.get();
     PluginWindowList().windows.push_back (std::move (window));
     PluginWindows().editorWindows.add (raw);
+    // An editor on GTK 2 sets the toolkit up as it opens (some once shown, from the message
+    // loop) and puts the toolkit's display-loss handler in place of ours.
+    platform::restoreDisplayLossHandler();
+    juce::MessageManager::callAsync ([] { platform::restoreDisplayLossHandler(); });
     return raw;
 }
 

@@ -18,6 +18,22 @@ int OnIOError (void*)
         callback();
     return 0;
 }
+
+bool gInstalled = false;
+
+// Puts OnIOError in place on the X library the framework has loaded.
+bool InstallHandler()
+{
+    // RTLD_NOLOAD: only the library the framework has already loaded.
+    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (x11 == nullptr)
+        return false;
+    auto set = reinterpret_cast<SetIOErrorHandler> (dlsym (x11, "XSetIOErrorHandler"));
+    if (set != nullptr)
+        set (OnIOError);
+    dlclose (x11);
+    return set != nullptr;
+}
 } // namespace
 
 DisplayLossState& DisplayLoss()
@@ -28,17 +44,16 @@ DisplayLossState& DisplayLoss()
 
 void quitOnDisplayLoss (std::function<void()> tearDown)
 {
-    // RTLD_NOLOAD: only the library the framework has already loaded.
-    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (x11 == nullptr)
-        return;
-    auto set = reinterpret_cast<SetIOErrorHandler> (dlsym (x11, "XSetIOErrorHandler"));
-    if (set != nullptr)
-    {
-        DisplayLoss().tearDown = std::move (tearDown);
-        set (OnIOError);
-    }
-    dlclose (x11);
+    DisplayLoss().tearDown = std::move (tearDown);
+    gInstalled = InstallHandler();
+    if (! gInstalled)
+        DisplayLoss().tearDown = nullptr;
+}
+
+void restoreDisplayLossHandler()
+{
+    if (gInstalled && DisplayLoss().tearDown)
+        InstallHandler();
 }
 
 bool keepToolkitErrorsFromEndingTheProgram()

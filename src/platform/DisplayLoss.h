@@ -13,6 +13,11 @@ namespace kantorel::platform
 // runs once, on the thread that found the broken connection, with the display unusable.
 void quitOnDisplayLoss (std::function<void()> tearDown);
 
+// GTK 2 puts its own I/O error handler in place when a plug-in sets it up (which ends the
+// process at once): this puts ours back when quitOnDisplayLoss installed it. Nothing
+// otherwise. Called after a plug-in is made and after its editor is opened.
+void restoreDisplayLossHandler();
+
 // Plug-in editors built on GTK 2 install its X error handler when they open, and that
 // handler ends the process on the first X error any window of the process causes (the
 // framework's windows cause some where no window manager runs). When a plug-in has

@@ -1,13 +1,17 @@
 // The real-time rule, proven: while the callback thread runs the player (full
-// polyphony, program changes, inbox traffic from three threads, an offline export), it
-// allocates nothing and takes no mutex but the framework's own per-block ones (the
-// player's, its MIDI collector's and the nodes' callback locks, all locked already by an
-// idle block). Allocations are seen through the address sanitizer's allocator hooks,
-// mutexes by interposing pthread_mutex_lock; both count only on the thread the player
-// marks as its callback.
+// polyphony, program changes, inbox traffic from three threads, a video's sound mixed in,
+// an offline export), it allocates nothing and takes no mutex but the framework's own
+// per-block ones (the player's, its MIDI collector's and the nodes' callback locks, all
+// locked already by an idle block). Allocations are seen through the address sanitizer's
+// allocator hooks, mutexes by interposing pthread_mutex_lock; both count only on the
+// thread the player marks as its callback.
 
 #include "AudioFixture.h"
+#include "support/TestData.h"
 #include "support/WaitFor.h"
+
+#include "audio/VideoSound.h"
+#include "platform/VideoSource.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -109,7 +113,13 @@ TEST_F (AudioTest, TheCallbackThreadNeitherAllocatesNorTakesForeignLocks)
     gMutexCount = 0;
     gAllocations = 0;
 
-    // Full polyphony on both players, program changes and three senders.
+    // Full polyphony on both players, program changes and three senders, with a video's
+    // sound beside them.
+    auto video = platform::CreateVideoSource();
+    juce::String why;
+    EXPECT_TRUE (video->Open (test::fixture ("video/tone.avi"), why)) << why;
+    video->Play();
+    SetVideoSound (video.get());
     gWatching = true;
     std::atomic<bool> stop {false};
     std::vector<std::thread> senders;
@@ -145,6 +155,7 @@ TEST_F (AudioTest, TheCallbackThreadNeitherAllocatesNorTakesForeignLocks)
     gWatching = false;
     EXPECT_EQ (e.FinishAudioExport(), "");
     PlaybackClock().clockOn = false;
+    SetVideoSound (nullptr);
     __sanitizer_install_malloc_and_free_hooks (nullptr, nullptr);
 
     EXPECT_EQ (gAllocations.load(), 0) << "the callback thread allocated";

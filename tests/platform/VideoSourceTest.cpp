@@ -151,3 +151,24 @@ TEST (VideoSource, ListsOfOtherMediaAreNotOpened)
         EXPECT_FALSE (source->IsLoaded()) << c.extension;
     }
 }
+
+// Frames are decoded at the size they are shown at, at the video's proportions and never
+// above its own size.
+TEST (VideoSource, FramesComeAtTheSizeAskedForWithinTheVideosOwn)
+{
+    const struct
+    {
+        juce::Rectangle<int> asked, got;
+    } cases[] = { { { 16, 12 }, { 16, 12 } }, { { 32, 100 }, { 32, 24 } }, { { 640, 480 }, { 64, 48 } },
+                  { {}, { 64, 48 } } };
+    for (const auto& c : cases)
+    {
+        auto source = Opened ("video/ramp.avi");
+        source->SetFrameSize (c.asked);
+        source->Seek (1.0);
+        const auto frame = FrameOf (*source);
+        ASSERT_TRUE (frame.isValid()) << c.asked.toString();
+        EXPECT_EQ (frame.getBounds(), c.got) << c.asked.toString();
+        EXPECT_NEAR (RedOf (frame), 125, 20) << c.asked.toString();
+    }
+}
