@@ -87,7 +87,9 @@ TEST (ScoreStyle, ASavedStyleLoadsIntoAnotherScoreAsOneStepThatUndoReverts)
     page.style = TFontDesc::kItalic;
     from.score.SetFontOfSet (1, CScore::kBarNumFont, barNumbers);
     from.score.SetFontOfSet (1, CScore::kPageFont, page);
-    from.score.GetTitleBlock (2).fonts[1].size = 29;
+    auto composer = from.score.GetTitleBlock (2);
+    composer.fonts[1].size = 29;
+    from.score.SetTitleBlock (2, composer);
     auto header = from.score.GetHeaderItem (3);
     header.font.size = 11;
     from.score.SetHeaderItem (3, header);

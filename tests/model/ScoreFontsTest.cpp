@@ -147,9 +147,12 @@ TEST_F (ScoreFonts, ATitlePageTakesNoSystemsAndGetsItsTexts)
     EXPECT_TRUE (s.CheckConsistency().wasOk()) << s.CheckConsistency().getErrorMessage();
 
     s.SetTitleLine (0, 0, "Sonata");
-    s.GetTitleBlock (0).fonts[0].size = 20;
-    s.GetTitleBlock (2).fonts[0].size = 12;
-    s.GetTitleBlock (3).fonts[0].size = 8;
+    for (const auto [b, size] : { std::pair {0, 20}, {2, 12}, {3, 8} })
+    {
+        auto block = s.GetTitleBlock (b);
+        block.fonts[0].size = size;
+        s.SetTitleBlock (b, block);
+    }
     ASSERT_EQ (s.AddTitlePageTexts (0, false), 3);
     ASSERT_EQ (s.pageItems.Count(), 3);
     struct TExpect
