@@ -381,7 +381,9 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
     const bool after = c.compound && c.hasCursor; // follows the words of its direction
     const int dynamicsLine = CItemContext().GetDynamicsLine(); // where a dynamic's offset counts from
     const int x = e.hasAttribute ("default-x") ? 0 : 10;
-    int y = 100;
+    // Without a height a dynamic below stands on the dynamics line, where one at the usual
+    // default-y of -80 tenths stands.
+    int y = 0;
     if (hasY)
     {
         // The baseline default-y tenths from the top line, alone as beside words.
@@ -511,7 +513,9 @@ void CMusicXmlReader::ReadOtherDynamic (const XmlNode& e, TDirectionContext& c, 
 void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
 {
     const int number = AttrInt (e, "number", 1) - 1;
-    int y = 50;
+    // Without a height its middle stands half a space above the dynamics line, level with
+    // the letters of a dynamic there.
+    int y = -50;
     if (e.hasAttribute ("default-y"))
     {
         // Its middle default-y tenths from the top line.

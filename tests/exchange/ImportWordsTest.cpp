@@ -196,6 +196,39 @@ TEST_F (WordsEngraving, ADynamicStandsAtTheFilesHeightAloneAsBesideWords)
     }
 }
 
+// A dynamic below without a height stands where one at the usual default-y (-80 tenths)
+// stands, clear of what its notes put under the staff: over a note on the staff, level
+// with the placed one; under an accent below a note, and under a low note's ledger lines
+// and stem (beside it), lower, a little clear of them.
+TEST_F (WordsEngraving, ADynamicWithoutAHeightStandsBelowTheStaffClearOfItsNotes)
+{
+    const auto placed = Direction ("below", Dynamic ("p", " default-y=\"-80\""));
+    const auto unplaced = Direction ("below", Dynamic ("p"));
+    const auto accent = std::string ("<notations><articulations><accent placement=\"below\"/></articulations></notations>");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + placed + Note ("B", 4, 4, "whole"))
+                              + Measure ("2", unplaced + Note ("B", 4, 4, "whole"))
+                              + Measure ("3", unplaced + Note ("E", 4, 4, "whole", accent))
+                              + Measure ("4", unplaced + Note ("E", 3, 4, "half", "<stem>down</stem>") + Note ("E", 3, 2, "half")) })),
+               kImportOk);
+    Draw();
+    const auto dynamics = Of (EDrawKind::dynamic);
+    ASSERT_EQ (dynamics.size(), 4u);
+    EXPECT_NEAR (dynamics[1].getY(), dynamics[0].getY(), 0.1f * space) << "level with the placed one";
+    for (size_t m = 2; m < 4; ++m)
+    {
+        float lowest = staffBottom;
+        for (const auto& b : boxes)
+            if (b.tag.measure == (int) m && b.kind != EDrawKind::dynamic && b.kind != EDrawKind::barLine
+                && b.box.getRight() > dynamics[m].getX() - space && b.box.getX() < dynamics[m].getRight() + space)
+                lowest = std::max (lowest, b.box.getBottom());
+        ASSERT_GT (lowest, staffBottom + 0.5f * space) << "measure " << m + 1 << ": something under the staff";
+        EXPECT_GT (dynamics[m].getY(), lowest + 0.1f * space) << "measure " << m + 1 << " clears its note";
+        EXPECT_LT (dynamics[m].getY(), lowest + 1.5f * space) << "measure " << m + 1 << " and stays near";
+    }
+    for (size_t m = 0; m < 3; ++m)
+        EXPECT_LT (dynamics[m].getY(), staffBottom + 4.0f * space) << "measure " << m + 1 << " stands near the staff";
+}
+
 // The words of a text hairpin ("cresc.") are as large as words of the same font: both
 // have the x-height of their font at the page's scale.
 TEST_F (WordsEngraving, TheWordsOfATextHairpinAreAsLargeAsWordsOfTheirFont)
