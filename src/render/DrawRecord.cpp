@@ -289,7 +289,8 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
     if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)) || pair (IsDirection, is (EDrawKind::lyric))
         || pair (is (EDrawKind::slur), is (EDrawKind::lyric)))
         return true;
-    if (pair (is (EDrawKind::dynamic), is (EDrawKind::head)) || pair (is (EDrawKind::dynamic), is (EDrawKind::stem)))
+    if (pair (is (EDrawKind::dynamic), is (EDrawKind::head)) || pair (is (EDrawKind::dynamic), is (EDrawKind::stem))
+        || pair (is (EDrawKind::dynamic), is (EDrawKind::mark)))
         return true;
     // Clefs and keys stand clear of the notes, and clef, key and meter of each other.
     const auto isSign = [] (EDrawKind k) { return k == EDrawKind::clef || k == EDrawKind::keySig; };
@@ -302,6 +303,8 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
 }
 } // namespace
 
+// Beyond the pairs the header names: a clef, key or meter within a quarter space of
+// another of them, and dynamics on the marks of notes.
 std::vector<TOverlap> FindOverlaps (const std::vector<TDrawBox>& boxes, juce::Rectangle<float> page,
                                     juce::Rectangle<float> content, int pageIndex)
 {
