@@ -381,7 +381,9 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
     const bool after = c.compound && c.hasCursor; // follows the words of its direction
     const int dynamicsLine = CItemContext().GetDynamicsLine(); // where a dynamic's offset counts from
     const int x = e.hasAttribute ("default-x") ? 0 : 10;
-    int y = 100;
+    // Without a height a dynamic below stands on the dynamics line, where one at the usual
+    // default-y of -80 tenths stands.
+    int y = 0;
     if (hasY)
     {
         // The baseline default-y tenths from the top line, alone as beside words.
@@ -511,7 +513,9 @@ void CMusicXmlReader::ReadOtherDynamic (const XmlNode& e, TDirectionContext& c, 
 void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
 {
     const int number = AttrInt (e, "number", 1) - 1;
-    int y = 50;
+    // Without a height its middle stands half a space above the dynamics line, level with
+    // the letters of a dynamic there.
+    int y = -50;
     if (e.hasAttribute ("default-y"))
     {
         // Its middle default-y tenths from the top line.
@@ -623,6 +627,8 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
     // Without a line the pedal is marked by its signs: "Ped." where it goes down, the
     // release star where it comes up, both at a change.
     const bool line = Attr (e, "line") == "yes";
+    // A pedal stands below the staff unless its direction is placed above.
+    const bool above = c.placed && c.above;
     const auto sign = [&] (uint16_t glyph, int hOffset) {
         auto* cell = Cell();
         TItemScratch scratch;
@@ -635,7 +641,7 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
         symbol.data = glyph;
         symbol.font = FontTable().musicFont;
         // At the file's height, else two spaces clear of the staff on its side.
-        const int y = e.hasAttribute ("default-y") ? -200 - 10 * AttrInt (e, "default-y", 0) : c.above ? -450 : 500;
+        const int y = e.hasAttribute ("default-y") ? -200 - 10 * AttrInt (e, "default-y", 0) : above ? -450 : 500;
         symbol.vOffset = Clamp16 (y);
         symbol.hOffset = Clamp16 (hOffset + (e.hasAttribute ("default-x") ? 0 : 10 * (int64_t) AttrInt (e, "relative-x", 0)));
         // The sustain controller (64, stored as number + 1), pressed by the sign of going
@@ -664,9 +670,10 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
             y = -10 * AttrInt (e, "default-y", 0);
         else
         {
+            // Without a shift, below the staff the line stands where the pedal signs do.
             const int r = AttrInt (e, "relative-y", 0);
             const int base = r == 0 ? 400 : -10 * r;
-            y = c.above ? -base : base + 400;
+            y = above ? -base : r == 0 ? 500 : base + 400;
         }
         auto* cell = Cell();
         TItemScratch scratch;

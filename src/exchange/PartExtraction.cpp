@@ -922,16 +922,18 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 line.AddBracket (2, 0, (int) rows.size());
         }
         doc->Update (TScoreUpdate::Measures());
-        // Systems: a part of one track starts its first system a little to the right; a
-        // part of one or two tracks led by a grand or three-staff track keeps its later
-        // systems further apart.
+        // Systems: a part of one track starts its first system a little to the right, as
+        // far down its page as the full score's first system (below the title blocks it
+        // shares); a part of one or two tracks led by a grand or three-staff track keeps
+        // its later systems further apart.
         const bool tall = rows.size() < 3 && (doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2);
+        const int firstDistance = full.lines.IsEmpty() ? 0 : (int) full.lines[0].vOffset;
         for (int l = 0; l < doc->lines.Count(); ++l)
         {
             auto& line = doc->lines[l];
             line.hOffset = l == 0 && rows.size() == 1 ? 300 : 0;
             line.nameOffset = 0;
-            line.vOffset = l > 0 && tall ? 1400 : 0;
+            line.vOffset = l == 0 ? firstDistance : tall ? 1400 : 0;
         }
         ResetJumpHeights (*doc);
         doc->TakePartBreaks();

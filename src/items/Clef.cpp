@@ -8,6 +8,7 @@
 #include "render/Units.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kantorel
 {
@@ -54,6 +55,25 @@ int CClef::Kind() const
 void CClef::SetValue (int v)
 {
     kind = (uint8_t) std::clamp (v, 0, kNumClefs - 1);
+}
+
+int ClefRoom (CArtist& artist, int kind)
+{
+    // A staff draws its music font at 16/6 of its space (16 points over spaces of 6 units at
+    // its default size, CStaff::ScaleToView and GetSpaceSize) and a clef at 1.1 times that
+    // font (CArtist::DrawClef); the tablature clef at 0.42 of a six-line staff's five spaces,
+    // half a space in (CStaff::DrawClef). Measured where a space is 600 units: how far the
+    // clef's ink (an F clef's dots) or its advance reaches.
+    kind = std::clamp (kind, 0, kNumClefs - 1);
+    const bool tab = kind == 13;
+    const auto glyph = (uint16_t) GetClefGlyph (kind);
+    artist.PushFont();
+    artist.SetMusicFont (tab ? 1386 : 1760, -1);
+    const float right = std::max (artist.GetGlyphInkBox (glyph).getRight(), artist.GetGlyphWidthF (glyph));
+    artist.PopFont();
+    if (right <= 0.0f) // no music font: the widths of its usual clefs
+        return kind == 11 || kind == 12 ? 100 : 275;
+    return (int) std::ceil (right / 6.0f) + (tab ? 50 : 0);
 }
 
 int CClef::GlyphX (CArtist& artist, const CItemContext& ctx) const

@@ -56,6 +56,10 @@ private:
 };
 #pragma pack(pop)
 
+// The width a clef of the kind takes at a staff's start or before a measure's signatures,
+// in hundredths of a staff space, as the staff draws it (CArtist::DrawClef).
+int ClefRoom (CArtist& artist, int kind);
+
 static_assert (std::is_trivially_copyable_v<CClef>);
 static_assert (sizeof (CClef) == CClef::kSize);
 #pragma GCC diagnostic push

@@ -7,6 +7,7 @@
 #include "settings/FontXml.h"
 #include "util/Xml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -96,6 +97,33 @@ TRect CLyric::FirstHyphenBox (const CItemContext& ctx) const
     return {xs.front() - ctx.GetSpaceSize() / 2, bounds.getY(), ctx.GetSpaceSize(), bounds.getHeight()};
 }
 
+namespace
+{
+// The undertie that joins syllables sung on one note.
+constexpr juce::juce_wchar kUndertie = 0x203F;
+
+// Text fonts seldom hold the undertie: where one stands in a syllable drawn from x, its
+// advance is left blank, and a small tie is drawn there instead, just under the baseline.
+void DrawUndertiesOf (CArtist& a, const juce::String& text, int x, int baseline, int s, float thickness)
+{
+    for (int i = text.indexOfChar (kUndertie); i >= 0; i = text.indexOfChar (i + 1, kUndertie))
+    {
+        const int from = x + a.GetTextWidth (text.substring (0, i));
+        const int to = x + a.GetTextWidth (text.substring (0, i + 1));
+        const int inset = std::max (1, (to - from) / 10);
+        if (to - from < 2 * inset + 2)
+            continue;
+        TTieShape shape;
+        shape.startX = from + inset;
+        shape.endX = to - inset;
+        shape.shoulderX = shape.startX + (shape.endX - shape.startX) / 4;
+        shape.startY = shape.endY = baseline + s / 8;
+        shape.heightY = baseline + s / 2;
+        a.DrawTie (shape, thickness, 0, 0);
+    }
+}
+} // namespace
+
 void CLyric::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 {
     const bool highlight = selected && !ctx.GetDrawing().printing;
@@ -122,6 +150,8 @@ void CLyric::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
             a.DrawTextCentred ((float) drawnX, (float) p.y, text);
         }
     }
+    if (text.containsChar (kUndertie))
+        DrawUndertiesOf (a, text, left ? p.x : drawnX - width / 2, p.y, ctx.GetSpaceSize(), ScaleSize (0.75f, ctx));
     int next = 0;
     if (HasFlag (kIsDash) && ctx.FindNextLyricX (GetStaff(), GetVoice(), slot, verse, next))
     {

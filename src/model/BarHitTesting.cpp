@@ -475,7 +475,7 @@ bool CBar::HitKeyArea (juce::Point<int> p, int staffIndex)
         return false;
     const TStaffFrame at (*line);
     const int d = std::max (1, staff->GetSpaceSize (at, 0)); // one accidental column
-    const int keyX = line->GetLeftX() + (int) PageToView (score, (float) (line->bracketAreaWidth + line->clefAreaWidth));
+    const int keyX = line->GetLeftX() + (int) PageToView (score, (float) (line->clefLead + line->clefAreaWidth));
     const int top = staff->GetTopY (at, 0);
     const juce::Rectangle<int> r (keyX - d, top, d * std::max (1, (int) line->keyAccidentals),
                                   staff->GetBottomY (at, -1) - top);

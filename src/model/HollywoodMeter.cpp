@@ -139,7 +139,7 @@ int StartMeterX (const CLine& line)
 {
     const auto* s = line.score;
     const int origin = s != nullptr ? s->GetPageLeftEdge (line.GetDrawnPageIndex()) : 0;
-    return origin + (int) PageToView (s, (float) (line.xPos + line.bracketAreaWidth + line.clefAreaWidth))
+    return origin + (int) PageToView (s, (float) (line.xPos + line.clefLead + line.clefAreaWidth))
            + (int) PageToView (s, (float) line.keyWidth);
 }
 

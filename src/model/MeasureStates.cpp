@@ -14,6 +14,7 @@
 #include "render/Units.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "render/Artist.h"
 
 #include <cstring>
 
@@ -239,7 +240,7 @@ void CScore::UpdateBarStates()
                             // in the measure's header (the system's first measure shows its
                             // clef in the system's own header).
                             if (j > 0 && i->clock == 0 && i->slot < kSlotsPerMeasure)
-                                bar.clefRoom = std::max<int32_t> (bar.clefRoom, kind == 11 || kind == 12 ? 100 : 275);
+                                bar.clefRoom = std::max<int32_t> (bar.clefRoom, ClefRoom (CurrentArtist(), kind));
                             // A change at the start of a later system is shown by that
                             // system's header, as a key signature there is; the item itself
                             // does not draw (the first system's header is the track's own

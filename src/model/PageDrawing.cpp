@@ -388,6 +388,9 @@ int CPage::GetTitleClearance() const
         const float down = 2.0f * std::max (0.0f, PaperToView (*score, (float) block.yOffset));
         needed = std::max (needed, titleBottom + height + down + 2.0f * gap);
     }
+    // A part's name at the top of its page.
+    if (const TRect name = PlacePartTitle (artist, false); !name.isEmpty())
+        needed = std::max (needed, (float) (name.getBottom() - content.getY()) + 2.0f * gap);
     const float unit = PageToView (score, 1.0f);
     return unit > 0.0f && needed > 0.0f ? (int) std::ceil (needed / unit) : 0;
 }

@@ -25,6 +25,22 @@ namespace kantorel
 {
 namespace
 {
+// Gives what a staff draws outside an item's drawing (the system's key and meter) a kind for
+// the engraving check; inside an item (a key or meter change) the item's tag stays.
+struct TStaffPieceScope
+{
+    TStaffPieceScope (CArtist& a, EDrawKind kind) : artist (a), saved (a.drawTag.kind)
+    {
+        if (artist.drawTag.item == 0 && artist.drawTag.kind == EDrawKind::other)
+            artist.drawTag.kind = kind;
+    }
+    ~TStaffPieceScope() { artist.drawTag.kind = saved; }
+    TStaffPieceScope (const TStaffPieceScope&) = delete;
+    TStaffPieceScope& operator= (const TStaffPieceScope&) = delete;
+    CArtist& artist;
+    EDrawKind saved;
+};
+
 constexpr uint16_t kFlat = Glyph::accidentalFlat;
 constexpr uint16_t kNatural = Glyph::accidentalNatural;
 constexpr uint16_t kSharp = Glyph::accidentalSharp;
@@ -247,6 +263,7 @@ void CStaff::DrawClef (CArtist& artist, const TStaffFrame& at, float xx, int lay
 int CStaff::DrawKeySignature (CArtist& artist, const TStaffFrame& at, int xx, int newKey, int oldKey, int clef, int cancel, int mode,
                               bool rightAligned, int layer, int colour)
 {
+    const TStaffPieceScope piece (artist, EDrawKind::keySig);
     const auto& row = GetClefRow (clef);
     const int s = GetSpaceSize (at, 0);
     if (cancel == 0)
@@ -443,6 +460,7 @@ void CStaff::DrawTuning (CArtist& artist, const TStaffFrame& at, const CTrack& t
 
 int CStaff::DrawMeter (CArtist& artist, const TStaffFrame& at, int xx, int layer, const TMeter& meter, int& centre)
 {
+    const TStaffPieceScope piece (artist, EDrawKind::meter);
     FontScope scope (artist);
     artist.SetMusicFont ((int32_t) ScaleToView (at, (float) FontTable().musicFont.size), -1);
     const bool coloured = VoiceColours (at) && meter.color > 0;
@@ -619,7 +637,7 @@ void CStaff::Draw (CArtist& artist, const TStaffFrame& at)
     if (GetFlagB (kShowKeySigBit) && !GetFlagB (kNoKeyAtStartBit) && !scroll && line != nullptr)
     {
         const int kx = LeftOrigin (at) + (int) PageToView (at, (float) line->xPos)
-                       + (int) PageToView (at, (float) (line->bracketAreaWidth + line->clefAreaWidth));
+                       + (int) PageToView (at, (float) (line->clefLead + line->clefAreaWidth));
         for (int i = 0; i < GetSubStaffCount(); ++i)
             DrawKeySignature (artist, at, kx, key, 0, GetClef (i), 0, 2, false, i, keySigColor);
     }

@@ -421,6 +421,7 @@ int CLine::AvoidItemCollisions (int i)
     };
     std::vector<TEntry> entries;
     std::vector<TRect> marksAndTuplets; // what directions above the staff stand clear of
+    std::vector<TRect> lowNotes;        // notes reaching below the staff, which dynamics there clear
     const CStaff& st = (*arr)[i];
     const bool firstVisible = i == GetFirstVisibleStaff();
     const int end = std::min (firstBar + numBars, s.bars.Count());
@@ -452,6 +453,8 @@ int CLine::AvoidItemCollisions (int i)
                 // stands in the way of the directions above it.
                 if (IsNote (item.type) && r.getY() < lineTop)
                     marksAndTuplets.push_back (r);
+                if (IsNote (item.type) && r.getBottom() > lineBottom)
+                    lowNotes.push_back (r);
                 auto& note = static_cast<CRawHead&> (item);
                 for (int m = 0; m < note.GetMarkCount(); ++m)
                     if (const auto* mark = note.GetMark (m); mark != nullptr && !mark->IsDeleted())
@@ -510,6 +513,29 @@ int CLine::AvoidItemCollisions (int i)
             const int hundredths = (overlap * 100 + space - 1) / space;
             ops.SetOffsetY (*e.item, std::clamp (ops.GetOffsetY (*e.item) - hundredths, -32768, 32767));
             e.rect.translate (0, -((hundredths * space + 99) / 100));
+            ++moved;
+        }
+    }
+    // Dynamics below the staff sink clear of the notes reaching under it (heads on ledger
+    // lines, stems down) and of the marks of notes (a few steps at most).
+    for (auto& e : entries)
+    {
+        if (e.above || e.item->type != ItemType::kDynamic)
+            continue;
+        for (int round = 0; round < 8; ++round)
+        {
+            int overlap = 0;
+            const TRect r = e.rect.expanded (pad);
+            for (const auto* obstacles : { &marksAndTuplets, &lowNotes })
+                for (const auto& o : *obstacles)
+                    if (r.intersects (o))
+                        overlap = std::max (overlap, o.getBottom() - r.getY());
+            if (overlap <= 0)
+                break;
+            const auto& ops = e.item->Ops();
+            const int hundredths = (overlap * 100 + space - 1) / space;
+            ops.SetOffsetY (*e.item, std::clamp (ops.GetOffsetY (*e.item) + hundredths, -32768, 32767));
+            e.rect.translate (0, (hundredths * space + 99) / 100);
             ++moved;
         }
     }

@@ -7,6 +7,7 @@
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "items/Clef.h"
 #include "items/KeySig.h"
 #include "render/MusicGlyphs.h"
 #include "render/Units.h"
@@ -45,14 +46,15 @@ void CLine::CalcHeaderSpace()
             if (st.GetFlagB (CStaff::kShowMeterBit))
                 hasMeter = 1;
         }
+        // The clef column holds the widest clef the staves draw, then the gap to what follows.
+        auto& artist = CurrentArtist();
+        const int gap = (keyAccidentals > 0 || hasMeter) ? EngraverOf (score).clefToOther : EngraverOf (score).clefToNote;
         for (auto& st : *arr)
             if (st.GetFlagB (CStaff::kShowClefBit))
             {
                 hasClef = 1;
-                const int c = st.clefs[0];
-                int w = (c == 11 || c == 12) ? 100 : 275;
-                w += (keyAccidentals > 0 || hasMeter) ? EngraverOf (score).clefToOther : EngraverOf (score).clefToNote;
-                clefAreaWidth = std::max<int> (clefAreaWidth, w);
+                for (int i = 0; i < std::max (1, st.GetSubStaffCount()); ++i)
+                    clefAreaWidth = std::max<int> (clefAreaWidth, ClefRoom (artist, st.GetClef (i)) + gap);
             }
     }
     CBar* first = score != nullptr ? score->bars.GetAt (firstBar) : nullptr;

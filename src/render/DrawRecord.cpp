@@ -259,6 +259,16 @@ bool Meet (const juce::Rectangle<float>& a, const juce::Rectangle<float>& b)
     return i.getWidth() > 0.25f && i.getHeight() > 0.25f;
 }
 
+// Clef, key and meter need a gap a reader sees, not only ink apart: a quarter of a staff space
+// at the check's resolution (a space is about 11 drawing units at 150 dots per inch).
+constexpr float kSignClearance = 3.0f;
+
+float Clearance (EDrawKind a, EDrawKind b)
+{
+    const auto sign = [] (EDrawKind k) { return k == EDrawKind::clef || k == EDrawKind::keySig || k == EDrawKind::meter; };
+    return sign (a) && sign (b) && a != b ? kSignClearance : 0.0f;
+}
+
 bool MustNotMeet (EDrawKind a, EDrawKind b)
 {
     const auto pair = [&] (auto p, auto q) { return (p (a) && q (b)) || (p (b) && q (a)); };
@@ -279,11 +289,12 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
     if (pair (is (EDrawKind::mark), is (EDrawKind::lyric)) || pair (IsDirection, is (EDrawKind::lyric))
         || pair (is (EDrawKind::slur), is (EDrawKind::lyric)))
         return true;
-    if (pair (is (EDrawKind::dynamic), is (EDrawKind::head)) || pair (is (EDrawKind::dynamic), is (EDrawKind::stem)))
+    if (pair (is (EDrawKind::dynamic), is (EDrawKind::head)) || pair (is (EDrawKind::dynamic), is (EDrawKind::stem))
+        || pair (is (EDrawKind::dynamic), is (EDrawKind::mark)))
         return true;
-    // A clef or key change stands clear of the notes and of each other.
+    // Clefs and keys stand clear of the notes, and clef, key and meter of each other.
     const auto isSign = [] (EDrawKind k) { return k == EDrawKind::clef || k == EDrawKind::keySig; };
-    if (pair (isSign, is (EDrawKind::head)) || pair (is (EDrawKind::clef), is (EDrawKind::keySig)))
+    if (pair (isSign, is (EDrawKind::head)) || pair (is (EDrawKind::clef), is (EDrawKind::keySig)) || pair (isSign, is (EDrawKind::meter)))
         return true;
     // Tuplets inside tuplets: a number meets neither the other's number nor its bracket.
     if (pair (is (EDrawKind::tuplet), is (EDrawKind::tuplet)) || pair (is (EDrawKind::tuplet), is (EDrawKind::tupletLine)))
@@ -292,6 +303,8 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
 }
 } // namespace
 
+// Beyond the pairs the header names: a clef, key or meter within a quarter space of
+// another of them, and dynamics on the marks of notes.
 std::vector<TOverlap> FindOverlaps (const std::vector<TDrawBox>& boxes, juce::Rectangle<float> page,
                                     juce::Rectangle<float> content, int pageIndex)
 {
@@ -312,11 +325,11 @@ std::vector<TOverlap> FindOverlaps (const std::vector<TDrawBox>& boxes, juce::Re
         for (size_t j = i + 1; j < order.size(); ++j)
         {
             const auto& b = pieces[order[j]];
-            if (b.box.getX() >= a.box.getRight())
+            if (b.box.getX() >= a.box.getRight() + kSignClearance)
                 break;
             if (a.item != 0 && a.item == b.item)
                 continue;
-            if (! MustNotMeet (a.kind, b.kind) || ! Meet (a.box, b.box))
+            if (! MustNotMeet (a.kind, b.kind) || ! Meet (a.box.expanded (Clearance (a.kind, b.kind), 0.0f), b.box))
                 continue;
             if (a.item != 0 && b.item != 0)
             {
@@ -331,7 +344,7 @@ std::vector<TOverlap> FindOverlaps (const std::vector<TDrawBox>& boxes, juce::Re
                                           && ! (a.kind == EDrawKind::lyric && IsDirection (b.kind));
             const auto& first = aFirst ? a : b;
             const auto& second = aFirst ? b : a;
-            report (first, second.kind, "overlap", a.box.getIntersection (b.box));
+            report (first, second.kind, "overlap", a.box.expanded (Clearance (a.kind, b.kind), 0.0f).getIntersection (b.box));
         }
     }
     // The page test takes each item's tuplet strokes and slur steps together.

@@ -17,6 +17,7 @@
 #include "support/RecordingArtist.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 using namespace kantorel;
@@ -468,5 +469,82 @@ TEST_F (EngraveClearance, MarksOnOneSideOfANoteStandApart)
             }
         }
         EXPECT_EQ (total, 3u + 3u + 3u + 4u) << dpi << " dpi:" << sizes;
+    }
+}
+
+// A system opens with its clef, then the key and the meter, each clear of the one before
+// (an F clef's dots, a C clef's width) but no further than the engraver's gap and a space
+// of rounding, and the first note after them: for each clef kind, with and without a key,
+// on a lone staff and on a grand staff whose brace stands left of the system.
+TEST_F (EngraveClearance, AClefKeyAndMeterOfASystemStartStandApart)
+{
+    const struct
+    {
+        const char* what;
+        const char* attributes; // after the divisions
+    } cases[] = {
+        { "treble", "<key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>"
+                    "<clef><sign>G</sign><line>2</line></clef>" },
+        { "bass", "<key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>"
+                  "<clef><sign>F</sign><line>4</line></clef>" },
+        { "bass and three flats", "<key><fifths>-3</fifths></key><time><beats>3</beats><beat-type>4</beat-type></time>"
+                                  "<clef><sign>F</sign><line>4</line></clef>" },
+        { "alto and two sharps", "<key><fifths>2</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>"
+                                 "<clef><sign>C</sign><line>3</line></clef>" },
+        { "tenor", "<key><fifths>0</fifths></key><time><beats>2</beats><beat-type>2</beat-type></time>"
+                   "<clef><sign>C</sign><line>4</line></clef>" },
+        { "treble 8vb and four sharps", "<key><fifths>4</fifths></key><time><beats>6</beats><beat-type>8</beat-type></time>"
+                                        "<clef><sign>G</sign><line>2</line><clef-octave-change>-1</clef-octave-change></clef>" },
+        { "grand staff", "<key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time><staves>2</staves>"
+                         "<clef number=\"1\"><sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const std::string attributes = std::string ("<attributes><divisions>1</divisions>") + c.attributes + "</attributes>";
+        ASSERT_EQ (Import (Doc ({ Measure ("1", attributes + Note ("E", 4, 4, "whole")) })), kImportOk);
+        score->MakeCurrent();
+        const auto report = CheckEngraving (*score);
+        EXPECT_EQ (report.Count (EDrawKind::clef, EDrawKind::meter), 0);
+        EXPECT_EQ (report.Count (EDrawKind::keySig, EDrawKind::meter), 0);
+        EXPECT_EQ (report.Count (EDrawKind::clef, EDrawKind::keySig), 0);
+        for (const int dpi : { 0, 150, 300 })
+        {
+        SCOPED_TRACE (dpi);
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        const auto boxes = RecordPageBoxes (*score, 0);
+        // The top staff: its lines give the space; what stands on it is what the check sees.
+        std::vector<float> lines;
+        for (const auto& b : boxes)
+            if (b.kind == EDrawKind::staffLine)
+                lines.push_back (b.box.getCentreY());
+        std::sort (lines.begin(), lines.end());
+        lines.erase (std::unique (lines.begin(), lines.end(), [] (float a, float b) { return std::abs (a - b) < 0.5f; }), lines.end());
+        ASSERT_GE (lines.size(), 5u);
+        const float space = (lines[4] - lines[0]) / 4.0f;
+        const auto on = [&] (EDrawKind kind)
+        {
+            juce::Rectangle<float> r;
+            for (const auto& b : boxes)
+                if ((b.kind == kind || (kind == EDrawKind::head && b.kind == EDrawKind::note)) && b.box.getBottom() > lines[0] - 3.0f * space && b.box.getY() < lines[4] + 3.0f * space)
+                    r = r.isEmpty() ? b.box : r.getUnion (b.box);
+            return r;
+        };
+        const auto clef = on (EDrawKind::clef), key = on (EDrawKind::keySig), meter = on (EDrawKind::meter), head = on (EDrawKind::head);
+        ASSERT_FALSE (clef.isEmpty());
+        ASSERT_FALSE (meter.isEmpty());
+        ASSERT_FALSE (head.isEmpty());
+        const auto afterClef = key.isEmpty() ? meter : key;
+        const float gap = afterClef.getX() - clef.getRight();
+        EXPECT_GT (gap, 0.5f * space) << "clef " << clef.toString() << ", then " << afterClef.toString();
+        EXPECT_LT (gap, 2.0f * space) << "clef " << clef.toString() << ", then " << afterClef.toString();
+        if (! key.isEmpty())
+        {
+            EXPECT_GT (meter.getX() - key.getRight(), 0.25f * space) << "key " << key.toString() << ", meter " << meter.toString();
+        }
+        EXPECT_GT (head.getX() - meter.getRight(), 0.5f * space) << "meter " << meter.toString() << ", note " << head.toString();
+        }
     }
 }

@@ -20,6 +20,9 @@
 #include "items/Tie.h"
 #include "items/DrawContext.h"
 #include "model/CellItemContext.h"
+#include "model/Line.h"
+#include "model/Page.h"
+#include "model/Staff.h"
 
 #include <algorithm>
 #include <functional>
@@ -854,5 +857,51 @@ TEST_F (PartContent, AGrandStaffKeepsTheDistanceBetweenItsStaves)
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     for (auto& line : documents.Get (0)->lines)
         EXPECT_EQ (line.GetStaff (0)->GetDistanceAt (1), 2345);
+}
+} // namespace
+
+namespace
+{
+// The top of the first staff of a document's first page, in drawing units.
+int FirstStaffTop (CScore& doc)
+{
+    doc.MakeCurrent();
+    const auto* first = doc.GetPage (0)->GetFirstLine();
+    return first->GetStaff (CLine::kFirstVisible)->GetTopY (TStaffFrame (*first), 0);
+}
+
+// A part's first system stands as far down its page as the full score's (whose title
+// blocks it shares, shown or empty), and below the part's name at the top of the page: a
+// part of one track and a part of two, under an untitled and a titled score.
+TEST_F (PartExtraction, APartsFirstSystemStandsBelowItsTitlesAsTheFullScoresDoes)
+{
+    AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
+    AddPart ("Winds", {{score->tracks[0].uniqueId, 0}, {score->tracks[1].uniqueId, 0}});
+    score->lines[0].vOffset = 1500; // the file's distance of its first system
+    score->Update (TScoreUpdate::Measures());
+    for (const bool titled : {false, true})
+    {
+        SCOPED_TRACE (titled ? "titled" : "untitled");
+        score->titleBlocks[0].text = titled ? "Symphony" : "";
+        score->titleBlocks[2].text = titled ? "A Composer" : "";
+        score->Update (TScoreUpdate::Measures());
+        const int fullTop = FirstStaffTop (*score);
+        for (int p = 0; p < 2; ++p)
+        {
+            SCOPED_TRACE (p);
+            documents.Free();
+            ASSERT_TRUE (ExtractParts (*score, documents, p));
+            auto& doc = *documents.Get (p);
+            const int top = FirstStaffTop (doc);
+            EXPECT_GE (top, fullTop - 1) << "as far down as the full score's";
+            auto& page = *doc.GetPage (0);
+            for (int b = 0; b < 3; ++b)
+                EXPECT_LT (page.GetTitleBlockRect (b).getBottom(), top) << "title block " << b;
+            const auto name = page.GetPartTitleRect();
+            EXPECT_EQ (name.isEmpty(), p == 0) << "a part of two tracks shows its name";
+            EXPECT_LT (name.getBottom(), top) << "the part's name " << name.toString();
+            score->MakeCurrent();
+        }
+    }
 }
 } // namespace

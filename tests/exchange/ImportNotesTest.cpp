@@ -455,6 +455,42 @@ TEST_F (ImportTest, APedalStopTouchesOnlyTheLineItsStartMade)
     EXPECT_EQ (static_cast<CPedal*> (pedals[0])->endSlot, Notes()[1]->slot) << "the first line ends at its own stop";
 }
 
+// Pedal marks stand below the staff unless their direction is placed above: a line and
+// its signs without a placement, with "below" and with "above"; below, the line stands
+// where the signs do, near the staff.
+TEST_F (ImportTest, PedalMarksStandBelowTheStaffUnlessPlacedAbove)
+{
+    const struct
+    {
+        const char* placement;
+        bool above;
+    } cases[] = { { "", false }, { " placement=\"below\"", false }, { " placement=\"above\"", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.placement);
+        const auto pedal = [&] (const char* type, bool line) {
+            return std::string ("<direction") + c.placement + "><direction-type><pedal type=\"" + type + "\""
+                   + (line ? " line=\"yes\"" : "") + "/></direction-type></direction>";
+        };
+        ASSERT_EQ (Import (One (pedal ("start", true) + Note ("C", 4, 1, "quarter") + pedal ("stop", true)
+                                + Note ("C", 4, 1, "quarter") + pedal ("start", false) + Note ("C", 4, 1, "quarter")
+                                + pedal ("stop", false) + Note ("C", 4, 1, "quarter"))),
+                   kImportOk);
+        const auto pedals = Items (0, 0, ItemType::kPedal);
+        ASSERT_EQ (pedals.size(), 1u);
+        EXPECT_EQ (static_cast<CPedal*> (pedals[0])->startVOffset < 0, c.above) << "the line";
+        const auto signs = Items (0, 0, ItemType::kSymbol);
+        ASSERT_EQ (signs.size(), 2u);
+        for (auto* sign : signs)
+        {
+            EXPECT_EQ (static_cast<CSymbol*> (sign)->vOffset < 0, c.above) << "a sign";
+            if (! c.above)
+                EXPECT_EQ (static_cast<CPedal*> (pedals[0])->startVOffset, static_cast<CSymbol*> (sign)->vOffset)
+                    << "below, the line stands where the signs do";
+        }
+    }
+}
+
 TEST_F (ImportTest, LyricsKeepTheirVerses)
 {
     std::string lyric;

@@ -196,6 +196,75 @@ TEST_F (WordsEngraving, ADynamicStandsAtTheFilesHeightAloneAsBesideWords)
     }
 }
 
+// A dynamic below without a height stands where one at the usual default-y (-80 tenths)
+// stands, clear of what its notes put under the staff: over a note on the staff, level
+// with the placed one; under an accent below a note, and under a low note's ledger lines
+// and stem (beside it), lower, a little clear of them.
+TEST_F (WordsEngraving, ADynamicWithoutAHeightStandsBelowTheStaffClearOfItsNotes)
+{
+    const auto placed = Direction ("below", Dynamic ("p", " default-y=\"-80\""));
+    const auto unplaced = Direction ("below", Dynamic ("p"));
+    const auto accent = std::string ("<notations><articulations><accent placement=\"below\"/></articulations></notations>");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + placed + Note ("B", 4, 4, "whole"))
+                              + Measure ("2", unplaced + Note ("B", 4, 4, "whole"))
+                              + Measure ("3", unplaced + Note ("E", 4, 4, "whole", accent))
+                              + Measure ("4", unplaced + Note ("E", 3, 4, "half", "<stem>down</stem>") + Note ("E", 3, 2, "half")) })),
+               kImportOk);
+    Draw();
+    const auto dynamics = Of (EDrawKind::dynamic);
+    ASSERT_EQ (dynamics.size(), 4u);
+    EXPECT_NEAR (dynamics[1].getY(), dynamics[0].getY(), 0.1f * space) << "level with the placed one";
+    for (size_t m = 2; m < 4; ++m)
+    {
+        float lowest = staffBottom;
+        for (const auto& b : boxes)
+            if (b.tag.measure == (int) m && b.kind != EDrawKind::dynamic && b.kind != EDrawKind::barLine
+                && b.box.getRight() > dynamics[m].getX() - space && b.box.getX() < dynamics[m].getRight() + space)
+                lowest = std::max (lowest, b.box.getBottom());
+        ASSERT_GT (lowest, staffBottom + 0.5f * space) << "measure " << m + 1 << ": something under the staff";
+        EXPECT_GT (dynamics[m].getY(), lowest + 0.1f * space) << "measure " << m + 1 << " clears its note";
+        EXPECT_LT (dynamics[m].getY(), lowest + 1.5f * space) << "measure " << m + 1 << " and stays near";
+    }
+    for (size_t m = 0; m < 3; ++m)
+        EXPECT_LT (dynamics[m].getY(), staffBottom + 4.0f * space) << "measure " << m + 1 << " stands near the staff";
+}
+
+// Syllables elided on one note ("d" and "e") show the undertie between them, drawn though
+// the lyric font has none, just under the baseline; a syllable without one draws nothing
+// between its letters.
+TEST_F (WordsEngraving, ElidedSyllablesShowTheirUndertie)
+{
+    const auto lyric = [] (const std::string& inner) { return "<lyric number=\"1\">" + inner + "</lyric>"; };
+    const auto elided = lyric ("<syllabic>single</syllabic><text>d</text><elision/><syllabic>single</syllabic><text>e</text>");
+    const auto plain = lyric ("<syllabic>single</syllabic><text>d e</text>");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Note ("B", 4, 4, "whole", elided))
+                              + Measure ("2", Note ("B", 4, 4, "whole", plain)) })),
+               kImportOk);
+    Draw();
+    for (int m = 0; m < 2; ++m)
+    {
+        SCOPED_TRACE (m + 1);
+        std::vector<juce::Rectangle<float>> ink;
+        for (const auto& b : boxes)
+            if (b.kind == EDrawKind::lyric && b.tag.measure == m)
+                ink.push_back (b.box);
+        std::sort (ink.begin(), ink.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+        ASSERT_GE (ink.size(), 2u);
+        const auto d = ink.front(), e = ink.back();
+        const float baseline = std::max (d.getBottom(), e.getBottom());
+        int between = 0;
+        for (const auto& b : ink)
+            if (b.getX() >= d.getRight() - 0.5f && b.getRight() <= e.getX() + 0.5f)
+            {
+                ++between;
+                EXPECT_GT (b.getWidth(), 0.5f * (e.getX() - d.getRight())) << "across the gap";
+                EXPECT_GT (b.getBottom(), baseline) << "under the baseline";
+                EXPECT_LT (b.getY(), baseline + 0.5f * space) << "and close to it";
+            }
+        EXPECT_EQ (between > 0, m == 0);
+    }
+}
+
 // The words of a text hairpin ("cresc.") are as large as words of the same font: both
 // have the x-height of their font at the page's scale.
 TEST_F (WordsEngraving, TheWordsOfATextHairpinAreAsLargeAsWordsOfTheirFont)

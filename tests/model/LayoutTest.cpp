@@ -303,10 +303,25 @@ TEST_F (Layout, HeaderWidthsFromClefsKeysAndMeters)
     line.GetStaff (1)->key = 9;  // two sharps
     line.CalcHeaderSpace();
     EXPECT_EQ (line.keyWidth, ((3 * 97 + 250) * 96 + 49) / 100);
+    // The clef column holds the clef as drawn, then the engraver's gap (100 hundredths):
+    // a percussion clef about a space, the others about three, the C and F clefs (the
+    // dots) wider than the G clef.
     line.GetStaff (0)->SetFlagB (CStaff::kShowClefBit, true);
-    line.GetStaff (0)->clefs[0] = 11; // percussion
-    line.CalcHeaderSpace();
-    EXPECT_EQ (line.clefAreaWidth, ((100 + 100) * 96 + 49) / 100);
+    const auto column = [&] (int clef)
+    {
+        line.GetStaff (0)->clefs[0] = clef;
+        line.CalcHeaderSpace();
+        return line.clefAreaWidth;
+    };
+    const auto spaces = [] (double n) { return (int) ((n * 100 + 100) * 96 / 100); };
+    const int percussion = column (11), treble = column (0), bass = column (1), alto = column (2);
+    EXPECT_GE (percussion, spaces (0.8));
+    EXPECT_LE (percussion, spaces (1.6));
+    EXPECT_GE (treble, spaces (2.3));
+    EXPECT_LE (treble, spaces (3.3));
+    EXPECT_GT (bass, treble);
+    EXPECT_GT (alto, treble);
+    EXPECT_LE (std::max (bass, alto), spaces (3.3));
 }
 
 TEST_F (Layout, TempoAndStartTimesOfMeasures)
