@@ -882,8 +882,8 @@ TEST_F (PartExtraction, APartsFirstSystemStandsBelowItsTitlesAsTheFullScoresDoes
     for (const bool titled : {false, true})
     {
         SCOPED_TRACE (titled ? "titled" : "untitled");
-        score->titleBlocks[0].text = titled ? "Symphony" : "";
-        score->titleBlocks[2].text = titled ? "A Composer" : "";
+        score->SetTitleLine (0, 0, titled ? "Symphony" : "");
+        score->SetTitleLine (2, 0, titled ? "A Composer" : "");
         score->Update (TScoreUpdate::Measures());
         const int fullTop = FirstStaffTop (*score);
         for (int p = 0; p < 2; ++p)
