@@ -17,6 +17,7 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "platform/AppFolders.h"
 #include "render/Artist.h"
 #include "edit/ScoreView.h"
 #include "exchange/PartExtraction.h"
@@ -276,6 +277,30 @@ TShownScore* AddOpenDocument (std::unique_ptr<CScore> score, const juce::File& f
     return shown;
 }
 
+int32_t ReadScoreDocument (CScore& score, const juce::File& file)
+{
+    const auto result = CScoreFile::Open (score, file);
+    if (result != kOpenOk)
+        return result;
+    // The file's pages and systems stand as stored (the open relaid each out). A score
+    // stored without parts (and a MusicXML or MIDI file) has one per track.
+    score.MakeCurrent();
+    if (score.GetPartCount() == 0)
+    {
+        // Parts name their tracks by id: a track without one of its own (stored as -1, or
+        // shared) gets the next free id first.
+        std::set<int> seen;
+        for (auto& track : score.tracks)
+            if (track.uniqueId < 0 || ! seen.insert (track.uniqueId).second)
+            {
+                track.uniqueId = score.TakeTrackId();
+                seen.insert (track.uniqueId);
+            }
+        score.InitParts();
+    }
+    return result;
+}
+
 int32_t OpenScoreFile (const juce::File& file, bool showMessages)
 {
     auto& s = Documents();
@@ -295,26 +320,7 @@ int32_t OpenScoreFile (const juce::File& file, bool showMessages)
     else
     {
         score = std::make_unique<CScore>();
-        result = CScoreFile::Open (*score, file);
-        // The file's pages and systems stand as stored (the open relaid each out). A score
-        // stored without parts (and a MusicXML or MIDI file) has one per track.
-        if (result == kOpenOk)
-        {
-            score->MakeCurrent();
-            if (score->GetPartCount() == 0)
-            {
-                // Parts name their tracks by id: a track without one of its own (stored as
-                // -1, or shared) gets the next free id first.
-                std::set<int> seen;
-                for (auto& track : score->tracks)
-                    if (track.uniqueId < 0 || ! seen.insert (track.uniqueId).second)
-                    {
-                        track.uniqueId = score->TakeTrackId();
-                        seen.insert (track.uniqueId);
-                    }
-                score->InitParts();
-            }
-        }
+        result = ReadScoreDocument (*score, file);
     }
     s.pendingOpenResult = result;
     if (result == kOpenOk)
@@ -357,6 +363,13 @@ int AskToSaveChanges (const TShownScore& doc, bool quitting)
     return answer == 1 ? kSaveAnswerYes : answer == -1 ? kSaveAnswerNo : kSaveAnswerCancel;
 }
 
+juce::File SaveAsStartFile (const TShownScore& doc)
+{
+    if (doc.file != juce::File())
+        return doc.file.withFileExtension ("kntx");
+    return GetScoresFolder().getChildFile (juce::File::createLegalFileName (doc.name) + ".kntx");
+}
+
 bool SaveDocument (TShownScore& doc)
 {
     if (doc.document == nullptr)
@@ -365,8 +378,7 @@ bool SaveDocument (TShownScore& doc)
     // Saves write the native compressed form; any other file is kept and a new name asked.
     if (target == juce::File() || ! target.hasFileExtension ("kntx"))
     {
-        const auto start = target == juce::File() ? juce::File() : target.withFileExtension ("kntx");
-        const auto chosen = ChooseFile ("Save Score As", "*.kntx", true, start);
+        const auto chosen = ChooseFile ("Save Score As", "*.kntx", true, SaveAsStartFile (doc));
         if (chosen == juce::File())
             return false;
         target = chosen.withFileExtension ("kntx");

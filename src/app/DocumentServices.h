@@ -38,6 +38,9 @@ constexpr int kMaxOpenDocuments = 4;
 // Error" message of the result (ShowFileOpenError; none for kOpenDeclined). A folder is
 // of unknown type; a fifth document is declined.
 int32_t OpenScoreFile (const juce::File& file, bool showMessages);
+// Reads a score file into score as a document is opened (File > Open, Revert): the native
+// open path, and one part per track for a score stored without parts. Returns the result.
+int32_t ReadScoreDocument (CScore& score, const juce::File& file);
 // Takes a laid-out score into a new open document and shows it; null when four are open.
 TShownScore* AddOpenDocument (std::unique_ptr<CScore> score, const juce::File& file);
 // Copies the fields the views read from the document's score: page size, score size,
@@ -68,6 +71,10 @@ enum SaveAnswer
     kSaveAnswerNo
 };
 int AskToSaveChanges (const TShownScore& doc, bool quitting);
+
+// The file a "Save Score As" chooser starts at: the document's own file as a native score,
+// or, for a score never saved, its name in the scores folder.
+juce::File SaveAsStartFile (const TShownScore& doc);
 
 // Saves a document to its native file (through a temporary file renamed over it); a
 // document without one, or read from another format, asks for a name first ("Save Score

@@ -7,6 +7,7 @@
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
 #include "app/PreviewPane.h"
+#include "audio/DocumentGraphs.h"
 #include "commands/CommandTable.h"
 #include "commands/Dispatcher.h"
 #include "commands/MenuLayout.h"
@@ -237,6 +238,9 @@ bool CreateFromTemplate (const juce::File& templateFile)
     // A new untitled document: the template's path and name go.
     score->SetFile (juce::File());
     ApplyNewDocumentSettings (*score, SettingsFromRecord (NewScore().record));
+    // The title named the score just made; the dialog's next score starts untitled (the
+    // composer and copyright, the user's own, stay).
+    NewScore().record.SetTitle ({});
     score->SetModified (false);
     if (AddOpenDocument (std::move (score), juce::File()) == nullptr)
         return false;
@@ -384,9 +388,7 @@ void SaveCommand (bool askForName)
         return;
     if (askForName)
     {
-        const auto start = doc->file == juce::File() ? GetScoresFolder().getChildFile (doc->name + ".kntx")
-                                                     : doc->file.withFileExtension ("kntx");
-        const auto chosen = Choose ("Save Score As", "*.kntx", true, start);
+        const auto chosen = Choose ("Save Score As", "*.kntx", true, SaveAsStartFile (*doc));
         if (chosen == juce::File())
             return;
         const auto keep = doc->file;
@@ -416,17 +418,21 @@ void RevertCommand()
             return;
     }
     auto score = std::make_unique<CScore>();
-    const auto result = CScoreFile::Open (*score, doc->file);
+    const auto result = ReadScoreDocument (*score, doc->file);
     if (result != kOpenOk)
     {
         ShowFileOpenError (result, doc->file.getFullPathName());
+        if (auto* shown = doc->document.get())
+            shown->MakeCurrent();
         return;
     }
-    // The views let go of the old score before it goes.
+    // The views let go of the old score before it goes; the score read again plays through
+    // a graph of its own, as an opened one does.
     if (auto* mainView = MainViews().mainView)
         mainView->AttachScore (nullptr);
     doc->document = std::move (score);
     doc->modified = false;
+    AttachDocumentGraph (*doc->document);
     ActivateScore (Documents().shown);
 }
 

@@ -434,15 +434,9 @@ void KantorelApp::systemRequestedQuit()
     auto& app = App();
     if (auto* window = app.mainWindow.get())
     {
-        auto& prefs = Prefs();
-        prefs.IsFullScreen = window->isFullScreen();
-        const auto b = window->getBounds();
-        prefs.MainWindowBounds[0] = b.getX();
-        prefs.MainWindowBounds[1] = b.getY();
-        prefs.MainWindowBounds[2] = b.getWidth();
-        prefs.MainWindowBounds[3] = b.getHeight();
+        StoreMainWindowState (*window);
         SavePreferences (window->commandManager.getKeyMappings());
-        Trace ("stored " + b.toString());
+        Trace ("stored " + window->getBounds().toString());
     }
     Trace ("quit");
     quit();

@@ -272,6 +272,8 @@ void CMainView::AttachScore (TShownScore* score)
         scoreViewOpen = false;
         scoreView->setBounds (0, 0, 0, 0);
         barSlider->setVisible (false);
+        if (transport != nullptr)
+            transport->ClearPartNameButton();
         if (linearStrips != nullptr)
             linearStrips->Place (nullptr, viewZoom, false);
         if (scoreViewOpen || dataViewOpen || scorePane->isVisible())

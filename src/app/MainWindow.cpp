@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "platform/AppFolders.h"
+#include "platform/WindowState.h"
 #include "widgets/AppShell.h"
 #include "app/Commands.h"
 #include "app/ContentComp.h"
@@ -27,6 +28,20 @@ bool IsUsableWindowBounds (juce::Rectangle<int> b, const juce::Array<juce::Recta
             return true;
     }
     return false;
+}
+
+void StoreMainWindowState (const juce::ResizableWindow& window)
+{
+    auto& prefs = Prefs();
+    // The framework keeps its flag set after the window manager restored the window (and
+    // where none maximises it), so the window system is asked.
+    const auto* peer = window.isOnDesktop() ? window.getPeer() : nullptr;
+    prefs.IsFullScreen = peer != nullptr ? platform::IsShownMaximised (peer) : window.isFullScreen();
+    const auto b = window.getBounds();
+    prefs.MainWindowBounds[0] = b.getX();
+    prefs.MainWindowBounds[1] = b.getY();
+    prefs.MainWindowBounds[2] = b.getWidth();
+    prefs.MainWindowBounds[3] = b.getHeight();
 }
 
 CMainWindow* GetMainWindow() { return App().mainWindow.get(); }
@@ -93,9 +108,9 @@ CMainWindow::CMainWindow()
     addToDesktop();
     setVisible (true);
 
-    if (savedFullScreen)
-        setFullScreen (true);
-    else if (saved.getWidth() > 0 && saved.getHeight() > 0)
+    // The saved place is taken first also for a full-screen window: it is where the window
+    // goes when the user restores it.
+    if (saved.getWidth() > 0 && saved.getHeight() > 0)
     {
         juce::Array<juce::Rectangle<int>> areas;
         for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
@@ -103,6 +118,8 @@ CMainWindow::CMainWindow()
         if (IsUsableWindowBounds (saved, areas))
             setBounds (saved);
     }
+    if (savedFullScreen)
+        setFullScreen (true);
 }
 
 CMainWindow::~CMainWindow()

@@ -18,6 +18,11 @@ class ContentComp;
 // geometry (empty, negative sizes, off-screen, absurd) gives false.
 bool IsUsableWindowBounds (juce::Rectangle<int> bounds, const juce::Array<juce::Rectangle<int>>& displayAreas);
 
+// Stores the window's state in the preferences for the next start: "IsFullScreen" as the
+// window system shows it (maximised or full screen; the framework's own flag only without
+// a desktop window) and "MainWindowBounds" as it stands.
+void StoreMainWindowState (const juce::ResizableWindow& window);
+
 // The key mappings of a start, for the registered commands: their default keys, changed
 // by the mappings stored in the preferences; then a command left without a key that has
 // default keys gets its first default key back.

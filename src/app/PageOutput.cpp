@@ -48,7 +48,12 @@ bool ConfirmReplace (const juce::File& file)
 
 bool SavePageImageCommand (CScore& score, int pageIndex, juce::Rectangle<int> area)
 {
-    const auto chosen = ChooseFile ("Save Current Page As", "*.png;*.jpg;*.jpeg", true, GetDocumentsFolder());
+    // Offered in the documents folder under the score's name and the page's number.
+    const auto offered = juce::File::createLegalFileName (score.GetDocName ({}, -1) + " page "
+                                                          + juce::String (pageIndex + 1))
+                         + ".png";
+    const auto chosen = ChooseFile ("Save Current Page As", "*.png;*.jpg;*.jpeg", true,
+                                    GetDocumentsFolder().getChildFile (offered));
     if (chosen == juce::File())
         return false;
     const auto file = WithPageImageExtension (chosen);

@@ -878,6 +878,12 @@ void CTransport::ShowEditTool (int tool)
 
 void CTransport::LightRecordButton (bool lit) { recordButton.setToggleState (lit, juce::dontSendNotification); }
 
+void CTransport::ClearPartNameButton()
+{
+    partsMenu.setButtonText ("Master Score");
+    partsMenu.setEnabled (false);
+}
+
 void CTransport::UpdatePartNameButton()
 {
     auto* score = Document();

@@ -138,6 +138,8 @@ public:
     void LightRecordButton (bool lit);
     // The parts menu button's text from the shown document.
     void UpdatePartNameButton();
+    // Without a document: the parts button reads as at start, greyed (no part name stays).
+    void ClearPartNameButton();
 
     // Key text of a command: " (key)" or empty.
     static juce::String KeyText (int commandId);

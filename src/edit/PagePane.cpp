@@ -49,6 +49,8 @@
 #include "widgets/ToolStateTables.h"
 #include "edit/UndoList.h"
 
+#include <cmath>
+
 namespace kantorel
 {
 namespace
@@ -194,7 +196,11 @@ int RunPopupMenu (const juce::PopupMenu& menu, juce::Point<int> screen)
 
 namespace
 {
-// The ghost of the note being entered: a head at the middle of the component.
+// A note head is this much wider than it is high.
+constexpr float kGhostHeadAspect = 1.3f;
+
+// The ghost of the note being entered: a head as high as the component (a staff space) at
+// its middle.
 class CCursorComponent final : public juce::Component
 {
 public:
@@ -207,9 +213,9 @@ public:
     void paint (juce::Graphics& g) override
     {
         const auto b = getLocalBounds().toFloat();
-        const float h = std::min (b.getHeight() / 3.0f, b.getWidth());
+        const float h = std::min (b.getHeight(), b.getWidth() / kGhostHeadAspect);
         g.setColour (juce::Colours::black);
-        g.fillEllipse (juce::Rectangle<float> (h * 1.3f, h).withCentre (b.getCentre()));
+        g.fillEllipse (juce::Rectangle<float> (h * kGhostHeadAspect, h).withCentre (b.getCentre()));
     }
 };
 } // namespace
@@ -336,10 +342,12 @@ void CPagePane::PlaceNoteCursor (juce::Point<int> point)
         setMouseCursor (inside ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::NormalCursor);
         return;
     }
-    // 90 page units high, 250 wide on a tablature track and 60 otherwise.
+    // 90 page units high (a staff space), 250 wide on a tablature track and 60 otherwise.
     const auto* track = hoverPos.track >= 0 ? s->GetTrack (hoverPos.track) : nullptr;
-    const int w = std::max (1, (int) PageToView (s, track != nullptr && track->IsTablature() ? 250.0f : 60.0f));
     const int h = std::max (1, (int) PageToView (s, 90.0f));
+    // Never narrower than the head it shows.
+    const int w = std::max ((int) std::ceil ((float) h * kGhostHeadAspect),
+                            (int) PageToView (s, track != nullptr && track->IsTablature() ? 250.0f : 60.0f));
     setMouseCursor (juce::MouseCursor::NoCursor);
     noteCursor->setBounds (juce::Rectangle<int> (w, h).withCentre (point));
     cursorX = point.x;

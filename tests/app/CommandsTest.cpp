@@ -114,6 +114,7 @@ struct CommandsFixture : ::testing::Test
     juce::StringArray messages, made;
     std::vector<int> handled;
     juce::StringArray chooserTitles;
+    juce::Array<juce::File> chooserStarts;
     juce::File chooserAnswer;
     // The New Score dialog's answers in turn, {-1, {}} for Cancel; once they run out, Done in
     // the create mode with the template. The mode it started in at each run.
@@ -129,9 +130,10 @@ struct CommandsFixture : ::testing::Test
         InstallDocumentServices();
         InstallCommands();
         Commands().chooseFile =
-            [this] (const juce::String& title, const juce::String& patterns, bool, const juce::File&)
+            [this] (const juce::String& title, const juce::String& patterns, bool, const juce::File& start)
         {
             chooserTitles.add (title + "|" + patterns);
+            chooserStarts.add (start);
             return chooserAnswer;
         };
         Commands().chooseNewScore = [this] (int& mode, juce::File& chosen)
@@ -372,6 +374,9 @@ TEST_F (CommandsFixture, NewMakesAnUntitledScoreFromTheTemplateWithTheCreateChoi
     auto& score = *made.document;
     EXPECT_EQ (score.GetTitleBlock (0).GetLine (0), "Nocturne");
     EXPECT_EQ (score.GetTitleBlock (2).GetLine (0), "Anon.");
+    // The title was that score's: the dialog's next score starts without it; the composer stays.
+    EXPECT_EQ (record.Title(), "");
+    EXPECT_EQ (record.Composer(), "Anon.");
     ASSERT_FALSE (score.bars.IsEmpty());
     for (auto& bar : score.bars)
         EXPECT_EQ (bar.meter.topNum, 3);
@@ -597,6 +602,9 @@ TEST_F (CommandsFixture, RevertAsksAndReloadsTheFile)
     EXPECT_EQ (doc.document->bars.Count(), bars);
     EXPECT_EQ (Model().shownScore, doc.document.get());
     EXPECT_FALSE (IsEnabled (0x2005));
+    // The file stores no parts: the score read again has one per track, as when opened.
+    ASSERT_GT (doc.document->tracks.Count(), 1);
+    EXPECT_EQ (doc.document->GetPartCount(), doc.document->tracks.Count());
 }
 
 TEST_F (CommandsFixture, SaveAsksBeforeReplacingAReadOnlyFile)
@@ -643,6 +651,27 @@ TEST_F (CommandsFixture, SaveAsWritesTheChosenFileThroughATemporaryFile)
     Invoke (0x2003);
     EXPECT_EQ (chooserTitles.size(), 1);
     EXPECT_FALSE (IsDocumentChanged (doc));
+}
+
+TEST_F (CommandsFixture, SavingANewScoreOffersItsNameInTheScoresFolder)
+{
+    Invoke (0x2000);
+    ASSERT_EQ (OpenDocumentCount(), 1);
+    auto& doc = *ShownScore();
+    const auto offered = GetScoresFolder().getChildFile ("Untitled.kntx");
+    // Save and Save As ask alike; a cancelled chooser saves nothing.
+    for (int id : { 0x2003, 0x2004 })
+    {
+        chooserStarts.clear();
+        Invoke (id);
+        EXPECT_EQ (chooserStarts, (juce::Array<juce::File>{ offered })) << std::hex << id;
+        EXPECT_EQ (doc.file, juce::File());
+    }
+    // A score read from another format offers its own name as a native score.
+    doc.file = folder.dir.getChildFile ("imported.xml");
+    chooserStarts.clear();
+    Invoke (0x2003);
+    EXPECT_EQ (chooserStarts, (juce::Array<juce::File>{ folder.dir.getChildFile ("imported.kntx") }));
 }
 
 TEST_F (CommandsFixture, ImportExportAndImageAskForTheirFiles)

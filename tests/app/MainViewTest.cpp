@@ -2,6 +2,8 @@
 #include "app/ResetAll.h"
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
+#include "app/PartViews.h"
+#include "app/TransportBar.h"
 #include "edit/PagePane.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -238,10 +240,19 @@ TEST_F (OpenedScoreFixture, TheShownScoreKeepsTheStoredSystemsAndPages)
 TEST_F (OpenedScoreFixture, ClosingDetachesTheViews)
 {
     ASSERT_EQ (OpenScoreFile (test::fixture ("scores/small-score.kntx"), false), kOpenOk);
+    // Closed while a part is shown: the parts button keeps no part's name.
+    auto& full = *ShownScore()->document;
+    ASSERT_GT (full.GetPartCount(), 1);
+    ASSERT_TRUE (ShowPartView (full, 1, false));
+    auto& button = view->transport->partsMenu;
+    ASSERT_NE (button.getButtonText(), "Master Score");
+    ASSERT_TRUE (button.isEnabled());
     EXPECT_TRUE (CloseAllForQuit());
     EXPECT_EQ (view->attachedScore, nullptr);
     EXPECT_EQ (ScoreViews().score, nullptr);
     EXPECT_EQ (view->scoreView->GetPaneCount(), 0);
+    EXPECT_EQ (button.getButtonText(), "Master Score");
+    EXPECT_FALSE (button.isEnabled());
 }
 
 TEST_F (OpenedScoreFixture, CtrlWheelZoomsInStepsOfFive)

@@ -312,23 +312,40 @@ TEST_F (StartupFixture, CloseButtonStoresGeometryThatTheNextStartRestores)
     EXPECT_EQ (StoredBounds(), juce::Rectangle<int> (100, 50, 1400, 900));
 }
 
-TEST_F (StartupFixture, SavedFullScreenStartsFullScreen)
+TEST_F (StartupFixture, AFullScreenWindowIsStoredAsTheWindowSystemShowsIt)
 {
-    WriteBounds (100, 50, 1400, 900, true);
-    ProgramRun run (env, {}, Log ("full.txt"));
-    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
-    const auto window = WaitForWindow ("Kantorel 5");
-    ASSERT_NE (window, 0u);
-    // Without a window manager the full-screen request changes no bounds; the program's own
-    // full-screen state is what the quit stores again.
-    run.Terminate();
-    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
-    Settings().Reset();
-    Settings().prefsFolder = SettingsFolder();
-    SetDefaultPreferences();
-    LoadPreferences();
-    EXPECT_TRUE (Prefs().IsFullScreen);
-    Settings().Reset();
+    const juce::Rectangle<int> saved (100, 50, 1400, 900);
+    WriteBounds (saved.getX(), saved.getY(), saved.getWidth(), saved.getHeight(), true);
+    const auto storedFullScreen = [this]
+    {
+        Settings().Reset();
+        Settings().prefsFolder = SettingsFolder();
+        SetDefaultPreferences();
+        LoadPreferences();
+        const bool full = Prefs().IsFullScreen;
+        Settings().Reset();
+        return full;
+    };
+    // The first run's window manager maximises the window; in the second the user has
+    // restored it (here no window manager shows it maximised). Either way the window
+    // stands at the saved place first, where a restore puts it.
+    for (const bool maximised : { true, false })
+    {
+        ProgramRun run (env, {}, Log (maximised ? "full.txt" : "restored.txt"));
+        ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+        const auto window = WaitForWindow ("Kantorel 5");
+        ASSERT_NE (window, 0u);
+        WaitUntil ([&] { return x.Bounds (window) == saved; });
+        EXPECT_EQ (x.Bounds (window), saved);
+        if (maximised)
+            EXPECT_TRUE (x.SetShownState (window, { "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ" }));
+        run.Terminate();
+        EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
+        EXPECT_EQ (storedFullScreen(), maximised);
+        EXPECT_EQ (StoredBounds(), saved);
+        if (maximised) // the next start is full screen again
+            WriteBounds (saved.getX(), saved.getY(), saved.getWidth(), saved.getHeight(), true);
+    }
 }
 
 TEST_F (StartupFixture, DamagedGeometryGivesVisibleDefaultWindow)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace kantorel::test
 {
@@ -82,6 +83,7 @@ struct XWindows::Impl
     Atom (*internAtom) (void*, const char*, int) = nullptr;
     int (*sendEvent) (void*, Window, int, long, XEvent*) = nullptr;
     int (*flush) (void*) = nullptr;
+    int (*changeProperty) (void*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
     int (*sync) (void*, int) = nullptr;
     int (*getGeometry) (void*, Window, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*) = nullptr;
     int (*translate) (void*, Window, Window, int, int, int*, int*, Window*) = nullptr;
@@ -141,6 +143,7 @@ XWindows::XWindows() : impl (std::make_unique<Impl>())
     x.Load (x.internAtom, "XInternAtom");
     x.Load (x.sendEvent, "XSendEvent");
     x.Load (x.flush, "XFlush");
+    x.Load (x.changeProperty, "XChangeProperty");
     x.Load (x.sync, "XSync");
     x.Load (x.getGeometry, "XGetGeometry");
     x.Load (x.translate, "XTranslateCoordinates");
@@ -213,6 +216,21 @@ bool XWindows::SendDeleteWindow (unsigned long window)
     impl->flush (impl->display);
     return ok != 0;
 }
+bool XWindows::SetShownState (unsigned long window, const juce::StringArray& states)
+{
+    if (! IsOpen() || window == 0 || impl->changeProperty == nullptr)
+        return false;
+    constexpr Atom XA_ATOM = 4;
+    constexpr int PropModeReplace = 0;
+    std::vector<Atom> atoms;
+    for (const auto& name : states)
+        atoms.push_back (impl->internAtom (impl->display, name.toRawUTF8(), 0));
+    impl->changeProperty (impl->display, window, impl->internAtom (impl->display, "_NET_WM_STATE", 0), XA_ATOM, 32,
+                          PropModeReplace, reinterpret_cast<const unsigned char*> (atoms.data()), (int) atoms.size());
+    impl->sync (impl->display, 0);
+    return true;
+}
+
 juce::Image XWindows::Capture (juce::Rectangle<int> area)
 {
     auto& x = *impl;

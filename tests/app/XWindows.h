@@ -1,7 +1,7 @@
 #pragma once
 // A small X client for the start-up tests: finds top-level windows by name, reads their
 // geometry and asks one to close the way a window manager's close button does
-// (WM_PROTOCOLS / WM_DELETE_WINDOW). libX11 is loaded at run time.
+// (WM_PROTOCOLS / WM_DELETE_WINDOW) or shows it maximised. libX11 is loaded at run time.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -21,6 +21,8 @@ public:
     // The window's bounds on the root window.
     juce::Rectangle<int> Bounds (unsigned long window);
     bool SendDeleteWindow (unsigned long window);
+    // Writes the window's _NET_WM_STATE (atom names) as a window manager does.
+    bool SetShownState (unsigned long window, const juce::StringArray& states);
     // The pixels of an area of the root window (a screenshot); invalid when unavailable.
     juce::Image Capture (juce::Rectangle<int> area);
 

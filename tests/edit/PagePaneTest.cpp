@@ -737,6 +737,24 @@ TEST_F (PaneReleaseTest, TheNoteCursorFollowsThePointerInsideTheMargins)
     ASSERT_TRUE (pane.NoteCursor().isVisible());
     EXPECT_EQ (pane.NoteCursor().getBounds().getCentre(), inside);
     EXPECT_EQ (pane.GetCursorPoint(), inside);
+    // The ghost is a head of the staff's size: one staff space high, wider than high (it
+    // was a dot of a third of that).
+    {
+        auto* staff = score.bars[1].GetLine()->GetStaff (0);
+        const TStaffFrame frame (*score.bars[1].GetLine());
+        const int space = std::abs (staff->StaffPosToY (frame, 2, 0, 0) - staff->StaffPosToY (frame, 0, 0, 0));
+        ASSERT_GT (space, 4);
+        auto& ghost = pane.NoteCursor();
+        const auto image = ghost.createComponentSnapshot (ghost.getLocalBounds());
+        juce::Rectangle<int> ink;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 64)
+                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+        EXPECT_GE (ink.getHeight(), space - 1) << ink.toString() << " space " << space;
+        EXPECT_LE (ink.getHeight(), space + 1) << ink.toString() << " space " << space;
+        EXPECT_GT (ink.getWidth(), ink.getHeight()) << ink.toString();
+    }
     bool self = true, children = true;
     pane.NoteCursor().getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self) << "the cursor never takes the mouse";

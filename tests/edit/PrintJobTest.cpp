@@ -13,6 +13,7 @@
 #include "items/GroupName.h"
 #include "files/PageImage.h"
 #include "files/OpenResult.h"
+#include "platform/AppFolders.h"
 #include "render/Artist.h"
 #include "render/PrArtist.h"
 
@@ -379,11 +380,12 @@ TEST_F (PrintJobTest, PageImagesAreCutToTheAreaWithinThePage)
 
 TEST_F (PrintJobTest, SaveAsImageAsksBeforeReplacingAndRefusesOtherNames)
 {
-    juce::File chosen;
-    Commands().chooseFile = [&] (const juce::String& title, const juce::String&, bool save, const juce::File&)
+    juce::File chosen, offered;
+    Commands().chooseFile = [&] (const juce::String& title, const juce::String&, bool save, const juce::File& start)
     {
         EXPECT_EQ (title, "Save Current Page As");
         EXPECT_TRUE (save);
+        offered = start;
         return chosen;
     };
     juce::StringArray reports;
@@ -400,6 +402,8 @@ TEST_F (PrintJobTest, SaveAsImageAsksBeforeReplacingAndRefusesOtherNames)
     EXPECT_TRUE (SavePageImageCommand (score, 0, {}));
     EXPECT_EQ (Magic (folder.getChildFile ("page.png")), "89504e47");
     EXPECT_EQ (asked, 0);
+    // The chooser offers the score's name and the page in the documents folder.
+    EXPECT_EQ (offered, GetDocumentsFolder().getChildFile ("Untitled page 1.png"));
 
     // "page.png" exists now: the added extension asks, and a no leaves it as it was.
     folder.getChildFile ("page.png").replaceWithText ("old");

@@ -1,0 +1,17 @@
+#pragma once
+// What the window system shows of a desktop window. The framework's full-screen flag keeps
+// what the program last asked for: a window the user restored, or one shown where no window
+// manager maximises anything, still reads as full screen there.
+
+namespace juce
+{
+class ComponentPeer;
+}
+
+namespace kantorel::platform
+{
+// true when the window's _NET_WM_STATE holds both maximised states or the full-screen state;
+// false when it holds neither (a restored window, a display without a window manager) and
+// for a null peer.
+bool IsShownMaximised (const juce::ComponentPeer* peer);
+} // namespace kantorel::platform
