@@ -109,10 +109,18 @@ CCheckBox::Colours CCheckBox::boxColours() const
              light.withAlpha (0.1f) };
 }
 
+int CCheckBox::BoxDrop (int height)
+{
+    return std::max (-1, height - 16);
+}
+
 void CCheckBox::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto c = boxColours();
     const bool enabled = isEnabled();
+    juce::Graphics::ScopedSaveState keep (g);
+    // The box stays level with the text, which sits on the button's bottom.
+    g.addTransform (juce::AffineTransform::translation (0.0f, (float) BoxDrop (getHeight())));
     g.setColour (c.d);
     g.drawRect (juce::Rectangle<float> (0.0f, 1.0f, 13.0f, 13.0f), 1.0f);
     const juce::Rectangle<float> inner (2.0f, 3.0f, 9.0f, 9.0f);
@@ -131,6 +139,7 @@ void CCheckBox::paintButton (juce::Graphics& g, bool, bool)
         g.drawLine (3.0f, 8.0f, 6.0f, 11.0f, 1.5f);
         g.drawLine (6.0f, 11.0f, 10.0f, 4.0f, 1.5f);
     }
+    g.addTransform (juce::AffineTransform::translation (0.0f, (float) -BoxDrop (getHeight())));
     g.setColour (c.d);
     g.setFont (UIFont (15.0f));
     g.drawSingleLineText (getButtonText(), 16, getHeight() - 3);
@@ -154,6 +163,8 @@ void CRadioBtn::paintButton (juce::Graphics& g, bool, bool)
         c = { juce::Colour (0xffe0e0e0), hiliteTop.withAlpha (0.25f), hiliteTop, juce::Colour (0x00ffffff),
               juce::Colour (0x00ffffff) };
     }
+    juce::Graphics::ScopedSaveState keep (g);
+    g.addTransform (juce::AffineTransform::translation (0.0f, (float) BoxDrop (getHeight())));
     g.setColour (c.d);
     g.drawEllipse (0.5f, 1.5f, 12.0f, 12.0f, 1.0f);
     g.setGradientFill (juce::ColourGradient (c.f, 2.5f, 3.5f, c.e, 10.5f, 11.5f, false));
@@ -165,6 +176,7 @@ void CRadioBtn::paintButton (juce::Graphics& g, bool, bool)
         g.setColour (c.d);
         g.fillEllipse (2.5f, 3.5f, 8.0f, 8.0f);
     }
+    g.addTransform (juce::AffineTransform::translation (0.0f, (float) -BoxDrop (getHeight())));
     g.setColour (c.d);
     g.setFont (UIFont (15.0f));
     g.drawSingleLineText (getButtonText(), 16, getHeight() - 3);
