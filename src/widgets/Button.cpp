@@ -1,4 +1,5 @@
 #include "widgets/Button.h"
+#include "widgets/ToolbarIcons.h"
 
 #include "render/MusicDigits.h"
 #include "widgets/AppShell.h"
@@ -288,9 +289,15 @@ juce::Font CFontCharBtn::DrawFace() const
 
 void CFontCharBtn::DrawContent (juce::Graphics& g)
 {
-    g.setFont (DrawFace());
-    g.drawFittedText (juce::String::charToString ((juce::juce_wchar) character), getLocalBounds().translated (0, textOffsetY),
-                      juce::Justification::centred, 1, 0.7f);
+    // The program's toolbar icons stand for their codes, which the music font has no glyphs for.
+    const bool lit = (isDown() || getToggleState()) && isEnabled();
+    const auto ink = (lit ? activeTextColour : textColour).withMultipliedAlpha (isEnabled() ? 1.0f : 0.4f);
+    if (! DrawToolbarIcon (g, character, getLocalBounds().toFloat().reduced (2.0f), ink))
+    {
+        g.setFont (DrawFace());
+        g.drawFittedText (juce::String::charToString ((juce::juce_wchar) character),
+                          getLocalBounds().translated (0, textOffsetY), juce::Justification::centred, 1, 0.7f);
+    }
     if (showArrow)
         drawSmallDownArrow (g, getWidth(), getHeight());
 }

@@ -137,6 +137,26 @@ TEST (Button, CheckAndRadioBoxesStayLevelWithTheirTextAtEveryHeight)
     }
 }
 
+TEST (Button, AFontCharacterButtonWithAToolbarCodeShowsItsIcon)
+{
+    const auto paint = [] (int code)
+    {
+        CFontCharBtn button;
+        button.character = code;
+        button.setBounds (0, 0, 22, 22);
+        juce::Image image (juce::Image::ARGB, 22, 22, true);
+        juce::Graphics g (image);
+        button.paintButton (g, false, false);
+        return image;
+    };
+    const auto blank = paint (0), icon = paint (0x2609);
+    int differing = 0;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 22; ++x)
+            differing += blank.getPixelAt (x, y) != icon.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 20) << "the plug-in editor button of the inspector is not blank";
+}
+
 TEST (Button, MenuButtonWheelPostsStepsThenOneRest)
 {
     CommandRecorder parent;
