@@ -1,6 +1,7 @@
 #include "app/RemapPlaybackWiring.h"
 
 #include "app/Commands.h"
+#include "app/LinearViewWiring.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioGraph.h"
 #include "audio/PluginWindow.h"
@@ -89,8 +90,13 @@ void InstallRemapPlayback()
         return TheAudioEngine() != nullptr && link != nullptr && link->HasGraph();
     };
     hooks.reconnectOutputs = [] { ReconnectTrackOutputs(); };
-    hooks.refreshViews = [] { MoveCursorTo (-1, -1, -1, -1); };
-    hooks.refreshTrackBars = [] { MoveCursorTo (-1, -1, -1, -1); };
+    // The mixer's strips are built again: a track moved to or from a plug-in changes its look.
+    hooks.refreshViews = []
+    {
+        MoveCursorTo (-1, -1, -1, -1);
+        RefreshLinearViews();
+    };
+    hooks.refreshTrackBars = hooks.refreshViews;
     hooks.runDialog = RunSoundsDialog;
     CScoreTask::GetOrphanNodeHooks().removeIfUnused = RemoveOrphanNodeIfUnused;
 }

@@ -141,20 +141,26 @@ juce::StringArray CAudioDeviceEngine::ScanPlugins (int format, const TScanStatus
                                           GetCrashFile());
     knownPlugins.sort (juce::KnownPluginList::sortByManufacturer, true);
     int filesTried = 0;
+    // What was found so far is saved before a file is tried, but at most once a second: a
+    // save writes the whole list, and the helper keeps the plug-ins out of the program.
+    auto lastSave = juce::Time::getMillisecondCounter() - 1000;
     for (;;)
     {
         const auto next = scanner.getNextPluginFileThatWillBeScanned();
         filesTried += next.isNotEmpty() ? 1 : 0;
-        bool known = false;
-        for (const auto& t : knownPlugins.getTypes())
-            known = known || t.fileOrIdentifier == next;
-        if (!known && next.isNotEmpty())
+        if (next.isNotEmpty() && knownPlugins.getTypeForFile (next) == nullptr)
         {
             if (status.show)
                 status.show ("Testing", next);
-            SavePluginList();
+            if (const auto now = juce::Time::getMillisecondCounter(); now - lastSave >= 1000)
+            {
+                SavePluginList();
+                lastSave = now;
+            }
         }
-        yield (40);
+        // Only long enough for the status and a click on Cancel: the helper's wait lets the
+        // program's messages through as well.
+        yield (1);
         juce::String name;
         if (!scanner.scanNextFile (false, name))
             break;

@@ -51,10 +51,12 @@ bool COutOfProcessScanner::findPluginTypesFor (juce::AudioPluginFormat& format,
             return Fail (fileOrIdentifier, "the plug-in did not load within " + juce::String (timeoutMs / 1000.0, 1)
                                                + " seconds");
         }
+        // Polled every millisecond: most plug-ins answer within a few, so a coarser poll
+        // would be most of the scan's time.
         if (yield)
-            yield (10);
+            yield (1);
         else
-            juce::Thread::sleep (10);
+            juce::Thread::sleep (1);
     }
     if (const auto code = child.getExitCode(); code != 0)
         return Fail (fileOrIdentifier, "the scan helper ended with code " + juce::String (code));

@@ -25,12 +25,6 @@ juce::StringArray FoldersOf (const juce::FileSearchPath& p)
         folders.add (p[i].getFullPathName());
     return folders;
 }
-
-void Dispatch (int ms)
-{
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-        mm->runDispatchLoopUntil (ms);
-}
 } // namespace
 
 CScanPane::CScanPane()
@@ -47,8 +41,8 @@ void CScanPane::SetStatus (const juce::String& t, const juce::String& n)
 {
     title = t;
     name = n;
+    // Painted while the scan waits on its helper, which lets the program's messages through.
     repaint();
-    Dispatch (50);
 }
 
 void CScanPane::paint (juce::Graphics& g)

@@ -122,7 +122,6 @@ bool RunChooseFontDialog (juce::Component* parent, TFontDesc& font)
     o.content.setNonOwned (&dlg);
     o.componentToCentreAround = parent;
     o.resizable = false;
-    o.useNativeTitleBar = false;
 #if JUCE_MODAL_LOOPS_PERMITTED
     if (RunModalKeepingKeys (o) != 1)
         return false;

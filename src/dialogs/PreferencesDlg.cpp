@@ -166,31 +166,38 @@ void CPrefDlg::BuildGeneral (int, int right)
     {
         const char* text;
         bool* option;
-        int x, y, w;
+        bool rightColumn;
+        int y;
     } rows[] = {
-        {"Drag notes chromatically", &p.DragChromatic, 16, 106, 0},
-        {"Skip tied notes in lyrics", &p.SkipTiedNotes, 16, 126, 0},
-        {"Add double bar for key changes", &p.DoubleBar, 16, 146, 0},
-        {"Advance cursor when entering notes", &p.AdvanceCursor, 16, 166, 0},
-        {"Advance cursor after paste", &p.AdvanceAfterPaste, 16, 186, 0},
-        {"Don't draw rehearsal mark enclosures", &p.NoRehearsalBox, 16, 206, 0},
-        {"Show all controller and key switch names", &p.ShowAllPopupNames, 16, 226, 0},
-        {"Save palette positions with score", &p.PalettesWithScore, 16, 246, 0},
-        {"Draw slurs while inserting", &p.ManualSlurs, 16, 266, 0},
-        {"Leave inserted symbol selected", &p.LeaveHilighted, right, 106, 0},
-        {"Show Undo/Redo buttons", &p.ShowUndoBtns, right, 126, 0},
-        {"Show large symbol palettes", &p.LargeTools, right, 146, 0},
-        {"Use full screen during playback", &p.PlayInFullScreen, right, 166, 0},
-        {"Open graphic data with linear view", &p.LinearHasData, right, 186, 0},
-        {"Fit imported files entirely in view", &p.FitImportedScores, right, 206, 0},
-        {"Enter note directly in Step Input", &p.StepEnterTypedPitch, right, 226, 270},
-        {"Place plugin windows on top", &p.PluginsOnTop, right, 246, 270},
-        {"Show guitar frames on new scores", &p.ShowGuitarFrames, right, 266, 350},
-        {"Arrow keys change pitch by an octave", &p.ArrowKeysChangePitch, right, 286, 240},
-        {"Arrow keys move tied notes together", &p.NudgeTiedNotes, right, 306, 240},
+        {"Drag notes chromatically", &p.DragChromatic, false, 106},
+        {"Skip tied notes in lyrics", &p.SkipTiedNotes, false, 126},
+        {"Add double bar for key changes", &p.DoubleBar, false, 146},
+        {"Advance cursor when entering notes", &p.AdvanceCursor, false, 166},
+        {"Advance cursor after paste", &p.AdvanceAfterPaste, false, 186},
+        {"Don't draw rehearsal mark enclosures", &p.NoRehearsalBox, false, 206},
+        {"Show all controller and key switch names", &p.ShowAllPopupNames, false, 226},
+        {"Save palette positions with score", &p.PalettesWithScore, false, 246},
+        {"Draw slurs while inserting", &p.ManualSlurs, false, 266},
+        {"Leave inserted symbol selected", &p.LeaveHilighted, true, 106},
+        {"Show Undo/Redo buttons", &p.ShowUndoBtns, true, 126},
+        {"Show large symbol palettes", &p.LargeTools, true, 146},
+        {"Use full screen during playback", &p.PlayInFullScreen, true, 166},
+        {"Open graphic data with linear view", &p.LinearHasData, true, 186},
+        {"Fit imported files entirely in view", &p.FitImportedScores, true, 206},
+        {"Enter note directly in Step Input", &p.StepEnterTypedPitch, true, 226},
+        {"Place plugin windows on top", &p.PluginsOnTop, true, 246},
+        {"Show guitar frames on new scores", &p.ShowGuitarFrames, true, 266},
+        {"Arrow keys change pitch by an octave", &p.ArrowKeysChangePitch, true, 286},
+        {"Arrow keys move tied notes together", &p.NudgeTiedNotes, true, 306},
     };
+    // Each box is as wide as its text; the right column moves left where its widest text would
+    // pass the page's edge.
+    int rightX = right;
     for (const auto& r : rows)
-        AddCheck (page, T (r.text), {r.x, r.y, r.w > 0 ? r.w : 200, 16}, r.w == 0, r.option);
+        if (r.rightColumn)
+            rightX = std::min (rightX, page.getWidth() - 8 - CPane::FittedButtonWidth (font, T (r.text)));
+    for (const auto& r : rows)
+        AddCheck (page, T (r.text), {r.rightColumn ? std::max (rightX, 16) : 16, r.y, 200, 16}, true, r.option);
     auto& save = AddCheck (page, T ("Auto save score every"), {16, 296, 200, 16}, true, &p.Save);
     page.AddNumeric (&saveMinutes, this, {save.getRight() + 2, 296, 30, 19}, true, false);
     saveMinutes.SetRangeAndValue (juce::jlimit (1, 60, p.SaveMinutes), 1, 60);
@@ -268,14 +275,14 @@ void CPrefDlg::BuildColors()
         themes[i].setToggleState (p.Theme == i, juce::dontSendNotification);
     colors.AddStaticText (&opacityLabel, {140, 30, 120, 20}, true, T ("Dialog Opacity"), juce::Justification::centred);
     colors.addAndMakeVisible (opacity);
-    opacity.setBounds (140, 46, 120, 20);
+    opacity.setBounds (140, 52, 120, 18);
     opacity.setSliderStyle (juce::Slider::LinearHorizontal);
     opacity.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     opacity.setRange (0.1, 1.0, 0.1);
     opacity.setValue (juce::jlimit (0.1, 1.0, (double) p.DialogOpacity), juce::dontSendNotification);
     opacity.addListener (this);
     colors.AddGroupBox (&voiceGroup, {10, 86, 290, 220}, false, T ("Voice Colors"));
-    colors.AddChild (&colorPane, 20, 116, 320, 300);
+    colors.AddChild (&colorPane, 20, 116, 280, 180);
 }
 
 void CPrefDlg::ThemeChanged()

@@ -474,14 +474,14 @@ CTextEditDlg::CTextEditDlg (CText& scratch, int spacePageUnits)
         shape[(size_t) k].setClickingTogglesState (false);
         shape[(size_t) k].setToggleState (item.enclosure.kind == k, juce::dontSendNotification);
     }
-    AddStaticText (&offsetsLabel, {354, 262, 84, 19}, true, "Offsets:", juce::Justification::centredLeft);
-    AddStaticText (&xyLabel, {316, 282, 36, 19}, true, "X Y:", juce::Justification::centredRight);
-    AddStaticText (&whLabel, {316, 302, 36, 19}, true, "W H:", juce::Justification::centredRight);
+    AddStaticText (&offsetsLabel, {354, 277, 84, 16}, true, "Offsets:", juce::Justification::centredLeft);
+    AddStaticText (&xyLabel, {316, 295, 36, 19}, true, "X Y:", juce::Justification::centredRight);
+    AddStaticText (&whLabel, {316, 317, 36, 19}, true, "W H:", juce::Justification::centredRight);
     for (auto* n : {&xOffset, &yOffset, &wMargin, &hMargin})
     {
         const bool upper = n == &xOffset || n == &yOffset;
         const bool left = n == &xOffset || n == &wMargin;
-        AddNumeric (n, this, {left ? 354 : 398, upper ? 282 : 302, 40, 19}, true, false);
+        AddNumeric (n, this, {left ? 354 : 398, upper ? 295 : 317, 40, 19}, true, false);
         n->hundredths = true;
     }
     xOffset.SetRangeAndValue (item.enclosure.xOffset * 100 / 16, -32767, 32767);

@@ -16,11 +16,14 @@ void CDynamicBtn::paintButton (juce::Graphics& g, bool over, bool down)
     g.fillRoundedRectangle (r, 3.0f);
     g.setColour (juce::Colours::grey);
     g.drawRoundedRectangle (r, 3.0f, 1.0f);
-    const auto font = platform::musicFont ("VardeloU", 4.0f);
-    g.setFont (font);
-    g.setColour (juce::Colours::black);
+    // The mark at a size that reads in the button, smaller where a wide mark would not fit.
     const auto glyph =
         juce::String::charToString ((juce::juce_wchar) CChooseDynamic::glyphs[(size_t) std::clamp (mark, 0, 15)]);
+    auto font = platform::musicFont ("VardeloU", (float) getHeight() / 6.0f);
+    if (const float natural = font.getStringWidthFloat (glyph); natural > (float) getWidth() - 8.0f && natural > 0.0f)
+        font = platform::musicFont ("VardeloU", (float) getHeight() / 6.0f * ((float) getWidth() - 8.0f) / natural);
+    g.setFont (font);
+    g.setColour (juce::Colours::black);
     const int w = juce::roundToInt (font.getStringWidthFloat (glyph));
     g.drawSingleLineText (glyph, (getWidth() - w) / 2, getHeight() * 2 / 3);
 }

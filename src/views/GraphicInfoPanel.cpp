@@ -172,8 +172,8 @@ int CGraphicInfo::PaletteCellAt (juce::Point<int> p) const
 void CGraphicInfo::resized()
 {
     const int n = PaletteBottom();
-    autoTranscribeBox.setBounds (6, n + 10, 230, 16);
-    diamondBox.setBounds (6, n + 30, 230, 16);
+    autoTranscribeBox.setBounds (6, n + 10, 168, 16);
+    diamondBox.setBounds (6, n + 30, 168, 16);
     dataTypeButton.setBounds (4, n + 54, 170, 20);
     controllerCombo.setBounds (4, n + 74, 170, 20);
     keys.setBounds (getWidth() - 82, GraphicEditor::kLanesTop, 80, editor.window.pianoViewport.getHeight());
@@ -537,12 +537,13 @@ void CGraphicInfo::PaintValueScale (juce::Graphics& g)
     const int t = GraphicEditor::kLanesTop + lane.getY() + lane.GetValueTop();
     const int b = GraphicEditor::kLanesTop + lane.getY() + lane.GetValueBottom();
     const double h = b - t;
+    const auto column = LaneColumn (lane);
     g.setColour (juce::Colours::black.withAlpha (0.85f));
     g.setFont (10.0f);
     const auto label = [&] (double y, const juce::String& s)
     {
         if (y >= t - 5)
-            g.drawText (s, 0, (int) y - 6, getWidth() - 84, 12, juce::Justification::centredRight);
+            g.drawText (s, column.getX(), (int) y - 6, column.getWidth() - 6, 12, juce::Justification::centredRight);
     };
     if (settings.dataType == 2)
         for (int i = 0; i <= 8; ++i)
@@ -553,6 +554,12 @@ void CGraphicInfo::PaintValueScale (juce::Graphics& g)
     else
         for (int v = 0; v < 128; v += 20)
             label (b - v * h / 128.0, juce::String (v));
+}
+
+juce::Rectangle<int> CGraphicInfo::LaneColumn (const juce::Component& lane) const
+{
+    const int left = getWidth() - 82;
+    return {left, GraphicEditor::kLanesTop + lane.getY(), getWidth() - left, lane.getHeight()};
 }
 
 int StaffHeaderAccidentals (int key, TStaffHeaderSign* out)
@@ -590,15 +597,19 @@ void CGraphicInfo::PaintStaffHeader (juce::Graphics& g)
     lane.LayoutStaves();
     const int n = std::max (2, lane.Space());
     const auto ink = juce::Colours::black.withAlpha (0.85f);
-    const auto font = platform::musicFont ("VardeloU", (float) n);
     const int w = getWidth();
+    const auto column = LaneColumn (lane);
+    juce::Graphics::ScopedSaveState keepClip (g);
+    g.reduceClipRegion (column);
+    const int type = track->trackType;
+    const int braceRoom = (type == 1 || type == 2) && lane.StaffCount() > 1 ? n * 5 / 4 + 2 : 0;
     auto* cell = score->current.bar >= 0 ? score->GetTrkBar (score->current.track, score->current.bar) : nullptr;
     int firstShown = -1, lastShown = -1, left = w;
     for (int s = 0; s < lane.StaffCount(); ++s)
     {
-        if (lane.StaffY (s) <= 6 * n)
-            continue;
         const int y = GraphicEditor::kLanesTop + lane.getY() + lane.StaffY (s);
+        if (y + 4 * n < column.getY() || y - 4 * n > column.getBottom())
+            continue;
         int clef = track->clef, key = track->key;
         if (cell != nullptr)
             cell->GetClefKeyAtClock (0, s, clef, key);
@@ -606,24 +617,29 @@ void CGraphicInfo::PaintStaffHeader (juce::Graphics& g)
             clef = 0;
         TStaffHeaderSign signs[8];
         const int count = StaffHeaderAccidentals (key, signs);
-        const int x = w - n / 2 - n * (count + 6);
+        // Clef, signs a space apart and a space's margin, right-aligned to the lane; where
+        // the column is narrower the glyphs shrink, while the lines keep the lane's spacing.
+        const int room = w - column.getX() - braceRoom - n / 2;
+        const int natural = n * (count + 4);
+        const float shrink = natural > room ? (float) std::max (room, 1) / (float) natural : 1.0f;
+        const float m = (float) n * shrink;
+        const int x = w - juce::roundToInt (m * (float) (count + 4));
         g.setColour (ink);
         for (int l = -2; l <= 2; ++l)
             g.fillRect (x - n / 2, y + l * n, w - 2 - (x - n / 2), 1);
-        g.setFont (font);
+        g.setFont (platform::musicFont ("VardeloU", m));
         g.drawSingleLineText (juce::String::charToString ((juce::juce_wchar) GetClefGlyph (clef)), x,
                               y - GetClefGlyphSPos (clef) * n / 2);
         for (int i = 0; i < count; ++i)
         {
             const int pos = signs[i].sharp ? GetKeySigSharpSPos (clef, signs[i].index) : GetKeySigFlatSPos (clef, signs[i].index);
             g.drawSingleLineText (juce::String::charToString (signs[i].sharp ? Glyph::accidentalSharp : Glyph::accidentalFlat),
-                                  x + 3 * n + i * n, y - pos * n / 2);
+                                  x + juce::roundToInt (m * (float) (3 + i)), y - pos * n / 2);
         }
         firstShown = firstShown < 0 ? s : firstShown;
         lastShown = s;
         left = std::min (left, x - n / 2);
     }
-    const int type = track->trackType;
     if ((type == 1 || type == 2) && firstShown >= 0 && lastShown > firstShown)
     {
         // The brace spans the top line of the first staff to the bottom line of the last,

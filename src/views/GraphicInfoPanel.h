@@ -137,6 +137,10 @@ public:
     int PaletteCellAt (juce::Point<int> p) const;
     int PaletteBottom() const;
     static constexpr int kWidth = 262;
+    // The column right of the controls beside a lane, where the piano keys stand over the
+    // piano roll: the staff view's clefs and keys and the data lane's value scale are drawn
+    // only there.
+    juce::Rectangle<int> LaneColumn (const juce::Component& lane) const;
 
 private:
     CGraphicEditor& editor;

@@ -1,4 +1,5 @@
 #include "widgets/Button.h"
+#include "widgets/ToolbarIcons.h"
 
 #include "render/MusicDigits.h"
 #include "widgets/AppShell.h"
@@ -109,10 +110,18 @@ CCheckBox::Colours CCheckBox::boxColours() const
              light.withAlpha (0.1f) };
 }
 
+int CCheckBox::BoxDrop (int height)
+{
+    return std::max (-1, height - 16);
+}
+
 void CCheckBox::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto c = boxColours();
     const bool enabled = isEnabled();
+    juce::Graphics::ScopedSaveState keep (g);
+    // The box stays level with the text, which sits on the button's bottom.
+    g.addTransform (juce::AffineTransform::translation (0.0f, (float) BoxDrop (getHeight())));
     g.setColour (c.d);
     g.drawRect (juce::Rectangle<float> (0.0f, 1.0f, 13.0f, 13.0f), 1.0f);
     const juce::Rectangle<float> inner (2.0f, 3.0f, 9.0f, 9.0f);
@@ -131,6 +140,7 @@ void CCheckBox::paintButton (juce::Graphics& g, bool, bool)
         g.drawLine (3.0f, 8.0f, 6.0f, 11.0f, 1.5f);
         g.drawLine (6.0f, 11.0f, 10.0f, 4.0f, 1.5f);
     }
+    g.addTransform (juce::AffineTransform::translation (0.0f, (float) -BoxDrop (getHeight())));
     g.setColour (c.d);
     g.setFont (UIFont (15.0f));
     g.drawSingleLineText (getButtonText(), 16, getHeight() - 3);
@@ -154,6 +164,8 @@ void CRadioBtn::paintButton (juce::Graphics& g, bool, bool)
         c = { juce::Colour (0xffe0e0e0), hiliteTop.withAlpha (0.25f), hiliteTop, juce::Colour (0x00ffffff),
               juce::Colour (0x00ffffff) };
     }
+    juce::Graphics::ScopedSaveState keep (g);
+    g.addTransform (juce::AffineTransform::translation (0.0f, (float) BoxDrop (getHeight())));
     g.setColour (c.d);
     g.drawEllipse (0.5f, 1.5f, 12.0f, 12.0f, 1.0f);
     g.setGradientFill (juce::ColourGradient (c.f, 2.5f, 3.5f, c.e, 10.5f, 11.5f, false));
@@ -165,6 +177,7 @@ void CRadioBtn::paintButton (juce::Graphics& g, bool, bool)
         g.setColour (c.d);
         g.fillEllipse (2.5f, 3.5f, 8.0f, 8.0f);
     }
+    g.addTransform (juce::AffineTransform::translation (0.0f, (float) -BoxDrop (getHeight())));
     g.setColour (c.d);
     g.setFont (UIFont (15.0f));
     g.drawSingleLineText (getButtonText(), 16, getHeight() - 3);
@@ -276,9 +289,15 @@ juce::Font CFontCharBtn::DrawFace() const
 
 void CFontCharBtn::DrawContent (juce::Graphics& g)
 {
-    g.setFont (DrawFace());
-    g.drawFittedText (juce::String::charToString ((juce::juce_wchar) character), getLocalBounds().translated (0, textOffsetY),
-                      juce::Justification::centred, 1, 0.7f);
+    // The program's toolbar icons stand for their codes, which the music font has no glyphs for.
+    const bool lit = (isDown() || getToggleState()) && isEnabled();
+    const auto ink = (lit ? activeTextColour : textColour).withMultipliedAlpha (isEnabled() ? 1.0f : 0.4f);
+    if (! DrawToolbarIcon (g, character, getLocalBounds().toFloat().reduced (2.0f), ink))
+    {
+        g.setFont (DrawFace());
+        g.drawFittedText (juce::String::charToString ((juce::juce_wchar) character),
+                          getLocalBounds().translated (0, textOffsetY), juce::Justification::centred, 1, 0.7f);
+    }
     if (showArrow)
         drawSmallDownArrow (g, getWidth(), getHeight());
 }

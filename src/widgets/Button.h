@@ -42,6 +42,9 @@ protected:
 class CCheckBox : public CButton
 {
 public:
+    // How far the box is drawn below its place in a 16-pixel button, so that it stays level
+    // with the text on the button's bottom.
+    static int BoxDrop (int height);
     CCheckBox();
     explicit CCheckBox (const juce::String& name);
     void paintButton (juce::Graphics& g, bool over, bool down) override;

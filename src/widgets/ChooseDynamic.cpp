@@ -44,9 +44,9 @@ int CChooseDynamic::CellAt (juce::Point<int> p) const
 
 void CChooseDynamic::paint (juce::Graphics& g)
 {
-    // Size 16: an em of 16 pixels, four staff spaces of 4.
-    const auto font = platform::musicFont ("VardeloU", 4.0f);
-    g.setFont (font);
+    // An em of 20 pixels (staff spaces of 5), smaller for a mark wider than its cell; black
+    // on the light faces, white on the chosen dark one.
+    const auto font = platform::musicFont ("VardeloU", 5.0f);
     LayoutCells();
     for (int k = 0; k < numMarks; ++k)
     {
@@ -54,9 +54,13 @@ void CChooseDynamic::paint (juce::Graphics& g)
         DrawButtonFace (g, cell.getX(), cell.getY(), 36, 36, true, false, k == selected, false, true,
                         k != 0 && k != 8, k != 7 && k != 15, true);
         const auto glyph = juce::String::charToString ((juce::juce_wchar) glyphs[(size_t) k]);
-        const int glyphWidth = juce::roundToInt (font.getStringWidthFloat (glyph));
-        g.setColour (k == selected ? juce::Colours::white : juce::Colours::white.darker (0.1f));
-        g.drawSingleLineText (glyph, cell.getX() + (37 - glyphWidth) / 2, juce::roundToInt ((float) cell.getY() + 21.6f));
+        auto shown = font;
+        if (const float natural = font.getStringWidthFloat (glyph); natural > 30.0f)
+            shown = platform::musicFont ("VardeloU", 5.0f * 30.0f / natural);
+        g.setFont (shown);
+        const int glyphWidth = juce::roundToInt (shown.getStringWidthFloat (glyph));
+        g.setColour (k == selected ? juce::Colours::white : juce::Colours::black);
+        g.drawSingleLineText (glyph, cell.getX() + (37 - glyphWidth) / 2, juce::roundToInt ((float) cell.getY() + 23.0f));
     }
 }
 

@@ -44,6 +44,7 @@ CModalFocus::~CModalFocus()
 int RunModalKeepingKeys (juce::DialogWindow::LaunchOptions& options)
 {
     const CModalFocus keepKeys;
+    options.useNativeTitleBar = false;
     return options.runModal();
 }
 } // namespace kantorel

@@ -28,6 +28,8 @@ private:
     juce::Component::SafePointer<juce::Component> window, focused;
 };
 
-// Runs a launched dialog modally and hands the keyboard back when it closes.
+// Runs a launched dialog modally and hands the keyboard back when it closes. The dialog
+// draws its own title bar, as the program's other dialogs do: a native one needs a window
+// manager, and without one the dialog would show no title at all.
 int RunModalKeepingKeys (juce::DialogWindow::LaunchOptions& options);
 } // namespace kantorel

@@ -52,13 +52,18 @@ void CPane::AddButton (CButton* button, juce::Button::Listener* listener, juce::
         button->setColour (juce::TextButton::textColourOffId, colour);
     }
     if (fitFont != nullptr)
-        button->setBounds (bounds.withWidth (juce::roundToInt (fitFont->getStringWidthFloat (text)) + 20));
+        button->setBounds (bounds.withWidth (FittedButtonWidth (*fitFont, text)));
     if (listener != nullptr)
     {
         button->removeListener (listener);
         button->addListener (listener);
     }
     button->toFront (false);
+}
+
+int CPane::FittedButtonWidth (const juce::Font& fitFont, const juce::String& text)
+{
+    return juce::roundToInt (fitFont.getStringWidthFloat (text)) + 20;
 }
 
 void CPane::AddGroupBox (CGroupBox* box, juce::Rectangle<int> bounds, bool style, const juce::String& title)

@@ -36,6 +36,8 @@ public:
 
     void AddButton (CButton* button, juce::Button::Listener* listener, juce::Rectangle<int> bounds, bool inDialog,
                     const juce::String& text, const juce::Font* fitFont = nullptr);
+    // The width AddButton gives a button fitted to its text in fitFont.
+    static int FittedButtonWidth (const juce::Font& fitFont, const juce::String& text);
     void AddGroupBox (CGroupBox* box, juce::Rectangle<int> bounds, bool style, const juce::String& title);
     void AddStaticText (CLabel* label, juce::Rectangle<int> bounds, bool dialog, const juce::String& text,
                         juce::Justification justification, const juce::Font* fitFont = nullptr);

@@ -19,6 +19,7 @@
 #include "settings/AppearancePrefs.h"
 #include "settings/SettingsListener.h"
 #include "settings/ThemeColours.h"
+#include "widgets/GroupBox.h"
 #include "widgets/WidgetState.h"
 
 #include <gtest/gtest.h>
@@ -571,6 +572,38 @@ TEST (Preferences, EachControlWritesAtOnceAndCancelRestoresEverything)
     EXPECT_EQ (PreferencesDialog().lastPage, 3);
     CPrefDlg again (guard.languages.root);
     EXPECT_EQ (again.CurrentPage(), 3) << "the dialog reopens on its last page";
+}
+
+TEST (Preferences, EveryControlLiesInsideItsPageClearOfTheOthers)
+{
+    PrefsGuard guard;
+    guard.languages.root.getChildFile ("French.txt").replaceWithText ("language: French\n");
+    CPrefDlg dialog (guard.languages.root);
+    ASSERT_TRUE (dialog.language.isVisible());
+    for (auto* page : {&dialog.general, &dialog.playback, &dialog.record, &dialog.colors})
+    {
+        std::vector<juce::Component*> controls;
+        for (auto* child : page->getChildren())
+            if (child->isVisible() && dynamic_cast<CGroupBox*> (child) == nullptr)
+                controls.push_back (child);
+        for (size_t i = 0; i < controls.size(); ++i)
+        {
+            const auto bounds = controls[i]->getBounds();
+            const auto* button = dynamic_cast<juce::Button*> (controls[i]);
+            const auto* label = dynamic_cast<juce::Label*> (controls[i]);
+            const auto name = button != nullptr ? button->getButtonText() : label != nullptr ? label->getText() : controls[i]->getName();
+            EXPECT_TRUE (page->getLocalBounds().contains (bounds)) << name << " " << bounds.toString();
+            if (dynamic_cast<const CCheckBox*> (button) != nullptr)
+            {
+                EXPECT_GE (bounds.getWidth(), CPane::FittedButtonWidth (dialog.font, name)) << name << ": the text is cut";
+            }
+            for (size_t j = i + 1; j < controls.size(); ++j)
+            {
+                EXPECT_FALSE (bounds.intersects (controls[j]->getBounds()))
+                    << name << " " << bounds.toString() << " and " << controls[j]->getBounds().toString();
+            }
+        }
+    }
 }
 
 TEST (Preferences, DoneKeepsTheEditsAndTellsTheViews)

@@ -5,6 +5,7 @@
 #include "../edit/EditFixture.h"
 
 #include "dialogs/TextItemEditor.h"
+#include "widgets/GroupBox.h"
 #include "edit/ItemDialogs.h"
 #include "edit/UndoList.h"
 #include "items/ItemScratch.h"
@@ -256,6 +257,47 @@ int BarTexts (CScore& score, int bar, int textType)
     while (score.GetBar (bar)->NextItem (i, ItemType::kText))
         n += static_cast<CText*> (i)->textType == textType ? 1 : 0;
     return n;
+}
+
+TEST_F (TextItemEditorTest, EveryControlLiesClearOfTheOthersAndOfTheGroupFrames)
+{
+    TItemScratch scratch;
+    scratch.Reset();
+    ConstructItemByType (ItemType::kText, scratch.Item(), kMaxItemSize);
+    auto& t = static_cast<CText&> (*scratch.Item());
+    t.textType = 2;
+    t.SetText ("A");
+    CTextEditDlg d (t, 8);
+    std::vector<juce::Component*> controls;
+    std::vector<CGroupBox*> groups;
+    for (auto* child : d.getChildren())
+        if (child->isVisible())
+        {
+            if (auto* group = dynamic_cast<CGroupBox*> (child))
+                groups.push_back (group);
+            else
+                controls.push_back (child);
+        }
+    ASSERT_GE (groups.size(), 3u);
+    for (size_t i = 0; i < controls.size(); ++i)
+    {
+        const auto bounds = controls[i]->getBounds();
+        const auto* label = dynamic_cast<juce::Label*> (controls[i]);
+        const auto name = label != nullptr ? label->getText() : controls[i]->getName();
+        for (size_t j = i + 1; j < controls.size(); ++j)
+        {
+            EXPECT_FALSE (bounds.intersects (controls[j]->getBounds())) << name << " " << bounds.toString();
+        }
+        // A control in a group stands inside its frame, not across the frame's line.
+        for (auto* group : groups)
+        {
+            const auto frame = group->FrameArea().toNearestInt() + group->getPosition();
+            if (bounds.intersects (group->getBounds()))
+            {
+                EXPECT_TRUE (frame.contains (bounds)) << name << " " << bounds.toString() << " in " << group->title;
+            }
+        }
+    }
 }
 
 TEST_F (TextItemEditorTest, NewTextsGoWhereTheirKindBelongs)

@@ -12,6 +12,7 @@
 #include "edit/UndoList.h"
 #include "items/Dynamic.h"
 #include "items/Hairpin.h"
+#include "platform/Fonts.h"
 #include "util/CommandIds.h"
 
 #include <map>
@@ -374,3 +375,27 @@ TEST_F (ItemDialogsTest, TheSymbolMenuOffersItsEntriesPerKindAndAppliesThem)
     EXPECT_EQ (score.current.bar, 1);
 }
 } // namespace
+
+TEST (DynamicButton, EveryMarkReadsAtTheButtonsSizeAndStaysInsideIt)
+{
+    platform::registerBundledFonts();
+    CDynamicBtn button;
+    button.setSize (64, 44);
+    for (int mark = 0; mark < 16; ++mark)
+    {
+        button.mark = mark;
+        juce::Image image (juce::Image::ARGB, 64, 44, true);
+        {
+            juce::Graphics g (image);
+            button.paintButton (g, false, false);
+        }
+        // The ink: pixels darker than the button's face and frame.
+        juce::Rectangle<int> ink;
+        for (int y = 0; y < 44; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getAlpha() > 200 && c.getBrightness() < 0.3f)
+                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({x, y, 1, 1});
+        EXPECT_GE (ink.getHeight(), 10) << "mark " << mark << " " << ink.toString();
+        EXPECT_TRUE (juce::Rectangle<int> (2, 2, 60, 40).contains (ink)) << "mark " << mark << " " << ink.toString();
+    }
+}

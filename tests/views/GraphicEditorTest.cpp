@@ -969,6 +969,70 @@ TEST_F (GraphicEditorTest, PedalCurvesGoDownLiftAtEachChangeAndComeUp)
     (void) editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 }
 
+TEST_F (GraphicEditorTest, TheStaffHeaderAndValueScaleStayInTheColumnBesideTheLanes)
+{
+    Open (1, 4);
+    platform::registerBundledFonts();
+    editor->info.SetPianoRoll (false);
+    auto& info = editor->info;
+    auto& staff = editor->window.staffLane;
+    auto& data = editor->window.dataLane;
+    ASSERT_TRUE (staff.isVisible());
+    ASSERT_TRUE (data.isVisible());
+    // No control stands in either column.
+    for (auto* lane : {(juce::Component*) &staff, (juce::Component*) &data})
+        for (auto* child : info.getChildren())
+        {
+            if (child->isVisible() && child != &info.keys)
+            {
+                EXPECT_FALSE (child->getBounds().intersects (info.LaneColumn (*lane)))
+                    << child->getName() << " " << child->getBounds().toString();
+            }
+        }
+    // What the header and the scale add to the panel's own painting lies in their columns,
+    // for a grand staff in C sharp major at the default space and at a wide one.
+    const auto paintPanel = [&info]
+    {
+        juce::Image image (juce::Image::ARGB, info.getWidth(), info.getHeight(), true);
+        juce::Graphics g (image);
+        info.paint (g);
+        return image;
+    };
+    const auto expectAddedOnlyInside = [&] (juce::Component& lane, const juce::Image& with, const juce::Image& without)
+    {
+        const auto column = info.LaneColumn (lane);
+        int added = 0, outside = 0;
+        for (int y = 0; y < with.getHeight(); ++y)
+            for (int x = 0; x < with.getWidth(); ++x)
+                if (with.getPixelAt (x, y) != without.getPixelAt (x, y))
+                {
+                    ++added;
+                    outside += column.expanded (0, 6).contains (x, y) ? 0 : 1;
+                }
+        EXPECT_GT (added, 0);
+        EXPECT_EQ (outside, 0) << column.toString();
+    };
+    score.tracks[0].trackType = 1;
+    score.tracks[0].key = 14;
+    ASSERT_EQ (GetKeyRow (14).count, 7);
+    for (const int zoom : {11, 20})
+    {
+        Settings().staffZoom = zoom;
+        staff.LayoutStaves();
+        const auto both = paintPanel();
+        staff.setVisible (false);
+        const auto withoutHeader = paintPanel();
+        staff.setVisible (true);
+        expectAddedOnlyInside (staff, both, withoutHeader);
+        data.setVisible (false);
+        const auto withoutScale = paintPanel();
+        data.setVisible (true);
+        expectAddedOnlyInside (data, both, withoutScale);
+    }
+    test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                          "graphic-editor-staff-header-column.png");
+}
+
 TEST (GraphicInfoStaffHeader, KeySignaturesDrawTheirSigns)
 {
     struct Case

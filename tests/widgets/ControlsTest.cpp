@@ -100,6 +100,63 @@ TEST (Button, CheckBoxTogglesOnClick)
     EXPECT_TRUE (box.getToggleState());
 }
 
+TEST (Button, CheckAndRadioBoxesStayLevelWithTheirTextAtEveryHeight)
+{
+    // The middle rows of the box's ink (x < 14) and of the text's ink (x >= 16).
+    const auto middles = [] (CCheckBox& box, int height)
+    {
+        box.setBounds (0, 0, 120, height);
+        juce::Image image (juce::Image::ARGB, 120, height, true);
+        {
+            juce::Graphics g (image);
+            box.paintButton (g, false, false);
+        }
+        int boxTop = height, boxBottom = -1, textTop = height, textBottom = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 128)
+                {
+                    auto& top = x < 14 ? boxTop : textTop;
+                    auto& bottom = x < 14 ? boxBottom : textBottom;
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                }
+        return std::make_pair ((boxTop + boxBottom) / 2, (textTop + textBottom) / 2);
+    };
+    CCheckBox check ("Example");
+    CRadioBtn radio ("Example");
+    for (auto* box : {&check, static_cast<CCheckBox*> (&radio)})
+    {
+        const auto [box16, text16] = middles (*box, 16);
+        ASSERT_GE (box16, 0);
+        for (const int height : {18, 20, 22})
+        {
+            const auto [boxMiddle, textMiddle] = middles (*box, height);
+            EXPECT_NEAR (boxMiddle - textMiddle, box16 - text16, 1) << "height " << height;
+        }
+    }
+}
+
+TEST (Button, AFontCharacterButtonWithAToolbarCodeShowsItsIcon)
+{
+    const auto paint = [] (int code)
+    {
+        CFontCharBtn button;
+        button.character = code;
+        button.setBounds (0, 0, 22, 22);
+        juce::Image image (juce::Image::ARGB, 22, 22, true);
+        juce::Graphics g (image);
+        button.paintButton (g, false, false);
+        return image;
+    };
+    const auto blank = paint (0), icon = paint (0x2609);
+    int differing = 0;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 22; ++x)
+            differing += blank.getPixelAt (x, y) != icon.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 20) << "the plug-in editor button of the inspector is not blank";
+}
+
 TEST (Button, MenuButtonWheelPostsStepsThenOneRest)
 {
     CommandRecorder parent;

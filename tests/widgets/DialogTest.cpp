@@ -7,6 +7,7 @@
 #include "dialogs/TooManyBeats.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/Dialog.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
 #include "widgets/YesNoCancel.h"
@@ -53,6 +54,32 @@ TEST (Dialog, DoneAndCancelSitAtTheTopRight)
     EXPECT_TRUE (dialog.doneButton.getWantsKeyboardFocus());
     EXPECT_FALSE (dialog.frame.isVisible());
     EXPECT_TRUE (dialog.frame.isOnDesktop());
+}
+
+TEST (Dialog, ALaunchedDialogDrawsItsOwnTitleBar)
+{
+    juce::Component content;
+    content.setSize (200, 100);
+    juce::DialogWindow::LaunchOptions o;
+    o.dialogTitle = "Set Meter";
+    o.content.setNonOwned (&content);
+    bool native = true;
+    int titleHeight = 0;
+    juce::String title;
+    juce::MessageManager::callAsync ([&]
+    {
+        if (auto* window = content.findParentComponentOfClass<juce::DialogWindow>())
+        {
+            native = window->isUsingNativeTitleBar();
+            titleHeight = window->getTitleBarHeight();
+            title = window->getName();
+            window->exitModalState (1);
+        }
+    });
+    EXPECT_EQ (RunModalKeepingKeys (o), 1);
+    EXPECT_FALSE (native) << "a native title bar shows nothing without a window manager";
+    EXPECT_GT (titleHeight, 0);
+    EXPECT_EQ (title, "Set Meter");
 }
 
 TEST (Dialog, EscapeCancels)

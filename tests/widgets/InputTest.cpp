@@ -4,6 +4,7 @@
 
 #include "widgets/ToolState.h"
 #include "widgets/ChooseDynamic.h"
+#include "platform/Fonts.h"
 #include "widgets/Slider.h"
 #include "widgets/TextInputBox.h"
 #include "widgets/WidgetState.h"
@@ -236,6 +237,30 @@ TEST (ChooseDynamic, LayoutAndChoice)
     EXPECT_EQ (chooser.selected, 9);
     EXPECT_EQ (chooser.result, 10);
     chooser.createComponentSnapshot (chooser.getLocalBounds());
+}
+
+TEST (ChooseDynamic, EveryMarkStandsOutFromItsCellAndStaysInsideIt)
+{
+    platform::registerBundledFonts();
+    CChooseDynamic chooser (false);
+    const auto image = chooser.createComponentSnapshot (chooser.getLocalBounds(), true, 1.0f);
+    for (int k = 0; k < CChooseDynamic::numMarks; ++k)
+    {
+        const auto cell = chooser.cells[(size_t) k];
+        // The face beside the mark, and the pixels that differ most from it.
+        const float face = image.getPixelAt (cell.getCentreX(), cell.getY() + 6).getBrightness();
+        float contrast = 0.0f;
+        juce::Rectangle<int> ink;
+        for (int y = cell.getY() + 3; y < cell.getBottom() - 3; ++y)
+            for (int x = cell.getX() + 3; x < cell.getRight() - 3; ++x)
+                if (const float d = std::abs (image.getPixelAt (x, y).getBrightness() - face); d > 0.25f)
+                {
+                    contrast = std::max (contrast, d);
+                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({x, y, 1, 1});
+                }
+        EXPECT_GT (contrast, 0.5f) << "mark " << k;
+        EXPECT_GE (ink.getHeight(), 8) << "mark " << k << " " << ink.toString();
+    }
 }
 
 TEST (ChooseDynamic, RunsInACallOutBox)
