@@ -180,6 +180,8 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     n.bar = barIndex;
     const XmlNode* lyricNodes[8]{};
     int lyricCount = 0;
+    const XmlNode* dynamicNodes[4]{};
+    int dynamicCount = 0;
     for (const auto& c : Children (e))
     {
         if (Is (c, "rest"))
@@ -316,6 +318,8 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
                     ReadTuplet (d, n);
                 else if (Is (d, "technical"))
                     ReadTechnical (d, n);
+                else if (Is (d, "dynamics") && dynamicCount < 4)
+                    dynamicNodes[dynamicCount++] = &d;
             }
         }
         else if (Is (c, "lyric") && lyricCount < 8)
@@ -379,6 +383,16 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     versesOnNote = 0;
     for (int i = 0; i < lyricCount; ++i)
         ReadLyric (*lyricNodes[i], n);
+    // A dynamic of the note stands at it, on its staff, as a direction's would.
+    for (int i = 0; i < dynamicCount; ++i)
+    {
+        TDirectionContext c;
+        const auto placement = Attr (*dynamicNodes[i], "placement");
+        c.above = ! (placement == "under" || placement == "below");
+        c.placed = c.above ? placement == "above" || placement == "over" : true;
+        c.staff = n.staff;
+        ReadDynamics (*dynamicNodes[i], c);
+    }
     if (n.beamEnd)
         FlushBeam (n);
     bool closed = CloseTremolo (n);

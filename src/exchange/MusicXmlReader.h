@@ -245,6 +245,9 @@ struct TXmlPart
     std::vector<TOctaveSpan> octaveSpans;
     // Measure numbering within the part.
     int lastBarIndex = -1;
+    // The part's transpositions: from each bar index on, the semitones from its written to
+    // its sounding pitches (the first is the instrument's; a later one changes it).
+    std::vector<std::pair<int, int>> transpositions;
     void ClearPending();
 };
 
@@ -414,6 +417,11 @@ private:
     void ReadClef (const XmlNode& e);
     void ReadStaves (int n);
     void ReadStaffDetails (const XmlNode& e);
+    void ReadTranspose (const XmlNode& e);
+    // Tracks of transposing instruments: the file's written notes, keys and chord symbols
+    // go to concert pitch, and the track keeps its transposition for the transposed view.
+    // Every track takes the key it starts in as its own.
+    void ApplyTranspositions();
     void ReadBarline (const XmlNode& e);
     void FinishRests();
     // The layout record of the system that holds the current bar.

@@ -166,6 +166,8 @@ private:
     // The slash notation of a staff in this measure: 0 none, 1 every note a slash, 2 the
     // slashes with stems.
     int SlashNotation (int staffIndex) const;
+    // A stored key as the part writes it (moved by a concert-pitch track's transposition).
+    int WrittenKey (int key) const;
     int StaffCount() const;
     bool IsPercussion() const;
     // The steps between the track's staff positions and the file's on a staff of fewer
@@ -230,6 +232,9 @@ private:
     // Slash notation of each staff in the measure before: 0 none, 1 slashes, 2 with stems.
     std::array<int, 4> lastSlash{};
     int position = 0; // the stream time of the measure
+    // A transposing instrument shown at concert pitch is written as it reads: its notes
+    // and keys this many semitones and staff steps from the stored ones.
+    int writtenShift = 0, writtenSteps = 0;
     TMeter lastMeter{};
     TFontDesc wordFont{}, lyricFont{}, musicFont{};
     TBeamState beams[2]; // normal, grace
@@ -262,6 +267,9 @@ struct TMusicXmlClef
 TMusicXmlClef MusicXmlClefOf (int clef);
 // The fifths of a key code (0 C, 1-7 flats, 8-14 sharps; others 0).
 int MusicXmlFifthsOf (int key);
+// The staff steps of a transposition of the semitones: the interval that names it
+// (2 a major second up, 1 step; 6 an augmented fourth; -12 an octave down, -7).
+int DiatonicStepsOf (int semitones);
 // The passes of an ending's pass mask as a MusicXML number list ("1", "1, 2").
 juce::String EndingNumberList (int passMask);
 } // namespace kantorel

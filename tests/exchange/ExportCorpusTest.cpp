@@ -40,20 +40,17 @@ const juce::StringArray kNeverExported = {"credits"};
 // The counts a file's export does not keep, and why. A kind not listed for a file must
 // come out as many times as the file has it.
 const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
-    // The import reads no ornaments (trills, turns, mordents, tremolos).
+    // A chord holds one tremolo mark: the tremolos of its other notes are not kept.
     {"21g-Chords-Tremolos", {"ornaments"}},
-    // ...and a two-note tremolo is written as its tremolo, without the beam elements the
-    // file gives its half notes.
+    // A wavy line's continuation is not written (its start and stop are), and a trill's
+    // accidental is one of sharp, flat and natural; a two-note tremolo is written as its
+    // tremolo, without the beam elements the file gives its half notes.
     {"33a-Spanners", {"ornaments", "beams"}},
-    {"33f-Trill-EndingOnGraceNote", {"ornaments"}},
-    {"34c-Font-Size", {"ornaments", "words"}},
-    {"34b-Colors", {"ornaments", "beams", "words"}},
-    {"33j-Beams-Tremolos", {"ornaments", "beams"}},
-    {"23e-Tuplets-Tremolo", {"ornaments", "tuplets"}},
-    // Articulations the model has no mark for, dynamics inside notations, ornaments.
-    {"32a-Notations", {"articulations", "ornaments", "dynamics"}},
-    {"31a-Directions", {"dynamics"}},
-    {"42b-MultiVoice-MidMeasureClefChange", {"dynamics"}},
+    {"32a-Notations", {"ornaments"}},
+    {"34c-Font-Size", {"ornaments"}},
+    {"34b-Colors", {"beams"}},
+    {"33j-Beams-Tremolos", {"beams"}},
+    {"23e-Tuplets-Tremolo", {"tuplets"}},
     // Hidden spanners are not imported.
     {"34a-Print-Object-Spanners", {"beams", "slurs", "tuplets", "ornaments"}},
     // Grace beams are not imported; the import rebeams a file whose beams do not fit.
@@ -73,9 +70,7 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"33c-Spanners-Slurs", {"slurs"}},
     // A backward repeat followed by a further barline of its measure is not imported.
     {"45k-Repeats-Chords-FiguredBass", {"repeats"}},
-    // Words "cresc." become a crescendo drawn as its text (written as a wedge); words of
-    // a blank alone are no text.
-    {"31d-Directions-Compounds", {"words"}},
+    // Words of a blank alone are no text.
     {"31f-Direction-Multiline-Compounds", {"words"}},
     // Syllables of notes that are not printed are not imported; an extender's continuation
     // or stop is no syllable of its own.
