@@ -1375,7 +1375,8 @@ TEST_F (ExportTest, TransposingInstrumentsSoundAtConcertPitchAndAreWrittenAsThey
         SCOPED_TRACE (c.what);
         const std::string attributes = "<attributes><divisions>1</divisions><key><fifths>2</fifths></key><transpose>"
                                        + c.transpose + "</transpose></attributes>";
-        const auto body = PitchNote ("E", 0, 4, 2, "half") + PitchNote ("F", 1, 4, 2, "half");
+        const auto body = "<harmony><root><root-step>E</root-step></root><kind>major</kind></harmony>"
+                          + PitchNote ("E", 0, 4, 2, "half") + PitchNote ("F", 1, 4, 2, "half");
         ASSERT_EQ (Import (Doc ({Measure ("1", attributes + body) + Measure ("2", PitchNote ("D", 0, 4, 4, "whole"))})),
                    kImportOk);
         const auto& track = score->tracks[0];
@@ -1416,6 +1417,9 @@ TEST_F (ExportTest, TransposingInstrumentsSoundAtConcertPitchAndAreWrittenAsThey
             EXPECT_EQ (ChildText (*transpose[0], "diatonic"), juce::String (c.diatonic));
             EXPECT_EQ (ChildText (*transpose[0], "chromatic"), juce::String (c.chromatic));
             EXPECT_EQ (ChildText (*transpose[0], "octave-change"), juce::String (c.octaves));
+            const auto roots = FindAll (*tree, "root-step");
+            ASSERT_EQ (roots.size(), 1u);
+            EXPECT_EQ (roots[0]->getAllSubText(), "E") << "the chord symbol as the part reads it";
             // Read again, the export sounds as the file did.
             CScore again;
             ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
@@ -1425,6 +1429,10 @@ TEST_F (ExportTest, TransposingInstrumentsSoundAtConcertPitchAndAreWrittenAsThey
                 if (it->GetType() == ItemType::kNote)
                     back.push_back (static_cast<CNote*> (it)->Head (0).pitch);
             EXPECT_EQ (back, c.concert);
+            for (auto* it = again.GetTrkBar (0, 0)->Items().FirstLive(); it != nullptr;
+                 it = again.GetTrkBar (0, 0)->Items().NextLive (it))
+                if (it->GetType() == ItemType::kGuitarFrame)
+                    EXPECT_EQ (static_cast<CGuitarFrame*> (it)->root % 12, (4 - c.steps % 12 + 12) % 12) << "its sound";
         }
     }
 }
