@@ -119,6 +119,8 @@ void InitImportedMark (TNoteMark& mark, const TParsedNote::TMark& m)
         mark.hOffset = kDelayedTurnOffset;
     if (m.lower)
         mark.Set (TNoteMark::kBit4, true);
+    if (m.arrowUp)
+        mark.Set (TNoteMark::kBit5, true);
     if (m.section)
         mark.Set (TNoteMark::kHasSection, true);
     // A small accidental on a note under a running trill line stands above the line.
@@ -288,7 +290,13 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
                 if (Is (d, "slide") || Is (d, "glissando"))
                     ReadGlissando (d, n);
                 else if (Is (d, "arpeggiate"))
-                    n.AddMark (31, 0);
+                {
+                    // An arrow says which way the chord is rolled.
+                    const auto direction = Attr (d, "direction");
+                    n.AddMark (31, 0, direction == "down");
+                    if (direction == "up" && n.markCount > 0 && n.marks[(size_t) n.markCount - 1].kind == 31)
+                        n.marks[(size_t) n.markCount - 1].arrowUp = true;
+                }
                 else if (Is (d, "accidental-mark"))
                 {
                     // An accidental mark of the note itself, above it unless the file
@@ -688,9 +696,18 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
         if (n.slash)
             note->SetFlag (CRawNote::kHideStem, ! n.slashStem);
         // The fingering of each head of a chord is a mark of the chord (its other marks
-        // are the chord's, given with its first head).
+        // are the chord's, given with its first head); so is an arpeggio a later head
+        // gives first.
+        const auto hasArpeggio = [&note]
+        {
+            for (int k = 0; k < note->GetMarkCount(); ++k)
+                if (const auto* mark = note->GetMark (k); mark != nullptr && mark->kind == 31)
+                    return true;
+            return false;
+        };
         for (int i = 0; i < n.markCount; ++i)
-            if (const auto& m = n.marks[(size_t) i]; m.kind >= kFirstFingeringMark && m.kind <= kLastFingeringMark)
+            if (const auto& m = n.marks[(size_t) i];
+                (m.kind >= kFirstFingeringMark && m.kind <= kLastFingeringMark) || (m.kind == 31 && ! hasArpeggio()))
             {
                 TNoteMark mark{};
                 InitImportedMark (mark, m);

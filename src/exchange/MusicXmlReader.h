@@ -306,6 +306,7 @@ struct TParsedNote
         int trillAccidental = 0; // a trill sign's: 1 sharp, 2 flat, 3 natural
         bool overLine = false;   // on a note under a running trill line
         bool delayed = false;    // a turn after the note rather than over it
+        bool arrowUp = false;    // an arpeggio rolled upward (its downward arrow: lower)
         uint16_t symbol = 0;     // the glyph of a free symbol mark (kind 250)
     };
     std::array<TMark, 4> marks{};

@@ -187,6 +187,7 @@ private:
     void WriteSlurs (XmlNode& note, const CNote& item);
     void WriteTied (XmlNode& note, const CNote& item, int head);
     void WriteGlissandi (XmlNode& note, const CNote& item, int head);
+    void WriteArpeggio (XmlNode& note, const CRawHead& item);
     void WriteMarks (XmlNode& note, const CRawHead& item);
     void WriteTechnical (XmlNode& note, const CRawHead& item);
     void WriteTremolo (XmlNode& note, const CRawHead& item);
@@ -287,8 +288,9 @@ juce::StringArray CompareRoundTripFacts (const juce::StringArray& before, const 
 // The notations, directions and header texts of a MusicXML document, counted by kind:
 // lyrics (lyric), beams (beam), slurs, ties and tuplets (their starts: slur, tied,
 // tuplet of type "start"), articulations and ornaments (the children of articulations
-// and ornaments), dynamics (the children of dynamics), words, endings (ending of type
-// "start"), repeats (repeat) and credits (credit). In that order, every kind listed.
+// and ornaments), dynamics (the children of dynamics), arpeggios (arpeggiate), words,
+// endings (ending of type "start"), repeats (repeat) and credits (credit). In that
+// order, every kind listed.
 struct TMusicXmlCount
 {
     const char* kind;

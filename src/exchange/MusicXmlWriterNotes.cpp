@@ -296,6 +296,7 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         // Notations come after the beams.
         WriteTied (note, n, h);
         WriteGlissandi (note, n, h);
+        WriteArpeggio (note, n);
         if (h == 0)
         {
             WriteSlurs (note, n);
@@ -316,6 +317,21 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
     }
     if (!grace)
         position = position + (int) duration;
+}
+
+void CMusicXmlWriter::WriteArpeggio (XmlNode& note, const CRawHead& item)
+{
+    // Every head of a rolled chord carries the arpeggio, with the arrow of its roll.
+    for (int m = 0; m < item.GetMarkCount(); ++m)
+        if (const auto* mark = item.GetMark (m); mark != nullptr && ! mark->IsDeleted() && mark->kind == 31)
+        {
+            auto& e = *FindOrCreate (note, "notations").createNewChildElement ("arpeggiate");
+            if (mark->Has (TNoteMark::kBit5))
+                e.setAttribute ("direction", "up");
+            else if (mark->Has (TNoteMark::kBit4))
+                e.setAttribute ("direction", "down");
+            return;
+        }
 }
 
 // ---- spanners -----------------------------------------------------------------------------

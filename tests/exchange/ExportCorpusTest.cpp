@@ -1,8 +1,8 @@
 // Every file of the public MusicXML test suite that imports exports to a well-formed
 // MusicXML 3.0 partwise file whose elements keep the standard's order (and that the
 // standard's schema accepts), imports again with every note, meter and key it had, and
-// keeps the beams, slurs, ties, tuplets, marks, dynamics, words, lyrics, endings and
-// repeats of the file, but for the losses listed below; credits are not exported.
+// keeps the beams, slurs, ties, tuplets, marks, dynamics, arpeggios, words, lyrics,
+// endings and repeats of the file, but for the losses listed below; credits are not exported.
 
 #include "ExportTestSupport.h"
 
@@ -66,6 +66,8 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"43d-MultiStaff-StaffChange", {"beams"}},
     {"43h-MultiStaff-Chords", {"beams"}},
     {"43i-MultiStaff-StaffChange-SingleVoice", {"beams"}},
+    // An arpeggio given on some heads of a chord is written on every head.
+    {"32d-Arpeggio", {"arpeggios"}},
     // A slur without a stop is not imported.
     {"33c-Spanners-Slurs", {"slurs"}},
     // A backward repeat followed by a further barline of its measure is not imported.
