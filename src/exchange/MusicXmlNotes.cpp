@@ -512,8 +512,14 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
             const auto which = Text (c).trim();
             const int kind = which == "flat" ? 13 : which == "sharp" ? 14 : which == "natural" ? 15 : -1;
             auto* last = n.markCount > 0 ? &n.marks[(size_t) n.markCount - 1] : nullptr;
+            // A double sharp or flat has no small accidental: it is its glyph above.
             if (kind < 0)
+            {
+                for (const auto& a : kXmlAccidentalMarks)
+                    if (which == a.name)
+                        n.AddSymbolMark (a.glyph, Placement (c) < 0 ? -1 : 1);
                 continue;
+            }
             if (last != nullptr && IsTrillMark (last->kind) && last->trillAccidental == 0)
                 last->trillAccidental = kind == 14 ? 1 : kind == 13 ? 2 : 3;
             else if (last != nullptr && last->kind >= 3 && last->kind <= 6 && n.markCount < (int) n.marks.size()

@@ -42,12 +42,11 @@ const juce::StringArray kNeverExported = {"credits"};
 const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     // A chord holds one tremolo mark: the tremolos of its other notes are not kept.
     {"21g-Chords-Tremolos", {"ornaments"}},
-    // A wavy line's continuation is not written (its start and stop are), and a trill's
-    // accidental is one of sharp, flat and natural; a two-note tremolo is written as its
-    // tremolo, without the beam elements the file gives its half notes.
+    // A wavy line's continuation is not written (its start and stop are), nor is every
+    // accidental mark of a note under a running trill line; a two-note tremolo is
+    // written as its tremolo, without the beam elements the file gives its half notes.
     {"33a-Spanners", {"ornaments", "beams"}},
     {"32a-Notations", {"ornaments"}},
-    {"34c-Font-Size", {"ornaments"}},
     {"34b-Colors", {"beams"}},
     {"33j-Beams-Tremolos", {"beams"}},
     {"23e-Tuplets-Tremolo", {"tuplets"}},
