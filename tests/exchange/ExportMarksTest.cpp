@@ -13,6 +13,7 @@
 #include "items/NoteMark.h"
 #include "items/Symbol.h"
 #include "settings/FontTable.h"
+#include "support/RecordingArtist.h"
 
 #include <algorithm>
 
@@ -399,7 +400,8 @@ TEST_F (ExportTest, DynamicsAndWedgesKeepTheirHeights)
 namespace
 {
 // A rolled chord is one arpeggio of the chord, whichever of its notes the file gives it
-// on, with the arrow of its direction; the export writes it on every head of the chord.
+// on, drawn with the arrow of its direction; the export writes it on every head of the
+// chord.
 TEST_F (ExportTest, ArpeggiosKeepTheirDirectionAndAreWrittenOnEveryHead)
 {
     const auto chord = [] (const std::vector<std::string>& notations)
@@ -442,6 +444,17 @@ TEST_F (ExportTest, ArpeggiosKeepTheirDirectionAndAreWrittenOnEveryHead)
     };
     const std::vector<std::string> want {"plain", "up", "down", "plain"};
     EXPECT_EQ (rolls (*score), want);
+    // Drawn, the rolled chords show the arrowhead of their direction.
+    {
+        score->MakeCurrent();
+        RecordingArtist artist;
+        const ScopedCurrentArtist current (artist);
+        for (auto& page : score->pages)
+            page.Draw (artist);
+        const auto codes = artist.glyphCodes();
+        EXPECT_EQ (std::count (codes.begin(), codes.end(), 0xEB78u), 1) << "the upward roll's arrowhead";
+        EXPECT_EQ (std::count (codes.begin(), codes.end(), 0xEB7Cu), 1) << "the downward roll's arrowhead";
+    }
     const auto arpeggios = FindAll (*tree, "arpeggiate");
     ASSERT_EQ (arpeggios.size(), 12u) << "every head of every rolled chord";
     EXPECT_EQ (arpeggios[3]->getStringAttribute ("direction"), "up");
