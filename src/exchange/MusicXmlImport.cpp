@@ -536,6 +536,7 @@ int CMusicXmlReader::ReadScore (const XmlNode& root)
     }
     if (parts.empty() || score->tracks.IsEmpty())
         return kImportUnreadable;
+    ApplyTranspositions();
     return Complete() ? kImportOk : kImportFailed;
 }
 

@@ -19,6 +19,7 @@
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/Track.h"
+#include "model/TrackWalks.h"
 #include "model/TrkBar.h"
 #include "settings/FrettedTuningTable.h"
 
@@ -391,6 +392,72 @@ void CMusicXmlReader::ReadAttributes (const XmlNode& e)
             ReadStaffDetails (c);
         else if (Is (c, "measure-style"))
             ReadMeasureStyle (c);
+        else if (Is (c, "transpose"))
+            ReadTranspose (c);
+    }
+}
+
+void CMusicXmlReader::ReadTranspose (const XmlNode& e)
+{
+    const int64_t shift = LeadingInt (ChildText (e, "chromatic")) + 12 * (int64_t) LeadingInt (ChildText (e, "octave-change"));
+    const int sounding = (int) juce::jlimit<int64_t> (-48, 48, shift);
+    auto& list = part->transpositions;
+    if (! list.empty() && list.back().first == barIndex)
+        list.back().second = sounding;
+    else if ((list.empty() ? 0 : list.back().second) != sounding && list.size() < 4096)
+        list.emplace_back (barIndex, sounding);
+}
+
+void CMusicXmlReader::ApplyTranspositions()
+{
+    for (int i = 0; i < (int) parts.size(); ++i)
+    {
+        auto* track = score->GetTrack (i);
+        const auto& list = parts[(size_t) i].transpositions;
+        if (track == nullptr || track->IsDrums() || track->IsTablature())
+            continue;
+        // The key the track starts in, which its first system shows and from which the
+        // transposed view finds its key.
+        const auto keyAtStart = [track]
+        {
+            if (auto* cell = track->GetTrkBar (0))
+                for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+                    if (it->GetType() == ItemType::kKeySig && it->clock == 0)
+                        track->SetKey (static_cast<CKeySig&> (*it).key);
+        };
+        if (list.empty())
+        {
+            keyAtStart();
+            continue;
+        }
+        // The cells hold what the transposed view shows: taking the track to concert
+        // pitch moves its notes, keys and chord symbols by its transposition. The track
+        // has one: the measures of a later instrument move on by the difference.
+        const int first = list.front().second;
+        if (first != 0)
+        {
+            track->transposeSteps = -first;
+            track->displayFlags = (uint8_t) (track->displayFlags | CTrack::kTransposed);
+            score->SetTrackTransposedOnly (i, false);
+        }
+        // Measures before the first transposition sound as written.
+        for (size_t k = 0; k <= list.size(); ++k)
+        {
+            const int from = k == 0 ? 0 : list[k - 1].first;
+            const int to = k < list.size() ? list[k].first : track->Cells().Count();
+            const int sounding = k == 0 ? 0 : list[k - 1].second;
+            if (sounding != first)
+                for (int b = juce::jmax (0, from); b < to && b < track->Cells().Count(); ++b)
+                    TransposeCell (track->Cells()[b], sounding - first);
+        }
+        keyAtStart();
+        for (auto& cell : track->Cells())
+            cell.Items().ForEachLive (
+                [] (CBarItem& item)
+                {
+                    if (item.GetType() == ItemType::kKeySig)
+                        static_cast<CKeySig&> (item).concertKey = static_cast<CKeySig&> (item).key;
+                });
     }
 }
 

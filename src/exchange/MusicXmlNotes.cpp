@@ -119,6 +119,8 @@ void InitImportedMark (TNoteMark& mark, const TParsedNote::TMark& m)
         mark.hOffset = kDelayedTurnOffset;
     if (m.lower)
         mark.Set (TNoteMark::kBit4, true);
+    if (m.arrowUp)
+        mark.Set (TNoteMark::kBit5, true);
     if (m.section)
         mark.Set (TNoteMark::kHasSection, true);
     // A small accidental on a note under a running trill line stands above the line.
@@ -180,6 +182,8 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     n.bar = barIndex;
     const XmlNode* lyricNodes[8]{};
     int lyricCount = 0;
+    const XmlNode* dynamicNodes[4]{};
+    int dynamicCount = 0;
     for (const auto& c : Children (e))
     {
         if (Is (c, "rest"))
@@ -286,7 +290,13 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
                 if (Is (d, "slide") || Is (d, "glissando"))
                     ReadGlissando (d, n);
                 else if (Is (d, "arpeggiate"))
-                    n.AddMark (31, 0);
+                {
+                    // An arrow says which way the chord is rolled.
+                    const auto direction = Attr (d, "direction");
+                    n.AddMark (31, 0, direction == "down");
+                    if (direction == "up" && n.markCount > 0 && n.marks[(size_t) n.markCount - 1].kind == 31)
+                        n.marks[(size_t) n.markCount - 1].arrowUp = true;
+                }
                 else if (Is (d, "accidental-mark"))
                 {
                     // An accidental mark of the note itself, above it unless the file
@@ -316,6 +326,8 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
                     ReadTuplet (d, n);
                 else if (Is (d, "technical"))
                     ReadTechnical (d, n);
+                else if (Is (d, "dynamics") && dynamicCount < 4)
+                    dynamicNodes[dynamicCount++] = &d;
             }
         }
         else if (Is (c, "lyric") && lyricCount < 8)
@@ -379,6 +391,16 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     versesOnNote = 0;
     for (int i = 0; i < lyricCount; ++i)
         ReadLyric (*lyricNodes[i], n);
+    // A dynamic of the note stands at it, on its staff, as a direction's would.
+    for (int i = 0; i < dynamicCount; ++i)
+    {
+        TDirectionContext c;
+        const auto placement = Attr (*dynamicNodes[i], "placement");
+        c.above = ! (placement == "under" || placement == "below");
+        c.placed = c.above ? placement == "above" || placement == "over" : true;
+        c.staff = n.staff;
+        ReadDynamics (*dynamicNodes[i], c);
+    }
     if (n.beamEnd)
         FlushBeam (n);
     bool closed = CloseTremolo (n);
@@ -490,8 +512,14 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
             const auto which = Text (c).trim();
             const int kind = which == "flat" ? 13 : which == "sharp" ? 14 : which == "natural" ? 15 : -1;
             auto* last = n.markCount > 0 ? &n.marks[(size_t) n.markCount - 1] : nullptr;
+            // A double sharp or flat has no small accidental: it is its glyph above.
             if (kind < 0)
+            {
+                for (const auto& a : kXmlAccidentalMarks)
+                    if (which == a.name)
+                        n.AddSymbolMark (a.glyph, Placement (c) < 0 ? -1 : 1);
                 continue;
+            }
             if (last != nullptr && IsTrillMark (last->kind) && last->trillAccidental == 0)
                 last->trillAccidental = kind == 14 ? 1 : kind == 13 ? 2 : 3;
             else if (last != nullptr && last->kind >= 3 && last->kind <= 6 && n.markCount < (int) n.marks.size()
@@ -674,9 +702,18 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
         if (n.slash)
             note->SetFlag (CRawNote::kHideStem, ! n.slashStem);
         // The fingering of each head of a chord is a mark of the chord (its other marks
-        // are the chord's, given with its first head).
+        // are the chord's, given with its first head); so is an arpeggio a later head
+        // gives first.
+        const auto hasArpeggio = [&note]
+        {
+            for (int k = 0; k < note->GetMarkCount(); ++k)
+                if (const auto* mark = note->GetMark (k); mark != nullptr && mark->kind == 31)
+                    return true;
+            return false;
+        };
         for (int i = 0; i < n.markCount; ++i)
-            if (const auto& m = n.marks[(size_t) i]; m.kind >= kFirstFingeringMark && m.kind <= kLastFingeringMark)
+            if (const auto& m = n.marks[(size_t) i];
+                (m.kind >= kFirstFingeringMark && m.kind <= kLastFingeringMark) || (m.kind == 31 && ! hasArpeggio()))
             {
                 TNoteMark mark{};
                 InitImportedMark (mark, m);

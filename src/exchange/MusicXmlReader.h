@@ -245,6 +245,9 @@ struct TXmlPart
     std::vector<TOctaveSpan> octaveSpans;
     // Measure numbering within the part.
     int lastBarIndex = -1;
+    // The part's transpositions: from each bar index on, the semitones from its written to
+    // its sounding pitches (the first is the instrument's; a later one changes it).
+    std::vector<std::pair<int, int>> transpositions;
     void ClearPending();
 };
 
@@ -303,6 +306,7 @@ struct TParsedNote
         int trillAccidental = 0; // a trill sign's: 1 sharp, 2 flat, 3 natural
         bool overLine = false;   // on a note under a running trill line
         bool delayed = false;    // a turn after the note rather than over it
+        bool arrowUp = false;    // an arpeggio rolled upward (its downward arrow: lower)
         uint16_t symbol = 0;     // the glyph of a free symbol mark (kind 250)
     };
     std::array<TMark, 4> marks{};
@@ -414,6 +418,11 @@ private:
     void ReadClef (const XmlNode& e);
     void ReadStaves (int n);
     void ReadStaffDetails (const XmlNode& e);
+    void ReadTranspose (const XmlNode& e);
+    // Tracks of transposing instruments: the file's written notes, keys and chord symbols
+    // go to concert pitch, and the track keeps its transposition for the transposed view.
+    // Every track takes the key it starts in as its own.
+    void ApplyTranspositions();
     void ReadBarline (const XmlNode& e);
     void FinishRests();
     // The layout record of the system that holds the current bar.

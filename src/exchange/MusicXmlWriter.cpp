@@ -21,6 +21,7 @@
 #include "items/KeySig.h"
 #include "items/Note.h"
 #include "items/Pedal.h"
+#include "items/Pitch.h"
 #include "items/Rest.h"
 #include "items/Slur.h"
 #include "items/Symbol.h"
@@ -342,9 +343,23 @@ void CMusicXmlWriter::WritePartList (XmlOut& root)
 
 // ---- parts and measures -----------------------------------------------------------------
 
+int DiatonicStepsOf (int semitones)
+{
+    static constexpr int kSteps[12] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
+    const int size = std::abs (semitones);
+    const int steps = kSteps[size % 12] + 7 * (size / 12);
+    return semitones < 0 ? -steps : steps;
+}
+
 bool CMusicXmlWriter::WritePart (XmlOut& root)
 {
     track = score->GetTrack (partIndex);
+    // Stored at concert pitch (the transposed view off), a transposing track's notes are
+    // written where the transposed view shows them.
+    const int steps = track != nullptr ? track->GetTransposeSteps() : 0;
+    const bool concert = track != nullptr && (track->displayFlags & CTrack::kTransposed) == 0;
+    writtenShift = concert ? steps : 0;
+    writtenSteps = DiatonicStepsOf (writtenShift);
     auto& part = *root.createNewChildElement ("part");
     part.setAttribute ("id", "P" + juce::String (partIndex + 1));
     beams[0] = {};
@@ -569,6 +584,11 @@ void CMusicXmlWriter::ClefKeyAtStart (int staffIndex, int& clef, int& key)
     cell->GetClefKeyAtClock (bound, staffIndex, clef, key);
 }
 
+int CMusicXmlWriter::WrittenKey (int key) const
+{
+    return writtenShift != 0 ? TransposeKey (juce::jlimit (0, 15, key), writtenShift) : key;
+}
+
 int CMusicXmlWriter::SlashNotation (int staffIndex) const
 {
     if (cell == nullptr)
@@ -624,9 +644,9 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
             auto* cancel = k->createNewChildElement ("cancel");
             if (sig->Has (CKeySig::kBeforeBar))
                 cancel->setAttribute ("location", "before-barline");
-            cancel->addTextElement (juce::String (MusicXmlFifthsOf (sig->PrevKey())));
+            cancel->addTextElement (juce::String (MusicXmlFifthsOf (WrittenKey (sig->PrevKey()))));
         }
-        k->createNewChildElement ("fifths")->addTextElement (juce::String (MusicXmlFifthsOf (key)));
+        k->createNewChildElement ("fifths")->addTextElement (juce::String (MusicXmlFifthsOf (WrittenKey (key))));
         k->createNewChildElement ("mode")->addTextElement ("major");
     }
 
@@ -687,6 +707,18 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
              && StaffLineCount (track->lineMap) > 0)
         need().createNewChildElement ("staff-details")->createNewChildElement ("staff-lines")->addTextElement (
             juce::String (StaffLineCount (track->lineMap)));
+
+    // A transposing instrument: the semitones and steps from its written notes to their
+    // sound, the octaves apart.
+    if (const int steps = track != nullptr ? track->GetTransposeSteps() : 0; first && steps != 0)
+    {
+        auto* transpose = need().createNewChildElement ("transpose");
+        if (DiatonicStepsOf (steps) % 7 != 0)
+            transpose->createNewChildElement ("diatonic")->addTextElement (juce::String (-(DiatonicStepsOf (steps) % 7)));
+        transpose->createNewChildElement ("chromatic")->addTextElement (juce::String (-(steps % 12)));
+        if (steps / 12 != 0)
+            transpose->createNewChildElement ("octave-change")->addTextElement (juce::String (-(steps / 12)));
+    }
 
     // Slash notation from the measure where every note of a staff is a slash to the one
     // where that ends.

@@ -166,6 +166,8 @@ private:
     // The slash notation of a staff in this measure: 0 none, 1 every note a slash, 2 the
     // slashes with stems.
     int SlashNotation (int staffIndex) const;
+    // A stored key as the part writes it (moved by a concert-pitch track's transposition).
+    int WrittenKey (int key) const;
     int StaffCount() const;
     bool IsPercussion() const;
     // The steps between the track's staff positions and the file's on a staff of fewer
@@ -185,6 +187,7 @@ private:
     void WriteSlurs (XmlNode& note, const CNote& item);
     void WriteTied (XmlNode& note, const CNote& item, int head);
     void WriteGlissandi (XmlNode& note, const CNote& item, int head);
+    void WriteArpeggio (XmlNode& note, const CRawHead& item);
     void WriteMarks (XmlNode& note, const CRawHead& item);
     void WriteTechnical (XmlNode& note, const CRawHead& item);
     void WriteTremolo (XmlNode& note, const CRawHead& item);
@@ -230,6 +233,9 @@ private:
     // Slash notation of each staff in the measure before: 0 none, 1 slashes, 2 with stems.
     std::array<int, 4> lastSlash{};
     int position = 0; // the stream time of the measure
+    // A transposing instrument shown at concert pitch is written as it reads: its notes
+    // and keys this many semitones and staff steps from the stored ones.
+    int writtenShift = 0, writtenSteps = 0;
     TMeter lastMeter{};
     TFontDesc wordFont{}, lyricFont{}, musicFont{};
     TBeamState beams[2]; // normal, grace
@@ -262,6 +268,9 @@ struct TMusicXmlClef
 TMusicXmlClef MusicXmlClefOf (int clef);
 // The fifths of a key code (0 C, 1-7 flats, 8-14 sharps; others 0).
 int MusicXmlFifthsOf (int key);
+// The staff steps of a transposition of the semitones: the interval that names it
+// (2 a major second up, 1 step; 6 an augmented fourth; -12 an octave down, -7).
+int DiatonicStepsOf (int semitones);
 // The passes of an ending's pass mask as a MusicXML number list ("1", "1, 2").
 juce::String EndingNumberList (int passMask);
 } // namespace kantorel
@@ -279,8 +288,9 @@ juce::StringArray CompareRoundTripFacts (const juce::StringArray& before, const 
 // The notations, directions and header texts of a MusicXML document, counted by kind:
 // lyrics (lyric), beams (beam), slurs, ties and tuplets (their starts: slur, tied,
 // tuplet of type "start"), articulations and ornaments (the children of articulations
-// and ornaments), dynamics (the children of dynamics), words, endings (ending of type
-// "start"), repeats (repeat) and credits (credit). In that order, every kind listed.
+// and ornaments), dynamics (the children of dynamics), arpeggios (arpeggiate), words,
+// endings (ending of type "start"), repeats (repeat) and credits (credit). In that
+// order, every kind listed.
 struct TMusicXmlCount
 {
     const char* kind;

@@ -297,8 +297,10 @@ void CMusicXmlWriter::WriteHarmony (XmlNode& measure, const CGuitarFrame& frame)
     auto& h = *measure.createNewChildElement ("harmony");
     h.setAttribute ("default-y", FormatTenths (300 - frame.vOffset, true));
     const int column = frame.enharmonic != 0 ? 1 : 0;
+    // A transposing track at concert pitch names its chords as its part reads them.
+    const int shift = (writtenShift % 12 + 12) % 12;
     auto& root = *h.createNewChildElement ("root");
-    StepAlter (root, "root-step", "root-alter", kRootNames[column][frame.root % 12]);
+    StepAlter (root, "root-step", "root-alter", kRootNames[column][(frame.root + shift) % 12]);
     const auto& row = ChordKindTable[frame.type < kChordTypeCount ? frame.type : 0];
     auto& kind = *h.createNewChildElement ("kind");
     kind.setAttribute ("halign", "center");
@@ -319,7 +321,7 @@ void CMusicXmlWriter::WriteHarmony (XmlNode& measure, const CGuitarFrame& frame)
     if (frame.bass % 12 != frame.root % 12)
     {
         auto& bass = *h.createNewChildElement ("bass");
-        StepAlter (bass, "bass-step", "bass-alter", kRootNames[column][frame.bass % 12]);
+        StepAlter (bass, "bass-step", "bass-alter", kRootNames[column][(frame.bass + shift) % 12]);
     }
     const auto& options = score->GetChordOptions();
     bool parentheses = false;

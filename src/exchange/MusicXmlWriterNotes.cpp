@@ -218,17 +218,20 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         }
         else
         {
-            auto at = GetPitchStepAlterOctave (head.sPos - LineShift(), head.pitch, clef, key);
+            // A transposing track at concert pitch: the head as its part reads it.
+            const int pitch = juce::jlimit (0, 127, head.pitch + writtenShift);
+            const int writtenKey = WrittenKey (key);
+            auto at = GetPitchStepAlterOctave (head.sPos - LineShift() + writtenSteps, pitch, clef, writtenKey);
             if (std::abs (at.alter) > 2 || n.IsRhythmic())
             {
                 // A position that does not fit the pitch under the staff's clef, or a
                 // slash, which stands on its row whatever it plays: the pitch is spelled
                 // in the key instead, so that it reads back unchanged.
-                const int letter = SpellPitch (head.pitch, key).letter;
+                const int letter = SpellPitch (pitch, writtenKey).letter;
                 const int semis = LetterSemitones[(size_t) juce::jlimit (0, 6, letter)];
                 at.step = juce::String::charToString ((juce::juce_wchar) "CDEFGAB"[juce::jlimit (0, 6, letter)]);
-                at.alter = ((head.pitch - semis) % 12 + 12 + 6) % 12 - 6;
-                at.octave = (head.pitch - at.alter) / 12 - 1;
+                at.alter = ((pitch - semis) % 12 + 12 + 6) % 12 - 6;
+                at.octave = (pitch - at.alter) / 12 - 1;
             }
             auto& p = *note.createNewChildElement ("pitch");
             Text (p, "step", at.step);
@@ -293,6 +296,7 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         // Notations come after the beams.
         WriteTied (note, n, h);
         WriteGlissandi (note, n, h);
+        WriteArpeggio (note, n);
         if (h == 0)
         {
             WriteSlurs (note, n);
@@ -313,6 +317,21 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
     }
     if (!grace)
         position = position + (int) duration;
+}
+
+void CMusicXmlWriter::WriteArpeggio (XmlNode& note, const CRawHead& item)
+{
+    // Every head of a rolled chord carries the arpeggio, with the arrow of its roll.
+    for (int m = 0; m < item.GetMarkCount(); ++m)
+        if (const auto* mark = item.GetMark (m); mark != nullptr && ! mark->IsDeleted() && mark->kind == 31)
+        {
+            auto& e = *FindOrCreate (note, "notations").createNewChildElement ("arpeggiate");
+            if (mark->Has (TNoteMark::kBit5))
+                e.setAttribute ("direction", "up");
+            else if (mark->Has (TNoteMark::kBit4))
+                e.setAttribute ("direction", "down");
+            return;
+        }
 }
 
 // ---- spanners -----------------------------------------------------------------------------

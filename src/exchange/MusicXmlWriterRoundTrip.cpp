@@ -94,6 +94,7 @@ constexpr TCountRule kCountRules[] = {
     {"articulations", "articulations", Rule::children},
     {"ornaments", "ornaments", Rule::children},
     {"dynamics", "dynamics", Rule::children},
+    {"arpeggios", "arpeggiate", Rule::every},
     {"words", "words", Rule::every},
     {"endings", "ending", Rule::starts},
     {"repeats", "repeat", Rule::every},

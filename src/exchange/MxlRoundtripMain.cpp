@@ -1,7 +1,7 @@
 // mxl-roundtrip FILE: imports a MusicXML file, exports it, imports the export and
 // compares what the round trip must keep: the notes, meters and keys of the two scores,
 // and the counts of lyrics, beams, slurs, ties, tuplets, articulations, ornaments,
-// dynamics, words, endings, repeats and credits of the file and of its export. Prints
+// dynamics, arpeggios, words, endings, repeats and credits of the file and of its export. Prints
 // the facts lost ("- ") and gained ("+ "), then each count that changed ("lyrics
 // (lyric) 101 -> 0"), and exits 0 when nothing changed, 1 when something did or the
 // file does not import, 64 for a wrong command line.

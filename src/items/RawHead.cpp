@@ -811,7 +811,17 @@ void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
             // displaced left of the stem.
             const int column = static_cast<const CRawNote&> (*this).GetAccidentalColumnWidth (true);
             const int x = ItemX (*this, w, ctx) - w - f.ToUnits (column);
-            artist.DrawGlyphLine ({x, yLow + f.GetSpaceSize() / 2}, {x, yHigh - f.GetSpaceSize() / 2}, Glyph::wiggleArpeggiatoUp);
+            const int top = yHigh - f.GetSpaceSize() / 2, bottom = yLow + f.GetSpaceSize() / 2;
+            artist.DrawGlyphLine ({x, bottom}, {x, top}, Glyph::wiggleArpeggiatoUp);
+            // The arrow of the roll's direction: a head on the line's end, centred on it.
+            const bool up = mark->Has (TNoteMark::kBit5), down = ! up && mark->Has (TNoteMark::kBit4);
+            if (up || down)
+            {
+                const uint16_t head = up ? Glyph::arrowheadBlackUp : Glyph::arrowheadBlackDown;
+                const auto ink = artist.GetGlyphInkBox (head);
+                const float ax = (float) x - ink.getCentreX();
+                artist.DrawGlyph (ax, up ? (float) top - ink.getBottom() : (float) bottom - ink.getY(), head);
+            }
             continue;
         }
         if (kind == 82)

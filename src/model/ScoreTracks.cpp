@@ -195,6 +195,33 @@ void CScore::SyncSharedChannelVoices (int trackIndex, int voice)
     }
 }
 
+void TransposeCell (CTrkBar& cell, int delta)
+{
+    if (!cell.HasBuffer())
+        return;
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+        if (i->type == CKeySig::kType)
+        {
+            auto& ks = static_cast<CKeySig&> (*i);
+            ks.key = (uint8_t) TransposeKey (std::clamp<int> (ks.key, 0, kMaxKey), delta);
+        }
+    if (delta != 0)
+    {
+        TransposeCellNotes (cell, delta);
+        // Chord symbols, frames and the other items that carry pitches move through their
+        // own transposition in the keys of their cell.
+        if (const int interval = IntervalOfSemitones (delta); interval != 0)
+        {
+            const CCellItemContext scope (cell);
+            for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+                if (i->type != ItemType::kNote && i->type != ItemType::kRawNote && i->type != CKeySig::kType &&
+                    i->type != ItemType::kClef && i->Ops().CanTranspose (*i))
+                    i->Ops().OnKeyChange (*i, interval, 0, scope);
+        }
+    }
+    cell.UpdateChangedItems (0);
+}
+
 void CScore::SetTrackTransposed (int trackIndex, bool on)
 {
     if (SetTrackTransposedOnly (trackIndex, on))
@@ -241,32 +268,7 @@ bool CScore::SetTrackTransposedOnly (int trackIndex, bool on)
         }
     const int delta = on ? steps : -steps;
     for (int b = 0; b < track->Cells().Count(); ++b)
-    {
-        auto& cell = track->Cells()[b];
-        if (!cell.HasBuffer())
-            continue;
-        for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
-            if (i->type == CKeySig::kType)
-            {
-                auto& ks = static_cast<CKeySig&> (*i);
-                ks.key = (uint8_t) TransposeKey (std::clamp<int> (ks.key, 0, kMaxKey), delta);
-            }
-        if (delta != 0)
-        {
-            TransposeCellNotes (cell, delta);
-            // Chord symbols, frames and the other items that carry pitches move through their
-            // own transposition in the keys of their cell.
-            if (const int interval = IntervalOfSemitones (delta); interval != 0)
-            {
-                const CCellItemContext scope (cell);
-                for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
-                    if (i->type != ItemType::kNote && i->type != ItemType::kRawNote && i->type != CKeySig::kType &&
-                        i->type != ItemType::kClef && i->Ops().CanTranspose (*i))
-                        i->Ops().OnKeyChange (*i, interval, 0, scope);
-            }
-        }
-        cell.UpdateChangedItems (0);
-    }
+        TransposeCell (track->Cells()[b], delta);
     return true;
 }
 

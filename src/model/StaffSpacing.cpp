@@ -133,6 +133,8 @@ void SpaceStavesByItems (CScore& score)
         KeepSlursOffSyllables (score, line, i);
         line.AutoSpaceStaff (i);
     });
+    // A dynamic between the staves of a part keeps clear of the notes of the staff below.
+    ForStavesWith (score, {ItemType::kDynamic}, [] (CLine& line, int i) { line.AutoSpaceStaff (i); });
     AtEachCheckResolution (score, [&score]
     { ForStavesWith (score, {ItemType::kLyric}, [] (CLine& line, int i) { line.AutoSpaceStaff (i); }); });
 }

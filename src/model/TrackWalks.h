@@ -27,6 +27,9 @@ CRawNote* RemoveNoteHead (class CItemBuffer& buffer, CRawNote* note, int h);
 // stays), spelled by the clef and key in effect; ties follow their heads, stems of voices
 // the track leaves automatic turn, beams and tuplets over the notes are fitted again.
 void TransposeCellNotes (CTrkBar& cell, int delta);
+// Moves the cell by semitones: its key signatures, its notes (TransposeCellNotes) and the
+// chord symbols and other items that carry pitches, then rebuilds its changed items.
+void TransposeCell (CTrkBar& cell, int delta);
 // Cuts a definition path at backslashes; the text from the first "[" to the next "]" is
 // taken out first and cut the same way into subParts (an unclosed "[" stays in the path).
 void SplitInstrumentPath (const juce::String& path, juce::StringArray& parts, juce::StringArray& subParts);

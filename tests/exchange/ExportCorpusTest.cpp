@@ -1,8 +1,8 @@
 // Every file of the public MusicXML test suite that imports exports to a well-formed
 // MusicXML 3.0 partwise file whose elements keep the standard's order (and that the
 // standard's schema accepts), imports again with every note, meter and key it had, and
-// keeps the beams, slurs, ties, tuplets, marks, dynamics, words, lyrics, endings and
-// repeats of the file, but for the losses listed below; credits are not exported.
+// keeps the beams, slurs, ties, tuplets, marks, dynamics, arpeggios, words, lyrics,
+// endings and repeats of the file, but for the losses listed below; credits are not exported.
 
 #include "ExportTestSupport.h"
 
@@ -40,20 +40,16 @@ const juce::StringArray kNeverExported = {"credits"};
 // The counts a file's export does not keep, and why. A kind not listed for a file must
 // come out as many times as the file has it.
 const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
-    // The import reads no ornaments (trills, turns, mordents, tremolos).
+    // A chord holds one tremolo mark: the tremolos of its other notes are not kept.
     {"21g-Chords-Tremolos", {"ornaments"}},
-    // ...and a two-note tremolo is written as its tremolo, without the beam elements the
-    // file gives its half notes.
+    // A wavy line's continuation is not written (its start and stop are), nor is every
+    // accidental mark of a note under a running trill line; a two-note tremolo is
+    // written as its tremolo, without the beam elements the file gives its half notes.
     {"33a-Spanners", {"ornaments", "beams"}},
-    {"33f-Trill-EndingOnGraceNote", {"ornaments"}},
-    {"34c-Font-Size", {"ornaments", "words"}},
-    {"34b-Colors", {"ornaments", "beams", "words"}},
-    {"33j-Beams-Tremolos", {"ornaments", "beams"}},
-    {"23e-Tuplets-Tremolo", {"ornaments", "tuplets"}},
-    // Articulations the model has no mark for, dynamics inside notations, ornaments.
-    {"32a-Notations", {"articulations", "ornaments", "dynamics"}},
-    {"31a-Directions", {"dynamics"}},
-    {"42b-MultiVoice-MidMeasureClefChange", {"dynamics"}},
+    {"32a-Notations", {"ornaments"}},
+    {"34b-Colors", {"beams"}},
+    {"33j-Beams-Tremolos", {"beams"}},
+    {"23e-Tuplets-Tremolo", {"tuplets"}},
     // Hidden spanners are not imported.
     {"34a-Print-Object-Spanners", {"beams", "slurs", "tuplets", "ornaments"}},
     // Grace beams are not imported; the import rebeams a file whose beams do not fit.
@@ -69,13 +65,13 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"43d-MultiStaff-StaffChange", {"beams"}},
     {"43h-MultiStaff-Chords", {"beams"}},
     {"43i-MultiStaff-StaffChange-SingleVoice", {"beams"}},
+    // An arpeggio given on some heads of a chord is written on every head.
+    {"32d-Arpeggio", {"arpeggios"}},
     // A slur without a stop is not imported.
     {"33c-Spanners-Slurs", {"slurs"}},
     // A backward repeat followed by a further barline of its measure is not imported.
     {"45k-Repeats-Chords-FiguredBass", {"repeats"}},
-    // Words "cresc." become a crescendo drawn as its text (written as a wedge); words of
-    // a blank alone are no text.
-    {"31d-Directions-Compounds", {"words"}},
+    // Words of a blank alone are no text.
     {"31f-Direction-Multiline-Compounds", {"words"}},
     // Syllables of notes that are not printed are not imported; an extender's continuation
     // or stop is no syllable of its own.

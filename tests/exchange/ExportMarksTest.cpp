@@ -13,6 +13,7 @@
 #include "items/NoteMark.h"
 #include "items/Symbol.h"
 #include "settings/FontTable.h"
+#include "support/RecordingArtist.h"
 
 #include <algorithm>
 
@@ -395,3 +396,72 @@ TEST_F (ExportTest, DynamicsAndWedgesKeepTheirHeights)
     ASSERT_EQ (offsets (*score).size(), 2u);
     EXPECT_EQ (offsets (*again), offsets (*score));
 }
+
+namespace
+{
+// A rolled chord is one arpeggio of the chord, whichever of its notes the file gives it
+// on, drawn with the arrow of its direction; the export writes it on every head of the
+// chord.
+TEST_F (ExportTest, ArpeggiosKeepTheirDirectionAndAreWrittenOnEveryHead)
+{
+    const auto chord = [] (const std::vector<std::string>& notations)
+    {
+        std::string out;
+        const char* steps[] = {"C", "E", "G"};
+        for (size_t i = 0; i < notations.size(); ++i)
+            out += std::string ("<note>") + (i > 0 ? "<chord/>" : "") + "<pitch><step>" + steps[i]
+                   + "</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type>"
+                   + (notations[i].empty() ? "" : "<notations>" + notations[i] + "</notations>") + "</note>";
+        return out;
+    };
+    const std::string body = chord ({"<arpeggiate/>", "<arpeggiate/>", "<arpeggiate/>"})
+                             + chord ({"<arpeggiate direction=\"up\"/>", "", ""})
+                             + chord ({"<arpeggiate direction=\"down\"/>", "<arpeggiate direction=\"down\"/>", ""})
+                             + chord ({"", "<arpeggiate/>", "<arpeggiate/>"});
+    auto tree = RoundOut (Doc ({Measure ("1", kDivisions + body)}));
+    ASSERT_TRUE (tree != nullptr);
+    // Each chord's arpeggio: none, up or down.
+    const auto rolls = [] (CScore& s)
+    {
+        std::vector<std::string> out;
+        auto* cell = s.GetTrkBar (0, 0);
+        for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+        {
+            if (it->GetType() != ItemType::kNote)
+                continue;
+            const auto& n = *static_cast<const CNote*> (it);
+            std::string roll = "no arpeggio";
+            int count = 0;
+            for (int m = 0; m < n.GetMarkCount(); ++m)
+                if (const auto* mark = n.GetMark (m); mark != nullptr && mark->kind == 31)
+                {
+                    ++count;
+                    roll = mark->Has (TNoteMark::kBit5) ? "up" : mark->Has (TNoteMark::kBit4) ? "down" : "plain";
+                }
+            out.push_back (count > 1 ? "twice" : roll);
+        }
+        return out;
+    };
+    const std::vector<std::string> want {"plain", "up", "down", "plain"};
+    EXPECT_EQ (rolls (*score), want);
+    // Drawn, the rolled chords show the arrowhead of their direction.
+    {
+        score->MakeCurrent();
+        RecordingArtist artist;
+        const ScopedCurrentArtist current (artist);
+        for (auto& page : score->pages)
+            page.Draw (artist);
+        const auto codes = artist.glyphCodes();
+        EXPECT_EQ (std::count (codes.begin(), codes.end(), 0xEB78u), 1) << "the upward roll's arrowhead";
+        EXPECT_EQ (std::count (codes.begin(), codes.end(), 0xEB7Cu), 1) << "the downward roll's arrowhead";
+    }
+    const auto arpeggios = FindAll (*tree, "arpeggiate");
+    ASSERT_EQ (arpeggios.size(), 12u) << "every head of every rolled chord";
+    EXPECT_EQ (arpeggios[3]->getStringAttribute ("direction"), "up");
+    EXPECT_EQ (arpeggios[8]->getStringAttribute ("direction"), "down");
+    EXPECT_FALSE (arpeggios[0]->hasAttribute ("direction"));
+    CScore again;
+    ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (rolls (again), want);
+}
+} // namespace

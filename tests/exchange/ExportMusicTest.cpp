@@ -3,6 +3,9 @@
 
 #include "ExportTestSupport.h"
 
+#include "files/ImportServices.h"
+#include "files/ScoreFile.h"
+
 #include "items/Beam.h"
 #include "items/Dynamic.h"
 #include "items/Glissando.h"
@@ -1343,3 +1346,119 @@ TEST_F (ExportTest, KeyCancellationsAreReadAndWrittenBack)
         ASSERT_EQ (Import (text), kImportOk);
     }
 }
+
+namespace
+{
+// A transposing instrument's written notes and key sound at concert pitch in the score;
+// the track keeps the transposition, so that the transposed view shows the file's notes,
+// and the export writes them as the file did, with the transposition, from either view.
+TEST_F (ExportTest, TransposingInstrumentsSoundAtConcertPitchAndAreWrittenAsTheyRead)
+{
+    struct TCase
+    {
+        const char* what;
+        std::string transpose;
+        int steps;                       // the track's transposition
+        std::vector<int> concert;        // the pitches stored
+        int concertKey;
+        const char* diatonic, *chromatic, *octaves; // the export's transpose
+    };
+    const TCase cases[] = {
+        {"clarinet in B flat", "<diatonic>-1</diatonic><chromatic>-2</chromatic>", 2, {62, 64}, 0, "-1", "-2", "<none>"},
+        {"horn in F", "<diatonic>-4</diatonic><chromatic>-7</chromatic>", 7, {57, 59}, 8, "-4", "-7", "<none>"},
+        {"tenor saxophone", "<diatonic>-1</diatonic><chromatic>-2</chromatic><octave-change>-1</octave-change>", 14,
+         {50, 52}, 0, "-1", "-2", "-1"},
+        {"piccolo", "<octave-change>1</octave-change>", -12, {76, 78}, 9, "<none>", "0", "1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const std::string attributes = "<attributes><divisions>1</divisions><key><fifths>2</fifths></key><transpose>"
+                                       + c.transpose + "</transpose></attributes>";
+        const auto body = "<harmony><root><root-step>E</root-step></root><kind>major</kind></harmony>"
+                          + PitchNote ("E", 0, 4, 2, "half") + PitchNote ("F", 1, 4, 2, "half");
+        ASSERT_EQ (Import (Doc ({Measure ("1", attributes + body) + Measure ("2", PitchNote ("D", 0, 4, 4, "whole"))})),
+                   kImportOk);
+        const auto& track = score->tracks[0];
+        EXPECT_EQ (track.transposeSteps, c.steps);
+        EXPECT_FALSE (score->GetTransposed());
+        std::vector<int> stored;
+        for (auto* n : Notes (0, 0))
+            stored.push_back (n->Head (0).pitch);
+        EXPECT_EQ (stored, c.concert);
+        int clef = 0, key = 0;
+        score->GetTrkBar (0, 0)->GetClefKeyAtClock (1, 0, clef, key);
+        EXPECT_EQ (key, c.concertKey);
+        ASSERT_EQ (Notes (0, 1).size(), 1u);
+        EXPECT_EQ (Notes (0, 1)[0]->Head (0).pitch, 62 - c.steps);
+
+        for (const bool transposedView : {false, true})
+        {
+            SCOPED_TRACE (transposedView ? "written from the transposed view" : "written from concert pitch");
+            if (transposedView)
+            {
+                score->ToggleTransposed();
+                std::vector<int> shown;
+                for (auto* n : Notes (0, 0))
+                    shown.push_back (n->Head (0).pitch);
+                EXPECT_EQ (shown, (std::vector<int> {64, 66})) << "the transposed view shows the file's notes";
+            }
+            auto tree = Out();
+            ASSERT_TRUE (tree != nullptr);
+            const auto measures = FindAll (*tree, "measure");
+            ASSERT_EQ (measures.size(), 2u);
+            EXPECT_EQ (Pitches (*measures[0]), (std::vector<std::string> {"E <none> 4", "F 1 4"}));
+            EXPECT_EQ (Pitches (*measures[1]), (std::vector<std::string> {"D <none> 4"}));
+            const auto fifths = FindAll (*measures[0], "fifths");
+            ASSERT_EQ (fifths.size(), 1u);
+            EXPECT_EQ (fifths[0]->getAllSubText(), "2");
+            const auto transpose = FindAll (*tree, "transpose");
+            ASSERT_EQ (transpose.size(), 1u);
+            EXPECT_EQ (ChildText (*transpose[0], "diatonic"), juce::String (c.diatonic));
+            EXPECT_EQ (ChildText (*transpose[0], "chromatic"), juce::String (c.chromatic));
+            EXPECT_EQ (ChildText (*transpose[0], "octave-change"), juce::String (c.octaves));
+            const auto roots = FindAll (*tree, "root-step");
+            ASSERT_EQ (roots.size(), 1u);
+            EXPECT_EQ (roots[0]->getAllSubText(), "E") << "the chord symbol as the part reads it";
+            // Read again, the export sounds as the file did.
+            CScore again;
+            ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
+            std::vector<int> back;
+            for (auto* it = again.GetTrkBar (0, 0)->Items().FirstLive(); it != nullptr;
+                 it = again.GetTrkBar (0, 0)->Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote)
+                    back.push_back (static_cast<CNote*> (it)->Head (0).pitch);
+            EXPECT_EQ (back, c.concert);
+            for (auto* it = again.GetTrkBar (0, 0)->Items().FirstLive(); it != nullptr;
+                 it = again.GetTrkBar (0, 0)->Items().NextLive (it))
+                if (it->GetType() == ItemType::kGuitarFrame)
+                    EXPECT_EQ (static_cast<CGuitarFrame*> (it)->root % 12, (4 - c.steps % 12 + 12) % 12) << "its sound";
+        }
+    }
+}
+
+// A part whose instrument changes its transposition: each measure sounds by the
+// transposition in force there (the corpus file's E flat clarinet, then B flat clarinet,
+// in B flat major throughout).
+TEST_F (ExportTest, AChangeOfTranspositionMovesTheMeasuresAfterIt)
+{
+    const auto file = MusicXmlCorpus().getChildFile ("72c-TransposingInstruments-Change.xml");
+    if (! file.existsAsFile())
+        GTEST_SKIP() << "no corpus file " << file.getFullPathName();
+    InstallMusicXmlImport();
+    score = std::make_unique<CScore>();
+    ASSERT_EQ (CScoreFile::Open (*score, file), kOpenOk);
+    SetMusicXmlImporter ({});
+    for (int b = 0; b < 3; ++b)
+    {
+        SCOPED_TRACE ("measure " + std::to_string (b + 1));
+        const auto notes = Notes (0, b);
+        ASSERT_EQ (notes.size(), 1u);
+        EXPECT_EQ (notes[0]->Head (0).pitch, b == 0 ? 63 : 58);
+        int clef = 0, key = 0;
+        score->GetTrkBar (0, b)->GetClefKeyAtClock (1, 0, clef, key);
+        EXPECT_EQ (key, 2) << "B flat major";
+    }
+    EXPECT_EQ (score->tracks[0].transposeSteps, -3) << "the first instrument's";
+}
+} // namespace

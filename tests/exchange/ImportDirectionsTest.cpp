@@ -351,3 +351,35 @@ TEST_F (ImportTest, AHairpinTakesItsLevelsFromTheDynamicsAroundIt)
     EXPECT_EQ (h.values[6], f);
 }
 } // namespace
+
+namespace
+{
+// A dynamic under a note's notations stands at that note, on its staff, like a dynamic
+// direction there: a known mark as the dynamic item, another dynamic as its text.
+TEST_F (ImportTest, DynamicsOfANotesNotationsStandAtTheNote)
+{
+    const auto noted = [] (const std::string& step, int staff, const std::string& dynamics)
+    {
+        return "<note><pitch><step>" + step + "</step><octave>4</octave></pitch><duration>1</duration><voice>1</voice>"
+               "<type>quarter</type><staff>" + std::to_string (staff) + "</staff><notations>" + dynamics
+               + "</notations></note>";
+    };
+    const std::string attributes = "<attributes><divisions>1</divisions><staves>2</staves></attributes>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", attributes + noted ("C", 1, "")
+                                                + noted ("D", 1, "<dynamics placement=\"below\"><fp/></dynamics>")
+                                                + noted ("E", 2, "<dynamics><sfz/></dynamics>")
+                                                + noted ("F", 1, "<dynamics><other-dynamics>sfffz</other-dynamics>"
+                                                                 "</dynamics>")) })),
+               kImportOk);
+    const auto dynamics = Items (0, 0, ItemType::kDynamic);
+    ASSERT_EQ (dynamics.size(), 2u);
+    std::vector<std::array<int, 3>> got;
+    for (auto* it : dynamics)
+        got.push_back ({ it->clock, it->GetStaff(), static_cast<CDynamic*> (it)->index });
+    std::sort (got.begin(), got.end());
+    EXPECT_EQ (got, (std::vector<std::array<int, 3>> { { 480, 0, 14 }, { 960, 1, 12 } }));
+    const auto texts = Items (0, 0, ItemType::kText);
+    ASSERT_EQ (texts.size(), 1u);
+    EXPECT_EQ (texts[0]->clock, 1440);
+}
+} // namespace
