@@ -286,6 +286,8 @@ public:
     int GetHeadType (int pitch, int voice, int string) const;
     bool IsTransposing() const;
     int GetTransposeSteps() const;
+    // What a stored pitch is moved by to sound: minus the transposition while the track shows
+    // transposed pitches, else 0 (drums and tablature never transpose).
     int GetTransposeOffset() const;
     int GetDisplayRangeHigh() const;
     int GetDisplayRangeLow() const;

@@ -270,7 +270,7 @@ int CTrack::GetTransposeSteps() const
 
 int CTrack::GetTransposeOffset() const
 {
-    return (displayFlags & kTransposed) != 0 ? -transposeSteps : 0;
+    return (displayFlags & kTransposed) != 0 ? -GetTransposeSteps() : 0;
 }
 
 int CTrack::GetDisplayRangeHigh() const

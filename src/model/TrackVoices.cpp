@@ -353,9 +353,7 @@ void CTrack::PlayNote (int pitch, int velocity, int voice, bool withNoteOff)
     if (midi == nullptr)
         return;
     const auto& tv = voices[GetterVoice (voice)];
-    int sounding = pitch + tv.pitch;
-    if ((displayFlags & kTransposed) != 0 && !IsDrums() && !IsTablature())
-        sounding -= transposeSteps;
+    const int sounding = pitch + tv.pitch + GetTransposeOffset();
     // A pitch the MIDI protocol cannot carry is not sent.
     if (sounding < 0 || sounding > 127)
         return;

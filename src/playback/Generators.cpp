@@ -384,7 +384,9 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar& cell
     }
     const int heads = std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size));
     const auto* v = VoiceOf (score, track, voice);
-    const int transpose = v != nullptr ? v->pitch : 0;
+    // A track shown transposed holds its written pitches: it sounds them at concert pitch.
+    const auto* t = score.GetTrack (track);
+    const int transpose = (v != nullptr ? v->pitch : 0) + (t != nullptr ? t->GetTransposeOffset() : 0);
     bool anyHead = false;
     int earliest = 0;
     for (int h = 0; h < heads; ++h)

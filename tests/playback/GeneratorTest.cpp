@@ -294,6 +294,41 @@ TEST_F (Generators, OctaveLinesShiftTheirStaffFromAnyStart)
     }
 }
 
+TEST_F (Generators, ATrackShownTransposedSoundsAtConcertPitch)
+{
+    // A written D of an instrument two semitones above concert pitch, shown transposed or
+    // not, on a plain and on a drum track.
+    struct Case
+    {
+        bool transposed;
+        int trackType;
+        int key;
+    };
+    const Case cases[] = {
+        {true, 0, 60},
+        {false, 0, 62},
+        {true, CTrack::kDrumTrack, 62},
+    };
+    for (const auto& c : cases)
+    {
+        Build (1, 1);
+        auto& track = score.tracks[0];
+        track.transposeSteps = 2;
+        track.trackType = c.trackType;
+        track.displayFlags = (uint8_t) (c.transposed ? track.displayFlags | CTrack::kTransposed
+                                                     : track.displayFlags & ~CTrack::kTransposed);
+        AddNote (0, 0, 0, 62, 240);
+        engine.sent.clear();
+        ThePlayer().Start (&score, {}, 0, 0, false, true);
+        Steps (960);
+        std::vector<int> keys;
+        for (const auto& m : Sent())
+            if ((m[0] & 0xf0) == 0x90 && m[2] > 0)
+                keys.push_back (m[1]);
+        EXPECT_EQ (keys, std::vector<int> {c.key}) << "transposed " << c.transposed << ", type " << c.trackType;
+    }
+}
+
 TEST_F (Generators, TiedNotesSoundOnceToTheEndOfTheirChain)
 {
     // A half note tied to a whole note tied to a quarter: one note-on, its note-off at the
