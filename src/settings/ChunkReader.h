@@ -76,7 +76,8 @@ class CChunkReader
 {
 public:
     explicit CChunkReader (juce::InputStream& stream) : in (&stream) {}
-    // Opens the file for reading; a file that cannot be opened reads as empty.
+    // Reads the whole file into memory (a file that cannot be read reads as empty): a
+    // file's own stream asks the disk for its length and bytes at every chunk.
     explicit CChunkReader (const juce::File& file);
 
     // The version of the file being read (major * 256 + minor), set by the file reader
@@ -157,6 +158,7 @@ private:
     void CheckLength (int64_t length) const;
     void GiveBack();
 
+    juce::MemoryBlock fileBytes;
     std::unique_ptr<juce::InputStream> owned;
     juce::InputStream* in = nullptr;
     juce::MemoryBlock chunk;
