@@ -16,6 +16,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -169,9 +170,10 @@ private:
     int fileVersion = 0;
 };
 
-// The older unit (1/288 inch) in page units (1/1200 inch), truncated toward zero.
+// The older unit (1/288 inch) in page units (1/1200 inch), truncated toward zero; a
+// 32-bit value from a file can exceed the range, which then holds it.
 inline int32_t ConvertOldUnits (int v)
 {
-    return (int32_t) (v * 25 / 6);
+    return (int32_t) std::clamp<int64_t> ((int64_t) v * 25 / 6, INT32_MIN, INT32_MAX);
 }
 } // namespace kantorel
