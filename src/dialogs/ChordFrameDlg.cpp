@@ -310,11 +310,8 @@ bool EditChordFrame (CScore* score, CGuitarFrame& frame, juce::Rectangle<int> be
 bool EditCurrentChordFrame (CScore& score,
                             const std::function<bool (juce::Rectangle<int>&, const CScoreItem&)>& rectOnScreen)
 {
-    auto& at = score.GetCurrent();
-    auto* item = at.item;
-    auto* cell = at.trkBarPtr;
-    if (item == nullptr || cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (item)
-        || item->GetType() != ItemType::kGuitarFrame || item->IsDeleted() || item->GetSize() < CGuitarFrame::kSize)
+    auto* item = CurrentLiveItemOf (score, ItemType::kGuitarFrame, CGuitarFrame::kSize);
+    if (item == nullptr)
         return false;
     juce::Rectangle<int> beside;
     if (rectOnScreen && ! rectOnScreen (beside, *item))

@@ -88,11 +88,10 @@ bool CNavigationMarkerTask::RunDialog()
     editing = commandId == cmd::EditNavigationMarker;
     if (editing)
     {
-        auto* live = at.item;
         // Only a live marker of the current measure is edited: anything else there
         // abandons the task.
-        if (live == nullptr || ! measure->Items().Contains (live) || live->GetType() != ItemType::kTextJumper
-            || live->IsDeleted() || live->GetSize() < CTextJumper::kFixedSize || live->GetSize() > (int) record.size())
+        auto* live = LiveRecordOf (measure->Items(), at.item, ItemType::kTextJumper, CTextJumper::kFixedSize);
+        if (live == nullptr || live->GetSize() > (int) record.size())
             return false;
         offset = reinterpret_cast<const uint8_t*> (live) - measure->Items().Data();
         std::memcpy (record.data(), live, (size_t) live->GetSize());

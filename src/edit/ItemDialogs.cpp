@@ -119,20 +119,22 @@ juce::Rectangle<int> CItemEditTask::Placement (const CBarItem& live) const
     return {};
 }
 
+CBarItem* LiveRecordOf (CItemBuffer& items, const CBarItem* item, int type, int minSize)
+{
+    if (item == nullptr || ! items.Contains (item))
+        return nullptr;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i == item)
+            return (type < 0 || i->GetType() == type) && i->GetSize() >= std::max (1, minSize) ? i : nullptr;
+    return nullptr;
+}
+
 CBarItem* CurrentLiveItemOf (CScore& score, int type, int minSize)
 {
     auto& at = score.GetCurrent();
-    auto* live = at.item;
-    auto* cell = at.trkBarPtr;
-    if (live == nullptr || cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (live))
+    if (at.trkBarPtr == nullptr || ! at.trkBarPtr->HasBuffer())
         return nullptr;
-    // The pointer may be left from before the buffer changed: it must start a live record.
-    bool held = false;
-    for (auto* i = cell->Items().FirstLive(); i != nullptr && ! held; i = cell->Items().NextLive (i))
-        held = i == live;
-    if (! held || (type >= 0 && live->GetType() != type) || live->GetSize() < std::max (1, minSize))
-        return nullptr;
-    return live;
+    return LiveRecordOf (at.trkBarPtr->Items(), at.item, type, minSize);
 }
 
 CBarItem* TakeCurrentLiveItem (CScore& score, int type, int minSize, int& track, int& bar, int64_t& offset)

@@ -17,6 +17,7 @@ namespace kantorel
 {
 struct CBarItem;
 class CDialog;
+class CItemBuffer;
 class CScore;
 class CTrkBar;
 struct CScoreItem;
@@ -96,6 +97,11 @@ bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (in
 
 // The track and measure of the cell whose items hold the item; false when none does.
 bool FindItemCell (CScore& score, const CBarItem& item, int& track, int& bar);
+
+// The item when it starts a live record of the buffer, of that type (any type when
+// negative) and at least minSize bytes, else null. A pointer kept from before the buffer
+// moved its records may point into the middle of one, or past the bytes in use.
+CBarItem* LiveRecordOf (CItemBuffer& items, const CBarItem* item, int type, int minSize);
 
 // The score's current item when it is a live item of that type (any type when negative;
 // at least minSize bytes) inside the current cell, else null: an edit command replayed on something else (Repeat

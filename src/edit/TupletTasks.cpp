@@ -1,6 +1,7 @@
 #include "edit/TupletTasks.h"
 
 #include "edit/EditState.h"
+#include "edit/ItemDialogs.h"
 #include "items/ItemBuffer.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
@@ -189,15 +190,11 @@ bool CEditTupletTask::RunDialog()
 {
     if (score == nullptr)
         return false;
-    auto* i = score->current.item;
-    auto* c = score->GetTrkBar (score->current.track, score->current.bar);
     // Only a live tuplet record of the current cell is edited.
-    if (! IsLiveTuplet (i) || c == nullptr || ! c->HasBuffer() || ! c->Items().Contains (i))
+    auto* i = TakeCurrentLiveItem (*score, ItemType::kTuplet, CTuplet::kSize, track, bar, offset);
+    if (i == nullptr)
         return false;
     std::memcpy (edited.data(), i->Bytes(), CTuplet::kSize);
-    track = score->current.track;
-    bar = score->current.bar;
-    offset = reinterpret_cast<const uint8_t*> (i) - c->Items().Data();
     TTupletChoice choice;
     choice.top = Edited().tupletTop;
     choice.bottom = Edited().tupletBot;

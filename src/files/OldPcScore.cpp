@@ -14,6 +14,7 @@
 #include "model/Score.h"
 #include "settings/ChunkReader.h"
 #include "settings/FontTable.h"
+#include "util/TextFunctions.h"
 
 #include <algorithm>
 #include <array>
@@ -145,11 +146,14 @@ void ReadPcTrack (CTrack& track, CScore& score, TPcBytes& in)
     const int keep = track.GetIndex();
     track.InitNew (&score, keep);
     in.Skip (8);
+    // A stored name: zero-terminated within its 32 bytes, Latin-1 unless it is UTF-8;
+    // kept as UTF-8.
     const auto name = [&] (char* field)
     {
+        const auto* raw = reinterpret_cast<const char*> (in.Take (32));
+        const auto text = TextFromBytes (raw, strnlen (raw, 32));
         std::memset (field, 0, CTrack::kNameBytes);
-        std::memcpy (field, in.Take (32), 32);
-        field[31] = 0;
+        text.copyToUTF8 (field, CTrack::kNameBytes);
     };
     name (track.name);
     name (track.abbr);

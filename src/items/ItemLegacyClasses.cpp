@@ -290,7 +290,9 @@ void CText::UpgradeLegacy()
     {
         const uint8_t* p = need (at, 4);
         const auto v = (int32_t) (((uint32_t) p[0] << 24) | ((uint32_t) p[1] << 16) | ((uint32_t) p[2] << 8) | p[3]);
-        return (int) ConvertOldUnits (v);
+        // Held well inside the 32-bit range so that the offsets below cannot overflow;
+        // every field takes a 16-bit value in the end.
+        return std::clamp ((int) ConvertOldUnits (v), -(1 << 20), 1 << 20);
     };
     const uint8_t flags = ConvertStoredBits (b[0], { 1, 1, 1, 2, 3 });
     showEnclosure = flags & 1;

@@ -33,9 +33,8 @@ void ThrowLegacyError (TError code)
 
 CChunkReader::CChunkReader (const juce::File& file)
 {
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-    if (stream->openedOk())
-        owned = std::move (stream);
+    if (file.existsAsFile() && file.loadFileAsData (fileBytes))
+        owned = std::make_unique<juce::MemoryInputStream> (fileBytes, false);
     else
         owned = std::make_unique<EmptyStream>();
     in = owned.get();

@@ -16,6 +16,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -76,7 +77,8 @@ class CChunkReader
 {
 public:
     explicit CChunkReader (juce::InputStream& stream) : in (&stream) {}
-    // Opens the file for reading; a file that cannot be opened reads as empty.
+    // Reads the whole file into memory (a file that cannot be read reads as empty): a
+    // file's own stream asks the disk for its length and bytes at every chunk.
     explicit CChunkReader (const juce::File& file);
 
     // The version of the file being read (major * 256 + minor), set by the file reader
@@ -157,6 +159,7 @@ private:
     void CheckLength (int64_t length) const;
     void GiveBack();
 
+    juce::MemoryBlock fileBytes;
     std::unique_ptr<juce::InputStream> owned;
     juce::InputStream* in = nullptr;
     juce::MemoryBlock chunk;
@@ -167,9 +170,10 @@ private:
     int fileVersion = 0;
 };
 
-// The older unit (1/288 inch) in page units (1/1200 inch), truncated toward zero.
+// The older unit (1/288 inch) in page units (1/1200 inch), truncated toward zero; a
+// 32-bit value from a file can exceed the range, which then holds it.
 inline int32_t ConvertOldUnits (int v)
 {
-    return (int32_t) (v * 25 / 6);
+    return (int32_t) std::clamp<int64_t> ((int64_t) v * 25 / 6, INT32_MIN, INT32_MAX);
 }
 } // namespace kantorel

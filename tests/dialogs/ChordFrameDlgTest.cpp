@@ -231,6 +231,12 @@ TEST_F (ChordFrameDlgTest, ALibraryFrameMakesNoStepAndAnotherKindOpensNothing)
     handler (cmd::EditChordFrame, -1);
     EXPECT_EQ (shown, 0);
     EXPECT_EQ (ScoreXml (score), before);
+    // Nor with a pointer into the middle of the frame whose bytes read as a frame's header,
+    // as a current item left from before the buffer moved.
+    score.SetCurrent (1, 2, -1);
+    score.current.item = PlantRecordHeader (Frame(), 40, ItemType::kGuitarFrame, CGuitarFrame::kSize);
+    handler (cmd::EditChordFrame, -1);
+    EXPECT_EQ (shown, 0);
 }
 } // namespace
 

@@ -915,6 +915,12 @@ TEST_F (DialogsTest, EditingAMarkerChecksWhatIsCurrent)
     Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::EditNavigationMarker, -1);
     EXPECT_FALSE (shown);
     EXPECT_EQ (ScoreXml (score), edited);
+    // Nor a pointer into the middle of the marker whose bytes read as a marker's header,
+    // as a current item left from before the measure's buffer moved.
+    score.SetCurrent (0, 1, -1);
+    score.current.item = PlantRecordHeader (*Markers (score, 1).at (0), 30, ItemType::kTextJumper, CTextJumper::kFixedSize);
+    Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::EditNavigationMarker, -1);
+    EXPECT_FALSE (shown);
 }
 } // namespace
 

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace kantorel::test
@@ -93,6 +94,18 @@ inline std::vector<CBarItem*> Items (CScore& s, int t, int b, int code = -1)
         if (code < 0 || i->type == code)
             out.push_back (i);
     return out;
+}
+
+// Writes the header of a live record of the type and size into the host's bytes from
+// offset at, as a pointer kept from before a buffer moved its records may find them; the
+// returned address lies inside the buffer but starts no record.
+inline CBarItem* PlantRecordHeader (CBarItem& host, int at, int type, int size)
+{
+    auto* fake = reinterpret_cast<CBarItem*> (reinterpret_cast<uint8_t*> (&host) + at);
+    std::memset (fake, 0, sizeof (CBarItem));
+    fake->SetSize (size);
+    fake->SetType (type);
+    return fake;
 }
 
 class EditTest : public ::testing::Test

@@ -407,5 +407,12 @@ TEST_F (SpannerTest, EditTupletEditsOnlyALiveTuplet)
         CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), before);
     }
+    // A pointer into the middle of the tuplet whose bytes read as a tuplet's header, as a
+    // current item left from before the buffer moved: no dialog.
+    score.SetCurrent (0, 0, 0);
+    score.current.item = PlantRecordHeader (*Items (score, 0, 0, ItemType::kTuplet)[0], 24, ItemType::kTuplet, CTuplet::kSize);
+    asked = 0;
+    EXPECT_FALSE (Run ("CEditTupletTask", "Edit Tuplet", cmd::EditTuplet));
+    EXPECT_EQ (asked, 0);
 }
 } // namespace

@@ -139,6 +139,10 @@ TEST (ChunkReader, OldCoordinates)
         r.reader.ReadScaledShort (kept); // exhausted: converts what it holds
         EXPECT_EQ (kept, 50);
     }
+    // 32-bit values of records: the range holds what would not fit.
+    const std::pair<int, int32_t> wide[] = {{85899345, 357913937}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}, {-600000000, INT32_MIN}};
+    for (const auto& [v, expected] : wide)
+        EXPECT_EQ (ConvertOldUnits (v), expected) << v;
 }
 
 TEST (ChunkReader, FontsTagsAndSkips)

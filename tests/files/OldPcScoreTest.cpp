@@ -172,6 +172,20 @@ TEST_F (OldPcScore, TrackBytesFollowTheirRules)
     }
 }
 
+TEST_F (OldPcScore, TrackNamesAreReadAsLatin1UnlessTheyAreUtf8)
+{
+    auto s = TwoTracks();
+    s.tracks[0].name = "Fl\xfbte \x80"; // Latin-1, with a byte no UTF-8 text starts with
+    s.tracks[0].abbr = "Fl.";
+    s.tracks[1].name = "Cl\xc3\xa9"; // already UTF-8
+    CScore score;
+    ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
+    EXPECT_EQ (score.tracks[0].GetName(), juce::String::fromUTF8 ("Fl\xc3\xbbte \xc2\x80"));
+    EXPECT_EQ (score.tracks[1].GetName(), juce::String::fromUTF8 ("Cl\xc3\xa9"));
+    // The names measured at the open are those the saved file gives back.
+    ExpectRoundTrip (score);
+}
+
 TEST_F (OldPcScore, SystemsAndStavesConvertTheirCoordinates)
 {
     TPcSystem s;

@@ -211,7 +211,10 @@ inline TBytes BinarySystem (const TBinaryScore& s, const TBinarySystem& l)
     {
         const auto st = i < (int) l.staves.size() ? l.staves[(size_t) i] : TBinaryStaff{};
         TBytes staff;
-        staff.Zeros (3).Byte (100).Zeros (8).Byte (st.connected ? 1 : 0).Zeros (31);
+        // Scale, font size, clef, key and slash position, then the flags of a staff a real
+        // file shows (drawn, visible, its barline drawn) and the five-line map.
+        staff.Zeros (3).Byte (100).Byte (0).Byte (18).Byte (0).Byte (0).Byte (0).Byte (0);
+        staff.Byte (1).Byte (1).Byte (st.connected ? 1 : 0).Byte (1).Zeros (6).Zeros (2).Short (1984).Zeros (20);
         if (s.version >= 1024)
             staff.Zeros (8);
         staff.Byte (st.bracketType).Byte (st.bracketSpan).Zeros (8);

@@ -57,7 +57,7 @@ inline TBytes MacTrackRecord (const TMacTrack& t, int number)
     b.Zeros (2).Byte (t.flags).Byte (t.typeByte);
     b.Byte (0).Byte (0).Byte (127).Byte (0);
     b.Byte (t.clef).Byte (0).Byte (t.key).Byte (t.staffPct).Byte (0).Byte (t.capoStrings);
-    b.Short (0).Zeros (8);
+    b.Short (1984).Zeros (8); // the five-line map, tunings
     for (int v = 0; v < 8; ++v)
         b.Short (0).Short (t.device).Byte (0).Byte (t.channel).Byte (0).Byte (t.volume).Byte (0).Byte (0).Long (t.patch);
     b.Zeros (8).Zeros (64).Zeros (16);
@@ -83,8 +83,10 @@ struct TMacStaff
 inline TBytes MacStaffRecord (const TMacStaff& s, int number)
 {
     TBytes b;
+    // The five-line map and the flags of a staff a real file shows (drawn, visible, its
+    // barline drawn; stored from the most significant bit down).
     b.Zeros (5).Byte (100).Short (number).Zeros (5).Byte (24).Byte (0).Byte (s.clef).Byte (s.key).Byte (0);
-    b.Short (0).Byte (0).Byte (0).Short (s.vOffset).Short (0).Zeros (8);
+    b.Short (1984).Byte (0xd0).Byte (0).Short (s.vOffset).Short (0).Zeros (8);
     for (int i = 0; i < 4; ++i)
         if (i == 0)
             b.Byte (s.bracketType).Byte (s.bracketSpan).Byte (0).Byte (0).Byte (0).Byte (0).Short (s.bracketW);

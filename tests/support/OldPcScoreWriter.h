@@ -56,7 +56,7 @@ inline TBytes PcTrackRecord (const TPcTrack& t, int number)
     b.Zeros (2).Byte (0).Byte (t.typeByte);
     b.Byte (0).Byte (0).Byte (127).Byte (0);                  // value, transpose, range
     b.Byte (t.clef).Byte (0).Byte (t.key).Byte (t.staffPct).Byte (0).Byte (t.capoStrings);
-    b.Short (0).Zeros (8);                                     // line map, tunings
+    b.Short (1984).Zeros (8);                                  // the five-line map, tunings
     for (int v = 0; v < 8; ++v)
         b.Short (0).Short (t.device).Byte (0).Byte (t.channel).Byte (0).Byte (t.volume).Byte (0).Byte (0).Long (t.patch);
     b.Zeros (8).Zeros (64).Zeros (4).Byte (0).Zeros (3 + 4);
@@ -83,7 +83,9 @@ inline TBytes PcStaffRecord (const TPcStaff& s, int number)
 {
     auto b = PcBytes();
     b.Zeros (4).Short (number).Zeros (2).Zeros (4).Byte (s.key).Byte (s.clef);
-    b.Short (24).Short (0).Zeros (2).Short (s.vOffset).Short (0).Zeros (16);
+    // The five-line map and the flags of a staff a real file shows (drawn, visible, its
+    // barline drawn).
+    b.Short (24).Short (1984).Byte (0x0b).Byte (0).Short (s.vOffset).Short (0).Zeros (16);
     b.Byte (s.bracketType).Byte (s.bracketSpan).Short (0).Short (0).Short (0).Short (s.bracketH);
     b.Zeros (3 * 10).Zeros (16).Short (s.chordRow).Zeros (4);
     return b;
