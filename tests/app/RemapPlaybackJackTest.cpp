@@ -17,6 +17,7 @@
 #include "playback/Midi.h"
 #include "playback/MidiLink.h"
 #include "playback/ScorePlayer.h"
+#include "support/JackDevice.h"
 #include "support/WaitFor.h"
 
 #include "../playback/PlaybackFixture.h"
@@ -28,19 +29,6 @@ using namespace kantorel::test;
 
 namespace
 {
-// The JACK server's first output device; empty when no server answers.
-juce::String JackOutput()
-{
-    juce::AudioDeviceManager probe;
-    for (auto* type : probe.getAvailableDeviceTypes())
-        if (type != nullptr && type->getTypeName() == "JACK")
-        {
-            type->scanForDevices();
-            return type->getDeviceNames (false)[0];
-        }
-    return {};
-}
-
 void AddNote (CScore& score, int bar, int clock, int pitch, int length)
 {
     TItemRecord item (ItemType::kNote, clock);

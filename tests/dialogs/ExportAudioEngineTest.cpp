@@ -8,6 +8,7 @@
 #include "audio/AudioEngine.h"
 #include "dialogs/ExportAudioDlg.h"
 #include "platform/AppFolders.h"
+#include "support/JackDevice.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -127,22 +128,6 @@ TEST (ExportDialogOnTheEngine, AnUnwritableDepthIsReportedAndNothingPlays)
     EXPECT_EQ (f.backend->started, 0);
     EXPECT_FALSE (TheAudioEngine()->IsAudioExportRunning());
 }
-
-namespace
-{
-// The JACK server's first output device, empty when no server answers.
-juce::String JackOutput()
-{
-    juce::AudioDeviceManager probe;
-    for (auto* type : probe.getAvailableDeviceTypes())
-        if (type != nullptr && type->getTypeName() == "JACK")
-        {
-            type->scanForDevices();
-            return type->getDeviceNames (false)[0];
-        }
-    return {};
-}
-} // namespace
 
 TEST (ExportDialogOnTheEngine, RealTimeExportOnTheDeviceWritesWhatPlayed)
 {
