@@ -395,9 +395,8 @@ public:
     bool GetTitleBlock (int i, TTitleBlock& out) const;
     // Block i (0 Title, 1 Instructions, 2 Composer, 3 Copyright); outside 0..3 the title.
     const TTitleBlock& GetTitleBlock (int i) const { return titleBlocks[i >= 0 && i < 4 ? i : 0]; }
-    // One line, or a multi-line text from line first on, of block i (nothing outside 0..3).
+    // One line of block i (nothing outside 0..3).
     void SetTitleLine (int i, int line, const juce::String& text);
-    void SetTitleLines (int i, int first, const juce::String& lines);
     void SetTitleBlock (int i, const TTitleBlock& in);
     bool GetHeaderItem (int i, THeaderItem& out) const;
     void SetHeaderItem (int i, const THeaderItem& in);

@@ -35,12 +35,6 @@ void CScore::SetTitleLine (int i, int line, const juce::String& text)
         titleBlocks[i].SetLine (line, text);
 }
 
-void CScore::SetTitleLines (int i, int first, const juce::String& lines)
-{
-    if (i >= 0 && i < 4)
-        titleBlocks[i].SetLines (first, lines);
-}
-
 bool CScore::GetHeaderItem (int i, THeaderItem& out) const
 {
     if (i < 0 || i >= 4)

@@ -76,7 +76,8 @@ void FillSample (CScore& score)
     auto paper = score.GetPaper();
     paper.leftMargin = 321;
     score.SetPaper (paper);
-    score.SetTitleLines (0, 0, "Sonata\nin G");
+    score.SetTitleLine (0, 0, "Sonata");
+    score.SetTitleLine (0, 1, "in G");
     score.SetTitleLine (2, 0, juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
     auto header = score.GetHeaderItem (3);
     header.SetText ("#P of #L");
@@ -605,8 +606,8 @@ TEST (TitlePage, LinesAndFieldLimits)
     XmlTree tTree ("Title");
     auto& t = *tTree.Root();
     t.setAttribute ("line-1", "first\nsecond");
-    score.SetTitleLines (0, 0, "x\ny\nz");
     auto title = score.GetTitleBlock (0);
+    title.SetLines (0, "x\ny\nz");
     title.ReadXml (t);
     score.SetTitleBlock (0, title);
     EXPECT_EQ (score.GetTitleBlock (0).GetLine (0), "first");
