@@ -44,12 +44,17 @@ protected:
                 }
         return { x, y };
     }
-    void Drag (juce::Point<int> from, juce::Point<int> to)
+    // Presses the left button at from and moves to to in four steps, still holding it.
+    void Hold (juce::Point<int> from, juce::Point<int> to)
     {
         const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
         pane.mouseDown (At (pane, from, mods, from));
         for (int k = 1; k <= 4; ++k)
             pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    }
+    void Drag (juce::Point<int> from, juce::Point<int> to)
+    {
+        Hold (from, to);
         pane.mouseUp (At (pane, to, {}, from));
     }
 };
@@ -470,10 +475,7 @@ TEST_F (SlurDropTest, ADroppedVerticalBracketTakesStaffPositions)
     // Dragged well up; where the start is drawn just before the release is where the
     // drop keeps it.
     const auto to = from + juce::Point<int> (0, -space * 3);
-    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
-    pane.mouseDown (At (pane, from, mods, from));
-    for (int k = 1; k <= 4; ++k)
-        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    Hold (from, to);
     TPoint dragged, draggedEnd;
     bracket().GetAnchorPoints (dragged, draggedEnd, CCellItemContext (*cell));
     ASSERT_LT (dragged.y, start.y - space / 2) << "the start moved up by more than a position";
@@ -1076,11 +1078,8 @@ TEST_F (BendReanchorTest, ADroppedEndTakesTheNearestNoteAndItsMark)
     const auto from = shape.back() + TPoint (1, 1);
     pane.ClassifyHit (from);
     ASSERT_EQ (EditState().pressBarItem, &Bend()) << "the press is on the end handle";
-    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
     const auto to = from + juce::Point<int> (NoteX (3) - NoteX (2), 0);
-    pane.mouseDown (At (pane, from, mods, from));
-    for (int k = 1; k <= 4; ++k)
-        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    Hold (from, to);
     const auto dragged = Shape();
     pane.mouseUp (At (pane, to, {}, from));
     ASSERT_EQ (score.GetUndoCount(), 1);
@@ -1106,11 +1105,8 @@ TEST_F (BendReanchorTest, ADroppedStartKeepsTheChangePointWhereItLay)
     const auto from = shape.front() + TPoint (1, 1);
     pane.ClassifyHit (from);
     ASSERT_EQ (EditState().pressBarItem, &Bend()) << "the press is on the start handle";
-    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
     const auto to = from + juce::Point<int> (NoteX (0) - NoteX (1), 0);
-    pane.mouseDown (At (pane, from, mods, from));
-    for (int k = 1; k <= 4; ++k)
-        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    Hold (from, to);
     const auto dragged = Shape();
     pane.mouseUp (At (pane, to, {}, from));
     auto notes = Notes();
@@ -1216,11 +1212,8 @@ TEST_P (StartDragReanchorTest, TheDroppedStartTakesTheNearestNote)
     const auto from = StartHandle();
     pane.ClassifyHit (from);
     ASSERT_EQ (EditState().pressBarItem, &Item()) << "the press is on the start handle";
-    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
     const auto to = from + juce::Point<int> (NoteX (0) - NoteX (1), 0);
-    pane.mouseDown (At (pane, from, mods, from));
-    for (int k = 1; k <= 4; ++k)
-        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    Hold (from, to);
     const TPoint dragged = Start();
     pane.mouseUp (At (pane, to, {}, from));
     ASSERT_EQ (score.GetUndoCount(), 1);
@@ -1261,12 +1254,9 @@ TEST_P (StartDragReanchorTest, TheStartDroppedIntoTheMeasureBeforeMovesIntoItsCe
     const auto from = StartHandle();
     pane.ClassifyHit (from);
     ASSERT_EQ (EditState().pressBarItem, &Item()) << "the press is on the start handle";
-    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
     const auto to = from + juce::Point<int> (BarSlotToX (score.bars[0], firstSlot) - NoteX (1), 0);
     const TPoint aimed = Start() + TPoint (to.x - from.x, 0);
-    pane.mouseDown (At (pane, from, mods, from));
-    for (int k = 1; k <= 4; ++k)
-        pane.mouseDrag (At (pane, from + (to - from) * k / 4, mods, from));
+    Hold (from, to);
     EXPECT_NEAR (Start().x, aimed.x, 3) << "the start follows the pointer over the bar line";
     pane.mouseUp (At (pane, to, {}, from));
     ASSERT_EQ (score.GetUndoCount(), 1);
