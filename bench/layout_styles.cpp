@@ -96,7 +96,7 @@ void BM_ExtractParts (benchmark::State& state)
     const int parts = (int) state.range (0);
     CScore score;
     MakeScore (score, 20, 400);
-    score.parts = std::make_unique<std::vector<TPartInfo>>();
+    score.SetPartList ({});
     for (int t = 0; t < parts; ++t)
     {
         TPartInfo p;
@@ -104,7 +104,7 @@ void BM_ExtractParts (benchmark::State& state)
         p.name = "Part " + juce::String (t + 1);
         p.trackCount = 1;
         p.tracks[0].trackId = score.tracks[t].uniqueId;
-        score.parts->push_back (p);
+        score.InsertPart (score.GetPartCount(), p);
     }
     const auto folder = juce::File::createTempFile ("parts");
     folder.createDirectory();

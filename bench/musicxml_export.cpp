@@ -184,14 +184,14 @@ void BM_ExtractPart (benchmark::State& state)
         state.SkipWithError ("the generated score does not import");
         return;
     }
-    score->parts = std::make_unique<std::vector<TPartInfo>>();
+    score->SetPartList ({});
     TPartInfo part;
     part.SetDefaults();
     part.name = "Violin 1,2";
     part.trackCount = 2;
     part.tracks[0].trackId = score->tracks[3].uniqueId;
     part.tracks[1].trackId = score->tracks[4].uniqueId;
-    score->parts->push_back (part);
+    score->InsertPart (score->GetPartCount(), part);
     CPartDocuments documents;
     double seconds = 0.0;
     for (auto _ : state)

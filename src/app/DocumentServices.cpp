@@ -215,8 +215,8 @@ void FillShownScore (TShownScore& shown)
     shown.pageHeight = score->GetPaper().height;
     shown.landscape = score->GetPaper().landScape;
     shown.pageScale = (int16_t) score->GetPrintPct();
-    shown.scrollPageWidth = score->scrollLineWidth;
-    shown.scrollSystemHeight = std::max (0, (int) score->scrollLine.baseY);
+    shown.scrollPageWidth = score->GetScrollWidth();
+    shown.scrollSystemHeight = std::max (0, (int) score->GetScrollLine().baseY);
     shown.pageZoom = (int16_t) std::clamp<int> (score->GetPageZoom(), 25, 800);
     shown.scrollZoom = (int16_t) std::clamp<int> (score->GetScrollZoom(), 25, 800);
     shown.paperBackground = score->GetBackground();
@@ -246,7 +246,7 @@ void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, 
     auto* score = shown.Viewed();
     if (score == nullptr)
         return;
-    CPage* page = score->IsScrollView() ? &score->scrollPage : score->GetPage (pageIndex);
+    CPage* page = score->IsScrollView() ? &score->GetScrollPage() : score->GetPage (pageIndex);
     if (page == nullptr || page->isBlank)
         return;
     if (score->GetZoom() != shown.Zoom())

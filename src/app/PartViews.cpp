@@ -64,7 +64,7 @@ bool ToggleScoreParts (TShownScore& shown)
         auto& full = viewed->GetFullScore();
         if (viewed->GetFullScorePointer() != nullptr)
             show (0);
-        else if (full.parts != nullptr && full.parts->size() > 1)
+        else if (full.HasPartList() && full.GetParts().size() > 1)
             if (const int part = full.FindPartOfTrack (full.current.track); part >= 0)
                 show (part + 1);
     }

@@ -987,11 +987,11 @@ juce::PopupMenu BuildPartsMenu()
         return menu;
     menu.addItem (1, "Master Score", true, score->GetFullScorePointer() == nullptr);
     menu.addSeparator();
-    if (full.parts != nullptr)
+    if (full.HasPartList())
     {
         // Each part takes one row of the parts table; the shown part is ticked.
         int rows = 0;
-        for (const auto& part : *full.parts)
+        for (const auto& part : full.GetParts())
         {
             menu.addItem (2 + rows, part.name, true, score->GetFullScorePointer() != nullptr && full.GetShownPart() == rows);
             ++rows;

@@ -54,11 +54,11 @@ public:
     XmlTreePtr WriteLiveGraph (const CScore& score) override
     {
         auto* engine = TheAudioEngine();
-        auto* g = GraphOf (score.audioGraph);
+        auto* g = GraphOf (score.GetAudioGraph());
         if (engine == nullptr || g == nullptr)
             return nullptr;
         const auto xml = engine->WriteGraphXml (*g, TrackUnitIndices (score));
-        if (score.audioGraph.stored != nullptr && xml->toString() == g->readForm)
+        if (score.GetAudioGraph().stored != nullptr && xml->toString() == g->readForm)
             return nullptr;
         return XmlTree::FromJuce (*xml);
     }
@@ -95,7 +95,7 @@ void AttachDocumentGraph (CScore& score)
     auto* engine = TheAudioEngine();
     if (engine == nullptr)
         return;
-    auto& dg = score.audioGraph;
+    auto& dg = score.GetAudioGraph();
     if (GraphOf (dg) != nullptr)
     {
         SelectDocumentGraph (score);
@@ -131,9 +131,9 @@ void AttachDocumentGraph (CScore& score)
 void SelectDocumentGraph (CScore& score)
 {
     auto* engine = TheAudioEngine();
-    auto* g = GraphOf (score.audioGraph);
+    auto* g = GraphOf (score.GetAudioGraph());
     if (engine != nullptr && g != nullptr && (engine->GetCurrentGraph() != g || engine->GetPlayingGraph() != g))
-        engine->SelectGraph (score.audioGraph.slot);
+        engine->SelectGraph (score.GetAudioGraph().slot);
 }
 
 void CreateAudioRouting (CScore& score)
@@ -141,7 +141,7 @@ void CreateAudioRouting (CScore& score)
     auto* engine = TheAudioEngine();
     if (engine == nullptr)
         return;
-    auto& dg = score.audioGraph;
+    auto& dg = score.GetAudioGraph();
     const bool made = GraphOf (dg) == nullptr;
     if (made && !CreateDocumentGraph (*engine, dg))
         return;

@@ -23,7 +23,7 @@ juce::String TitleOf (const CScore& full)
 
 juce::String PartName (const CScore& full, int part)
 {
-    return full.parts != nullptr && part >= 0 && part < (int) full.parts->size() ? (*full.parts)[(size_t) part].name
+    return full.HasPartList() && part >= 0 && part < (int) full.GetParts().size() ? full.GetParts()[(size_t) part].name
                                                                                    : juce::String();
 }
 
@@ -155,7 +155,7 @@ CExtractDlg::CExtractDlg (CScore& s) : CDialog ("Extract parts"), full (s.GetFul
     AddGroupBox (&namesGroup, {16, b + 50, 470, 190}, false, "File Names");
     AddStaticText (&folderLabel, {24, b + 70, 70, 21}, true, "Folder:", juce::Justification::centredLeft);
     folder = full.GetExtractPath().isNotEmpty() && juce::File::isAbsolutePath (full.GetExtractPath()) ? juce::File (full.GetExtractPath())
-             : full.filePath.isNotEmpty() && juce::File::isAbsolutePath (full.filePath)   ? juce::File (full.filePath).getParentDirectory()
+             : full.GetFilePath().isNotEmpty() && juce::File::isAbsolutePath (full.GetFilePath())   ? juce::File (full.GetFilePath()).getParentDirectory()
                                                                                           : GetDocumentsFolder();
     AddButton (&folderButton, this, {98, b + 71, 372, 19}, true, folder.getFullPathName());
     AddStaticText (&patternLabel, {24, b + 100, 150, 19}, true, "Generate part names using:", juce::Justification::centredLeft);

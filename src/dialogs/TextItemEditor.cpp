@@ -734,8 +734,8 @@ bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside)
     // Where the text lives: a cell's items or a measure's own.
     int track = -1, bar = -1;
     CItemBuffer* buffer = nullptr;
-    if (pageText && score.pageItems.Contains (&item))
-        buffer = &score.pageItems;
+    if (pageText && score.GetPageItems().Contains (&item))
+        buffer = &score.GetPageItems();
     for (int b = 0; ! pageText && b < score.bars.Count() && buffer == nullptr; ++b)
     {
         auto* measure = score.GetBar (b);
@@ -898,7 +898,7 @@ bool NewPageTextAt (CScore& score, const TScorePos& at)
         return false;
     }
     task->SetRepaintPage();
-    TLiveText live {score, score.pageItems, 0, -1};
+    TLiveText live {score, score.GetPageItems(), 0, -1};
     int result = 0;
     {
         CTextEditDlg dialog (t, 8);

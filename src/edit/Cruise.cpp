@@ -110,7 +110,7 @@ void CCruise::SetCell (int b)
     curBar = b;
     cell = score->GetTrkBar (curTrack, b);
     bar = score->GetBar (b);
-    line = score->IsScrollView() ? &score->scrollLine : (bar != nullptr ? bar->GetLine() : nullptr);
+    line = score->IsScrollView() ? &score->GetScrollLine() : (bar != nullptr ? bar->GetLine() : nullptr);
     curLine = line != nullptr ? line->GetIndex() : 0;
     curPage = score->IsScrollView() ? 0 : std::max (score->GetPageOfBar (b), 0);
     staff = line != nullptr ? line->GetStaff (curTrack) : nullptr;

@@ -23,9 +23,9 @@ bool IsMidiDataCode (int type)
 
 bool HasSelectedPageItem (CScore& s)
 {
-    if (s.pageItems.Data() == nullptr)
+    if (s.GetPageItems().Data() == nullptr)
         return false;
-    for (auto* i = s.pageItems.FirstLive(); i != nullptr; i = s.pageItems.NextLive (i))
+    for (auto* i = s.GetPageItems().FirstLive(); i != nullptr; i = s.GetPageItems().NextLive (i))
         if (i->Ops().IsSelected (*i))
             return true;
     return false;
@@ -53,7 +53,7 @@ void CDeleteTask::Execute()
     {
         if (! SavePageItems())
             ThrowTaskMemoryError();
-        for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
+        for (auto* i = score->GetPageItems().FirstLive(); i != nullptr; i = score->GetPageItems().NextLive (i))
             if (i->Ops().IsSelected (*i))
                 i->MarkDeleted();
         SetRepaintAll();

@@ -108,9 +108,9 @@ bool IsNoteLike (int type)
 
 bool IsPageItemOf (CScore& s, const CBarItem* i)
 {
-    if (i == nullptr || s.pageItems.Data() == nullptr)
+    if (i == nullptr || s.GetPageItems().Data() == nullptr)
         return false;
-    return s.pageItems.Contains (i);
+    return s.GetPageItems().Contains (i);
 }
 
 // The gesture's items answer from the pressed cell; the document alone without one.

@@ -106,7 +106,7 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     auto& s = *score;
     const int track = g.cell->track, oldBar = g.cell->GetIndex();
     // The row of measures the drop lies in: the system, or the scroll view's one row.
-    auto* line = s.IsScrollView() ? &s.scrollLine : s.bars[oldBar].GetLine();
+    auto* line = s.IsScrollView() ? &s.GetScrollLine() : s.bars[oldBar].GetLine();
     if (line == nullptr)
         return false;
     auto* spanner = static_cast<CTieType*> (g.item);

@@ -43,12 +43,12 @@ void CEraseTask::Execute()
         return;
     const int t = std::max (score->current.track, 0), b = std::max (score->current.bar, 0);
     // A page item.
-    if (score->pageItems.Data() != nullptr)
-        if (LiveHit (score->pageItems, hit.item) != nullptr)
+    if (score->GetPageItems().Data() != nullptr)
+        if (LiveHit (score->GetPageItems(), hit.item) != nullptr)
         {
             SetRepaintAll();
             Must (SavePageItems());
-            if (auto* again = LiveHit (score->pageItems, hit.item))
+            if (auto* again = LiveHit (score->GetPageItems(), hit.item))
                 again->MarkDeleted();
             SetChanged();
             return;
@@ -307,7 +307,7 @@ void CBreakBarlineTask::Execute()
             staff->SetConnected (false);
     };
     if (score->IsScrollView())
-        unjoin (score->scrollLine);
+        unjoin (score->GetScrollLine());
     else
         for (auto& line : score->lines)
             unjoin (line);

@@ -214,9 +214,9 @@ bool CopySelection (CScore& s)
         Append (measures, &m, sizeof (m));
         Append (measures, items.data(), items.size());
     }
-    if (s.pageItems.Data() != nullptr)
+    if (s.GetPageItems().Data() != nullptr)
     {
-        for (auto* i = s.pageItems.FirstLive(); i != nullptr; i = s.pageItems.NextLive (i))
+        for (auto* i = s.GetPageItems().FirstLive(); i != nullptr; i = s.GetPageItems().NextLive (i))
             if (i->Ops().IsSelected (*i))
                 Append (pages, i, i->size);
         if (! pages.empty())
@@ -765,7 +765,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
         std::memcpy (record, p + at, h.size);
         auto* i = reinterpret_cast<CBarItem*> (record);
         i->SetSelected (false);
-        if (s.pageItems.AppendItem (*i) == nullptr)
+        if (s.GetPageItems().AppendItem (*i) == nullptr)
             ThrowTaskMemoryError();
         at += h.size;
     }

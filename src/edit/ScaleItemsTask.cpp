@@ -81,7 +81,7 @@ void CScaleItemTask::Execute()
         throw std::bad_alloc();
     ScaleClickedItem();
     bool pageItems = false;
-    for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
+    for (auto* i = score->GetPageItems().FirstLive(); i != nullptr; i = score->GetPageItems().NextLive (i))
         if (i->Ops().IsSelected (*i))
         {
             if (! pageItems && ! SavePageItems())
@@ -131,7 +131,7 @@ CBarItem* CScaleItemTask::ClickedItem (CTrkBar*& cellOut, CBar*& barOut, int& ba
         if (i == nullptr)
             continue;
         barIndex = c.bar;
-        if (Holds (score->pageItems, i))
+        if (Holds (score->GetPageItems(), i))
         {
             pageItem = true;
             return i;

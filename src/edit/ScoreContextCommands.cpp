@@ -124,11 +124,11 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
         return false;
     }
     bool changed = false, failed = false;
-    if (has (score.pageItems))
+    if (has (score.GetPageItems()))
     {
         failed = ! task->SavePageItems();
         if (! failed)
-            give (score.pageItems), changed = true;
+            give (score.GetPageItems()), changed = true;
     }
     for (int b = 0; b < score.bars.Count() && ! failed; ++b)
     {

@@ -166,7 +166,7 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
     scrollViewAtBegin = score->IsScrollView();
     try
     {
-        savedScrollLine = std::make_unique<CLine> (score->scrollLine);
+        savedScrollLine = std::make_unique<CLine> (score->GetScrollLine());
         savedEngraver = std::make_unique<EngraverSettings> (score->GetEngraver());
         savedBytes += BytesOf (*savedScrollLine) + (int64_t) sizeof (EngraverSettings);
     }
@@ -350,9 +350,9 @@ bool CScoreTask::SavePageItems()
         return score != nullptr || Fail();
     // An empty list is saved too, so that undo takes out the first page item added.
     auto copy = std::make_unique<CItemArray>();
-    if (score->pageItems.Data() != nullptr && ! score->pageItems.CopyTo (*copy))
+    if (score->GetPageItems().Data() != nullptr && ! score->GetPageItems().CopyTo (*copy))
         return Fail();
-    copy->SetCount (score->pageItems.Count());
+    copy->SetCount (score->GetPageItems().Count());
     savedBytes += BytesOf (*copy);
     savedPageItems = std::move (copy);
     return true;
@@ -581,11 +581,11 @@ void CScoreTask::Exchange()
     if (savedGroupNames != nullptr)
         score->ExchangeGroupNames (*savedGroupNames);
     if (savedPageItems != nullptr)
-        std::swap (score->pageItems, *savedPageItems);
+        score->ExchangePageItems (*savedPageItems);
     if (savedHitPoints != nullptr)
         score->ExchangeHitPoints (*savedHitPoints);
     if (savedScrollLine != nullptr)
-        std::swap (score->scrollLine, *savedScrollLine);
+        score->ExchangeScrollLine (*savedScrollLine);
     // Every pointer into the model's arrays is stale now.
     item = nullptr;
     ForgetItemPointers();
@@ -692,7 +692,7 @@ void CScoreTask::AddAreasOf (const TUpdate& u)
         case 4:
         {
             auto* bar = u.b >= 0 ? s.GetBar (u.b) : nullptr;
-            auto* line = bar != nullptr ? (s.IsScrollView() ? &s.scrollLine : bar->GetLine()) : nullptr;
+            auto* line = bar != nullptr ? (s.IsScrollView() ? &s.GetScrollLine() : bar->GetLine()) : nullptr;
             if (line == nullptr || u.a < 0 || s.GetTrack (u.a) == nullptr)
                 break;
             const int page = s.IsScrollView() ? 0 : s.GetPageOfBar (u.b);

@@ -89,8 +89,7 @@ bool CStructureTask::SaveParts()
     {
         try
         {
-            if (score->parts != nullptr)
-                savedPartList = std::make_unique<std::vector<TPartInfo>> (*score->parts);
+            savedPartList = score->CopyPartList();
         }
         catch (const std::bad_alloc&)
         {
@@ -231,7 +230,7 @@ void CInsertTrackTask::Execute()
     }
     // Each new track is a part of its own; a score that had no parts (one track) gets
     // one part per track.
-    if (score->parts == nullptr || score->parts->empty())
+    if (! score->HasPartList() || score->GetParts().empty())
         score->InitParts();
     else
         for (int t = first; t < first + score->tracks.Count() - present; ++t)
@@ -265,11 +264,11 @@ void CTrackDeleteStep::Execute()
 
 void CDeletePartTask::Execute()
 {
-    if (score == nullptr || score->parts == nullptr || part < 0 || part >= (int) score->parts->size())
+    if (score == nullptr || ! score->HasPartList() || part < 0 || part >= (int) score->GetParts().size())
         return;
     if (! SaveParts())
         return;
-    score->parts->erase (score->parts->begin() + part);
+    score->RemovePartAt (part);
     SetChanged();
     if (auto& changed = ScoreServices().partsChanged)
         changed();
@@ -277,7 +276,7 @@ void CDeletePartTask::Execute()
 
 void CDeletePartTask::Exchange()
 {
-    const auto count = [this] { return score != nullptr && score->parts != nullptr ? (int) score->parts->size() : 0; };
+    const auto count = [this] { return score != nullptr && score->HasPartList() ? (int) score->GetParts().size() : 0; };
     const int before = count();
     const int shown = score != nullptr ? score->GetShownPart() : -1;
     CStructureTask::Exchange();
@@ -296,16 +295,16 @@ void CDeletePartTask::Exchange()
 bool DeletePart (CScore& full, int part, CPartDocuments* documents)
 {
     auto& owner = full.GetFullScore();
-    if (owner.parts == nullptr || part < 0 || part >= (int) owner.parts->size())
+    if (! owner.HasPartList() || part < 0 || part >= (int) owner.GetParts().size())
         return false;
     if (documents != nullptr)
         documents->Free();
     auto task = std::make_unique<CDeletePartTask> (part);
     if (! task->Begin (&owner, "Delete Parts"))
         return false;
-    const auto before = owner.parts->size();
+    const auto before = owner.GetParts().size();
     CUndoList (owner).DoTask (std::move (task));
-    return owner.parts != nullptr && owner.parts->size() < before;
+    return owner.HasPartList() && owner.GetParts().size() < before;
 }
 
 void InstallStructureTasks (const TTaskMakerSetter& setTaskMaker)

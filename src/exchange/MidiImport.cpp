@@ -261,7 +261,7 @@ void CMidiConverter::SetStartKey (int t, int key)
     for (auto& line : score.lines)
         if (auto* staff = line.GetStaff (t))
             staff->SetKey (key);
-    if (auto* staff = score.scrollLine.GetStaff (t))
+    if (auto* staff = score.GetScrollLine().GetStaff (t))
         staff->SetKey (key);
 }
 

@@ -265,7 +265,7 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
     int height = s.GetPaper().height, width = s.GetPaper().width;
     if (s.IsScrollView())
     {
-        height = s.scrollLine.GetHeight (false) + 2400;
+        height = s.GetScrollLine().GetHeight (false) + 2400;
         width = s.GetScrollWidth();
     }
     else if (s.GetPaper().landScape)

@@ -383,7 +383,7 @@ void NumberPartBars (const CScore& full, CScore& doc)
         doc.bars[0].AddItem (number);
         doc.bars[0].UpdateItemCache();
     }
-    const auto& settings = full.barNumberSettings;
+    const auto& settings = full.GetBarNumberSettings();
     for (auto& bar : doc.bars)
         if (auto* item = bar.GetBarNumber(); item != nullptr && item->size >= CBarNumber::kSize)
         {
@@ -752,9 +752,9 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
     TGeneratingPart generating;
     // An earlier document of the part goes first, and is no longer shown.
     documents.Remove (partIndex);
-    if (full.parts == nullptr || partIndex < 0 || partIndex >= (int) full.parts->size() || full.IsEmpty())
+    if (! full.HasPartList() || partIndex < 0 || partIndex >= (int) full.GetParts().size() || full.IsEmpty())
         return false;
-    const auto& part = (*full.parts)[(size_t) partIndex];
+    const auto& part = full.GetParts()[(size_t) partIndex];
 
     // The table: entries whose track identity names no track of the full score are left
     // out; a part without any track left has no document.
@@ -941,7 +941,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->Update (TScoreUpdate::Measures());
         FixPartFlips (*doc);
         // The page-attached texts and pictures of the full score.
-        if (!full.pageItems.CopyTo (doc->pageItems))
+        if (!full.GetPageItems().CopyTo (doc->GetPageItems()))
             return false;
         // Runs of empty measures of the part become multi-measure rests.
         if (part.multiRests)

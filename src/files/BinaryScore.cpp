@@ -367,9 +367,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
         MakeLegacyTrackCells (score, t, bars, [&] (CTrkBar& cell) { cell.ReadLegacyItems (&score, reader); });
     StepLoadProgress (0.1);
     score.Renumber();
-    score.scrollLine.Init (&score, tracks);
-    score.scrollLine.pageNumber = 0;
-    score.scrollPage.Init (&score, 0, 0, 1);
+    score.InitScrollSystem (tracks);
 
     MergeOttavaRuns (score);
     MergeTwoStaffTracks (score);

@@ -392,7 +392,7 @@ void MergePair (CScore& score, int n)
         }
     }
     const int lowerClef = lower.clef;
-    for (auto* line : { &score.scrollLine })
+    for (auto* line : { &score.GetScrollLine() })
         if (auto* staff = line->GetStaff (n))
             staff->SetClefAt (1, lowerClef);
     for (auto& line : score.lines)

@@ -1138,9 +1138,7 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     ResolveMacStoredFonts (score);
 
     score.Renumber();
-    score.scrollLine.Init (&score, tracks);
-    score.scrollLine.pageNumber = 0;
-    score.scrollPage.Init (&score, 0, 0, 1);
+    score.InitScrollSystem (tracks);
     MergeOttavaRuns (score);
     MergeTwoStaffTracks (score);
     ConvertLegacyDistances (score);

@@ -624,9 +624,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
     ReadPcArrays (score, in, c);
 
     score.Renumber();
-    score.scrollLine.Init (&score, c.tracks);
-    score.scrollLine.pageNumber = 0;
-    score.scrollPage.Init (&score, 0, 0, 1);
+    score.InitScrollSystem (c.tracks);
     MergeOttavaRuns (score);
     MergeTwoStaffTracks (score);
     ConvertLegacyDistances (score);

@@ -197,7 +197,7 @@ void CPartsXml::ReadPartRecord (TPartInfo& p, const XmlNode& e)
     }
 }
 
-void CPartsXml::WritePartList (const std::vector<TPartInfo>& list, XmlOut& element)
+void CPartsXml::WritePartList (std::span<const TPartInfo> list, XmlOut& element)
 {
     for (const auto& p : list)
         WritePartRecord (p, *element.createNewChildElement ("part"));
@@ -217,11 +217,11 @@ void CPartsXml::ReadPartList (std::vector<TPartInfo>& list, const XmlNode& eleme
 
 void CPartsXml::WriteActiveParts (const CScore& score, XmlOut& parent)
 {
-    if (score.parts == nullptr)
+    if (! score.HasPartList())
         return;
     auto& e = *parent.createNewChildElement ("ActiveParts");
     auto& bn = *e.createNewChildElement ("barNumber");
-    const auto& b = score.barNumberSettings;
+    const auto& b = score.GetBarNumberSettings();
     XmlSetFontAttribute (bn, "font", b.font);
     if (b.always)
         XmlSetFlag (bn, "always", true);
@@ -235,7 +235,7 @@ void CPartsXml::WriteActiveParts (const CScore& score, XmlOut& parent)
     for (const auto& [name, v] : values)
         if (v != 0)
             XmlSetNumber (bn, name, v);
-    WritePartList (*score.parts, e);
+    WritePartList (score.GetParts(), e);
 }
 
 void CPartsXml::ReadActiveParts (CScore& score, const XmlNode& parent)
@@ -244,7 +244,7 @@ void CPartsXml::ReadActiveParts (CScore& score, const XmlNode& parent)
     {
         if (const auto* bn = XmlFindChild (*e, "barNumber"))
         {
-            auto& b = score.barNumberSettings;
+            auto b = score.GetBarNumberSettings();
             XmlGetFontAttribute (*bn, "font", b.font);
             b.always = FlagOr (*bn, "always", false);
             b.showAtStart = FlagOr (*bn, "showAtStart", false);
@@ -253,15 +253,17 @@ void CPartsXml::ReadActiveParts (CScore& score, const XmlNode& parent)
             XmlReadField (*bn, "interval", b.interval);
             XmlReadField (*bn, "hOffset", b.hOffset);
             XmlReadField (*bn, "vOffset", b.vOffset);
+            score.SetBarNumberSettings (b);
         }
-        score.parts = std::make_unique<std::vector<TPartInfo>>();
-        ReadPartList (*score.parts, *e);
+        std::vector<TPartInfo> list;
+        ReadPartList (list, *e);
+        score.SetPartList (std::move (list));
     }
-    if (score.parts == nullptr)
+    if (! score.HasPartList())
         return;
     // Fonts the parts do not give come from the score.
     const auto& instrumentFont = score.GetScoreFont (kInstrumentFont);
-    for (auto& p : *score.parts)
+    for (auto& p : score.GetParts())
     {
         for (int j = 0; j < 4; ++j)
             if (p.titleItems[j].font.size == 0)

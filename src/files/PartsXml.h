@@ -5,6 +5,7 @@
 #include "model/PartInfo.h"
 #include "util/Xml.h"
 
+#include <span>
 #include <vector>
 
 namespace kantorel
@@ -18,7 +19,7 @@ public:
     static void ReadActiveParts (CScore& score, const XmlNode& parent);
     static void WritePartRecord (const TPartInfo& part, XmlOut& element);
     static void ReadPartRecord (TPartInfo& part, const XmlNode& element);
-    static void WritePartList (const std::vector<TPartInfo>& list, XmlOut& element);
+    static void WritePartList (std::span<const TPartInfo> list, XmlOut& element);
     static void ReadPartList (std::vector<TPartInfo>& list, const XmlNode& element);
 };
 } // namespace kantorel

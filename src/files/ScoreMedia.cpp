@@ -313,7 +313,7 @@ void CScoreMediaXml::ApplyDeviceRemap (CScore& score, const std::vector<TDeviceR
         const int d = track.voices[0].deviceId;
         if (d < kFirstPluginDevice)
             track.SetVoiceNode (-1);
-        else if (const int node = CAudioEngine::TrackRoutingNode (score.audioGraph, t); node >= 0)
+        else if (const int node = CAudioEngine::TrackRoutingNode (score.GetAudioGraph(), t); node >= 0)
             track.SetVoiceNode (node);
         const auto entry = std::find_if (remap.begin(), remap.end(), [d] (const TDeviceRemap& e) { return e.stored == d; });
         if (entry == remap.end())

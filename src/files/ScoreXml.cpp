@@ -277,7 +277,7 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     root.setAttribute ("version", FileVersionText (score.GetVersion()));
     root.setAttribute ("minVersion", FileVersionText (score.GetMinVersion()));
     XmlSetNumber (root, "release", score.GetRelease());
-    XmlSetNumber (root, "fileType", score.fileType);
+    XmlSetNumber (root, "fileType", score.GetFileType());
     XmlSetNumber (root, "numTracks", score.tracks.Count());
     XmlSetNumber (root, "numPages", score.IsScrollView() ? 1 : score.pages.Count());
     XmlSetNumber (root, "numLines", score.IsScrollView() ? 1 : score.lines.Count());
@@ -327,13 +327,13 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
         t.WriteXml (trackList);
     auto& pageList = *root.createNewChildElement ("Pages");
     if (score.IsScrollView())
-        score.scrollPage.WriteXml (pageList);
+        score.GetScrollPage().WriteXml (pageList);
     else
         for (const auto& p : score.pages)
             p.WriteXml (pageList);
     auto& lineList = *root.createNewChildElement ("Systems");
     if (score.IsScrollView())
-        score.scrollLine.WriteXml (lineList);
+        score.GetScrollLine().WriteXml (lineList);
     else
         for (const auto& l : score.lines)
             l.WriteXml (lineList);
@@ -349,7 +349,7 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
             cell.WriteXml (te);
     }
     std::vector<XmlTreePtr> written; // the count goes before the items
-    auto& items = const_cast<CItemArray&> (score.pageItems);
+    auto& items = const_cast<CItemArray&> (score.GetPageItems());
     for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
         if (auto e = WriteItemXml (*item))
             written.push_back (std::move (e));
@@ -572,9 +572,9 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
             const_cast<XmlNode*> (dataList)->removeChildElement (const_cast<XmlNode*> (trackElement));
     }
 
-    score.pageItems.Free();
-    score.pageItems.SetCount (0);
-    score.pageItems.EnsureEndMarker();
+    score.GetPageItems().Free();
+    score.GetPageItems().SetCount (0);
+    score.GetPageItems().EnsureEndMarker();
     if (const auto* list = XmlFindChild (root, "PageItems"))
     {
         const int64_t n = XmlNumberAttribute (*list, "numItems").value_or (0);
@@ -589,7 +589,7 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
             const auto r = ReadItemXml (*child, *scratch);
             NoteProblem (r);
             if (r.wasOk() && ! scratch->Item()->IsDeleted())
-                if (score.pageItems.InsertAt (score.pageItems.Count(), *scratch->Item()) == nullptr)
+                if (score.GetPageItems().InsertAt (score.GetPageItems().Count(), *scratch->Item()) == nullptr)
                     return kOpenMemory;
         }
     }
@@ -598,21 +598,18 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
     std::vector<CScoreMediaXml::TDeviceRemap> remap;
     CScoreMediaXml::ReadMediaXml (score, root, remap);
 
-        score.scrollLine.Init (&score, nTracks);
-    score.scrollLine.SetIndex (0);
-    score.scrollLine.SetPageIndex (0);
-    score.scrollPage.Init (&score, 0, 0, 1);
+    score.InitScrollSystem (nTracks);
     if (const auto* ns = XmlFindChild (root, "NoteSpacing"))
     {
         auto table = score.GetNoteSpacingTable();
         ReadNoteSpacingXml (table, *ns);
         score.SetNoteSpacingTable (table);
     }
-    CAudioEngine::CreateGraph (score.audioGraph);
+    CAudioEngine::CreateGraph (score.GetAudioGraph());
     if (! Files().previewOpen)
     {
         if (const auto* graph = XmlFindChild (root, "AudioEngine"))
-            CAudioEngine::ReadGraphXml (score.audioGraph, *graph);
+            CAudioEngine::ReadGraphXml (score.GetAudioGraph(), *graph);
         CScoreMediaXml::ApplyDeviceRemap (score, remap);
     }
     CScoreMediaXml::RunReadPasses (score, fileVersion);

@@ -69,13 +69,13 @@ void CAudioEngine::WriteGraphXml (const TDocumentGraph& graph, XmlOut& parent)
 
 void CAudioEngine::WriteGraphXml (const CScore& score, XmlOut& parent)
 {
-    if (score.audioGraph.slot >= 0 && graphHost != nullptr)
+    if (score.GetAudioGraph().slot >= 0 && graphHost != nullptr)
         if (auto live = graphHost->WriteLiveGraph (score))
         {
             parent.addCopyOf (*live);
             return;
         }
-    WriteGraphXml (score.audioGraph, parent);
+    WriteGraphXml (score.GetAudioGraph(), parent);
 }
 
 void CAudioEngine::ReadGraphXml (TDocumentGraph& graph, const XmlNode& element)

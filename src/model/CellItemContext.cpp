@@ -130,7 +130,7 @@ void CCellItemContext::SetPlaces (const TCellPlaces& p, const TDrawContext& view
         drawing.score = score;
         drawing.scoreCurrent = true;
         if (score->IsScrollView())
-            drawing.page = &score->scrollPage;
+            drawing.page = &score->GetScrollPage();
         else
             drawing.page = line != nullptr ? score->GetPage (line->GetPageIndex()) : nullptr;
         if (line != nullptr)
@@ -167,7 +167,7 @@ CPageItemContext::CPageItemContext (const CScore* s, int page, const TDrawContex
         drawing.score = const_cast<CScore*> (s);
         drawing.scoreCurrent = true;
         drawing.zoom = s->GetZoomInUse();
-        drawing.page = s->IsScrollView() ? const_cast<CPage*> (&s->scrollPage) : const_cast<CScore*> (s)->GetPage (page);
+        drawing.page = s->IsScrollView() ? const_cast<CPage*> (&s->GetScrollPage()) : const_cast<CScore*> (s)->GetPage (page);
     }
 }
 

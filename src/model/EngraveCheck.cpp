@@ -33,7 +33,7 @@ TEngraveReport CheckEngraving (CScore& score)
                                            (float) score.GetPageHeightView());
     for (int p = 0; p < report.pages; ++p)
     {
-        CPage* page = score.IsScrollView() ? &score.scrollPage : score.GetPage (p);
+        CPage* page = score.IsScrollView() ? &score.GetScrollPage() : score.GetPage (p);
         report.systemsPerPage.push_back (page != nullptr ? (int) page->numLines : 0);
         if (page == nullptr)
             continue;

@@ -322,7 +322,7 @@ void ForEachLineOfPage (CScore& score, const CPage& page, F&& f)
 {
     if (score.IsScrollView())
     {
-        f (score.scrollLine, 0);
+        f (score.GetScrollLine(), 0);
         return;
     }
     for (int l = page.topLine; l < page.topLine + page.numLines; ++l)

@@ -43,7 +43,7 @@ uint16_t BigEndian16 (const uint8_t* p)
 int FirstPageBars (CScore& s)
 {
     if (s.IsScrollView())
-        return s.scrollLine.numBars;
+        return s.GetScrollLine().numBars;
     const auto* page = s.pages.GetAt (0);
     if (page == nullptr)
         return 0;

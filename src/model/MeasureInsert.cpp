@@ -22,7 +22,7 @@ struct TLineShape
 // Moves the page items from page `from` on by delta pages.
 void ShiftPageItems (CScore& s, int from, int delta)
 {
-    for (auto* i = s.pageItems.FirstLive(); i != nullptr; i = s.pageItems.NextLive (i))
+    for (auto* i = s.GetPageItems().FirstLive(); i != nullptr; i = s.GetPageItems().NextLive (i))
     {
         const int page = CScore::PageItemPage (*i);
         if (page >= from)

@@ -21,7 +21,7 @@ CLine* CPage::GetFirstLine() const
     if (score == nullptr)
         return nullptr;
     if (score->IsScrollView())
-        return &score->scrollLine;
+        return &score->GetScrollLine();
     if (numLines <= 0)
         return nullptr;
     return score->lines.GetAt (topLine);

@@ -479,7 +479,7 @@ void CPage::DrawPageTexts (CArtist& artist, const TDrawContext& view)
         PlacePartTitle (artist, true);
     }
     const CPageItemContext pageContext (score, GetIndex(), view);
-    auto& items = score->pageItems;
+    auto& items = score->GetPageItems();
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
         if (i->type == CPageText::kCode && static_cast<const CPageText*> (i)->IsOnPage (GetIndex()))

@@ -210,7 +210,7 @@ void CPage::AutoSpaceStaves()
     auto& s = *score;
     std::vector<CLine*> pageLines;
     if (s.IsScrollView())
-        pageLines.push_back (&s.scrollLine);
+        pageLines.push_back (&s.GetScrollLine());
     else
         for (int i = 0; i < numLines; ++i)
             if (auto* line = s.lines.GetAt (topLine + i))

@@ -57,7 +57,7 @@ bool DrawScorePage (CScore& score, int pageIndex, juce::Graphics& g, bool forOut
 bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Graphics* g, bool forOutput,
                         bool printing)
 {
-    CPage* page = score.IsScrollView() ? &score.scrollPage : score.GetPage (pageIndex);
+    CPage* page = score.IsScrollView() ? &score.GetScrollPage() : score.GetPage (pageIndex);
     if (page == nullptr || page->isBlank)
         return false;
     // The page draws with its own document's chord spelling, fonts and zoom; the shown
@@ -93,7 +93,7 @@ int ZoomForDpi (int dpi)
 
 juce::Image PagePicture (CScore& score, int pageIndex, int dpi)
 {
-    const CPage* page = score.IsScrollView() ? &score.scrollPage : score.GetPage (pageIndex);
+    const CPage* page = score.IsScrollView() ? &score.GetScrollPage() : score.GetPage (pageIndex);
     if (page == nullptr)
         return {};
     const TScoreZoomScope zoom (score, ZoomForDpi (dpi));

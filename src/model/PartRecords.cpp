@@ -98,29 +98,45 @@ void CScore::RemoveTrackFromParts (int id)
 TPartInfo* CScore::GetPart (int index)
 {
     auto& full = GetFullScore();
-    if (full.parts == nullptr || index < 0 || index >= (int) full.parts->size())
+    if (! full.HasPartList() || index < 0 || index >= (int) full.GetParts().size())
         return nullptr;
-    return &(*full.parts)[(size_t) index];
+    return &full.GetParts()[(size_t) index];
+}
+
+TPartInfo& CScore::InsertPart (int at, const TPartInfo& record)
+{
+    if (parts == nullptr)
+        parts = std::make_unique<std::vector<TPartInfo>>();
+    const auto pos = parts->begin() + std::clamp (at, 0, (int) parts->size());
+    return *parts->insert (pos, record);
+}
+
+bool CScore::RemovePartAt (int index)
+{
+    if (parts == nullptr || index < 0 || index >= (int) parts->size())
+        return false;
+    parts->erase (parts->begin() + index);
+    return true;
 }
 
 bool CScore::GetPartCopy (int index, TPartInfo& out) const
 {
     const auto& full = fullScore != nullptr ? *fullScore : *this;
-    if (full.parts == nullptr || index < 0 || index >= (int) full.parts->size())
+    if (! full.HasPartList() || index < 0 || index >= (int) full.GetParts().size())
         return false;
-    out = (*full.parts)[(size_t) index];
+    out = full.GetParts()[(size_t) index];
     return true;
 }
 
 void CScore::SetPartRecord (const TPartInfo& record, int index)
 {
     auto& full = GetFullScore();
-    if (full.parts == nullptr)
+    if (! full.HasPartList())
         full.parts = std::make_unique<std::vector<TPartInfo>>();
     if (index == -1)
         full.parts->push_back (record);
-    else if (index >= 0 && index < (int) full.parts->size())
-        (*full.parts)[(size_t) index] = record;
+    else if (index >= 0 && index < (int) full.GetParts().size())
+        full.GetParts()[(size_t) index] = record;
 }
 
 int CScore::FindPartOfTrack (int t)

@@ -32,6 +32,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace kantorel
@@ -695,13 +696,18 @@ public:
     int TakeTrackId() { return nextTrackId++; }
     void SetNextTrackIdPastTracks();
 
-    // Layout.
-    CPage scrollPage;
-    CLine scrollLine;
+    // Layout: the one page and system of the scroll view.
+    CPage& GetScrollPage() { return scrollPage; }
+    const CPage& GetScrollPage() const { return scrollPage; }
+    CLine& GetScrollLine() { return scrollLine; }
+    const CLine& GetScrollLine() const { return scrollLine; }
+    // Undo of a task that laid out the scroll view: its system and the saved one change places.
+    void ExchangeScrollLine (CLine& saved) { std::swap (scrollLine, saved); }
+    // A reader's last step: the scroll view's system over `tracks` staves and its page, both first.
+    void InitScrollSystem (int tracks);
     int64_t createdTime = 0;
-    uint8_t fileType = 0;
+    uint8_t GetFileType() const { return fileType; }
     int32_t barNumberDefaults[7]{0, 0, -1, 1, 0, 0, 256};
-    int32_t scrollLineWidth = 0;
     int32_t audioDocument = -1;
     // Each voice's colour index, as the score file stores them.
     const int32_t* GetVoiceColors() const { return voiceColors; }
@@ -710,11 +716,16 @@ public:
     bool IsScrollView() const { return scrollView; }
     void SetScrollViewFlag (bool on) { scrollView = on; }
     TScorePos current;
-    juce::String filePath;
+    // Where the document was read from or last saved; empty for a new one.
+    const juce::String& GetFilePath() const { return filePath; }
     // For a part view: the full score it shows a part of (not owned); null for a full score.
     CScore* GetFullScorePointer() const { return fullScore; }
     void SetFullScore (CScore* full) { fullScore = full; }
-    CItemArray pageItems; // page-attached items
+    // The page-attached items (text, pictures and symbols placed on pages).
+    CItemArray& GetPageItems() { return pageItems; }
+    const CItemArray& GetPageItems() const { return pageItems; }
+    // Undo of a task that changed page items: the list and the saved one change places.
+    void ExchangePageItems (CItemArray& saved) { std::swap (pageItems, saved); }
     // The task last pushed or being built; not owned.
     CUndoEntry* GetCurrentTask() const { return currentTask; }
     void SetCurrentTask (CUndoEntry* task) { currentTask = task; }
@@ -724,12 +735,34 @@ public:
     // The document's pictures, by their ids; a reader fills a list and exchanges it in.
     const std::vector<TImageEntry>& GetImages() const { return images; }
     void ExchangeImages (std::vector<TImageEntry>& list) { images.swap (list); }
-    TDocumentGraph audioGraph;             // the processor graph ("AudioEngine")
-    std::unique_ptr<std::vector<TPartInfo>> parts; // null until the document has parts
+    // The processor graph ("AudioEngine").
+    TDocumentGraph& GetAudioGraph() { return audioGraph; }
+    const TDocumentGraph& GetAudioGraph() const { return audioGraph; }
+    // The part records, each open to change; adding and removing records go through the
+    // part functions below. Empty until the document has parts.
+    std::span<TPartInfo> GetParts() { return parts != nullptr ? std::span<TPartInfo> (*parts) : std::span<TPartInfo>(); }
+    std::span<const TPartInfo> GetParts() const
+    {
+        return parts != nullptr ? std::span<const TPartInfo> (*parts) : std::span<const TPartInfo>();
+    }
+    // Whether the document keeps a part list (it may be empty); files store none without one.
+    bool HasPartList() const { return parts != nullptr; }
+    // A copy of the part list, null without one: what a task restores with RestoreParts.
+    std::unique_ptr<std::vector<TPartInfo>> CopyPartList() const
+    {
+        return parts != nullptr ? std::make_unique<std::vector<TPartInfo>> (*parts) : nullptr;
+    }
     // Undo and redo of part changes: the document's part records and the saved ones
     // change places (no part views are kept that would need freeing).
     void RestoreParts (std::unique_ptr<std::vector<TPartInfo>>& saved) { parts.swap (saved); }
-    TBarNumberSettings barNumberSettings;
+    // A reader's or a new document's part list, in place of the present one.
+    void SetPartList (std::vector<TPartInfo> list) { parts = std::make_unique<std::vector<TPartInfo>> (std::move (list)); }
+    // Inserts a record at `at` (clamped to the list), making the list when there is none.
+    TPartInfo& InsertPart (int at, const TPartInfo& record);
+    // Removes the record at `index`; false when there is none.
+    bool RemovePartAt (int index);
+    const TBarNumberSettings& GetBarNumberSettings() const { return barNumberSettings; }
+    void SetBarNumberSettings (const TBarNumberSettings& settings) { barNumberSettings = settings; }
     // Some cell of a track or a page-attached item shows the picture of the id.
     bool IsImageUsed (int16_t id) const;
     // The picture of an id, first match in store order; null when none.
@@ -849,6 +882,15 @@ public:
     void FreeFileLists();
 
 private:
+    CItemArray pageItems;
+    CPage scrollPage;
+    CLine scrollLine;
+    uint8_t fileType = 0;
+    int32_t scrollLineWidth = 0;
+    juce::String filePath;
+    TDocumentGraph audioGraph;
+    std::unique_ptr<std::vector<TPartInfo>> parts; // null until the document has parts
+    TBarNumberSettings barNumberSettings;
     int64_t undoBudget = kUndoBudget;
     int32_t voiceColors[8]{0, 5, 60, 66, 85, 95, 6, 72};
     CUndoEntry* currentTask = nullptr;

@@ -15,7 +15,7 @@ bool CScore::IsImageUsed (int16_t id) const
         for (auto& cell : track.Cells())
             if (cell.ContainsImage (id))
                 return true;
-    for (auto* item = self.pageItems.FirstLive(); item != nullptr; item = self.pageItems.NextLive (item))
+    for (auto* item = self.GetPageItems().FirstLive(); item != nullptr; item = self.GetPageItems().NextLive (item))
         if (item->GetType() == CGraphicImage::kCode && reinterpret_cast<const CGraphicImage*> (item)->uniqueID == id)
             return true;
     return false;

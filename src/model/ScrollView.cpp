@@ -56,6 +56,12 @@ int SpanOf (const CJumper& j)
 }
 } // namespace
 
+void CScore::InitScrollSystem (int tracks)
+{
+    scrollLine.InitAt (this, 0, 0, tracks);
+    scrollPage.Init (this, 0, 0, 1);
+}
+
 int CScore::CalcScrollWidth() const
 {
     if (bars.IsEmpty())

@@ -209,7 +209,7 @@ void CSelection::Resync()
         CountKind (*this, i);
         only = &i;
     };
-    for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
+    for (auto* i = score->GetPageItems().FirstLive(); i != nullptr; i = score->GetPageItems().NextLive (i))
         if (i->Ops().IsSelected (*i))
             count (*i);
     for (auto& bar : score->bars)
@@ -372,7 +372,7 @@ void CSelection::DeselectAll()
         return;
     }
     // Page-level items, with room around them for their handles.
-    for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
+    for (auto* i = score->GetPageItems().FirstLive(); i != nullptr; i = score->GetPageItems().NextLive (i))
         if (i->Ops().IsSelected (*i))
         {
             i->Ops().DeselectAll (*i);
@@ -462,7 +462,7 @@ CBarItem* CSelection::CountItems()
     ClearCounters();
     if (score == nullptr)
         return nullptr;
-    for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
+    for (auto* i = score->GetPageItems().FirstLive(); i != nullptr; i = score->GetPageItems().NextLive (i))
         if (i->Ops().IsSelected (*i))
             ++itemCount;
     firstBar = std::max (firstBar, 0);

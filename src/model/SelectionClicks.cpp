@@ -83,7 +83,7 @@ void CSelection::SelectInRect()
 
     std::vector<CLine*> systems;
     if (score->IsScrollView())
-        systems.push_back (&score->scrollLine);
+        systems.push_back (&score->GetScrollLine());
     else if (auto* p = score->GetPage (page))
         for (int l = p->topLine; l < p->topLine + p->numLines; ++l)
             if (auto* line = score->GetLine (l))

@@ -43,7 +43,7 @@ void ForEachTrackStaff (CScore* score, int track, const std::function<void (CSta
             f (*staff);
     };
     if (score->IsScrollView())
-        visit (score->scrollLine);
+        visit (score->GetScrollLine());
     else
         for (int l = 0; l < score->lines.Count(); ++l)
             visit (score->lines[l]);
@@ -514,7 +514,7 @@ bool CTrack::IsLabelShown (int kind) const
 int CTrack::GetLabelKind (int system, juce::String& text) const
 {
     text = {};
-    const CLine* line = score != nullptr ? (score->IsScrollView() ? &score->scrollLine : score->lines.GetAt (system)) : nullptr;
+    const CLine* line = score != nullptr ? (score->IsScrollView() ? &score->GetScrollLine() : score->lines.GetAt (system)) : nullptr;
     int group = 0;
     if (line != nullptr && line->FindStaffGroup (index, group))
     {

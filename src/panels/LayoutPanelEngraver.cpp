@@ -54,9 +54,9 @@ bool Same (const TNoteSpacing& a, const TNoteSpacing& b) { return std::memcmp (&
 TPartInfo* ShownPartRecord (CScore& shown)
 {
     auto* full = shown.GetFullScorePointer();
-    if (full == nullptr || full->parts == nullptr || full->GetShownPart() < 0 || full->GetShownPart() >= (int) full->parts->size())
+    if (full == nullptr || ! full->HasPartList() || full->GetShownPart() < 0 || full->GetShownPart() >= (int) full->GetParts().size())
         return nullptr;
-    return &(*full->parts)[(size_t) full->GetShownPart()];
+    return &full->GetParts()[(size_t) full->GetShownPart()];
 }
 } // namespace
 

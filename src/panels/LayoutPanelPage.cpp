@@ -105,7 +105,7 @@ bool CPartTask::Start (CScore& full, const juce::String& name)
     }
     try
     {
-        saved = full.parts != nullptr ? std::make_unique<std::vector<TPartInfo>> (*full.parts) : nullptr;
+        saved = full.CopyPartList();
     }
     catch (const std::bad_alloc&)
     {
@@ -437,7 +437,7 @@ void CPartsPanel::LayoutEdited (juce::Component* control, bool allParts)
     int part = 0, entry = 0;
     if (RowToEntry (selectedRow, part, entry))
     {
-        auto& parts = *full->parts;
+        const auto parts = full->GetParts();
         const auto apply = [&] (TPartInfo& p, bool all)
         {
             // With all, only the setting that was clicked is copied.
@@ -468,7 +468,7 @@ void CPartsPanel::LayoutEdited (juce::Component* control, bool allParts)
             if (! all || is ({&keys, &keysTop}))
                 p.showKeySigs = keys.getToggleState() ? (keysTop.getToggleState() ? 2 : 1) : 0;
         };
-        auto edited = parts;
+        std::vector<TPartInfo> edited (parts.begin(), parts.end());
         apply (edited[(size_t) part], false);
         if (allParts)
             for (size_t i = 0; i < edited.size(); ++i)
@@ -497,7 +497,7 @@ void CPartsPanel::LayoutEdited (juce::Component* control, bool allParts)
                 ShowLayoutSettings();
                 ShowRowView (true);
             };
-            parts = std::move (edited);
+            full->SetPartList (std::move (edited));
             task->SetChanged();
             CUndoList (*full).AddTask (std::move (task));
             full->MarkChanged();
@@ -598,7 +598,7 @@ void CPartsPanel::CopySettingsToParts (bool layout)
     TPartInfo source;
     int part = -1, entry = 0;
     if (RowToEntry (selectedRow, part, entry))
-        source = (*full->parts)[(size_t) part];
+        source = full->GetParts()[(size_t) part];
     else
     {
         part = -1;
@@ -625,7 +625,7 @@ void CPartsPanel::CopySettingsToParts (bool layout)
         source.maxSystemsPerPage = r.maxSystems;
         source.fontType = full->GetFontType();
     }
-    for (auto& p : *full->parts)
+    for (auto& p : full->GetParts())
     {
         if (! layout)
         {

@@ -128,7 +128,7 @@ void CPartsPanel::ShowPageSettings()
     bool land = false;
     if (partMode)
     {
-        const auto& p = (*full->parts)[(size_t) part];
+        const auto& p = full->GetParts()[(size_t) part];
         land = p.landScape;
         const int32_t v[6] = {land ? p.height : p.width, land ? p.width : p.height, p.topMargin, p.bottomMargin, p.leftMargin, p.rightMargin};
         std::copy (v, v + 6, values);
@@ -145,18 +145,18 @@ void CPartsPanel::ShowPageSettings()
         if (shown.IsScrollView())
         {
             values[0] = shown.GetScrollWidth();
-            values[1] = shown.scrollLine.GetHeight (false) + 2400;
+            values[1] = shown.GetScrollLine().GetHeight (false) + 2400;
         }
     }
     for (int i = 0; i < 6; ++i)
         lengths[i].setText (PageLengthText (values[i], cm), juce::dontSendNotification);
-    sizeSlider.setValue (partMode ? (*full->parts)[(size_t) part].scoreSize : Model().shownScore->GetStoredPrintPct(),
+    sizeSlider.setValue (partMode ? full->GetParts()[(size_t) part].scoreSize : Model().shownScore->GetStoredPrintPct(),
                          juce::dontSendNotification);
     inches.setToggleState (! cm, juce::dontSendNotification);
     centimeters.setToggleState (cm, juce::dontSendNotification);
     landscape.setToggleState (land, juce::dontSendNotification);
     portrait.setToggleState (! land, juce::dontSendNotification);
-    const int32_t marginType = partMode ? (*full->parts)[(size_t) part].marginType : Model().shownScore->GetPaper().marginType;
+    const int32_t marginType = partMode ? full->GetParts()[(size_t) part].marginType : Model().shownScore->GetPaper().marginType;
     mirroredMargins.setToggleState (marginType == 1, juce::dontSendNotification);
     sameMargins.setToggleState (marginType != 1, juce::dontSendNotification);
 }
@@ -183,7 +183,7 @@ void CPartsPanel::labelTextChanged (juce::Label* label)
     int part = 0, entry = 0;
     if (RowToEntry (selectedRow, part, entry))
     {
-        auto& p = (*full->parts)[(size_t) part];
+        auto& p = full->GetParts()[(size_t) part];
         int32_t* fields[6] = {p.landScape ? &p.height : &p.width, p.landScape ? &p.width : &p.height, &p.topMargin,
                               &p.bottomMargin, &p.leftMargin, &p.rightMargin};
         *fields[which] = value;
@@ -226,8 +226,8 @@ int CPartsPanel::getNumRows()
     if (full == nullptr)
         return 0;
     int n = 1;
-    if (full->parts != nullptr)
-        for (const auto& p : *full->parts)
+    if (full->HasPartList())
+        for (const auto& p : full->GetParts())
             n += juce::jlimit (1, TPartInfo::kMaxTracks, p.trackCount);
     return n;
 }
@@ -235,12 +235,12 @@ int CPartsPanel::getNumRows()
 bool CPartsPanel::RowToEntry (int row, int& part, int& entry) const
 {
     auto* full = Full();
-    if (full == nullptr || full->parts == nullptr || row < 1)
+    if (full == nullptr || ! full->HasPartList() || row < 1)
         return false;
     int r = 1;
-    for (size_t p = 0; p < full->parts->size(); ++p)
+    for (size_t p = 0; p < full->GetParts().size(); ++p)
     {
-        const int count = juce::jlimit (1, TPartInfo::kMaxTracks, (*full->parts)[p].trackCount);
+        const int count = juce::jlimit (1, TPartInfo::kMaxTracks, full->GetParts()[p].trackCount);
         if (row < r + count)
         {
             part = (int) p;
@@ -255,11 +255,11 @@ bool CPartsPanel::RowToEntry (int row, int& part, int& entry) const
 int CPartsPanel::EntryToRow (int part, int entry) const
 {
     auto* full = Full();
-    if (full == nullptr || full->parts == nullptr)
+    if (full == nullptr || ! full->HasPartList())
         return 0;
     int r = 1;
-    for (int p = 0; p < (int) full->parts->size() && p < part; ++p)
-        r += juce::jlimit (1, TPartInfo::kMaxTracks, (*full->parts)[(size_t) p].trackCount);
+    for (int p = 0; p < (int) full->GetParts().size() && p < part; ++p)
+        r += juce::jlimit (1, TPartInfo::kMaxTracks, full->GetParts()[(size_t) p].trackCount);
     return r + entry;
 }
 
@@ -284,7 +284,7 @@ void CPartsPanel::paintCell (juce::Graphics& g, int row, int columnId, int width
     int part = 0, entry = 0;
     if (! RowToEntry (row, part, entry))
         return;
-    const auto& p = (*full->parts)[(size_t) part];
+    const auto& p = full->GetParts()[(size_t) part];
     const auto& e = p.tracks[entry];
     if (columnId == 1)
     {
@@ -360,7 +360,7 @@ TPartInfo* CPartsPanel::GetActivePart() const
 {
     int part = 0, entry = 0;
     auto* full = Full();
-    return full != nullptr && RowToEntry (selectedRow, part, entry) ? &(*full->parts)[(size_t) part] : nullptr;
+    return full != nullptr && RowToEntry (selectedRow, part, entry) ? &full->GetParts()[(size_t) part] : nullptr;
 }
 
 void CPartsPanel::selectedRowsChanged (int lastRowSelected)
@@ -378,7 +378,7 @@ void CPartsPanel::DoubleClickCell (int row, int columnId)
     int part = 0, entry = 0;
     if (full == nullptr || ! RowToEntry (row, part, entry))
         return;
-    auto& p = (*full->parts)[(size_t) part];
+    auto& p = full->GetParts()[(size_t) part];
     if (columnId == 1)
     {
         const bool renamed = EditPartName (*full, p);
@@ -464,7 +464,7 @@ void CPartsPanel::UpdateButtons()
     int part = 0, entry = 0;
     const bool onPart = RowToEntry (selectedRow, part, entry);
     createButton.setEnabled (full != nullptr && full->tracks.Count() > 1);
-    addButton.setEnabled (onPart && (*full->parts)[(size_t) part].trackCount < 7);
+    addButton.setEnabled (onPart && full->GetParts()[(size_t) part].trackCount < 7);
     deleteButton.setEnabled (onPart);
     copyButton.setEnabled (parts > 0);
     printButton.setEnabled (full != nullptr);
@@ -488,11 +488,9 @@ bool CPartsPanel::CreatePart (int track)
     auto* full = Full();
     if (full == nullptr || full->tracks.Count() <= 1 || track < 0 || track >= full->tracks.Count())
         return false;
-    if (full->parts == nullptr)
-        full->parts = std::make_unique<std::vector<TPartInfo>>();
     TPartInfo p;
-    if (! full->parts->empty())
-        p = full->parts->back();
+    if (! full->GetParts().empty())
+        p = full->GetParts().back();
     else
         p.SetDefaults();
     for (auto& e : p.tracks)
@@ -504,10 +502,10 @@ bool CPartsPanel::CreatePart (int track)
     for (auto& name : p.trackNames)
         name = {};
     int part = 0, entry = 0;
-    const int at = selectedRow == 0 ? 0 : RowToEntry (selectedRow, part, entry) ? part + 1 : (int) full->parts->size();
+    const int at = selectedRow == 0 ? 0 : RowToEntry (selectedRow, part, entry) ? part + 1 : (int) full->GetParts().size();
     // The part documents are indexed by part: they go before the list changes.
     ShowFullFirst();
-    full->parts->insert (full->parts->begin() + juce::jlimit (0, (int) full->parts->size(), at), p);
+    full->InsertPart (at, p);
     full->MarkChanged();
     SelectRow (EntryToRow (at, 0));
     return true;
@@ -519,7 +517,7 @@ bool CPartsPanel::AddInstrument (int track)
     int part = 0, entry = 0;
     if (full == nullptr || ! RowToEntry (selectedRow, part, entry) || track < 0 || track >= full->tracks.Count())
         return false;
-    auto& p = (*full->parts)[(size_t) part];
+    auto& p = full->GetParts()[(size_t) part];
     if (p.trackCount >= 7)
         return false;
     auto& e = p.tracks[p.trackCount];
@@ -541,7 +539,7 @@ bool CPartsPanel::DeleteSelected()
     int part = 0, entry = 0;
     if (full == nullptr || ! RowToEntry (selectedRow, part, entry))
         return false;
-    auto& p = (*full->parts)[(size_t) part];
+    auto& p = full->GetParts()[(size_t) part];
     if (p.trackCount <= 1)
     {
         // The views show the full score before any part document goes.
@@ -573,7 +571,7 @@ bool CPartsPanel::MoveSelected (bool up)
     int part = 0, entry = 0;
     if (full == nullptr || ! RowToEntry (selectedRow, part, entry))
         return false;
-    auto& parts = *full->parts;
+    const auto parts = full->GetParts();
     auto& p = parts[(size_t) part];
     if (entry > 0)
     {

@@ -133,7 +133,7 @@ struct CommandSweep : ::testing::Test
         const auto& sel = score.selection;
         int flagged = 0;
         juce::String outside;
-        for (auto* i = score.pageItems.FirstLive(); i != nullptr; i = score.pageItems.NextLive (i))
+        for (auto* i = score.GetPageItems().FirstLive(); i != nullptr; i = score.GetPageItems().NextLive (i))
             flagged += i->Ops().IsSelected (*i) ? 1 : 0;
         for (auto& bar : score.bars)
             for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))

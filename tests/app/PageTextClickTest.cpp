@@ -57,7 +57,7 @@ TEST (PageTextClick, TheTextToolTypesANewPageTextWhereThePageWasClicked)
         auto& d = dynamic_cast<CTextEditDlg&> (dialog);
         d.field.Insert ("Fine");
         if (score.GetPageItemCount() == items + 1)
-            shown = reinterpret_cast<CText*> (score.pageItems.Data())->GetText();
+            shown = reinterpret_cast<CText*> (score.GetPageItems().Data())->GetText();
         d.buttonClicked (&d.doneButton);
         return d.endedWith;
     };
@@ -74,7 +74,7 @@ TEST (PageTextClick, TheTextToolTypesANewPageTextWhereThePageWasClicked)
     EXPECT_EQ (title, "Page Text");
     EXPECT_EQ (shown, "Fine") << "the page shows the text while it is typed";
     ASSERT_EQ (score.GetPageItemCount(), items + 1);
-    auto& t = *reinterpret_cast<CPageText*> (score.pageItems.Data());
+    auto& t = *reinterpret_cast<CPageText*> (score.GetPageItems().Data());
     EXPECT_EQ (t.type, ItemType::kPageText);
     EXPECT_EQ (t.GetText(), "Fine");
     EXPECT_TRUE (t.IsOnPage (0));

@@ -396,8 +396,8 @@ TEST_F (DocumentGraphTest, ANewDocumentSavesItsGraphAndGetsItBack)
     auto& s = NewScore (2);
     AttachDocumentGraph (s);
     auto* e = TheAudioEngine();
-    ASSERT_GE (s.audioGraph.slot, 0);
-    EXPECT_EQ (e->GetCurrentGraphIndex(), s.audioGraph.slot);
+    ASSERT_GE (s.GetAudioGraph().slot, 0);
+    EXPECT_EQ (e->GetCurrentGraphIndex(), s.GetAudioGraph().slot);
     // Each track got a unit fed by its GM player.
     for (int t = 0; t < 2; ++t)
     {
@@ -413,8 +413,8 @@ TEST_F (DocumentGraphTest, ANewDocumentSavesItsGraphAndGetsItBack)
 
     auto& back = OpenScore (file);
     AttachDocumentGraph (back);
-    ASSERT_GE (back.audioGraph.slot, 0);
-    EXPECT_NE (back.audioGraph.slot, s.audioGraph.slot);
+    ASSERT_GE (back.GetAudioGraph().slot, 0);
+    EXPECT_NE (back.GetAudioGraph().slot, s.GetAudioGraph().slot);
     EXPECT_EQ (e->GetUnit (kInsertTrack, back.tracks[1].insertIndex)->name, "Second");
 }
 
@@ -422,7 +422,7 @@ TEST_F (DocumentGraphTest, AnUnchangedGraphResavesTheFilesBytes)
 {
     auto& s = OpenScore (test::fixture ("files/devices.kxml"));
     AttachDocumentGraph (s);
-    ASSERT_GE (s.audioGraph.slot, 0);
+    ASSERT_GE (s.GetAudioGraph().slot, 0);
     const auto kept = Graph (Save (s, "kept.kntx"));
     auto original = XmlTree::FromText (test::fixture ("files/devices.kxml").loadFileAsString());
     EXPECT_TRUE (kept->isEquivalentTo (original->getChildByName ("AudioEngine"), false));
@@ -449,35 +449,35 @@ TEST_F (DocumentGraphTest, EveryDocumentGetsItsGraphAndClosingGivesTheSlotBack)
     {
         auto& s = NewScore (1);
         AttachDocumentGraph (s);
-        EXPECT_GE (s.audioGraph.slot, 0) << "document " << i;
-        slots.insert (s.audioGraph.slot);
+        EXPECT_GE (s.GetAudioGraph().slot, 0) << "document " << i;
+        slots.insert (s.GetAudioGraph().slot);
         // The new document's graph is the one that plays.
-        EXPECT_EQ (TheAudioEngine()->GetPlayingGraph(), TheAudioEngine()->GetGraph (s.audioGraph.slot));
+        EXPECT_EQ (TheAudioEngine()->GetPlayingGraph(), TheAudioEngine()->GetGraph (s.GetAudioGraph().slot));
     }
     EXPECT_EQ (slots.size(), 6u);
-    const int freed = scores[1]->audioGraph.slot;
+    const int freed = scores[1]->GetAudioGraph().slot;
     scores.erase (scores.begin() + 1);
     EXPECT_EQ (TheAudioEngine()->GetGraph (freed), nullptr);
     auto& later = NewScore (1);
     AttachDocumentGraph (later);
-    EXPECT_EQ (later.audioGraph.slot, freed);
+    EXPECT_EQ (later.GetAudioGraph().slot, freed);
 
     // Selecting a document plays its graph.
     SelectDocumentGraph (*scores[0]);
-    EXPECT_EQ (TheAudioEngine()->GetCurrentGraphIndex(), scores[0]->audioGraph.slot);
-    EXPECT_EQ (TheAudioEngine()->GetPlayingGraph(), TheAudioEngine()->GetGraph (scores[0]->audioGraph.slot));
+    EXPECT_EQ (TheAudioEngine()->GetCurrentGraphIndex(), scores[0]->GetAudioGraph().slot);
+    EXPECT_EQ (TheAudioEngine()->GetPlayingGraph(), TheAudioEngine()->GetGraph (scores[0]->GetAudioGraph().slot));
 }
 
 TEST_F (DocumentGraphTest, ADocumentFromAnEarlierEngineLeavesTheNewOnesGraphsAlone)
 {
     auto& old = NewScore (1);
     AttachDocumentGraph (old);
-    const int slot = old.audioGraph.slot;
+    const int slot = old.GetAudioGraph().slot;
     RemoveAudioEngine();
     InstallAudioEngine (Offline());
     auto& fresh = NewScore (1);
     AttachDocumentGraph (fresh);
-    ASSERT_EQ (fresh.audioGraph.slot, slot); // the same slot number in the new engine
+    ASSERT_EQ (fresh.GetAudioGraph().slot, slot); // the same slot number in the new engine
     scores.erase (scores.begin());           // the old document goes
     EXPECT_NE (TheAudioEngine()->GetGraph (slot), nullptr);
 }
@@ -489,8 +489,8 @@ TEST_F (DocumentGraphTest, AnImportedScoreGetsItsRouting)
         s.tracks[t].insertIndex = -1;
     CreateAudioRouting (s);
     auto* e = TheAudioEngine();
-    ASSERT_GE (s.audioGraph.slot, 0);
-    EXPECT_EQ (e->GetCurrentGraphIndex(), s.audioGraph.slot);
+    ASSERT_GE (s.GetAudioGraph().slot, 0);
+    EXPECT_EQ (e->GetCurrentGraphIndex(), s.GetAudioGraph().slot);
     ASSERT_EQ (e->GetCurrentGraph()->trackUnits.size(), 3u);
     for (int t = 0; t < 3; ++t)
     {
@@ -498,9 +498,9 @@ TEST_F (DocumentGraphTest, AnImportedScoreGetsItsRouting)
         EXPECT_EQ (e->GetUnit (kInsertTrack, s.tracks[t].insertIndex)->sources[0], e->GetGmPlayerNode (0));
     }
     // The document frame then keeps that graph.
-    const int slot = s.audioGraph.slot;
+    const int slot = s.GetAudioGraph().slot;
     AttachDocumentGraph (s);
-    EXPECT_EQ (s.audioGraph.slot, slot);
+    EXPECT_EQ (s.GetAudioGraph().slot, slot);
     EXPECT_EQ (e->GetCurrentGraph()->trackUnits.size(), 3u);
 }
 } // namespace
@@ -510,7 +510,7 @@ TEST_F (DocumentGraphTest, AScoresPlugInThatIsNotHereIsReportedAndSavedBackAfter
     juce::StringArray shown;
     Files().showMessage = [&shown] (const juce::String& title, const juce::String& text) { shown.add (title + "|" + text); };
     auto& s = NewScore (1);
-    s.audioGraph.stored = XmlTree::FromText (
+    s.GetAudioGraph().stored = XmlTree::FromText (
         "<AudioEngine><NODES><FILTER nodeId=\"60\"><PLUGIN name=\"Far Away Synth\" format=\"VST3\" "
         "file=\"/opt/far.vst3\" uid=\"5\" isInstrument=\"1\"/><STATE>AAAA</STATE></FILTER></NODES>"
         "<TRACK_INSERTS numInserts=\"1\"><INSERT type=\"0\" numSrcNodes=\"1\" srcNode-0=\"60\"/></TRACK_INSERTS>"

@@ -239,7 +239,7 @@ struct PartsScore
     explicit PartsScore (std::initializer_list<const char*> names)
     {
         EXPECT_TRUE (score.InitNew ((int) names.size(), 2, false));
-        score.parts = std::make_unique<std::vector<TPartInfo>>();
+        score.SetPartList ({});
         int t = 0;
         for (const char* n : names)
         {
@@ -248,7 +248,7 @@ struct PartsScore
             p.name = juce::String::fromUTF8 (n);
             p.trackCount = 1;
             p.tracks[0].trackId = score.tracks[t++].uniqueId;
-            score.parts->push_back (p);
+            score.InsertPart (score.GetPartCount(), p);
         }
         Model().shownScore = Model().fullScore = &score;
     }

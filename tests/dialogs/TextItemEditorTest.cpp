@@ -366,8 +366,8 @@ TEST_F (TextItemEditorTest, APageTextIsEditedInThePageItems)
     t.textType = 3;
     t.SetText ("Sonata");
     t.SetFont (Font (1, 24));
-    ASSERT_NE (score.pageItems.InsertAt (0, *r), nullptr);
-    auto& live = *reinterpret_cast<CBarItem*> (score.pageItems.Data());
+    ASSERT_NE (score.GetPageItems().InsertAt (0, *r), nullptr);
+    auto& live = *reinterpret_cast<CBarItem*> (score.GetPageItems().Data());
     answer = [] (CTextEditDlg& d)
     {
         d.field.Select (6, 6);
@@ -377,10 +377,10 @@ TEST_F (TextItemEditorTest, APageTextIsEditedInThePageItems)
     };
     ASSERT_TRUE (EditState().openItemEditor (score, live));
     EXPECT_EQ (shownTitle, "Page Text");
-    EXPECT_EQ (reinterpret_cast<CText*> (score.pageItems.Data())->GetText(), "Sonata No. 2");
+    EXPECT_EQ (reinterpret_cast<CText*> (score.GetPageItems().Data())->GetText(), "Sonata No. 2");
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Edit Text");
     CUndoList (score).Undo();
-    EXPECT_EQ (reinterpret_cast<CText*> (score.pageItems.Data())->GetText(), "Sonata");
+    EXPECT_EQ (reinterpret_cast<CText*> (score.GetPageItems().Data())->GetText(), "Sonata");
 }
 } // namespace
 
@@ -455,7 +455,7 @@ TEST_F (TextItemEditorTest, APageTextIsTypedAtTheClick)
     answer = [&] (CTextEditDlg& d)
     {
         d.field.Insert ("Fine");
-        seen = reinterpret_cast<CText*> (score.pageItems.Data())->GetText();
+        seen = reinterpret_cast<CText*> (score.GetPageItems().Data())->GetText();
         d.buttonClicked (&d.doneButton);
         return d.endedWith;
     };
@@ -463,7 +463,7 @@ TEST_F (TextItemEditorTest, APageTextIsTypedAtTheClick)
     EXPECT_EQ (shownTitle, "Page Text");
     EXPECT_EQ (seen, "Fine") << "the page shows it while it is typed";
     ASSERT_EQ (score.GetPageItemCount(), items + 1);
-    auto& t = *reinterpret_cast<CPageText*> (score.pageItems.Data());
+    auto& t = *reinterpret_cast<CPageText*> (score.GetPageItems().Data());
     EXPECT_EQ (t.type, ItemType::kPageText);
     EXPECT_EQ (t.GetText(), "Fine");
     EXPECT_EQ (t.hOffset, 1200);

@@ -97,7 +97,7 @@ namespace
 {
 TEST_F (PageItemDragTest, ThePartNameOfAPartViewIsHitOnItsPageAndDragsByItsOffsets)
 {
-    score.parts = std::make_unique<std::vector<TPartInfo>> (1);
+    score.SetPartList (std::vector<TPartInfo> (1));
     score.SetShownPart (0);
     CScore part;
     part.BuildEmpty (1, 2, 2, 1);
@@ -126,7 +126,7 @@ TEST_F (PageItemDragTest, ThePartNameOfAPartViewIsHitOnItsPageAndDragsByItsOffse
     task->MouseUp ({ 100, 140 });
     EXPECT_EQ (part.GetPartTitle().xOffset, 30);
     EXPECT_GT (part.GetPartTitle().yOffset, 0);
-    EXPECT_EQ ((*score.parts)[0].instrumentItems[0].y, part.GetPartTitle().yOffset);
+    EXPECT_EQ (score.GetParts()[0].instrumentItems[0].y, part.GetPartTitle().yOffset);
     EXPECT_EQ (part.GetPartTitle().GetText(), "Horns 1\\2");
     score.MakeCurrent();
 }
@@ -157,14 +157,14 @@ TEST_F (PageItemDragTest, ThePartNameDragIsOneStepThatUndoesExactly)
 }
 TEST_F (PageItemDragTest, InAPartViewThePartsRecordKeepsTheOffsetsOfEveryMovedBlock)
 {
-    score.parts = std::make_unique<std::vector<TPartInfo>> (1);
+    score.SetPartList (std::vector<TPartInfo> (1));
     score.SetShownPart (0);
     CScore part;
     part.BuildEmpty (1, 2, 2, 1);
     part.SetFullScore (&score);
     part.MakeCurrent();
     part.Relayout();
-    auto& record = (*score.parts)[0];
+    auto& record = score.GetParts()[0];
     struct Case
     {
         const char* block;

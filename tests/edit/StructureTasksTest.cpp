@@ -123,9 +123,9 @@ TEST_F (StructureTasks, InTheScrollViewMeasuresComeAndGoOnItsOneSystem)
     const auto onScrollSystem = [this] (int count)
     {
         ASSERT_EQ (score.bars.Count(), count);
-        EXPECT_EQ (score.scrollLine.numBars, count);
+        EXPECT_EQ (score.GetScrollLine().numBars, count);
         for (int b = 0; b < count; ++b)
-            EXPECT_EQ (score.bars[b].GetLine(), &score.scrollLine) << b;
+            EXPECT_EQ (score.bars[b].GetLine(), &score.GetScrollLine()) << b;
         for (int b = 0; b + 1 < count; ++b)
             EXPECT_NEAR (score.bars[b + 1].xPos, score.bars[b].xPos + score.bars[b].width, 1) << b;
     };
@@ -157,13 +157,13 @@ TEST_F (StructureTasks, CommandsThatChangeNothingLeaveNoUndoStep)
 
 TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroupNames)
 {
-    score.parts = std::make_unique<std::vector<TPartInfo>>();
+    score.SetPartList ({});
     for (int t = 0; t < 2; ++t)
     {
         TPartInfo part;
         part.SetName (score.tracks[t].name);
         part.tracks[0].trackId = score.tracks[t].uniqueId;
-        score.parts->push_back (part);
+        score.InsertPart (score.GetPartCount(), part);
     }
     auto groups = score.GetGroupNames();
     groups.push_back ({});
@@ -171,7 +171,7 @@ TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroup
     groups.back().bottomTrack = 1;
     score.SetGroupNames (groups);
     const auto before = ScoreXml (score);
-    const auto partsBefore = score.parts->size();
+    const auto partsBefore = score.GetParts().size();
 
     TInsertTrackRequest request;
     request.position = 0;
@@ -184,7 +184,7 @@ TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroup
     EXPECT_EQ (score.GetTrkBar (3, 4)->Items().FirstLive()->clock, 14); // T1's cells moved with it
     EXPECT_EQ (score.GetGroupNames()[0].bottomTrack, 3);
     // Each new track is a part of its own, in track order.
-    ASSERT_EQ (score.parts->size(), partsBefore + 2);
+    ASSERT_EQ (score.GetParts().size(), partsBefore + 2);
     for (int t : { 1, 2 })
         EXPECT_GE (score.FindPartOfTrack (t), 0) << "track " << t;
     EXPECT_CONSISTENT (score);
@@ -192,8 +192,8 @@ TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroup
 
     UndoTask();
     EXPECT_EQ (ScoreXml (score), before);
-    ASSERT_NE (score.parts, nullptr);
-    EXPECT_EQ (score.parts->size(), partsBefore);
+    ASSERT_TRUE (score.HasPartList());
+    EXPECT_EQ (score.GetParts().size(), partsBefore);
     EXPECT_EQ (score.GetGroupNames()[0].bottomTrack, 1);
     RedoTask();
     EXPECT_EQ (ScoreXml (score), after);

@@ -73,7 +73,7 @@ protected:
                                  Measure ("1", kDivisions + v1) + Measure ("2", v1)})),
                    kImportOk);
         score->SetPrintName ("Score");
-        score->parts = std::make_unique<std::vector<TPartInfo>>();
+        score->SetPartList ({});
         saved = Prefs().Engraver;
     }
     void TearDown() override
@@ -95,8 +95,8 @@ protected:
             p.tracks[i].splitVoices = entries[i].second;
         }
         p.engraver.stemLineUnits = 77;
-        score->parts->push_back (p);
-        return score->parts->back();
+        score->InsertPart (score->GetPartCount(), p);
+        return score->GetParts().back();
     }
     std::vector<int> Voices (CScore& doc, int track)
     {
@@ -262,7 +262,7 @@ TEST_F (PartExtraction, TiesFollowTheirNotesIntoThePart)
                + type + "\"/></notations></note>";
     };
     ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + tied ("start")) + Measure ("2", tied ("stop"))})), kImportOk);
-    score->parts = std::make_unique<std::vector<TPartInfo>>();
+    score->SetPartList ({});
     score->tracks[0].transposeSteps = 2;
     AddPart ("Horn", {{score->tracks[0].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
@@ -303,7 +303,7 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
     pageText.Reset();
     ASSERT_NE (ConstructItemByType (ItemType::kPageText, pageText.Item(), kMaxItemSize), nullptr);
     pageText.Item()->InitItem (0, 0, 0);
-    ASSERT_NE (score->pageItems.InsertItemSorted (*pageText.Item()), nullptr);
+    ASSERT_NE (score->GetPageItems().InsertItemSorted (*pageText.Item()), nullptr);
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     const auto& doc = *documents.Get (0);
     EXPECT_EQ (doc.GetTitleBlock (0).xOffset, 150);
@@ -316,7 +316,7 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
     ASSERT_FALSE (doc.lines.IsEmpty());
     EXPECT_EQ (doc.lines[0].hOffset, 300) << "a part of one track";
     int pageTexts = 0;
-    for (auto* i = doc.pageItems.FirstLive(); i != nullptr; i = doc.pageItems.NextLive (i))
+    for (auto* i = doc.GetPageItems().FirstLive(); i != nullptr; i = doc.GetPageItems().NextLive (i))
         pageTexts += i->type == ItemType::kPageText;
     EXPECT_EQ (pageTexts, 1) << "the full score's page items";
 }
@@ -423,7 +423,7 @@ protected:
             part += Measure (std::to_string (m + 1), (m == 0 ? kDivisions : std::string()) + measures[m]);
         ASSERT_EQ (Import (Doc ({part})), kImportOk);
         score->SetPrintName ("Score");
-        score->parts = std::make_unique<std::vector<TPartInfo>>();
+        score->SetPartList ({});
     }
     // The head pitches of every note of the part's track, cell by cell, low to high.
     std::vector<std::vector<int>> Heads (CScore& doc, int track = 0)
@@ -483,7 +483,7 @@ TEST_F (PartContent, DivisiEntriesPlayTheirHeadsOfEachChord)
     };
     for (const auto& c : cases)
     {
-        score->parts->clear();
+        score->SetPartList ({});
         auto& part = AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
         part.tracks[0].divisiType = c.divisiType;
         for (int p : c.positions)
@@ -527,7 +527,7 @@ TEST_F (PartContent, AnExpressionsDivisiCountChoosesWhoPlaysSingleNotes)
     };
     for (const auto& c : cases)
     {
-        score->parts->clear();
+        score->SetPartList ({});
         auto& part = AddPart ("Flute", {{score->tracks[0].uniqueId, 0}});
         part.tracks[0].divisiType = 1;
         std::fill (std::begin (part.tracks[0].unisonType), std::end (part.tracks[0].unisonType), 0);
@@ -610,8 +610,10 @@ TEST_F (PartContent, BarNumbersEndingsAndMarksOfThePart)
                        [] (CBarItem& n) { static_cast<CBarNumber&> (n).Init (test::FakeContext()); }),
                nullptr);
     score->bars[1].UpdateItemCache();
-    score->barNumberSettings.type = 2;
-    score->barNumberSettings.interval = 5;
+    auto numbers = score->GetBarNumberSettings();
+    numbers.type = 2;
+    numbers.interval = 5;
+    score->SetBarNumberSettings (numbers);
     ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kEnding,
                        [] (CBarItem& e)
                        {
@@ -848,7 +850,7 @@ TEST_F (PartContent, AGrandStaffKeepsTheDistanceBetweenItsStaves)
     const auto grand = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
                        "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
     ASSERT_EQ (Import (Doc ({Measure ("1", grand + Note ("C", 5, 4, "whole", "<staff>1</staff>"))})), kImportOk);
-    score->parts = std::make_unique<std::vector<TPartInfo>>();
+    score->SetPartList ({});
     ASSERT_EQ (score->tracks[0].GetNumStaves(), 2);
     auto* staff = score->lines[0].GetStaff (0);
     ASSERT_NE (staff, nullptr);

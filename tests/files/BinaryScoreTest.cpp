@@ -373,7 +373,7 @@ TEST_F (BinaryScore, OpensAndSavesAsTheNativeFormatThatReopensToTheSameXml)
     EXPECT_EQ (score.bars.Count(), 3);
     EXPECT_EQ (score.tracks[1].GetName(), "Bass");
     EXPECT_EQ (score.tracks[0].GetTrkBarCount(), 3);
-    EXPECT_TRUE (score.filePath.endsWith (".kntx")) << score.filePath;
+    EXPECT_TRUE (score.GetFilePath().endsWith (".kntx")) << score.GetFilePath();
     EXPECT_EQ (score.tracks[0].uniqueId, 0);
     EXPECT_EQ (score.tracks[1].uniqueId, 1);
     EXPECT_EQ (LegacyRead().fileVersion, 0); // the load state is cleared

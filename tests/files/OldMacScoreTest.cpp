@@ -89,7 +89,7 @@ TEST_F (OldMacScore, OpensAfterTheQuestionAndSavesToTheSameXml)
     EXPECT_TRUE (prompt.message.startsWith ("Opening old Mac files is not complete and only basic symbols can be read.\n"))
         << prompt.message;
     EXPECT_TRUE (prompt.message.endsWith ("Kantorel may even crash!"));
-    EXPECT_TRUE (score.filePath.endsWith (".kntx")) << score.filePath;
+    EXPECT_TRUE (score.GetFilePath().endsWith (".kntx")) << score.GetFilePath();
     EXPECT_EQ (score.tracks.Count(), 2);
     EXPECT_EQ (score.bars.Count(), 2);
     EXPECT_EQ (score.tracks[1].GetName(), "Bass");

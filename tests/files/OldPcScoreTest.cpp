@@ -89,7 +89,7 @@ TEST_F (OldPcScore, OpensAfterTheQuestionWithoutAFileAndSavesToTheSameXml)
     EXPECT_EQ (score.bars.Count(), 2);
     EXPECT_EQ (score.tracks[1].GetName(), "Bass");
     EXPECT_EQ ((int) score.tracks[1].clef, 6);
-    EXPECT_TRUE (score.filePath.isEmpty()) << score.filePath;
+    EXPECT_TRUE (score.GetFilePath().isEmpty()) << score.GetFilePath();
     EXPECT_EQ ((int) score.GetStoredPrintPct(), 100);
     EXPECT_EQ ((int) score.tracks[0].uniqueId, 0);
     EXPECT_EQ ((int) score.tracks[1].uniqueId, 1);

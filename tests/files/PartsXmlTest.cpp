@@ -18,13 +18,13 @@ TEST (PartsXml, DocumentWithoutPartsWritesNone)
     test::WriteChecked (root, [&] (XmlOut& out) { CPartsXml::WriteActiveParts (score, out); });
     EXPECT_EQ (root.getNumChildElements(), 0);
     CPartsXml::ReadActiveParts (score, root);
-    EXPECT_EQ (score.parts, nullptr);
+    EXPECT_FALSE (score.HasPartList());
 }
 
 TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
 {
     CScore score;
-    score.parts = std::make_unique<std::vector<TPartInfo>>();
+    score.SetPartList ({});
     TPartInfo p;
     p.SetDefaults();
     p.SetName ("Violin I");
@@ -36,10 +36,12 @@ TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
     p.tracks[1].diviSelection[7] = 5;
     p.trackNames[1] = "Viola da gamba";
     p.landScape = true;
-    score.parts->push_back (p);
-    score.barNumberSettings.interval = 5;
-    score.barNumberSettings.always = false;
-    score.barNumberSettings.showAtStart = true;
+    score.InsertPart (score.GetPartCount(), p);
+    auto numbers = score.GetBarNumberSettings();
+    numbers.interval = 5;
+    numbers.always = false;
+    numbers.showAtStart = true;
+    score.SetBarNumberSettings (numbers);
 
     XmlTree rootTree ("Score");
     auto& root = *rootTree.Root();
@@ -54,11 +56,13 @@ TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
     EXPECT_EQ (active->getChildByName ("part")->getChildByName ("layout")->getIntAttribute ("maxBarsPerSystem"), 4);
 
     CScore back;
-    back.barNumberSettings.always = true;
+    auto stale = back.GetBarNumberSettings();
+    stale.always = true;
+    back.SetBarNumberSettings (stale);
     CPartsXml::ReadActiveParts (back, root);
-    ASSERT_NE (back.parts, nullptr);
-    ASSERT_EQ (back.parts->size(), 1u);
-    const auto& q = (*back.parts)[0];
+    ASSERT_TRUE (back.HasPartList());
+    ASSERT_EQ (back.GetParts().size(), 1u);
+    const auto& q = back.GetParts()[0];
     EXPECT_EQ (q.name, "Violin I");
     EXPECT_EQ (q.minBarsPerSystem, 4);
     EXPECT_EQ (q.maxBarsPerSystem, 4);
@@ -71,9 +75,9 @@ TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
     EXPECT_EQ (q.trackNames[1], "Viola da gamba") << "the name the part gives its instrument is kept";
     EXPECT_EQ (q.tracks[1].unisonType[0], 1); // "values" is always written
     EXPECT_TRUE (q.landScape);
-    EXPECT_FALSE (back.barNumberSettings.always);
-    EXPECT_TRUE (back.barNumberSettings.showAtStart);
-    EXPECT_EQ (back.barNumberSettings.interval, 5);
+    EXPECT_FALSE (back.GetBarNumberSettings().always);
+    EXPECT_TRUE (back.GetBarNumberSettings().showAtStart);
+    EXPECT_EQ (back.GetBarNumberSettings().interval, 5);
 }
 
 TEST (PartsXml, MissingPiecesTakeTheirValues)
@@ -91,9 +95,9 @@ TEST (PartsXml, MissingPiecesTakeTheirValues)
     header.font = { 0, 9, 0, 0 };
     score.SetHeaderItem (3, header);
     CPartsXml::ReadActiveParts (score, *xml);
-    ASSERT_NE (score.parts, nullptr);
-    ASSERT_EQ (score.parts->size(), 2u);
-    const auto& horn = (*score.parts)[0];
+    ASSERT_TRUE (score.HasPartList());
+    ASSERT_EQ (score.GetParts().size(), 2u);
+    const auto& horn = score.GetParts()[0];
     EXPECT_EQ (horn.instrumentItems[1].x, 2);
     EXPECT_EQ (horn.trackCount, 8); // children beyond the eighth are ignored
     EXPECT_EQ (horn.tracks[7].trackId, 0);
@@ -102,7 +106,7 @@ TEST (PartsXml, MissingPiecesTakeTheirValues)
     EXPECT_EQ (horn.scoreSize, 80);
     EXPECT_EQ (horn.titleItems[2].font.size, 17); // from line 3 of the Composer block
     EXPECT_EQ (horn.headerItems[3].font.size, 9);
-    const auto& bass = (*score.parts)[1];
+    const auto& bass = score.GetParts()[1];
     EXPECT_TRUE (bass.leftEdge);
     EXPECT_EQ (bass.size, 0);
     EXPECT_FALSE (bass.multiRests);
@@ -115,13 +119,13 @@ TEST (PartsXml, PartsSurviveTheScoreFile)
     juce::TemporaryFile temp (".kntx");
     CScore score;
     ASSERT_TRUE (score.InitNew (1, 2, false));
-    score.parts = std::make_unique<std::vector<TPartInfo>>(2);
-    (*score.parts)[1].SetDefaults();
-    (*score.parts)[1].SetName ("Cello");
+    score.SetPartList (std::vector<TPartInfo> (2));
+    score.GetParts()[1].SetDefaults();
+    score.GetParts()[1].SetName ("Cello");
     ASSERT_TRUE (CScoreFile::SaveXml (score, temp.getFile().getFullPathName()).wasOk());
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, temp.getFile()), kOpenOk) << Files().lastError;
-    ASSERT_NE (back.parts, nullptr);
-    ASSERT_EQ (back.parts->size(), 2u);
-    EXPECT_EQ ((*back.parts)[1].name, "Cello");
+    ASSERT_TRUE (back.HasPartList());
+    ASSERT_EQ (back.GetParts().size(), 2u);
+    EXPECT_EQ (back.GetParts()[1].name, "Cello");
 }

@@ -108,7 +108,7 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     EXPECT_EQ (back.GetHeaderItem (3).text, "#P of #L");
     EXPECT_EQ (back.GetPaper().leftMargin, 321);
     EXPECT_EQ (back.GetNextTrackId(), 3);
-    EXPECT_EQ (back.filePath, first.getFullPathName());
+    EXPECT_EQ (back.GetFilePath(), first.getFullPathName());
 
     const auto second = dir.getChildFile ("second.kntx");
     ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
@@ -282,7 +282,7 @@ TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
     EXPECT_EQ (score.GetHollywoodLines().lineWidth, 12);
     EXPECT_EQ (score.tracks[0].GetName(), "Flute");
     EXPECT_EQ (score.GetNextTrackId(), 5);
-    EXPECT_TRUE (score.filePath.endsWith ("minimal.kntx"));
+    EXPECT_TRUE (score.GetFilePath().endsWith ("minimal.kntx"));
 }
 
 TEST_F (FilesTest, OlderVersionRulesAndShortArrays)

@@ -330,10 +330,10 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
         t.pageNumber = (int16_t) p;
         t.boxWidth = 1200;
         t.boxHeight = 200;
-        score.pageItems.InsertAt (score.pageItems.Count(), *text.Bar());
+        score.GetPageItems().InsertAt (score.GetPageItems().Count(), *text.Bar());
     }
-    CBarItem* onPage1 = score.pageItems.FirstLive();
-    CBarItem* onPage0 = score.pageItems.NextLive (onPage1);
+    CBarItem* onPage1 = score.GetPageItems().FirstLive();
+    CBarItem* onPage0 = score.GetPageItems().NextLive (onPage1);
     // The text is hit where the page draws it: at the document's page scale, not at the
     // least context's.
     const CPageItemContext pageContext (&score, 0);

@@ -577,7 +577,7 @@ TEST_F (Layout, PageItemsKeepTheirPlaceAmongPagesOfTheirKind)
     {
         TItem text (CPageText::kCode, 0);
         static_cast<CPageText*> (text.Bar())->pageNumber = (int16_t) page;
-        s.pageItems.InsertAt (s.pageItems.Count(), *text.Bar());
+        s.GetPageItems().InsertAt (s.GetPageItems().Count(), *text.Bar());
     }
     // A larger score size needs more pages of music: the blank page stays last and
     // its text goes with it; the other text stays on the same page of music.
@@ -585,8 +585,8 @@ TEST_F (Layout, PageItemsKeepTheirPlaceAmongPagesOfTheirKind)
     ASSERT_TRUE (s.BreakPages (false));
     ExpectComplete (s);
     ASSERT_GT (s.pages.Count(), n + 1);
-    auto* music = s.pageItems.FirstLive();
-    auto* blank = s.pageItems.NextLive (music);
+    auto* music = s.GetPageItems().FirstLive();
+    auto* blank = s.GetPageItems().NextLive (music);
     EXPECT_EQ (CScore::PageItemPage (*music), n - 1);
     EXPECT_EQ (CScore::PageItemPage (*blank), s.pages.Count() - 1);
     EXPECT_TRUE (s.pages.GetAt (CScore::PageItemPage (*blank))->isBlank);
@@ -599,7 +599,7 @@ TEST_F (Layout, TheScrollSystemStandsAloneAndBreakingAddsNoPages)
     Use (s);
     s.Relayout();
     const int pages = s.pages.Count();
-    s.scrollLine.Init (&s, 2);
+    s.GetScrollLine().Init (&s, 2);
     s.SetScrollViewFlag (true);
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -607,9 +607,9 @@ TEST_F (Layout, TheScrollSystemStandsAloneAndBreakingAddsNoPages)
         EXPECT_TRUE (s.BreakSystems (false));
     }
     EXPECT_EQ (s.pages.Count(), pages);
-    EXPECT_EQ (s.scrollPage.topLine, 0);
-    EXPECT_TRUE (s.scrollLine.lastOnPage);
-    EXPECT_EQ (s.scrollLine.GetPageIndex(), 0);
+    EXPECT_EQ (s.GetScrollPage().topLine, 0);
+    EXPECT_TRUE (s.GetScrollLine().lastOnPage);
+    EXPECT_EQ (s.GetScrollLine().GetPageIndex(), 0);
     s.SetScrollViewFlag (false);
     s.Relayout();
     ExpectComplete (s);

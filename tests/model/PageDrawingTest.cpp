@@ -425,7 +425,7 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
         image.hOffset = 4000;
         image.vOffset = 5600;
         image.borderWidth = 0;
-        ASSERT_NE (score.pageItems.InsertAt (0, *item.Bar()), nullptr);
+        ASSERT_NE (score.GetPageItems().InsertAt (0, *item.Bar()), nullptr);
     }
 
     score.Relayout();
@@ -621,7 +621,7 @@ std::vector<uint8_t> ItemBytes (CScore& score)
         for (auto& cell : track.Cells())
             for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
                 take (i);
-    for (auto* i = score.pageItems.FirstLive(); i != nullptr; i = score.pageItems.NextLive (i))
+    for (auto* i = score.GetPageItems().FirstLive(); i != nullptr; i = score.GetPageItems().NextLive (i))
         take (i);
     return out;
 }
@@ -713,7 +713,7 @@ TEST_F (PageDrawing, APageDrawnForPaperDrawsSelectedItemsUnmarked)
     pageText.SetText ("Title");
     pageText.pageNumber = 0;
     pageText.SetSelected (true);
-    score.pageItems.InsertAt (score.pageItems.Count(), pageText);
+    score.GetPageItems().InsertAt (score.GetPageItems().Count(), pageText);
     score.Relayout();
     const auto selection = TDrawContext {}.selectionColour;
     for (const bool printing : {false, true})
@@ -774,7 +774,7 @@ TEST_F (PageDrawing, PaintingEveryPageChangesNothingASaveWrites)
     auto& pageText = *static_cast<CPageText*> (page.Bar());
     pageText.SetText ("Title");
     pageText.pageNumber = 0;
-    score.pageItems.InsertAt (score.pageItems.Count(), pageText);
+    score.GetPageItems().InsertAt (score.GetPageItems().Count(), pageText);
     score.Relayout();
     ASSERT_NE (score.bars[3].line, score.bars[4].line);
 

@@ -43,9 +43,9 @@ TEST_F (PartRecords, OnePartPerTrackAndNoneForASingleTrack)
 
     CScore single;
     single.BuildEmpty (1, 2);
-    single.parts = std::make_unique<std::vector<TPartInfo>> (2);
+    single.SetPartList (std::vector<TPartInfo> (2));
     single.InitParts();
-    EXPECT_EQ (single.parts, nullptr);
+    EXPECT_FALSE (single.HasPartList());
     single.AppendTrack();
     single.AssignTrackId (1);
     single.InitParts();

@@ -154,7 +154,7 @@ TEST_F (ScoreFonts, ATitlePageTakesNoSystemsAndGetsItsTexts)
         s.SetTitleBlock (b, block);
     }
     ASSERT_EQ (s.AddTitlePageTexts (0, false), 3);
-    ASSERT_EQ (s.pageItems.Count(), 3);
+    ASSERT_EQ (s.GetPageItems().Count(), 3);
     struct TExpect
     {
         const char* text;
@@ -164,7 +164,7 @@ TEST_F (ScoreFonts, ATitlePageTakesNoSystemsAndGetsItsTexts)
     const TExpect expect[] = {{"Composer", 24, 0.1}, {"Sonata", 30, 0.3}, {"Copyright", 12, 0.85}};
     const int height = s.GetPageHeight();
     int k = 0;
-    for (auto* i = s.pageItems.FirstLive(); i != nullptr; i = s.pageItems.NextLive (i), ++k)
+    for (auto* i = s.GetPageItems().FirstLive(); i != nullptr; i = s.GetPageItems().NextLive (i), ++k)
     {
         ASSERT_EQ (i->type, CPageText::kCode);
         const auto& t = *static_cast<const CPageText*> (i);
@@ -181,8 +181,8 @@ TEST_F (ScoreFonts, ATitlePageTakesNoSystemsAndGetsItsTexts)
     s.tracks[0].SetName ("Flute");
     s.tracks[1].SetName ("Oboe");
     EXPECT_EQ (s.AddTitlePageTexts (1, true), 2);
-    EXPECT_EQ (static_cast<const CPageText*> (s.pageItems.FirstLive())->GetText(), "INSTRUMENTATION");
-    EXPECT_EQ (static_cast<const CPageText*> (s.pageItems.NextLive (s.pageItems.FirstLive()))->GetText(),
+    EXPECT_EQ (static_cast<const CPageText*> (s.GetPageItems().FirstLive())->GetText(), "INSTRUMENTATION");
+    EXPECT_EQ (static_cast<const CPageText*> (s.GetPageItems().NextLive (s.GetPageItems().FirstLive()))->GetText(),
                "Flute\nOboe");
     EXPECT_EQ (s.AddTitlePageTexts (99, false), 0);
     EXPECT_EQ (s.AddTitlePageTexts (-1, true), 0);

@@ -92,8 +92,8 @@ TEST_F (ScoreLayout, PageItemsGoInFirstAndComeOut)
     TItem a (CPageText::kCode, 0), b (CPageText::kCode, 0);
     a.Bar()->slot = 1;
     b.Bar()->slot = 2;
-    score.pageItems.AppendItem (*a);
-    score.pageItems.SetCount (1);
+    score.GetPageItems().AppendItem (*a);
+    score.GetPageItems().SetCount (1);
     ASSERT_NE (score.InsertPageItemFirst (*b), nullptr);
     ASSERT_EQ (score.GetPageItemCount(), 2);
     EXPECT_EQ (score.GetPageItem (0)->slot, 2);

@@ -27,8 +27,8 @@ TEST_F (Score, NewDocumentDefaults)
         EXPECT_EQ (m, 600);
     EXPECT_EQ (score.GetStoredPrintPct(), 85);
     EXPECT_EQ (score.GetPageZoom(), 100);
-    EXPECT_EQ (score.scrollLine.GetSize(), 140);
-    EXPECT_FALSE (score.scrollLine.HasStaffArray());
+    EXPECT_EQ (score.GetScrollLine().GetSize(), 140);
+    EXPECT_FALSE (score.GetScrollLine().HasStaffArray());
     EXPECT_EQ (score.GetTitleBlock (0).fonts[0].size, 24);
     EXPECT_EQ (score.GetTitleBlock (0).fonts[0].style, 1);
     EXPECT_EQ (score.GetTitleBlock (1).fonts[1].size, FontTable().defaultTextFont.size - 2);

@@ -38,9 +38,9 @@ std::vector<uint8_t> Bytes (const CItemBuffer& b)
 TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
 {
     TItem pageItem (20, 0);
-    ASSERT_NE (score.pageItems.InsertAt (0, *pageItem.Bar()), nullptr);
-    score.pageItems.SetCount (1);
-    const auto items = Bytes (score.pageItems);
+    ASSERT_NE (score.GetPageItems().InsertAt (0, *pageItem.Bar()), nullptr);
+    score.GetPageItems().SetCount (1);
+    const auto items = Bytes (score.GetPageItems());
     const int pages = score.pages.Count(), lines = score.lines.Count();
     score.SetPageZoom (120);
     score.SetScrollZoom (70);
@@ -50,20 +50,20 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
     EXPECT_EQ (score.current.zoom, 70);
     EXPECT_EQ (score.GetLineCount(), 1);
     EXPECT_EQ (score.GetPageCount(), 1);
-    EXPECT_EQ (score.scrollLine.numBars, 10);
-    EXPECT_EQ (score.GetLine (3), &score.scrollLine);
-    EXPECT_EQ (score.GetPage (1), &score.scrollPage);
+    EXPECT_EQ (score.GetScrollLine().numBars, 10);
+    EXPECT_EQ (score.GetLine (3), &score.GetScrollLine());
+    EXPECT_EQ (score.GetPage (1), &score.GetScrollPage());
     for (auto& bar : score.bars)
-        EXPECT_EQ (bar.GetLine(), &score.scrollLine);
+        EXPECT_EQ (bar.GetLine(), &score.GetScrollLine());
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     EXPECT_GE (score.GetScrollWidth(), 4800);
     EXPECT_EQ (score.GetScrollWidth(), score.CalcScrollWidth());
-    EXPECT_EQ (Bytes (score.pageItems), items);
+    EXPECT_EQ (Bytes (score.GetPageItems()), items);
     // Asking again changes nothing.
     score.SetScrollView (true, false);
     EXPECT_TRUE (score.IsScrollView());
 
-    score.scrollLine.GetStaff (1)->slashSPos = 7;
+    score.GetScrollLine().GetStaff (1)->slashSPos = 7;
     score.SetScrollView (false, true);
     EXPECT_FALSE (score.IsScrollView());
     EXPECT_EQ (score.current.zoom, 120);
@@ -72,7 +72,7 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
     EXPECT_EQ (score.lines[0].GetStaff (1)->slashSPos, 7);
     EXPECT_EQ (score.bars[9].GetLine(), &score.lines[score.lines.Count() - 1]);
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
-    EXPECT_EQ (Bytes (score.pageItems), items);
+    EXPECT_EQ (Bytes (score.GetPageItems()), items);
 }
 
 // The view that shows the score is asked to show the current position after a refreshed
@@ -182,7 +182,7 @@ TEST_F (ScrollView, TheSystemSpacesItsMeasuresOneAfterAnother)
 {
     ASSERT_GT (score.lines.Count(), 1);
     score.SetScrollView (true, false);
-    const auto& line = score.scrollLine;
+    const auto& line = score.GetScrollLine();
     EXPECT_EQ (score.bars[0].xPos, line.xPos + line.headerWidth);
     for (int b = 0; b + 1 < score.bars.Count(); ++b)
     {
@@ -205,7 +205,7 @@ TEST_F (ScrollView, AnEditMadeInTheScrollViewSpacesItsSystemAgain)
     Prefs().Beam = false;
     Prefs().AdvanceCursor = false;
     score.SetScrollView (true, false);
-    const auto& line = score.scrollLine;
+    const auto& line = score.GetScrollLine();
     const int pageBars = score.lines[0].numBars, widthBefore = score.GetScrollWidth();
     const int plainWidth = score.bars[3].width;
     const auto fill = [this] (int b)
@@ -261,7 +261,7 @@ TEST_F (ScrollView, AnEditMadeInTheScrollViewSpacesItsSystemAgain)
 TEST_F (ScrollView, InsertedAndDeletedMeasuresStayOnTheScrollSystem)
 {
     score.SetScrollView (true, false);
-    const auto& line = score.scrollLine;
+    const auto& line = score.GetScrollLine();
     const auto check = [&] (int count)
     {
         ASSERT_EQ (score.bars.Count(), count);
@@ -301,12 +301,12 @@ TEST_F (ScrollView, ADeletedMeasureLeavesThePageSystemThatHeldIt)
     score.SetScrollView (true, false);
     score.DeleteBars (1, 1);
     --perLine[0];
-    EXPECT_EQ (score.scrollLine.numBars, 19);
+    EXPECT_EQ (score.GetScrollLine().numBars, 19);
     // The whole second system: it goes, the page keeps the others.
     const int second = perLine[1];
     score.DeleteBars (perLine[0], second);
     perLine.erase (perLine.begin() + 1);
-    EXPECT_EQ (score.scrollLine.numBars, 19 - second);
+    EXPECT_EQ (score.GetScrollLine().numBars, 19 - second);
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     score.SetScrollView (false, false);
     ASSERT_EQ (score.lines.Count(), (int) perLine.size());

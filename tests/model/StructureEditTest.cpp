@@ -217,19 +217,19 @@ TEST_F (StructureEdit, DeletingTheFirstPageKeepsTheFirstSystemsOffsetsAndTextsOn
     static_cast<CPageText*> (everyPage.Bar())->location = 1;
     static_cast<CPageText*> (onPage1.Bar())->location = 0;
     CScore::SetPageItemPage (*onPage1.Bar(), 1);
-    score.pageItems.AppendItem (*onPage0);
-    score.pageItems.AppendItem (*everyPage);
-    score.pageItems.AppendItem (*onPage1);
+    score.GetPageItems().AppendItem (*onPage0);
+    score.GetPageItems().AppendItem (*everyPage);
+    score.GetPageItems().AppendItem (*onPage1);
 
     score.DeletePage (0);
     EXPECT_EQ (score.pages.Count(), 1);
     EXPECT_EQ (score.bars.Count(), 4);
     EXPECT_EQ (score.lines[0].GetHOffset(), 300);
     EXPECT_EQ (score.lines[0].GetDistance(), 700);
-    ASSERT_EQ (score.pageItems.CountItems(), 2);
-    auto* first = score.pageItems.FirstLive();
+    ASSERT_EQ (score.GetPageItems().CountItems(), 2);
+    auto* first = score.GetPageItems().FirstLive();
     EXPECT_EQ (static_cast<CPageText*> (first)->location, 1);
-    EXPECT_EQ (CScore::PageItemPage (*score.pageItems.NextLive (first)), 0); // moved down a page
+    EXPECT_EQ (CScore::PageItemPage (*score.GetPageItems().NextLive (first)), 0); // moved down a page
     EXPECT_CONSISTENT (score);
     score.DeletePage (0); // the last page stays
     EXPECT_EQ (score.pages.Count(), 1);
@@ -404,15 +404,15 @@ TEST_F (StructureEdit, DeletingTracksKeepsStavesGroupsAndPartsInStep)
     groups[0].topTrack = 0, groups[0].bottomTrack = 1;
     groups[1].topTrack = 2, groups[1].bottomTrack = 2;
     score.SetGroupNames (groups);
-    score.parts = std::make_unique<std::vector<TPartInfo>>();
+    score.SetPartList ({});
     TPartInfo only1, both;
     only1.trackCount = 1;
     only1.tracks[0].trackId = score.tracks[1].uniqueId;
     both.trackCount = 2;
     both.tracks[0].trackId = score.tracks[1].uniqueId;
     both.tracks[1].trackId = score.tracks[2].uniqueId;
-    score.parts->push_back (only1);
-    score.parts->push_back (both);
+    score.InsertPart (score.GetPartCount(), only1);
+    score.InsertPart (score.GetPartCount(), both);
 
     score.DeleteTrack (1);
     ASSERT_EQ (score.tracks.Count(), 2);
@@ -420,9 +420,9 @@ TEST_F (StructureEdit, DeletingTracksKeepsStavesGroupsAndPartsInStep)
     EXPECT_TRUE ((*score.lines[0].GetStaffArray())[1].IsVisible()); // the next staff shows
     ASSERT_EQ (score.GetGroupNames().size(), 1u); // the first group now holds one track
     EXPECT_EQ (score.GetGroupNames()[0].topTrack, 1); // the later group moved up
-    ASSERT_EQ (score.parts->size(), 1u);
-    EXPECT_EQ ((*score.parts)[0].trackCount, 1);
-    EXPECT_EQ ((*score.parts)[0].tracks[0].trackId, score.tracks[1].uniqueId);
+    ASSERT_EQ (score.GetParts().size(), 1u);
+    EXPECT_EQ (score.GetParts()[0].trackCount, 1);
+    EXPECT_EQ (score.GetParts()[0].tracks[0].trackId, score.tracks[1].uniqueId);
     EXPECT_CONSISTENT (score);
 
     score.DeleteTrack (0);
@@ -447,13 +447,13 @@ TEST_F (StructureEdit, MovingATrackReordersTracksStavesAndParts)
         score.AssignTrackId (t);
         (*score.lines[0].GetStaffArray())[t].SetKey (1 + t); // a mark that moves with the staff
     }
-    score.parts = std::make_unique<std::vector<TPartInfo>>();
+    score.SetPartList ({});
     for (int t = 0; t < 3; ++t)
     {
         TPartInfo p;
         p.name = names[t];
         p.tracks[0].trackId = score.tracks[t].uniqueId;
-        score.parts->push_back (p);
+        score.InsertPart (score.GetPartCount(), p);
     }
     struct CViews : IStructureViews
     {
@@ -474,8 +474,8 @@ TEST_F (StructureEdit, MovingATrackReordersTracksStavesAndParts)
     EXPECT_EQ (score.tracks[2].GetName(), "T0");
     EXPECT_EQ ((*score.lines[0].GetStaffArray())[2].GetKey(), 1);
     EXPECT_EQ ((*score.lines[0].GetStaffArray())[0].GetKey(), 2);
-    EXPECT_EQ ((*score.parts)[0].name, "T1");
-    EXPECT_EQ ((*score.parts)[2].name, "T0");
+    EXPECT_EQ (score.GetParts()[0].name, "T1");
+    EXPECT_EQ (score.GetParts()[2].name, "T0");
     EXPECT_EQ (score.current.track, 2);
     EXPECT_CONSISTENT (score);
 }

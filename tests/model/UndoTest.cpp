@@ -257,7 +257,7 @@ TEST_F (Undo, TheMemoryBudgetDropsTheOldest)
 
 TEST_F (Undo, PageItemsAndHitPointsComeBack)
 {
-    score.pageItems.InsertAt (0, *TItem (20, 5).Bar());
+    score.GetPageItems().InsertAt (0, *TItem (20, 5).Bar());
     CHitPoint hit {};
     std::memcpy (static_cast<void*> (&hit), TItem (CHitPoint::kCode, 0).Bar(), sizeof hit);
     hit.SetText ("Door");
@@ -268,21 +268,21 @@ TEST_F (Undo, PageItemsAndHitPointsComeBack)
                             ASSERT_TRUE (t.SavePageItems());
                             ASSERT_TRUE (t.SaveHitPoints());
                             auto& doc = t.Doc();
-                            doc.pageItems.InsertAt (1, *TItem (19, 7).Bar());
-                            doc.pageItems.FirstLive()->SetColour (3);
+                            doc.GetPageItems().InsertAt (1, *TItem (19, 7).Bar());
+                            doc.GetPageItems().FirstLive()->SetColour (3);
                             std::vector<CHitPoint> none;
                             doc.ExchangeHitPoints (none);
                         }));
-    ASSERT_EQ (score.pageItems.Count(), 2);
+    ASSERT_EQ (score.GetPageItems().Count(), 2);
     UndoTask();
-    ASSERT_EQ (score.pageItems.Count(), 1);
-    EXPECT_EQ (Codes (score.pageItems), std::vector<int> { 20 });
-    EXPECT_EQ (score.pageItems.FirstLive()->colour, 0);
+    ASSERT_EQ (score.GetPageItems().Count(), 1);
+    EXPECT_EQ (Codes (score.GetPageItems()), std::vector<int> { 20 });
+    EXPECT_EQ (score.GetPageItems().FirstLive()->colour, 0);
     ASSERT_EQ (score.GetHitPoints().size(), 1u);
     EXPECT_EQ (score.GetHitPoints()[0].GetText(), "Door");
     RedoTask();
-    EXPECT_EQ (score.pageItems.Count(), 2);
-    EXPECT_EQ (Codes (score.pageItems), (std::vector<int> { 20, 19 }));
+    EXPECT_EQ (score.GetPageItems().Count(), 2);
+    EXPECT_EQ (Codes (score.GetPageItems()), (std::vector<int> { 20, 19 }));
     EXPECT_TRUE (score.GetHitPoints().empty());
 }
 

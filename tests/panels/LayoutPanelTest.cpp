@@ -63,11 +63,11 @@ struct EngraverFixture
     {
         if (! part.InitNew (1, 8, false))
             return false;
-        score.parts = std::make_unique<std::vector<TPartInfo>>();
+        score.SetPartList ({});
         TPartInfo p;
         p.SetDefaults();
         p.name = "Flute";
-        score.parts->push_back (p);
+        score.InsertPart (score.GetPartCount(), p);
         score.SetShownPart (0);
         part.SetFullScore (&score);
         Model().shownScore = &part;
@@ -178,7 +178,7 @@ TEST (EngraverPage, APartsEditsGoToItsRecordWithoutASteps)
     CScore part;
     ASSERT_TRUE (f.ShowPartView (part));
     f.Type (f.Field ("Spaces between staves"), "9");
-    EXPECT_EQ ((*f.score.parts)[0].engraver.staffSpace, 900);
+    EXPECT_EQ (f.score.GetParts()[0].engraver.staffSpace, 900);
     EXPECT_EQ (part.GetEngraver().staffSpace, 900);
     EXPECT_NE (f.score.GetEngraver().staffSpace, 900);
     EXPECT_EQ (f.score.GetUndoCount(), 0);
@@ -206,11 +206,11 @@ TEST (EngraverPage, SettingsLoadedInAPartViewGoToItsRecord)
     f.page.tabs.setCurrentTabIndex (0);
     f.page.buttonClicked (&f.page.loadButton);
     EXPECT_EQ (part.GetEngraver().staffSpace, 1300);
-    EXPECT_EQ ((*f.score.parts)[0].engraver.staffSpace, 1300);
+    EXPECT_EQ (f.score.GetParts()[0].engraver.staffSpace, 1300);
     f.page.tabs.setCurrentTabIndex (1);
     f.page.buttonClicked (&f.page.loadButton);
     EXPECT_EQ (part.GetNoteSpacingTable(), spacing);
-    EXPECT_EQ ((*f.score.parts)[0].noteSpacing, spacing);
+    EXPECT_EQ (f.score.GetParts()[0].noteSpacing, spacing);
     EXPECT_NE (f.score.GetEngraver().staffSpace, 1300);
     EXPECT_EQ (f.score.GetUndoCount(), 0);
 }
@@ -427,8 +427,8 @@ struct PartsFixture
     juce::StringArray Names() const
     {
         juce::StringArray out;
-        if (score.parts != nullptr)
-            for (const auto& p : *score.parts)
+        if (score.HasPartList())
+            for (const auto& p : score.GetParts())
                 out.add (p.name);
         return out;
     }
@@ -519,7 +519,7 @@ TEST (PartsPage, LimitsAndLongNames)
         EXPECT_TRUE (f.page.AddInstrument (t));
     EXPECT_FALSE (f.page.AddInstrument (7)) << "seven instruments at most";
     EXPECT_FALSE (f.page.addButton.isEnabled());
-    const auto& name = (*f.score.parts)[0].name;
+    const auto& name = f.score.GetParts()[0].name;
     EXPECT_LE (name.getNumBytesAsUTF8(), 63u);
     EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), 64));
     EXPECT_EQ (juce::String::fromUTF8 (name.toRawUTF8()), name);
@@ -608,7 +608,7 @@ TEST (PageSettings, TheScrollViewShowsItsWidthAndSystemHeightAndAWidthEditsThePa
     f.score.SetScrollView (true, false);
     page.ShowPageSettings();
     EXPECT_EQ (page.lengths[0].getText(), PageLengthText (f.score.GetScrollWidth(), false));
-    EXPECT_EQ (page.lengths[1].getText(), PageLengthText (f.score.scrollLine.GetHeight (false) + 2400, false));
+    EXPECT_EQ (page.lengths[1].getText(), PageLengthText (f.score.GetScrollLine().GetHeight (false) + 2400, false));
     page.lengths[0].setText ("9", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[0]);
     EXPECT_EQ (f.score.GetPaper().landScape ? f.score.GetPaper().height : f.score.GetPaper().width, 9 * 1200) << "the page's width";
@@ -647,7 +647,7 @@ TEST (PageSettings, EditsLandInTheScoreOrTheSelectedPart)
     const auto paper = f.score.GetPaper();
     page.lengths[1].setText ("11", juce::dontSendNotification);
     page.labelTextChanged (&page.lengths[1]);
-    EXPECT_EQ ((*f.score.parts)[0].height, 13200);
+    EXPECT_EQ (f.score.GetParts()[0].height, 13200);
     EXPECT_EQ (f.score.GetPaper(), paper) << "part mode leaves the score's page";
     page.buttonClicked (&page.centimeters);
     EXPECT_EQ (f.score.GetPaper().numberSystem, 1);
@@ -709,7 +709,7 @@ TEST (PartsPage, ARowShowsItsPartAndRowZeroTheFullScore)
     const int before = views.shows;
     f.page.DoubleClickCell (1, 2);
     Choosers().menuRunner = nullptr;
-    EXPECT_EQ ((*f.score.parts)[0].tracks[0].splitVoices, 1);
+    EXPECT_EQ (f.score.GetParts()[0].tracks[0].splitVoices, 1);
     EXPECT_GT (views.shows, before);
     EXPECT_EQ (Model().shownScore, views.documents.Get (0));
     // Deleting the shown part shows the full score before its document goes.
@@ -868,7 +868,7 @@ TEST (PageSettings, PaperOrientationAndMarginsLandInTheScoreOrThePart)
     ASSERT_TRUE (page.CreatePart (0));
     page.ChoosePaper (9);
     page.buttonClicked (&page.landscape);
-    const auto& part = (*f.score.parts)[0];
+    const auto& part = f.score.GetParts()[0];
     EXPECT_EQ (part.width, 6000);
     EXPECT_TRUE (part.landScape);
     EXPECT_EQ (f.score.GetPaper().width, 14027) << "part mode leaves the score";
@@ -916,17 +916,17 @@ TEST (LayoutTab, ScoreEditsAreOneStepAndPartEditsCopyWithCtrl)
     page.clefsTop.setToggleState (true, juce::dontSendNotification);
     page.buttonClicked (&page.clefsTop);
     EXPECT_TRUE (page.clefs.getToggleState()) << "top of page only turns its parent on";
-    EXPECT_EQ ((*f.score.parts)[0].showClefs, 2);
-    EXPECT_EQ ((*f.score.parts)[1].showClefs, 1);
+    EXPECT_EQ (f.score.GetParts()[0].showClefs, 2);
+    EXPECT_EQ (f.score.GetParts()[1].showClefs, 1);
     page.keys.setToggleState (true, juce::dontSendNotification);
     page.LayoutEdited (&page.keys, true);
-    EXPECT_EQ ((*f.score.parts)[0].showKeySigs, 1);
-    EXPECT_EQ ((*f.score.parts)[1].showKeySigs, 1) << "Ctrl: every part";
-    EXPECT_EQ ((*f.score.parts)[1].showClefs, 1) << "only the clicked setting is copied";
+    EXPECT_EQ (f.score.GetParts()[0].showKeySigs, 1);
+    EXPECT_EQ (f.score.GetParts()[1].showKeySigs, 1) << "Ctrl: every part";
+    EXPECT_EQ (f.score.GetParts()[1].showClefs, 1) << "only the clicked setting is copied";
     EXPECT_EQ (f.score.GetUndoCount(), steps + 2);
     CUndoList (f.score).Undo();
-    EXPECT_EQ ((*f.score.parts)[1].showKeySigs, 0);
-    EXPECT_EQ ((*f.score.parts)[0].showClefs, 2);
+    EXPECT_EQ (f.score.GetParts()[1].showKeySigs, 0);
+    EXPECT_EQ (f.score.GetParts()[0].showClefs, 2);
     f.score.ClearUndoList();
 }
 
@@ -1101,7 +1101,7 @@ TEST (PageSettings, TheCopyMenuCopiesPageOrLayoutSettingsToEveryPart)
     f.score.SetMaxBarsPerSystem (2);
     Choosers().menuRunner = [] (juce::PopupMenu&) { return 1; };
     page.buttonClicked (&page.copyButton);
-    for (const auto& p : *f.score.parts)
+    for (const auto& p : f.score.GetParts())
     {
         EXPECT_EQ (p.width, 14027);
         EXPECT_TRUE (p.landScape);
@@ -1111,7 +1111,7 @@ TEST (PageSettings, TheCopyMenuCopiesPageOrLayoutSettingsToEveryPart)
     Choosers().menuRunner = [] (juce::PopupMenu&) { return 2; };
     page.buttonClicked (&page.copyButton);
     Choosers().menuRunner = nullptr;
-    for (const auto& p : *f.score.parts)
+    for (const auto& p : f.score.GetParts())
     {
         EXPECT_EQ (p.minBarsPerSystem, 5);
         EXPECT_EQ (p.maxBarsPerSystem, 5) << "a maximum at least the minimum";
@@ -1150,10 +1150,10 @@ TEST (PageSettings, TheSizeSliderMakesOneStepPerDragAndNoneForAClick)
     for (int v : {60, 70})
         slider.setValue (v, juce::sendNotificationSync);
     slider.stoppedDragging();
-    EXPECT_EQ ((*f.score.parts)[0].scoreSize, 70);
+    EXPECT_EQ (f.score.GetParts()[0].scoreSize, 70);
     EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Change Size");
     CUndoList (f.score).Undo();
-    EXPECT_EQ ((*f.score.parts)[0].scoreSize, 80);
+    EXPECT_EQ (f.score.GetParts()[0].scoreSize, 80);
     f.score.ClearUndoList();
 }
 
