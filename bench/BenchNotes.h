@@ -51,7 +51,7 @@ inline void FillQuarterNotes (CScore& score, int clocks = 480, int velocity = 0,
     n->Head (0).clocks = (int16_t) clocks;
     n->Head (0).offsetTime = (int16_t) offsetTime;
     n->size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
             for (int c = 0; c < 1920; c += 480)
             {

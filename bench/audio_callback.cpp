@@ -148,7 +148,7 @@ void AddSixteenths (CScore& score, int track, int bar)
         auto& d = *static_cast<CData*> (r);
         d.SetDataBytes (7, 0);
         d.SetValue (60 + (bar * 4 + clock / 480) % 60);
-        score.tracks[track].Cells()[bar].AddItem (d);
+        score.GetTracks()[track].Cells()[bar].AddItem (d);
     }
     for (int clock = 0; clock < 1920; clock += 120)
     {
@@ -164,7 +164,7 @@ void AddSixteenths (CScore& score, int track, int bar)
         n.Head (0).clocks = 100;
         n.Head (0).onVelocity = 90;
         n.SetSize (n.ComputeSize());
-        score.tracks[track].Cells()[bar].AddItem (n);
+        score.GetTracks()[track].Cells()[bar].AddItem (n);
     }
 }
 
@@ -187,14 +187,14 @@ void PlayingCallback (benchmark::State& state)
     constexpr int kBars = 64;
     CScore score;
     score.BuildEmpty (tracks, kBars);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
     {
         bar.tempo = 12000;
         bar.tempoNoteHead = 3;
     }
     for (int t = 0; t < tracks; ++t)
     {
-        for (auto& v : score.tracks[t].voices)
+        for (auto& v : score.GetTracks()[t].voices)
         {
             v.deviceId = t % 2;
             v.port = 0;

@@ -44,7 +44,7 @@ std::unique_ptr<CScore> MakeScore (int measures, bool notes)
     if (notes)
     {
         TRecord sixteenth (144, 0, 5);
-        for (auto& t : score->tracks)
+        for (auto& t : score->GetTracks())
             for (auto& c : t.Cells())
                 for (int k = 0; k < 16; ++k)
                 {
@@ -106,7 +106,7 @@ void BM_SpaceDenseMeasure (benchmark::State& state)
     auto score = MakeScore (1, true);
     score->MakeCurrent();
     for (auto _ : state)
-        benchmark::DoNotOptimize (score->bars[0].CalcSpacing (true));
+        benchmark::DoNotOptimize (score->GetBars()[0].CalcSpacing (true));
 }
 BENCHMARK (BM_SpaceDenseMeasure)->Unit (benchmark::kMicrosecond);
 
@@ -116,7 +116,7 @@ void BM_SpaceWholeScore (benchmark::State& state)
     auto score = MakeScore (measures, true);
     score->MakeCurrent();
     for (auto _ : state)
-        for (auto& bar : score->bars)
+        for (auto& bar : score->GetBars())
             benchmark::DoNotOptimize (bar.CalcSpacing (true));
     PerMeasure (state, measures);
 }
@@ -129,7 +129,7 @@ public:
     explicit CEditTask (int cell) : cell (cell) {}
     void Execute() override
     {
-        const int t = cell % kTracks, b = cell / kTracks % GetScore()->bars.Count();
+        const int t = cell % kTracks, b = cell / kTracks % GetScore()->GetBars().Count();
         SaveTrackBar (t, b);
         TRecord dynamic (20, 0, 0);
         GetScore()->GetTrkBar (t, b)->AddItem (*dynamic.Bar());

@@ -74,7 +74,7 @@ void BM_NoteDragStep (benchmark::State& state)
     score.Relayout();
     score.SetCurrent (0, 0, 0);
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-        score.selection.ExtendBounds (*i, -1, cell);
+        score.GetSelection().ExtendBounds (*i, -1, cell);
     CDragNoteTask task;
     auto* first = cell->Items().FirstLive();
     task.BeginGesture (&score, "Drag", first, true);
@@ -102,13 +102,13 @@ struct TBigScore
     }
     void SelectBlock()
     {
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         for (int t = 0; t < 16; ++t)
             for (int b = 0; b < 64; ++b)
             {
                 auto* cell = score.GetTrkBar (t, b);
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                    score.selection.ExtendBounds (*i, -1, cell);
+                    score.GetSelection().ExtendBounds (*i, -1, cell);
             }
     }
 };

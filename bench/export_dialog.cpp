@@ -58,7 +58,7 @@ void BM_OfflineExportFromTheDialog (benchmark::State& state)
     InstallPlaybackLink();
     CScore score;
     score.InitNew (kTracks, kBars, false);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
     {
         bar.tempo = 12000;
         bar.tempoNoteHead = 3; // quarter notes a minute

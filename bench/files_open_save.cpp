@@ -64,8 +64,8 @@ juce::File MakeScore (int tracks, int bars, bool compressed)
     note.Head (1).sPos = 3;
     for (int t = 0; t < tracks; ++t)
     {
-        score.tracks[t].SetName ("Track " + juce::String (t + 1));
-        for (auto& cell : score.tracks[t].Cells())
+        score.GetTracks()[t].SetName ("Track " + juce::String (t + 1));
+        for (auto& cell : score.GetTracks()[t].Cells())
             for (int beat = 0; beat < 4; ++beat)
             {
                 note.clock = (int16_t) (beat * 480);
@@ -254,7 +254,7 @@ void Open (benchmark::State& state, int tracks, int bars, bool compressed)
         const auto start = std::chrono::steady_clock::now();
         if (CScoreFile::Open (*score, file) != kOpenOk)
             state.SkipWithError (Files().lastError.toRawUTF8());
-        benchmark::DoNotOptimize (score->bars.Count());
+        benchmark::DoNotOptimize (score->GetBars().Count());
         openMs += MsSince (start);
         state.PauseTiming();
         score.reset();

@@ -36,7 +36,7 @@ struct TGraphicScore
         score.BuildEmpty (1, bars, 4, 4);
         alignas (8) uint8_t bytes[kMaxItemSize] {};
         auto& note = *reinterpret_cast<CNote*> (bytes);
-        for (auto& cell : score.tracks[0].Cells())
+        for (auto& cell : score.GetTracks()[0].Cells())
         {
             for (int n = 0; n < 16; ++n)
             {
@@ -125,7 +125,7 @@ void BM_DragStepOf500Notes (benchmark::State& state)
 {
     TGraphicScore s (2000, false);
     auto& lane = s.editor->window.pianoLane;
-    auto& sel = s.score.selection;
+    auto& sel = s.score.GetSelection();
     int selected = 0;
     for (int b = 0; b < 32 && selected < 500; ++b)
         for (auto* i = s.score.GetTrkBar (0, b)->Items().FirstLive(); i != nullptr && selected < 500;

@@ -33,7 +33,7 @@ std::unique_ptr<CScore> BigScore()
     auto score = std::make_unique<CScore>();
     score->InitNew (kTracks, kBars, false);
     for (int t = 0; t < kTracks; ++t)
-        score->tracks[t].uniqueId = t + 1;
+        score->GetTracks()[t].uniqueId = t + 1;
     for (int b = 0; b < kBars; ++b)
     {
         auto& items = score->GetTrkBar (0, b)->Items();

@@ -60,7 +60,7 @@ void BM_DynamicInEntireScore64x2000 (benchmark::State& state)
     r->InitItem (0, 0, 0);
     static_cast<CDynamic*> (r)->index = 5;
     int64_t dynamics = 0;
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
         {
             cell.Items().InsertItemSorted (*r);

@@ -58,7 +58,7 @@ struct TDenseSystem
     {
         score.BuildEmpty (tracks, 4, 4, 1);
         FillEighths (score, tracks, 4);
-        score.bars[0].meter.SetPreset (4, true);
+        score.GetBars()[0].meter.SetPreset (4, true);
         score.GetLine (0)->AddBracket (2, 0, tracks);
         score.MakeCurrent();
         score.UpdateBarStates();
@@ -117,11 +117,11 @@ std::unique_ptr<CDragTask> BeginMember (TDenseSystem& d, int member)
         }
         case kGroup:
         {
-            for (int t = 0; t < s.tracks.Count(); ++t)
+            for (int t = 0; t < s.GetTracks().Count(); ++t)
             {
                 auto* cell = s.GetTrkBar (t, 1);
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                    s.selection.ExtendBounds (*i, -1, cell);
+                    s.GetSelection().ExtendBounds (*i, -1, cell);
             }
             auto t = std::make_unique<CDragGroupTask>();
             return t->BeginGroup (&s) ? std::move (t) : nullptr;
@@ -136,14 +136,14 @@ std::unique_ptr<CDragTask> BeginMember (TDenseSystem& d, int member)
             s.SetLoopStartBar (0);
             s.SetLoopEndBar (2);
             auto t = std::make_unique<CDragLoopTask> (THit { true, 0 });
-            if (! t->BeginGesture (&s, "Drag Loop", nullptr, false) || ! t->TakeMeasure (s.bars[0]))
+            if (! t->BeginGesture (&s, "Drag Loop", nullptr, false) || ! t->TakeMeasure (s.GetBars()[0]))
                 return nullptr;
             return t;
         }
         case kBeatChart:
         {
             auto t = std::make_unique<CDragBeatChartTask> (THit { true, 2 });
-            if (! t->BeginGesture (&s, "Drag", nullptr, false) || ! t->TakeMeasure (s.bars[0]))
+            if (! t->BeginGesture (&s, "Drag", nullptr, false) || ! t->TakeMeasure (s.GetBars()[0]))
                 return nullptr;
             return t;
         }
@@ -203,7 +203,7 @@ void RunSpannerCommand (benchmark::State& state, const juce::String& slot, const
     for (auto _ : state)
     {
         state.PauseTiming();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         notes = 0;
         for (int t = 0; t < 16; ++t)
             for (int b = 0; b < 16; ++b)
@@ -212,7 +212,7 @@ void RunSpannerCommand (benchmark::State& state, const juce::String& slot, const
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     if (i->type == ItemType::kNote)
                     {
-                        score.selection.ExtendBounds (*i, -1, cell);
+                        score.GetSelection().ExtendBounds (*i, -1, cell);
                         ++notes;
                     }
             }
@@ -254,9 +254,9 @@ void BM_MultiRestOverEmptyMeasures (benchmark::State& state)
         score.MakeCurrent();
         state.ResumeTiming();
         score.MakeMultiRests (0, bars - 1, 2, 32767, nullptr);
-        benchmark::DoNotOptimize (score.bars[0].multiBarAmount);
+        benchmark::DoNotOptimize (score.GetBars()[0].multiBarAmount);
         state.PauseTiming();
-        if (score.bars[0].multiBarAmount < 2)
+        if (score.GetBars()[0].multiBarAmount < 2)
             state.SkipWithError ("no rest formed");
         Fresh();
         state.ResumeTiming();

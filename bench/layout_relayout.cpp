@@ -20,7 +20,7 @@ void FillDense (CScore& score)
 {
     alignas (8) uint8_t bytes[kMaxItemSize] {};
     auto& proto = *reinterpret_cast<CNote*> (bytes);
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
             for (int n = 0; n < 8; ++n) // eighth notes
             {
@@ -46,10 +46,10 @@ void BM_Relayout (benchmark::State& state)
     for (auto _ : state)
     {
         score.Relayout();
-        benchmark::DoNotOptimize (score.pages.Count());
+        benchmark::DoNotOptimize (score.GetPages().Count());
     }
     state.counters["bars/s"] = benchmark::Counter ((double) bars, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["pages"] = (double) score.pages.Count();
+    state.counters["pages"] = (double) score.GetPages().Count();
     Model().Reset();
 }
 } // namespace

@@ -103,7 +103,7 @@ void BM_ExtractParts (benchmark::State& state)
         p.SetDefaults();
         p.name = "Part " + juce::String (t + 1);
         p.trackCount = 1;
-        p.tracks[0].trackId = score.tracks[t].uniqueId;
+        p.tracks[0].trackId = score.GetTracks()[t].uniqueId;
         score.InsertPart (score.GetPartCount(), p);
     }
     const auto folder = juce::File::createTempFile ("parts");

@@ -155,9 +155,9 @@ void Open (benchmark::State& state, const juce::File& file)
             state.SkipWithError (("the file did not open: " + Files().lastError).toRawUTF8());
             break;
         }
-        benchmark::DoNotOptimize (score.bars.Count());
+        benchmark::DoNotOptimize (score.GetBars().Count());
         if (items == 0)
-            for (auto& track : score.tracks)
+            for (auto& track : score.GetTracks())
                 for (int b = 0; b < track.GetTrkBarCount(); ++b)
                     items += track.GetTrkBar (b)->Items().CountItems();
     }

@@ -37,7 +37,7 @@ struct TLinearScore
         score.BuildEmpty (tracks, bars, 8, 4);
         alignas (8) uint8_t bytes[kMaxItemSize]{};
         auto& note = *reinterpret_cast<CNote*> (bytes);
-        for (auto& track : score.tracks)
+        for (auto& track : score.GetTracks())
             for (auto& cell : track.Cells())
                 for (int n = 0; n < 8; ++n)
                 {
@@ -82,7 +82,7 @@ BENCHMARK (BM_GridScrollStep)->Args ({5, 10})->Args ({5, 1990})->Args ({200, 10}
 void BM_PressWithFullSelection (benchmark::State& state)
 {
     TLinearScore linear (64, 2000);
-    for (auto& track : linear.score.tracks)
+    for (auto& track : linear.score.GetTracks())
         for (auto& cell : track.Cells())
             std::fill (std::begin (cell.staffSelected), std::end (cell.staffSelected), (uint8_t) 1);
     auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -117,7 +117,7 @@ struct TMixerScore
         engine.CreateGraph();
         score.BuildEmpty (128, 4, 4, 4);
         for (int t = 0; t < 128; ++t)
-            score.tracks[t].insertIndex = engine.AddTrackUnit();
+            score.GetTracks()[t].insertIndex = engine.AddTrackUnit();
         for (int b = 0; b < 8; ++b)
             engine.AddGroupBus();
         Model().shownScore = &score;

@@ -76,7 +76,7 @@ void MidiDrop5000 (benchmark::State& state)
         Model().Reset();
         CScore score;
         score.InitNew (1, 320, true);
-        score.tracks[0].trackType = CTrack::kDrumTrack;
+        score.GetTracks()[0].trackType = CTrack::kDrumTrack;
         Model().shownScore = &score;
         TScorePos at;
         at.track = 0;

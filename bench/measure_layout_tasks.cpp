@@ -49,7 +49,7 @@ struct TScoreFixture
         score.MakeCurrent();
         FillQuarterNotes (score, 470, 64);
         score.Relayout();
-        score.selection.Init (&score);
+        score.GetSelection().Init (&score);
         score.SetCurrent (0, 0, 0);
     }
     ~TScoreFixture()
@@ -157,8 +157,8 @@ void HideEmptyStaves (benchmark::State& state, bool timeUndo)
 {
     TScoreFixture f;
     // Every other track empty, so that each system has staves to hide.
-    for (int t = 1; t < f.score.tracks.Count(); t += 2)
-        for (auto& cell : f.score.tracks[t].Cells())
+    for (int t = 1; t < f.score.GetTracks().Count(); t += 2)
+        for (auto& cell : f.score.GetTracks()[t].Cells())
             cell.MarkAllDeleted();
     f.score.Relayout();
     LayoutTasks().runStavesDialog = [] (THideStavesChoice& c)
@@ -195,7 +195,7 @@ void BM_HeldNudgeRepeat500Notes (benchmark::State& state)
     // 125 measures of four notes, all selected; the key is held: each repeat steps the
     // open nudge task once more.
     TScoreFixture f (1, 125);
-    f.score.selection.SelectTrackRange (0, 0, 0, 8, false);
+    f.score.GetSelection().SelectTrackRange (0, 0, 0, 8, false);
     auto task = std::make_unique<CNudgeTask>();
     if (! task->Start (&f.score, "Nudge", cmd::FirstNudge + CNudgeTask::kUp, 0))
     {
@@ -218,7 +218,7 @@ void BM_ModifyNotes100kHeads (benchmark::State& state)
 {
     // 25 tracks x 1,000 measures x 4 notes: 100,000 heads, velocities scaled.
     TScoreFixture f (25, 1000);
-    f.score.selection.SelectTrackRange (0, 0, 24, 8, false);
+    f.score.GetSelection().SelectTrackRange (0, 0, 24, 8, false);
     ModifyHooks().runNotesDialog = [] (TModifyOptions& o)
     {
         o.operation = TModifyOptions::kScale;
@@ -237,7 +237,7 @@ void BM_ModifyNotes100kHeads (benchmark::State& state)
         }
         CUndoList (f.score).Undo();
         f.score.ClearUndoList();
-        f.score.selection.SelectTrackRange (0, 0, 24, 8, false);
+        f.score.GetSelection().SelectTrackRange (0, 0, 24, 8, false);
         state.ResumeTiming();
     }
 }

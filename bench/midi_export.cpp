@@ -21,14 +21,14 @@ namespace
 void Fill (CScore& score, int tracks, int bars)
 {
     score.BuildEmpty (tracks, bars, 4, 4);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
     {
         bar.tempo = 12000;
         bar.tempoNoteHead = 3;
     }
     for (int t = 0; t < tracks; ++t)
     {
-        for (auto& v : score.tracks[t].voices)
+        for (auto& v : score.GetTracks()[t].voices)
         {
             v.deviceId = 0;
             v.channel = (uint8_t) (t % 16);
@@ -48,7 +48,7 @@ void Fill (CScore& score, int tracks, int bars)
                 n.Head (0).clocks = 440;
                 n.Head (0).onVelocity = 90;
                 n.SetSize (n.ComputeSize());
-                score.tracks[t].Cells()[b].AddItem (n);
+                score.GetTracks()[t].Cells()[b].AddItem (n);
             }
     }
 }

@@ -86,7 +86,7 @@ void BM_ImportAllGsSounds (benchmark::State& state)
         mark = std::chrono::steady_clock::now();
         if (ImportMidiBytes (score, bytes.getData(), bytes.getSize(), "gs") != kMidiOk)
             state.SkipWithError ("the import failed");
-        benchmark::DoNotOptimize (score.bars.Count());
+        benchmark::DoNotOptimize (score.GetBars().Count());
     }
     const double n = (double) std::max<int64_t> (1, state.iterations());
     for (const auto& [phase, seconds] : phases)

@@ -38,11 +38,11 @@ void BM_MemoryPerCellAndMeasure (benchmark::State& state)
     CScore score;
     score.BuildEmpty (kTracks, kBars);
     size_t cellHeap = 0;
-    for (const auto& t : score.tracks)
+    for (const auto& t : score.GetTracks())
         for (const auto& c : t.Cells())
             cellHeap += HeapBytes (c.Items().Data());
     size_t barHeap = 0;
-    for (const auto& b : score.bars)
+    for (const auto& b : score.GetBars())
         barHeap += HeapBytes (b.Items().Data());
     for (auto _ : state)
         benchmark::DoNotOptimize (score.EstimateMemorySize());
@@ -62,16 +62,16 @@ XmlTreePtr WriteElements (const CScore& score)
     auto root = XmlTree::Make ("Score");
     XmlTreeOut out (*root);
     auto* measures = out.createNewChildElement ("Measures");
-    for (const auto& b : score.bars)
+    for (const auto& b : score.GetBars())
         b.WriteXml (*measures);
     auto* systems = out.createNewChildElement ("Systems");
-    for (const auto& l : score.lines)
+    for (const auto& l : score.GetLines())
         l.WriteXml (*systems);
     auto* pages = out.createNewChildElement ("Pages");
-    for (const auto& p : score.pages)
+    for (const auto& p : score.GetPages())
         p.WriteXml (*pages);
     auto* data = out.createNewChildElement ("TrackData");
-    for (const auto& t : score.tracks)
+    for (const auto& t : score.GetTracks())
     {
         auto* cells = data->createNewChildElement ("TrkBars");
         for (const auto& c : t.Cells())
@@ -108,19 +108,19 @@ void BM_ReadDocumentXml (benchmark::State& state)
         score.BuildEmpty (kTracks, kBars);
         int i = 0;
         for (auto* e : root->getChildByName ("Measures")->getChildIterator())
-            score.bars[i++].ReadXml (*e);
+            score.GetBars()[i++].ReadXml (*e);
         i = 0;
         for (auto* e : root->getChildByName ("Systems")->getChildIterator())
-            score.lines[i++].ReadXml (*e);
+            score.GetLines()[i++].ReadXml (*e);
         i = 0;
         for (auto* e : root->getChildByName ("Pages")->getChildIterator())
-            score.pages[i++].ReadXml (*e);
+            score.GetPages()[i++].ReadXml (*e);
         int t = 0;
         for (auto* cells : root->getChildByName ("TrackData")->getChildIterator())
         {
             int c = 0;
             for (auto* e : cells->getChildIterator())
-                score.tracks[t].Cells()[c++].ReadXml (*e);
+                score.GetTracks()[t].Cells()[c++].ReadXml (*e);
             ++t;
         }
         benchmark::DoNotOptimize (score.CheckStructure().wasOk());

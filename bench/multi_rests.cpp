@@ -33,9 +33,9 @@ void BM_MakeMultiRests (benchmark::State& state)
         score.MakeCurrent();
         state.ResumeTiming();
         score.MakeMultiRests (0, bars - 1, 2, 32767, nullptr);
-        benchmark::DoNotOptimize (score.bars[1].multiBarAmount);
+        benchmark::DoNotOptimize (score.GetBars()[1].multiBarAmount);
         state.PauseTiming();
-        if (score.bars[1].multiBarAmount != 9)
+        if (score.GetBars()[1].multiBarAmount != 9)
             state.SkipWithError ("the rests did not form");
         Model().Reset();
         state.ResumeTiming();

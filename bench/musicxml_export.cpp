@@ -189,8 +189,8 @@ void BM_ExtractPart (benchmark::State& state)
     part.SetDefaults();
     part.name = "Violin 1,2";
     part.trackCount = 2;
-    part.tracks[0].trackId = score->tracks[3].uniqueId;
-    part.tracks[1].trackId = score->tracks[4].uniqueId;
+    part.tracks[0].trackId = score->GetTracks()[3].uniqueId;
+    part.tracks[1].trackId = score->GetTracks()[4].uniqueId;
     score->InsertPart (score->GetPartCount(), part);
     CPartDocuments documents;
     double seconds = 0.0;

@@ -24,7 +24,7 @@ void FillSixteenths (CScore& score)
 {
     alignas (8) uint8_t bytes[kMaxItemSize]{};
     auto& note = *reinterpret_cast<CNote*> (bytes);
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
             for (int n = 0; n < 16; ++n)
             {
@@ -64,20 +64,20 @@ struct TDenseScore
     int MeasuresOnFirstPage()
     {
         int measures = 0;
-        const auto& page = score.pages[0];
-        for (int l = page.topLine; l < page.topLine + page.numLines && l < score.lines.Count(); ++l)
-            measures += score.lines[l].numBars;
+        const auto& page = score.GetPages()[0];
+        for (int l = page.topLine; l < page.topLine + page.numLines && l < score.GetLines().Count(); ++l)
+            measures += score.GetLines()[l].numBars;
         return measures;
     }
     // Heads of the first page's systems that draw an accidental.
     int ShownAccidentals()
     {
         int shown = 0;
-        const auto& page = score.pages[0];
-        for (int l = page.topLine; l < page.topLine + page.numLines && l < score.lines.Count(); ++l)
+        const auto& page = score.GetPages()[0];
+        for (int l = page.topLine; l < page.topLine + page.numLines && l < score.GetLines().Count(); ++l)
         {
-            const auto& line = score.lines[l];
-            for (auto& track : score.tracks)
+            const auto& line = score.GetLines()[l];
+            for (auto& track : score.GetTracks())
                 for (int b = line.firstBar; b < line.firstBar + line.numBars && b < track.Cells().Count(); ++b)
                 {
                     auto& items = track.Cells()[b].Items();
@@ -104,7 +104,7 @@ struct TDenseScore
         g.fillAll (juce::Colours::white);
         auto& artist = Render().screen;
         artist.SetGraphics (&g);
-        score.pages[0].Draw (artist);
+        score.GetPages()[0].Draw (artist);
         artist.SetGraphics (nullptr);
     }
 };
@@ -118,7 +118,7 @@ void BM_DensePage (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["pages/s"] = benchmark::Counter (1.0, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["systems"] = (double) dense.score.pages[0].numLines;
+    state.counters["systems"] = (double) dense.score.GetPages()[0].numLines;
     state.counters["measures"] = (double) dense.MeasuresOnFirstPage();
     state.counters["accidentals"] = (double) dense.ShownAccidentals();
 }
@@ -126,7 +126,7 @@ void BM_DensePage (benchmark::State& state)
 void BM_OneMeasureRepaint (benchmark::State& state)
 {
     TDenseScore dense;
-    auto& bar = dense.score.bars[1];
+    auto& bar = dense.score.GetBars()[1];
     auto* line = bar.GetLine();
     juce::Rectangle<int> area;
     if (line != nullptr)

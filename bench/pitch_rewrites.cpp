@@ -38,9 +38,9 @@ struct TScoreFixture
         score.MakeCurrent();
         score.Relayout();
         FillQuarterNotes (score, 470, 0, 7);
-        score.selection.Init (&score);
-        score.selection.SelectTrackRange (0, 0, 63, 8, false);
-        for (auto& track : score.tracks)
+        score.GetSelection().Init (&score);
+        score.GetSelection().SelectTrackRange (0, 0, 63, 8, false);
+        for (auto& track : score.GetTracks())
             for (auto& cell : track.Cells())
                 itemBytes += cell.GetDataSize();
     }

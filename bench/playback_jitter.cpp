@@ -53,7 +53,7 @@ void AddNote (CScore& score, int bar, int clock, int pitch)
     n.Head (0).clocks = 60;
     n.Head (0).onVelocity = 90;
     n.SetSize (n.ComputeSize());
-    score.tracks[0].Cells()[bar].AddItem (n);
+    score.GetTracks()[0].Cells()[bar].AddItem (n);
 }
 
 struct TSpread
@@ -104,12 +104,12 @@ void PlaybackJitter (benchmark::State& state)
     constexpr int kBars = 10;
     CScore score;
     score.BuildEmpty (1, kBars);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
     {
         bar.tempo = 24000;
         bar.tempoNoteHead = 3;
     }
-    for (auto& v : score.tracks[0].voices)
+    for (auto& v : score.GetTracks()[0].voices)
         v.deviceId = 5;
     for (int b = 0; b < kBars; ++b)
         for (int c = 0; c < 1920; c += 120)

@@ -29,7 +29,7 @@ void AddNote (CScore& score, int track, int bar, int clock, int pitch)
     n.Head (0).pitch = (uint8_t) pitch;
     n.Head (0).clocks = 120;
     n.SetSize (n.ComputeSize());
-    score.tracks[track].Cells()[bar].AddItem (n);
+    score.GetTracks()[track].Cells()[bar].AddItem (n);
 }
 
 // The Time column is the time of 100 steps with 10,000 events pending, of which the

@@ -44,7 +44,7 @@ struct TEngineFixture
         score.MakeCurrent();
         for (int t = 0; t < kTracks; ++t)
         {
-            auto& track = score.tracks[t];
+            auto& track = score.GetTracks()[t];
             if (track.CreateTrackInsert() == nullptr)
                 return;
             track.SetOutputPort (0, 0, t % 16, -1);
@@ -85,9 +85,9 @@ void BM_RemapPlayback128TracksWithUndoAndRedo (benchmark::State& state)
         CUndoList (f.score).Undo();
         CUndoList (f.score).Redo();
         state.PauseTiming();
-        const bool remapped = f.score.tracks[kTracks - 1].voices[0].deviceId == 1;
+        const bool remapped = f.score.GetTracks()[kTracks - 1].voices[0].deviceId == 1;
         f.score.ClearUndoList();
-        for (auto& track : f.score.tracks)
+        for (auto& track : f.score.GetTracks())
             track.SetOutputPort (0, 0, track.GetIndex() % 16, -1);
         state.ResumeTiming();
         if (! remapped)

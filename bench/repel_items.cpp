@@ -37,7 +37,7 @@ std::unique_ptr<CScore> MakeSystem()
     auto score = std::make_unique<CScore>();
     score->BuildEmpty (kTracks, kBars, kBars, 4);
     alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
-    for (auto& t : score->tracks)
+    for (auto& t : score->GetTracks())
         for (auto& cell : t.Cells())
         {
             for (int beat = 0; beat < 4; ++beat)
@@ -70,7 +70,7 @@ void RepelSystem (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        for (auto& t : score->tracks)
+        for (auto& t : score->GetTracks())
             for (auto& cell : t.Cells())
                 for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
                     i->Ops().ResetRepelOffset (*i);
@@ -104,12 +104,12 @@ void RepelSystemCellByCell (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        for (auto& t : score->tracks)
+        for (auto& t : score->GetTracks())
             for (auto& cell : t.Cells())
                 for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
                     i->Ops().ResetRepelOffset (*i);
         state.ResumeTiming();
-        for (auto& t : score->tracks)
+        for (auto& t : score->GetTracks())
             for (auto& cell : t.Cells())
                 cell.RepelItems();
     }
@@ -122,7 +122,7 @@ void SpaceStavesOnce (benchmark::State& state)
 {
     auto score = MakeSystem();
     for (auto _ : state)
-        score->pages[0].AutoSpaceStaves();
+        score->GetPages()[0].AutoSpaceStaves();
 }
 BENCHMARK (SpaceStavesOnce)->Unit (benchmark::kMillisecond);
 } // namespace

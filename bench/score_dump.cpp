@@ -16,7 +16,7 @@ void BM_DumpScore (benchmark::State& state)
 {
     CScore score;
     score.BuildEmpty (4, (int) state.range (0), 4, 4);
-    if (score.bars.Count() != (int) state.range (0))
+    if (score.GetBars().Count() != (int) state.range (0))
     {
         state.SkipWithError ("the score was not built");
         return;

@@ -32,7 +32,7 @@ struct TFixture
             auto* mark = reinterpret_cast<CTempo*> (bytes.data());
             mark->InitTempo (6000 + (k * 37) % 12000, 3, false);
             mark->clock = (int16_t) ((k * 480) % 1920);
-            auto& bar = score.bars[k * 10 + 3];
+            auto& bar = score.GetBars()[k * 10 + 3];
             bar.Items().AppendItem (*mark);
             bar.UpdateItemCache();
         }
@@ -50,18 +50,18 @@ struct TFixture
     std::pair<int, int> Scan (double time) const
     {
         const auto& s = score;
-        if (s.bars[0].smpteTime >= time)
+        if (s.GetBars()[0].smpteTime >= time)
             return {0, 0};
-        int bar = s.bars.Count() - 1;
+        int bar = s.GetBars().Count() - 1;
         bool last = true;
-        for (int b = 1; b < s.bars.Count(); ++b)
-            if (s.bars[b].smpteTime > time)
+        for (int b = 1; b < s.GetBars().Count(); ++b)
+            if (s.GetBars()[b].smpteTime > time)
             {
                 bar = b - 1;
                 last = false;
                 break;
             }
-        const int length = s.bars[bar].GetLength();
+        const int length = s.GetBars()[bar].GetLength();
         for (int c = 0; c < length; ++c)
             if (s.ClockToTime (bar, c) >= time)
                 return {bar, c};

@@ -31,7 +31,7 @@ struct TScoreFixture
         score.MakeCurrent();
         score.Relayout();
         FillQuarterNotes (score);
-        score.selection.Init (&score);
+        score.GetSelection().Init (&score);
     }
     ~TScoreFixture()
     {
@@ -44,9 +44,9 @@ void BM_SelectAll (benchmark::State& state)
     TScoreFixture f;
     for (auto _ : state)
     {
-        f.score.selection.SelectTrackRange (0, 0, 63, 8, false);
+        f.score.GetSelection().SelectTrackRange (0, 0, 63, 8, false);
         state.PauseTiming();
-        f.score.selection.DeselectAll();
+        f.score.GetSelection().DeselectAll();
         state.ResumeTiming();
     }
     state.counters["items"] = (double) 64 * 2000 * 4;
@@ -58,9 +58,9 @@ void BM_DeselectAll (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        f.score.selection.SelectTrackRange (0, 0, 63, 8, false);
+        f.score.GetSelection().SelectTrackRange (0, 0, 63, 8, false);
         state.ResumeTiming();
-        f.score.selection.DeselectAll();
+        f.score.GetSelection().DeselectAll();
     }
 }
 
@@ -72,8 +72,8 @@ void BM_FindNextToTheEnd (benchmark::State& state)
     for (auto _ : state)
     {
         f.score.SetCurrent (0, 0, 0);
-        f.score.selection.firstBar = 0x7fff;
-        f.score.selection.FindItem (0x2151); // the question is answered "No" without a prompt
+        f.score.GetSelection().firstBar = 0x7fff;
+        f.score.GetSelection().FindItem (0x2151); // the question is answered "No" without a prompt
     }
 }
 } // namespace

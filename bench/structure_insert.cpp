@@ -27,7 +27,7 @@ void BM_InsertDeleteFront (benchmark::State& state)
         benchmark::DoNotOptimize (score.InsertBars (0, 100));
         score.DeleteBars (0, 100);
     }
-    if (score.bars.Count() != bars)
+    if (score.GetBars().Count() != bars)
         state.SkipWithError ("the measure count did not come back");
     state.counters["cells/s"] = benchmark::Counter ((double) tracks * bars, benchmark::Counter::kIsIterationInvariantRate);
     Model().Reset();

@@ -34,7 +34,7 @@ void BM_InsertMeasuresTaskAndUndo (benchmark::State& state)
             UndoTask();
             score.ClearUndoList();
         }
-        if (score.bars.Count() != bars)
+        if (score.GetBars().Count() != bars)
             state.SkipWithError ("the measure count did not come back");
         state.counters["cells/s"] =
             benchmark::Counter ((double) tracks * bars, benchmark::Counter::kIsIterationInvariantRate);

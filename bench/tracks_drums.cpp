@@ -19,7 +19,7 @@ std::unique_ptr<CScore> MakeDrumScore (int measures)
 {
     auto score = std::make_unique<CScore>();
     score->BuildEmpty (1, measures, 4, 6);
-    auto& t = score->tracks[0];
+    auto& t = score->GetTracks()[0];
     t.trackType = CTrack::kDrumTrack;
     t.clef = 12;
     for (auto& p : t.drumMap)
@@ -61,7 +61,7 @@ void ApplyDrumMap (benchmark::State& state)
         auto score = MakeDrumScore (1000);
         Model().shownScore = score.get();
         state.ResumeTiming();
-        score->tracks[0].ApplyDrumMap();
+        score->GetTracks()[0].ApplyDrumMap();
         state.PauseTiming();
         Model().shownScore = nullptr;
         score.reset();

@@ -34,7 +34,7 @@ std::unique_ptr<CScore> MakeScore (int measures)
     n.Head (0).pitch = 55;
     n.Head (0).sPos = -5;
     n.size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
-    for (auto& c : score->tracks[0].Cells())
+    for (auto& c : score->GetTracks()[0].Cells())
         for (int half = 0; half < 2; ++half)
         {
             r->clock = (int16_t) (half * 960);
@@ -67,7 +67,7 @@ void EnterEighths (benchmark::State& state)
             pos.allVoices = false;
             pos.durationIndex = 4;
             pos.clock = (e % 8) * 240;
-            pos.slot = score->bars[bar].ClockToSlot (pos.clock, false);
+            pos.slot = score->GetBars()[bar].ClockToSlot (pos.clock, false);
             pos.staffPos = (e % 5) + 1;
             score->GetTrkBar (0, bar)->EnterNote (pos, false);
         }

@@ -28,7 +28,7 @@ std::unique_ptr<CScore> MakeScore (int measures)
     n.SetIndex (3);
     n.headCount = 1;
     n.size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
-    for (auto& t : score->tracks)
+    for (auto& t : score->GetTracks())
     {
         t.transposeSteps = 2;
         for (auto& c : t.Cells())

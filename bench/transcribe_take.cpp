@@ -33,7 +33,7 @@ void FillTake (CScore& score)
     n->Head (0).onVelocity = 80;
     n->size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
     int k = 0;
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
             for (int c = 0; c < 1920; c += 240, ++k)
             {
@@ -56,11 +56,11 @@ void BM_TranscribeTake (benchmark::State& state)
     score.MakeCurrent();
     FillTake (score);
     score.Relayout();
-    score.selection.Init (&score);
+    score.GetSelection().Init (&score);
     for (auto _ : state)
     {
         state.PauseTiming();
-        score.selection.SelectTrackRange (0, 0, 7, 8, false);
+        score.GetSelection().SelectTrackRange (0, 0, 7, 8, false);
         state.ResumeTiming();
         auto task = std::make_unique<CNotateTask>();
         if (task->Start (&score, "Transcribe", cmd::Transcribe, 0))

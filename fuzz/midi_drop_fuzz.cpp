@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             fuzz::Fail ("dropped notes out of order or of negative length");
     CScore score;
     score.BuildEmpty (1, 6, 4, 4);
-    score.tracks[0].trackType = CTrack::kDrumTrack;
+    score.GetTracks()[0].trackType = CTrack::kDrumTrack;
     Model().shownScore = &score;
     TScorePos at;
     at.track = 0;

@@ -20,7 +20,7 @@ namespace
 // Every raw note the recording wrote has a MIDI pitch and a length.
 void CheckRawNotes (CScore& score)
 {
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
         {
             if (! cell.HasBuffer())
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     ResetPlayback();
     CScore score;
     score.BuildEmpty (2, 4, 4, 4);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.tempo = 30000;
     Model().shownScore = &score;
     score.SetCurrent (0, 0, 0);

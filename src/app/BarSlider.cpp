@@ -39,7 +39,7 @@ CBar* BarAt (CScore& score, int bar)
 {
     if (bar == -1)
         bar = std::max (0, score.GetCurrent().bar);
-    return bar >= 0 && bar < score.bars.Count() ? score.GetBar (bar) : nullptr;
+    return bar >= 0 && bar < score.GetBars().Count() ? score.GetBar (bar) : nullptr;
 }
 
 // The marker DescribeBar and the bubble name: the first, or the second when the first is
@@ -185,7 +185,7 @@ std::vector<TBarMenuItem> BarMenuItems (CScore& score, int noteStyle)
 {
     std::vector<TBarMenuItem> items;
     const auto hits = PlaceHitPoints (score);
-    for (int i = 0; i < score.bars.Count(); ++i)
+    for (int i = 0; i < score.GetBars().Count(); ++i)
     {
         const auto entries = Describe (score, i, noteStyle, hits);
         if (entries.empty())
@@ -206,7 +206,7 @@ std::vector<TBarMenuItem> BarMenuItems (CScore& score, int noteStyle)
 
 void GoToBarFromMenu (CScore& score, int result)
 {
-    if (result <= 0 || result > score.bars.Count())
+    if (result <= 0 || result > score.GetBars().Count())
         return;
     score.SetCurrent (-1, result - 1, 0);
     score.GetCurrent().item = nullptr;
@@ -243,7 +243,7 @@ void CBarSlider::Follow()
     auto* s = score ? score() : nullptr;
     if (s == nullptr || s->IsEmpty() || isMouseButtonDown())
         return;
-    const int last = std::max (1, s->bars.Count() - 1);
+    const int last = std::max (1, s->GetBars().Count() - 1);
     if ((int) getMaximum() != last || getMinimum() != 0)
     {
         setRange (0, last, 1);

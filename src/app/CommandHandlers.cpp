@@ -167,7 +167,7 @@ void BeatChartCommand (int id)
     if (all || score->IsScrollView())
         for (int p = 0; p < score->GetPageCount(); ++p)
             pages.push_back (p);
-    else if (const auto* bar = score->GetBar (std::clamp (score->current.bar, 0, score->bars.Count() - 1));
+    else if (const auto* bar = score->GetBar (std::clamp (score->current.bar, 0, score->GetBars().Count() - 1));
              bar != nullptr && bar->GetLine() != nullptr)
         pages.push_back (bar->GetLine()->GetPageIndex());
     RepaintPages (pages);
@@ -284,17 +284,17 @@ void InstallCommands()
                     auto* score = Model().shownScore;
                     if (score == nullptr || score->IsEmpty())
                         return;
-                    auto& selection = score->selection;
+                    auto& selection = score->GetSelection();
                     if (id == cmd::SelectNone)
                         selection.DeselectAll();
                     else
                     {
-                        const int current = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+                        const int current = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
                         selection.DeselectAll();
                         if (id == cmd::SelectCurrentTrack)
                             selection.SelectTrackRange (current, 0, current, 8, false);
                         else
-                            selection.SelectTrackRange (0, 0, score->tracks.Count() - 1, 8, false);
+                            selection.SelectTrackRange (0, 0, score->GetTracks().Count() - 1, 8, false);
                     }
                     RefreshShownScore();
                 });
@@ -303,7 +303,7 @@ void InstallCommands()
                 {
                     if (auto* score = Model().shownScore)
                     {
-                        score->selection.ApplyFilter (id);
+                        score->GetSelection().ApplyFilter (id);
                         RefreshShownScore();
                     }
                 });
@@ -312,7 +312,7 @@ void InstallCommands()
                 {
                     if (auto* score = Model().shownScore)
                     {
-                        score->selection.FindItem (id);
+                        score->GetSelection().FindItem (id);
                         RefreshShownScore();
                     }
                 });

@@ -98,10 +98,10 @@ TScoreFlag ScoreFlag (int id)
 bool AnyCellSelected (const CScore& score, bool& singleTrack)
 {
     int tracks = 0;
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
-        const auto& track = score.tracks[t];
-        for (int b = 0; b < score.bars.Count(); ++b)
+        const auto& track = score.GetTracks()[t];
+        for (int b = 0; b < score.GetBars().Count(); ++b)
             if (const auto* cell = const_cast<CTrack&> (track).GetTrkBar (b);
                 cell != nullptr && cell->IsAnyStaffSelected())
             {
@@ -174,12 +174,12 @@ TCommandState ReadCommandState()
     s.hasClipboard = Commands().hasClipboard != nullptr && Commands().hasClipboard();
     if (score != nullptr)
     {
-        s.hasTracks = score->tracks.Count() > 0;
-        s.hasMeasures = score->bars.Count() > 0;
+        s.hasTracks = score->GetTracks().Count() > 0;
+        s.hasMeasures = score->GetBars().Count() > 0;
         s.partView = score->GetFullScorePointer() != nullptr;
         // Whole cells, or items picked one by one or with the rubber band.
         s.hasSelection = AnyCellSelected (*score, s.singleTrackSelected)
-                         || (score->selection.valid && score->selection.itemCount > 0);
+                         || (score->GetSelection().valid && score->GetSelection().itemCount > 0);
         if (const auto* page = score->GetPage (-1))
             s.systemsOnPage = page->numLines;
         s.undoName = CUndoList (*score).GetUndoText();
@@ -236,8 +236,8 @@ bool HandleScoreKey (const juce::KeyPress& key)
     {
         // The arrows move the selected items while step entry does not take them.
         auto* score = Model().shownScore;
-        if (score == nullptr || ToolState().stepInputEnabled || ! score->selection.valid
-            || score->selection.itemCount <= 0)
+        if (score == nullptr || ToolState().stepInputEnabled || ! score->GetSelection().valid
+            || score->GetSelection().itemCount <= 0)
             return false;
         ExecuteCommand (ArrowCommandOf (nudge, Prefs().ArrowKeysChangePitch), -1);
         return true;

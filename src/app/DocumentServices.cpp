@@ -108,14 +108,14 @@ namespace
 // outside the score or before a layout placed the measure on a system.
 bool FindCell (CScore& score, int track, int bar, CTrkBar*& cell, CBar*& measure, int& page)
 {
-    if (track < 0 || track >= score.tracks.Count() || bar < 0 || bar >= score.bars.Count())
+    if (track < 0 || track >= score.GetTracks().Count() || bar < 0 || bar >= score.GetBars().Count())
         return false;
-    cell = score.tracks[track].GetTrkBar (bar);
+    cell = score.GetTracks()[track].GetTrkBar (bar);
     measure = score.GetBar (bar);
     if (cell == nullptr || measure == nullptr || measure->GetLine() == nullptr)
         return false;
     page = score.IsScrollView() ? 0 : measure->GetLine()->GetPageIndex();
-    return score.IsScrollView() || (page >= 0 && page < score.pages.Count());
+    return score.IsScrollView() || (page >= 0 && page < score.GetPages().Count());
 }
 
 // Measures at the view's zoom: drawing units are then pixels from the top-left corner of
@@ -221,16 +221,16 @@ void FillShownScore (TShownScore& shown)
     shown.scrollZoom = (int16_t) std::clamp<int> (score->GetScrollZoom(), 25, 800);
     shown.paperBackground = score->GetBackground();
     shown.zoomMode = score->GetZoomFit();
-    shown.numTracks = score->tracks.Count();
-    shown.numBars = score->bars.Count();
-    shown.pages.assign ((size_t) score->pages.Count(), TShownPage {});
-    for (int p = 0; p < score->pages.Count(); ++p)
+    shown.numTracks = score->GetTracks().Count();
+    shown.numBars = score->GetBars().Count();
+    shown.pages.assign ((size_t) score->GetPages().Count(), TShownPage {});
+    for (int p = 0; p < score->GetPages().Count(); ++p)
     {
-        const auto& page = score->pages[p];
+        const auto& page = score->GetPages()[p];
         auto& shownPage = shown.pages[(size_t) p];
         shownPage.blank = page.isBlank != 0;
-        if (page.numLines > 0 && page.topLine >= 0 && page.topLine < score->lines.Count())
-            shownPage.firstBar = score->lines[page.topLine].firstBar;
+        if (page.numLines > 0 && page.topLine >= 0 && page.topLine < score->GetLines().Count())
+            shownPage.firstBar = score->GetLines()[page.topLine].firstBar;
     }
     shown.modified = shown.document->IsModified();
     const auto& current = score->current;
@@ -290,7 +290,7 @@ int32_t ReadScoreDocument (CScore& score, const juce::File& file)
         // Parts name their tracks by id: a track without one of its own (stored as -1, or
         // shared) gets the next free id first.
         std::set<int> seen;
-        for (auto& track : score.tracks)
+        for (auto& track : score.GetTracks())
             if (track.uniqueId < 0 || ! seen.insert (track.uniqueId).second)
             {
                 track.uniqueId = score.TakeTrackId();
@@ -459,9 +459,9 @@ void InstallDocumentServices()
         if (score == nullptr || voice < 1 || voice > CTrack::kNumVoices)
             return {};
         const int t = score->current.track;
-        if (t < 0 || t >= score->tracks.Count())
+        if (t < 0 || t >= score->GetTracks().Count())
             return {};
-        const char* name = score->tracks[t].voiceNames[voice - 1];
+        const char* name = score->GetTracks()[t].voiceNames[voice - 1];
         return juce::String::fromUTF8 (name, (int) strnlen (name, (size_t) CTrack::kNameBytes));
     };
 }

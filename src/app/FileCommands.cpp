@@ -322,7 +322,7 @@ void InstallNewScorePreview()
         if (doc == nullptr || doc->document == nullptr)
             return;
         auto& score = *doc->document;
-        if (score.tracks.IsEmpty() || score.bars.IsEmpty())
+        if (score.GetTracks().IsEmpty() || score.GetBars().IsEmpty())
             return;
         score.MakeCurrent();
         ApplyNewDocumentSettings (score, SettingsFromRecord (record));

@@ -38,7 +38,7 @@ void InstallGraphicEditor()
     s.deselectAllAndRefresh = []
     {
         if (auto* score = Model().shownScore)
-            score->selection.DeselectAll();
+            score->GetSelection().DeselectAll();
         RepaintViews();
     };
     s.repaintViews = RepaintViews;

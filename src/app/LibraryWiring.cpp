@@ -62,7 +62,7 @@ bool DropInstrument (const TScorePos& at)
     auto* full = DropChoiceOf (choice);
     if (full == nullptr)
         return false;
-    const auto* track = full->tracks.GetAt (at.track);
+    const auto* track = full->GetTracks().GetAt (at.track);
     if (track != nullptr && choice.instrument >= 0 && choice.instrument < kAddPartsNumber)
     {
         const auto& v = track->voices[0];
@@ -78,7 +78,7 @@ bool DropInstrument (const TScorePos& at)
     }
     choice.voice = -1;
     choice.channel = -1;
-    choice.track = track != nullptr ? at.track : std::max (full->tracks.Count() - 1, 0);
+    choice.track = track != nullptr ? at.track : std::max (full->GetTracks().Count() - 1, 0);
     choice.insertBelow = track == nullptr;
     return InsertChosenTracks (choice);
 }
@@ -93,7 +93,7 @@ bool DropInstrumentBetweenTracks (int position)
         return false;
     choice.voice = -1;
     choice.channel = -1;
-    const int count = full->tracks.Count();
+    const int count = full->GetTracks().Count();
     choice.insertBelow = position >= count;
     choice.track = std::clamp (position, 0, std::max (count - 1, 0));
     return InsertChosenTracks (choice);

@@ -107,8 +107,8 @@ void CLinearEdge::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     const bool extend = e.mods.isShiftDown();
     if (! extend)
-        document->selection.DeselectAll();
-    document->selection.SelectTrackRange (track, 0, track, 0, extend);
+        document->GetSelection().DeselectAll();
+    document->GetSelection().SelectTrackRange (track, 0, track, 0, extend);
     if (auto* view = ScoreViews().scoreView)
         view->repaint();
 }

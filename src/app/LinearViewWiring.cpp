@@ -110,7 +110,7 @@ void InstallLinearViews()
     s.deselectAllAndRefresh = []
     {
         if (auto* score = Shown())
-            score->selection.DeselectAll();
+            score->GetSelection().DeselectAll();
         RepaintLinearViews();
     };
     s.dispatch = [] (int id, int param) { DispatchCommand (id, param); };

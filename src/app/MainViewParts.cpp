@@ -141,7 +141,7 @@ void CTrackViewContainer::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isShiftDown() && ! e.mods.isCtrlDown())
         if (auto* score = Model().shownScore)
         {
-            score->selection.DeselectAll();
+            score->GetSelection().DeselectAll();
             if (auto* view = MainViews().mainView)
                 view->repaint();
         }
@@ -403,12 +403,12 @@ void PageKeys (const juce::KeyPress& key)
     }
     else if (code == juce::KeyPress::endKey)
     {
-        score->SetCurrent (score->tracks.Count() - 1, score->bars.Count() - 1, -1);
+        score->SetCurrent (score->GetTracks().Count() - 1, score->GetBars().Count() - 1, -1);
         score->current.slot = 0;
         if (auto* content = viewport->getViewedComponent())
             viewport->setViewPosition (content->getWidth(), content->getHeight());
         if (auto* view = ScoreViews().scoreView)
-            view->ShowPosition (score->tracks.Count() - 1, score->bars.Count() - 1, 0, -1);
+            view->ShowPosition (score->GetTracks().Count() - 1, score->GetBars().Count() - 1, 0, -1);
     }
     else if (code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey)
     {

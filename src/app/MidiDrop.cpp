@@ -89,7 +89,7 @@ int ImportMidiNotes (CScore& score, const TScorePos& at, const std::vector<TDrop
         return -1;
     const int t = at.track, first = at.bar;
     auto* track = score.GetTrack (t);
-    if (track == nullptr || first < 0 || first >= score.bars.Count() || track->trackType != CTrack::kDrumTrack)
+    if (track == nullptr || first < 0 || first >= score.GetBars().Count() || track->trackType != CTrack::kDrumTrack)
         return -1;
     // The whole score is kept for undo before anything changes; without it, nothing does.
     if (BeginUndoStep ("Import Midi", t, -1, t, -1) == nullptr)
@@ -103,12 +103,12 @@ int ImportMidiNotes (CScore& score, const TScorePos& at, const std::vector<TDrop
     for (const auto& n : notes)
     {
         // The measure holding the note; notes past the last measure are dropped.
-        while (bar < score.bars.Count() && n.clock >= barStart + score.GetBar (bar)->GetLength())
+        while (bar < score.GetBars().Count() && n.clock >= barStart + score.GetBar (bar)->GetLength())
         {
             barStart += score.GetBar (bar)->GetLength();
             ++bar;
         }
-        if (bar >= score.bars.Count())
+        if (bar >= score.GetBars().Count())
             break;
         auto* cell = score.GetTrkBar (t, bar);
         if (cell == nullptr)
@@ -161,7 +161,7 @@ int ImportMidiNotes (CScore& score, const TScorePos& at, const std::vector<TDrop
         if (auto* m = score.GetBar (b))
             m->CalcSpacing (true);
     score.BreakSystems (true);
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     score.MarkChanged();
     return 0;
 }

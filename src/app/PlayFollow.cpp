@@ -85,7 +85,7 @@ void FollowPlayCursor()
     const auto& source = ScoreServices().playPosition;
     if (!source || !source (bar, clock) || score->IsEmpty())
         return;
-    if (bar >= score->bars.Count())
+    if (bar >= score->GetBars().Count())
     {
         // A recording runs on past the end; it appends its own measures.
         if (transport == 2)
@@ -100,7 +100,7 @@ void FollowPlayCursor()
         TPlayRange range;
         if (auto& selection = TapeDeck().selectionRange; selection && selection (*score, range) && range.startBar >= 0)
         {
-            score->SetCurrentClock (std::min (range.startBar, score->bars.Count() - 1), std::max (range.startClock, 0));
+            score->SetCurrentClock (std::min (range.startBar, score->GetBars().Count() - 1), std::max (range.startClock, 0));
             if (auto* viewer = ScoreViewer())
                 viewer->ShowPosition (score->current.track, score->current.bar, score->current.clock, score->current.slot);
         }
@@ -108,7 +108,7 @@ void FollowPlayCursor()
     }
     bar = std::max (bar, 0);
     clock = std::max (clock, 0);
-    const int beat = clock / std::max<int> (score->bars[bar].meter.beatClocks, 1);
+    const int beat = clock / std::max<int> (score->GetBars()[bar].meter.beatClocks, 1);
     const int step = clock / 30;
     if (bar == state.followBar && beat == state.followBeat && step == state.followStep)
         return;

@@ -82,7 +82,7 @@ juce::String CTimePane::CDigitPane::Text() const
                 return "00:00:00:00";
             const auto& full = const_cast<CScore*> (score)->GetFullScore();
             const int bar = std::max (0, score->current.bar);
-            const double ms = full.bars.Count() > 0 ? full.ClockToTime (std::min (bar, full.bars.Count() - 1), score->current.clock) : 0.0;
+            const double ms = full.GetBars().Count() > 0 ? full.ClockToTime (std::min (bar, full.GetBars().Count() - 1), score->current.clock) : 0.0;
             return FormatTimeCode (full.GetTimeCode().type, ms + full.GetTimeCode().frames);
         }
         case kLoad: return juce::String (value) + "%";
@@ -323,10 +323,10 @@ void CTimePane::Refresh()
         nextRepeat = ms + 250;
     }
     int b = 0, beatIndex = 0, clockInBeat = 0;
-    if (score != nullptr && score->bars.Count() > 0)
+    if (score != nullptr && score->GetBars().Count() > 0)
     {
-        b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
-        const int beatLength = std::max<int> (1, score->bars[b].meter.beatClocks);
+        b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+        const int beatLength = std::max<int> (1, score->GetBars()[b].meter.beatClocks);
         const int c = std::max<int> (0, score->current.clock);
         beatIndex = c / beatLength;
         clockInBeat = c % beatLength;
@@ -348,7 +348,7 @@ void CTimePane::Refresh()
     {
         tempo.SetValue (GetCurrentTempo());
         int num = 4, den = 4;
-        if (score->bars.Count() > 0)
+        if (score->GetBars().Count() > 0)
             GetCurrentMeter (num, den);
         meter.SetValues (num, den);
     }
@@ -372,9 +372,9 @@ void CTimePane::Refresh()
 void GoToBar (int target)
 {
     auto* score = Model().shownScore;
-    if (score == nullptr || score->bars.Count() == 0)
+    if (score == nullptr || score->GetBars().Count() == 0)
         return;
-    target = std::clamp (target, 0, score->bars.Count() - 1);
+    target = std::clamp (target, 0, score->GetBars().Count() - 1);
     score->SetCurrent (-1, target, 0);
     score->current.item = nullptr;
     auto& views = ScoreViews();
@@ -389,9 +389,9 @@ void GoToBar (int target)
 bool RunGotoDialog (bool bars, juce::Component* beside)
 {
     auto* score = Model().shownScore;
-    if (score == nullptr || score->bars.Count() == 0)
+    if (score == nullptr || score->GetBars().Count() == 0)
         return false;
-    const int count = bars ? score->bars.Count() : (score->IsScrollView() ? 1 : std::max (1, score->GetPageCount()));
+    const int count = bars ? score->GetBars().Count() : (score->IsScrollView() ? 1 : std::max (1, score->GetPageCount()));
     CGotoDlg dialog (bars, count);
     const int n = dialog.Run (beside);
     if (n < 1)

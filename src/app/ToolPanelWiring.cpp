@@ -71,8 +71,8 @@ void EnterKeyStrokeSymbol (const TKeyStrokeAction& action)
         if (auto* record = MakeExpressionRecord (def, scratch))
         {
             TScorePos at = saved;
-            at.track = std::clamp (at.track, 0, score->tracks.Count() - 1);
-            at.bar = std::clamp (at.bar, 0, score->bars.Count() - 1);
+            at.track = std::clamp (at.track, 0, score->GetTracks().Count() - 1);
+            at.bar = std::clamp (at.bar, 0, score->GetBars().Count() - 1);
             InsertRecordAt (*score, "Insert Expression", at, *record);
         }
     }

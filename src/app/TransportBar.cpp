@@ -623,9 +623,9 @@ void CTransport::PrepareStart (CScore& score)
     Prefs().CountBars = 1;
     // With the loop on, playback starts at the loop's start; the transport plays a proper
     // range as its loop and an empty or reversed one from its start to the end.
-    if (ThePlayer().loopOn && score.bars.Count() > 0)
+    if (ThePlayer().loopOn && score.GetBars().Count() > 0)
     {
-        const int bar = std::clamp (score.GetLoopStartBar(), 0, score.bars.Count() - 1);
+        const int bar = std::clamp (score.GetLoopStartBar(), 0, score.GetBars().Count() - 1);
         score.SetCurrent (-1, bar, -1);
         score.SetCurrentClock (bar, std::max (0, score.GetLoopStartClock()));
     }
@@ -726,15 +726,15 @@ void CTransport::ToggleLoop()
         player.loopOn = on;
         if (auto* score = Document(); on && score != nullptr)
         {
-            const auto& sel = score->selection;
+            const auto& sel = score->GetSelection();
             if (sel.lastBar >= 0 && sel.firstBar >= 0 && sel.firstBar <= sel.lastBar)
             {
                 score->SetLoopStartBar (sel.firstBar);
                 score->SetLoopEndBar (sel.lastBar + 1);
             }
-            else if (score->bars.Count() > 0)
+            else if (score->GetBars().Count() > 0)
             {
-                const int bar = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
+                const int bar = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
                 score->SetLoopStartBar (bar);
                 score->SetLoopEndBar (bar + 1);
             }
@@ -760,8 +760,8 @@ void CTransport::ToggleReplay()
     state.replay = player.loopOn = on;
     if (auto* score = Document(); on && score != nullptr)
     {
-        const bool bars = score->bars.Count() > 0;
-        const int bar = bars ? std::clamp (score->current.bar, 0, score->bars.Count() - 1) : 0;
+        const bool bars = score->GetBars().Count() > 0;
+        const int bar = bars ? std::clamp (score->current.bar, 0, score->GetBars().Count() - 1) : 0;
         const int clock = bars ? (int) score->current.clock : 0;
         score->SetLoopStartBar (bar);
         score->SetLoopEndBar (bar);
@@ -983,7 +983,7 @@ juce::PopupMenu BuildPartsMenu()
     if (score == nullptr)
         return menu;
     auto& full = score->GetFullScore();
-    if (full.tracks.Count() == 1)
+    if (full.GetTracks().Count() == 1)
         return menu;
     menu.addItem (1, "Master Score", true, score->GetFullScorePointer() == nullptr);
     menu.addSeparator();

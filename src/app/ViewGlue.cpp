@@ -58,7 +58,7 @@ void CurrentTrackChanged (const CScore& score, int track, bool scroll)
     if (auto* view = ViewContainers().trackView)
     {
         view->Refresh();
-        if (scroll && track >= 0 && track < score.tracks.Count())
+        if (scroll && track >= 0 && track < score.GetTracks().Count())
             view->list.ScrollToTrack (track);
     }
     // The track's strip is the selected one (SetCurrentTrack repaints only what changed).
@@ -90,7 +90,7 @@ CBusComponent* FindMixerStrip (int track)
 {
     auto* mixer = MixerViews().view;
     auto* score = ShownDocument();
-    if (mixer == nullptr || score == nullptr || track < 0 || track >= score->tracks.Count())
+    if (mixer == nullptr || score == nullptr || track < 0 || track >= score->GetTracks().Count())
         return nullptr;
     for (auto& strip : mixer->trackStrips)
         if (strip.kind == kStripTrack && strip.index == track)
@@ -101,10 +101,10 @@ CBusComponent* FindMixerStrip (int track)
 void TrackControllerChanged (int track, int voice, int controller, int value)
 {
     auto* score = ShownDocument();
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return;
     const int t = track < 0 ? score->current.track : track;
-    if (t < 0 || t >= score->tracks.Count())
+    if (t < 0 || t >= score->GetTracks().Count())
         return;
     if (auto* view = ViewContainers().trackView)
         view->list.SetTrackControl (t, voice, controller, value);
@@ -177,7 +177,7 @@ juce::Rectangle<int> GetPopupAnchor (int row, bool item)
     if (! item)
     {
         auto* c = ViewContainers().trackView;
-        if (c == nullptr || score == nullptr || row < 0 || row >= score->tracks.Count() || ! c->list.isShowing())
+        if (c == nullptr || score == nullptr || row < 0 || row >= score->GetTracks().Count() || ! c->list.isShowing())
             return fallback;
         const int top = GetRowTop (row);
         return c->list.localAreaToGlobal (juce::Rectangle<int> (0, top, c->list.getWidth(), GetRowHeight (row)));
@@ -250,7 +250,7 @@ void FollowPageView()
     // A new page position, or widths laid out for another page zoom: the lanes follow.
     const float key = -(float) ShownScore()->Zoom();
     if (x != ViewGlue().pageX || score == nullptr || LinearViews().layoutOwner != score
-        || LinearViews().layoutZoom != key || (int) bars.size() != score->bars.Count())
+        || LinearViews().layoutZoom != key || (int) bars.size() != score->GetBars().Count())
     {
         ViewGlue().pageX = x;
         editor->viewport.SetZoomAndScroll (-1, x);

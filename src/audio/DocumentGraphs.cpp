@@ -14,8 +14,8 @@ namespace
 std::vector<int> TrackUnitIndices (const CScore& score)
 {
     std::vector<int> units;
-    for (int t = 0; t < score.tracks.Count(); ++t)
-        units.push_back (score.tracks[t].insertIndex);
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
+        units.push_back (score.GetTracks()[t].insertIndex);
     return units;
 }
 
@@ -34,9 +34,9 @@ void GiveTracksUnits (CAudioDeviceEngine& engine, CScore& score)
     auto* g = engine.GetCurrentGraph();
     if (g == nullptr)
         return;
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
-        auto& track = score.tracks[t];
+        auto& track = score.GetTracks()[t];
         if (track.insertIndex >= 0 && (size_t) track.insertIndex < g->trackUnits.size())
             continue;
         track.insertIndex = engine.AddTrackUnit();
@@ -147,9 +147,9 @@ void CreateAudioRouting (CScore& score)
         return;
     if (!made)
         engine->SelectGraph (dg.slot);
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
-        auto& track = score.tracks[t];
+        auto& track = score.GetTracks()[t];
         track.insertIndex = -1;
         track.SetOutputDevice (0);
     }

@@ -102,9 +102,9 @@ juce::PopupMenu MakeOutputPortMenu (CAudioDeviceEngine& engine, const CScore* sc
     {
         juce::PopupMenu shared;
         std::set<int> offered;
-        for (int t = 0; t < score->tracks.Count(); ++t)
+        for (int t = 0; t < score->GetTracks().Count(); ++t)
         {
-            const auto& track = score->tracks[t];
+            const auto& track = score->GetTracks()[t];
             if (track.voices[0].node < 0 || track.insertIndex < 0)
                 continue;
             const auto* unit = engine.GetUnit (kInsertTrack, track.insertIndex);

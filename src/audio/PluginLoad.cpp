@@ -42,7 +42,7 @@ juce::String Field (const char* text)
 CTrack* FullScoreTrack (int track)
 {
     auto* score = Model().fullScore != nullptr ? Model().fullScore : Model().shownScore;
-    return score != nullptr ? score->tracks.GetAt (track) : nullptr;
+    return score != nullptr ? score->GetTracks().GetAt (track) : nullptr;
 }
 
 } // namespace

@@ -98,7 +98,7 @@ void RunPaletteBlock (const TCommandRow& row, int id, int param)
 {
     auto& s = CommandDispatch();
     auto* score = Model().shownScore;
-    if (row.task == TTask::Pen && (score == nullptr || score->tracks.Count() < 1))
+    if (row.task == TTask::Pen && (score == nullptr || score->GetTracks().Count() < 1))
         return;
     if (row.task == TTask::FlipTranspose && score == nullptr)
         return;

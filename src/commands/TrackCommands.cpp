@@ -23,7 +23,7 @@ CScore* Full() { return Model().fullScore != nullptr ? Model().fullScore : Model
 int ResolveTrack (const CScore& score, int track)
 {
     const int t = track == -1 ? score.current.track : track;
-    return t >= 0 && t < score.tracks.Count() ? t : -1;
+    return t >= 0 && t < score.GetTracks().Count() ? t : -1;
 }
 
 void MarkChanged (CScore& score)
@@ -49,13 +49,13 @@ bool ChangeTrack (int track, const std::function<void (CTrack&)>& change)
     const int t = ResolveTrack (*shown, track);
     if (t < 0)
         return false;
-    change (shown->tracks[t]);
-    StripChanged (shown->tracks[t], t);
+    change (shown->GetTracks()[t]);
+    StripChanged (shown->GetTracks()[t], t);
     auto* full = Full();
     if (full != shown)
     {
         // A part's track n is the full score's track of the same identity, not its track n.
-        if (auto* same = shown->GetMainScoreTrack (t); same != nullptr && same != &shown->tracks[t])
+        if (auto* same = shown->GetMainScoreTrack (t); same != nullptr && same != &shown->GetTracks()[t])
             change (*same);
         MarkChanged (*full);
         DispatchCommand (kResolveSoloMuteCommand, -1);
@@ -71,21 +71,21 @@ void SetSoloOrMute (int track, int voice, bool value, bool allTracks, bool solo)
         return;
     const auto apply = [&] (CTrack& t) { solo ? t.SetSolo (voice, value) : t.SetMute (voice, value); };
     if (allTracks && shown == full)
-        for (int t = 0; t < shown->tracks.Count(); ++t)
-            apply (shown->tracks[t]);
+        for (int t = 0; t < shown->GetTracks().Count(); ++t)
+            apply (shown->GetTracks()[t]);
     else
     {
         const int t = ResolveTrack (*shown, track);
         if (t < 0)
             return;
-        apply (shown->tracks[t]);
+        apply (shown->GetTracks()[t]);
         if (full != shown)
-            if (auto* same = shown->GetMainScoreTrack (t); same != nullptr && same != &shown->tracks[t])
+            if (auto* same = shown->GetMainScoreTrack (t); same != nullptr && same != &shown->GetTracks()[t])
                 apply (*same);
     }
     MarkChanged (*full);
-    for (int t = 0; t < full->tracks.Count(); ++t)
-        StripChanged (full->tracks[t], t);
+    for (int t = 0; t < full->GetTracks().Count(); ++t)
+        StripChanged (full->GetTracks()[t], t);
     DispatchCommand (kResolveSoloMuteCommand, -1);
 }
 
@@ -99,7 +99,7 @@ public:
 
     void Execute() override
     {
-        auto* t = score->tracks.GetAt (track);
+        auto* t = score->GetTracks().GetAt (track);
         if (t == nullptr)
             return;
         const int v = std::max (choice.voice, 0);
@@ -145,11 +145,11 @@ bool ChangeTrackInstrument (int track, const TInstrumentChoice& choice)
     const int shownTrack = ResolveTrack (*shown, track);
     // The full score's index of the shown track (a part's tracks are a subset of them).
     const int t = shownTrack >= 0 ? shown->GetMainTrackIndex (shownTrack) : -1;
-    if (t < 0 || full->tracks.GetAt (t) == nullptr)
+    if (t < 0 || full->GetTracks().GetAt (t) == nullptr)
         return false;
     auto task = std::make_unique<CTrackDeviceTask> (t, choice);
     if (! task->Begin (full, "Change Track's Instrument") || ! task->SaveAll()
-        || (full->bars.Count() > 0 && ! task->SaveCells (t, 0, t, full->bars.Count() - 1)))
+        || (full->GetBars().Count() > 0 && ! task->SaveCells (t, 0, t, full->GetBars().Count() - 1)))
     {
         task->Rollback();
         return false;
@@ -161,15 +161,15 @@ bool ChangeTrackInstrument (int track, const TInstrumentChoice& choice)
     if (done <= 0 || CUndoList (*full).GetTaskAt (done - 1) != running)
         return false;
     MarkChanged (*full);
-    StripChanged (full->tracks[t], t);
+    StripChanged (full->GetTracks()[t], t);
     if (full != shown)
     {
         // The part's own track takes the full score's outputs and the same instrument, so
         // that the part shows its new name and clef; the output is not assigned again (a
         // second plug-in instance would be made).
-        if (auto* own = shown->tracks.GetAt (shownTrack))
+        if (auto* own = shown->GetTracks().GetAt (shownTrack))
         {
-            const auto& from = full->tracks[t];
+            const auto& from = full->GetTracks()[t];
             for (int v = 0; v < CTrack::kNumVoices; ++v)
             {
                 own->voices[v].deviceId = from.voices[v].deviceId;
@@ -244,15 +244,15 @@ void ApplyBusSoloMute()
             unit->Connect (*graph);
     }
     for (int b = 0; b < buses; ++b)
-        for (int t = 0; t < full->tracks.Count(); ++t)
-            if (full->tracks[t].groupBus == b)
+        for (int t = 0; t < full->GetTracks().Count(); ++t)
+            if (full->GetTracks()[t].groupBus == b)
             {
-                full->tracks[t].SetSolo (-1, flags[(size_t) b].solo);
-                full->tracks[t].SetMute (-1, flags[(size_t) b].mute);
+                full->GetTracks()[t].SetSolo (-1, flags[(size_t) b].solo);
+                full->GetTracks()[t].SetMute (-1, flags[(size_t) b].mute);
             }
     MarkChanged (*full);
-    for (int t = 0; t < full->tracks.Count(); ++t)
-        StripChanged (full->tracks[t], t);
+    for (int t = 0; t < full->GetTracks().Count(); ++t)
+        StripChanged (full->GetTracks()[t], t);
     DispatchCommand (kResolveSoloMuteCommand, -1);
 }
 
@@ -266,7 +266,7 @@ int ChooseOutputChannel (const CScore& score, int track, int port)
 {
     if (port >= kFirstPlugin && port < kNodePort)
         return 0;
-    if (const auto* t = score.tracks.GetAt (track); t != nullptr && t->voices[0].deviceId == port)
+    if (const auto* t = score.GetTracks().GetAt (track); t != nullptr && t->voices[0].deviceId == port)
         return t->voices[0].channel;
     return std::max (score.FindFreeChannel (port), 0);
 }
@@ -306,7 +306,7 @@ int InsertTrack (const TInsertTrackRequest& request)
     if (full == nullptr)
         return 0;
     auto& score = *full;
-    const int present = score.tracks.Count();
+    const int present = score.GetTracks().Count();
     const int count = InsertTrackCount (present, request.countCode);
     if (count == 0)
         return 0;
@@ -319,14 +319,14 @@ int InsertTrack (const TInsertTrackRequest& request)
     if (task == nullptr)
         return 0;
     CUndoList (score).DoTask (std::move (task));
-    const int made = std::min (score.tracks.Count() - present, count);
+    const int made = std::min (score.GetTracks().Count() - present, count);
     if (made <= 0)
         return 0;
     const int first = present == 0 ? 0 : position + (request.below ? 1 : 0);
     int port = request.port;
-    for (int t = first; t < first + made && t < score.tracks.Count(); ++t)
+    for (int t = first; t < first + made && t < score.GetTracks().Count(); ++t)
     {
-        auto& track = score.tracks[t];
+        auto& track = score.GetTracks()[t];
         std::fill (std::begin (track.name), std::end (track.name), 0);
         std::fill (std::begin (track.abbr), std::end (track.abbr), 0);
         track.SetOutputPort (port, request.libraryIndex, channel, request.voice);
@@ -339,8 +339,8 @@ int InsertTrack (const TInsertTrackRequest& request)
     }
     MarkChanged (score);
     score.SetCurrent (first, -1, 0);
-    for (int t = 0; t < score.tracks.Count(); ++t)
-        StripChanged (score.tracks[t], t);
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
+        StripChanged (score.GetTracks()[t], t);
     return made;
 }
 
@@ -353,15 +353,15 @@ bool DeleteTrack (int track)
     const int t = ResolveTrack (score, track);
     if (t < 0)
         return false;
-    const int present = score.tracks.Count();
+    const int present = score.GetTracks().Count();
     auto task = MakeSlotTask (TTask::DeleteTrack, kDeleteTrackCommand, score, "Delete Track", kDeleteTrackCommand, t);
     if (task == nullptr)
         return false;
     CUndoList (score).DoTask (std::move (task));
-    if (score.tracks.Count() >= present)
+    if (score.GetTracks().Count() >= present)
         return false;
     MarkChanged (score);
-    if (!score.tracks.IsEmpty())
+    if (!score.GetTracks().IsEmpty())
         score.SetCurrent (std::max (t - 1, 0), -1, 0);
     return true;
 }
@@ -378,12 +378,12 @@ void SetTrackSolo (int track, int voice, bool value, bool allTracks)
 
 TSoloMuteButtons GetSoloMuteButtons (const CScore& fullScore, int track)
 {
-    const auto* t = fullScore.tracks.GetAt (track);
+    const auto* t = fullScore.GetTracks().GetAt (track);
     if (t == nullptr)
         return {};
     bool anySolo = false;
-    for (int i = 0; i < fullScore.tracks.Count(); ++i)
-        anySolo = anySolo || (fullScore.tracks[i].displayFlags & CTrack::kSolo) != 0;
+    for (int i = 0; i < fullScore.GetTracks().Count(); ++i)
+        anySolo = anySolo || (fullScore.GetTracks()[i].displayFlags & CTrack::kSolo) != 0;
     const bool soloed = (t->displayFlags & CTrack::kSolo) != 0;
     if (anySolo)
         return {soloed, !soloed};
@@ -469,7 +469,7 @@ std::vector<CTrack::TMenuEntry> BuildPluginPortMenu (int track)
     const int t = shown != nullptr ? ResolveTrack (*shown, track) : -1;
     if (t < 0)
         return menu;
-    auto& tr = shown->tracks[t];
+    auto& tr = shown->GetTracks()[t];
     const int ports = tr.GetPluginPortCount();
     if (ports <= 0)
     {
@@ -501,7 +501,7 @@ void SetTrackVoicePatch (int track, int voice, int patch)
         return;
     ChangeTrack (t, [&] (CTrack& x) { x.SetVoicePatchId (voice, patch, true); });
     auto* full = Full();
-    if (full->tracks.GetAt (t) != nullptr)
+    if (full->GetTracks().GetAt (t) != nullptr)
         full->SyncSharedChannelVoices (t, std::max (voice, 0));
     if (full != shown)
         shown->SyncSharedChannelVoices (t, std::max (voice, 0));
@@ -514,7 +514,7 @@ TTrackOutputInfo GetTrackOutputInfo (int track)
     const int t = full != nullptr ? ResolveTrack (*full, track) : -1;
     if (t < 0)
         return info;
-    const auto& tr = full->tracks[t];
+    const auto& tr = full->GetTracks()[t];
     info.name = tr.GetName (true);
     info.port = tr.voices[0].deviceId;
     if (const auto* unit = tr.GetRoutingUnit())
@@ -581,7 +581,7 @@ void InstallTrackCommands (std::function<bool (const juce::String& trackName)> c
                         choice.channel = -1;
                         request = InsertRequestOf (choice);
                     }
-                    else if (const auto* current = full->tracks.GetAt (full->current.track))
+                    else if (const auto* current = full->GetTracks().GetAt (full->current.track))
                     {
                         request.port = current->voices[0].deviceId;
                         request.libraryIndex = current->voices[0].libraryIndex;
@@ -600,7 +600,7 @@ void InstallTrackCommands (std::function<bool (const juce::String& trackName)> c
                     const int t = ResolveTrack (*full, param);
                     if (t < 0)
                         return;
-                    if (confirm && !confirm (full->tracks[t].GetName (true)))
+                    if (confirm && !confirm (full->GetTracks()[t].GetName (true)))
                         return;
                     if (DeleteTrack (t))
                         if (auto& after = CommandDispatch().afterTask)
@@ -613,8 +613,8 @@ void InstallTrackCommands (std::function<bool (const juce::String& trackName)> c
                     if (full == nullptr)
                         return;
                     full->ResolveSoloMute();
-                    for (int t = 0; t < full->tracks.Count(); ++t)
-                        StripChanged (full->tracks[t], t);
+                    for (int t = 0; t < full->GetTracks().Count(); ++t)
+                        StripChanged (full->GetTracks()[t], t);
                 });
 }
 } // namespace kantorel

@@ -54,9 +54,9 @@ CScoreTask* PushUndoStep (const juce::String& name, const std::function<bool (CS
 const CBar* CurrentBar()
 {
     auto* score = Shown();
-    if (score == nullptr || score->bars.IsEmpty())
+    if (score == nullptr || score->GetBars().IsEmpty())
         return nullptr;
-    return score->GetBar (std::clamp (score->current.bar, 0, score->bars.Count() - 1));
+    return score->GetBar (std::clamp (score->current.bar, 0, score->GetBars().Count() - 1));
 }
 } // namespace
 
@@ -74,7 +74,7 @@ CScoreTask* BeginUndoStep (const juce::String& name, int track0, int bar0, int t
                              if (bar0 == -1)
                                  return task.SaveAll() &&
                                         (score.IsEmpty() ||
-                                         task.SaveRange (0, 0, score.tracks.Count() - 1, score.bars.Count() - 1));
+                                         task.SaveRange (0, 0, score.GetTracks().Count() - 1, score.GetBars().Count() - 1));
                              return task.SaveRange (track0, bar0, track1, bar1);
                          });
 }
@@ -133,7 +133,7 @@ bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
 int GetCurrentClock()
 {
     auto* score = Shown();
-    if (score == nullptr || score->bars.IsEmpty())
+    if (score == nullptr || score->GetBars().IsEmpty())
         return 0;
     return score->current.clock;
 }

@@ -52,8 +52,8 @@ void CExportAudioDlg::BuildControls()
     score = Model().shownScore;
     if (score != nullptr && score->GetFullScorePointer() != nullptr)
         score = score->GetFullScorePointer();
-    const int trackCount = score != nullptr ? juce::jmin (score->tracks.Count(), kMaxTracks) : 0;
-    if (score != nullptr && score->tracks.Count() == 1)
+    const int trackCount = score != nullptr ? juce::jmin (score->GetTracks().Count(), kMaxTracks) : 0;
+    if (score != nullptr && score->GetTracks().Count() == 1)
         s.mode = 0;
     if (s.rememberedFolder.isNotEmpty())
         s.exportFolder = s.rememberedFolder;
@@ -133,7 +133,7 @@ void CExportAudioDlg::BuildControls()
 
     for (int t = 0; t < trackCount; ++t)
     {
-        auto& track = score->tracks[t];
+        auto& track = score->GetTracks()[t];
         track.SaveMuteSoloState();
         disabled[t] = track.IsTablature() || PlaysOutsideTheEngine (track);
         ticked[t] = !disabled[t];
@@ -160,7 +160,7 @@ void CExportAudioDlg::FillRateLists()
 
 int CExportAudioDlg::getNumRows()
 {
-    return score != nullptr ? juce::jmin (score->tracks.Count(), kMaxTracks) : 0;
+    return score != nullptr ? juce::jmin (score->GetTracks().Count(), kMaxTracks) : 0;
 }
 
 void CExportAudioDlg::paintRowBackground (juce::Graphics& g, int, int w, int h, bool)
@@ -187,7 +187,7 @@ void CExportAudioDlg::paintCell (juce::Graphics& g, int row, int column, int w, 
     else
     {
         g.setFont (UIFont (14.0f));
-        g.drawText (score->tracks[row].GetName (true), 2, 0, w - 4, h, juce::Justification::centredLeft, true);
+        g.drawText (score->GetTracks()[row].GetName (true), 2, 0, w - 4, h, juce::Justification::centredLeft, true);
     }
 }
 
@@ -218,8 +218,8 @@ void CExportAudioDlg::UpdateControls()
     progressBar.setVisible (!idle);
     if (s.mode == 2)
     {
-        if (score != nullptr && trackIndex < score->tracks.Count())
-            status.setText ("Writing Track: " + score->tracks[trackIndex].GetName (true), juce::dontSendNotification);
+        if (score != nullptr && trackIndex < score->GetTracks().Count())
+            status.setText ("Writing Track: " + score->GetTracks()[trackIndex].GetName (true), juce::dontSendNotification);
     }
     else
         status.setText ("Writing Entire Score", juce::dontSendNotification);
@@ -239,7 +239,7 @@ void CExportAudioDlg::StartPlayback()
 bool CExportAudioDlg::StartFile (int track)
 {
     auto& s = ExportAudio();
-    const juce::String suffix = track >= 0 ? score->tracks[track].GetName (true) : juce::String();
+    const juce::String suffix = track >= 0 ? score->GetTracks()[track].GetName (true) : juce::String();
     const auto file = BuildExportFileName (juce::File (s.exportFolder), s.fileName, suffix, s.format, s.replace, *files);
     auto& engine = AudioExportSettings();
     engine.renderMode = s.renderMode;
@@ -277,7 +277,7 @@ void CExportAudioDlg::StartRecording()
     {
         if (s.mode == 1)
             for (int t = 0; t < getNumRows(); ++t)
-                score->tracks[t].SetMute (-1, !(ticked[t] && !disabled[t]));
+                score->GetTracks()[t].SetMute (-1, !(ticked[t] && !disabled[t]));
         if (files->CreateFolder (juce::File (s.exportFolder)))
             StartFile (-1);
         else
@@ -305,7 +305,7 @@ void CExportAudioDlg::StartNextTrack()
     }
     for (int t = 0; t < getNumRows(); ++t)
         if (t != chosen)
-            score->tracks[t].SetMute (-1, true);
+            score->GetTracks()[t].SetMute (-1, true);
     trackIndex = chosen;
     StartFile (chosen);
 }
@@ -314,7 +314,7 @@ void CExportAudioDlg::Tick()
 {
     if (!recording || score == nullptr)
         return;
-    const int bars = score->bars.Count();
+    const int bars = score->GetBars().Count();
     if (backend->PlayedBar() >= bars)
     {
         StopRecording (true);
@@ -322,8 +322,8 @@ void CExportAudioDlg::Tick()
     }
     int lastStart = 0;
     for (int b = 0; b + 1 < bars; ++b)
-        lastStart += score->bars[b].GetLength();
-    const auto& last = score->bars[bars - 1];
+        lastStart += score->GetBars()[b].GetLength();
+    const auto& last = score->GetBars()[bars - 1];
     progress = ExportProgress (backend->PlayedClocks(), last.meter.beatClocks, lastStart, last.GetLength());
 }
 
@@ -379,7 +379,7 @@ void CExportAudioDlg::RestoreMuteSolo()
     if (score == nullptr)
         return;
     for (int t = 0; t < getNumRows(); ++t)
-        score->tracks[t].RestoreMuteSoloState();
+        score->GetTracks()[t].RestoreMuteSoloState();
 }
 
 void CExportAudioDlg::buttonClicked (juce::Button* button)

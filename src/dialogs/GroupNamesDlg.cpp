@@ -14,9 +14,9 @@ constexpr int kOffsetRange = 800;
 
 void FillTracks (CComboBox& box, const CScore& score, int selected)
 {
-    for (int t = 0; t < score.tracks.Count(); ++t)
-        box.addItem (juce::String (t + 1) + ". " + score.tracks[t].GetName(), t + 1);
-    box.setSelectedId (std::clamp (selected, 0, std::max (score.tracks.Count() - 1, 0)) + 1, juce::dontSendNotification);
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
+        box.addItem (juce::String (t + 1) + ". " + score.GetTracks()[t].GetName(), t + 1);
+    box.setSelectedId (std::clamp (selected, 0, std::max (score.GetTracks().Count() - 1, 0)) + 1, juce::dontSendNotification);
 }
 } // namespace
 

@@ -261,7 +261,7 @@ void CEditMarkTask::Execute()
     AddCellUpdate (track, bar);
     if (scope != 1 && scope != 2)
         return;
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
         if (scope == 1 && t != track)
             continue;

@@ -14,9 +14,9 @@ int EntryCount (const TPartInfo& part) { return std::clamp ((int) part.trackCoun
 
 juce::String TrackNameOf (const CScore& full, int id)
 {
-    for (int t = 0; t < full.tracks.Count(); ++t)
-        if (full.tracks[t].uniqueId == id)
-            return full.tracks[t].GetName();
+    for (int t = 0; t < full.GetTracks().Count(); ++t)
+        if (full.GetTracks()[t].uniqueId == id)
+            return full.GetTracks()[t].GetName();
     return {};
 }
 

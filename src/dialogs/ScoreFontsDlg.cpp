@@ -32,8 +32,8 @@ const TFontRole kFontRoles[24] = {
 bool CChangeFontsTask::Start (CScore& score, const juce::String& taskName)
 {
     auto* last = score.GetCurrentTask();
-    if (! Begin (&score, taskName) || ! SaveAll() || ! SaveBars (0, score.bars.Count() - 1)
-        || ! SaveCells (0, 0, score.tracks.Count() - 1, score.bars.Count() - 1))
+    if (! Begin (&score, taskName) || ! SaveAll() || ! SaveBars (0, score.GetBars().Count() - 1)
+        || ! SaveCells (0, 0, score.GetTracks().Count() - 1, score.GetBars().Count() - 1))
     {
         Rollback();
         score.SetCurrentTask (last);

@@ -736,12 +736,12 @@ bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside)
     CItemBuffer* buffer = nullptr;
     if (pageText && score.GetPageItems().Contains (&item))
         buffer = &score.GetPageItems();
-    for (int b = 0; ! pageText && b < score.bars.Count() && buffer == nullptr; ++b)
+    for (int b = 0; ! pageText && b < score.GetBars().Count() && buffer == nullptr; ++b)
     {
         auto* measure = score.GetBar (b);
         if (measure != nullptr && measure->Items().Contains (&item))
             bar = b, buffer = &measure->Items();
-        for (int t = 0; t < score.tracks.Count() && buffer == nullptr; ++t)
+        for (int t = 0; t < score.GetTracks().Count() && buffer == nullptr; ++t)
             if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer() && cell->Items().Contains (&item))
                 track = t, bar = b, buffer = &cell->Items();
     }
@@ -780,7 +780,7 @@ bool EditTextItem (CScore& score, CBarItem& item, juce::Rectangle<int> beside)
 
 bool NewTextAt (CScore& score, const TScorePos& at, int kind)
 {
-    if (kind < 0 || kind > 2 || score.IsEmpty() || at.track < 0 || at.bar < 0 || at.bar >= score.bars.Count()
+    if (kind < 0 || kind > 2 || score.IsEmpty() || at.track < 0 || at.bar < 0 || at.bar >= score.GetBars().Count()
         || score.GetTrkBar (at.track, at.bar) == nullptr)
         return false;
     TItemScratch scratch;

@@ -41,7 +41,7 @@ bool CBeamTask::SaveRange (int t0, int b0, int t1, int b1)
     if (score == nullptr)
         return false;
     firstWalkBar = std::max (0, b0 - 1);
-    lastWalkBar = std::min (score->bars.Count() - 1, b1 + 1);
+    lastWalkBar = std::min (score->GetBars().Count() - 1, b1 + 1);
     return CCruise::SaveRange (t0, firstWalkBar, t1, lastWalkBar);
 }
 
@@ -96,7 +96,7 @@ void CBeamTask::Touch (int b)
 
 bool CBeamTask::SaveSpan (int b, const CBeam& beam)
 {
-    for (int d = 0; d <= beam.firstPart.endBar && b + d < score->bars.Count(); ++d)
+    for (int d = 0; d <= beam.firstPart.endBar && b + d < score->GetBars().Count(); ++d)
     {
         if (! SaveTrackBar (curTrack, b + d))
             return false;

@@ -35,7 +35,7 @@ void CBlankPagePane::mouseDown (const juce::MouseEvent& e)
         return;
     }
     if (! edit.shift && ! edit.ctrl)
-        s->selection.DeselectAll();
+        s->GetSelection().DeselectAll();
 }
 
 void CBlankPagePane::mouseDrag (const juce::MouseEvent& e)
@@ -90,7 +90,7 @@ void CBlankPagePane::mouseUp (const juce::MouseEvent& e)
     }
     if (ToolState().mode == kModeSelect)
     {
-        s->selection.ExtendBounds (*clickedItem, -1, nullptr);
+        s->GetSelection().ExtendBounds (*clickedItem, -1, nullptr);
         repaint();
     }
     clickedItem = nullptr;

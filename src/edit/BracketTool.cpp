@@ -19,11 +19,11 @@ void CBracketTool::OnRelease (TGesture&)
     if (score == nullptr || firstTrack < 0 || lastTrack < 0)
         return;
     const int from = std::min (firstTrack, lastTrack), to = std::max (firstTrack, lastTrack);
-    if (to >= score->tracks.Count())
+    if (to >= score->GetTracks().Count())
         return;
     if (! SaveLines())
         ThrowTaskMemoryError();
-    for (auto& line : score->lines)
+    for (auto& line : score->GetLines())
         line.AddBracket (kind, from, to + 1);
     SetRepaintAll();
     SetChanged();

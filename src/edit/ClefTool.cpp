@@ -37,7 +37,7 @@ CBarItem* CClefTool::CreateItem()
     if (score == nullptr)
         return nullptr;
     // A clef re-spells the notes up to the next clef, which may lie at the end of the score.
-    if (! SaveRange (at.track, at.bar, at.track, std::max (at.bar, score->bars.Count() - 1)))
+    if (! SaveRange (at.track, at.bar, at.track, std::max (at.bar, score->GetBars().Count() - 1)))
         return nullptr;
     auto* cell = score->GetTrkBar (at.track, at.bar);
     if (cell == nullptr)

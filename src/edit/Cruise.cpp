@@ -47,16 +47,16 @@ void CCruise::CopyRange()
 {
     if (score == nullptr)
         return;
-    const auto& sel = score->selection;
+    const auto& sel = score->GetSelection();
     const auto clean = [] (int v) { return (v < 0 || v == CSelection::kNone) ? 0 : v; };
     range.firstTrack = clean (sel.firstTrack);
     range.firstPage = clean (sel.firstPage);
     range.firstLine = clean (sel.firstSystem);
     range.firstBar = clean (sel.firstBar);
-    range.lastTrack = std::min (clean (sel.lastTrack), score->tracks.Count() - 1);
+    range.lastTrack = std::min (clean (sel.lastTrack), score->GetTracks().Count() - 1);
     range.lastPage = clean (sel.lastPage);
     range.lastLine = std::min (clean (sel.lastSystem), score->GetLineCount() - 1);
-    range.lastBar = std::min (clean (sel.lastBar), score->bars.Count() - 1);
+    range.lastBar = std::min (clean (sel.lastBar), score->GetBars().Count() - 1);
 }
 
 void CCruise::Run()
@@ -77,7 +77,7 @@ void CCruise::Run()
         WalkTracks();
     const bool deselect = keepSelection;
     if (deselect)
-        score->selection.Clear();
+        score->GetSelection().Clear();
     if (deselect)
         DeselectSaved();
     ForgetItemPointers();
@@ -124,7 +124,7 @@ CRawNote* CCruise::NextNoteOfGroup (CRawNote& note, bool anyNext, int& nextBar)
     CBarItem* found = cell->FindNextNoteAfter (note.GetStaffVoice(), note.slot, &nextBar);
     if (found == nullptr || found->type != ItemType::kNote || nextBar > curBar + 1)
         return nullptr;
-    if (! anyNext && ! found->Ops().IsSelected (*found) && score->selection.itemCount > 1)
+    if (! anyNext && ! found->Ops().IsSelected (*found) && score->GetSelection().itemCount > 1)
         return nullptr;
     if (nextBar != curBar && ! SaveTrackBar (curTrack, nextBar))
         ThrowTaskMemoryError();
@@ -321,8 +321,8 @@ void CCruise::SaveAlteredParts()
 {
     if (score == nullptr || score->IsEmpty() || (score->GetFullScorePointer() != nullptr && score->GetFullScorePointer() != score))
         return;
-    const int b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
-    auto& measure = score->bars[b];
+    const int b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+    auto& measure = score->GetBars()[b];
     const auto hasTarget = [] (CItemBuffer& items, int type, int alterId)
     {
         if (items.Data() == nullptr)
@@ -332,7 +332,7 @@ void CCruise::SaveAlteredParts()
                 return true;
         return false;
     };
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
         auto* c = score->GetTrkBar (t, b);
         if (c == nullptr || ! c->HasBuffer())

@@ -35,7 +35,7 @@ bool SameKind (const CBarItem& i, const TDataLaneKind& k)
 bool InsertDataCurve (CScore& s, const TDataCurve& curve, int lane, int gridClocks)
 {
     const auto kind = DataLaneKind (lane);
-    if (! kind.valid || curve.points.empty() || s.IsEmpty() || curve.track < 0 || curve.track >= s.tracks.Count())
+    if (! kind.valid || curve.points.empty() || s.IsEmpty() || curve.track < 0 || curve.track >= s.GetTracks().Count())
         return false;
     const int grid = std::max (gridClocks, 1);
     const int range = std::max (curve.bottom - curve.top, 1);
@@ -46,9 +46,9 @@ bool InsertDataCurve (CScore& s, const TDataCurve& curve, int lane, int gridCloc
         TScorePos pos = s.current;
         pos.page = curve.page;
         pos.item = nullptr;
-        if (! s.FindPosition (p, pos) || pos.track != curve.track || pos.bar < 0 || pos.bar >= s.bars.Count())
+        if (! s.FindPosition (p, pos) || pos.track != curve.track || pos.bar < 0 || pos.bar >= s.GetBars().Count())
             continue;
-        const int length = std::max (s.bars[pos.bar].GetLength(), 1);
+        const int length = std::max (s.GetBars()[pos.bar].GetLength(), 1);
         const int clock = std::clamp ((std::max ((int) pos.clock, 0) / grid) * grid, 0, length - 1);
         const int y = std::clamp (p.y, curve.top, curve.bottom);
         events[{ pos.bar, clock }] = std::clamp ((curve.bottom - y) * 127 / range, 0, 127);

@@ -241,14 +241,14 @@ void CDeleteTrackTask::Setup (int cmd, int param)
 
 void CDeleteTrackTask::Execute()
 {
-    if (score == nullptr || score->tracks.IsEmpty())
+    if (score == nullptr || score->GetTracks().IsEmpty())
         return;
     const int t = deleted >= 0 ? deleted : std::max (score->current.track, 0);
-    if (t >= score->tracks.Count())
+    if (t >= score->GetTracks().Count())
         return;
     deleted = t;
     SetStaffDrag();
-    if (! SaveTracks() || ! SaveAll() || ! SaveCells (t, 0, t, score->bars.Count() - 1))
+    if (! SaveTracks() || ! SaveAll() || ! SaveCells (t, 0, t, score->GetBars().Count() - 1))
         ThrowTaskMemoryError();
     score->DeleteTrack (t);
     score->Update (TScoreUpdate::Numbers());
@@ -258,15 +258,15 @@ void CDeleteTrackTask::Execute()
     ok = true;
     if (t > 0)
         score->SetCurrent (t - 1, -1, -1);
-    else if (! score->tracks.IsEmpty())
+    else if (! score->GetTracks().IsEmpty())
         score->SetCurrent (0, -1, -1);
     SetChanged();
 }
 
 void CDeleteTrackTask::SwapTracks()
 {
-    std::swap (score->tracks, *savedTracks);
-    auto& live = score->tracks;
+    std::swap (score->GetTracks(), *savedTracks);
+    auto& live = score->GetTracks();
     auto& other = *savedTracks;
     // The arrays differ by the deleted track: every other track meets its own across the gap.
     const bool liveIsLonger = live.Count() > other.Count();

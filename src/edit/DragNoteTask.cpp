@@ -73,7 +73,7 @@ void CDragNoteTask::OnPress (TGesture& g)
         }
     }
     if (! n->Ops().IsSelected (*n))
-        score->selection.ExtendBounds (*n, -1, g.cell);
+        score->GetSelection().ExtendBounds (*n, -1, g.cell);
     // The previous measure holds ties and beams that reach into this one.
     if (! IsVelocityDrag())
     {
@@ -399,7 +399,7 @@ bool CInsertNoteTask::BeginInsert (CScore* document, const juce::String& taskNam
     pos.staffVoice = { std::clamp (at.row, 0, 2), pos.voice };
     pos.clock = cell->SlotToClock (pos.staffVoice, at.slot);
     NoteEntry().dots = tools.dots;
-    document->selection.DeselectAll();
+    document->GetSelection().DeselectAll();
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         i->SetTransient (false);
     const bool entered = rest ? cell->EnterRest (pos, true) : cell->EnterNote (pos, true);

@@ -22,7 +22,7 @@ int SelectBand (CScore& s, int page, juce::Rectangle<int> band, bool extend)
 {
     if (s.IsEmpty() || band.getWidth() <= 0 || band.getHeight() <= 0)
         return 0;
-    auto& sel = s.selection;
+    auto& sel = s.GetSelection();
     if (! extend)
         sel.DeselectAll();
     const int before = sel.itemCount;
@@ -87,8 +87,8 @@ void CDragSelect::OnRelease (TGesture& g)
     if (score != nullptr && finishesClick && ! score->IsEmpty())
     {
         score->current.page = std::clamp (edit.bandPage, 0, std::max (score->GetPageCount() - 1, 0));
-        score->selection.FinishClick (ClickInputOf (g.start, band));
-        score->selection.rubberBand = {};
+        score->GetSelection().FinishClick (ClickInputOf (g.start, band));
+        score->GetSelection().rubberBand = {};
     }
     else if (score != nullptr)
         SelectBand (*score, edit.bandPage, band, edit.shift || edit.ctrl);

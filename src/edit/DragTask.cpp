@@ -64,7 +64,7 @@ public:
             const auto* from = Find (full->GetTrkBar (k.track, k.bar), k);
             if (from == nullptr)
                 continue;
-            for (int t = 0; t < part->tracks.Count(); ++t)
+            for (int t = 0; t < part->GetTracks().Count(); ++t)
                 if (part->GetMainTrackIndex (t) == k.track)
                     if (auto* copy = Find (part->GetTrkBar (t, k.bar), k))
                         copy->Ops().CopyPartOffsets (*copy, from);
@@ -216,12 +216,12 @@ bool CDragTask::TakeMeasure (CBar& bar)
     if (item != nullptr)
     {
         // An item spanning measures (an ending, a jump) changes them all.
-        const int span = std::clamp (item->Ops().GetBarSpan (*item, kUnplacedContext), 0, score->bars.Count() - 1 - b);
+        const int span = std::clamp (item->Ops().GetBarSpan (*item, kUnplacedContext), 0, score->GetBars().Count() - 1 - b);
         return SaveBars (b, b + span);
     }
     const auto* line = bar.GetLine();
     const int first = line != nullptr ? line->firstBar : b;
-    const int last = line != nullptr ? std::min (line->firstBar + line->numBars, score->bars.Count()) - 1 : b;
+    const int last = line != nullptr ? std::min (line->firstBar + line->numBars, score->GetBars().Count()) - 1 : b;
     return SaveAll() && SaveBars (first, std::max (first, last));
 }
 
@@ -233,7 +233,7 @@ bool CDragTask::SaveRange (int t0, int b0, int t1, int b1)
     if (i != nullptr)
     {
         if (cellItem && (i->type == ItemType::kClef || i->type == ItemType::kKeySig))
-            b1 = score->bars.Count() - 1; // the change reaches to the end of the score
+            b1 = score->GetBars().Count() - 1; // the change reaches to the end of the score
         else if (i->type == ItemType::kTrack)
         {
             SetName ("Drag Track Name");

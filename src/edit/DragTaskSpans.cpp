@@ -31,10 +31,10 @@ bool PlaceInLine (CScore& s, CLine& line, int track, int x, int& barIndex, int& 
 {
     barIndex = -1;
     const auto* staff = line.GetStaff (track);
-    const int last = std::min (line.firstBar + line.numBars, s.bars.Count());
+    const int last = std::min (line.firstBar + line.numBars, s.GetBars().Count());
     for (int b = std::max (line.firstBar, 0); b < last; ++b)
     {
-        auto& bar = s.bars[b];
+        auto& bar = s.GetBars()[b];
         if (bar.GetFlag (CBar::kHidden))
             continue;
         barIndex = b;
@@ -43,7 +43,7 @@ bool PlaceInLine (CScore& s, CLine& line, int track, int x, int& barIndex, int& 
     }
     if (barIndex < 0)
         return false;
-    auto& bar = s.bars[barIndex];
+    auto& bar = s.GetBars()[barIndex];
     slot = std::clamp (bar.XToSlot (x, GetBarSlotArea (bar, staff)), 0, 1023);
     return true;
 }
@@ -53,10 +53,10 @@ int LineRightX (CScore& s, CLine& line, int track)
 {
     const auto* staff = line.GetStaff (track);
     int right = 0;
-    const int last = std::min (line.firstBar + line.numBars, s.bars.Count());
+    const int last = std::min (line.firstBar + line.numBars, s.GetBars().Count());
     for (int b = std::max (line.firstBar, 0); b < last; ++b)
-        if (! s.bars[b].GetFlag (CBar::kHidden))
-            right = GetBarSlotArea (s.bars[b], staff).right;
+        if (! s.GetBars()[b].GetFlag (CBar::kHidden))
+            right = GetBarSlotArea (s.GetBars()[b], staff).right;
     return right;
 }
 
@@ -106,7 +106,7 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     auto& s = *score;
     const int track = g.cell->track, oldBar = g.cell->GetIndex();
     // The row of measures the drop lies in: the system, or the scroll view's one row.
-    auto* line = s.IsScrollView() ? &s.GetScrollLine() : s.bars[oldBar].GetLine();
+    auto* line = s.IsScrollView() ? &s.GetScrollLine() : s.GetBars()[oldBar].GetLine();
     if (line == nullptr)
         return false;
     auto* spanner = static_cast<CTieType*> (g.item);
@@ -120,15 +120,15 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
     const auto* staff = line->GetStaff (track);
     const auto carried = [&s, track, staff] (int bar, int slot, int hOffset, int& x)
     {
-        if ((slot >= 0 && slot <= 1024) || bar < 0 || bar >= s.bars.Count())
+        if ((slot >= 0 && slot <= 1024) || bar < 0 || bar >= s.GetBars().Count())
             return;
-        if (slot < 0 && (bar == 0 || x > GetBarSlotArea (s.bars[bar - 1], staff).right))
+        if (slot < 0 && (bar == 0 || x > GetBarSlotArea (s.GetBars()[bar - 1], staff).right))
             return;
-        if (slot > 1024 && (bar + 1 >= s.bars.Count() || x < GetBarSlotArea (s.bars[bar + 1], staff).left))
+        if (slot > 1024 && (bar + 1 >= s.GetBars().Count() || x < GetBarSlotArea (s.GetBars()[bar + 1], staff).left))
             return;
         for (; slot < 0 && bar > 0; --bar)
             slot += 1024;
-        for (; slot > 1024 && bar + 1 < s.bars.Count(); ++bar)
+        for (; slot > 1024 && bar + 1 < s.GetBars().Count(); ++bar)
             slot -= 1024;
         if (auto* c = s.GetTrkBar (track, bar); c != nullptr && c->HasBuffer())
         {
@@ -152,7 +152,7 @@ bool CDragTask::ReanchorSpan (TGesture& g, TPoint start, TPoint end, TPoint firs
 
     // The end: the nearest note under the dropped end when it lies on this system, else
     // where it stood (measure, slot and offset).
-    const int oldEndBar = std::min (oldBar + std::max<int> (spanner->endBar, 0), s.bars.Count() - 1);
+    const int oldEndBar = std::min (oldBar + std::max<int> (spanner->endBar, 0), s.GetBars().Count() - 1);
     int endBar = oldEndBar, endSlot = spanner->endSlot;
     CTrkBar* endCell = nullptr;
     CBarItem* endNote = nullptr;

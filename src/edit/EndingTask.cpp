@@ -34,13 +34,13 @@ bool StartsRecordOf (CBar& bar, const CBarItem* item)
 // from before an undo may point anywhere.
 int MeasureHolding (CScore& score, const CBarItem* item, int first)
 {
-    const int n = score.bars.Count();
+    const int n = score.GetBars().Count();
     if (item == nullptr)
         return -1;
-    if (first >= 0 && first < n && StartsRecordOf (score.bars[first], item))
+    if (first >= 0 && first < n && StartsRecordOf (score.GetBars()[first], item))
         return first;
     for (int b = 0; b < n; ++b)
-        if (StartsRecordOf (score.bars[b], item))
+        if (StartsRecordOf (score.GetBars()[b], item))
             return b;
     return -1;
 }
@@ -70,25 +70,25 @@ bool CEndingTask::RunDialog()
     editedBar = MeasureHolding (*score, live, score->GetCurrent().bar);
     if (editedBar < 0 || ! IsLiveEnding (live))
         return false;
-    offset = reinterpret_cast<const uint8_t*> (live) - score->bars[editedBar].Items().Data();
+    offset = reinterpret_cast<const uint8_t*> (live) - score->GetBars()[editedBar].Items().Data();
     std::memcpy (&copy, live, CEnding::kSize);
     return EndingHooks().runDialog (copy);
 }
 
 void CEndingTask::Execute()
 {
-    if (score == nullptr || editedBar < 0 || editedBar >= score->bars.Count())
+    if (score == nullptr || editedBar < 0 || editedBar >= score->GetBars().Count())
         return;
-    if (! SaveRange (0, editedBar, std::max (0, score->tracks.Count() - 1), editedBar))
+    if (! SaveRange (0, editedBar, std::max (0, score->GetTracks().Count() - 1), editedBar))
         ThrowTaskMemoryError();
-    auto& items = score->bars[editedBar].Items();
+    auto& items = score->GetBars()[editedBar].Items();
     if (offset < 0 || offset + CEnding::kSize > items.Length())
         throw std::runtime_error ("the edited ending is gone");
     auto* live = reinterpret_cast<CBarItem*> (items.Data() + offset);
     if (! IsLiveEnding (live))
         throw std::runtime_error ("the edited ending is gone");
     std::memcpy (static_cast<void*> (live), &copy, CEnding::kSize);
-    score->bars[editedBar].UpdateItemCache();
+    score->GetBars()[editedBar].UpdateItemCache();
     SetRepaintAll();
     SetChanged();
     ForgetItemPointers();

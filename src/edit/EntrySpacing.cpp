@@ -27,13 +27,13 @@ bool RespaceEnteredMeasure (CScoreTask& task, int b)
     if (line != nullptr)
     {
         first = line->firstBar;
-        last = std::min (line->firstBar + line->numBars, score->bars.Count()) - 1;
+        last = std::min (line->firstBar + line->numBars, score->GetBars().Count()) - 1;
     }
     if (score->IsScrollView())
-        first = 0, last = score->bars.Count() - 1;
+        first = 0, last = score->GetBars().Count() - 1;
     if (Prefs().Wrap && ! score->IsScrollView())
     {
-        last = score->bars.Count() - 1;
+        last = score->GetBars().Count() - 1;
         if (! task.SaveLines() || ! task.SavePages())
             return false;
     }

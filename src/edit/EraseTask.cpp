@@ -151,7 +151,7 @@ void CEraseTask::Execute()
             }
         if (reach > 0)
         {
-            Must (SaveCells (t, std::max (b - 1, 0), t, std::min (b + reach, score->bars.Count() - 1)));
+            Must (SaveCells (t, std::max (b - 1, 0), t, std::min (b + reach, score->GetBars().Count() - 1)));
             for (int h = whole ? heads - 1 : hit.index; h >= (whole ? 0 : hit.index); --h)
             {
                 cell->RemoveTieOut (note, h);
@@ -172,7 +172,7 @@ void CEraseTask::Execute()
     {
         // The heads at the tie's far end lose their flag too: their measure is saved.
         const int reach = std::max<int> (static_cast<CTieType*> (target)->endBar, 0);
-        Must (SaveCells (t, b, t, std::min (b + reach, score->bars.Count() - 1)));
+        Must (SaveCells (t, b, t, std::min (b + reach, score->GetBars().Count() - 1)));
         // A chord tie takes the ties of the chord's other heads with it (same voice,
         // note and staff); each tie gives up its heads' tie flags.
         if ((target->flags2 & CDeleteTask::kChordTieBit) != 0)
@@ -287,7 +287,7 @@ void CEraseBarTask::Execute()
                 next->SetLeftType (0);
         }
         if (b > 0)
-            Must (SaveCells (0, b - 1, score->tracks.Count() - 1, b - 1));
+            Must (SaveCells (0, b - 1, score->GetTracks().Count() - 1, b - 1));
         SetRepaintAll();
     }
     score->Update (TScoreUpdate::Numbers());
@@ -309,7 +309,7 @@ void CBreakBarlineTask::Execute()
     if (score->IsScrollView())
         unjoin (score->GetScrollLine());
     else
-        for (auto& line : score->lines)
+        for (auto& line : score->GetLines())
             unjoin (line);
     SetRepaintAll();
     SetChanged();
@@ -323,7 +323,7 @@ void CEraseBracketTask::Execute()
         return;
     Must (SaveAll());
     const int t = std::max (score->current.track, 0);
-    for (auto& line : score->lines)
+    for (auto& line : score->GetLines())
         if (auto* staff = line.GetStaff (t))
             staff->brackets[hit.index] = TBracket {};
     SetRepaintAll();

@@ -59,7 +59,7 @@ bool CFlipTask::TurnGroup (CNote& note)
     // The notes of the group may stand in the measures after the beam's: those cells are
     // saved before they change.
     const int firstBar = owner->GetIndex();
-    const int lastBar = std::min (firstBar + (int) beam.firstPart.endBar, score->bars.Count() - 1);
+    const int lastBar = std::min (firstBar + (int) beam.firstPart.endBar, score->GetBars().Count() - 1);
     for (int b = firstBar; b <= lastBar; ++b)
         if (!SaveTrackBar (curTrack, b))
             ThrowTaskMemoryError();

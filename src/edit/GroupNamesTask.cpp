@@ -47,9 +47,9 @@ namespace
 {
 bool Normalise (const CScore& score, TGroupName& g)
 {
-    if (g.name.trim().isEmpty() || score.tracks.IsEmpty())
+    if (g.name.trim().isEmpty() || score.GetTracks().IsEmpty())
         return false;
-    const int last = score.tracks.Count() - 1;
+    const int last = score.GetTracks().Count() - 1;
     g.topTrack = std::clamp (g.topTrack, 0, last);
     g.bottomTrack = std::clamp (g.bottomTrack, 0, last);
     if (g.bottomTrack < g.topTrack)

@@ -26,7 +26,7 @@ int CurrentSystem (CScore& s)
     if (s.IsScrollView())
         if (auto* b = s.GetBar (std::max (s.current.bar, 0)); b != nullptr && b->GetLine() != nullptr)
             line = b->GetLine()->GetIndex();
-    return std::clamp (line, 0, std::max (s.lines.Count() - 1, 0));
+    return std::clamp (line, 0, std::max (s.GetLines().Count() - 1, 0));
 }
 } // namespace
 
@@ -38,12 +38,12 @@ bool COptimizeTask::Start (CScore* document, const juce::String& taskName, int, 
 THideStavesChoice COptimizeTask::ChoiceOf (CScore& s)
 {
     THideStavesChoice c;
-    auto* system = s.lines.IsEmpty() ? nullptr : &s.lines[CurrentSystem (s)];
-    for (int t = 0; t < s.tracks.Count(); ++t)
+    auto* system = s.GetLines().IsEmpty() ? nullptr : &s.GetLines()[CurrentSystem (s)];
+    for (int t = 0; t < s.GetTracks().Count(); ++t)
     {
         const auto* st = system != nullptr ? system->GetStaffArray() : nullptr;
         c.show.push_back (st != nullptr && t < st->Count() ? (*st)[t].IsVisible() : true);
-        c.trackNames.add (s.tracks[t].GetName());
+        c.trackNames.add (s.GetTracks()[t].GetName());
     }
     return c;
 }
@@ -59,7 +59,7 @@ bool COptimizeTask::RunDialog()
 
 void COptimizeTask::Execute()
 {
-    if (score == nullptr || score->IsEmpty() || score->lines.IsEmpty())
+    if (score == nullptr || score->IsEmpty() || score->GetLines().IsEmpty())
         return;
     if (! SaveAll())
         throw std::bad_alloc();
@@ -68,9 +68,9 @@ void COptimizeTask::Execute()
     const int first = CurrentSystem (*score);
     if (choice.mode == THideStavesChoice::kHideRemaining || choice.mode == THideStavesChoice::kShowRemaining)
     {
-        for (int l = first; l < score->lines.Count(); ++l)
+        for (int l = first; l < score->GetLines().Count(); ++l)
         {
-            auto& system = score->lines[l];
+            auto& system = score->GetLines()[l];
             if (choice.mode == THideStavesChoice::kHideRemaining)
                 system.HideEmptyStaves();
             else
@@ -78,7 +78,7 @@ void COptimizeTask::Execute()
             system.CalcStaffPositions();
         }
     }
-    else if (auto* arr = score->lines[first].GetStaffArray(); arr != nullptr && arr->Count() > 0)
+    else if (auto* arr = score->GetLines()[first].GetStaffArray(); arr != nullptr && arr->Count() > 0)
     {
         bool any = false;
         for (int k = 0; k < arr->Count(); ++k)
@@ -90,7 +90,7 @@ void COptimizeTask::Execute()
         // A system always shows a staff.
         if (! any)
             (*arr)[0].SetVisible (true);
-        score->lines[first].CalcStaffPositions();
+        score->GetLines()[first].CalcStaffPositions();
     }
     score->BreakPages (true);
 }

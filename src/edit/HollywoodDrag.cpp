@@ -105,7 +105,7 @@ void CDragHollywood::OnRelease (TGesture& g)
         SetChanged (false);
         return;
     }
-    if (EditState().ctrl && SaveBars (0, score->bars.Count() - 1))
+    if (EditState().ctrl && SaveBars (0, score->GetBars().Count() - 1))
     {
         // The values become the score's and every measure's: the numbers' three for the
         // numbers, the gap of a handle for that handle.
@@ -121,7 +121,7 @@ void CDragHollywood::OnRelease (TGesture& g)
         else
             lines.bottomGap = (int16_t) v.bottomGap;
         score->SetHollywoodLines (lines);
-        for (auto& bar : score->bars)
+        for (auto& bar : score->GetBars())
         {
             auto& h = bar.hollywood;
             if (at.part == 0 || at.part == 1)

@@ -81,11 +81,11 @@ void CSpannerTool::OnRelease (TGesture& g)
         return;
     }
     SetChanged (false);
-    score->selection.DeselectAll();
+    score->GetSelection().DeselectAll();
     const auto& at = EditState().pressPos;
     auto* cell = score->GetTrkBar (at.track, at.bar);
     if (note != nullptr && cell != nullptr && cell->Items().Contains (note) && note->type == ItemType::kNote)
-        score->selection.ExtendBounds (*note, -1, cell);
+        score->GetSelection().ExtendBounds (*note, -1, cell);
     if (g.pane != nullptr)
         g.pane->repaint();
 }

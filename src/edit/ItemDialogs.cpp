@@ -92,7 +92,7 @@ bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (in
 
 bool FindItemCell (CScore& score, const CBarItem& item, int& track, int& bar)
 {
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
         if (auto* row = score.GetTrack (t))
             for (int b = 0; b < row->GetTrkBarCount(); ++b)
                 if (auto* cell = row->GetTrkBar (b); cell != nullptr && cell->HasBuffer() && cell->Items().Contains (&item))
@@ -184,7 +184,7 @@ void CItemEditTask::Execute()
 void CItemEditTask::ApplyScope (const TChangeAllScope& scope)
 {
     const auto* edited = reinterpret_cast<const CBarItem*> (copy.data());
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
         if (! scope.inEntireScore && t != track)
             continue;

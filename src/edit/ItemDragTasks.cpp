@@ -108,9 +108,9 @@ void CDragAccTask::OnRelease (TGesture& g)
         // The measure's spacing follows the accidental's new room; its system takes the
         // measures' new widths and is justified again.
         const int b = g.cell->GetIndex();
-        if (const auto* line = score->bars[b].GetLine())
+        if (const auto* line = score->GetBars()[b].GetLine())
         {
-            const int first = line->firstBar, last = std::min (line->firstBar + line->numBars, score->bars.Count()) - 1;
+            const int first = line->firstBar, last = std::min (line->firstBar + line->numBars, score->GetBars().Count()) - 1;
             if (! SaveBars (first, std::max (first, last)))
                 ThrowTaskMemoryError();
         }
@@ -227,7 +227,7 @@ void CDragBeamTask::OnPress (TGesture& g)
     // The measure before the beam (its stems may reach into it) and those it spans.
     const auto& beam = static_cast<const CBeam&> (*g.item);
     const int span = std::max<int> (beam.Part (0).endBar, 0);
-    for (int b = std::max (startBar - 1, 0); b <= std::min (startBar + span, score->bars.Count() - 1); ++b)
+    for (int b = std::max (startBar - 1, 0); b <= std::min (startBar + span, score->GetBars().Count() - 1); ++b)
         if (b != startBar && ! SaveTrackBar (startTrack, b))
             ThrowTaskMemoryError();
 }
@@ -253,14 +253,14 @@ namespace kantorel
 {
 bool CDragGroupTask::BeginGroup (CScore* s)
 {
-    if (s == nullptr || s->tracks.IsEmpty() || s->bars.IsEmpty() || ! BeginGesture (s, "Drag Symbols", nullptr, false))
+    if (s == nullptr || s->GetTracks().IsEmpty() || s->GetBars().IsEmpty() || ! BeginGesture (s, "Drag Symbols", nullptr, false))
         return false;
-    const auto& sel = s->selection;
+    const auto& sel = s->GetSelection();
     const auto clean = [] (int v, int top) { return v < 0 || v == CSelection::kNone ? 0 : std::min (v, top); };
-    firstTrack = clean (sel.firstTrack, s->tracks.Count() - 1);
-    lastTrack = clean (sel.lastTrack, s->tracks.Count() - 1);
-    firstBar = clean (sel.firstBar, s->bars.Count() - 1);
-    lastBar = clean (sel.lastBar, s->bars.Count() - 1);
+    firstTrack = clean (sel.firstTrack, s->GetTracks().Count() - 1);
+    lastTrack = clean (sel.lastTrack, s->GetTracks().Count() - 1);
+    firstBar = clean (sel.firstBar, s->GetBars().Count() - 1);
+    lastBar = clean (sel.lastBar, s->GetBars().Count() - 1);
     if (! SaveRange (firstTrack, firstBar, lastTrack, lastBar))
         return false;
     // In a part view the full score's twin carries the step, as for a single item.

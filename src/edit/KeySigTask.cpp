@@ -59,16 +59,16 @@ int CKeySigTask::KeyAtBarStart (CScore& score, int track, int bar)
 
 bool CKeySigTask::Start (CScore* document, const juce::String& taskName, int, int)
 {
-    if (document == nullptr || document->bars.Count() < 1 || document->tracks.Count() < 1)
+    if (document == nullptr || document->GetBars().Count() < 1 || document->GetTracks().Count() < 1)
         return false;
     if (! Begin (document, taskName))
         return false;
     auto& cur = document->GetCurrent();
-    const int bars = document->bars.Count();
-    currentTrack = std::clamp (cur.track, 0, document->tracks.Count() - 1);
+    const int bars = document->GetBars().Count();
+    currentTrack = std::clamp (cur.track, 0, document->GetTracks().Count() - 1);
     choice.barCount = bars;
     int first = 0, last = 0;
-    const auto& sel = document->selection;
+    const auto& sel = document->GetSelection();
     if (sel.GetBarRange (first, last))
     {
     }
@@ -116,7 +116,7 @@ bool CKeySigTask::RunDialog()
         choice.lastBar = choice.firstBar = std::clamp (asked.firstBar, 0, choice.barCount - 1);
     }
     // Measures past the document's end stand for its last one.
-    const int bars = score->bars.Count();
+    const int bars = score->GetBars().Count();
     choice.firstBar = std::clamp (choice.firstBar, 0, bars - 1);
     choice.lastBar = std::clamp (choice.lastBar, choice.firstBar, bars - 1);
     choice.newKey = CKeySig::ClampKey (choice.newKey);
@@ -128,7 +128,7 @@ void CKeySigTask::Execute()
     if (score == nullptr)
         return;
     const auto& o = NoteTaskOptions();
-    const int bars = score->bars.Count();
+    const int bars = score->GetBars().Count();
     const int first = std::clamp (choice.firstBar, 0, bars - 1);
     const int last = std::clamp (choice.lastBar, first, bars - 1);
     const int after = last + 1;
@@ -136,11 +136,11 @@ void CKeySigTask::Execute()
     const int respellTo = choice.changeAll ? bars - 1 : last;
     // One measure before and after the range (to the end for change all), every track:
     // a failed save leaves nothing half done (the framework rolls back what was saved).
-    if (! SaveRange (0, std::max (0, first - 1), score->tracks.Count() - 1, std::min (bars - 1, std::max (after, respellTo))))
+    if (! SaveRange (0, std::max (0, first - 1), score->GetTracks().Count() - 1, std::min (bars - 1, std::max (after, respellTo))))
         throw std::bad_alloc();
     const TScrollViewScope pageLayout (*score);
     const int extra = o.transpose ? (o.respellUp ? 1 : -1) : 0;
-    const int tracks = score->tracks.Count();
+    const int tracks = score->GetTracks().Count();
     for (int t = 0; t < tracks; ++t)
     {
         if (! o.allStaves && t != currentTrack)

@@ -48,7 +48,7 @@ int HundredthsOf (int step, int space, int& pending)
 TSystemReach ReachOf (const CScore& score, int line, bool ctrl, bool alt)
 {
     TSystemReach r;
-    const int count = score.lines.Count();
+    const int count = score.GetLines().Count();
     if (line < 0 || line >= count)
         return r;
     r.first = r.last = line;
@@ -56,8 +56,8 @@ TSystemReach ReachOf (const CScore& score, int line, bool ctrl, bool alt)
         r.last = count - 1;
     else if (alt)
     {
-        const int page = score.lines[line].GetPageIndex();
-        while (r.last + 1 < count && score.lines[r.last + 1].GetPageIndex() == page)
+        const int page = score.GetLines()[line].GetPageIndex();
+        while (r.last + 1 < count && score.GetLines()[r.last + 1].GetPageIndex() == page)
             ++r.last;
     }
     return r;
@@ -226,7 +226,7 @@ void CDragIndicatorTask::OnRelease (TGesture& g)
         if (! relayoutCells && ! putBack)
             continue;
         const int first = std::max (0, (int) system->firstBar);
-        const int last = std::min ((int) (system->firstBar + system->numBars), score->bars.Count()) - 1;
+        const int last = std::min ((int) (system->firstBar + system->numBars), score->GetBars().Count()) - 1;
         if (last < first || ! SaveCells (track, first, track, last))
             continue;
         for (int b = first; b <= last; ++b)
@@ -349,7 +349,7 @@ void CDragBracket::CopyOut (bool vertical, bool horizontal)
         return;
     const TBracket dragged = staff->brackets[column];
     const auto reach = ReachOf (*score, line, ctrlAtPress, altAtPress);
-    for (int l = 0; l < score->lines.Count(); ++l)
+    for (int l = 0; l < score->GetLines().Count(); ++l)
     {
         auto* other = StaffOf (score, l, staffIndex);
         if (other == nullptr || l == line || ! other->brackets[column].IsBracket())

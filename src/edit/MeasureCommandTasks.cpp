@@ -30,33 +30,33 @@ int Clamped (int v, int count) { return std::clamp (v, 0, std::max (count - 1, 0
 // The selected cells, else the current one; false when the score has none.
 bool CommandCells (const CScore& s, int& t0, int& b0, int& t1, int& b1)
 {
-    if (s.tracks.IsEmpty() || ! CommandBars (s, b0, b1))
+    if (s.GetTracks().IsEmpty() || ! CommandBars (s, b0, b1))
         return false;
-    const auto& sel = s.selection;
+    const auto& sel = s.GetSelection();
     if (sel.firstTrack >= 0 && sel.firstTrack != CSelection::kNone && sel.lastTrack >= sel.firstTrack
         && sel.firstBar != CSelection::kNone && sel.lastBar >= sel.firstBar)
     {
-        t0 = Clamped (sel.firstTrack, s.tracks.Count());
-        t1 = Clamped (sel.lastTrack, s.tracks.Count());
+        t0 = Clamped (sel.firstTrack, s.GetTracks().Count());
+        t1 = Clamped (sel.lastTrack, s.GetTracks().Count());
     }
     else
-        t0 = t1 = Clamped (s.current.track, s.tracks.Count());
+        t0 = t1 = Clamped (s.current.track, s.GetTracks().Count());
     return true;
 }
 } // namespace
 
 bool CommandBars (const CScore& s, int& first, int& last)
 {
-    if (s.bars.IsEmpty())
+    if (s.GetBars().IsEmpty())
         return false;
-    const auto& sel = s.selection;
+    const auto& sel = s.GetSelection();
     if (sel.firstBar != CSelection::kNone && sel.firstBar >= 0 && sel.lastBar >= sel.firstBar)
     {
-        first = Clamped (sel.firstBar, s.bars.Count());
-        last = Clamped (sel.lastBar, s.bars.Count());
+        first = Clamped (sel.firstBar, s.GetBars().Count());
+        last = Clamped (sel.lastBar, s.GetBars().Count());
     }
     else
-        first = last = Clamped (s.current.bar, s.bars.Count());
+        first = last = Clamped (s.current.bar, s.GetBars().Count());
     return true;
 }
 
@@ -118,38 +118,38 @@ void CBreakTask::SetKind (int kind, int b, int count)
     // The break lands where the measure operation puts it: on the last measure of a
     // multi-measure rest.
     int at = b;
-    if (const auto& bar = score->bars[b]; bar.multiBarAmount > 1)
-        at = std::min (b + bar.multiBarAmount - 1, score->bars.Count() - 1);
-    const auto& target = score->bars[at];
+    if (const auto& bar = score->GetBars()[b]; bar.multiBarAmount > 1)
+        at = std::min (b + bar.multiBarAmount - 1, score->GetBars().Count() - 1);
+    const auto& target = score->GetBars()[at];
     bool same = target.lineBreak == kind && target.makeSystem == (kind == kOwnSystem ? count : 0);
     if (kind == kOwnSystem)
-        for (int i = at + 1; i < std::min (at + count, score->bars.Count()); ++i)
-            same = same && score->bars[i].lineBreak == kNoBreak && score->bars[i].makeSystem == 0;
+        for (int i = at + 1; i < std::min (at + count, score->GetBars().Count()); ++i)
+            same = same && score->GetBars()[i].lineBreak == kNoBreak && score->GetBars()[i].makeSystem == 0;
     if (same)
         return;
     if (! SaveAll())
         ThrowTaskMemoryError();
-    score->SetBreak (kind, Clamped (score->current.track, score->tracks.Count()), b, count);
+    score->SetBreak (kind, Clamped (score->current.track, score->GetTracks().Count()), b, count);
     SetChanged();
     SetRepaintAll();
 }
 
 void CBreakTask::SplitOrCombine (bool split)
 {
-    if (score->IsScrollView() || score->lines.IsEmpty())
+    if (score->IsScrollView() || score->GetLines().IsEmpty())
         return;
-    const int b = Clamped (score->current.bar, score->bars.Count());
-    const auto* owner = score->bars[b].GetLine();
+    const int b = Clamped (score->current.bar, score->GetBars().Count());
+    const auto* owner = score->GetBars()[b].GetLine();
     if (owner == nullptr)
         return;
     const int line = owner->GetIndex();
     std::vector<int> counts;
-    for (const auto& l : score->lines)
+    for (const auto& l : score->GetLines())
         counts.push_back (l.numBars);
     // A split after a multi-measure rest falls after its last measure.
     int at = b;
-    if (const int n = score->bars[b].multiBarAmount; n > 1)
-        at = std::min (b + n - 1, score->bars.Count() - 1);
+    if (const int n = score->GetBars()[b].multiBarAmount; n > 1)
+        at = std::min (b + n - 1, score->GetBars().Count() - 1);
     const auto changed = split ? Split (counts, line, owner->firstBar, at) : Combine (counts, line);
     if (changed.empty())
         return;
@@ -170,17 +170,17 @@ void CBreakTask::MarkSplit (int at)
 {
     // The measure keeps the split, so that breaking the systems again ends one there; a
     // run made into a system that went on past it is made into two, parted there.
-    score->bars[at].SetFlag (CBar::kSplitSystem, true);
+    score->GetBars()[at].SetFlag (CBar::kSplitSystem, true);
     for (int s = at; s >= 0; --s)
     {
-        auto& start = score->bars[s];
+        auto& start = score->GetBars()[s];
         if (start.makeSystem == 0)
             continue;
-        const int end = std::min (s + start.makeSystem, score->bars.Count()); // the first measure after the run
+        const int end = std::min (s + start.makeSystem, score->GetBars().Count()); // the first measure after the run
         if (end - 1 > at)
         {
             start.makeSystem = (uint8_t) (at - s + 1);
-            auto& rest = score->bars[at + 1];
+            auto& rest = score->GetBars()[at + 1];
             rest.lineBreak = kOwnSystem;
             rest.makeSystem = (uint8_t) (end - at - 1);
         }
@@ -192,12 +192,12 @@ void CBreakTask::UnmarkBetween (int line)
 {
     // The breaks that hold the two systems apart go: a split or a system or page break at
     // the end of this one, and spans made into a system that start in either.
-    const auto& here = score->lines[line];
-    const auto& next = score->lines[line + 1];
-    const int end = std::min (next.firstBar + next.numBars, score->bars.Count());
+    const auto& here = score->GetLines()[line];
+    const auto& next = score->GetLines()[line + 1];
+    const int end = std::min (next.firstBar + next.numBars, score->GetBars().Count());
     for (int i = here.firstBar; i < end; ++i)
     {
-        auto& bar = score->bars[i];
+        auto& bar = score->GetBars()[i];
         if (bar.makeSystem > 0 || bar.lineBreak == kOwnSystem)
             bar.lineBreak = bar.makeSystem = 0;
     }
@@ -212,17 +212,17 @@ void CBreakTask::HoldCombined (int line, const std::vector<int>& counts)
 {
     // Breaking the systems again by width alone may part the joined measures: then they
     // are made into one system, which keeps them together.
-    const auto& joined = score->lines[line];
+    const auto& joined = score->GetLines()[line];
     const int first = joined.firstBar, n = joined.numBars;
     if (n < 2 || n > kMostInSystem)
         return;
     score->BreakSystems (false);
-    const auto* a = score->bars[first].GetLine();
-    const bool together = a != nullptr && a == score->bars[first + n - 1].GetLine();
+    const auto* a = score->GetBars()[first].GetLine();
+    const bool together = a != nullptr && a == score->GetBars()[first + n - 1].GetLine();
     if (! together)
     {
-        score->bars[first].lineBreak = kOwnSystem;
-        score->bars[first].makeSystem = (uint8_t) n;
+        score->GetBars()[first].lineBreak = kOwnSystem;
+        score->GetBars()[first].makeSystem = (uint8_t) n;
     }
     score->SetSystemBreaks (true, counts);
 }
@@ -233,13 +233,13 @@ void CBreakTask::SetLocked (bool on)
     CommandBars (*score, first, last);
     bool any = false;
     for (int b = first; b <= last; ++b)
-        any = any || score->bars[b].GetFlag (CBar::kLocked) != on;
+        any = any || score->GetBars()[b].GetFlag (CBar::kLocked) != on;
     if (! any)
         return;
     if (! SaveBars (first, last))
         ThrowTaskMemoryError();
     for (int b = first; b <= last; ++b)
-        score->bars[b].SetFlag (CBar::kLocked, on);
+        score->GetBars()[b].SetFlag (CBar::kLocked, on);
     SetChanged();
     SetRepaintAll();
 }
@@ -304,7 +304,7 @@ void CFillRestsTask::Execute()
         return;
     // The measures take the room of their new rests (a locked one keeps its spacing).
     for (int b = b0; b <= b1; ++b)
-        if (! score->bars[b].GetFlag (CBar::kLocked))
+        if (! score->GetBars()[b].GetFlag (CBar::kLocked))
             score->RelayoutBarSystem (b);
     SetRepaintAll();
 }
@@ -323,15 +323,15 @@ void CJustifyTask::Execute()
         return;
     bool any = false;
     for (int b = first; b <= last; ++b)
-        any = any || ! score->bars[b].GetFlag (CBar::kLocked);
+        any = any || ! score->GetBars()[b].GetFlag (CBar::kLocked);
     if (! any)
         return;
-    if (! SaveAll() || ! SaveRange (0, first, score->tracks.Count() - 1, last))
+    if (! SaveAll() || ! SaveRange (0, first, score->GetTracks().Count() - 1, last))
         ThrowTaskMemoryError();
     std::set<int> systems;
     for (int b = first; b <= last; ++b)
     {
-        auto& bar = score->bars[b];
+        auto& bar = score->GetBars()[b];
         if (bar.GetFlag (CBar::kLocked))
             continue;
         // The spacing the contents ask for, and every item placed on it again.
@@ -344,7 +344,7 @@ void CJustifyTask::Execute()
         score->RelinkSystems();
     else
         for (const int l : systems)
-            if (auto* line = score->lines.GetAt (l))
+            if (auto* line = score->GetLines().GetAt (l))
                 line->Relayout();
     SetChanged();
     SetRepaintAll();
@@ -414,10 +414,10 @@ bool CMeasureNumberTask::RunDialog()
 {
     if (score == nullptr || score->IsEmpty())
         return false;
-    const int b = Clamped (score->current.bar, score->bars.Count());
-    auto& here = score->bars[b];
+    const int b = Clamped (score->current.bar, score->GetBars().Count());
+    auto& here = score->GetBars()[b];
     int inForce = here.GetBarNumber() != nullptr ? b : -1;
-    if (inForce < 0 && here.bar >= 0 && here.bar < score->bars.Count() && score->bars[here.bar].GetBarNumber() != nullptr)
+    if (inForce < 0 && here.bar >= 0 && here.bar < score->GetBars().Count() && score->GetBars()[here.bar].GetBarNumber() != nullptr)
         inForce = here.bar;
     if (command == cmd::EditMeasureNumber)
     {
@@ -428,11 +428,11 @@ bool CMeasureNumberTask::RunDialog()
     }
     else
         target = b;
-    insert = score->bars[target].GetBarNumber() == nullptr;
+    insert = score->GetBars()[target].GetBarNumber() == nullptr;
     auto& n = *reinterpret_cast<CBarNumber*> (record.data());
     if (inForce >= 0)
     {
-        const auto* source = score->bars[inForce].GetBarNumber();
+        const auto* source = score->GetBars()[inForce].GetBarNumber();
         std::memcpy (record.data(), source, (size_t) std::min<int> (source->size, (int) record.size()));
         n.SetSize (CBarNumber::kSize);
     }
@@ -442,9 +442,9 @@ bool CMeasureNumberTask::RunDialog()
         n.font = score->GetScoreFont (CScore::kBarNumFont);
     }
     n.clock = 0;
-    const int counted = score->bars[target].actualNumber;
+    const int counted = score->GetBars()[target].actualNumber;
     choice = ReadMeasureNumberChoice (n, counted);
-    choice.trackCount = score->tracks.Count();
+    choice.trackCount = score->GetTracks().Count();
     choice.canRemove = ! insert;
     const auto& run = MeasureCommandHooks().runMeasureNumberDialog;
     if (! run || ! run (choice))
@@ -456,9 +456,9 @@ bool CMeasureNumberTask::RunDialog()
 
 void CMeasureNumberTask::Execute()
 {
-    if (score == nullptr || target < 0 || target >= score->bars.Count())
+    if (score == nullptr || target < 0 || target >= score->GetBars().Count())
         return;
-    auto& bar = score->bars[target];
+    auto& bar = score->GetBars()[target];
     const auto& n = *reinterpret_cast<const CBarNumber*> (record.data());
     if (! insert && ! choice.remove)
         if (const auto* old = bar.GetBarNumber(); old != nullptr && old->size == n.size
@@ -467,8 +467,8 @@ void CMeasureNumberTask::Execute()
     if (! SaveAll() || ! SaveBar (target))
         ThrowTaskMemoryError();
     if (choice.remove)
-        score->bars[target].RemoveBarNumber();
-    else if (score->bars[target].ReplaceBarNumber (n) == nullptr)
+        score->GetBars()[target].RemoveBarNumber();
+    else if (score->GetBars()[target].ReplaceBarNumber (n) == nullptr)
         ThrowTaskMemoryError();
     score->Renumber();
     SetChanged();
@@ -518,31 +518,31 @@ void CBarlineTask::Execute()
     if (score == nullptr || score->IsEmpty() || type < 0)
         return;
     constexpr int kEndRepeatType = 3, kStartRepeatType = 2;
-    const int b = Clamped (score->current.bar, score->bars.Count());
+    const int b = Clamped (score->current.bar, score->GetBars().Count());
     const auto& press = EditState().pressPos;
     const bool firstHalf = press.bar == b && press.slot < 512;
     int at = b;
     const bool startRepeat = type == kEndRepeatType && firstHalf;
     if (startRepeat)
     {
-        if (score->bars[b].GetLeftType() == kStartRepeatType)
+        if (score->GetBars()[b].GetLeftType() == kStartRepeatType)
             return;
     }
     else
     {
-        if (firstHalf && b > 0 && score->bars[b - 1].GetLine() == score->bars[b].GetLine())
+        if (firstHalf && b > 0 && score->GetBars()[b - 1].GetLine() == score->GetBars()[b].GetLine())
             at = b - 1;
         // A multi-measure rest ends at its last measure.
-        if (const int n = score->bars[at].multiBarAmount; n > 1)
-            at = std::min (at + n - 1, score->bars.Count() - 1);
-        auto& bar = score->bars[at];
+        if (const int n = score->GetBars()[at].multiBarAmount; n > 1)
+            at = std::min (at + n - 1, score->GetBars().Count() - 1);
+        auto& bar = score->GetBars()[at];
         if (bar.GetRightType() == type && (type != kEndRepeatType || bar.FindEndRepeat() != nullptr))
             return;
     }
     // Linking the jumps writes the jump items of every measure.
-    if (! SaveAll() || ! SaveBars (0, score->bars.Count() - 1))
+    if (! SaveAll() || ! SaveBars (0, score->GetBars().Count() - 1))
         ThrowTaskMemoryError();
-    auto& bar = score->bars[at];
+    auto& bar = score->GetBars()[at];
     if (startRepeat)
         bar.SetLeftType (kStartRepeatType);
     else

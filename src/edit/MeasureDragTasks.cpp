@@ -48,7 +48,7 @@ void CDragBeatChartTask::OnDrag (TGesture& g)
     if (pulse > 0)
         p[pulse - 1].numSlots = (int16_t) (to - p[pulse - 1].slot);
     // Every track's cell of the measure is laid out on the new chart.
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
         if (auto* cell = score->GetTrkBar (t, measure->GetIndex()); cell != nullptr && cell->HasBuffer())
             cell->AssignSlots (0, 0x7fff);
     SetChanged();
@@ -159,7 +159,7 @@ void CDragEndingTask::OnDrag (TGesture& g)
         CDragTask::OnDrag (g);
         return;
     }
-    const int last = score->bars.Count() - 1;
+    const int last = score->GetBars().Count() - 1;
     const int under = std::clamp (lastHit.bar, 0, last);
     if (part <= 1)
     {

@@ -58,9 +58,9 @@ MeterTaskHooks& MeterTaskHook()
 
 void CMeterTask::ProposedRange (CScore& score, int current, int& first, int& last)
 {
-    const int bars = score.bars.Count();
+    const int bars = score.GetBars().Count();
     int a = 0, b = 0;
-    const auto& sel = score.selection;
+    const auto& sel = score.GetSelection();
     bool selected = sel.GetBarRange (a, b);
     if (! selected && sel.firstBar != CSelection::kNone && sel.lastBar >= 0)
     {
@@ -89,11 +89,11 @@ void CMeterTask::ProposedRange (CScore& score, int current, int& first, int& las
 
 bool CMeterTask::Start (CScore* document, const juce::String& taskName, int, int)
 {
-    if (document == nullptr || document->bars.Count() < 1 || document->tracks.Count() < 1)
+    if (document == nullptr || document->GetBars().Count() < 1 || document->GetTracks().Count() < 1)
         return false;
     if (! Begin (document, taskName))
         return false;
-    const int bars = document->bars.Count();
+    const int bars = document->GetBars().Count();
     const int current = std::clamp (document->GetCurrent().bar, 0, bars - 1);
     choice.barCount = bars;
     ProposedRange (*document, current, choice.firstBar, choice.lastBar);
@@ -103,7 +103,7 @@ bool CMeterTask::Start (CScore* document, const juce::String& taskName, int, int
     choice.hollywood = savedHollywood = document->GetHollywoodLines();
     choice.trackNames.clear();
     choice.showMeter.clear();
-    for (int t = 0; t < document->tracks.Count(); ++t)
+    for (int t = 0; t < document->GetTracks().Count(); ++t)
     {
         const auto* track = document->GetTrack (t);
         choice.trackNames.push_back (track != nullptr ? track->GetName() : juce::String());
@@ -118,7 +118,7 @@ void CMeterTask::SwapTrackFlags()
 {
     if (score == nullptr)
         return;
-    for (int t = 0; t < score->tracks.Count() && t < (int) savedShowMeter.size(); ++t)
+    for (int t = 0; t < score->GetTracks().Count() && t < (int) savedShowMeter.size(); ++t)
         if (auto* track = score->GetTrack (t))
         {
             const uint8_t now = (track->drawFlags & CTrack::kDrawMeters) != 0 ? 1 : 0;
@@ -154,7 +154,7 @@ void CMeterTask::Execute()
 {
     if (score == nullptr)
         return;
-    const int bars = score->bars.Count();
+    const int bars = score->GetBars().Count();
     const int first = std::clamp (choice.firstBar, 0, bars - 1);
     const int last = std::clamp (choice.lastBar, first, bars - 1);
     auto meter = choice.meter;
@@ -177,7 +177,7 @@ void CMeterTask::Execute()
         --a;
     while (z + 1 < bars && sameLine (z, z + 1))
         ++z;
-    if (! SaveBars (a, z) || ! SaveRange (0, first, score->tracks.Count() - 1, last))
+    if (! SaveBars (a, z) || ! SaveRange (0, first, score->GetTracks().Count() - 1, last))
         throw std::bad_alloc();
     const TScrollViewScope pageLayout (*score);
     savedHollywood = score->GetHollywoodLines();
@@ -186,7 +186,7 @@ void CMeterTask::Execute()
     score->SetScoreFont (CScore::kAltMeterFont, choice.meterFont);
     // With Hollywood lines the tracks show the meter as the dialog ticked them.
     savedShowMeter.clear();
-    if (meter.isHollywood() && choice.showMeter.size() == (size_t) score->tracks.Count())
+    if (meter.isHollywood() && choice.showMeter.size() == (size_t) score->GetTracks().Count())
     {
         savedShowMeter = choice.showMeter;
         SwapTrackFlags();
@@ -237,7 +237,7 @@ void CMeterTask::Execute()
             continue;
         if (changed)
             bar->CalcSpacing (true);
-        for (int t = 0; t < score->tracks.Count(); ++t)
+        for (int t = 0; t < score->GetTracks().Count(); ++t)
             if (auto* cell = score->GetTrkBar (t, b))
             {
                 if (changed)

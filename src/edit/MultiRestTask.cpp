@@ -178,7 +178,7 @@ namespace
 // The multi-measure rest record of a measure's first cell that holds one.
 CMultiRest* RestAt (CScore& score, int b)
 {
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
         if (auto* c = score.GetTrkBar (t, b); c != nullptr && c->HasBuffer())
             for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
                 if (i->type == ItemType::kMultiRest && i->size >= CMultiRest::kFixedSize)
@@ -189,17 +189,17 @@ CMultiRest* RestAt (CScore& score, int b)
 
 bool CMultiBarTask::RunDialog()
 {
-    if (score == nullptr || score->bars.IsEmpty() || score->tracks.IsEmpty())
+    if (score == nullptr || score->GetBars().IsEmpty() || score->GetTracks().IsEmpty())
         return false;
-    const int b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
+    const int b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
     auto& state = EditState();
     choice = state.multiRestChoice;
-    choice.maxCount = score->bars.Count() - b;
-    edit = score->bars[b].multiBarAmount > 0 && RestAt (*score, b) != nullptr;
+    choice.maxCount = score->GetBars().Count() - b;
+    edit = score->GetBars()[b].multiBarAmount > 0 && RestAt (*score, b) != nullptr;
     if (edit)
     {
         ReadMultiRestChoice (*RestAt (*score, b), choice);
-        choice.count = score->bars[b].multiBarAmount;
+        choice.count = score->GetBars()[b].multiBarAmount;
     }
     else
     {
@@ -217,14 +217,14 @@ bool CMultiBarTask::RunDialog()
 
 void CMultiBarTask::Execute()
 {
-    if (score == nullptr || score->bars.IsEmpty())
+    if (score == nullptr || score->GetBars().IsEmpty())
         return;
-    const int b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
-    const int last = score->bars.Count() - 1;
-    if (edit && choice.count == score->bars[b].multiBarAmount)
+    const int b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+    const int last = score->GetBars().Count() - 1;
+    if (edit && choice.count == score->GetBars()[b].multiBarAmount)
     {
         // The look of the rest that starts here, in every track.
-        for (int t = 0; t < score->tracks.Count(); ++t)
+        for (int t = 0; t < score->GetTracks().Count(); ++t)
         {
             auto* c = score->GetTrkBar (t, b);
             if (c == nullptr || ! c->HasBuffer())
@@ -243,13 +243,13 @@ void CMultiBarTask::Execute()
     // A new run stops before the next measure that starts a rest of its own.
     int count = choice.count;
     for (int m = b + 1; m < std::min (b + count, last + 1); ++m)
-        if (score->bars[m].multiBarAmount > 0)
+        if (score->GetBars()[m].multiBarAmount > 0)
         {
             count = m - b;
             break;
         }
     const int end = std::min (b + count, last);
-    if (! SaveAll() || ! SaveRange (0, b, score->tracks.Count() - 1, end))
+    if (! SaveAll() || ! SaveRange (0, b, score->GetTracks().Count() - 1, end))
         ThrowTaskMemoryError();
     alignas (8) std::array<uint8_t, 64> bytes {};
     auto& rest = *reinterpret_cast<CMultiRest*> (bytes.data());

@@ -115,7 +115,7 @@ void CNotateAsTask::Execute()
 {
     collected.clear();
     Run();
-    auto& sel = score->selection;
+    auto& sel = score->GetSelection();
     sel.firstBar = CSelection::kNone;
     sel.lastBar = -1;
 }

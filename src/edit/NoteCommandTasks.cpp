@@ -277,7 +277,7 @@ void CConvertToRestTask::Setup (int cmd, int param)
 
 void CConvertToRestTask::SaveSpan (int first, int span)
 {
-    const int last = std::min (first + std::max (span, 0), score->bars.Count() - 1);
+    const int last = std::min (first + std::max (span, 0), score->GetBars().Count() - 1);
     for (int b = std::max (first, 0); b <= last; ++b)
         if (!SaveTrackBar (curTrack, b))
             ThrowTaskMemoryError();

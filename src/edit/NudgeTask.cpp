@@ -66,7 +66,7 @@ void CNudgeTask::OnItem()
         cell->GetClefKeyAtClock (i.slot, i.GetStaff(), clef, key);
         // A single note takes the notes tied to it or joined by a glissando along, so
         // that its ties still join heads of one pitch and its glissandi their heads.
-        const bool follow = Prefs().NudgeTiedNotes && score->selection.noteCount <= 1;
+        const bool follow = Prefs().NudgeTiedNotes && score->GetSelection().noteCount <= 1;
         for (int h = 0; h < note.GetHeadCount(); ++h)
             if (! picked || note.Head (h).IsSelected())
             {
@@ -90,7 +90,7 @@ void CNudgeTask::OnItem()
                 where = cell;
             // Placed again, the beam turns the stems of its notes in every measure it spans.
             const int span = beam->Ops().GetBarSpan (*beam, CellItems());
-            for (int d = 0; d <= span && where->GetIndex() + d < score->bars.Count(); ++d)
+            for (int d = 0; d <= span && where->GetIndex() + d < score->GetBars().Count(); ++d)
                 if (! SaveTrackBar (where->track, where->GetIndex() + d))
                     ThrowTaskMemoryError();
             // A beam from an earlier measure is fitted again in its own cell.

@@ -23,12 +23,12 @@ void CToggleOssiaTask::Execute()
 {
     if (score == nullptr || score->IsEmpty())
         return;
-    const int track = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
-    int first = std::clamp (score->current.bar, 0, score->bars.Count() - 1), last = first;
-    if (int a = 0, b = 0; score->selection.GetBarRange (a, b))
+    const int track = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    int first = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1), last = first;
+    if (int a = 0, b = 0; score->GetSelection().GetBarRange (a, b))
     {
-        first = std::clamp (a, 0, score->bars.Count() - 1);
-        last = std::clamp (b, first, score->bars.Count() - 1);
+        first = std::clamp (a, 0, score->GetBars().Count() - 1);
+        last = std::clamp (b, first, score->GetBars().Count() - 1);
     }
     if (! SaveAll())
         throw std::bad_alloc();

@@ -78,7 +78,7 @@ bool COttavaTask::RunDialog()
 void COttavaTask::Execute()
 {
     made = 0;
-    if (score == nullptr || score->IsEmpty() || kind < 0 || score->selection.itemCount <= 0)
+    if (score == nullptr || score->IsEmpty() || kind < 0 || score->GetSelection().itemCount <= 0)
         return;
     CopyRange();
     if (! SaveRange (range.firstTrack, range.firstBar, range.lastTrack, range.lastBar))
@@ -187,7 +187,7 @@ void InstallOttavaTask (const std::function<void (const juce::String& taskName, 
                               return nullptr;
                           return StartedTask<COttavaEditTask> (score, name, cmd, param);
                       }
-                      if (score.selection.itemCount <= 0)
+                      if (score.GetSelection().itemCount <= 0)
                           return nullptr;
                       return StartedTask<COttavaTask> (score, name, cmd, param);
                   });

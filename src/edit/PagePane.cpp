@@ -178,7 +178,7 @@ bool IsPageImageTool()
 // Any item of a cell of the full score is selected.
 bool AnySelected (CScore& s)
 {
-    return s.selection.itemCount > 0;
+    return s.GetSelection().itemCount > 0;
 }
 } // namespace
 
@@ -405,7 +405,7 @@ CBarItem* CPagePane::FindCellItemAt (juce::Point<int> point, int& part)
 
 CBar* CPagePane::MeasureHolding (CScore& s, const CBarItem& item)
 {
-    for (auto& bar : s.bars)
+    for (auto& bar : s.GetBars())
         if (bar.HasItemBuffer() && bar.Items().Contains (&item))
             return &bar;
     return nullptr;
@@ -444,7 +444,7 @@ void CTrackOrderDrag::OnRelease (TGesture& g)
     floating.reset();
     // The pressed track goes to the place of the staff under the pointer.
     const int to = lastHit.track;
-    if (score == nullptr || ! g.moved || from < 0 || to < 0 || from == to || to >= score->tracks.Count())
+    if (score == nullptr || ! g.moved || from < 0 || to < 0 || from == to || to >= score->GetTracks().Count())
         return;
     auto step = std::make_unique<CMoveTrackTask> (from, to);
     if (! step->Begin (score, "Reorder Tracks"))
@@ -469,20 +469,20 @@ bool CPagePane::FindMeasureHit (juce::Point<int> p)
     auto* s = EditedScore();
     auto& edit = EditState();
     const int pressed = edit.pressPos.bar;
-    if (s == nullptr || pressed < 0 || pressed >= s->bars.Count())
+    if (s == nullptr || pressed < 0 || pressed >= s->GetBars().Count())
         return false;
     const auto onPage = [&] (int b)
     {
-        const auto* line = s->bars[b].GetLine();
+        const auto* line = s->GetBars()[b].GetLine();
         return line != nullptr && (s->IsScrollView() || line->GetPageIndex() == pageIndex);
     };
     // The pressed measure, then the earlier measures of the page and those whose items
     // reach into the pressed one, walking back, then the later measures of the page.
     std::vector<int> order { pressed };
     for (int b = pressed - 1; b >= 0; --b)
-        if (onPage (b) || b + s->bars[b].maxCrossBar >= pressed)
+        if (onPage (b) || b + s->GetBars()[b].maxCrossBar >= pressed)
             order.push_back (b);
-    for (int b = pressed + 1; b < s->bars.Count() && onPage (b); ++b)
+    for (int b = pressed + 1; b < s->GetBars().Count() && onPage (b); ++b)
         order.push_back (b);
     // An item found in a measure is what the press took.
     const auto pressItem = [&] (CBar& bar, CBarItem* item)
@@ -498,10 +498,10 @@ bool CPagePane::FindMeasureHit (juce::Point<int> p)
         edit.pressPos.item = item;
         return true;
     };
-    auto* pressedLine = s->bars[pressed].GetLine();
+    auto* pressedLine = s->GetBars()[pressed].GetLine();
     for (const int b : order)
     {
-        auto& bar = s->bars[b];
+        auto& bar = s->GetBars()[b];
         if (b < pressed && pressedLine != nullptr && bar.GetLine() != pressedLine && ! s->IsScrollView())
         {
             // An item of an earlier system (or page) carrying on into the pressed one, a
@@ -588,7 +588,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         hitKind = kHitGroupName;
         edit.pressPos.hitIndex = probe.hitIndex;
         edit.pressPos.line = groupLine;
-        edit.pressPos.track = std::clamp (s->GetGroupNames()[(size_t) probe.hitIndex].topTrack, 0, s->tracks.Count() - 1);
+        edit.pressPos.track = std::clamp (s->GetGroupNames()[(size_t) probe.hitIndex].topTrack, 0, s->GetTracks().Count() - 1);
     }
     // A large meter lies over the staff's measure parts; notes and other items under it
     // stay theirs.
@@ -713,8 +713,8 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
         if (! selected)
         {
             if (! edit.shift && ! edit.ctrl)
-                s->selection.DeselectAll();
-            s->selection.ExtendBounds (*pressedItem, -1, cell);
+                s->GetSelection().DeselectAll();
+            s->GetSelection().ExtendBounds (*pressedItem, -1, cell);
             if (cell != nullptr)
                 s->RepaintStaffInBar (cell->track, cell->GetIndex());
         }
@@ -728,7 +728,7 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
         }
     }
     else if (pressedItem == nullptr && ! edit.shift && ! edit.ctrl && tools.mode != kModeErase)
-        s->selection.DeselectAll();
+        s->GetSelection().DeselectAll();
     StartGesture (point);
 }
 
@@ -747,7 +747,7 @@ void CPagePane::TakeClickPosition()
         // A click on an item anchors the next shift click at it.
         c.clock = item->Ops().GetClock (*item);
         c.slot = item->Ops().GetSlot (*item);
-        s->selection.SetAnchor (s->GetCurrent());
+        s->GetSelection().SetAnchor (s->GetCurrent());
     }
 }
 
@@ -760,7 +760,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
     if (edit.clicks >= 2 && hitKind == kHitStaff && ToolState().mode == kModeSelect)
     {
         // A double click beside the staff selects the track's staff across the score.
-        s->selection.FinishClick (ClickInputOf (point, {}));
+        s->GetSelection().FinishClick (ClickInputOf (point, {}));
         repaint();
         return nullptr;
     }
@@ -768,11 +768,11 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
     {
         // The whole measure of the pressed track.
         if (! edit.shift)
-            s->selection.DeselectAll();
+            s->GetSelection().DeselectAll();
         if (auto* cell = edit.pressPos.trkBarPtr; cell != nullptr && cell->HasBuffer())
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 if (i->Ops().IsSelectable (*i) && ! i->Ops().IsSelected (*i))
-                    s->selection.ExtendBounds (*i, -1, cell);
+                    s->GetSelection().ExtendBounds (*i, -1, cell);
         repaint();
         return nullptr;
     }
@@ -783,7 +783,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
     {
         if (partView && (IsNoteLike (pressedItem->type) || pressedItem->type == ItemType::kBeam))
             return nullptr;
-        if (! edit.shift && pressedItem->Ops().IsSelected (*pressedItem) && s->selection.itemCount >= 2
+        if (! edit.shift && pressedItem->Ops().IsSelected (*pressedItem) && s->GetSelection().itemCount >= 2
             && ! IsNoteLike (pressedItem->type) && pressedItem->type != ItemType::kBeam)
         {
             // Every selected item moves with the pressed one.
@@ -1025,8 +1025,8 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int> point)
         auto* cell = s->GetTrkBar (edit.pressPos.track, edit.pressPos.bar);
         if (cell == nullptr)
             return nullptr;
-        s->selection.DeselectAll();
-        s->selection.ExtendBounds (*pressedItem, -1, cell);
+        s->GetSelection().DeselectAll();
+        s->GetSelection().ExtendBounds (*pressedItem, -1, cell);
         RunEditCommand (cmd::TieForward, -1);
         return nullptr;
     }
@@ -1091,10 +1091,10 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int> point)
         for (int h = 0; h < note.GetHeadCount() && hitHead < 0; ++h)
             if (std::abs (note.Head (h).sPos - edit.pressPos.staffPos) < std::abs (note.Head (head).sPos - edit.pressPos.staffPos))
                 head = h;
-        s->selection.DeselectAll();
+        s->GetSelection().DeselectAll();
         for (int h = 0; h < note.GetHeadCount(); ++h)
             note.Head (h).SetSelected (false);
-        s->selection.ExtendBounds (note, head, cell);
+        s->GetSelection().ExtendBounds (note, head, cell);
         note.Head (head).SetSelected (true);
         RunEditCommand (cmd::SetNoteHead, tools.variant);
         return nullptr;
@@ -1214,9 +1214,9 @@ bool CPagePane::RemoveClickedStaff()
 {
     auto* s = EditedScore();
     const auto& at = EditState().pressPos;
-    if (s == nullptr || (s->GetFullScorePointer() != nullptr && s->GetFullScorePointer() != s) || at.track < 0 || at.track >= s->tracks.Count())
+    if (s == nullptr || (s->GetFullScorePointer() != nullptr && s->GetFullScorePointer() != s) || at.track < 0 || at.track >= s->GetTracks().Count())
         return false;
-    auto& track = s->tracks[at.track];
+    auto& track = s->GetTracks()[at.track];
     if (track.GetNumStaves() != 2)
         return false;
     const int removed = std::clamp (at.row, 0, 1);
@@ -1225,14 +1225,14 @@ bool CPagePane::RemoveClickedStaff()
         return false;
     try
     {
-        if (! task->SaveTracks() || ! task->SaveAll() || ! task->SaveCells (at.track, 0, at.track, s->bars.Count() - 1))
+        if (! task->SaveTracks() || ! task->SaveAll() || ! task->SaveCells (at.track, 0, at.track, s->GetBars().Count() - 1))
             ThrowTaskMemoryError();
         // The staff that stays keeps its clef.
         int keptClef = track.GetClef();
         if (auto* line = at.linePtr != nullptr ? at.linePtr : s->GetLine (std::max (at.line, 0)))
             if (auto* staff = line->GetStaff (at.track))
                 keptClef = staff->GetClef (1 - removed);
-        for (int b = 0; b < s->bars.Count(); ++b)
+        for (int b = 0; b < s->GetBars().Count(); ++b)
         {
             auto* cell = s->GetTrkBar (at.track, b);
             if (cell == nullptr || ! cell->HasBuffer())
@@ -1305,7 +1305,7 @@ void CPagePane::ZoomAtRelease (juce::Rectangle<int> band, bool ctrl)
     auto& views = ScoreViews();
     if (s == nullptr)
         return;
-    s->selection.DeselectAll();
+    s->GetSelection().DeselectAll();
     if (ctrl)
     {
         if (views.setZoom)
@@ -1545,7 +1545,7 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
     if (edit.clicks == 2 && (pressedItem != nullptr || (hitKind == kHitMeasure && BarHit().bar != nullptr))
         && ! rightButton && ! middleButton && ToolState().mode != kModeErase)
     {
-        s->selection.DeselectAll();
+        s->GetSelection().DeselectAll();
         // What the measure's hit test met opens through the measure: its item's editor,
         // the jump and repeat editor or the hit point's.
         if (! EditItem (point, pressedItem) && hitKind == kHitMeasure && BarHit().bar != nullptr)
@@ -1768,7 +1768,7 @@ void CPagePane::ShowContextMenu (juce::Point<int> point)
         menu.addItem (cmd::InsertMeasure, "Insert Measure");
         menu.addItem (cmd::DeleteMeasure, "Delete Measure");
         // The bar line nearest the press takes the chosen kind.
-        if (edit.pressPos.bar >= 0 && edit.pressPos.bar < s->bars.Count())
+        if (edit.pressPos.bar >= 0 && edit.pressPos.bar < s->GetBars().Count())
         {
             juce::PopupMenu barlines;
             for (const auto& kind : CBarlineTask::MenuKinds())

@@ -148,10 +148,10 @@ void CFlipTransposeTask::Execute()
     if (score == nullptr || ! SaveAll())
         return;
     // The notes of the tracks that show other pitches or another clef when transposed.
-    const int lastBar = score->bars.Count() - 1;
-    for (int t = 0; t < score->tracks.Count() && lastBar >= 0; ++t)
+    const int lastBar = score->GetBars().Count() - 1;
+    for (int t = 0; t < score->GetTracks().Count() && lastBar >= 0; ++t)
     {
-        const auto& track = score->tracks[t];
+        const auto& track = score->GetTracks()[t];
         const bool fixedPitch = track.IsDrums() || track.IsTablature();
         if (! fixedPitch && (track.transposeSteps != 0 || track.transposeClef != track.clef))
             if (! SaveCells (t, 0, t, lastBar))

@@ -117,10 +117,10 @@ bool CopySelection (CScore& s)
 {
     if (s.IsEmpty())
         return false;
-    const auto& sel = s.selection;
+    const auto& sel = s.GetSelection();
     const auto clean = [] (int v) { return (v < 0 || v == CSelection::kNone) ? -1 : v; };
-    const int t0 = clean (sel.firstTrack), t1 = std::min (clean (sel.lastTrack), s.tracks.Count() - 1);
-    const int b0 = clean (sel.firstBar), b1 = std::min (clean (sel.lastBar), s.bars.Count() - 1);
+    const int t0 = clean (sel.firstTrack), t1 = std::min (clean (sel.lastTrack), s.GetTracks().Count() - 1);
+    const int b0 = clean (sel.firstBar), b1 = std::min (clean (sel.lastBar), s.GetBars().Count() - 1);
     TClipboardHeader h;
     h.headerSize = kHeaderSize;
     std::vector<uint8_t> measures, cells, pages;
@@ -171,7 +171,7 @@ bool CopySelection (CScore& s)
     for (int b = lowBar; b <= highBar; ++b)
     {
         before.push_back (running);
-        running += s.bars[b].GetLength();
+        running += s.GetBars()[b].GetLength();
     }
     for (auto& c : copied)
     {
@@ -199,7 +199,7 @@ bool CopySelection (CScore& s)
     }
     for (int b = lowBar; b <= highBar; ++b)
     {
-        auto& bar = s.bars[b];
+        auto& bar = s.GetBars()[b];
         TClipMeasure m;
         std::memcpy (m.meter, &bar.meter, sizeof (m.meter));
         m.length = bar.GetLength();
@@ -239,7 +239,7 @@ bool CopySelection (CScore& s)
                 h.highStaff = std::max<int32_t> (h.highStaff, i->GetStaff());
             pos += i->size;
         }
-    h.lowStaff = std::min<int32_t> (h.lowStaff, std::max (s.tracks[lowTrack].GetNumStaves() - 1, 0));
+    h.lowStaff = std::min<int32_t> (h.lowStaff, std::max (s.GetTracks()[lowTrack].GetNumStaves() - 1, 0));
     if (lowTrack == highTrack)
         h.highStaff = std::max (h.highStaff, h.lowStaff);
     h.lowClock = lowClock;
@@ -249,9 +249,9 @@ bool CopySelection (CScore& s)
     for (int t = lowTrack; t <= highTrack; ++t)
     {
         auto& rec = h.tracks[t];
-        rec.staffCount = std::clamp (s.tracks[t].GetNumStaves(), 1, 3);
+        rec.staffCount = std::clamp (s.GetTracks()[t].GetNumStaves(), 1, 3);
         // The text is held while its bytes are copied (the name is a temporary).
-        const juce::String name = s.tracks[t].GetName();
+        const juce::String name = s.GetTracks()[t].GetName();
         std::strncpy (rec.name, name.toRawUTF8(), sizeof (rec.name) - 1);
         // The clef and key of each staff at the start of the copy.
         if (auto* cell = s.GetTrkBar (t, lowBar))
@@ -259,7 +259,7 @@ bool CopySelection (CScore& s)
             for (int staff = 0; staff < rec.staffCount; ++staff)
             {
                 int clef = 0, key = 0;
-                cell->GetClefKeyAtClock (s.bars[lowBar].ClockToSlot (std::max (lowClock, 0), false), staff, clef, key);
+                cell->GetClefKeyAtClock (s.GetBars()[lowBar].ClockToSlot (std::max (lowClock, 0), false), staff, clef, key);
                 rec.clefs[staff] = clef;
                 rec.keys[staff] = key;
             }
@@ -320,12 +320,12 @@ bool CPasteTask::TargetRange (int& t0, int& b0, int& t1, int& b1)
         return false;
     t0 = std::max (score->current.track, 0);
     b0 = std::max (score->current.bar, 0);
-    t1 = std::min (t0 + header.highTrack - header.lowTrack, score->tracks.Count() - 1);
+    t1 = std::min (t0 + header.highTrack - header.lowTrack, score->GetTracks().Count() - 1);
     // Measures from the target clock until the copy length is laid.
     int remaining = std::max (score->current.clock, 0) + header.copyLength;
     b1 = b0;
-    while (b1 < score->bars.Count() - 1 && remaining > score->bars[b1].GetLength())
-        remaining -= score->bars[b1++].GetLength();
+    while (b1 < score->GetBars().Count() - 1 && remaining > score->GetBars()[b1].GetLength())
+        remaining -= score->GetBars()[b1++].GetLength();
     return true;
 }
 
@@ -402,27 +402,27 @@ bool CPasteTask::TargetOfRow (int row, int& track, int& staff) const
     if (RowCount() == 1 && first >= 3)
     {
         staff = first;
-        return track < s.tracks.Count();
+        return track < s.GetTracks().Count();
     }
     staff = std::min (first, 2);
     for (int k = 0; k < row; ++k)
-        if (++staff >= s.tracks[track].GetNumStaves())
+        if (++staff >= s.GetTracks()[track].GetNumStaves())
         {
             staff = 0;
-            if (++track >= s.tracks.Count())
+            if (++track >= s.GetTracks().Count())
                 return false;
         }
-    return track < s.tracks.Count() && staff < std::max (s.tracks[track].GetNumStaves(), 1);
+    return track < s.GetTracks().Count() && staff < std::max (s.GetTracks()[track].GetNumStaves(), 1);
 }
 
 void CPasteTask::AssignStrings (int track, int firstBar, int lastBar)
 {
     auto& s = *score;
-    auto& tr = s.tracks[track];
+    auto& tr = s.GetTracks()[track];
     int positions[8] {};
     const int strings = std::min (tr.GetStringPositions (positions), 8);
     const int offset = header.tracks[std::clamp (header.lowTrack, 0, 127)].tabOffset;
-    for (int b = firstBar; b <= lastBar && b < s.bars.Count(); ++b)
+    for (int b = firstBar; b <= lastBar && b < s.GetBars().Count(); ++b)
     {
         auto* cell = s.GetTrkBar (track, b);
         if (cell == nullptr || ! cell->HasBuffer())
@@ -502,12 +502,12 @@ void CPasteTask::PasteAll (CScoreTask& saver)
     };
     // The measures the copy reaches, appended past the end of the score.
     int lastBar = b0, remaining = clock0 + header.copyLength;
-    while (remaining > s.bars[std::min (lastBar, s.bars.Count() - 1)].GetLength() && lastBar < b0 + 4096)
-        remaining -= s.bars[std::min (lastBar, s.bars.Count() - 1)].GetLength(), ++lastBar;
-    const int append = std::max (lastBar - (s.bars.Count() - 1), 0);
+    while (remaining > s.GetBars()[std::min (lastBar, s.GetBars().Count() - 1)].GetLength() && lastBar < b0 + 4096)
+        remaining -= s.GetBars()[std::min (lastBar, s.GetBars().Count() - 1)].GetLength(), ++lastBar;
+    const int append = std::max (lastBar - (s.GetBars().Count() - 1), 0);
     if (append > 0 && ! saver.SaveAll())
         ThrowTaskMemoryError();
-    if (! saver.SaveRange (t0, b0, t1, std::min (lastBar, s.bars.Count() - 1)))
+    if (! saver.SaveRange (t0, b0, t1, std::min (lastBar, s.GetBars().Count() - 1)))
         ThrowTaskMemoryError();
     if (header.pageBytes > 0 && ! saver.SavePageItems())
         ThrowTaskMemoryError();
@@ -518,7 +518,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
     const auto& choices = EditState().pasteChoices;
     const bool clearFirst = header.firstNoteClock != 0x7fff && (mode == kPaste || (mode == kSpecial && choices.notes));
     // Clock spans of the target measures.
-    const auto barLength = [&s] (int b) { return s.bars[b].GetLength(); };
+    const auto barLength = [&s] (int b) { return s.GetBars()[b].GetLength(); };
     const auto isTargetRow = [&] (int track, int staff)
     {
         for (const auto& row : targets)
@@ -529,7 +529,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
     if (clearFirst)
     {
         int from = clock0, span = header.copyLength;
-        for (int b = b0; b <= lastBar && b < s.bars.Count() && span > 0; ++b)
+        for (int b = b0; b <= lastBar && b < s.GetBars().Count() && span > 0; ++b)
         {
             const int to = std::min (barLength (b), from + span);
             for (int t = t0; t <= t1; ++t)
@@ -597,7 +597,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
         if (auto* cell = s.GetTrkBar (row.track, b0))
         {
             int key = 0;
-            cell->GetClefKeyAtClock (s.bars[b0].ClockToSlot (clock0, false), row.staff, row.startClef, key);
+            cell->GetClefKeyAtClock (s.GetBars()[b0].ClockToSlot (clock0, false), row.staff, row.startClef, key);
         }
         // Material of several voices keeps the clefs it meets.
         row.recheckClefs = row.clef != row.startClef && header.lowVoice == header.highVoice;
@@ -615,7 +615,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             auto* text = reinterpret_cast<CText*> (record);
             text->Init (kEndMarkerType, kBarItemHeaderSize);
             ConstructItemByType (ItemType::kText, text, kMaxItemSize);
-            text->InitItem (voice0, clock0, s.bars[b0].ClockToSlot (clock0, false));
+            text->InitItem (voice0, clock0, s.GetBars()[b0].ClockToSlot (clock0, false));
             text->InitDefaults();
             text->SetText (juce::String::fromUTF8 (header.tracks[std::clamp (row.sourceTrack, 0, 127)].name));
             text->SetStaff (std::min (row.staff, 2));
@@ -659,7 +659,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             int clock = clock0 + i->clock + (c.barOffset < (int) before.size() ? before[(size_t) c.barOffset] : 0)
                         - header.lowClock;
             int tb = b0;
-            while (tb < s.bars.Count() - 1 && clock >= barLength (tb))
+            while (tb < s.GetBars().Count() - 1 && clock >= barLength (tb))
                 clock -= barLength (tb++);
             auto* cell = s.GetTrkBar (tt, tb);
             if (cell == nullptr)
@@ -671,7 +671,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             i->SetVoice (voice);
             i->SetStaff (row->staff);
             i->SetClock (std::clamp (clock, 0, 0x7fff));
-            i->SetSlot (s.bars[tb].ClockToSlot (i->clock, false));
+            i->SetSlot (s.GetBars()[tb].ClockToSlot (i->clock, false));
             // The clef the pasted item is read in at its place in the target.
             int readIn = row->clef;
             if (type == ItemType::kClef)
@@ -714,7 +714,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             // its heads move by the distance between the two clefs' middle C.
             // (A merged note takes its place from its pitch already.)
             if ((type == ItemType::kNote || type == ItemType::kRawNote) && readIn != row->clef && mode != kMerge
-                && ! s.tracks[tt].IsDrums() && ! s.tracks[tt].IsTablature())
+                && ! s.GetTracks()[tt].IsDrums() && ! s.GetTracks()[tt].IsTablature())
             {
                 const int shift = GetClefRow (readIn).middleC - GetClefRow (row->clef).middleC;
                 auto& note = *static_cast<CRawNote*> (placed);
@@ -722,7 +722,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
                     if (note.Head (h).GetStaff() == 0)
                         note.MoveHeadSPos (h, shift);
                 note.SetChanged (true);
-                if (type == ItemType::kNote && s.tracks[tt].stemDirection[std::clamp (voice, 0, 7)] == 0)
+                if (type == ItemType::kNote && s.GetTracks()[tt].stemDirection[std::clamp (voice, 0, 7)] == 0)
                     note.UpdateStemDirection (3, context);
             }
             if (mode == kCue)
@@ -752,7 +752,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
     // Tablature rows get strings and frets for the pasted heads.
     std::set<int> tabDone;
     for (const auto& row : targets)
-        if (row.track >= 0 && row.lastBar >= 0 && s.tracks[row.track].IsTablature() && tabDone.insert (row.track).second)
+        if (row.track >= 0 && row.lastBar >= 0 && s.GetTracks()[row.track].IsTablature() && tabDone.insert (row.track).second)
             AssignStrings (row.track, b0, row.lastBar);
     // The page items.
     for (int64_t at = 0; at < header.pageBytes;)
@@ -778,10 +778,10 @@ void CPasteTask::PasteAll (CScoreTask& saver)
     if (Prefs().AdvanceAfterPaste && ! touched.empty())
     {
         int bar = b0, clock = clock0 + copyLength + 1;
-        while (bar < s.bars.Count() - 1 && clock >= barLength (bar))
+        while (bar < s.GetBars().Count() - 1 && clock >= barLength (bar))
             clock -= barLength (bar++);
         s.SetCurrent (t0, bar, clock);
-        s.current.slot = s.bars[bar].ClockToSlot (clock, false);
+        s.current.slot = s.GetBars()[bar].ClockToSlot (clock, false);
         if (auto* viewer = ScoreViewer())
             viewer->ShowPosition (t0, bar, clock, s.current.slot);
     }

@@ -316,7 +316,7 @@ int CRebarTask::ContentLength (CScore& score, int bar)
     if (b == nullptr)
         return 0;
     int longest = 0;
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
     {
         auto* cell = track.GetTrkBar (bar);
         if (cell == nullptr || ! cell->HasBuffer())
@@ -330,7 +330,7 @@ int CRebarTask::ContentLength (CScore& score, int bar)
 
 bool CRebarTask::FindRun (CScore& score, int first, TRun& run)
 {
-    const int count = score.bars.Count();
+    const int count = score.GetBars().Count();
     if (first < 0 || first >= count)
         return false;
     run = {};
@@ -356,7 +356,7 @@ void CRebarTask::Execute()
 {
     if (score == nullptr || score->IsEmpty())
         return;
-    const int first = std::clamp (score->GetCurrent().bar, 0, score->bars.Count() - 1);
+    const int first = std::clamp (score->GetCurrent().bar, 0, score->GetBars().Count() - 1);
     TRun run;
     if (! FindRun (*score, first, run))
         return;
@@ -377,7 +377,7 @@ void CRebarTask::Execute()
 
     // The content of the run, per track, with each item's time from the run's start.
     // Rests and beams are made again afterwards; ties again from the heads' tie marks.
-    const int tracks = score->tracks.Count();
+    const int tracks = score->GetTracks().Count();
     std::vector<std::vector<TMoved>> moved ((size_t) tracks);
     std::vector<TRebarEnd> ends;
     std::vector<std::set<std::pair<int, int>>> voices ((size_t) tracks);
@@ -415,7 +415,7 @@ void CRebarTask::Execute()
         end += length;
     }
     int appended = 0;
-    if (run.last == score->bars.Count() - 1)
+    if (run.last == score->GetBars().Count() - 1)
     {
         const int meter = std::max<int> (1, score->GetBar (run.last)->meter.barClocks);
         while (end < run.contentClocks)
@@ -424,7 +424,7 @@ void CRebarTask::Execute()
             end += meter;
             ++appended;
         }
-        if (appended > 0 && score->InsertBars (score->bars.Count(), appended) == nullptr)
+        if (appended > 0 && score->InsertBars (score->GetBars().Count(), appended) == nullptr)
             Abort();
     }
     targets.starts.push_back (end);

@@ -43,9 +43,9 @@ bool CRemapSoundsTask::Start (CScore* document, const juce::String& taskName, in
 std::vector<TRemapRow> CRemapSoundsTask::CurrentRows (const CScore& score)
 {
     std::vector<TRemapRow> out;
-    for (int i = 0; i < score.tracks.Count() && i < 128; ++i)
+    for (int i = 0; i < score.GetTracks().Count() && i < 128; ++i)
     {
-        const auto& v = score.tracks[i].voices[0];
+        const auto& v = score.GetTracks()[i].voices[0];
         out.push_back ({v.deviceId, v.channel, v.patchId < 0 ? -1 : (v.patchId & 0xff), v.libraryIndex});
     }
     return out;
@@ -53,7 +53,7 @@ std::vector<TRemapRow> CRemapSoundsTask::CurrentRows (const CScore& score)
 
 bool CRemapSoundsTask::RunDialog()
 {
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return false;
     currentRemapTask = this;
     rows = CurrentRows (*score);
@@ -93,11 +93,11 @@ int CRemapSoundsTask::Apply (const std::vector<TRemapRow>& newRows)
     const void* graph = remapHooks.currentGraph ? remapHooks.currentGraph() : nullptr;
     int failed = 0;
     int sharedPort = -1, sharedNode = -1, sharedUsed = 0;
-    const int count = std::min<int> (score->tracks.Count(), (int) newRows.size());
+    const int count = std::min<int> (score->GetTracks().Count(), (int) newRows.size());
     for (int j = 0; j < count; ++j)
     {
         const auto& row = newRows[(size_t) j];
-        auto& track = score->tracks[j];
+        auto& track = score->GetTracks()[j];
         int device = row.device;
         int node = -1;
         int channel = juce::jlimit (0, 15, row.channel);

@@ -59,7 +59,7 @@ CSoundsDlg::CSoundsDlg (CScore& score, const std::vector<TRemapRow>& rows, const
         auto& line = lines[j];
         line.row = rows[j];
         const int y = (int) j * kRowHeight;
-        const auto* track = score.tracks.GetAt ((int) j);
+        const auto* track = score.GetTracks().GetAt ((int) j);
         const auto label = [this, y, &columns] (std::unique_ptr<CLabel>& l, int c, int w, const juce::String& text)
         {
             l = std::make_unique<CLabel>();

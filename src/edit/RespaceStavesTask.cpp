@@ -85,10 +85,10 @@ void CRespaceStavesTask::Execute()
     SetChanged();
     SetRepaintAll();
     const auto options = LayoutTasks().respace;
-    std::vector<bool> touched ((size_t) score->pages.Count(), false);
+    std::vector<bool> touched ((size_t) score->GetPages().Count(), false);
     if (options.scope == TRespaceOptions::kEntireScore)
     {
-        for (auto& system : score->lines)
+        for (auto& system : score->GetLines())
         {
             system.ResetStaffDistances (-1);
             system.CalcStaffPositions();
@@ -112,14 +112,14 @@ void CRespaceStavesTask::Execute()
     if (options.reflow)
     {
         // A page's system count is its layout hint: cleared, the page takes what fits.
-        for (int p = 0; p < std::min<int> ((int) touched.size(), score->pages.Count()); ++p)
+        for (int p = 0; p < std::min<int> ((int) touched.size(), score->GetPages().Count()); ++p)
             if (touched[(size_t) p])
-                score->pages[p].numLines = 0;
+                score->GetPages()[p].numLines = 0;
         score->BreakPages (true);
     }
     if (options.fillPage)
-        for (int p = 0; p < std::min<int> ((int) touched.size(), score->pages.Count()); ++p)
+        for (int p = 0; p < std::min<int> ((int) touched.size(), score->GetPages().Count()); ++p)
             if (touched[(size_t) p])
-                score->pages[p].JustifyVertically();
+                score->GetPages()[p].JustifyVertically();
 }
 } // namespace kantorel

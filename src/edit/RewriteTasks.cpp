@@ -22,7 +22,7 @@ namespace
 {
 bool HasSelection (const CScore& score)
 {
-    const auto& s = score.selection;
+    const auto& s = score.GetSelection();
     return s.firstTrack != CSelection::kNone && s.lastTrack >= 0 && s.firstBar != CSelection::kNone && s.lastBar >= 0;
 }
 
@@ -88,12 +88,12 @@ void RenotateBars (CScoreTask& running, int track, int firstBar, int lastBar)
     if (score == nullptr || score->GetTrack (track) == nullptr)
         return;
     firstBar = std::max (0, firstBar);
-    lastBar = std::min (lastBar, score->bars.Count() - 1);
+    lastBar = std::min (lastBar, score->GetBars().Count() - 1);
     if (firstBar > lastBar)
         return;
     // The walk takes the selection: the notes and rests of the measures stand in for it,
     // and the document's own selection comes back afterwards.
-    auto& sel = score->selection;
+    auto& sel = score->GetSelection();
     const int bounds[] = {sel.firstTrack, sel.lastTrack, sel.firstBar, sel.lastBar};
     for (int b = firstBar; b <= lastBar; ++b)
         if (auto* c = score->GetTrkBar (track, b); c != nullptr && c->HasBuffer())

@@ -75,8 +75,8 @@ void CScaleItemTask::Execute()
         DeselectSaved();
         return;
     }
-    const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
-    const int b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
+    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    const int b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
     if (! SaveRange (t, b, t, b))
         throw std::bad_alloc();
     ScaleClickedItem();

@@ -23,7 +23,7 @@ namespace kantorel
 bool ApplyChordToScore (CScore& score, int n)
 {
     auto& lib = GuitarLib();
-    if (n < 0 || n >= (int) lib.frames.size() || score.IsEmpty() || score.selection.GetSelectedCellCount() != 1)
+    if (n < 0 || n >= (int) lib.frames.size() || score.IsEmpty() || score.GetSelection().GetSelectedCellCount() != 1)
         return false;
     const auto& at = score.GetCurrent();
     auto* cell = at.trkBarPtr;
@@ -87,7 +87,7 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
     const int slot = TextKindFontSlot (kind);
     if (slot < 0)
         return false;
-    const bool selectedOnly = score.selection.itemCount > 0;
+    const bool selectedOnly = score.GetSelection().itemCount > 0;
     const auto matches = [&] (const CBarItem& i)
     {
         if (selectedOnly && ! i.IsSelected())
@@ -130,7 +130,7 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
         if (! failed)
             give (score.GetPageItems()), changed = true;
     }
-    for (int b = 0; b < score.bars.Count() && ! failed; ++b)
+    for (int b = 0; b < score.GetBars().Count() && ! failed; ++b)
     {
         if (auto* bar = score.GetBar (b); bar != nullptr && has (bar->Items()))
         {
@@ -138,7 +138,7 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font)
             if (! failed)
                 give (score.GetBar (b)->Items()), changed = true;
         }
-        for (int t = 0; t < score.tracks.Count() && ! failed; ++t)
+        for (int t = 0; t < score.GetTracks().Count() && ! failed; ++t)
         {
             auto* cell = score.GetTrkBar (t, b);
             if (cell == nullptr || ! cell->HasBuffer() || ! has (cell->Items()))
@@ -170,8 +170,8 @@ bool SetHitPoint (CScore& shown, double seconds)
     if (shown.IsEmpty() || full.IsEmpty())
         return false;
     const auto& c = shown.GetCurrent();
-    const int track = std::clamp (c.track, 0, shown.tracks.Count() - 1);
-    const int bar = std::clamp (c.bar, 0, shown.bars.Count() - 1);
+    const int track = std::clamp (c.track, 0, shown.GetTracks().Count() - 1);
+    const int bar = std::clamp (c.bar, 0, shown.GetBars().Count() - 1);
     std::unique_ptr<CScoreTask> task;
     try
     {

@@ -144,8 +144,8 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
     score->GetCurrent();
     savedPos = std::make_unique<TScorePos> (score->current);
     fontType = score->GetFontType();
-    countsAtBegin = { score->tracks.Count(), score->IsScrollView() ? 1 : score->pages.Count(),
-                      score->IsScrollView() ? 1 : score->lines.Count(), score->bars.Count() };
+    countsAtBegin = { score->GetTracks().Count(), score->IsScrollView() ? 1 : score->GetPages().Count(),
+                      score->IsScrollView() ? 1 : score->GetLines().Count(), score->GetBars().Count() };
     item = nullptr;
     savedTracks.reset();
     savedBars.reset();
@@ -207,7 +207,7 @@ bool CScoreTask::SaveBarArray()
         return true;
     if (score == nullptr)
         return Fail();
-    savedBars = CopyWithoutContents (score->bars, barHolders);
+    savedBars = CopyWithoutContents (score->GetBars(), barHolders);
     if (savedBars == nullptr)
         return Fail();
     savedBytes += (int64_t) savedBars->Count() * (int64_t) sizeof (CBar);
@@ -230,7 +230,7 @@ bool CScoreTask::SaveWholeBar (int index)
 {
     if (score == nullptr)
         return Fail();
-    auto* live = score->bars.GetAt (index);
+    auto* live = score->GetBars().GetAt (index);
     if (live == nullptr)
         return true;
     try
@@ -258,7 +258,7 @@ bool CScoreTask::SaveBar (int index)
     auto* saved = savedBars->GetAt (index);
     if (saved == nullptr || saved->HasItemBuffer())
         return true;
-    auto* live = score->bars.GetAt (index);
+    auto* live = score->GetBars().GetAt (index);
     if (live == nullptr)
         return true;
     if (! live->CopyItemsTo (*saved))
@@ -271,7 +271,7 @@ bool CScoreTask::SaveBars (int a, int b)
 {
     if (score == nullptr)
         return Fail();
-    const int lo = std::max (std::min (a, b), 0), hi = std::min (std::max (a, b), score->bars.Count() - 1);
+    const int lo = std::max (std::min (a, b), 0), hi = std::min (std::max (a, b), score->GetBars().Count() - 1);
     for (int i = lo; i <= hi; ++i)
         if (! SaveBar (i))
             return false;
@@ -284,7 +284,7 @@ bool CScoreTask::SaveTracks()
         return true;
     if (score == nullptr)
         return Fail();
-    savedTracks = CopyWithoutContents (score->tracks, cellHolders);
+    savedTracks = CopyWithoutContents (score->GetTracks(), cellHolders);
     if (savedTracks == nullptr)
         return Fail();
     savedBytes += BytesOf (*savedTracks);
@@ -306,7 +306,7 @@ bool CScoreTask::SavePages()
         return true;
     try
     {
-        savedPages = std::make_unique<CPageArray> (score->pages);
+        savedPages = std::make_unique<CPageArray> (score->GetPages());
         savedBytes += (int64_t) savedPages->Count() * (int64_t) sizeof (CPage);
     }
     catch (const std::bad_alloc&)
@@ -322,7 +322,7 @@ bool CScoreTask::SaveLines()
         return true;
     try
     {
-        savedLines = std::make_unique<CLineArray> (score->lines);
+        savedLines = std::make_unique<CLineArray> (score->GetLines());
         for (const auto& l : *savedLines)
             savedBytes += BytesOf (l);
     }
@@ -402,7 +402,7 @@ bool CScoreTask::SaveWholeCell (int track, int bar)
 
 bool CScoreTask::SaveTrackBar (int track, int bar)
 {
-    if (score == nullptr || track < 0 || track > 127 || bar < 0 || bar >= score->bars.Count())
+    if (score == nullptr || track < 0 || track > 127 || bar < 0 || bar >= score->GetBars().Count())
         return Fail();
     if (! SaveBar (bar))
         return false;
@@ -431,8 +431,8 @@ bool CScoreTask::SaveCells (int t0, int b0, int t1, int b1)
 {
     if (score == nullptr)
         return Fail();
-    const int tl = std::max (std::min (t0, t1), 0), th = std::min (std::max (t0, t1), score->tracks.Count() - 1);
-    const int bl = std::max (std::min (b0, b1), 0), bh = std::min (std::max (b0, b1), score->bars.Count() - 1);
+    const int tl = std::max (std::min (t0, t1), 0), th = std::min (std::max (t0, t1), score->GetTracks().Count() - 1);
+    const int bl = std::max (std::min (b0, b1), 0), bh = std::min (std::max (b0, b1), score->GetBars().Count() - 1);
     for (int t = tl; t <= th; ++t)
         for (int b = bl; b <= bh; ++b)
             if (! SaveTrackBar (t, b))
@@ -442,12 +442,12 @@ bool CScoreTask::SaveCells (int t0, int b0, int t1, int b1)
 
 bool CScoreTask::SaveTrackRows (int firstTrack, int lastTrack)
 {
-    return SaveCells (firstTrack, 0, lastTrack, score->bars.Count() - 1);
+    return SaveCells (firstTrack, 0, lastTrack, score->GetBars().Count() - 1);
 }
 
 bool CScoreTask::SaveBarColumns (int firstBar, int lastBar)
 {
-    return SaveCells (0, firstBar, score->tracks.Count() - 1, lastBar);
+    return SaveCells (0, firstBar, score->GetTracks().Count() - 1, lastBar);
 }
 
 bool CScoreTask::SaveLine (int index)
@@ -457,8 +457,8 @@ bool CScoreTask::SaveLine (int index)
     auto* line = score->GetLine (index);
     if (line == nullptr)
         return true;
-    return SaveCells (0, line->firstBar, score->tracks.Count() - 1,
-                      std::min (line->firstBar + line->numBars + 1, score->bars.Count() - 1));
+    return SaveCells (0, line->firstBar, score->GetTracks().Count() - 1,
+                      std::min (line->firstBar + line->numBars + 1, score->GetBars().Count() - 1));
 }
 
 bool CScoreTask::SaveRange (int t0, int b0, int t1, int b1)
@@ -482,8 +482,8 @@ bool CScoreTask::SaveAll()
 
 void CScoreTask::SwapTracks()
 {
-    std::swap (score->tracks, *savedTracks);
-    auto& live = score->tracks;
+    std::swap (score->GetTracks(), *savedTracks);
+    auto& live = score->GetTracks();
     auto& other = *savedTracks;
     for (int t = 0; t < live.Count(); ++t)
     {
@@ -528,7 +528,7 @@ bool CScoreTask::ExchangeParts()
     if (savedParts == nullptr)
         return measuresChanged;
     for (auto& b : savedParts->bars)
-        if (auto* live = score->bars.GetAt (b.index))
+        if (auto* live = score->GetBars().GetAt (b.index))
         {
             if (! measuresChanged && ! SameMeasure (*live, b.bar))
                 measuresChanged = true;
@@ -557,13 +557,13 @@ void CScoreTask::Exchange()
     pageZoom = shownPageZoom;
     score->ExchangeCounts (countsAtBegin);
     if (savedPages != nullptr)
-        std::swap (score->pages, *savedPages);
+        std::swap (score->GetPages(), *savedPages);
     if (savedLines != nullptr)
-        std::swap (score->lines, *savedLines);
+        std::swap (score->GetLines(), *savedLines);
     if (savedBars != nullptr)
     {
-        std::swap (score->bars, *savedBars);
-        auto& live = score->bars;
+        std::swap (score->GetBars(), *savedBars);
+        auto& live = score->GetBars();
         auto& other = *savedBars;
         for (int b = 0; b < std::min (live.Count(), other.Count()); ++b)
             if (! live[b].HasItemBuffer())

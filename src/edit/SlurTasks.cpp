@@ -97,7 +97,7 @@ void CAddSlurTask::Execute()
     Run();
     // The notes stay selected after a bend (so that another bend can follow).
     if (score != nullptr && commandId != cmd::AddMark)
-        score->selection.DeselectAll();
+        score->GetSelection().DeselectAll();
 }
 
 int CAddSlurTask::Span() const
@@ -561,8 +561,8 @@ bool SlurFromCurrentItem (CScore& score, CBarItem& item)
         if (pushed)
             if (auto* slur = raw->MadeItem())
             {
-                score.selection.DeselectAll();
-                score.selection.ExtendBounds (*slur, -1, score.GetTrkBar (raw->Made().track, raw->Made().bar));
+                score.GetSelection().DeselectAll();
+                score.GetSelection().ExtendBounds (*slur, -1, score.GetTrkBar (raw->Made().track, raw->Made().bar));
             }
         return true;
     }
@@ -574,12 +574,12 @@ namespace
 // The one selected item of the selection's cells when exactly one is selected.
 CBarItem* SingleSelected (CScore& score, int& track, int& bar)
 {
-    if (score.selection.itemCount != 1)
+    if (score.GetSelection().itemCount != 1)
         return nullptr;
     CCruise::TRange r;
-    const auto& sel = score.selection;
-    for (int t = std::max (sel.firstTrack, 0); t <= std::min (sel.lastTrack, score.tracks.Count() - 1); ++t)
-        for (int b = std::max (sel.firstBar, 0); b <= std::min (sel.lastBar, score.bars.Count() - 1); ++b)
+    const auto& sel = score.GetSelection();
+    for (int t = std::max (sel.firstTrack, 0); t <= std::min (sel.lastTrack, score.GetTracks().Count() - 1); ++t)
+        for (int b = std::max (sel.firstBar, 0); b <= std::min (sel.lastBar, score.GetBars().Count() - 1); ++b)
             if (auto* c = score.GetTrkBar (t, b); c != nullptr && c->HasBuffer())
                 for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
                     if (i->Ops().IsSelected (*i))
@@ -609,14 +609,14 @@ void InstallSlurTasks (const std::function<void (const juce::String& taskName, T
                           SlurFromCurrentItem (score, *only);
                           return nullptr;
                       }
-                      if (score.selection.itemCount <= 0)
+                      if (score.GetSelection().itemCount <= 0)
                           return nullptr;
                       return StartedTask<CAddSlurTask> (score, name, cmd, param);
                   });
     setTaskMaker ("CAddPedalTask",
                   [] (CScore& score, const juce::String& name, int cmd, int) -> std::unique_ptr<CScoreTask>
                   {
-                      if (score.selection.itemCount <= 0)
+                      if (score.GetSelection().itemCount <= 0)
                           return nullptr;
                       return StartedTask<CAddPedalTask> (score, name, cmd, cmd - cmd::FirstPedal);
                   });
@@ -625,7 +625,7 @@ void InstallSlurTasks (const std::function<void (const juce::String& taskName, T
     setTaskMaker ("CParenthesesTask",
                   [] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
                   {
-                      if (score.selection.itemCount <= 0)
+                      if (score.GetSelection().itemCount <= 0)
                           return nullptr;
                       return StartedTask<CAddGroupTask> (score, name, cmd, param < 0 ? 0 : param);
                   });

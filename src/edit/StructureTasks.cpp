@@ -43,7 +43,7 @@ bool CStructureTask::SaveFrom (int fromTrack, int fromBar)
 {
     if (score == nullptr || ! SaveAll())
         return false;
-    const int lastTrack = score->tracks.Count() - 1, lastBar = score->bars.Count() - 1;
+    const int lastTrack = score->GetTracks().Count() - 1, lastBar = score->GetBars().Count() - 1;
     if (fromBar >= 0 && fromBar <= lastBar && ! (SaveBars (fromBar, lastBar) && SaveCellContents (0, fromBar)))
         return false;
     if (fromTrack >= 0 && fromTrack <= lastTrack && ! (SaveBars (0, lastBar) && SaveCellContents (fromTrack, 0)))
@@ -59,12 +59,12 @@ bool CStructureTask::SaveCellContents (int fromTrack, int fromBar)
     // an update entry per cell: a structure edit repaints the whole view.
     if (savedTracks == nullptr)
         return false;
-    for (int t = std::max (fromTrack, 0); t < score->tracks.Count(); ++t)
+    for (int t = std::max (fromTrack, 0); t < score->GetTracks().Count(); ++t)
     {
         auto* savedTrack = savedTracks->GetAt (t);
         if (savedTrack == nullptr)
             continue;
-        for (int b = std::max (fromBar, 0); b < score->bars.Count(); ++b)
+        for (int b = std::max (fromBar, 0); b < score->GetBars().Count(); ++b)
         {
             auto* saved = savedTrack->GetTrkBar (b);
             auto* live = score->GetTrkBar (t, b);
@@ -126,7 +126,7 @@ void CInsertMeasureTask::Execute()
 {
     if (score == nullptr || score->IsEmpty())
         return;
-    const int present = score->bars.Count();
+    const int present = score->GetBars().Count();
     const int room = kMaxBars - present;
     if (room < 1)
         return Refuse ("A score holds at most " + juce::String (kMaxBars) + " measures.");
@@ -144,17 +144,17 @@ void CInsertMeasureTask::Execute()
 
 void CDeleteMeasureTask::Execute()
 {
-    if (score == nullptr || score->IsEmpty() || score->bars.Count() <= 1)
+    if (score == nullptr || score->IsEmpty() || score->GetBars().Count() <= 1)
         return;
-    const int at = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
+    const int at = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
     const int n = std::max (param, 1);
     if (! SaveFrom (-1, at))
         return;
-    const int before = score->bars.Count();
+    const int before = score->GetBars().Count();
     score->DeleteBars (at, n);
-    if (score->bars.Count() == before)
+    if (score->GetBars().Count() == before)
         return RollBack();
-    score->SetCurrent (-1, std::min (at, score->bars.Count() - 1), 0);
+    score->SetCurrent (-1, std::min (at, score->GetBars().Count() - 1), 0);
     SetRepaintAll();
     SetChanged();
 }
@@ -163,7 +163,7 @@ void CInsertPageTask::Execute()
 {
     if (score == nullptr || score->IsEmpty() || score->IsScrollView())
         return;
-    const int page = std::clamp (score->current.page, 0, std::max (score->pages.Count() - 1, 0));
+    const int page = std::clamp (score->current.page, 0, std::max (score->GetPages().Count() - 1, 0));
     const int first = score->GetPageFirstBar (page);
     if (! SaveFrom (-1, std::max (first, 0)))
         return;
@@ -177,17 +177,17 @@ void CInsertPageTask::Execute()
 
 void CDeletePageTask::Execute()
 {
-    if (score == nullptr || score->IsScrollView() || score->pages.Count() <= 1)
+    if (score == nullptr || score->IsScrollView() || score->GetPages().Count() <= 1)
         return;
-    const int page = std::clamp (score->current.page, 0, score->pages.Count() - 1);
+    const int page = std::clamp (score->current.page, 0, score->GetPages().Count() - 1);
     const int first = score->GetPageFirstBar (page);
     if (! SaveFrom (-1, std::max (first, 0)))
         return;
-    const int before = score->pages.Count();
+    const int before = score->GetPages().Count();
     score->DeletePage (page);
-    if (score->pages.Count() == before)
+    if (score->GetPages().Count() == before)
         return RollBack();
-    score->current.page = std::min (page, score->pages.Count() - 1);
+    score->current.page = std::min (page, score->GetPages().Count() - 1);
     SetRepaintAll();
     SetChanged();
 }
@@ -200,7 +200,7 @@ void CInsertTrackTask::Execute()
     bool below = true;
     DecodeTrackParam (param, position, below, count);
     count = std::max (count, 1);
-    const int present = score->tracks.Count();
+    const int present = score->GetTracks().Count();
     if (present >= CScore::kMaxTracks)
         return Refuse (CScore::InsertTrackProblem (CScore::kTrackRefused));
     position = std::clamp (position, 0, std::max (present - 1, 0));
@@ -233,7 +233,7 @@ void CInsertTrackTask::Execute()
     if (! score->HasPartList() || score->GetParts().empty())
         score->InitParts();
     else
-        for (int t = first; t < first + score->tracks.Count() - present; ++t)
+        for (int t = first; t < first + score->GetTracks().Count() - present; ++t)
             score->AddPart (t);
     score->SortParts();
     SetRepaintAll();
@@ -242,7 +242,7 @@ void CInsertTrackTask::Execute()
 
 void CMoveTrackTask::Execute()
 {
-    if (score == nullptr || from == to || score->tracks.GetAt (from) == nullptr || score->tracks.GetAt (to) == nullptr)
+    if (score == nullptr || from == to || score->GetTracks().GetAt (from) == nullptr || score->GetTracks().GetAt (to) == nullptr)
         return;
     if (! SaveFrom (std::min (from, to), -1))
         return;
@@ -253,7 +253,7 @@ void CMoveTrackTask::Execute()
 
 void CTrackDeleteStep::Execute()
 {
-    if (score == nullptr || score->tracks.GetAt (track) == nullptr)
+    if (score == nullptr || score->GetTracks().GetAt (track) == nullptr)
         return;
     if (! SaveFrom (track, -1))
         return;

@@ -71,7 +71,7 @@ private:
 bool Duplicate (CScore& score, CBarItem& item, int track, int bar, int which)
 {
     int from = 0, to = -1;
-    const int last = score.tracks.Count() - 1;
+    const int last = score.GetTracks().Count() - 1;
     switch (which)
     {
         case SymbolMenuId::kDuplicateAbove: from = to = track - 1; break;
@@ -135,7 +135,7 @@ bool Enclose (CScore& score, CBarItem& item, int track, int bar, int chosen)
     if (! task->Begin (&score, "Edit Enclosure"))
         return false;
     const auto clickedOffset = (const uint8_t*) &item - score.GetTrkBar (track, bar)->Items().Data();
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
         auto* row = score.GetTrack (t);
         for (int b = 0; row != nullptr && b < row->GetTrkBarCount(); ++b)
@@ -235,8 +235,8 @@ bool ApplySymbolMenuChoice (CScore& score, CBarItem& item, int chosen, const std
     // The commands work on the selection: the clicked item joins it.
     if (! item.Ops().IsSelected (item))
     {
-        score.selection.DeselectAll();
-        score.selection.ExtendBounds (item, -1, score.GetTrkBar (track, bar));
+        score.GetSelection().DeselectAll();
+        score.GetSelection().ExtendBounds (item, -1, score.GetTrkBar (track, bar));
     }
     score.SetCurrent (track, bar, -1);
     score.current.item = &item;

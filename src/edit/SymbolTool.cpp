@@ -128,7 +128,7 @@ bool CSymbolTool::BeginInsert (CScore* document, const juce::String& taskName, c
     CRawHead* marked = PutMark (cell->Items(), *target, mark);
     if (marked == nullptr)
         return false;
-    document->selection.DeselectAll();
+    document->GetSelection().DeselectAll();
     gesture.cell = cell;
     cell->InvalidateItems();
     AddCellUpdate (*cell);

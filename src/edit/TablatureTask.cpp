@@ -146,9 +146,9 @@ bool CTablatureTask::RunDialog()
 {
     if (score == nullptr || score->IsEmpty())
         return false;
-    source = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    source = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
     tab = source + 1;
-    const auto& src = score->tracks[source];
+    const auto& src = score->GetTracks()[source];
     const auto* below = score->GetTrack (tab);
     createTrack = below == nullptr || ! below->IsTablature();
     int lineMap = below != nullptr && ! createTrack ? below->lineMap : kSixLines;
@@ -157,7 +157,7 @@ bool CTablatureTask::RunDialog()
         const auto& ask = EditState().askYesNo;
         if (ask && ! ask ("There is no tablature track below current track!", "Do you want to create one now?"))
             return false;
-        if (score->tracks.Count() >= CScore::kMaxTracks)
+        if (score->GetTracks().Count() >= CScore::kMaxTracks)
         {
             if (auto& warn = ScoreServices().warn)
                 warn ("Tablature Settings", CScore::InsertTrackProblem (CScore::kTrackRefused));
@@ -195,8 +195,8 @@ bool CTablatureTask::MakeTabTrack()
     // Every later track moves one on: the structure and the contents from there are kept.
     if (! SaveAll() || ! SaveGroupNames())
         return false;
-    for (int t = source + 1; t < score->tracks.Count(); ++t)
-        for (int b = 0; b < score->bars.Count(); ++b)
+    for (int t = source + 1; t < score->GetTracks().Count(); ++t)
+        for (int b = 0; b < score->GetBars().Count(); ++b)
             if (! SaveTrackBar (t, b))
                 return false;
     const int made = score->InsertTrack (source, true);
@@ -207,7 +207,7 @@ bool CTablatureTask::MakeTabTrack()
         throw TAborted {};
     }
     tab = made;
-    auto& t = score->tracks[tab];
+    auto& t = score->GetTracks()[tab];
     t.SetTrackType (CTrack::kTabTrack, kTabClef, kTabClef, true);
     t.SetLineMap (newLineMap, true);
     t.SetName ("Tablature");
@@ -230,7 +230,7 @@ void CTablatureTask::Execute()
         CopyRange();
         if (! SaveRange (tab, range.firstBar, tab, range.lastBar))
             throw std::bad_alloc();
-        auto& t = score->tracks[tab];
+        auto& t = score->GetTracks()[tab];
         t.SetNumStrings (choice.strings);
         for (int j = 0; j < choice.strings; ++j)
             t.SetTuning (j, choice.tuning[(size_t) j]);
@@ -238,7 +238,7 @@ void CTablatureTask::Execute()
         SetChanged();
         // Only the current track's notes are copied (OnItem skips the others).
         windowBar = -1;
-        transposition = score->tracks[source].GetTransposeOffset();
+        transposition = score->GetTracks()[source].GetTransposeOffset();
         copiedBars.clear();
         Run();
         // The copied ties, glissandi and slurs take the copied notes as their ends (the end

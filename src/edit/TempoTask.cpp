@@ -38,25 +38,25 @@ TTempoHooks& TempoHooks()
 
 CTempo* CTempoTask::EditedMark() const
 {
-    if (score == nullptr || editedBar < 0 || editedBar >= score->bars.Count())
+    if (score == nullptr || editedBar < 0 || editedBar >= score->GetBars().Count())
         return nullptr;
-    auto* i = score->bars[editedBar].Items().ItemAt (editedIndex);
+    auto* i = score->GetBars()[editedBar].Items().ItemAt (editedIndex);
     return IsLiveTempo (i) ? static_cast<CTempo*> (i) : nullptr;
 }
 
 bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int)
 {
-    if (document == nullptr || document->bars.Count() < 1)
+    if (document == nullptr || document->GetBars().Count() < 1)
         return false;
     if (! Begin (document, taskName))
         return false;
     SetRepaintAll();
     const auto& cur = document->GetCurrent();
-    const int bars = document->bars.Count();
+    const int bars = document->GetBars().Count();
     const int bar = std::clamp (cur.bar, 0, bars - 1);
     startBar = bar;
     clock = std::max (0, cur.clock);
-    auto& measure = document->bars[bar];
+    auto& measure = document->GetBars()[bar];
 
     // A fresh mark of the measure's stated tempo.
     auto& mark = choice.Mark();
@@ -74,7 +74,7 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
     if (hit.valid && IsLiveTempo (hit.item) && hit.bar >= 0 && hit.bar < bars)
     {
         editedBar = hit.bar;
-        editedIndex = IndexOf (document->bars[hit.bar], hit.item);
+        editedIndex = IndexOf (document->GetBars()[hit.bar], hit.item);
     }
     if (EditedMark() == nullptr)
     {
@@ -104,7 +104,7 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
     choice.firstBar = bar;
     choice.lastBar = bars - 1;
     for (int b = bar + 1; b < bars && choice.lastBar == bars - 1; ++b)
-        document->bars[b].Items().ForEachLive (
+        document->GetBars()[b].Items().ForEachLive (
             [&] (CBarItem& i)
             {
                 if (i.type == ItemType::kTempo && ! i.IsHidden() && static_cast<CTempo&> (i).QuarterRate() != oldRate
@@ -112,7 +112,7 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
                     choice.lastBar = b - 1;
             });
     int first = 0, last = 0;
-    if (document->selection.GetBarRange (first, last))
+    if (document->GetSelection().GetBarRange (first, last))
     {
         choice.firstBar = std::clamp (first, 0, bars - 1);
         choice.lastBar = std::clamp (last, choice.firstBar, bars - 1);
@@ -140,7 +140,7 @@ bool CTempoTask::RunDialog()
         choice.firstBar = asked.firstBar;
         choice.lastBar = asked.firstBar;
     }
-    const int bars = score->bars.Count();
+    const int bars = score->GetBars().Count();
     choice.firstBar = std::clamp (choice.firstBar, 0, bars - 1);
     choice.lastBar = std::clamp (choice.lastBar, choice.firstBar, bars - 1);
     choice.Mark().SetValue (choice.Mark().displayedValue);
@@ -154,7 +154,7 @@ void CTempoTask::Execute()
     const int first = choice.firstBar, last = choice.lastBar;
     // The tempo map and the times of every later measure follow the marks: the measures
     // are saved to the end. A failed save stops the task (nothing is written unsaved).
-    if (! SaveBars (first, score->bars.Count() - 1) || (editedBar >= 0 && ! SaveBars (editedBar, score->bars.Count() - 1)))
+    if (! SaveBars (first, score->GetBars().Count() - 1) || (editedBar >= 0 && ! SaveBars (editedBar, score->GetBars().Count() - 1)))
         throw std::bad_alloc();
     score->SetCurrentBar (first, first == startBar ? slot : 0);
     auto* edited = EditedMark();
@@ -171,7 +171,7 @@ void CTempoTask::Execute()
         // The first measure keeps the marks before the place of the new one.
         const int keepBefore = first == startBar ? clock : 0;
         for (int b = first; b <= last; ++b)
-            score->bars[b].Items().ForEachLive (
+            score->GetBars()[b].Items().ForEachLive (
                 [&] (CBarItem& i)
                 {
                     if (i.type == ItemType::kTempo && (b != first || i.GetClock() >= keepBefore))
@@ -183,9 +183,9 @@ void CTempoTask::Execute()
         // Entered at the current place when the range starts there, else at the start.
         if (first != startBar)
             mark.InitItem (0, 0, 0);
-        if (score->bars[first].Items().InsertItemSorted (mark) == nullptr)
+        if (score->GetBars()[first].Items().InsertItemSorted (mark) == nullptr)
             throw std::bad_alloc();
-        score->bars[first].UpdateItemCache();
+        score->GetBars()[first].UpdateItemCache();
     }
     score->UpdateBarStates();
     SetChanged();

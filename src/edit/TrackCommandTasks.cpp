@@ -38,14 +38,14 @@ bool CExplodeTask::Start (CScore* document, const juce::String& taskName, int, i
 {
     if (document == nullptr || document->IsEmpty())
         return false;
-    const auto& sel = document->selection;
+    const auto& sel = document->GetSelection();
     // The measures of one track.
-    if (sel.firstTrack != sel.lastTrack || sel.lastTrack < 0 || sel.lastTrack >= document->tracks.Count()
+    if (sel.firstTrack != sel.lastTrack || sel.lastTrack < 0 || sel.lastTrack >= document->GetTracks().Count()
         || sel.lastBar < 0 || sel.firstBar > sel.lastBar)
         return false;
     source = sel.firstTrack;
     firstBar = std::max (0, sel.firstBar);
-    lastBar = std::min (sel.lastBar, document->bars.Count() - 1);
+    lastBar = std::min (sel.lastBar, document->GetBars().Count() - 1);
     return Begin (document, taskName);
 }
 
@@ -89,7 +89,7 @@ bool CExplodeTask::PrepareTargets (int parts, std::vector<int>& targets)
     for (int k = 1; k < parts; ++k)
     {
         const int below = source + k;
-        if (! choice.newTracks && below < score->tracks.Count())
+        if (! choice.newTracks && below < score->GetTracks().Count())
         {
             targets.push_back (below);
             continue;
@@ -102,8 +102,8 @@ bool CExplodeTask::PrepareTargets (int parts, std::vector<int>& targets)
             return false;
         }
         // The new track reads and plays as the exploded one.
-        const auto& from = score->tracks[source];
-        auto& to = score->tracks[made];
+        const auto& from = score->GetTracks()[source];
+        auto& to = score->GetTracks()[made];
         to.SetTrackType (from.trackType, from.clef, from.transposeClef, true);
         to.transposeSteps = from.transposeSteps;
         to.rangeHigh = from.rangeHigh;
@@ -169,7 +169,7 @@ void CExplodeTask::KeepPart (CTrkBar& cell, int part, const std::vector<int>& vo
 
 void CExplodeTask::Execute()
 {
-    if (score == nullptr || source < 0 || source >= score->tracks.Count())
+    if (score == nullptr || source < 0 || source >= score->GetTracks().Count())
         return;
     std::vector<int> voices;
     const int parts = CountParts (voices);
@@ -178,7 +178,7 @@ void CExplodeTask::Execute()
     std::vector<int> targets;
     if (! PrepareTargets (parts, targets))
         return;
-    const int sourceClef = score->tracks[source].clef;
+    const int sourceClef = score->GetTracks()[source].clef;
     for (int b = firstBar; b <= lastBar; ++b)
     {
         auto* from = score->GetTrkBar (source, b);
@@ -192,12 +192,12 @@ void CExplodeTask::Execute()
             if (! from->CopyItemsTo (*to))
                 throw std::bad_alloc();
             KeepPart (*to, k, voices);
-            if (score->tracks[targets[(size_t) k - 1]].clef != sourceClef)
+            if (score->GetTracks()[targets[(size_t) k - 1]].clef != sourceClef)
                 to->ApplyClefChange (0, 0, sourceClef);
         }
         KeepPart (*from, 0, voices);
     }
-    score->selection.DeselectAll();
+    score->GetSelection().DeselectAll();
     score->Relayout();
     SetRepaintAll();
     SetRepaintLinearViews();

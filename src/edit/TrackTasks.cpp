@@ -86,14 +86,14 @@ public:
     // the undo list.
     void NotateSelection (CScore& score) override
     {
-        const auto& sel = score.selection;
+        const auto& sel = score.GetSelection();
         if (sel.firstTrack == CSelection::kNone || sel.lastTrack < sel.firstTrack || sel.firstBar == CSelection::kNone ||
             sel.lastBar < sel.firstBar)
             return;
         const int firstTrack = std::max (sel.firstTrack, 0);
-        const int lastTrack = std::min (sel.lastTrack, score.tracks.Count() - 1);
+        const int lastTrack = std::min (sel.lastTrack, score.GetTracks().Count() - 1);
         const int firstBar = std::max (sel.firstBar, 0);
-        const int lastBar = std::min (sel.lastBar, score.bars.Count() - 1);
+        const int lastBar = std::min (sel.lastBar, score.GetBars().Count() - 1);
         std::vector<std::array<bool, 8>> voices;
         bool any = false;
         for (int t = firstTrack; t <= lastTrack; ++t)

@@ -66,7 +66,7 @@ bool CNoteToRawTask::SaveRange (int firstTrack, int firstBar, int lastTrack, int
 {
     // Sounding lengths and ties that run past a measure reach later measures, and a head
     // that sounds early may land in the measure before: those cells change too.
-    const int count = score->bars.Count();
+    const int count = score->GetBars().Count();
     int last = lastBar;
     for (int t = firstTrack; t <= lastTrack; ++t)
         for (int b = firstBar; b <= lastBar; ++b)
@@ -209,7 +209,7 @@ void CNoteToRawTask::OnVoiceDone()
     for (auto* note : marked)
         Convert (*note, pending);
     marked.clear();
-    const int count = score->bars.Count();
+    const int count = score->GetBars().Count();
     const bool drums = track != nullptr && track->IsDrums();
     std::vector<int> touched;
     for (auto& p : pending)
@@ -242,7 +242,7 @@ void CNoteToRawTask::OnVoiceDone()
             ThrowTaskMemoryError();
         auto* r = reinterpret_cast<CRawNote*> (p.bytes.data());
         r->clock = c;
-        r->slot = (int16_t) score->bars[b].ClockToSlot (c, false);
+        r->slot = (int16_t) score->GetBars()[b].ClockToSlot (c, false);
         if (!drums)
         {
             int clef = 0, key = 0;
@@ -277,7 +277,7 @@ bool CNotateTask::SaveRange (int firstTrack, int firstBar, int lastTrack, int la
 {
     // Notation writes each voice anew from the raw notes it takes, rests between them
     // included: a voice taken in part would keep its other notes under the new rests.
-    const int count = score->bars.Count();
+    const int count = score->GetBars().Count();
     if (count == 0 || firstBar > lastBar)
         return CNoteToRawTask::SaveRange (firstTrack, firstBar, lastTrack, lastBar);
     std::vector<std::vector<std::array<bool, 64>>> taken ((size_t) (lastTrack - firstTrack + 1));
@@ -362,9 +362,9 @@ void CNotateTask::WalkTracks()
                     SetChanged();
                 }
         }
-        for (int b = savedFirstBar; b <= savedLastBar && b < score->bars.Count(); ++b)
+        for (int b = savedFirstBar; b <= savedLastBar && b < score->GetBars().Count(); ++b)
         {
-            score->bars[b].CalcSpacing (false);
+            score->GetBars()[b].CalcSpacing (false);
             AddCellUpdate (t, b);
         }
     }

@@ -248,7 +248,7 @@ void CEditTupletTask::Execute()
         return;
     }
     const uint8_t bits = (uint8_t) (Edited().tupletFlags & 0x0f);
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
         auto* tr = score->GetTrack (t);
         for (int b = 0; tr != nullptr && b < tr->GetTrkBarCount(); ++b)
@@ -288,7 +288,7 @@ void InstallTupletTasks (const std::function<void (const juce::String& taskName,
     setTaskMaker ("CAddTupletTask",
                   [] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
                   {
-                      if (score.selection.itemCount <= 0)
+                      if (score.GetSelection().itemCount <= 0)
                           return nullptr;
                       auto task = std::make_unique<CAddTupletTask>();
                       if (! task->Start (&score, name, cmd, param))

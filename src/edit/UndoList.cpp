@@ -37,13 +37,13 @@ CScoreTask& TaskOf (const std::unique_ptr<CUndoEntry>& entry)
 // so that the next command acts on what is drawn selected.
 void ResyncSelections (CScore& a, CScore* b = nullptr, CScore* c = nullptr)
 {
-    a.selection.SetOwner (&a);
-    a.selection.Resync();
+    a.GetSelection().SetOwner (&a);
+    a.GetSelection().Resync();
     for (auto* other : { b, c })
         if (other != nullptr && other != &a)
         {
-            other->selection.SetOwner (other);
-            other->selection.Resync();
+            other->GetSelection().SetOwner (other);
+            other->GetSelection().Resync();
         }
 }
 
@@ -101,7 +101,7 @@ public:
         auto* shown = Model().shownScore;
         if (shown == nullptr || shown == full || shown->GetFullScorePointer() != full || full->GetShownPart() != partIndex)
             return;
-        for (auto& bar : shown->bars)
+        for (auto& bar : shown->GetBars())
         {
             bar.lineBreak = bar.makeSystem = 0;
         }

@@ -79,7 +79,7 @@ bool CColorTask::RunDialog()
 {
     int current = 0;
     if (score != nullptr)
-        if (auto* first = score->selection.FirstSelectedItem())
+        if (auto* first = score->GetSelection().FirstSelectedItem())
             current = first->colour;
     colour = ChooseColourCode (current);
     return colour > 0;
@@ -91,9 +91,9 @@ void CColorTask::Execute()
     if (score == nullptr || score->IsEmpty())
         return;
     // The selected items of the measures (tempo marks, measure texts, endings).
-    for (int b = range.firstBar; b <= range.lastBar && b < score->bars.Count(); ++b)
+    for (int b = range.firstBar; b <= range.lastBar && b < score->GetBars().Count(); ++b)
     {
-        auto& items = score->bars[b].Items();
+        auto& items = score->GetBars()[b].Items();
         if (items.Data() == nullptr)
             continue;
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))

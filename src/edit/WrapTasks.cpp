@@ -19,10 +19,10 @@ constexpr int kMaxBars = 32767;
 // The system of the current measure.
 int CurrentLine (CScore& s)
 {
-    if (auto* bar = s.GetBar (std::clamp (s.current.bar, 0, s.bars.Count() - 1)); bar != nullptr && bar->GetLine() != nullptr
+    if (auto* bar = s.GetBar (std::clamp (s.current.bar, 0, s.GetBars().Count() - 1)); bar != nullptr && bar->GetLine() != nullptr
         && ! s.IsScrollView())
         return bar->GetLine()->GetIndex();
-    return std::clamp (s.current.line, 0, std::max (s.lines.Count() - 1, 0));
+    return std::clamp (s.current.line, 0, std::max (s.GetLines().Count() - 1, 0));
 }
 } // namespace
 
@@ -71,10 +71,10 @@ bool CWrapBarTask::Start (CScore* document, const juce::String& taskName, int cm
 
 void CWrapBarTask::Execute()
 {
-    if (score == nullptr || score->IsEmpty() || score->IsScrollView() || score->lines.IsEmpty())
+    if (score == nullptr || score->IsEmpty() || score->IsScrollView() || score->GetLines().IsEmpty())
         return;
     std::vector<int> counts;
-    for (const auto& l : score->lines)
+    for (const auto& l : score->GetLines())
         counts.push_back (l.numBars);
     const auto wrapped = Wrapped (counts, CurrentLine (*score), increase, score->GetMaxBarsPerSystem());
     if (wrapped.empty())
@@ -97,32 +97,32 @@ bool CWrapLineTask::AddSystemBeforePageBreak (int p)
     // A page ending in a page break takes no system from the next page: a new system of
     // one measure is made at its end, and the page break moves to that measure (the old
     // last measure keeps a system break).
-    auto& page = score->pages[p];
+    auto& page = score->GetPages()[p];
     const int lastLine = page.topLine + page.numLines - 1;
-    const auto* line = score->lines.GetAt (lastLine);
+    const auto* line = score->GetLines().GetAt (lastLine);
     if (page.numLines < 1 || line == nullptr || line->numBars < 1)
         return false;
     const int lastBar = line->firstBar + line->numBars - 1;
     auto* bar = score->GetBar (lastBar);
     if (bar == nullptr || bar->lineBreak != kPageBreak)
         return false;
-    if (score->bars.Count() >= kMaxBars)
+    if (score->GetBars().Count() >= kMaxBars)
         return true;
     const int at = lastBar + 1;
-    if (! SaveFrom (-1, std::min (at, score->bars.Count() - 1)))
+    if (! SaveFrom (-1, std::min (at, score->GetBars().Count() - 1)))
         throw std::bad_alloc();
     if (score->InsertLine (lastLine + 1, &page) == nullptr || score->InsertBarInLine (at, lastLine + 1) == nullptr)
     {
         RollBack();
         return true;
     }
-    score->bars[lastBar].lineBreak = kSystemBreak;
-    score->bars[at].lineBreak = kPageBreak;
-    auto& added = score->lines[lastLine + 1];
-    for (int b = added.firstBar; b < added.firstBar + added.numBars && b < score->bars.Count(); ++b)
+    score->GetBars()[lastBar].lineBreak = kSystemBreak;
+    score->GetBars()[at].lineBreak = kPageBreak;
+    auto& added = score->GetLines()[lastLine + 1];
+    for (int b = added.firstBar; b < added.firstBar + added.numBars && b < score->GetBars().Count(); ++b)
     {
-        score->bars[b].CalcSpacing (false);
-        score->bars[b].userWidth = score->bars[b].bcWidth;
+        score->GetBars()[b].CalcSpacing (false);
+        score->GetBars()[b].userWidth = score->GetBars()[b].bcWidth;
     }
     added.Justify();
     added.Relayout();
@@ -136,22 +136,22 @@ bool CWrapLineTask::AddSystemBeforePageBreak (int p)
 
 void CWrapLineTask::Execute()
 {
-    if (score == nullptr || score->IsEmpty() || score->IsScrollView() || score->pages.IsEmpty())
+    if (score == nullptr || score->IsEmpty() || score->IsScrollView() || score->GetPages().IsEmpty())
         return;
-    const int p = std::clamp (score->current.page, 0, score->pages.Count() - 1);
-    auto& page = score->pages[p];
+    const int p = std::clamp (score->current.page, 0, score->GetPages().Count() - 1);
+    auto& page = score->GetPages()[p];
     const int count = page.numLines;
     if (increase && AddSystemBeforePageBreak (p))
         return;
     // A page holds at least one system, and gains one only when systems follow it.
-    if ((! increase && count <= 1) || (increase && page.topLine + count >= score->lines.Count()))
+    if ((! increase && count <= 1) || (increase && page.topLine + count >= score->GetLines().Count()))
         return;
     if (! SaveAll())
         throw std::bad_alloc();
     // The page's system count bounds what breaking the pages puts on it.
     page.numLines = (int16_t) (count + (increase ? 1 : -1));
     score->BreakPages (true);
-    if (score->pages[p].numLines == count)
+    if (score->GetPages()[p].numLines == count)
     {
         // Nothing moved (the next system does not fit, or a page break holds it).
         Rollback();

@@ -105,8 +105,8 @@ private:
     };
     TAdvance AdvanceMeasures (TMIDIEvent& e, bool endOfTrack);
     bool AppendMeasure();
-    int BarLength (int bar) const { return std::max (1, score.bars[bar].GetLength()); }
-    int Slot (int bar, int clock) const { return juce::jlimit (0, 1023, score.bars[bar].ClockToSlotLinear (clock)); }
+    int BarLength (int bar) const { return std::max (1, score.GetBars()[bar].GetLength()); }
+    int Slot (int bar, int clock) const { return juce::jlimit (0, 1023, score.GetBars()[bar].ClockToSlotLinear (clock)); }
     CTrkBar* Cell (int track, int bar) { return score.GetTrkBar (track, bar); }
 
     int InsertTempo (const TMIDIEvent& e);
@@ -144,17 +144,17 @@ private:
 
 bool CMidiConverter::AppendMeasure()
 {
-    const int n = score.bars.Count();
+    const int n = score.GetBars().Count();
     if (n >= kMaxMidiBars)
         return false;
-    const auto& before = score.bars[n - 1];
+    const auto& before = score.GetBars()[n - 1];
     const TMeter meter = before.meter;
     const auto tempo = before.tempo;
     const auto head = before.tempoNoteHead, dot = before.tempoNoteDot;
     score.AppendBar();
-    if (score.bars.Count() != n + 1)
+    if (score.GetBars().Count() != n + 1)
         return false;
-    auto& bar = score.bars[n];
+    auto& bar = score.GetBars()[n];
     bar.meter = meter;
     bar.actualLength = meter.barClocks;
     bar.tempo = tempo;
@@ -163,7 +163,7 @@ bool CMidiConverter::AppendMeasure()
     bar.SetIndex (n);
     bar.SetFlag (CBar::kShowMeter, false);
     bar.ResetBeatChart (meter.numPulses, true);
-    for (auto& t : score.tracks)
+    for (auto& t : score.GetTracks())
         if (auto* cell = t.GetTrkBar (n))
         {
             cell->SetIndex (n);
@@ -179,7 +179,7 @@ CMidiConverter::TAdvance CMidiConverter::AdvanceMeasures (TMIDIEvent& e, bool en
         // Past the last measure a score holds the track's reading ends, as the scan's.
         if (MidiEventPastLastBar (e))
             return TAdvance::kPastEnd;
-        if (e.measure + 1 >= score.bars.Count() && ! AppendMeasure())
+        if (e.measure + 1 >= score.GetBars().Count() && ! AppendMeasure())
             return TAdvance::kFailed;
         e.measureStart += std::max (1, e.measureLength);
         ++e.measure;
@@ -195,12 +195,12 @@ bool CMidiConverter::SetupImportedTracks()
 {
     if (! score.InitNew (state.count, std::max (1, state.measures), false))
         return false;
-    if (score.tracks.Count() != state.count)
+    if (score.GetTracks().Count() != state.count)
         return false;
     for (int i = 0; i < state.count; ++i)
     {
         const auto& r = state.tracks[(size_t) i];
-        auto& t = score.tracks[i];
+        auto& t = score.GetTracks()[i];
         const int channel = juce::jlimit (0, 15, r.channel);
         for (auto& v : t.voices)
             if (state.format == 0 || r.Stats().notes > 0 || v.channel == 0)
@@ -257,8 +257,8 @@ bool CMidiConverter::SetupImportedTracks()
 void CMidiConverter::SetStartKey (int t, int key)
 {
     key = juce::jlimit (0, 14, key);
-    score.tracks[t].key = (int8_t) key;
-    for (auto& line : score.lines)
+    score.GetTracks()[t].key = (int8_t) key;
+    for (auto& line : score.GetLines())
         if (auto* staff = line.GetStaff (t))
             staff->SetKey (key);
     if (auto* staff = score.GetScrollLine().GetStaff (t))
@@ -276,7 +276,7 @@ int CMidiConverter::InsertTempo (const TMIDIEvent& e)
         return kMidiOk;
     // Hundredths of quarter notes per minute, in 64 bits and held to the marks' range.
     const int64_t tempo = juce::jlimit<int64_t> (1000, 30000, (600000000 / micros) * 10);
-    auto& bar = score.bars[e.measure];
+    auto& bar = score.GetBars()[e.measure];
     const int den = std::max<int> (1, bar.meter.botNum);
     int power = 0;
     while ((1 << power) < den && power < 7)
@@ -298,26 +298,26 @@ int CMidiConverter::InsertTempo (const TMIDIEvent& e)
     if (bar.AddItem (mark) == nullptr)
         return kMidiFailed;
     bar.UpdateItemCache();
-    for (int b = clockInBar == 0 ? e.measure : e.measure + 1; b < score.bars.Count(); ++b)
+    for (int b = clockInBar == 0 ? e.measure : e.measure + 1; b < score.GetBars().Count(); ++b)
     {
-        score.bars[b].tempo = (uint16_t) displayed;
-        score.bars[b].tempoNoteHead = unit;
-        score.bars[b].tempoNoteDot = 0;
+        score.GetBars()[b].tempo = (uint16_t) displayed;
+        score.GetBars()[b].tempoNoteHead = unit;
+        score.GetBars()[b].tempoNoteDot = 0;
     }
     return kMidiOk;
 }
 
 void CMidiConverter::ApplyMeter (const TMIDIEvent& e)
 {
-    TMeter meter = score.bars[e.measure].meter;
+    TMeter meter = score.GetBars()[e.measure].meter;
     meter.topNum = e.data[0];
     meter.botNum = (uint8_t) (1 << e.data[1]);
     meter.SetPreset (-1, false);
     meter.SetDefaultBeaming();
     meter.GetWidth();
-    for (int b = e.measure; b < score.bars.Count(); ++b)
+    for (int b = e.measure; b < score.GetBars().Count(); ++b)
     {
-        auto& bar = score.bars[b];
+        auto& bar = score.GetBars()[b];
         bar.meter = meter;
         bar.actualLength = meter.barClocks;
         bar.SetFlag (CBar::kShowMeter, b == e.measure);
@@ -357,10 +357,10 @@ int CMidiConverter::KeyChange (const TMIDIEvent& e, bool allTracks)
         return kMidiOk;
     }
     if (e.measure > 0 && Prefs().DoubleBar)
-        score.bars[e.measure - 1].SetRightType (1);
-    for (int t = allTracks ? 0 : track; t < (allTracks ? score.tracks.Count() : track + 1); ++t)
+        score.GetBars()[e.measure - 1].SetRightType (1);
+    for (int t = allTracks ? 0 : track; t < (allTracks ? score.GetTracks().Count() : track + 1); ++t)
     {
-        auto& tr = score.tracks[t];
+        auto& tr = score.GetTracks()[t];
         if (tr.IsDrums() || tr.IsTablature())
             continue;
         auto* cell = Cell (t, e.measure);
@@ -373,8 +373,8 @@ int CMidiConverter::KeyChange (const TMIDIEvent& e, bool allTracks)
 
 int CMidiConverter::ImportConductorTrack (juce::String& title, juce::String& copyright)
 {
-    score.bars[0].tempo = 12000;
-    score.bars[0].tempoNoteHead = 3;
+    score.GetBars()[0].tempo = 12000;
+    score.GetBars()[0].tempoNoteHead = 3;
     track = 0;
     lastKey = -1;
     TMIDIEvent e;
@@ -509,7 +509,7 @@ int CMidiConverter::ImportMidiTrack (int source, int destination, int filter, in
     }
     // Notes still sounding at the end are dropped; a grand staff's notes are split between
     // its staves; the cells are put in clock order.
-    for (auto& cell : score.tracks[track].Cells())
+    for (auto& cell : score.GetTracks()[track].Cells())
         if (cell.HasBuffer())
         {
             if (splitKey > 0)
@@ -531,7 +531,7 @@ int CMidiConverter::ImportPedalMark (const TMIDIEvent& e)
     auto& symbol = *static_cast<CSymbol*> (r);
     const bool down = e.data2 > 0;
     // Under the lower staff of a grand staff, else under the staff.
-    symbol.SetStaff (score.tracks[track].trackType == 1 ? 1 : 0);
+    symbol.SetStaff (score.GetTracks()[track].trackType == 1 ? 1 : 0);
     symbol.SetFlag (CSymbol::kMusicChar, true);
     symbol.data = down ? Glyph::keyboardPedalPed : Glyph::keyboardPedalUp;
     symbol.font = FontTable().musicFont;
@@ -547,7 +547,7 @@ int CMidiConverter::ImportNoteOn (const TMIDIEvent& e)
     // held ends the earlier hit of that key where the new one starts.
     if (e.Channel() == 9)
     {
-        const int offset = score.tracks[track].voices[0].pitch;
+        const int offset = score.GetTracks()[track].voices[0].pitch;
         for (const auto& p : pending)
             if (p.inUse && p.channel == 9 && p.key + offset == e.data1)
             {
@@ -569,13 +569,13 @@ int CMidiConverter::ImportNoteOn (const TMIDIEvent& e)
             {
                 // A channel new to the track plays through its voice on that channel.
                 if (channelVoices[(size_t) i] == 255)
-                    score.tracks[track].voices[(size_t) i].channel = (uint8_t) e.Channel();
+                    score.GetTracks()[track].voices[(size_t) i].channel = (uint8_t) e.Channel();
                 channelVoices[(size_t) i] = (uint8_t) e.Channel();
                 voice = i;
                 break;
             }
     }
-    const int offset = score.tracks[track].voices[0].pitch;
+    const int offset = score.GetTracks()[track].voices[0].pitch;
     for (auto& p : pending)
         if (! p.inUse)
         {
@@ -594,7 +594,7 @@ int CMidiConverter::ImportNoteOn (const TMIDIEvent& e)
 
 int CMidiConverter::ImportNoteOff (const TMIDIEvent& e)
 {
-    const int offset = score.tracks[track].voices[0].pitch;
+    const int offset = score.GetTracks()[track].voices[0].pitch;
     for (auto& p : pending)
         if (p.inUse && p.key + offset == e.data1 && p.channel == e.Channel())
         {
@@ -624,7 +624,7 @@ int CMidiConverter::ImportNoteOff (const TMIDIEvent& e)
 
 void CMidiConverter::ImportProgramChange (const TMIDIEvent& e)
 {
-    auto& t = score.tracks[track];
+    auto& t = score.GetTracks()[track];
     const int program = e.Channel() == 9 ? 0 : e.data1;
     if (noteCount == 0)
     {
@@ -652,7 +652,7 @@ void CMidiConverter::ImportProgramChange (const TMIDIEvent& e)
 
 int CMidiConverter::ImportController (const TMIDIEvent& e)
 {
-    auto& t = score.tracks[track];
+    auto& t = score.GetTracks()[track];
     const int number = e.data1, value = e.data2;
     if (! noteEnded)
     {
@@ -798,7 +798,7 @@ int CMidiConverter::ImportLyric (const TMIDIEvent& e)
 
 int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
 {
-    auto& t = score.tracks[track];
+    auto& t = score.GetTracks()[track];
     switch (e.metaType)
     {
         case 1:
@@ -854,7 +854,7 @@ int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
 
 void CMidiConverter::ApplyInstrumentDefinition (int j)
 {
-    auto& t = score.tracks[j];
+    auto& t = score.GetTracks()[j];
     auto& find = MidiImport().findInstrumentEntry;
     const int program = t.voices[0].patchId;
     if (! find || t.IsDrums() || t.IsTablature() || program < 0 || program > 127)
@@ -937,7 +937,7 @@ int CMidiConverter::ConvertMidiTracks()
         const int number = state.mapChannelsToStaves ? r.channel + 1 : state.format == 0 ? 1 : r.sourceTrack;
         if (Cancelled ("Converting Track " + juce::String (number), (double) j / n))
             return kMidiCancelled;
-        auto& t = score.tracks[j];
+        auto& t = score.GetTracks()[j];
         const int volume = r.volume < 0 ? kDefaultVolume : juce::jlimit (0, 127, r.volume);
         for (auto& v : t.voices)
             v.volume = (int8_t) volume;
@@ -986,7 +986,7 @@ int CMidiConverter::ConvertMidiTracks()
     }
     score.Update (TScoreUpdate::Only (TScoreUpdate::kRenumber));
     if (auto& merge = MidiImport().mergeNoteWithRest)
-        for (auto& t : score.tracks)
+        for (auto& t : score.GetTracks())
             if (t.IsDrums())
                 for (auto& cell : t.Cells())
                     for (int v = 0; v < 8; ++v)
@@ -1002,9 +1002,9 @@ int FamilyOf (const CTrack& t)
 
 void Complete (CScore& s, bool hideEmptyStaves)
 {
-    const int n = s.bars.Count();
+    const int n = s.GetBars().Count();
     if (n > 0)
-        s.bars[n - 1].SetRightType (4);
+        s.GetBars()[n - 1].SetRightType (4);
     // Up to eight measures stand on one system when they fit it; more are broken by
     // width. Texts of the file's markers that meet move apart in the last step.
     auto layout = TScoreUpdate::Only (TScoreUpdate::kRenumber | TScoreUpdate::kBarStates | TScoreUpdate::kSpacing |
@@ -1019,7 +1019,7 @@ void Complete (CScore& s, bool hideEmptyStaves)
     {
         if (step == TScoreUpdate::kSpacing)
         {
-            for (auto& track : s.tracks)
+            for (auto& track : s.GetTracks())
                 for (auto& cell : track.Cells())
                     if (cell.HasBuffer())
                         cell.RecalcAccidentals();
@@ -1027,20 +1027,20 @@ void Complete (CScore& s, bool hideEmptyStaves)
         else if (step == TScoreUpdate::kPages)
         {
             // Runs of tracks of one instrument family get a bracket.
-            const int tracks = s.tracks.Count();
+            const int tracks = s.GetTracks().Count();
             for (int first = 0; first < tracks;)
             {
                 int last = first;
-                const int family = FamilyOf (s.tracks[first]);
-                while (family >= 0 && last + 1 < tracks && FamilyOf (s.tracks[last + 1]) == family)
+                const int family = FamilyOf (s.GetTracks()[first]);
+                while (family >= 0 && last + 1 < tracks && FamilyOf (s.GetTracks()[last + 1]) == family)
                     ++last;
                 if (last > first)
-                    for (auto& line : s.lines)
+                    for (auto& line : s.GetLines())
                         line.AddBracket (2, first, last + 1);
                 first = last + 1;
             }
             if (hideEmptyStaves)
-                for (auto& line : s.lines)
+                for (auto& line : s.GetLines())
                     line.HideEmptyStaves();
         }
     };
@@ -1055,12 +1055,12 @@ void Complete (CScore& s, bool hideEmptyStaves)
         // The routing gives every track the first built-in player; a track the import gave
         // another output keeps it.
         std::vector<int> outputs;
-        for (const auto& t : s.tracks)
+        for (const auto& t : s.GetTracks())
             outputs.push_back (t.voices[0].deviceId);
         Exchange().createAudioRouting (s);
-        for (int i = 0; i < s.tracks.Count() && i < (int) outputs.size(); ++i)
-            if (outputs[(size_t) i] > 0 && s.tracks[i].voices[0].deviceId != outputs[(size_t) i])
-                s.tracks[i].SetOutputDevice (outputs[(size_t) i]);
+        for (int i = 0; i < s.GetTracks().Count() && i < (int) outputs.size(); ++i)
+            if (outputs[(size_t) i] > 0 && s.GetTracks()[i].voices[0].deviceId != outputs[(size_t) i])
+                s.GetTracks()[i].SetOutputDevice (outputs[(size_t) i]);
     }
 }
 } // namespace
@@ -1068,7 +1068,7 @@ void Complete (CScore& s, bool hideEmptyStaves)
 bool NeedsVoices (CScore& score, int track, int quantize)
 {
     int measures = 0;
-    for (auto& cell : score.tracks[track].Cells())
+    for (auto& cell : score.GetTracks()[track].Cells())
     {
         if (! cell.HasBuffer())
             continue;

@@ -272,7 +272,7 @@ CTempo* CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUni
                                       bool metronome, const juce::String& text, int x, int y, bool above,
                                       const TFontDesc& font)
 {
-    if (bar < 0 || bar >= score->bars.Count())
+    if (bar < 0 || bar >= score->GetBars().Count())
         return nullptr;
     // Tempo marks are the measure's: one that an earlier part put at this place (its
     // parts often repeat it) is not made again.
@@ -304,7 +304,7 @@ CTempo* CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUni
         // and what playback converts to quarter notes (and what the export writes back).
         mark.displayedValue = (uint16_t) juce::jlimit<int64_t> (1000, 30000, (int64_t) tempo * 100);
     }
-    auto& b = score->bars[bar];
+    auto& b = score->GetBars()[bar];
     auto* stored = static_cast<CTempo*> (b.AddItem (mark));
     b.UpdateItemCache();
     return stored;
@@ -314,10 +314,10 @@ CTempo* CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUni
 // score, else of the tempo a new measure starts with.
 int CMusicXmlReader::QuarterRateBefore (int bar, int clock)
 {
-    for (int b = juce::jmin (bar, score->bars.Count() - 1); b >= 0; --b)
+    for (int b = juce::jmin (bar, score->GetBars().Count() - 1); b >= 0; --b)
     {
         const CTempo* last = nullptr;
-        for (CBarItem* i = nullptr; score->bars[b].NextItem (i, ItemType::kTempo);)
+        for (CBarItem* i = nullptr; score->GetBars()[b].NextItem (i, ItemType::kTempo);)
             if (i->size >= (int) sizeof (CTempo) && (b < bar || i->clock < clock))
                 if (last == nullptr || i->clock >= last->clock)
                     last = static_cast<const CTempo*> (i);
@@ -1074,7 +1074,7 @@ void CMusicXmlReader::CloseOctaveShift (size_t index, int endBar, int endClock)
     if (lastClock < 0 && lastBar > p.startBar)
     {
         --lastBar;
-        lastClock = juce::jmax (0, score->bars[lastBar].meter.barClocks - 1);
+        lastClock = juce::jmax (0, score->GetBars()[lastBar].meter.barClocks - 1);
     }
     lastClock = juce::jmax (0, lastClock);
     auto* made = score->AddOttava (p.startBar, SlotOf (p.startBar, p.startClock), lastBar, SlotOf (lastBar, lastClock),
@@ -1087,7 +1087,7 @@ void CMusicXmlReader::CloseOpenOctaveShifts()
 {
     if (part == nullptr || part->lastBarIndex < 0)
         return;
-    const auto* bar = score->bars.GetAt (part->lastBarIndex);
+    const auto* bar = score->GetBars().GetAt (part->lastBarIndex);
     const int end = bar != nullptr ? juce::jlimit (0, 32767, (int) bar->meter.barClocks) : 0;
     while (! part->octaveShifts.empty())
         CloseOctaveShift (0, part->lastBarIndex, end);

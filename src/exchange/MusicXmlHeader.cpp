@@ -292,9 +292,9 @@ int CMusicXmlReader::ReadPartList (const XmlNode& e)
     s.SetPaper (paper);
     const float size = tenths != 0 ? millimeters * 3.1f / (float) tenths / 25.4f * 1200.0f : 24.0f;
     const int staffSize = std::isfinite (size) && size > 0.0f && size < 256.0f ? (int) size : 0;
-    for (int i = 0; i < (int) parts.size() && i < s.tracks.Count(); ++i)
+    for (int i = 0; i < (int) parts.size() && i < s.GetTracks().Count(); ++i)
     {
-        auto& track = s.tracks[i];
+        auto& track = s.GetTracks()[i];
         const auto& p = parts[(size_t) i];
         if (staffSize > 0 && staffSize < 256)
             track.staffSize = (uint8_t) staffSize;

@@ -160,7 +160,7 @@ int SpacedSlot (CTrkBar& cell, CBar& bar, int evenSlot, int voice)
 // spaced slot of its clock, kept as its distance from the pedal's spaced slot.
 void PlacePedalPoints (CScore& s, CTrack& track, int b, CPedal& pedal)
 {
-    auto* startBar = s.bars.GetAt (b);
+    auto* startBar = s.GetBars().GetAt (b);
     if (startBar == nullptr)
         return;
     const int evenStart = startBar->ClockToSlotLinear (pedal.clock);
@@ -172,7 +172,7 @@ void PlacePedalPoints (CScore& s, CTrack& track, int b, CPedal& pedal)
             continue;
         const int k = even / 1024;
         auto* cell = track.GetTrkBar (b + k);
-        auto* bar = s.bars.GetAt (b + k);
+        auto* bar = s.GetBars().GetAt (b + k);
         if (cell == nullptr || bar == nullptr || ! cell->HasBuffer())
             continue;
         point.slot = (int16_t) juce::jlimit (-32768, 32767, k * 1024 + SpacedSlot (*cell, *bar, even % 1024, pedal.GetVoice()) - pedal.slot);
@@ -185,7 +185,7 @@ void PlacePedalPoints (CScore& s, CTrack& track, int b, CPedal& pedal)
 // spaced slot of the clock.
 void PlaceEndsInLaterMeasures (CScore& s)
 {
-    for (auto& track : s.tracks)
+    for (auto& track : s.GetTracks())
         for (int b = 0; b < track.Cells().Count(); ++b)
         {
             auto* cell = track.GetTrkBar (b);
@@ -220,7 +220,7 @@ void PlaceEndsInLaterMeasures (CScore& s)
                 if (endBar == nullptr || *endBar <= 0)
                     continue;
                 auto* endCell = track.GetTrkBar (b + *endBar);
-                auto* bar = s.bars.GetAt (b + *endBar);
+                auto* bar = s.GetBars().GetAt (b + *endBar);
                 if (endCell == nullptr || bar == nullptr || ! endCell->HasBuffer() || *endSlot < 0 || *endSlot > 1023)
                     continue;
                 *endSlot = (int16_t) SpacedSlot (*endCell, *bar, *endSlot, it->GetVoice());
@@ -504,9 +504,9 @@ int CMusicXmlReader::Convert (CScore& target, const XmlNode& root, const juce::S
     if (Cancelled ("Formatting Score", 0.0))
         return kImportCancelled;
     auto& s = *score;
-    const int n = s.bars.Count();
+    const int n = s.GetBars().Count();
     if (n > 0)
-        s.bars[n - 1].SetRightType (4);
+        s.GetBars()[n - 1].SetRightType (4);
     return kImportOk;
 }
 
@@ -534,7 +534,7 @@ int CMusicXmlReader::ReadScore (const XmlNode& root)
         if (r != kImportOk)
             return r;
     }
-    if (parts.empty() || score->tracks.IsEmpty())
+    if (parts.empty() || score->GetTracks().IsEmpty())
         return kImportUnreadable;
     ApplyTranspositions();
     return Complete() ? kImportOk : kImportFailed;
@@ -577,7 +577,7 @@ void CMusicXmlReader::DecideSlurSide (CTrkBar& cell, CSlur& slur)
 void CMusicXmlReader::SoundGraceNotes()
 {
     auto& s = *score;
-    for (auto& track : s.tracks)
+    for (auto& track : s.GetTracks())
         for (auto& cell : track.Cells())
         {
             // Items of one clock went in before the ones read earlier: the cell takes its
@@ -695,9 +695,9 @@ void CMusicXmlReader::PlaceTrillLines()
         if (note == nullptr)
             continue;
         int endBar = line.endBar, endClock = line.endClock, endSlot = -1;
-        if (auto* bar = score->bars.GetAt (endBar); bar != nullptr && endClock >= bar->GetLength())
+        if (auto* bar = score->GetBars().GetAt (endBar); bar != nullptr && endClock >= bar->GetLength())
         {
-            if (endBar + 1 < score->bars.Count())
+            if (endBar + 1 < score->GetBars().Count())
             {
                 ++endBar;
                 endClock = 0;
@@ -706,7 +706,7 @@ void CMusicXmlReader::PlaceTrillLines()
                 endSlot = 1024;
         }
         auto* endCell = score->GetTrkBar (line.track, endBar);
-        auto* bar = score->bars.GetAt (endBar);
+        auto* bar = score->GetBars().GetAt (endBar);
         if (endCell == nullptr || bar == nullptr)
             continue;
         if (endSlot < 0)
@@ -737,14 +737,14 @@ void CMusicXmlReader::PlaceSpannersInCells()
     AttachImportedSlurs();
     PlaceTrillLines();
     // Each hairpin plays from the dynamic before it to the dynamic after it.
-    for (auto& track : s.tracks)
+    for (auto& track : s.GetTracks())
         for (auto& cell : track.Cells())
             if (cell.HasBuffer())
                 for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
                     if (item->GetType() == ItemType::kHairpin && item->size >= (int) sizeof (CHairpin))
                         cell.FitHairpinLevels (*static_cast<CHairpin*> (item));
     // Beams are fitted to their notes and slurs placed between theirs, in their cells.
-    for (auto& track : s.tracks)
+    for (auto& track : s.GetTracks())
         for (auto& cell : track.Cells())
         {
             bool any = false;
@@ -774,7 +774,7 @@ void CMusicXmlReader::PlaceSpannersInCells()
             }
     }
     autoTies.clear();
-    for (auto& track : s.tracks)
+    for (auto& track : s.GetTracks())
         for (auto& cell : track.Cells())
             if (cell.HasBuffer())
                 for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
@@ -788,11 +788,11 @@ void CMusicXmlReader::ApplyStaffSettings()
     auto& s = *score;
     // Brackets and braces of the part groups, last group number first; the groups that
     // ask for it get their bar lines joined, inner groups before the ones around them.
-    const int tracks = s.tracks.Count();
+    const int tracks = s.GetTracks().Count();
     auto order = closedGroups;
     std::stable_sort (order.begin(), order.end(),
                       [] (const TXmlPartGroup& a, const TXmlPartGroup& b) { return a.index > b.index; });
-    for (auto& line : s.lines)
+    for (auto& line : s.GetLines())
         for (const auto& group : order)
             if (group.first >= 0 && group.last >= group.first && group.last < tracks)
             {
@@ -810,7 +810,7 @@ void CMusicXmlReader::ApplyStaffSettings()
         const bool clearDynamics = part.dynamicsWithoutHeight && part.versesUsed != 0;
         for (int v = 0; v < 8; ++v)
             if (part.verseSet[v] || clearDynamics || (part.versesUsed & (1 << v)) != 0)
-                for (auto& line : s.lines)
+                for (auto& line : s.GetLines())
                     if (auto* staff = line.GetStaff (t))
                     {
                         // Verse lines without a height of their own stand a line of the
@@ -825,7 +825,7 @@ void CMusicXmlReader::ApplyStaffSettings()
         // In each system the verse lines without a height of their own move down until
         // their text clears the lowest note of the staff (heads, stems and the marks
         // below the notes).
-        for (auto& line : s.lines)
+        for (auto& line : s.GetLines())
         {
             auto* staff = line.GetStaff (t);
             if (staff == nullptr)
@@ -903,7 +903,7 @@ void CountExtenderNotes (CScore& s)
             o.lyric->numNotes = (uint8_t) std::min (o.count, 255);
         o = {};
     };
-    for (auto& track : s.tracks)
+    for (auto& track : s.GetTracks())
     {
         std::array<TOpen, 8 * 8 * 8> open{}; // staff, voice, verse
         const auto key = [] (const CBarItem& i, int verse)
@@ -953,11 +953,11 @@ void CountExtenderNotes (CScore& s)
 bool CMusicXmlReader::Complete()
 {
     auto& s = *score;
-    const int n = s.bars.Count();
+    const int n = s.GetBars().Count();
     CountExtenderNotes (s);
     // The last bar ends the piece (a final barline, whatever the file gave).
     if (n > 0)
-        s.bars[n - 1].SetRightType (4);
+        s.GetBars()[n - 1].SetRightType (4);
 
     // System breaking: forced systems as read, otherwise one system for up to eight bars,
     // and automatic breaking beyond; a system whose notes and syllables need more room
@@ -1000,14 +1000,14 @@ bool CMusicXmlReader::Complete()
                 // top; each takes the distance between systems (page breaking sets the
                 // first ones).
                 if (gathered)
-                    for (int i = 1; i < s.lines.Count(); ++i)
-                        s.lines[i].SetDistance (s.GetEngraver().systemSpace);
+                    for (int i = 1; i < s.GetLines().Count(); ++i)
+                        s.GetLines()[i].SetDistance (s.GetEngraver().systemSpace);
                 break;
             case TScoreUpdate::kPages:
                 // The measures have their widths in their systems now: grace notes and
                 // the other places that stand a fixed distance from a note are set again
                 // (the spacing step set them in the widths the measures had before).
-                for (auto& track : s.tracks)
+                for (auto& track : s.GetTracks())
                     for (auto& cell : track.Cells())
                         if (cell.HasBuffer())
                             cell.AssignSlots (0, 0x7fff);
@@ -1022,7 +1022,7 @@ bool CMusicXmlReader::Complete()
                 break;
             case TScoreUpdate::kItems:
                 // Ottavas stand clear of the notes under them, on every system they reach.
-                for (auto& track : s.tracks)
+                for (auto& track : s.GetTracks())
                     for (auto& cell : track.Cells())
                         if (cell.HasBuffer())
                             for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
@@ -1048,7 +1048,7 @@ bool CMusicXmlReader::Complete()
         Exchange().createAudioRouting (s);
     // The tracks' instruments (the part list's programs) are sent to their outputs.
     if (! Files().batchMode)
-        for (auto& track : s.tracks)
+        for (auto& track : s.GetTracks())
             track.SendVoiceSetup();
     return true;
 }

@@ -94,7 +94,7 @@ int CMusicXmlReader::SpanEdge (int staff, int fromBar, int fromClock, int toBar,
 {
     auto* track = score->GetTrack (partIndex);
     int edge = above ? kLineClearance - kLineGap : kLineGap - kLineClearance;
-    for (int b = fromBar; track != nullptr && b <= toBar && b < score->bars.Count(); ++b)
+    for (int b = fromBar; track != nullptr && b <= toBar && b < score->GetBars().Count(); ++b)
     {
         auto* cell = track->GetTrkBar (b);
         if (cell == nullptr || ! cell->HasBuffer())
@@ -117,7 +117,7 @@ void CMusicXmlReader::CreateLine (const TPendingLine& line, int endBar, int endC
 {
     auto* track = score->GetTrack (partIndex);
     auto* cell = track != nullptr ? track->GetTrkBar (line.bar) : nullptr;
-    if (cell == nullptr || endBar < line.bar || endBar >= score->bars.Count())
+    if (cell == nullptr || endBar < line.bar || endBar >= score->GetBars().Count())
         return;
     const int bars = endBar - line.bar;
     const int endSlot = SlotOf (endBar, endClock);
@@ -275,7 +275,7 @@ void CMusicXmlWriter::WriteLineStart (XmlNode& measure, const CBarItem& item, bo
         return;
     }
     direction->createNewChildElement ("staff")->addTextElement (juce::String (item.GetStaff() + 1));
-    stop.endMeasure = juce::jlimit (measureIndex, juce::jmax (measureIndex, score->bars.Count() - 1), measureIndex + bars);
+    stop.endMeasure = juce::jlimit (measureIndex, juce::jmax (measureIndex, score->GetBars().Count() - 1), measureIndex + bars);
     stop.endSlot = endSlot;
     if (auto* endCell = track->GetTrkBar (stop.endMeasure); endCell != nullptr && endCell->HasBuffer())
         stop.endClock = endCell->SlotToClock ({stop.staff, stop.voice}, endSlot);

@@ -56,7 +56,7 @@ CTrkBar* CMusicXmlReader::Cell()
 
 CBar* CMusicXmlReader::Bar()
 {
-    return barIndex >= 0 && barIndex < score->bars.Count() ? &score->bars[barIndex] : nullptr;
+    return barIndex >= 0 && barIndex < score->GetBars().Count() ? &score->GetBars()[barIndex] : nullptr;
 }
 
 int CMusicXmlReader::StaffCount() const
@@ -78,7 +78,7 @@ int CMusicXmlReader::ReadPart (const XmlNode& e)
         }
     // Parts are matched against the part list: a part before it, or with an id it does
     // not hold, makes the file unreadable.
-    if (index < 0 || index >= score->tracks.Count())
+    if (index < 0 || index >= score->GetTracks().Count())
         return kImportUnreadable;
     partIndex = index;
     part = &parts[(size_t) index];
@@ -116,16 +116,16 @@ int CMusicXmlReader::ReadMeasure (const XmlNode& e)
     // Every part may reach bars the earlier parts did not have: they are appended, with
     // the meter of the bar before.
     auto& s = *score;
-    while (s.bars.Count() <= index)
+    while (s.GetBars().Count() <= index)
     {
-        const TMeter meter = s.bars.Count() > 0 ? s.bars[s.bars.Count() - 1].meter : TMeter{};
+        const TMeter meter = s.GetBars().Count() > 0 ? s.GetBars()[s.GetBars().Count() - 1].meter : TMeter{};
         s.AppendBar();
-        s.bars[s.bars.Count() - 1].meter = meter;
-        s.bars[s.bars.Count() - 1].SetIndex (s.bars.Count() - 1);
-        for (auto& t : s.tracks)
-            if (auto* cell = t.GetTrkBar (s.bars.Count() - 1))
+        s.GetBars()[s.GetBars().Count() - 1].meter = meter;
+        s.GetBars()[s.GetBars().Count() - 1].SetIndex (s.GetBars().Count() - 1);
+        for (auto& t : s.GetTracks())
+            if (auto* cell = t.GetTrkBar (s.GetBars().Count() - 1))
             {
-                cell->SetIndex (s.bars.Count() - 1);
+                cell->SetIndex (s.GetBars().Count() - 1);
                 cell->track = t.GetIndex();
             }
     }
@@ -136,7 +136,7 @@ int CMusicXmlReader::ReadMeasure (const XmlNode& e)
         const auto number = Attr (e, "number").trim();
         const bool zero = HasLeadingDigits (number) && LeadingInt (number) == 0;
         if (zero || Attr (e, "implicit") == "yes")
-            s.bars[0].SetFlag (CBar::kPickup, true);
+            s.GetBars()[0].SetFlag (CBar::kPickup, true);
     }
     if (partIndex == 0)
         KeepMeasureNumber (Attr (e, "number").trim(), Attr (e, "implicit") == "yes");
@@ -188,10 +188,10 @@ void CMusicXmlReader::KeepMeasureNumber (const juce::String& number, bool implic
 {
     auto& s = *score;
     // A pickup, an unnumbered or uncounted measure keeps the count.
-    if (implicit || ! HasLeadingDigits (number) || barIndex >= s.bars.Count()
-        || (barIndex == 0 && s.bars[0].GetFlag (CBar::kPickup)))
+    if (implicit || ! HasLeadingDigits (number) || barIndex >= s.GetBars().Count()
+        || (barIndex == 0 && s.GetBars()[0].GetFlag (CBar::kPickup)))
         return;
-    const int counted = barIndex - (s.bars[0].GetFlag (CBar::kPickup) ? 1 : 0);
+    const int counted = barIndex - (s.GetBars()[0].GetFlag (CBar::kPickup) ? 1 : 0);
     const int fileNumber = LeadingInt (number);
     const int shift = juce::jlimit (-32768, 32767, fileNumber - counted - 1);
     if (shift == barNumberShift)
@@ -203,7 +203,7 @@ void CMusicXmlReader::KeepMeasureNumber (const juce::String& number, bool implic
     auto& item = *reinterpret_cast<CBarNumber*> (bytes.data());
     const CBarItem* governing = nullptr;
     for (int b = barIndex - 1; b >= 0 && governing == nullptr; --b)
-        governing = s.bars[b].GetBarNumber();
+        governing = s.GetBars()[b].GetBarNumber();
     if (governing != nullptr && governing->GetType() == ItemType::kBarNumber && governing->size == CBarNumber::kSize)
         std::memcpy (&item, governing, CBarNumber::kSize);
     else
@@ -211,15 +211,15 @@ void CMusicXmlReader::KeepMeasureNumber (const juce::String& number, bool implic
         item.Init (kUnplacedContext);
         item.font = s.GetScoreFont (CScore::kBarNumFont);
         // From the first counted measure: a pickup shows no number.
-        const int first = s.bars[0].GetFlag (CBar::kPickup) ? 1 : 0;
+        const int first = s.GetBars()[0].GetFlag (CBar::kPickup) ? 1 : 0;
         if (barIndex > first)
         {
-            s.bars[first].AddItem (item);
-            s.bars[first].UpdateItemCache();
+            s.GetBars()[first].AddItem (item);
+            s.GetBars()[first].UpdateItemCache();
         }
     }
     item.numberOffset = (int16_t) shift;
-    auto& bar = s.bars[barIndex];
+    auto& bar = s.GetBars()[barIndex];
     bar.AddItem (item);
     bar.UpdateItemCache();
 }
@@ -248,9 +248,9 @@ void CMusicXmlReader::FinishRests()
 
 int CMusicXmlReader::SlotOf (int bar, int clock) const
 {
-    if (bar < 0 || bar >= score->bars.Count())
+    if (bar < 0 || bar >= score->GetBars().Count())
         return 0;
-    return juce::jlimit (0, 1023, score->bars[bar].ClockToSlotLinear (clock));
+    return juce::jlimit (0, 1023, score->GetBars()[bar].ClockToSlotLinear (clock));
 }
 
 TXmlSystemLayout& CMusicXmlReader::SystemLayoutAt (int bar)
@@ -280,7 +280,7 @@ int CMusicXmlReader::ReadPrint (const XmlNode& e)
         const bool newSystem = newPage || Attr (e, "new-system") == "yes";
         if (newSystem)
         {
-            auto& previous = score->bars[barIndex - 1];
+            auto& previous = score->GetBars()[barIndex - 1];
             previous.lineBreak = (uint8_t) (newPage ? 1 : 2);
             if (forcedSystemStarts.empty() || forcedSystemStarts.back() < barIndex)
                 forcedSystemStarts.push_back (barIndex);
@@ -331,7 +331,7 @@ void CMusicXmlReader::ApplySystemLayouts()
     constexpr int kMaxDistance = 60000; // five feet: anything beyond is no layout
     const auto clampDistance = [] (int v) { return juce::jlimit (0, kMaxDistance, v); };
     auto& s = *score;
-    for (auto& line : s.lines)
+    for (auto& line : s.GetLines())
     {
         const TXmlSystemLayout* layout = nullptr;
         for (const auto& l : systemLayouts)
@@ -497,10 +497,10 @@ void CMusicXmlReader::MakeMultipleRests()
     // the systems keep the measures they show.
     auto& s = *score;
     for (const auto& [first, count] : multipleRests)
-        if (first >= 0 && first < s.bars.Count())
+        if (first >= 0 && first < s.GetBars().Count())
         {
             // A count past the last measure takes the measures left.
-            const int n = std::min (count, s.bars.Count() - first);
+            const int n = std::min (count, s.GetBars().Count() - first);
             if (n >= 2)
                 s.MakeMultiRests (first, n - 1, n, n, nullptr);
         }
@@ -602,8 +602,8 @@ void CMusicXmlReader::ReadTime (const XmlNode& e)
     meter.SetDefaultBeaming();
     meter.GetWidth();
     // The meter holds until the next time element: later bars already made take it.
-    for (int b = barIndex; b < score->bars.Count(); ++b)
-        score->bars[b].meter = meter;
+    for (int b = barIndex; b < score->GetBars().Count(); ++b)
+        score->GetBars()[b].meter = meter;
     bar->SetFlag (CBar::kShowMeter, true);
 }
 
@@ -699,7 +699,7 @@ void CMusicXmlReader::ReadClef (const XmlNode& e)
             track->SetStaffSize ((int) (track->staffSize * 1.25), true);
         }
         track->SetStaffTrackType (track->trackType, true);
-        for (auto& line : score->lines)
+        for (auto& line : score->GetLines())
             if (auto* staff = line.GetStaff (partIndex))
                 staff->SetClefAt (juce::jmin (s, 2), type);
         return;
@@ -845,7 +845,7 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
                         mask |= 1 << (v - 1);
                 const bool first = numbers.isEmpty() || numbers == "1";
                 const int span = barIndex - part->endingStartBar + 1;
-                auto& startBar = score->bars[part->endingStartBar];
+                auto& startBar = score->GetBars()[part->endingStartBar];
                 // An earlier part may have made it already.
                 const bool made = BarHolds (startBar, ItemType::kEnding, 0, first ? CEnding::kFirstEnding : CEnding::kFinalEnding, span);
                 TItemScratch scratch;

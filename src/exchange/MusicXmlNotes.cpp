@@ -649,7 +649,7 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
         // Slash notation: every head a slash on the staff's slash row; the pitch still sounds.
         n.slashStem = (part->slashStems & staffBit) != 0;
         head.SetHeadType (2);
-        const auto* staff = score->lines.Count() > 0 ? score->lines[0].GetStaff (partIndex) : nullptr;
+        const auto* staff = score->GetLines().Count() > 0 ? score->GetLines()[0].GetStaff (partIndex) : nullptr;
         sPos = staff != nullptr ? staff->slashSPos : 0;
     }
     head.SetTieIn (n.tieStop);

@@ -224,7 +224,7 @@ bool CMusicXmlWriter::WriteScore (CScore& s, const XmlSink& sink)
     WritePartList (root);
     lastKey.fill (0);
     lastClef.fill (0);
-    for (partIndex = 0; partIndex < s.tracks.Count() && sinkOk; ++partIndex)
+    for (partIndex = 0; partIndex < s.GetTracks().Count() && sinkOk; ++partIndex)
         WritePart (root);
     return out.Finish() && sinkOk;
 }
@@ -315,9 +315,9 @@ void CMusicXmlWriter::WriteAppearance (XmlOut& defaults)
 void CMusicXmlWriter::WritePartList (XmlOut& root)
 {
     auto& list = *root.createNewChildElement ("part-list");
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
-        const auto& tr = score->tracks[t];
+        const auto& tr = score->GetTracks()[t];
         const juce::String id = "P" + juce::String (t + 1);
         auto name = tr.GetName();
         if (name.isEmpty())
@@ -366,7 +366,7 @@ bool CMusicXmlWriter::WritePart (XmlOut& root)
     beams[1] = {};
     pendingEnding = nullptr;
     pendingEndingStop = -1;
-    for (measureIndex = 0; measureIndex < score->bars.Count(); ++measureIndex)
+    for (measureIndex = 0; measureIndex < score->GetBars().Count(); ++measureIndex)
     {
         XmlTree tree ("measure");
         WriteMeasure (*tree.Root());
@@ -457,7 +457,7 @@ void CMusicXmlWriter::WriteMeasure (XmlNode& measure)
     WriteVoices (measure);
     // Stops whose voice was absent from the measure where they end are written here, and
     // in the part's last measure everything still open ends.
-    FlushAllPending (measure, measureIndex == score->bars.Count() - 1);
+    FlushAllPending (measure, measureIndex == score->GetBars().Count() - 1);
     WriteRightBarline (measure);
 }
 

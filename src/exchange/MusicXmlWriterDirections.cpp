@@ -152,7 +152,7 @@ void CMusicXmlWriter::WriteWedge (XmlNode& measure, const CHairpin& hairpin, boo
     stop.staff = hairpin.GetStaff();
     stop.voice = hairpin.GetVoice();
     // A wedge that runs past the last measure ends in it.
-    stop.endMeasure = juce::jlimit (measureIndex, juce::jmax (measureIndex, score->bars.Count() - 1),
+    stop.endMeasure = juce::jlimit (measureIndex, juce::jmax (measureIndex, score->GetBars().Count() - 1),
                                     measureIndex + (int) hairpin.endBar);
     stop.endSlot = hairpin.endSlot;
     if (auto* endCell = track->GetTrkBar (stop.endMeasure); endCell != nullptr && endCell->HasBuffer())
@@ -247,7 +247,7 @@ void CMusicXmlWriter::WritePedalLine (XmlNode& measure, const CPedal& pedal)
     if (pedal.GetStaff() != 0)
         Text (d, "staff", juce::String (pedal.GetStaff() + 1));
 
-    const int lastBar = score->bars.Count() - 1;
+    const int lastBar = score->GetBars().Count() - 1;
     const auto clockAt = [this, &pedal] (int measure, int slot)
     {
         auto* c = track->GetTrkBar (measure);

@@ -400,7 +400,7 @@ const CBarItem* CMusicXmlWriter::FindSpannerEnd (const CBarItem& spanner)
     // The end note's staff is its own staff plus its first head's offset: the search of
     // the cell compares the offset alone, which finds no end on a lower staff.
     const int span = juce::jmax (0, spanner.Ops().GetBarSpan (spanner, kUnplacedContext));
-    auto* endCell = track->GetTrkBar (juce::jmin (measureIndex + span, score->bars.Count() - 1));
+    auto* endCell = track->GetTrkBar (juce::jmin (measureIndex + span, score->GetBars().Count() - 1));
     if (endCell == nullptr || !endCell->HasBuffer())
         return nullptr;
     const int endSlot = spanner.Ops().GetEndSlot (spanner);
@@ -777,7 +777,7 @@ const CBarItem* CMusicXmlWriter::FindTrillLineEnd (const CRawHead& item, const T
     const int endBar = measureIndex + juce::jmax (0, (int) mark.trill.endBar);
     const CBarItem* last = &item;
     int lastBar = measureIndex;
-    for (int b = measureIndex; b <= endBar && b < score->bars.Count(); ++b)
+    for (int b = measureIndex; b <= endBar && b < score->GetBars().Count(); ++b)
     {
         auto* c = track->GetTrkBar (b);
         if (c == nullptr || !c->HasBuffer())

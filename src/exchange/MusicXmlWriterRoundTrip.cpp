@@ -18,10 +18,10 @@ namespace kantorel
 juce::StringArray RoundTripFacts (CScore& score)
 {
     juce::StringArray facts;
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         facts.add ("meter " + juce::String (bar.GetIndex()) + " " + juce::String ((int) bar.meter.topNum) + "/" +
                    juce::String ((int) bar.meter.botNum));
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
         {
             if (!cell.HasBuffer())

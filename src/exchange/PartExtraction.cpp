@@ -314,16 +314,16 @@ void FilterRow (CTrack& track, const TExtractRow& row)
 // track's cell of the measure at their clock, and leave the measure.
 void SpreadMeasureExpressions (CScore& doc)
 {
-    for (int b = 0; b < doc.bars.Count(); ++b)
+    for (int b = 0; b < doc.GetBars().Count(); ++b)
     {
-        auto& items = doc.bars[b].Items();
+        auto& items = doc.GetBars()[b].Items();
         bool moved = false;
         for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
         {
             if (it->type != ItemType::kExpression || it->size < CExpression::kFixedSize ||
                 !static_cast<const CExpression&> (*it).Flag2 (0x01))
                 continue;
-            for (auto& track : doc.tracks)
+            for (auto& track : doc.GetTracks())
                 if (auto* cell = track.GetTrkBar (b))
                     if (auto* copy = cell->AddItem (*it))
                         copy->SetVoice (0);
@@ -332,8 +332,8 @@ void SpreadMeasureExpressions (CScore& doc)
         }
         if (moved)
         {
-            doc.bars[b].CompactItems();
-            doc.bars[b].UpdateItemCache();
+            doc.GetBars()[b].CompactItems();
+            doc.GetBars()[b].UpdateItemCache();
         }
     }
 }
@@ -342,15 +342,15 @@ void SpreadMeasureExpressions (CScore& doc)
 // the hiding of the measures under them.
 void RemoveMultiRests (CScore& doc)
 {
-    for (int b = 0; b < doc.bars.Count(); ++b)
+    for (int b = 0; b < doc.GetBars().Count(); ++b)
     {
-        auto& bar = doc.bars[b];
-        for (int m = b + 1; m < b + bar.multiBarAmount && m < doc.bars.Count(); ++m)
-            doc.bars[m].SetFlag (CBar::kHidden, false);
+        auto& bar = doc.GetBars()[b];
+        for (int m = b + 1; m < b + bar.multiBarAmount && m < doc.GetBars().Count(); ++m)
+            doc.GetBars()[m].SetFlag (CBar::kHidden, false);
         bar.multiBarAmount = 0;
         bar.numMBLineBars = 0;
     }
-    for (auto& track : doc.tracks)
+    for (auto& track : doc.GetTracks())
         for (auto& cell : track.Cells())
         {
             bool any = false;
@@ -370,21 +370,21 @@ void RemoveMultiRests (CScore& doc)
 void NumberPartBars (const CScore& full, CScore& doc)
 {
     bool numbered = false;
-    for (const auto& bar : full.bars)
+    for (const auto& bar : full.GetBars())
         numbered = numbered || const_cast<CBar&> (bar).GetBarNumber() != nullptr;
-    if (!numbered || doc.bars.IsEmpty())
+    if (!numbered || doc.GetBars().IsEmpty())
         return;
-    if (doc.bars[0].GetBarNumber() == nullptr)
+    if (doc.GetBars()[0].GetBarNumber() == nullptr)
     {
         alignas (8) std::array<uint8_t, CBarNumber::kSize + 8> bytes {};
         auto& number = *reinterpret_cast<CBarNumber*> (bytes.data());
         number.Init (kUnplacedContext);
         number.font = doc.GetScoreFont (CScore::kBarNumFont);
-        doc.bars[0].AddItem (number);
-        doc.bars[0].UpdateItemCache();
+        doc.GetBars()[0].AddItem (number);
+        doc.GetBars()[0].UpdateItemCache();
     }
     const auto& settings = full.GetBarNumberSettings();
-    for (auto& bar : doc.bars)
+    for (auto& bar : doc.GetBars())
         if (auto* item = bar.GetBarNumber(); item != nullptr && item->size >= CBarNumber::kSize)
         {
             auto& number = static_cast<CBarNumber&> (*item);
@@ -405,7 +405,7 @@ void NumberPartBars (const CScore& full, CScore& doc)
 // the other marks 100 hundredths of a space above the staff.
 void ResetJumpHeights (CScore& doc)
 {
-    for (auto& bar : doc.bars)
+    for (auto& bar : doc.GetBars())
         for (auto* it = bar.Items().FirstLive(); it != nullptr; it = bar.Items().NextLive (it))
         {
             if (it->type == ItemType::kEnding && it->size >= CEnding::kSize)
@@ -450,8 +450,8 @@ bool MarksClear (const CBarItem& item)
 std::vector<TRect> CollisionBounds (CScore& doc, int b, int& space)
 {
     std::vector<TRect> rects;
-    auto* line = doc.bars[b].GetLine();
-    if (line == nullptr || doc.bars[b].GetFlag (CBar::kHidden))
+    auto* line = doc.GetBars()[b].GetLine();
+    if (line == nullptr || doc.GetBars()[b].GetFlag (CBar::kHidden))
         return rects;
     const int i = line->GetFirstVisibleStaff();
     const auto* staff = line->GetStaff (i);
@@ -469,8 +469,8 @@ std::vector<TRect> CollisionBounds (CScore& doc, int b, int& space)
         if (r.getWidth() > 0 || r.getHeight() > 0)
             rects.push_back (r);
     };
-    doc.bars[b].Items().ForEachLive (collect);
-    if (auto* cell = doc.tracks[i].GetTrkBar (b))
+    doc.GetBars()[b].Items().ForEachLive (collect);
+    if (auto* cell = doc.GetTracks()[i].GetTrkBar (b))
         cell->Items().ForEachLive (collect);
     return rects;
 }
@@ -490,14 +490,14 @@ int LargestOverlap (const TRect& box, const std::vector<TRect>& rects)
 // under them.
 void LiftMarksClearOfMusic (CScore& doc)
 {
-    const int last = doc.bars.Count() - 1;
+    const int last = doc.GetBars().Count() - 1;
     for (int b = 0; b <= last; ++b)
     {
-        auto* line = doc.bars[b].GetLine();
+        auto* line = doc.GetBars()[b].GetLine();
         if (line == nullptr)
             continue;
         // The ending over this measure, over the measures of its span on this system.
-        if (auto* item = doc.bars[b].GetEnding(); item != nullptr && item->size >= CEnding::kSize)
+        if (auto* item = doc.GetBars()[b].GetEnding(); item != nullptr && item->size >= CEnding::kSize)
         {
             auto& ending = static_cast<CEnding&> (*item);
             if (b + std::max (1, ending.BarCount()) - 1 <= last)
@@ -520,13 +520,13 @@ void LiftMarksClearOfMusic (CScore& doc)
             }
         }
         // Navigation marks: their box, a space wider and half a space taller each way.
-        if (doc.bars[b].GetJumperCount() == 0)
+        if (doc.GetBars()[b].GetJumperCount() == 0)
             continue;
         int space = 1;
         const auto rects = CollisionBounds (doc, b, space);
-        for (int j = 0; j < doc.bars[b].GetJumperCount(); ++j)
+        for (int j = 0; j < doc.GetBars()[b].GetJumperCount(); ++j)
         {
-            auto* item = doc.bars[b].GetJumper (j);
+            auto* item = doc.GetBars()[b].GetJumper (j);
             if (item == nullptr || item->type != ItemType::kTextJumper || item->size < CTextJumper::kFixedSize)
                 continue;
             auto& mark = static_cast<CTextJumper&> (*item);
@@ -552,15 +552,15 @@ void LiftMarksClearOfMusic (CScore& doc)
 // next measure.
 void AlignMarks (CScore& doc)
 {
-    const int last = doc.bars.Count() - 1;
+    const int last = doc.GetBars().Count() - 1;
     const auto endingAt = [&doc] (int b) -> CEnding*
     {
-        auto* item = doc.bars[b].GetEnding();
+        auto* item = doc.GetBars()[b].GetEnding();
         return item != nullptr && item->size >= CEnding::kSize ? static_cast<CEnding*> (item) : nullptr;
     };
     for (int b = 0; b <= last; ++b)
     {
-        auto* line = doc.bars[b].GetLine();
+        auto* line = doc.GetBars()[b].GetLine();
         auto* ending = endingAt (b);
         if (ending == nullptr || line == nullptr)
             continue;
@@ -568,7 +568,7 @@ void AlignMarks (CScore& doc)
         if (next > last)
             continue;
         auto* following = endingAt (next);
-        auto* nextLine = doc.bars[next].GetLine();
+        auto* nextLine = doc.GetBars()[next].GetLine();
         if (following == nullptr || nextLine == nullptr)
             continue;
         if (nextLine == line)
@@ -579,19 +579,19 @@ void AlignMarks (CScore& doc)
     }
     for (int b = 0; b < last; ++b)
     {
-        auto* line = doc.bars[b].GetLine();
+        auto* line = doc.GetBars()[b].GetLine();
         if (line == nullptr || b == line->firstBar + line->numBars - 1)
             continue;
         int target = std::numeric_limits<int>::min();
         if (auto* ending = endingAt (b + 1))
             target = ending->vOffset - 200;
-        for (int j = 0; j < doc.bars[b + 1].GetJumperCount(); ++j)
-            if (auto* item = doc.bars[b + 1].GetJumper (j);
+        for (int j = 0; j < doc.GetBars()[b + 1].GetJumperCount(); ++j)
+            if (auto* item = doc.GetBars()[b + 1].GetJumper (j);
                 item != nullptr && item->type == ItemType::kTextJumper && item->size >= CTextJumper::kFixedSize &&
                 static_cast<CTextJumper*> (item)->jumpType == CJumper::kCoda)
                 target = std::max (target, (int) static_cast<CTextJumper*> (item)->textVOffset);
-        for (int j = 0; j < doc.bars[b].GetJumperCount(); ++j)
-            if (auto* item = doc.bars[b].GetJumper (j);
+        for (int j = 0; j < doc.GetBars()[b].GetJumperCount(); ++j)
+            if (auto* item = doc.GetBars()[b].GetJumper (j);
                 item != nullptr && item->type == ItemType::kTextJumper && item->size >= CTextJumper::kFixedSize)
             {
                 auto& mark = static_cast<CTextJumper&> (*item);
@@ -607,20 +607,20 @@ void ApplyAlterations (CScore& doc)
 {
     // System alterations carry no values any edit writes yet; they are dropped.
     const auto systems = [] (const CItemAltered& a) { return a.alterType == CItemAltered::kSystemKind; };
-    for (auto& bar : doc.bars)
+    for (auto& bar : doc.GetBars())
     {
         ApplyPartAlterations (bar.Items(), systems);
         bar.CompactItems();
         bar.UpdateItemCache();
     }
-    for (auto& track : doc.tracks)
+    for (auto& track : doc.GetTracks())
         for (int b = 0; b < track.Cells().Count(); ++b)
         {
             auto& cell = track.Cells()[b];
             if (!cell.HasBuffer())
                 continue;
             // Tempo marks and bar numbers stand in the measure's own list.
-            auto& measureItems = doc.bars[b].Items();
+            auto& measureItems = doc.GetBars()[b].Items();
             const auto inMeasure = [&measureItems] (const CItemAltered& a)
             {
                 if (a.alterType != ItemType::kTempo && a.alterType != ItemType::kBarNumber)
@@ -643,7 +643,7 @@ void ApplyAlterations (CScore& doc)
 // own notes.
 void FixPartFlips (CScore& doc)
 {
-    for (auto& track : doc.tracks)
+    for (auto& track : doc.GetTracks())
         for (int b = 0; b < track.Cells().Count(); ++b)
         {
             auto& cell = track.Cells()[b];
@@ -763,8 +763,8 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
     {
         const auto& entry = part.tracks[e];
         TExtractRow row;
-        for (int t = 0; t < full.tracks.Count() && row.source < 0; ++t)
-            if (full.tracks[t].uniqueId == entry.trackId)
+        for (int t = 0; t < full.GetTracks().Count() && row.source < 0; ++t)
+            if (full.GetTracks()[t].uniqueId == entry.trackId)
                 row.source = t;
         if (row.source < 0)
             continue;
@@ -787,10 +787,10 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
     {
         // Alteration ids on the full score's items, so that what is changed in the part
         // finds its item again the next time the part is built.
-        for (auto& bar : full.bars)
+        for (auto& bar : full.GetBars())
             AssignMeasureAlterIds (bar);
         for (const auto& row : rows)
-            for (auto& cell : full.tracks[row.source].Cells())
+            for (auto& cell : full.GetTracks()[row.source].Cells())
                 for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
                     if (!KeepsPartRecord (it->type))
                         cell.AssignAlterId (*it);
@@ -800,7 +800,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         full.CopyFontSets (*doc);
         doc->SetStoredFonts (full.GetStoredFonts());
         TakePartLayout (*doc, part);
-        if (!doc->InitNew ((int) rows.size(), full.bars.Count(), false))
+        if (!doc->InitNew ((int) rows.size(), full.GetBars().Count(), false))
             return false;
         // The title page: the full score's blocks and headers, moved by the part's own
         // offsets; the title block takes the part's fonts where it gives them.
@@ -838,8 +838,8 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 names[i] = own;
         for (int i = 0; i < (int) rows.size(); ++i)
         {
-            auto& track = doc->tracks[i];
-            if (!full.tracks[rows[(size_t) i].source].AssignTo (track))
+            auto& track = doc->GetTracks()[i];
+            if (!full.GetTracks()[rows[(size_t) i].source].AssignTo (track))
                 return false;
             if (names[(size_t) i].isNotEmpty())
                 track.SetName (names[(size_t) i]);
@@ -862,29 +862,29 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         }
         // Measures: copies of the full score's, without their system breaks; rehearsal
         // marks stand at the part's own height above the staff.
-        for (int b = 0; b < full.bars.Count(); ++b)
+        for (int b = 0; b < full.GetBars().Count(); ++b)
         {
-            if (!full.bars[b].AssignTo (doc->bars[b]))
+            if (!full.GetBars()[b].AssignTo (doc->GetBars()[b]))
                 return false;
-            doc->bars[b].lineBreak = doc->bars[b].makeSystem = 0;
-            doc->bars[b].SetFlag (CBar::kSplitSystem, false);
-            auto& measureItems = doc->bars[b].Items();
+            doc->GetBars()[b].lineBreak = doc->GetBars()[b].makeSystem = 0;
+            doc->GetBars()[b].SetFlag (CBar::kSplitSystem, false);
+            auto& measureItems = doc->GetBars()[b].Items();
             for (auto* i = measureItems.FirstLive(); i != nullptr; i = measureItems.NextLive (i))
                 if (i->type == ItemType::kText && static_cast<CText&> (*i).textType == kRehearsalMark)
                     static_cast<CText&> (*i).vOffset = kPartRehearsalHeight;
         }
         NumberPartBars (full, *doc);
-        doc->SetLeftEdge (rows.size() > 1 || part.leftEdge || doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2);
+        doc->SetLeftEdge (rows.size() > 1 || part.leftEdge || doc->GetTracks()[0].trackType == 1 || doc->GetTracks()[0].trackType == 2);
         doc->Update (TScoreUpdate::Only (TScoreUpdate::kRenumber));
         // Every system's staff of a track takes its track's kind and the clefs and key of
         // the source track's staff in the full score's first system.
-        for (auto& line : doc->lines)
+        for (auto& line : doc->GetLines())
             for (int i = 0; i < (int) rows.size(); ++i)
                 if (auto* staff = line.GetStaff (i))
                 {
-                    staff->SetTrackType (doc->tracks[i].trackType);
+                    staff->SetTrackType (doc->GetTracks()[i].trackType);
                     if (const auto* from =
-                            full.lines.IsEmpty() ? nullptr : full.lines[0].GetStaff (rows[(size_t) i].source))
+                            full.GetLines().IsEmpty() ? nullptr : full.GetLines()[0].GetStaff (rows[(size_t) i].source))
                     {
                         for (int layer = 0; layer < 3; ++layer)
                             staff->SetClefAt (layer, from->GetClef (layer));
@@ -893,9 +893,9 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 }
         for (int i = 0; i < (int) rows.size(); ++i)
         {
-            FilterRow (doc->tracks[i], rows[(size_t) i]);
+            FilterRow (doc->GetTracks()[i], rows[(size_t) i]);
             // The part's staff size, in every system.
-            doc->tracks[i].SetStaffSize (juce::jlimit (1, 255, (int) part.size), true);
+            doc->GetTracks()[i].SetStaffSize (juce::jlimit (1, 255, (int) part.size), true);
         }
         SpreadMeasureExpressions (*doc);
         RemoveMultiRests (*doc);
@@ -903,22 +903,22 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         if (!full.GetTransposed())
         {
             for (int i = 0; i < (int) rows.size(); ++i)
-                if ((doc->tracks[i].displayFlags & CTrack::kTransposed) == 0)
+                if ((doc->GetTracks()[i].displayFlags & CTrack::kTransposed) == 0)
                     doc->SetTrackTransposed (i, true);
             doc->SetTransposed (true);
             doc->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
         }
         // Ties, slurs and tuplets take the notes the part kept (moved by the transposition)
         // as their ends again.
-        for (auto& track : doc->tracks)
+        for (auto& track : doc->GetTracks())
             for (auto& cell : track.Cells())
                 cell.ReattachSpanners();
         // Several tracks: every track shows its name, and one bracket joins them all.
         if (rows.size() > 1)
         {
-            for (auto& track : doc->tracks)
+            for (auto& track : doc->GetTracks())
                 track.displayFlags = (uint8_t) (track.displayFlags | CTrack::kShowName);
-            for (auto& line : doc->lines)
+            for (auto& line : doc->GetLines())
                 line.AddBracket (2, 0, (int) rows.size());
         }
         doc->Update (TScoreUpdate::Measures());
@@ -926,11 +926,11 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         // far down its page as the full score's first system (below the title blocks it
         // shares); a part of one or two tracks led by a grand or three-staff track keeps
         // its later systems further apart.
-        const bool tall = rows.size() < 3 && (doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2);
-        const int firstDistance = full.lines.IsEmpty() ? 0 : (int) full.lines[0].vOffset;
-        for (int l = 0; l < doc->lines.Count(); ++l)
+        const bool tall = rows.size() < 3 && (doc->GetTracks()[0].trackType == 1 || doc->GetTracks()[0].trackType == 2);
+        const int firstDistance = full.GetLines().IsEmpty() ? 0 : (int) full.GetLines()[0].vOffset;
+        for (int l = 0; l < doc->GetLines().Count(); ++l)
         {
-            auto& line = doc->lines[l];
+            auto& line = doc->GetLines()[l];
             line.hOffset = l == 0 && rows.size() == 1 ? 300 : 0;
             line.nameOffset = 0;
             line.vOffset = l == 0 ? firstDistance : tall ? 1400 : 0;
@@ -947,24 +947,24 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         if (part.multiRests)
         {
             doc->Update (TScoreUpdate::Only (TScoreUpdate::kRenumber));
-            doc->MakeMultiRests (0, doc->bars.Count(), juce::jmax (1, (int) part.minMulti),
+            doc->MakeMultiRests (0, doc->GetBars().Count(), juce::jmax (1, (int) part.minMulti),
                                  juce::jmax (1, (int) part.maxMulti), nullptr);
             doc->Update (TScoreUpdate::Measures());
         }
         // The staves of every page are spaced afresh for the part's music, then the pages
         // are broken by the part's counts.
         doc->RelayoutPages();
-        for (auto& page : doc->pages)
+        for (auto& page : doc->GetPages())
             page.ResetAndJustify();
         // Each staff keeps the distances between its sub-staves of the source track's staff.
-        if (!full.lines.IsEmpty())
-            for (auto& line : doc->lines)
+        if (!full.GetLines().IsEmpty())
+            for (auto& line : doc->GetLines())
                 for (int i = 0; i < (int) rows.size(); ++i)
                     if (auto* staff = line.GetStaff (i))
-                        if (const auto* from = full.lines[0].GetStaff (rows[(size_t) i].source))
-                            for (int k = 0; k < StaffCount (doc->tracks[i]); ++k)
+                        if (const auto* from = full.GetLines()[0].GetStaff (rows[(size_t) i].source))
+                            for (int k = 0; k < StaffCount (doc->GetTracks()[i]); ++k)
                                 staff->SetDistanceAt (k, from->GetDistanceAt (k));
-        for (auto& page : doc->pages)
+        for (auto& page : doc->GetPages())
             page.AutoSpaceStaves();
         doc->RelayoutPages();
         LiftMarksClearOfMusic (*doc);

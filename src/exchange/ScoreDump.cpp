@@ -42,9 +42,9 @@ void ForEachItem (const CItemBuffer& items, Fn&& fn)
 TScoreCounts CountScore (const CScore& score)
 {
     TScoreCounts c;
-    c.tracks = score.tracks.Count();
-    c.measures = score.bars.Count();
-    for (const auto& track : score.tracks)
+    c.tracks = score.GetTracks().Count();
+    c.measures = score.GetBars().Count();
+    for (const auto& track : score.GetTracks())
         for (const auto& cell : track.Cells())
             ForEachItem (cell.Items(), [&c] (const CBarItem& item) {
                 if (item.GetType() == ItemType::kRest)
@@ -84,24 +84,24 @@ juce::String DumpScore (const CScore& score)
         for (int l = 0; l < 4; ++l)
             if (const auto line = score.GetTitleBlock (b).GetLine (l); line.isNotEmpty())
                 out << "title " << b << " " << l << " " << line << "\n";
-    for (const auto& track : score.tracks)
+    for (const auto& track : score.GetTracks())
         out << "track " << track.GetIndex() << " \"" << track.GetName() << "\" type " << track.trackType << " clef "
             << (int) track.clef << " strings " << (int) track.numStrings << " channel " << (int) track.voices[0].channel
             << " program " << track.voices[0].patchId << "\n";
-    for (const auto& line : score.lines)
+    for (const auto& line : score.GetLines())
     {
         out << "system " << line.GetIndex() << " bars " << line.firstBar << " +" << line.numBars << " keys";
-        for (int t = 0; t < score.tracks.Count(); ++t)
+        for (int t = 0; t < score.GetTracks().Count(); ++t)
             if (const auto* staff = line.GetStaff (t))
                 out << " " << staff->GetKey();
         out << " page " << line.GetPageIndex() << " distance " << line.GetDistance() << " margins " << line.GetHOffset()
             << " " << line.GetEndHOffset() << " staves";
-        for (int t = 0; t < score.tracks.Count(); ++t)
+        for (int t = 0; t < score.GetTracks().Count(); ++t)
             if (const auto* staff = line.GetStaff (t))
                 out << " " << staff->GetDistance();
         out << "\n";
     }
-    for (const auto& bar : score.bars)
+    for (const auto& bar : score.GetBars())
     {
         out << "bar " << bar.GetIndex() << " meter " << (int) bar.meter.topNum << "/" << (int) bar.meter.botNum
             << " barlines " << bar.GetLeftType() << " " << bar.GetRightType() << " break " << (int) bar.lineBreak
@@ -109,7 +109,7 @@ juce::String DumpScore (const CScore& score)
         ForEachItem (bar.Items(), [&out] (const CBarItem& item) {
             out << "  measure item " << item.GetType() << " clock " << item.clock << "\n";
         });
-        for (const auto& track : score.tracks)
+        for (const auto& track : score.GetTracks())
             if (const auto* cell = track.GetTrkBar (bar.GetIndex()))
                 ForEachItem (cell->Items(), [&out, &track] (const CBarItem& item) {
                     out << "  t" << track.GetIndex() << " item " << item.GetType() << " clock " << item.clock

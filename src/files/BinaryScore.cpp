@@ -53,7 +53,7 @@ struct LoadProgressGuard
 // The voice names the file gave its tracks, as the instruments of their devices name them.
 void AdaptVoiceNames (CScore& score)
 {
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (int v = 0; v < CTrack::kNumVoices; ++v)
         {
             const auto name = track.GetVoiceName (v);
@@ -346,21 +346,21 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
 
 int ReadBinaryBody (CScore& score, CChunkReader& reader)
 {
-    score.tracks.ReadLegacy (score, reader, "TRKL");
-    const int tracks = score.tracks.Count();
+    score.GetTracks().ReadLegacy (score, reader, "TRKL");
+    const int tracks = score.GetTracks().Count();
     if (tracks < 1 || tracks > kMaxTracks)
         ThrowLegacyError (kErrorFormat);
-    score.pages.ReadLegacy (score, reader, "PAGL");
-    score.lines.ReadLegacy (score, reader, "LINL");
-    score.bars.ReadLegacy (score, reader, "BARL");
+    score.GetPages().ReadLegacy (score, reader, "PAGL");
+    score.GetLines().ReadLegacy (score, reader, "LINL");
+    score.GetBars().ReadLegacy (score, reader, "BARL");
     StepLoadProgress (0.1);
-    const int bars = score.bars.Count();
+    const int bars = score.GetBars().Count();
     // Every measure has a "COND" chunk and every cell a "BDAT" chunk, 8 bytes at least:
     // a count the file cannot hold is refused before any cell is made.
     const auto left = reader.Remaining();
     if (bars < 1 || (left >= 0 && (int64_t) bars * (tracks + 1) * kStoredChunkHeader > left))
         ThrowLegacyError (kErrorFormat);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.ReadConductor (reader);
     StepLoadProgress (0.1);
     for (int t = 0; t < tracks; ++t)
@@ -373,7 +373,7 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
     MergeTwoStaffTracks (score);
     ConvertLegacyDistances (score);
 
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         track.uniqueId = score.TakeTrackId();
     // The tracks' routing units, which the plug-in set-up gives its instruments to (not
     // in a batch run).
@@ -421,7 +421,7 @@ int LoadBinaryScore (CScore& score, CChunkReader& reader)
 
 void MergeOttavaRuns (CScore& score)
 {
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
     {
         const int bars = track.GetTrkBarCount();
         for (int b = 0; b < bars; ++b)
@@ -482,7 +482,7 @@ void ReadOutputDevices (CChunkReader& reader, std::vector<TStoredDevice>& device
 
 void RemapStoredDevices (CScore& score, std::vector<TStoredDevice>& devices)
 {
-    const int tracks = score.tracks.Count();
+    const int tracks = score.GetTracks().Count();
     std::vector<bool> moved ((size_t) tracks, false);
     for (auto& d : devices)
     {
@@ -491,7 +491,7 @@ void RemapStoredDevices (CScore& score, std::vector<TStoredDevice>& devices)
         const int found = std::max (FindMidiOutputByName (d.name), 0);
         for (int t = 0; t < tracks; ++t)
         {
-            auto& track = *score.tracks.GetAt (t);
+            auto& track = *score.GetTracks().GetAt (t);
             if (! moved[(size_t) t] && track.voices[0].deviceId == d.number)
             {
                 track.SetOutputDevice (found);
@@ -504,7 +504,7 @@ void RemapStoredDevices (CScore& score, std::vector<TStoredDevice>& devices)
     // set-up this reader does not take) plays on device 0.
     for (int t = 0; t < tracks; ++t)
     {
-        auto& track = *score.tracks.GetAt (t);
+        auto& track = *score.GetTracks().GetAt (t);
         const int id = track.voices[0].deviceId;
         if (id >= kFirstPluginDevice && track.voices[0].node >= 0)
             continue; // given its plug-in by the plug-in set-up
@@ -584,25 +584,25 @@ void ConvertItemFonts (CScore& score, CBarItem& item, int fileVersion)
 
 void ConvertLegacyFonts (CScore& score, int fileVersion)
 {
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.Items().ForEachLive ([&] (CBarItem& item) { ConvertItemFonts (score, item, fileVersion); });
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (int b = 0; b < track.GetTrkBarCount(); ++b)
             track.GetTrkBar (b)->Items().ForEachLive ([&] (CBarItem& item) { ConvertItemFonts (score, item, fileVersion); });
 }
 
 void ConvertLegacyDistances (CScore& score)
 {
-    const int tracks = score.tracks.Count();
+    const int tracks = score.GetTracks().Count();
     std::vector<int64_t> pct ((size_t) tracks, 0);
     for (int t = 0; t < tracks; ++t)
     {
-        auto& track = *score.tracks.GetAt (t);
+        auto& track = *score.GetTracks().GetAt (t);
         pct[(size_t) t] = track.GetScale();
         track.SetScale (0);
         track.SetStaffSize (track.staffSize, false);
     }
-    for (auto& line : score.lines)
+    for (auto& line : score.GetLines())
     {
         auto* staves = line.GetStaffArray();
         if (staves == nullptr)
@@ -627,15 +627,15 @@ void ConvertLegacyDistances (CScore& score)
     // from the top and take the difference to the system before.
     const auto isTop = [&score] (int l)
     {
-        return l == 0 || score.lines.GetAt (l - 1)->GetPageIndex() != score.lines.GetAt (l)->GetPageIndex();
+        return l == 0 || score.GetLines().GetAt (l - 1)->GetPageIndex() != score.GetLines().GetAt (l)->GetPageIndex();
     };
-    const int count = score.lines.Count();
+    const int count = score.GetLines().Count();
     std::vector<int64_t> stored ((size_t) count);
     for (int l = 0; l < count; ++l)
-        stored[(size_t) l] = score.lines.GetAt (l)->GetDistance();
+        stored[(size_t) l] = score.GetLines().GetAt (l)->GetDistance();
     for (int l = 0; l < count; ++l)
     {
-        auto& line = *score.lines.GetAt (l);
+        auto& line = *score.GetLines().GetAt (l);
         if (! isTop (l))
         {
             line.SetDistance ((int) std::clamp<int64_t> (stored[(size_t) l] - stored[(size_t) l - 1], INT32_MIN, INT32_MAX));
@@ -646,7 +646,7 @@ void ConvertLegacyDistances (CScore& score)
     int previousHeight = 0;
     for (int l = 0; l < count; ++l)
     {
-        auto& line = *score.lines.GetAt (l);
+        auto& line = *score.GetLines().GetAt (l);
         line.CalcStaffPositions();
         if (! isTop (l))
             line.SetDistance (line.GetDistance() - previousHeight);

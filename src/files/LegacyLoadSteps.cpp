@@ -55,9 +55,9 @@ int StoredBytesOf (const CLyricLine& line)
 template <typename F>
 void ForEachCellItem (CScore& score, F&& f)
 {
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
-        auto& track = *score.tracks.GetAt (t);
+        auto& track = *score.GetTracks().GetAt (t);
         for (int b = 0; b < track.GetTrkBarCount(); ++b)
             f (t, *track.GetTrkBar (b));
     }
@@ -223,10 +223,10 @@ void ConvertLegacyExpressionTexts (CScore& score)
             std::memcpy (target.TextBytes(), text, (size_t) length);
         }
     };
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         if (bar.HasItemBuffer())
             convert (bar.Items());
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (int b = 0; b < track.GetTrkBarCount(); ++b)
             convert (track.GetTrkBar (b)->Items());
 }
@@ -373,8 +373,8 @@ void MoveToLowerStaff (CBarItem& item)
 
 void MergePair (CScore& score, int n)
 {
-    auto& upper = *score.tracks.GetAt (n);
-    auto& lower = *score.tracks.GetAt (n + 1);
+    auto& upper = *score.GetTracks().GetAt (n);
+    auto& lower = *score.GetTracks().GetAt (n + 1);
     const int bars = std::min (upper.GetTrkBarCount(), lower.GetTrkBarCount());
     alignas (8) std::array<uint8_t, kMaxItemSize> scratch {};
     for (int b = 0; b < bars; ++b)
@@ -395,7 +395,7 @@ void MergePair (CScore& score, int n)
     for (auto* line : { &score.GetScrollLine() })
         if (auto* staff = line->GetStaff (n))
             staff->SetClefAt (1, lowerClef);
-    for (auto& line : score.lines)
+    for (auto& line : score.GetLines())
         if (auto* staff = line.GetStaff (n))
         {
             staff->SetClefAt (1, lowerClef);
@@ -419,12 +419,12 @@ void MergeTwoStaffTracks (CScore& score)
     // Tracks n and n + 1 form a pair when the first system marks them so.
     const auto pairs = [&score] (int n)
     {
-        const auto* first = score.lines.GetAt (0);
+        const auto* first = score.GetLines().GetAt (0);
         const auto* staff = first != nullptr ? first->GetStaff (n) : nullptr;
         const auto* next = first != nullptr ? first->GetStaff (n + 1) : nullptr;
         return staff != nullptr && next != nullptr && StartsPair (*staff) && ! IsSecondOfPair (*staff) && IsSecondOfPair (*next);
     };
-    const int count = score.tracks.Count();
+    const int count = score.GetTracks().Count();
     // The last track is no pair's upper track: it stays alone unless it is the lower
     // track of the last pair. Merges below it keep it the last.
     const bool lastMerges = count >= 2 && pairs (count - 2);
@@ -432,13 +432,13 @@ void MergeTwoStaffTracks (CScore& score)
     {
         if (! pairs (n))
         {
-            NormaliseTrack (*score.tracks.GetAt (n));
+            NormaliseTrack (*score.GetTracks().GetAt (n));
             continue;
         }
         MergePair (score, n);
     }
     if (count >= 1 && ! lastMerges)
-        NormaliseTrack (*score.tracks.GetAt (score.tracks.Count() - 1));
+        NormaliseTrack (*score.GetTracks().GetAt (score.GetTracks().Count() - 1));
     score.RecountTracks();
 }
 
@@ -630,10 +630,10 @@ void ReadPluginSetup (CScore& score, CChunkReader& reader)
     reader.EndChunk();
     if (Files().batchMode)
         return;
-    const int tracks = score.tracks.Count();
+    const int tracks = score.GetTracks().Count();
     std::vector<int> saved ((size_t) tracks), assigned ((size_t) tracks, -1);
     for (int t = 0; t < tracks; ++t)
-        saved[(size_t) t] = score.tracks.GetAt (t)->voices[0].deviceId;
+        saved[(size_t) t] = score.GetTracks().GetAt (t)->voices[0].deviceId;
     auto* link = PlaybackLink();
     for (const auto& plugin : ParsePluginSetup (body.data(), body.size()))
     {
@@ -650,7 +650,7 @@ void ReadPluginSetup (CScore& score, CChunkReader& reader)
             for (int t = 0; t < tracks; ++t)
                 if (saved[(size_t) t] == device)
                 {
-                    score.tracks.GetAt (t)->SetOutputDevice (0);
+                    score.GetTracks().GetAt (t)->SetOutputDevice (0);
                     saved[(size_t) t] = 0;
                 }
             continue;
@@ -661,12 +661,12 @@ void ReadPluginSetup (CScore& score, CChunkReader& reader)
         if (link->AssignTrackOutput (first, kFirstPluginDevice + index) >= 0)
         {
             assigned[(size_t) first] = index;
-            const int node = score.tracks.GetAt (first)->voices[0].node;
+            const int node = score.GetTracks().GetAt (first)->voices[0].node;
             if (const auto& setState = PlaybackServices().setPluginState; setState && node >= 0)
                 setState (node, plugin.state.getData(), plugin.state.getSize());
         }
         else
-            score.tracks.GetAt (first)->SetOutputDevice (0);
+            score.GetTracks().GetAt (first)->SetOutputDevice (0);
     }
     // Tracks on a slot without a state share the first instance of that slot, or play on
     // device 0.
@@ -678,10 +678,10 @@ void ReadPluginSetup (CScore& score, CChunkReader& reader)
         for (int o = 0; o < tracks && owner < 0; ++o)
             if (o != t && saved[(size_t) o] == saved[(size_t) t] && assigned[(size_t) o] >= 0)
                 owner = o;
-        const int node = owner >= 0 ? score.tracks.GetAt (owner)->voices[0].node : -1;
+        const int node = owner >= 0 ? score.GetTracks().GetAt (owner)->voices[0].node : -1;
         if (node >= 0 && link != nullptr && link->AssignTrackOutput (t, kTrackPluginDevice + node) >= 0)
             continue;
-        score.tracks.GetAt (t)->SetOutputDevice (0);
+        score.GetTracks().GetAt (t)->SetOutputDevice (0);
     }
 }
 
@@ -780,13 +780,13 @@ void RepairLegacyScore (CScore& score, int fileVersion)
     // The measure reader has already taken the tempi of files before 4.0 a hundredfold
     // (model/Bar.cpp); doing it here again would raise a tempo below 10 twice.
     (void) fileVersion;
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.CalcActualLength();
-    for (auto& line : score.lines)
+    for (auto& line : score.GetLines())
         line.RepairStaffDefaults();
-    const int bars = score.bars.Count();
+    const int bars = score.GetBars().Count();
     ForEachCellItem (score, [bars] (int, CTrkBar& cell) { RepairCell (cell, bars); });
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         ExtendLyrics (track);
     score.SetVersion (1299);
     score.SetMinVersion (1280);
@@ -803,7 +803,7 @@ void ResolveUnknownFontFamilies (CScore& score)
         if (GetFontFamilyName (font.family).isEmpty())
             font.family = (int16_t) FontTable().defaultFontFamily;
     };
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.Items().ForEachLive ([&] (CBarItem& item)
                                  {
                                      if (item.type == ItemType::kTextJumper)
@@ -826,9 +826,9 @@ void ResolveUnknownFontFamilies (CScore& score)
         resolve (font);
         text.SetFontInPlace (font);
     };
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.Items().ForEachLive (resolveText);
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (int b = 0; b < track.GetTrkBarCount(); ++b)
             track.GetTrkBar (b)->Items().ForEachLive (resolveText);
 }
@@ -848,7 +848,7 @@ void SetOldDrumMap (CTrack& track, const int8_t drum[4][16])
 
 void MakeLegacyTrackCells (CScore& score, int track, int bars, const std::function<void (CTrkBar& cell)>& fill)
 {
-    auto& t = *score.tracks.GetAt (track);
+    auto& t = *score.GetTracks().GetAt (track);
     t.ResizeTrkBars (bars);
     for (int b = 0; b < bars; ++b)
     {

@@ -26,9 +26,9 @@ void DeleteLive (CItemBuffer& items, int type)
 
 bool ApplyNewDocumentSettings (CScore& score, const TNewDocumentSettings& s)
 {
-    if (score.tracks.IsEmpty() || score.bars.IsEmpty())
+    if (score.GetTracks().IsEmpty() || score.GetBars().IsEmpty())
         return true;
-    auto& first = score.bars[0];
+    auto& first = score.GetBars()[0];
     if (first.HasItemBuffer())
     {
         DeleteLive (first.Items(), CTempo::kType);

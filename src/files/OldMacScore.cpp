@@ -568,7 +568,7 @@ bool ReadMacBar (CBar& bar, CScore& score, TMacBytes& stream)
     // above the limit or past the chunk ending it.
     auto list = NextChunk (stream, nullptr);
     alignas (8) std::array<uint8_t, kMaxItemSize> scratch {};
-    const int tracks = score.tracks.Count();
+    const int tracks = score.GetTracks().Count();
     while (list.Left() >= 5)
     {
         const uint8_t* r = list.Here();
@@ -593,7 +593,7 @@ bool ReadMacBar (CBar& bar, CScore& score, TMacBytes& stream)
             else if (IsCellType (type) && track < tracks)
             {
                 // Behind the items of the same clock, so that the cell keeps the file's order.
-                if (auto* cell = score.tracks.GetAt (track)->GetTrkBar (bar.GetIndex()))
+                if (auto* cell = score.GetTracks().GetAt (track)->GetTrkBar (bar.GetIndex()))
                 {
                     auto* gap = cell->Items().InsertAtClock (item->clock + 1, item->size);
                     if (gap == nullptr)
@@ -678,7 +678,7 @@ bool ReadMacSystem (CLine& line, CScore& score, TMacBytes& stream)
     const int bars = in.W();
     const int staves = in.W();
     // A system has one staff per track at most.
-    if (staves < 0 || staves > score.tracks.Count() || page < 0 || first < 0 || bars < 0)
+    if (staves < 0 || staves > score.GetTracks().Count() || page < 0 || first < 0 || bars < 0)
         throw TMacDamaged {};
     in.Skip (2 * 2);
     const int v = in.Oc();
@@ -763,7 +763,7 @@ void ResolveMacStoredFonts (CScore& score)
     auto lyricFont = score.GetScoreFont (CScore::kLyricFont);
     score.ResolveStoredFont (lyricFont);
     score.SetScoreFont (CScore::kLyricFont, lyricFont);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.Items().ForEachLive ([&score] (CBarItem& item)
                                  {
                                      if (item.type == ItemType::kTextJumper)
@@ -1055,12 +1055,12 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     score.SetFontOfSet (0, CScore::kTrackNumFont, headerFonts[1]);
     score.SetFontOfSet (0, CScore::kTrackAbbrFont, headerFonts[2]);
     score.StorePrintPct (100);
-    if (score.tracks.Count() != tracks || score.bars.Count() != bars)
+    if (score.GetTracks().Count() != tracks || score.GetBars().Count() != bars)
         throw TMacDamaged {};
-    score.pages.Resize (pages);
-    score.lines.Resize (systems);
+    score.GetPages().Resize (pages);
+    score.GetLines().Resize (systems);
     for (int p = 0; p < pages; ++p)
-        score.pages.GetAt (p)->SetIndex (p);
+        score.GetPages().GetAt (p)->SetIndex (p);
 
     {
         auto trak = NextChunk (stream, "TRAK");
@@ -1068,7 +1068,7 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
         if (h.count < 0 || h.count > tracks || ! trak.Has ((int64_t) h.count * kTrackRecord))
             throw TMacDamaged {};
         for (int t = 0; t < h.count; ++t)
-            ReadMacTrack (*score.tracks.GetAt (t), score, trak);
+            ReadMacTrack (*score.GetTracks().GetAt (t), score, trak);
     }
     // The cells the measures' items go into.
     for (int t = 0; t < tracks; ++t)
@@ -1079,7 +1079,7 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
         if (h.count < 0 || h.count > pages || ! page.Has ((int64_t) h.count * kPageRecord))
             throw TMacDamaged {};
         for (int p = 0; p < h.count; ++p)
-            ReadMacPage (*score.pages.GetAt (p), score, page);
+            ReadMacPage (*score.GetPages().GetAt (p), score, page);
     }
     {
         auto linl = NextChunk (stream, "LINL");
@@ -1087,7 +1087,7 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
         if (h.count < 0 || h.count > systems)
             throw TMacDamaged {};
         for (int l = 0; l < h.count; ++l)
-            if (! ReadMacSystem (*score.lines.GetAt (l), score, stream))
+            if (! ReadMacSystem (*score.GetLines().GetAt (l), score, stream))
                 break;
     }
     {
@@ -1096,11 +1096,11 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
         if (h.count < 0 || h.count > bars)
             throw TMacDamaged {};
         for (int b = 0; b < h.count; ++b)
-            if (! ReadMacBar (*score.bars.GetAt (b), score, stream))
+            if (! ReadMacBar (*score.GetBars().GetAt (b), score, stream))
                 throw TMacDamaged {};
     }
     // The cells in the order the score file's reader keeps them.
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (int b = 0; b < track.GetTrkBarCount(); ++b)
             track.GetTrkBar (b)->SortItems();
     NextChunk (stream, "PGTX"); // the page texts of old Mac files are not read
@@ -1166,7 +1166,7 @@ int ReadMacFile (CScore& score, const uint8_t* data, size_t size)
     score.UpdateBarStates();
     score.RelinkLayout();
     score.BreakPages (false);
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         track.uniqueId = score.TakeTrackId();
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (score);

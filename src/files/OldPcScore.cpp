@@ -272,7 +272,7 @@ void ReadPcSystem (CLine& line, CScore& score, TPcBytes& in)
     const int bars = in.W();
     const int staves = in.W();
     // A system has one staff per track at most; its staves must fit the bytes left.
-    if (staves < 0 || staves > score.tracks.Count() || page < 0 || first < 0 || bars < 0)
+    if (staves < 0 || staves > score.GetTracks().Count() || page < 0 || first < 0 || bars < 0)
         ThrowLegacyError (kErrorFormat);
     line.Init (&score, staves);
     line.pageNumber = page;
@@ -554,22 +554,22 @@ void ReadPcArrays (CScore& score, TPcBytes& in, const TPcCounts& c)
     if (ReadArrayHeader (in, c.tracks, kTrackRecord) != c.tracks)
         ThrowLegacyError (kErrorFormat);
     for (int t = 0; t < c.tracks; ++t)
-        ReadPcTrack (*score.tracks.GetAt (t), score, in);
+        ReadPcTrack (*score.GetTracks().GetAt (t), score, in);
     if (ReadArrayHeader (in, c.pages, kPageRecord) != c.pages)
         ThrowLegacyError (kErrorFormat);
     for (int p = 0; p < c.pages; ++p)
-        ReadPcPage (*score.pages.GetAt (p), score, in);
+        ReadPcPage (*score.GetPages().GetAt (p), score, in);
     if (ReadArrayHeader (in, c.systems, kSystemRecord) != c.systems)
         ThrowLegacyError (kErrorFormat);
     for (int l = 0; l < c.systems; ++l)
-        ReadPcSystem (*score.lines.GetAt (l), score, in);
+        ReadPcSystem (*score.GetLines().GetAt (l), score, in);
     if (ReadArrayHeader (in, c.bars, kBarFixedPart) != c.bars)
         ThrowLegacyError (kErrorFormat);
     for (int b = 0; b < c.bars; ++b)
-        ReadPcBar (*score.bars.GetAt (b), score, in);
+        ReadPcBar (*score.GetBars().GetAt (b), score, in);
     for (int t = 0; t < c.tracks; ++t)
     {
-        auto& track = *score.tracks.GetAt (t);
+        auto& track = *score.GetTracks().GetAt (t);
         std::memset (track.voiceNames, 0, sizeof (track.voiceNames));
         if (ReadArrayHeader (in, c.bars, kCellHeader) != c.bars)
             ThrowLegacyError (kErrorFormat);
@@ -615,12 +615,12 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
     score.SetViewType (keepHeader.view);
     score.StorePrintPct (keepHeader.printPct);
     score.SetPaper (keepHeader.paper);
-    if (score.tracks.Count() != c.tracks || score.bars.Count() != c.bars)
+    if (score.GetTracks().Count() != c.tracks || score.GetBars().Count() != c.bars)
         ThrowLegacyError (kErrorFormat);
-    score.pages.Resize (c.pages);
-    score.lines.Resize (c.systems);
+    score.GetPages().Resize (c.pages);
+    score.GetLines().Resize (c.systems);
     for (int p = 0; p < c.pages; ++p)
-        score.pages.GetAt (p)->SetIndex (p);
+        score.GetPages().GetAt (p)->SetIndex (p);
     ReadPcArrays (score, in, c);
 
     score.Renumber();
@@ -641,7 +641,7 @@ int LoadOldPcScore (CScore& score, const uint8_t* data, size_t size)
     score.UpdateBarStates();
     score.RelinkLayout();
     score.BreakPages (false);
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         track.uniqueId = score.TakeTrackId();
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (score);

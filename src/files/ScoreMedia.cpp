@@ -167,7 +167,7 @@ void CScoreMediaXml::WriteMediaXml (const CScore& score, XmlOut& root)
 {
     // Each list's count is known before its entries: the text is written as it goes.
     std::vector<int32_t> seen;
-    for (const auto& t : score.tracks)
+    for (const auto& t : score.GetTracks())
         if (const int32_t id = t.voices[0].deviceId; std::find (seen.begin(), seen.end(), id) == seen.end())
             seen.push_back (id);
     auto& devices = *root.createNewChildElement ("Devices");
@@ -307,9 +307,9 @@ void CScoreMediaXml::ApplyDeviceRemap (CScore& score, const std::vector<TDeviceR
 {
     if (remap.empty())
         return;
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
-        auto& track = score.tracks[t];
+        auto& track = score.GetTracks()[t];
         const int d = track.voices[0].deviceId;
         if (d < kFirstPluginDevice)
             track.SetVoiceNode (-1);
@@ -338,11 +338,11 @@ void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
 {
     // The measures' lengths come first: the times of the measures follow from them.
     score.Update (TScoreUpdate::Only (TScoreUpdate::kRenumber));
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.CalcActualLength();
     score.Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
 
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
         {
             bool moved = false;
@@ -360,7 +360,7 @@ void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
                         std::vector<uint8_t> copy ((size_t) item->GetSize());
                         std::memcpy (copy.data(), item, copy.size());
                         item->MarkDeleted();
-                        score.bars[cell.GetIndex()].AddItem (*reinterpret_cast<const CBarItem*> (copy.data()));
+                        score.GetBars()[cell.GetIndex()].AddItem (*reinterpret_cast<const CBarItem*> (copy.data()));
                         moved = true;
                     }
                 }

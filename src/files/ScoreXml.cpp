@@ -278,10 +278,10 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
     root.setAttribute ("minVersion", FileVersionText (score.GetMinVersion()));
     XmlSetNumber (root, "release", score.GetRelease());
     XmlSetNumber (root, "fileType", score.GetFileType());
-    XmlSetNumber (root, "numTracks", score.tracks.Count());
-    XmlSetNumber (root, "numPages", score.IsScrollView() ? 1 : score.pages.Count());
-    XmlSetNumber (root, "numLines", score.IsScrollView() ? 1 : score.lines.Count());
-    XmlSetNumber (root, "numBars", score.bars.Count());
+    XmlSetNumber (root, "numTracks", score.GetTracks().Count());
+    XmlSetNumber (root, "numPages", score.IsScrollView() ? 1 : score.GetPages().Count());
+    XmlSetNumber (root, "numLines", score.IsScrollView() ? 1 : score.GetLines().Count());
+    XmlSetNumber (root, "numBars", score.GetBars().Count());
     if (score.GetExtractPath().isNotEmpty())
         root.setAttribute ("extractPath", score.GetExtractPath());
     if (score.GetExtractNames().isNotEmpty())
@@ -323,29 +323,29 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
         score.GetHeaderItem (h).WriteXml (*title.createNewChildElement (h < 2 ? "Header" : "Footer"));
 
     auto& trackList = *root.createNewChildElement ("Tracks");
-    for (const auto& t : score.tracks)
+    for (const auto& t : score.GetTracks())
         t.WriteXml (trackList);
     auto& pageList = *root.createNewChildElement ("Pages");
     if (score.IsScrollView())
         score.GetScrollPage().WriteXml (pageList);
     else
-        for (const auto& p : score.pages)
+        for (const auto& p : score.GetPages())
             p.WriteXml (pageList);
     auto& lineList = *root.createNewChildElement ("Systems");
     if (score.IsScrollView())
         score.GetScrollLine().WriteXml (lineList);
     else
-        for (const auto& l : score.lines)
+        for (const auto& l : score.GetLines())
             l.WriteXml (lineList);
     auto& barList = *root.createNewChildElement ("Measures");
-    for (const auto& b : score.bars)
+    for (const auto& b : score.GetBars())
         b.WriteXml (barList);
     auto& data = *root.createNewChildElement ("TrackData");
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
         auto& te = *data.createNewChildElement ("Track");
         te.setAttribute ("number", t);
-        for (const auto& cell : score.tracks[t].Cells())
+        for (const auto& cell : score.GetTracks()[t].Cells())
             cell.WriteXml (te);
     }
     std::vector<XmlTreePtr> written; // the count goes before the items
@@ -515,38 +515,38 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
 
     // The arrays are sized by the counts of the root element; children beyond a count
     // are not read and missing ones leave initialised objects.
-    score.tracks.Resize (nTracks);
+    score.GetTracks().Resize (nTracks);
     ChildWalk trackList (XmlFindChild (root, "Tracks"));
     for (int t = 0; t < nTracks; ++t)
     {
-        score.tracks[t].Reset (&score, t, 0);
+        score.GetTracks()[t].Reset (&score, t, 0);
         if (const auto* te = trackList.Take())
-            score.tracks[t].ReadXml (*te);
-        score.tracks[t].SetIndex (t);
+            score.GetTracks()[t].ReadXml (*te);
+        score.GetTracks()[t].SetIndex (t);
     }
-    score.pages.Resize (nPages);
+    score.GetPages().Resize (nPages);
     ChildWalk pageList (XmlFindChild (root, "Pages"));
     for (int p = 0; p < nPages; ++p)
     {
-        score.pages[p].Init (&score, p, 0, 0);
+        score.GetPages()[p].Init (&score, p, 0, 0);
         if (const auto* pe = pageList.Take())
-            score.pages[p].ReadXml (*pe);
+            score.GetPages()[p].ReadXml (*pe);
     }
-    score.lines.Resize (nLines);
+    score.GetLines().Resize (nLines);
     ChildWalk lineList (XmlFindChild (root, "Systems"));
     for (int l = 0; l < nLines; ++l)
     {
-        score.lines[l].Init (&score, nTracks);
+        score.GetLines()[l].Init (&score, nTracks);
         if (const auto* le = lineList.Take())
-            NoteProblem (score.lines[l].ReadXml (*le));
+            NoteProblem (score.GetLines()[l].ReadXml (*le));
     }
-    score.bars.Resize (nBars);
+    score.GetBars().Resize (nBars);
     ChildWalk barList (XmlFindChild (root, "Measures"));
     for (int m = 0; m < nBars; ++m)
     {
-        score.bars[m].Init (&score);
+        score.GetBars()[m].Init (&score);
         if (const auto* me = barList.Take())
-            NoteProblem (score.bars[m].ReadXml (*me));
+            NoteProblem (score.GetBars()[m].ReadXml (*me));
     }
     auto* dataList = XmlFindChild (root, "TrackData");
     ChildWalk data (dataList);
@@ -554,7 +554,7 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
     {
         const auto* trackElement = data.Take();
         ChildWalk trackCells (trackElement);
-        auto& cells = score.tracks[t].Cells();
+        auto& cells = score.GetTracks()[t].Cells();
         cells.Resize (nBars);
         for (int m = 0; m < nBars; ++m)
         {

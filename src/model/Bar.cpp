@@ -306,8 +306,8 @@ void CBar::RemoveJumper (CBarItem* item)
         items.RemoveItem (item);
         UpdateItemCache();
         const int lastBar = index + span - 1;
-        if (span > 0 && score != nullptr && score->bars.GetAt (lastBar) != nullptr)
-            score->bars[lastBar].RemoveJumperOfKind (kEndRepeat);
+        if (span > 0 && score != nullptr && score->GetBars().GetAt (lastBar) != nullptr)
+            score->GetBars()[lastBar].RemoveJumperOfKind (kEndRepeat);
     }
     else
         items.RemoveItem (item);
@@ -329,7 +329,7 @@ bool CBar::AddEndRepeat()
 {
     CBar* target = this;
     if (multiBarAmount >= 1 && score != nullptr)
-        target = score->bars.GetAt (std::min (index + multiBarAmount - 1, score->bars.Count() - 1));
+        target = score->GetBars().GetAt (std::min (index + multiBarAmount - 1, score->GetBars().Count() - 1));
     if (target == nullptr)
         return false;
     if (auto* old = target->FindEndRepeat())
@@ -376,7 +376,7 @@ CStaff* CBar::GetStaff (int track) const
 
 int CBar::GetTrackCount() const
 {
-    return score != nullptr ? score->tracks.Count() : 0;
+    return score != nullptr ? score->GetTracks().Count() : 0;
 }
 
 // ----------------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ TCellPlaces MeasurePlaces (CBar& bar, CLine* line, CStaff* staff)
     auto* cell = score != nullptr && staff != nullptr ? score->GetTrkBar (staff->GetIndex(), bar.GetIndex()) : nullptr;
     if (cell != nullptr && cell->GetLine() == line)
         return CCellItemContext::PlacesOf (*cell);
-    auto* track = score != nullptr && staff != nullptr ? score->tracks.GetAt (staff->GetIndex()) : nullptr;
+    auto* track = score != nullptr && staff != nullptr ? score->GetTracks().GetAt (staff->GetIndex()) : nullptr;
     return {cell, &bar, line, staff, track, score};
 }
 
@@ -119,7 +119,7 @@ CTrkBar* CellHolding (CBar& bar, const CBarItem& item)
     auto* score = bar.score;
     if (score == nullptr)
         return nullptr;
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
         if (auto* cell = score->GetTrkBar (t, bar.GetIndex()); cell != nullptr && cell->Items().Contains (&item))
             return cell;
     return score->GetTrkBar (0, bar.GetIndex());
@@ -303,7 +303,7 @@ void CBar::DrawTimeRow (CArtist& artist)
     if (score == nullptr || line == nullptr)
         return;
     const int pos = score->GetTimeCode().pos;
-    const bool atEnd = score->GetTimeCode().atEnd != 0 && GetIndex() == score->bars.Count() - 1;
+    const bool atEnd = score->GetTimeCode().atEnd != 0 && GetIndex() == score->GetBars().Count() - 1;
     if (pos == 0 && !atEnd && score->GetTimeCode().drawGrid == 0)
         return;
     auto* ref = line->GetStaff (CLine::kFirstVisible);
@@ -387,9 +387,9 @@ void CBar::DrawTimeRow (CArtist& artist)
 void CBar::DrawRightBarline (CArtist& artist)
 {
     const TStaffFrame at = FrameOf (*this);
-    const int last = score->bars.Count() - 1;
+    const int last = score->GetBars().Count() - 1;
     const int gIndex = std::clamp (GetIndex() + std::max<int> (0, multiBarAmount - 1), 0, last);
-    auto& g = score->bars[gIndex];
+    auto& g = score->GetBars()[gIndex];
     if (gIndex == last && g.rightType == 0 && score->GetDoubleBarAtEnd())
     {
         DrawBarline (artist, GetBarRightX (*this), 4, 2);
@@ -442,7 +442,7 @@ void CBar::DrawRightBarline (CArtist& artist)
 void CBar::DrawCells (CArtist& artist, const TDrawContext& view)
 {
     artist.SetColour (juce::Colours::black);
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
         auto* staff = line->GetStaff (t);
         auto* cell = score->GetTrkBar (t, GetIndex());
@@ -461,10 +461,10 @@ void CBar::DrawCarriedItems (CArtist& artist)
     const bool showHidden = HiddenShown (*score);
     for (int p = f - 1; p >= 0; --p)
     {
-        auto& prev = score->bars[p];
+        auto& prev = score->GetBars()[p];
         if (p + prev.maxCrossBar < f)
             continue;
-        for (int t = 0; t < score->tracks.Count(); ++t)
+        for (int t = 0; t < score->GetTracks().Count(); ++t)
         {
             auto* cell = score->GetTrkBar (t, p);
             if (cell == nullptr)
@@ -481,7 +481,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
     }
     // Ties from the measure before reaching into this one continue at the system start:
     // each draws its piece of the following system in the context of this measure.
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
         auto* cell = score->GetTrkBar (t, f - 1);
         auto* staff = line->GetStaff (t);
@@ -506,11 +506,11 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, int track, const st
     if (score == nullptr || line == nullptr)
         return false;
     const int first = GetIndex();
-    const int lastBar = score->bars.Count() - 1;
+    const int lastBar = score->GetBars().Count() - 1;
     const int n = std::clamp (item.Ops().GetBarSpan (item, kUnplacedContext), 0, std::min (1023, lastBar - first));
     if (n <= 0)
         return false;
-    auto& endBar = score->bars[first + n];
+    auto& endBar = score->GetBars()[first + n];
     if (endBar.line == line || endBar.line == nullptr)
         return false;
 
@@ -525,14 +525,14 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, int track, const st
     std::vector<TSaved> saved ((size_t) n + 1);
     for (int k = 0; k <= n; ++k)
     {
-        auto& b = score->bars[first + k];
+        auto& b = score->GetBars()[first + k];
         saved[(size_t) k] = {b.xPos, b.width, b.line};
     }
     ScopeExit restore ([&]
                        {
                            for (int k = 0; k <= n; ++k)
                            {
-                               auto& b = score->bars[first + k];
+                               auto& b = score->GetBars()[first + k];
                                b.xPos = saved[(size_t) k].x;
                                b.width = saved[(size_t) k].w;
                                b.line = saved[(size_t) k].l;
@@ -549,7 +549,7 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, int track, const st
         h += current->xPos + current->width - next->GetFirstBar()->xPos;
         for (int k = 0; k <= n; ++k)
         {
-            auto& b = score->bars[first + k];
+            auto& b = score->GetBars()[first + k];
             if (b.line == current)
             {
                 b.xPos = saved[(size_t) k].x - h;
@@ -632,7 +632,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
 void CBar::DrawCourtesySignatures (CArtist& artist)
 {
     const TStaffFrame at = FrameOf (*this);
-    const int last = score->bars.Count() - 1;
+    const int last = score->GetBars().Count() - 1;
     if (GetIndex() >= last)
         return;
     const bool breakAfter = IsLastOfSystem (*this);
@@ -652,7 +652,7 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
     }
     int widest = 0;
     auto* next = score->GetBar (GetIndex() + 1);
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
         auto* track = score->GetTrack (t);
         auto* staff = line->GetStaff (t);
@@ -789,8 +789,8 @@ void CBar::DrawEndingInRect (CArtist& artist)
     if (ending == nullptr)
         return;
     const int lastIndex =
-        std::clamp (GetIndex() + ending->Ops().GetBarSpan (*ending, kUnplacedContext), 0, score->bars.Count() - 1);
-    const int right = score->bars[lastIndex].line == line ? GetBarRightX (score->bars[lastIndex])
+        std::clamp (GetIndex() + ending->Ops().GetBarSpan (*ending, kUnplacedContext), 0, score->GetBars().Count() - 1);
+    const int right = score->GetBars()[lastIndex].line == line ? GetBarRightX (score->GetBars()[lastIndex])
                                                           : GetBarLeftX (*this) + (int) PageToView (score, (float) line->width);
     const auto area = RepaintArea (artist);
     if (right < area.getX() || GetBarLeftX (*this) > area.getRight())
@@ -808,7 +808,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
     const auto area = RepaintArea (artist);
     const bool multiStart = multiBarAmount > 0;
     const bool showHidden = HiddenShown (*score);
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
         auto* cell = score->GetTrkBar (t, GetIndex());
         auto* staff = line->GetStaff (t);
@@ -846,7 +846,7 @@ int CLine::HitTestMeter (juce::Point<int> p, int& barOut, int& partOut) const
     const TStaffFrame at (*this);
     for (int b = firstBar; b < firstBar + numBars; ++b)
     {
-        const CBar* bar = score->bars.GetAt (b);
+        const CBar* bar = score->GetBars().GetAt (b);
         if (bar == nullptr)
             break;
         if (bar->GetFlag (CBar::kHidden) || !bar->GetFlag (CBar::kShowMeter) || bar->GetMeterWidth() == 0)

@@ -237,7 +237,7 @@ bool CBar::HitTest (juce::Point<int> p)
         const int length = std::max (1, GetLength());
         const CMeasureClock clocks (*score, index, length);
         const double start = clocks.Time (0);
-        const double end = index + 1 < score->bars.Count() ? score->ClockToTime (index + 1, 0) : clocks.Time (length);
+        const double end = index + 1 < score->GetBars().Count() ? score->ClockToTime (index + 1, 0) : clocks.Time (length);
         for (size_t k = 0; k < score->GetHitPoints().size(); ++k)
         {
             CHitPoint shown = score->GetHitPoints()[k];
@@ -331,7 +331,7 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
     if (multiBarAmount > 0)
     {
         // The start of a multi-measure rest: what shows over the rest.
-        for (int t = 0; t < score->tracks.Count() && found == nullptr; ++t)
+        for (int t = 0; t < score->GetTracks().Count() && found == nullptr; ++t)
             if (auto* cell = score->GetTrkBar (t, index))
                 tryCell (*cell,
                          [] (const CBarItem& i)
@@ -352,7 +352,7 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
     else if (!GetFlag (kHidden))
     {
         const bool showHidden = score->GetShowInvisibles() && !DrawingForOutput();
-        for (int t = 0; t < score->tracks.Count() && found == nullptr; ++t)
+        for (int t = 0; t < score->GetTracks().Count() && found == nullptr; ++t)
         {
             auto* staff = line->GetStaff (t);
             auto* cell = score->GetTrkBar (t, index);
@@ -426,7 +426,7 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
                                     return (bool) i.Ops().HitTest (i, p, items);
                                 });
     };
-    for (int t = 0; t < score->tracks.Count() && found == nullptr; ++t)
+    for (int t = 0; t < score->GetTracks().Count() && found == nullptr; ++t)
         if (auto* cell = score->GetTrkBar (t, GetIndex()); cell != nullptr && cell->HasBuffer())
         {
             for (auto* i = cell->Items().FirstLive(); i != nullptr && found == nullptr; i = cell->Items().NextLive (i))
@@ -582,15 +582,15 @@ void CBar::Drag (TBarDrag& drag)
                 return;
             bcWidth = (int16_t) (bcWidth + d);
             userWidth = (int16_t) (userWidth + d);
-            const int lastOfSystem = std::min (line->firstBar + line->numBars - 1, score->bars.Count() - 1);
+            const int lastOfSystem = std::min (line->firstBar + line->numBars - 1, score->GetBars().Count() - 1);
             int n = 0;
             for (int b = GetIndex() + 1; b <= lastOfSystem; ++b)
-                n += score->bars[b].GetFlag (kHidden) ? 0 : 1;
+                n += score->GetBars()[b].GetFlag (kHidden) ? 0 : 1;
             const int secondToLast = lastOfSystem - 1;
             if (n > 0 && GetIndex() + 1 != secondToLast)
                 for (int b = GetIndex() + 1; b < secondToLast; ++b)
                 {
-                    auto& other = score->bars[b];
+                    auto& other = score->GetBars()[b];
                     if (other.GetFlag (kHidden) || other.userWidth - d / n < 100)
                         continue;
                     other.bcWidth = (int16_t) (other.bcWidth - d / n);
@@ -602,12 +602,12 @@ void CBar::Drag (TBarDrag& drag)
     }
 
     // A loop handle: find the measure under the pointer in this system.
-    const int first = line->firstBar, last = std::min (line->firstBar + line->numBars - 1, score->bars.Count() - 1);
+    const int first = line->firstBar, last = std::min (line->firstBar + line->numBars - 1, score->GetBars().Count() - 1);
     int under = first;
-    if (drag.pointerX < GetBarLeftX (score->bars[first]))
+    if (drag.pointerX < GetBarLeftX (score->GetBars()[first]))
         under = first - 1;
     else
-        while (under < last && drag.pointerX > GetBarRightX (score->bars[under]))
+        while (under < last && drag.pointerX > GetBarRightX (score->GetBars()[under]))
             ++under;
     int startBar = score->GetLoopStartBar(), endBar = score->GetLoopEndBar() - 1;
     if (h.index == 0)
@@ -646,8 +646,8 @@ void CBar::Drag (TBarDrag& drag)
     }
     if (startBar < 0)
         startBar = 0, h.loopStartOffset = 0;
-    if (endBar > score->bars.Count() - 1)
-        endBar = score->bars.Count() - 1, h.loopEndOffset = 0;
+    if (endBar > score->GetBars().Count() - 1)
+        endBar = score->GetBars().Count() - 1, h.loopEndOffset = 0;
     score->SetLoopStartBar (startBar);
     score->SetLoopEndBar (endBar + 1);
 }

@@ -68,7 +68,7 @@ int16_t CBar::CalcActualLength()
 {
     int longest = 0;
     if (score != nullptr)
-        for (auto& track : score->tracks)
+        for (auto& track : score->GetTracks())
         {
             auto* cell = track.GetTrkBar (index);
             if (cell == nullptr)
@@ -115,7 +115,7 @@ int16_t CBar::CalcHeaderSpace()
     meterWidth = showMeter ? MeterRoom (*this) + e.meterToOther : 0;
     int b = (leftType == 1 || leftType == 7) ? 100 : (leftType == 2 || leftType == 9) ? 200 : 0;
     if (line != nullptr && line->firstBar != index && score != nullptr)
-        if (const auto* prev = score->bars.GetAt (index - 1))
+        if (const auto* prev = score->GetBars().GetAt (index - 1))
             b += prev->rightType == 1 ? 42 : prev->rightType != 0 ? 18 : 0;
     signatureGap = 0;
     if (meterWidth == 0 && keySigWidth == 0)
@@ -167,7 +167,7 @@ int CBar::GetMinWidth() const
     int width = content + headerWidth + rightSpace;
     // Room for the courtesy signatures the next measure announces at a break.
     if (score != nullptr)
-        if (const auto* next = score->bars.GetAt (GetIndex() + 1))
+        if (const auto* next = score->GetBars().GetAt (GetIndex() + 1))
             width += next->GetWarningWidth();
     return width;
 }
@@ -728,7 +728,7 @@ bool CBar::CalcSpacing (bool rebuild)
         cols.insert (at, TSpacingColumn { 0, (int16_t) clock, (int16_t) space, 0, 0, 0 });
     };
     if (score != nullptr)
-        for (auto& track : score->tracks)
+        for (auto& track : score->GetTracks())
             if (auto* cell = track.GetTrkBar (index))
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     if (IsMain (*i) || i->type == ItemType::kGuitarFrame)
@@ -754,7 +754,7 @@ bool CBar::CalcSpacing (bool rebuild)
         cols[(size_t) k].index = (int16_t) k;
 
     if (score != nullptr)
-        for (auto& track : score->tracks)
+        for (auto& track : score->GetTracks())
         {
             const auto* staff = line != nullptr ? line->GetStaff (track.GetIndex()) : nullptr;
             if (track.trackType == 4 || (staff != nullptr && ! staff->IsVisible()))
@@ -817,7 +817,7 @@ bool CBar::CalcSpacing (bool rebuild)
             return false;
         UpdateItemCache();
         if (score != nullptr)
-            for (auto& track : score->tracks)
+            for (auto& track : score->GetTracks())
                 if (auto* cell = track.GetTrkBar (index))
                     cell->AssignSlots (0, 0x7fff);
     }

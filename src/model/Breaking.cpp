@@ -20,7 +20,7 @@ namespace
 {
 bool CellHasMoreThanRests (CScore& s, int bar)
 {
-    for (auto& t : s.tracks)
+    for (auto& t : s.GetTracks())
         if (auto* cell = t.Cells().GetAt (bar))
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 if (i->type != 128)
@@ -30,7 +30,7 @@ bool CellHasMoreThanRests (CScore& s, int bar)
 
 bool CellHasLyrics (const CScore& s, int bar)
 {
-    for (const auto& t : s.tracks)
+    for (const auto& t : s.GetTracks())
         if (const auto* cell = t.Cells().GetAt (bar))
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 if (i->type == ItemType::kLyric)
@@ -52,17 +52,17 @@ int64_t ScaledWidth (int64_t w, const CLine& line)
 // meter, plus the meter its first measure shows.
 int64_t MeasureRoom (const CScore& s, int index, int firstBar)
 {
-    const auto* line = s.lines.GetAt (index);
+    const auto* line = s.GetLines().GetAt (index);
     const bool own = line != nullptr && (index == 0 || line->firstBar == firstBar);
     if (line == nullptr)
-        line = s.lines.GetAt (s.lines.Count() - 1);
+        line = s.GetLines().GetAt (s.GetLines().Count() - 1);
     int64_t header = line->headerWidth;
     if (!own)
     {
         header -= line->meterWidth;
         // A measure that shows its meter inside a system has it in its own width already.
-        const auto* bar = s.bars.GetAt (firstBar);
-        const auto* prev = s.bars.GetAt (firstBar - 1);
+        const auto* bar = s.GetBars().GetAt (firstBar);
+        const auto* prev = s.GetBars().GetAt (firstBar - 1);
         if (bar != nullptr && !bar->GetFlag (CBar::kShowMeter)
             && (bar->GetFlag (CBar::kAlwaysShowMeter)
                 || (prev != nullptr && std::memcmp (&bar->meter, &prev->meter, sizeof (bar->meter)) != 0)))

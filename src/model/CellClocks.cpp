@@ -140,7 +140,7 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
     {
         bar->CalcActualLength();
         uint32_t start = 0;
-        for (auto& b : score->bars)
+        for (auto& b : score->GetBars())
         {
             b.scoreTime = start;
             start += (uint32_t) b.GetLength();

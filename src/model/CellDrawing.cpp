@@ -210,7 +210,7 @@ CBar::TSlotArea GetBarSlotArea (const CBar& bar, const CStaff* staff)
     CBar::TSlotArea a;
     a.left = GetBarLeftX (bar) + (int) PageToView (s, (float) HeaderUnits (bar, bar.headerWidth));
     int right = GetBarRightX (bar) - (int) PageToView (s, (float) HeaderUnits (bar, bar.rightSpace));
-    const bool last = s != nullptr && bar.GetIndex() == const_cast<CScore*> (s)->bars.Count() - 1;
+    const bool last = s != nullptr && bar.GetIndex() == const_cast<CScore*> (s)->GetBars().Count() - 1;
     const bool plainEnd = bar.rightType == 0 && (!last || (s != nullptr && !s->GetDoubleBarAtEnd()));
     if (!plainEnd)
     {
@@ -260,7 +260,7 @@ int GetSystemRightEdge (const CScore& score, const CLine& line)
 int GetSpanEndX (CBar& bar, int track, int barOffset, int slot, int offset, int space)
 {
     auto* score = bar.score;
-    const int count = score != nullptr ? score->bars.Count() : 0;
+    const int count = score != nullptr ? score->GetBars().Count() : 0;
     CBar* p = &bar;
     if (score != nullptr && barOffset != 0)
         if (auto* later = score->GetBar (std::clamp (bar.GetIndex() + barOffset, 0, std::max (0, count - 1))))

@@ -84,7 +84,7 @@ void CTrkBar::NormalizeItems()
             if (i == nullptr)
                 return;
         }
-    const int barCount = score != nullptr ? score->bars.Count() : 0;
+    const int barCount = score != nullptr ? score->GetBars().Count() : 0;
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
         if ((i->type == ItemType::kNote || i->type == ItemType::kRawNote) &&

@@ -364,7 +364,7 @@ int CCellItemContext::GetBarIndex() const
 
 int CCellItemContext::GetBarCount() const
 {
-    return score != nullptr ? std::max (1, score->bars.Count()) : CItemContext::GetBarCount();
+    return score != nullptr ? std::max (1, score->GetBars().Count()) : CItemContext::GetBarCount();
 }
 
 int CCellItemContext::GetBarClocks (int barOffset) const
@@ -556,7 +556,7 @@ bool CCellItemContext::IsGeneratingPart() const
 
 int CCellItemContext::GetTrackCount() const
 {
-    return score != nullptr ? std::max (1, score->tracks.Count()) : CItemContext::GetTrackCount();
+    return score != nullptr ? std::max (1, score->GetTracks().Count()) : CItemContext::GetTrackCount();
 }
 
 int CCellItemContext::GetFontType() const
@@ -667,7 +667,7 @@ int CCellItemContext::GetVolumeController (int trackIndex, int /*voice*/) const
 {
     if (score == nullptr)
         return -1;
-    const auto* t = score->tracks.GetAt (trackIndex);
+    const auto* t = score->GetTracks().GetAt (trackIndex);
     return t != nullptr ? (int) t->volumeController : -1;
 }
 

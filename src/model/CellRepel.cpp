@@ -312,8 +312,8 @@ void RepelItemsInRange (CScore& score, int firstTrack, int lastTrack, int firstB
     if (!Prefs().Collisions || score.IsScrollView())
         return;
     std::set<int> pages;
-    lastTrack = std::min (lastTrack, score.tracks.Count() - 1);
-    lastBar = std::min (lastBar, score.bars.Count() - 1);
+    lastTrack = std::min (lastTrack, score.GetTracks().Count() - 1);
+    lastBar = std::min (lastBar, score.GetBars().Count() - 1);
     for (int t = std::max (firstTrack, 0); t <= lastTrack; ++t)
         for (int b = std::max (firstBar, 0); b <= lastBar; ++b)
             if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->RepelItems (false))

@@ -64,7 +64,7 @@ CBarItem* StepNoteOrRest (CTrkBar& from, TStaffVoice filter, int slot, bool forw
 
 void DeselectAllItems (CScore& score)
 {
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
             for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
                 item->Ops().DeselectAll (*item);
@@ -128,9 +128,9 @@ void CLine::FindPosition (int x, TScorePos& pos)
     // The first shown measure whose right edge lies beyond the point, else the last
     // shown one.
     int b = -1;
-    for (int i = firstBar; i < firstBar + numBars && i < score->bars.Count(); ++i)
+    for (int i = firstBar; i < firstBar + numBars && i < score->GetBars().Count(); ++i)
     {
-        const auto& bar = score->bars[i];
+        const auto& bar = score->GetBars()[i];
         if (bar.GetFlag (CBar::kHidden))
             continue;
         b = i;
@@ -138,8 +138,8 @@ void CLine::FindPosition (int x, TScorePos& pos)
             break;
     }
     if (b < 0)
-        b = std::clamp (firstBar, 0, score->bars.Count() - 1);
-    auto& bar = score->bars[b];
+        b = std::clamp (firstBar, 0, score->GetBars().Count() - 1);
+    auto& bar = score->GetBars()[b];
     pos.bar = b;
     pos.barPtr = &bar;
     pos.staffPtr = GetStaff (pos.track);
@@ -337,7 +337,7 @@ void FillStaffHit (CScore& score, CLine& line, int l, CStaff& staff, int pageX, 
     pos.line = score.IsScrollView() ? 0 : l;
     pos.staffPtr = &staff;
     pos.track = staff.GetIndex();
-    pos.trackPtr = score.tracks.GetAt (pos.track);
+    pos.trackPtr = score.GetTracks().GetAt (pos.track);
     pos.bar = line.FindBarAtX (pageX);
     pos.barPtr = score.GetBar (pos.bar);
     pos.trkBarPtr = score.GetTrkBar (pos.track, pos.bar);

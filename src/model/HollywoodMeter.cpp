@@ -190,7 +190,7 @@ int CourtesyMeterX (const CBar& before)
     const int space = refCell != nullptr ? CCellItemContext (*refCell).GetSpaceSize() : 8;
     // The widest courtesy key signature, in spaces, one more than its accidentals.
     int widest = 0;
-    for (int t = 0; t < s->tracks.Count(); ++t)
+    for (int t = 0; t < s->GetTracks().Count(); ++t)
     {
         auto* track = s->GetTrack (t);
         auto* staff = line->GetStaff (t);
@@ -213,11 +213,11 @@ int CourtesyMeterX (const CBar& before)
 int HollywoodMeterRoom (const CBar& bar)
 {
     auto* s = bar.score;
-    if (s == nullptr || ! MeterShown (bar.meter) || s->tracks.IsEmpty())
+    if (s == nullptr || ! MeterShown (bar.meter) || s->GetTracks().IsEmpty())
         return 0;
     const int b = bar.GetIndex();
     int room = 0;
-    for (int t = 0; t < s->tracks.Count(); ++t)
+    for (int t = 0; t < s->GetTracks().Count(); ++t)
     {
         const auto* staff = bar.line != nullptr ? bar.line->GetStaff (t) : nullptr;
         if ((staff != nullptr && ! ShowsMeters (*staff)) || (staff == nullptr && t > 0))
@@ -243,7 +243,7 @@ bool FindHollywoodAt (CScore& score, int pageIndex, juce::Point<int> point, THol
 {
     hit = {};
     const auto* page = score.GetPage (pageIndex);
-    if (page == nullptr || score.bars.IsEmpty() || score.tracks.IsEmpty())
+    if (page == nullptr || score.GetBars().IsEmpty() || score.GetTracks().IsEmpty())
         return false;
     for (int l = page->topLine; l < page->topLine + page->numLines; ++l)
     {
@@ -252,13 +252,13 @@ bool FindHollywoodAt (CScore& score, int pageIndex, juce::Point<int> point, THol
             continue;
         auto& staves = *line->GetStaffArray();
         const int first = std::max (0, (int) line->firstBar);
-        const int last = std::min ((int) (line->firstBar + line->numBars), score.bars.Count()) - 1;
+        const int last = std::min ((int) (line->firstBar + line->numBars), score.GetBars().Count()) - 1;
         for (int b = first; b <= last; ++b)
         {
             auto* bar = score.GetBar (b);
             if (bar == nullptr || ! MeterShown (bar->meter))
                 continue;
-            for (int t = 0; t < staves.Count() && t < score.tracks.Count(); ++t)
+            for (int t = 0; t < staves.Count() && t < score.GetTracks().Count(); ++t)
             {
                 auto& staff = staves[t];
                 if (! staff.IsVisible() || staff.GetFlagB (CStaff::kHideMeterBit))
@@ -287,7 +287,7 @@ bool FindHollywoodAt (CScore& score, int pageIndex, juce::Point<int> point, THol
             || ! after->meter.showAtBreaks())
             continue;
         const int x = CourtesyMeterX (*before);
-        for (int t = 0; t < staves.Count() && t < score.tracks.Count(); ++t)
+        for (int t = 0; t < staves.Count() && t < score.GetTracks().Count(); ++t)
         {
             auto* cell = score.GetTrkBar (t, last);
             if (! ShowsMeters (staves[t]) || cell == nullptr || score.GetTrkBar (t, next) == nullptr)

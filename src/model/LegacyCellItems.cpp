@@ -44,12 +44,12 @@ int FirstPageBars (CScore& s)
 {
     if (s.IsScrollView())
         return s.GetScrollLine().numBars;
-    const auto* page = s.pages.GetAt (0);
+    const auto* page = s.GetPages().GetAt (0);
     if (page == nullptr)
         return 0;
     int n = 0;
     for (int l = page->topLine; l < page->topLine + page->numLines; ++l)
-        if (const auto* line = s.lines.GetAt (l))
+        if (const auto* line = s.GetLines().GetAt (l))
             n += std::max<int> (line->numBars, 0);
     return n;
 }

@@ -30,7 +30,7 @@ void CLine::Init (CScore* owner, int n)
     staves->Reserve (n);
     for (int i = 0; i < n; ++i)
     {
-        const CTrack* track = owner != nullptr ? owner->tracks.GetAt (i) : nullptr;
+        const CTrack* track = owner != nullptr ? owner->GetTracks().GetAt (i) : nullptr;
         InsertStaff (i, track != nullptr ? track->trackType : 0, track != nullptr ? track->clef : 0);
     }
     numStaves = n;
@@ -94,7 +94,7 @@ int CLine::GetVisibleBarCount (bool all) const
     int n = 0;
     for (int b = firstBar; b < firstBar + numBars; ++b)
     {
-        const CBar* bar = score->bars.GetAt (b);
+        const CBar* bar = score->GetBars().GetAt (b);
         if (bar == nullptr)
             break;
         if (!bar->GetFlag (CBar::kHidden))
@@ -382,7 +382,7 @@ int CLine::FindBarAtX (int x) const
         return firstBar;
     for (int b = firstBar; b < firstBar + numBars; ++b)
     {
-        const CBar* bar = score->bars.GetAt (b);
+        const CBar* bar = score->GetBars().GetAt (b);
         if (bar == nullptr)
             break;
         if (!bar->GetFlag (CBar::kHidden) && bar->xPos + bar->width > x)
@@ -433,8 +433,8 @@ juce::Result CLine::ReadXml (const XmlNode& e)
     if (auto n = XmlNumberAttribute (e, "numStaves"))
     {
         int64_t limit = kMaxStaves;
-        if (score != nullptr && score->tracks.Count() < limit)
-            limit = score->tracks.Count();
+        if (score != nullptr && score->GetTracks().Count() < limit)
+            limit = score->GetTracks().Count();
         if (*n < 0 || *n > limit)
             problems.add ("\"numStaves\" " + juce::String (*n) + " is outside 0 to " + juce::String (limit));
         numStaves = (int32_t) std::clamp<int64_t> (*n, 0, limit);
@@ -467,7 +467,7 @@ juce::Result CLine::ReadXml (const XmlNode& e)
         staves->Remove (staves->Count() - 1);
     while (staves->Count() < wanted)
     {
-        const CTrack* track = score != nullptr ? score->tracks.GetAt (staves->Count()) : nullptr;
+        const CTrack* track = score != nullptr ? score->GetTracks().GetAt (staves->Count()) : nullptr;
         InsertStaff (staves->Count(), track != nullptr ? track->trackType : 0, track != nullptr ? track->clef : 0);
     }
     numStaves = staves->Count();
@@ -506,7 +506,7 @@ void CLine::ReadLegacy (CScore& owner, CChunkReader& reader)
     const int gap = reader.ReadScaledShort();
     reader.EndChunk();
     // A system has one staff per track at most: the arrays are sized by that count.
-    if (count < 0 || count > owner.tracks.Count() || page < 0 || first < 0 || bars < 0)
+    if (count < 0 || count > owner.GetTracks().Count() || page < 0 || first < 0 || bars < 0)
         ThrowLegacyError (kErrorFormat);
     Init (&owner, count);
     pageNumber = page;

@@ -57,7 +57,7 @@ TTempoRampFn RampsOf (const CScore& s)
         auto barLength = [&s, &measure] (int bars)
         {
             const int64_t b = (int64_t) measure.index + bars;
-            return b >= 0 && b < s.bars.Count() ? std::max (1, s.bars[(int) b].GetLength()) : 0;
+            return b >= 0 && b < s.GetBars().Count() ? std::max (1, s.GetBars()[(int) b].GetLength()) : 0;
         };
         return e.AddTempoRamp (entry, measure.startClock + e.clock, running.beatUnit, running.dotted, barLength);
     };
@@ -65,10 +65,10 @@ TTempoRampFn RampsOf (const CScore& s)
 
 void BuildTimes (CScore& s)
 {
-    std::vector<TTempoMeasure> measures ((size_t) s.bars.Count());
-    for (int b = 0; b < s.bars.Count(); ++b)
+    std::vector<TTempoMeasure> measures ((size_t) s.GetBars().Count());
+    for (int b = 0; b < s.GetBars().Count(); ++b)
     {
-        auto& bar = s.bars[b];
+        auto& bar = s.GetBars()[b];
         auto& m = measures[(size_t) b];
         m.index = b;
         m.startClock = (int) bar.scoreTime;
@@ -77,9 +77,9 @@ void BuildTimes (CScore& s)
         m.items = bar.HasItemBuffer() ? &bar.Items() : nullptr;
     }
     s.totalTime = BuildTempoMap (s.tempoMap, measures, RampsOf (s));
-    for (int b = 0; b < s.bars.Count(); ++b)
+    for (int b = 0; b < s.GetBars().Count(); ++b)
     {
-        auto& bar = s.bars[b];
+        auto& bar = s.GetBars()[b];
         const auto& m = measures[(size_t) b];
         bar.smpteTime = m.startTime;
         bar.tempo = (uint16_t) std::clamp (m.tempo.tempo, 0, 65535);
@@ -306,7 +306,7 @@ void CBar::LayOutItems()
     // The measure's items lay out in the cell of the system's first visible staff.
     auto* staff = line->GetStaff (CLine::kFirstVisible);
     TCellPlaces places{
-        nullptr, this, line, staff, staff != nullptr ? score->tracks.GetAt (staff->GetIndex()) : nullptr, score};
+        nullptr, this, line, staff, staff != nullptr ? score->GetTracks().GetAt (staff->GetIndex()) : nullptr, score};
     if (staff != nullptr)
         if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
             places = CCellItemContext::PlacesOf (*cell);

@@ -59,7 +59,7 @@ enum class TCellsAre
 
 TCellsAre CellsOf (CScore& s, int b, bool firstOfRun)
 {
-    for (auto& track : s.tracks)
+    for (auto& track : s.GetTracks())
     {
         auto* cell = track.GetTrkBar (b);
         if (cell == nullptr)
@@ -79,7 +79,7 @@ TCellsAre CellsOf (CScore& s, int b, bool firstOfRun)
 
 bool AnyVisibleNote (CScore& s)
 {
-    for (auto& track : s.tracks)
+    for (auto& track : s.GetTracks())
         for (auto& cell : track.Cells())
         {
             auto& items = cell.Items();
@@ -107,11 +107,11 @@ struct TDefaultRest
 std::vector<int> ShownPerSystem (const CScore& s)
 {
     std::vector<int> shown;
-    for (const auto& line : s.lines)
+    for (const auto& line : s.GetLines())
     {
         int n = 0;
-        for (int b = line.firstBar; b < line.firstBar + line.numBars && b < s.bars.Count(); ++b)
-            if (b >= 0 && ! s.bars[b].GetFlag (CBar::kHidden))
+        for (int b = line.firstBar; b < line.firstBar + line.numBars && b < s.GetBars().Count(); ++b)
+            if (b >= 0 && ! s.GetBars()[b].GetFlag (CBar::kHidden))
                 ++n;
         shown.push_back (n);
     }
@@ -124,18 +124,18 @@ std::vector<int> CountsKeepingShown (const CScore& s, const std::vector<int>& sh
 {
     std::vector<int> counts;
     int b = 0;
-    const int total = s.bars.Count();
+    const int total = s.GetBars().Count();
     for (size_t i = 0; i < shown.size() && b < total; ++i)
     {
         const bool last = i + 1 == shown.size();
         int n = 0, taken = 0;
         while (b < total && (last || taken < std::max (shown[i], 1)))
         {
-            if (! s.bars[b].GetFlag (CBar::kHidden))
+            if (! s.GetBars()[b].GetFlag (CBar::kHidden))
                 ++taken;
             ++n, ++b;
             // The measures under a rest stay with it.
-            while (b < total && s.bars[b].GetFlag (CBar::kHidden))
+            while (b < total && s.GetBars()[b].GetFlag (CBar::kHidden))
                 ++n, ++b;
         }
         counts.push_back (n);

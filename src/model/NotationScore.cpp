@@ -20,7 +20,7 @@ int NotateRange (CScore& score, int track, int firstBar, int lastBar, int firstS
     CTrack* t = score.GetTrack (track);
     if (t == nullptr || track < 0)
         return kNotateFailed;
-    const int count = std::min (t->GetTrkBarCount(), score.bars.Count());
+    const int count = std::min (t->GetTrkBarCount(), score.GetBars().Count());
     if (count == 0)
         return kNotateOk;
     if (lastBar < 0 || lastBar >= count)

@@ -285,7 +285,7 @@ CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, 
             // Systems passed on the way lie side by side to the right.
             if (firstLine != nullptr && line != nullptr && cell->score != nullptr)
                 for (int k = firstLine->GetIndex(); k < line->GetIndex(); ++k)
-                    if (const auto* passed = cell->score->lines.GetAt (k))
+                    if (const auto* passed = cell->score->GetLines().GetAt (k))
                         x += juce::roundToInt (PageToView (cell->score, (float) passed->width));
             if (cellOut != nullptr)
                 *cellOut = cell;

@@ -24,7 +24,7 @@ CLine* CPage::GetFirstLine() const
         return &score->GetScrollLine();
     if (numLines <= 0)
         return nullptr;
-    return score->lines.GetAt (topLine);
+    return score->GetLines().GetAt (topLine);
 }
 
 void CPage::WriteXml (XmlOut& parent) const

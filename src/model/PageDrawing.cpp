@@ -523,7 +523,7 @@ void CPage::Draw (CArtist& artist, const TDrawContext& view)
         else if (auto* arr = line->GetStaffArray())
             for (auto& st : *arr)
                 st.SetFlagA (CStaff::kDrawnBit, false);
-        const int lastBar = std::min (line->firstBar + line->numBars, score->bars.Count());
+        const int lastBar = std::min (line->firstBar + line->numBars, score->GetBars().Count());
         for (int b = std::max (0, line->firstBar); b < lastBar; ++b)
         {
             auto* bar = score->GetBar (b);

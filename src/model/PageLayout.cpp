@@ -19,7 +19,7 @@ void CPage::Relayout()
     int prevBottom = 0;
     for (int i = 0; i < numLines; ++i)
     {
-        auto* line = s.lines.GetAt (topLine + i);
+        auto* line = s.GetLines().GetAt (topLine + i);
         if (line == nullptr)
             break;
         line->width = std::max (1, s.GetPrintableWidth() - line->xPos - line->endHOffset);
@@ -31,7 +31,7 @@ void CPage::Relayout()
         if (i == 0)
             base = std::max (base, GetTitleClearance());
         if (line->split && i > 0)
-            if (auto* prev = s.lines.GetAt (topLine + i - 1))
+            if (auto* prev = s.GetLines().GetAt (topLine + i - 1))
                 base = prev->baseY;
         line->baseY = base;
         line->CalcStaffPositions();
@@ -70,7 +70,7 @@ int CPage::GetVisibleStaffCount() const
         return 0;
     int n = 0;
     for (int i = 0; i < numLines; ++i)
-        if (auto* line = score->lines.GetAt (topLine + i))
+        if (auto* line = score->GetLines().GetAt (topLine + i))
             if (auto* arr = line->GetStaffArray())
                 for (auto& st : *arr)
                     if (st.IsVisible())
@@ -99,7 +99,7 @@ void CPage::JustifyVertically()
     auto& s = *score;
     int n = 0, visibleStaves = 0;
     for (int i = 0; i < numLines; ++i)
-        if (auto* line = s.lines.GetAt (topLine + i))
+        if (auto* line = s.GetLines().GetAt (topLine + i))
             if (auto* arr = line->GetStaffArray())
                 for (auto& st : *arr)
                     if (st.IsVisible())
@@ -109,7 +109,7 @@ void CPage::JustifyVertically()
                     }
     if (n < 8)
         return;
-    auto* lastLine = s.lines.GetAt (topLine + numLines - 1);
+    auto* lastLine = s.GetLines().GetAt (topLine + numLines - 1);
     if (lastLine == nullptr)
         return;
     const int l = GetUsableHeight() - 1200;
@@ -119,7 +119,7 @@ void CPage::JustifyVertically()
         return st == nullptr || !st->GetFlagA (CStaff::kLockedBit);
     };
     for (int i = 1; i < numLines && m != 0; ++i)
-        if (auto* line = s.lines.GetAt (topLine + i); line != nullptr && unlocked (*line))
+        if (auto* line = s.GetLines().GetAt (topLine + i); line != nullptr && unlocked (*line))
         {
             line->vOffset += m > 0 ? -100 : 100;
             m += m > 0 ? -100 : 100;
@@ -130,7 +130,7 @@ void CPage::JustifyVertically()
         bool first = true;
         for (int i = 0; i < numLines; ++i)
         {
-            auto* line = s.lines.GetAt (topLine + i);
+            auto* line = s.GetLines().GetAt (topLine + i);
             if (line == nullptr)
                 continue;
             if (i > 0 && unlocked (*line))
@@ -151,7 +151,7 @@ void CPage::JustifyVertically()
     if (w > 0 && numLines > 1)
     {
         for (int i = 1; i < numLines; ++i)
-            if (auto* line = s.lines.GetAt (topLine + i); line != nullptr && unlocked (*line))
+            if (auto* line = s.GetLines().GetAt (topLine + i); line != nullptr && unlocked (*line))
                 line->vOffset -= w / (numLines - 1);
         Relayout();
     }
@@ -162,7 +162,7 @@ void CPage::ResetAndJustify()
     if (score == nullptr || numLines <= 0)
         return;
     for (int i = 0; i < numLines; ++i)
-        if (auto* line = score->lines.GetAt (topLine + i))
+        if (auto* line = score->GetLines().GetAt (topLine + i))
             line->ResetStaffDistances (-1);
     JustifyVertically();
 }
@@ -173,7 +173,7 @@ void CPage::SetVerticalScale (int a)
         return;
     for (int i = 0; i < numLines; ++i)
     {
-        auto* line = score->lines.GetAt (topLine + i);
+        auto* line = score->GetLines().GetAt (topLine + i);
         if (line == nullptr || line->GetStaffArray() == nullptr)
             continue;
         double sum = 0.0;
@@ -213,7 +213,7 @@ void CPage::AutoSpaceStaves()
         pageLines.push_back (&s.GetScrollLine());
     else
         for (int i = 0; i < numLines; ++i)
-            if (auto* line = s.lines.GetAt (topLine + i))
+            if (auto* line = s.GetLines().GetAt (topLine + i))
                 pageLines.push_back (line);
     if (pageLines.empty())
         return;

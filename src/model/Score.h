@@ -529,11 +529,15 @@ public:
     // when a measure could not be spaced; the other steps still ran.
     bool Update (const TScoreUpdate& what);
 
-    // Model.
-    CTrackArray tracks;
-    CBarArray bars;
-    CLineArray lines;
-    CPageArray pages;
+    // Model: the tracks, the measures, and the systems and pages they are laid out on.
+    CTrackArray& GetTracks() { return tracks; }
+    const CTrackArray& GetTracks() const { return tracks; }
+    CBarArray& GetBars() { return bars; }
+    const CBarArray& GetBars() const { return bars; }
+    CLineArray& GetLines() { return lines; }
+    const CLineArray& GetLines() const { return lines; }
+    CPageArray& GetPages() { return pages; }
+    const CPageArray& GetPages() const { return pages; }
 
     // Changed since opened (the title's mark, the question on closing) and since the
     // last save or auto-save.
@@ -729,7 +733,8 @@ public:
     // The task last pushed or being built; not owned.
     CUndoEntry* GetCurrentTask() const { return currentTask; }
     void SetCurrentTask (CUndoEntry* task) { currentTask = task; }
-    CSelection selection{this};
+    CSelection& GetSelection() { return selection; }
+    const CSelection& GetSelection() const { return selection; }
 
     // ---- Score-file lists, media and parts (src/files)
     // The document's pictures, by their ids; a reader fills a list and exchanges it in.
@@ -882,6 +887,11 @@ public:
     void FreeFileLists();
 
 private:
+    CTrackArray tracks;
+    CBarArray bars;
+    CLineArray lines;
+    CPageArray pages;
+    CSelection selection{this};
     CItemArray pageItems;
     CPage scrollPage;
     CLine scrollLine;

@@ -12,10 +12,10 @@ namespace kantorel
 {
 CMeasureClock::CMeasureClock (const CScore& s, int bar, int span)
 {
-    if (bar < 0 || bar >= s.bars.Count())
+    if (bar < 0 || bar >= s.GetBars().Count())
         return;
     valid = true;
-    const auto& b = s.bars[bar];
+    const auto& b = s.GetBars()[bar];
     start = b.smpteTime;
     from = b.scoreTime;
     const auto& points = s.tempoMap.Points();

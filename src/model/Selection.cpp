@@ -212,15 +212,15 @@ void CSelection::Resync()
     for (auto* i = score->GetPageItems().FirstLive(); i != nullptr; i = score->GetPageItems().NextLive (i))
         if (i->Ops().IsSelected (*i))
             count (*i);
-    for (auto& bar : score->bars)
+    for (auto& bar : score->GetBars())
         for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             if (i->Ops().IsSelected (*i))
             {
                 WidenBoundsInBar (*i, bar);
                 count (*i);
             }
-    for (int t = 0; t < score->tracks.Count(); ++t)
-        for (int b = 0; b < score->bars.Count(); ++b)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
+        for (int b = 0; b < score->GetBars().Count(); ++b)
         {
             auto* cell = score->GetTrkBar (t, b);
             if (cell == nullptr)
@@ -242,7 +242,7 @@ void CSelection::Resync()
                     firstBar = b, firstClock = kNone, firstSlot = kNone;
                 if (b > lastBar)
                     lastBar = b, lastClock = kNoLastClock, lastSlot = kNoLastClock;
-                const auto& bar = score->bars[b];
+                const auto& bar = score->GetBars()[b];
                 const int page = PageOfBar (*score, bar);
                 const int system = score->IsScrollView() || bar.line == nullptr ? 0 : bar.line->GetIndex();
                 firstPage = std::min (firstPage, page);
@@ -326,7 +326,7 @@ void CSelection::SelectTrackRange (int ft, int fs, int lt, int ls, bool extend)
     if (score == nullptr || score->IsEmpty())
         return;
     ft = std::max (ft, 0);
-    lt = std::min (lt, score->tracks.Count() - 1);
+    lt = std::min (lt, score->GetTracks().Count() - 1);
     if (ft > lt)
         return;
     firstPage = 0;
@@ -334,7 +334,7 @@ void CSelection::SelectTrackRange (int ft, int fs, int lt, int ls, bool extend)
     firstBar = 0;
     lastPage = score->GetPageCount() - 1;
     lastSystem = score->GetLineCount() - 1;
-    lastBar = score->bars.Count() - 1;
+    lastBar = score->GetBars().Count() - 1;
     if (extend && firstTrack != kNone)
         firstTrack = std::min (firstTrack, ft), lastTrack = std::max (lastTrack, lt);
     else
@@ -342,7 +342,7 @@ void CSelection::SelectTrackRange (int ft, int fs, int lt, int ls, bool extend)
     firstStaff = fs;
     lastStaff = ls;
     for (int t = ft; t <= lt; ++t)
-        for (int b = 0; b < score->bars.Count(); ++b)
+        for (int b = 0; b < score->GetBars().Count(); ++b)
         {
             auto* cell = score->GetTrkBar (t, b);
             if (cell == nullptr)
@@ -380,8 +380,8 @@ void CSelection::DeselectAll()
             AddUpdateRect (r.withSizeKeepingCentre (r.getWidth() * 3, r.getHeight() * 3), score->current.page);
         }
     // Flagged cells, repainted as one column per measure.
-    const int nTracks = score->tracks.Count();
-    for (int b = 0; b < score->bars.Count(); ++b)
+    const int nTracks = score->GetTracks().Count();
+    for (int b = 0; b < score->GetBars().Count(); ++b)
     {
         int lo = nTracks, hi = -1;
         for (int t = 0; t < nTracks; ++t)
@@ -398,11 +398,11 @@ void CSelection::DeselectAll()
     }
     // The measures' own items within the bounds (bounds may point past the score after
     // deletions: they are held to it).
-    const int nBars = score->bars.Count();
+    const int nBars = score->GetBars().Count();
     const int from = std::max (0, firstBar), to = std::min (lastBar, nBars - 1);
     for (int b = from; b <= to; ++b)
     {
-        auto& bar = score->bars[b];
+        auto& bar = score->GetBars()[b];
         bool any = false;
         for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             if (i->Ops().IsSelected (*i))
@@ -467,9 +467,9 @@ CBarItem* CSelection::CountItems()
             ++itemCount;
     firstBar = std::max (firstBar, 0);
     firstTrack = std::max (firstTrack, 0);
-    lastBar = std::min (lastBar, score->bars.Count() - 1);
-    lastTrack = std::min (lastTrack, score->tracks.Count() - 1);
-    if (firstBar > score->bars.Count() - 1 || firstTrack > lastTrack)
+    lastBar = std::min (lastBar, score->GetBars().Count() - 1);
+    lastTrack = std::min (lastTrack, score->GetTracks().Count() - 1);
+    if (firstBar > score->GetBars().Count() - 1 || firstTrack > lastTrack)
         return nullptr;
     CBarItem* last = nullptr;
     for (int t = firstTrack; t <= lastTrack; ++t)
@@ -477,7 +477,7 @@ CBarItem* CSelection::CountItems()
         {
             if (t == firstTrack)
             {
-                auto& bar = score->bars[b];
+                auto& bar = score->GetBars()[b];
                 for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
                     if (i->Ops().IsSelected (*i))
                         ++itemCount;
@@ -500,7 +500,7 @@ int CSelection::GetSelectedCellCount() const
 {
     int n = 0;
     if (score != nullptr)
-        for (const auto& track : score->tracks)
+        for (const auto& track : score->GetTracks())
             for (const auto& cell : track.Cells())
                 n += cell.IsAnyStaffSelected() ? 1 : 0;
     return n;
@@ -510,7 +510,7 @@ int CSelection::GetSelectedTrackCount() const
 {
     int n = 0;
     if (score != nullptr)
-        for (const auto& track : score->tracks)
+        for (const auto& track : score->GetTracks())
             n += std::any_of (track.Cells().begin(), track.Cells().end(),
                               [] (const CTrkBar& c) { return c.IsAnyStaffSelected(); })
                      ? 1
@@ -524,7 +524,7 @@ bool CSelection::GetBarRange (int& first, int& last) const
     last = 0;
     bool found = false;
     if (score != nullptr)
-        for (const auto& track : score->tracks)
+        for (const auto& track : score->GetTracks())
             for (const auto& cell : track.Cells())
                 if (cell.IsAnyStaffSelected())
                 {
@@ -546,9 +546,9 @@ CBarItem* CSelection::FirstSelectedItem()
 {
     if (score == nullptr)
         return nullptr;
-    const int from = std::max (0, firstBar), to = std::min (lastBar, score->bars.Count() - 1);
+    const int from = std::max (0, firstBar), to = std::min (lastBar, score->GetBars().Count() - 1);
     for (int b = from; b <= to; ++b)
-        for (int t = 0; t < score->tracks.Count(); ++t)
+        for (int t = 0; t < score->GetTracks().Count(); ++t)
         {
             auto* cell = score->GetTrkBar (t, b);
             if (cell == nullptr || !cell->HasBuffer())
@@ -567,8 +567,8 @@ void CSelection::SelectBetween (const TPlace& from, const TPlace& to)
     firstPage = std::min (firstPage, score->current.page);
     lastPage = std::max (lastPage, score->current.page);
     valid = false;
-    const int t0 = std::max (0, from.track), t1 = std::min (to.track, score->tracks.Count() - 1);
-    const int b0 = std::max (0, from.bar), b1 = std::min (to.bar, score->bars.Count() - 1);
+    const int t0 = std::max (0, from.track), t1 = std::min (to.track, score->GetTracks().Count() - 1);
+    const int b0 = std::max (0, from.bar), b1 = std::min (to.bar, score->GetBars().Count() - 1);
     for (int t = t0; t <= t1; ++t)
         for (int b = b0; b <= b1; ++b)
         {
@@ -617,10 +617,10 @@ int PageOfMeasure (const CScore& score, int bar)
 
 bool SelectionPlayRange (const CScore& score, int& startBar, int& startClock, int& endBar, int& endClock)
 {
-    const auto& sel = score.selection;
+    const auto& sel = score.GetSelection();
     if (!sel.valid || score.IsEmpty() || (sel.itemCount <= 0 && sel.GetSelectedCellCount() == 0))
         return false;
-    const int last = score.bars.Count() - 1;
+    const int last = score.GetBars().Count() - 1;
     int first = sel.firstBar, end = sel.lastBar, clock = sel.firstClock;
     if (sel.itemCount <= 0 || first == CSelection::kNone)
     {
@@ -633,7 +633,7 @@ bool SelectionPlayRange (const CScore& score, int& startBar, int& startClock, in
     startBar = first;
     startClock = clock == CSelection::kNone || clock < 0 ? 0 : clock;
     endBar = end;
-    endClock = score.bars[end].GetLength();
+    endClock = score.GetBars()[end].GetLength();
     return true;
 }
 } // namespace kantorel

@@ -91,8 +91,8 @@ void CSelection::SelectInRect()
 
     for (auto* line : systems)
     {
-        const int lastBarOfLine = std::min (line->firstBar + line->numBars, score->bars.Count());
-        for (int t = 0; t < score->tracks.Count(); ++t)
+        const int lastBarOfLine = std::min (line->firstBar + line->numBars, score->GetBars().Count());
+        for (int t = 0; t < score->GetTracks().Count(); ++t)
             for (int b = std::max (0, line->firstBar); b < lastBarOfLine; ++b)
             {
                 auto* cell = score->GetTrkBar (t, b);
@@ -232,14 +232,14 @@ void CSelection::SelectRange (int toTrackArg, int toBarArg, bool force)
     valid = false;
     if (!click.ctrl)
         Clear();
-    const int nBars = score->bars.Count(), nTracks = score->tracks.Count();
+    const int nBars = score->GetBars().Count(), nTracks = score->GetTracks().Count();
     const int fromStaff = range.fromStaff == CTrkBar::kAllStaves ? 0 : range.fromStaff;
     const int toStaff = range.toStaff == CTrkBar::kAllStaves ? 8 : range.toStaff;
 
     if (wholeMeasures)
         for (int b = std::max (0, range.fromBar); b <= std::min (range.toBar, nBars - 1); ++b)
         {
-            auto& bar = score->bars[b];
+            auto& bar = score->GetBars()[b];
             for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             {
                 const int code = i->type;

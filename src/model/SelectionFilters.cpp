@@ -179,7 +179,7 @@ void CSelection::ApplyFilter (int command)
     const auto& find = SelectionState().find;
 
     const bool wholeScore = itemCount == 0;
-    const int nTracks = score->tracks.Count(), nBars = score->bars.Count();
+    const int nTracks = score->GetTracks().Count(), nBars = score->GetBars().Count();
     const int t0 = wholeScore ? 0 : std::max (0, firstTrack);
     const int t1 = wholeScore ? nTracks - 1 : std::min (lastTrack, nTracks - 1);
     const int b0 = wholeScore ? 0 : std::max (0, firstBar);
@@ -258,7 +258,7 @@ void CSelection::FindItem (int command)
         startBar = lastFindBar;
         startClock = lastFindClock == kNone ? 0 : lastFindClock + (command == cmd::FindNext ? 1 : 0);
     }
-    const int nTracks = score->tracks.Count(), nBars = score->bars.Count();
+    const int nTracks = score->GetTracks().Count(), nBars = score->GetBars().Count();
     bool wrapped = false;
     for (;;)
     {
@@ -282,7 +282,7 @@ void CSelection::FindItem (int command)
                         continue;
                     ExtendBounds (*i, -1, cell);
                     score->SetCurrent (t, b, clock);
-                    const int slot = score->bars[b].ClockToSlot (clock, false);
+                    const int slot = score->GetBars()[b].ClockToSlot (clock, false);
                     score->current.slot = slot;
                     firstSlot = ops.GetSlot (*i) + 1;
                     firstBar = b;

@@ -91,7 +91,7 @@ int StemLineUnits (const TStaffFrame& at)
 // outside a document keeps its own.
 uint16_t TrackLineMap (const TStaffFrame& at, const CStaff& staff)
 {
-    const auto* t = at.score != nullptr ? at.score->tracks.GetAt (staff.GetIndex()) : nullptr;
+    const auto* t = at.score != nullptr ? at.score->GetTracks().GetAt (staff.GetIndex()) : nullptr;
     return t != nullptr ? t->lineMap : staff.lineMap;
 }
 

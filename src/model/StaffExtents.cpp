@@ -130,10 +130,10 @@ void CLine::SetItemFrames (int i, int b, CCellItemContext& items)
     }
     auto& s = *score;
     auto* staff = &(*arr)[i];
-    auto* track = s.tracks.GetAt (i);
-    CBar* bar = s.bars.GetAt (b);
+    auto* track = s.GetTracks().GetAt (i);
+    CBar* bar = s.GetBars().GetAt (b);
     if (bar == nullptr)
-        bar = s.bars.GetAt (firstBar);
+        bar = s.GetBars().GetAt (firstBar);
     if (bar == nullptr || track == nullptr)
     {
         items.SetPlaces ({nullptr, bar, this, staff, track, score}, view);
@@ -172,14 +172,14 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
         top = std::min (top, r.getY());
         bottom = std::max (bottom, r.getBottom());
     };
-    const int end = std::min (firstBar + numBars, s.bars.Count());
-    auto* track = s.tracks.GetAt (i);
+    const int end = std::min (firstBar + numBars, s.GetBars().Count());
+    auto* track = s.GetTracks().GetAt (i);
     for (int b = std::max (firstBar, 0); b < end; ++b)
     {
         SetItemFrames (i, b, items);
         TRect r;
         if (i == first)
-            s.bars[b].Items().ForEachLive (
+            s.GetBars()[b].Items().ForEachLive (
                 [&] (CBarItem& item)
                 {
                     if (CountsForSystemTop (item) && LiveVisible (item, items) && Bounds (item, r, items))
@@ -208,11 +208,11 @@ bool SpaceSubStaves (CLine& line, int i)
     auto* s = line.score;
     CStaff& st = (*arr)[i];
     const int subs = st.GetSubStaffCount();
-    auto* track = s->tracks.GetAt (i);
+    auto* track = s->GetTracks().GetAt (i);
     if (subs < 2 || track == nullptr)
         return false;
     bool changed = false;
-    const int end = std::min (line.firstBar + line.numBars, s->bars.Count());
+    const int end = std::min (line.firstBar + line.numBars, s->GetBars().Count());
     for (int pass = 0; pass < 4; ++pass)
     {
         std::vector<std::vector<TRect>> lists ((size_t) subs);
@@ -289,8 +289,8 @@ bool CLine::AutoSpaceStaff (int i)
     const int first = GetFirstVisibleStaff();
     const int last = GetLastVisibleStaff();
     CPage* page = GetPage();
-    CLine* prevLine = (!firstOnPage && GetIndex() > 0) ? s.lines.GetAt (GetIndex() - 1) : nullptr;
-    CLine* nextLine = (!lastOnPage && GetIndex() + 1 < s.lines.Count()) ? s.lines.GetAt (GetIndex() + 1) : nullptr;
+    CLine* prevLine = (!firstOnPage && GetIndex() > 0) ? s.GetLines().GetAt (GetIndex() - 1) : nullptr;
+    CLine* nextLine = (!lastOnPage && GetIndex() + 1 < s.GetLines().Count()) ? s.GetLines().GetAt (GetIndex() + 1) : nullptr;
 
     // Against the staff above.
     std::vector<TRect> mine, above;
@@ -383,12 +383,12 @@ void CLine::HideEmptyStaves()
     auto* arr = GetStaffArray();
     if (score == nullptr || arr == nullptr)
         return;
-    const int end = std::min (firstBar + numBars, score->bars.Count());
+    const int end = std::min (firstBar + numBars, score->GetBars().Count());
     bool any = false;
     for (int i = 0; i < arr->Count(); ++i)
     {
         bool used = false;
-        if (auto* track = score->tracks.GetAt (i))
+        if (auto* track = score->GetTracks().GetAt (i))
             for (int b = std::max (firstBar, 0); b < end && !used; ++b)
                 if (auto* cell = track->GetTrkBar (b))
                     for (auto* item = cell->Items().FirstLive(); item != nullptr && !used;
@@ -408,7 +408,7 @@ int CLine::AvoidItemCollisions (int i)
     if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count() || !(*arr)[i].IsVisible())
         return 0;
     auto& s = *score;
-    auto* track = s.tracks.GetAt (i);
+    auto* track = s.GetTracks().GetAt (i);
     if (track == nullptr)
         return 0;
     struct TEntry
@@ -424,7 +424,7 @@ int CLine::AvoidItemCollisions (int i)
     std::vector<TRect> lowNotes;        // notes reaching below the staff, which dynamics there clear
     const CStaff& st = (*arr)[i];
     const bool firstVisible = i == GetFirstVisibleStaff();
-    const int end = std::min (firstBar + numBars, s.bars.Count());
+    const int end = std::min (firstBar + numBars, s.GetBars().Count());
     int space = 1;
     for (int b = std::max (firstBar, 0); b < end; ++b)
     {
@@ -463,7 +463,7 @@ int CLine::AvoidItemCollisions (int i)
             }
         };
         if (firstVisible)
-            s.bars[b].Items().ForEachLive ([&] (CBarItem& item) { collect (item, true); });
+            s.GetBars()[b].Items().ForEachLive ([&] (CBarItem& item) { collect (item, true); });
         if (auto* cell = track->GetTrkBar (b))
             cell->Items().ForEachLive ([&] (CBarItem& item) { collect (item, false); });
     }

@@ -21,10 +21,10 @@ constexpr int kSpacingCheckDpi[] = { 150, 300 };
 // Whether staff i of the system carries an item of one of the types in any of its measures.
 bool HasItemOf (CScore& score, const CLine& line, int i, std::initializer_list<int> types)
 {
-    auto* track = score.tracks.GetAt (i);
+    auto* track = score.GetTracks().GetAt (i);
     if (track == nullptr)
         return false;
-    for (int b = std::max (line.firstBar, 0); b < line.firstBar + line.numBars && b < score.bars.Count(); ++b)
+    for (int b = std::max (line.firstBar, 0); b < line.firstBar + line.numBars && b < score.GetBars().Count(); ++b)
         if (auto* cell = track->GetTrkBar (b); cell != nullptr && cell->HasBuffer())
             for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
                 if (std::find (types.begin(), types.end(), (int) it->type) != types.end())
@@ -43,10 +43,10 @@ bool Shown (const CBarItem& item, const CItemContext& ctx)
 // syllables there too (verses on both sides) stays where it was.
 void KeepSlursOffSyllables (CScore& score, CLine& line, int i)
 {
-    auto* track = score.tracks.GetAt (i);
+    auto* track = score.GetTracks().GetAt (i);
     if (track == nullptr)
         return;
-    const int first = std::max (line.firstBar, 0), end = std::min (line.firstBar + line.numBars, score.bars.Count());
+    const int first = std::max (line.firstBar, 0), end = std::min (line.firstBar + line.numBars, score.GetBars().Count());
     std::vector<TRect> syllables;
     for (int b = first; b < end; ++b)
         if (auto* cell = track->GetTrkBar (b); cell != nullptr && cell->HasBuffer())
@@ -103,7 +103,7 @@ namespace
 template <typename F>
 void ForStavesWith (CScore& score, std::initializer_list<int> types, F&& f)
 {
-    for (auto& line : score.lines)
+    for (auto& line : score.GetLines())
         if (auto* arr = line.GetStaffArray())
             for (int i = 0; i < arr->Count(); ++i)
                 if (HasItemOf (score, line, i, types))

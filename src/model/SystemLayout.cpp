@@ -57,7 +57,7 @@ void CLine::CalcHeaderSpace()
                     clefAreaWidth = std::max<int> (clefAreaWidth, ClefRoom (artist, st.GetClef (i)) + gap);
             }
     }
-    CBar* first = score != nullptr ? score->bars.GetAt (firstBar) : nullptr;
+    CBar* first = score != nullptr ? score->GetBars().GetAt (firstBar) : nullptr;
     const int leftType = first != nullptr ? first->GetLeftType() : 0;
     clefLead = hasClef ? EngraverOf (score).barToClef : 100;
     keyWidth = 0;
@@ -83,7 +83,7 @@ void CLine::Justify()
     CalcHeaderSpace();
     if (score == nullptr || numBars <= 0)
         return;
-    const int first = firstBar, last = std::min (firstBar + numBars, score->bars.Count());
+    const int first = firstBar, last = std::min (firstBar + numBars, score->GetBars().Count());
     if (first < 0 || first >= last)
         return;
     // A system without a visible maximum spacing would make every measure 0 wide.
@@ -91,7 +91,7 @@ void CLine::Justify()
     const bool evenly = !score->IsScrollView() && score->IsBarsEvenly();
     int visible = 0;
     for (int b = first; b < last; ++b)
-        if (!score->bars[b].GetFlag (CBar::kHidden))
+        if (!score->GetBars()[b].GetFlag (CBar::kHidden))
             ++visible;
     double sum = 0.0;
     if (evenly)
@@ -101,7 +101,7 @@ void CLine::Justify()
         const double each = (double) (width - headerWidth) / visible;
         for (int b = first; b < last; ++b)
         {
-            auto& bar = score->bars[b];
+            auto& bar = score->GetBars()[b];
             if (bar.GetFlag (CBar::kHidden))
                 continue;
             const double w = b == first ? each - (keyWidth + meterWidth) : each;
@@ -111,14 +111,14 @@ void CLine::Justify()
     }
     else
         for (int b = first; b < last; ++b)
-            if (!score->bars[b].GetFlag (CBar::kHidden))
-                sum += (double) ms * score->bars[b].GetMinWidth() / 100.0;
+            if (!score->GetBars()[b].GetFlag (CBar::kHidden))
+                sum += (double) ms * score->GetBars()[b].GetMinWidth() / 100.0;
     if (sum <= 0.0)
         return;
     int w = 0;
-    const bool lastSystem = GetIndex() >= score->lines.Count() - 1;
-    if (score->bars[last - 1].GetFlag (CBar::kHasWarning) && !lastSystem)
-        if (auto* next = score->bars.GetAt (last))
+    const bool lastSystem = GetIndex() >= score->GetLines().Count() - 1;
+    if (score->GetBars()[last - 1].GetFlag (CBar::kHasWarning) && !lastSystem)
+        if (auto* next = score->GetBars().GetAt (last))
             w = next->GetWarningWidth();
     const int e = Scale (w + rightEdgeGap, ms);
     const double f = (double) width - headerWidth - e;
@@ -127,7 +127,7 @@ void CLine::Justify()
     int lastVisible = -1;
     for (int b = first; b < last; ++b)
     {
-        auto& bar = score->bars[b];
+        auto& bar = score->GetBars()[b];
         if (bar.GetFlag (CBar::kHidden))
         {
             bar.xPos = (int) x;
@@ -145,13 +145,13 @@ void CLine::Justify()
     overfull = (total > f + ms && xPos != 0) ? 1 : 0;
     if (lastVisible >= 0)
     {
-        auto& bar = score->bars[lastVisible];
+        auto& bar = score->GetBars()[lastVisible];
         bar.width = std::max (1, width + xPos - bar.xPos - e);
     }
     int step = 1;
     for (int b = last - 1; b > lastVisible; --b, ++step)
     {
-        auto& bar = score->bars[b];
+        auto& bar = score->GetBars()[b];
         bar.width = 1;
         bar.xPos = xPos + width - e - step;
     }
@@ -315,7 +315,7 @@ void CLine::CalcNameAreaWidth()
             }
         for (int k = 0; k < arr->Count(); ++k)
         {
-            const auto* track = score->tracks.GetAt (k);
+            const auto* track = score->GetTracks().GetAt (k);
             for (int c = 0; c < CStaff::kNumBrackets; ++c)
             {
                 const auto& b = (*arr)[k].brackets[c];
@@ -476,7 +476,7 @@ int CBar::GetWarningWidth() const
     const int index = GetIndex();
     int symbols = 0;
     bool meterShown = false;
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
         const CStaff* staff = line != nullptr ? line->GetStaff (t) : nullptr;
         meterShown = meterShown || (staff != nullptr && staff->GetFlagB (CStaff::kShowMeterBit));

@@ -370,7 +370,7 @@ void CTrack::ApplyDrumMap()
     }
     if (auto* tasks = TrackTasks())
     {
-        score->selection.SelectTrackRange (index, 0, index, 8, false);
+        score->GetSelection().SelectTrackRange (index, 0, index, 8, false);
         tasks->NotateSelection (*score);
     }
 }

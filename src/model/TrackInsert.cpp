@@ -56,15 +56,15 @@ void InsertSystemStaff (CLine& line, int m, const CTrack& track)
 // track's cell; false when a cell cannot take the copy.
 bool CopyKeyChanges (CScore& s, int m)
 {
-    auto& fresh = s.tracks[m];
-    for (int b = 1; b < s.bars.Count(); ++b)
+    auto& fresh = s.GetTracks()[m];
+    for (int b = 1; b < s.GetBars().Count(); ++b)
     {
         CKeySig* found = nullptr;
-        for (int t = 0; t < s.tracks.Count() && found == nullptr; ++t)
+        for (int t = 0; t < s.GetTracks().Count() && found == nullptr; ++t)
         {
             if (t == m)
                 continue;
-            auto* cell = s.tracks[t].GetTrkBar (b);
+            auto* cell = s.GetTracks()[t].GetTrkBar (b);
             if (cell == nullptr)
                 continue;
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))

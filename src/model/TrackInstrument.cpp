@@ -219,7 +219,7 @@ void CTrack::ApplyInstrumentEntry (int voice, const TInstrumentInfo& entry)
             part = TDrumPart{};
         drumMap[0].pitch = (int16_t) entry.drumKey;
     }
-    if (score != nullptr && !score->bars.IsEmpty() && clef != oldClef && cells.Count() > 0)
+    if (score != nullptr && !score->GetBars().IsEmpty() && clef != oldClef && cells.Count() > 0)
         cells[0].ApplyClefChange (0, 0, oldClef);
     if (!IsDrums() && !IsTablature() && voices[0].pitch != oldOffset)
     {

@@ -117,7 +117,7 @@ juce::Rectangle<int> CTrack::GetLabelRect (int system) const
     const int kind = GetLabelKind (system, text);
     if (kind < 0 || text.isEmpty())
         return {};
-    const CLine* line = score->IsScrollView() ? &score->GetScrollLine() : score->lines.GetAt (system);
+    const CLine* line = score->IsScrollView() ? &score->GetScrollLine() : score->GetLines().GetAt (system);
     const CStaff* staff = line != nullptr ? line->GetStaff (index) : nullptr;
     if (line == nullptr || staff == nullptr)
         return {};

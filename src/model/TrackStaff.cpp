@@ -45,8 +45,8 @@ void ForEachTrackStaff (CScore* score, int track, const std::function<void (CSta
     if (score->IsScrollView())
         visit (score->GetScrollLine());
     else
-        for (int l = 0; l < score->lines.Count(); ++l)
-            visit (score->lines[l]);
+        for (int l = 0; l < score->GetLines().Count(); ++l)
+            visit (score->GetLines()[l]);
 }
 
 void ForEachTrackHead (CTrack& track, const std::function<void (CTrkBar&, CRawNote&, int head)>& f)
@@ -447,7 +447,7 @@ void CTrack::SetDrumPartVoice (int i, int voice)
 {
     if (!IsPart (i) || voice < 0 || voice >= kNumVoices || score == nullptr)
         return;
-    auto& selection = score->selection;
+    auto& selection = score->GetSelection();
     selection.DeselectAll();
     const int pitch = drumMap[i].pitch;
     std::vector<std::pair<int, int>> saved;
@@ -514,7 +514,7 @@ bool CTrack::IsLabelShown (int kind) const
 int CTrack::GetLabelKind (int system, juce::String& text) const
 {
     text = {};
-    const CLine* line = score != nullptr ? (score->IsScrollView() ? &score->GetScrollLine() : score->lines.GetAt (system)) : nullptr;
+    const CLine* line = score != nullptr ? (score->IsScrollView() ? &score->GetScrollLine() : score->GetLines().GetAt (system)) : nullptr;
     int group = 0;
     if (line != nullptr && line->FindStaffGroup (index, group))
     {
@@ -542,9 +542,9 @@ void CTrack::DragLabel (int system, int dx, int dy, bool allTracks)
     };
     move (*this);
     if (allTracks && score != nullptr)
-        for (int t = 0; t < score->tracks.Count(); ++t)
-            if (&score->tracks[t] != this)
-                move (score->tracks[t]);
+        for (int t = 0; t < score->GetTracks().Count(); ++t)
+            if (&score->GetTracks()[t] != this)
+                move (score->GetTracks()[t]);
 }
 
 void SplitInstrumentPath (const juce::String& path, juce::StringArray& parts, juce::StringArray& subParts)

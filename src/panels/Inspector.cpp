@@ -62,7 +62,7 @@ CInspectorPage::TSeen CInspectorPage::Now()
     now.track = score->current.track;
     now.undoIndex = full.GetUndoIndex();
     now.undoCount = full.GetUndoCount();
-    now.trackCount = score->tracks.Count();
+    now.trackCount = score->GetTracks().Count();
     return now;
 }
 

@@ -43,7 +43,7 @@ TClickModifiers ModifiersOf (const juce::ModifierKeys& mods)
 
 int InspectorTrackIndex (const CScore& score)
 {
-    const int count = score.tracks.Count();
+    const int count = score.GetTracks().Count();
     if (count == 0)
         return -1;
     const int t = score.current.track;
@@ -58,7 +58,7 @@ CTrack* InspectorTrack (CScore& score)
 
 CTrack* FullScoreTrack (CScore& shown, int trackIndex)
 {
-    if (trackIndex < 0 || trackIndex >= shown.tracks.Count())
+    if (trackIndex < 0 || trackIndex >= shown.GetTracks().Count())
         return nullptr;
     return shown.GetMainScoreTrack (trackIndex);
 }
@@ -137,7 +137,7 @@ bool BeginTrackEdit (CScore& shown, bool saveCells, int drumEntry, int trackInde
             return false;
         }
         const int pitch = drumEntry >= 0 ? track->GetDrumPartPitch (drumEntry) : -1;
-        for (int b = 0; b < full.bars.Count(); ++b)
+        for (int b = 0; b < full.GetBars().Count(); ++b)
         {
             bool save = drumEntry < 0;
             if (!save)
@@ -301,7 +301,7 @@ namespace
 {
 void RebeamTrack (CScore& score, int trackIndex)
 {
-    for (int b = 0; b < score.bars.Count(); ++b)
+    for (int b = 0; b < score.GetBars().Count(); ++b)
         if (auto* cell = score.GetTrkBar (trackIndex, b))
             BeamWholeCell (*cell);
 }
@@ -313,7 +313,7 @@ int ApplyShowFlag (CScore& shown, int trackIndex, int flag, bool on, bool allTra
     if (flag < 0 || flag > 11 || trackIndex < 0)
         return 0;
     int changed = 0;
-    for (int t = 0; t < shown.tracks.Count(); ++t)
+    for (int t = 0; t < shown.GetTracks().Count(); ++t)
     {
         if (!allTracks && t != trackIndex)
             continue;
@@ -522,10 +522,10 @@ int ApplyArticulationEntry (CScore& shown, int trackIndex, int entry, const TPla
     auto task = BeginOnFull<CScoreTask> (shown, "Add Mark");
     if (task == nullptr)
         return 0;
-    const bool selection = shown.selection.itemCount > 0;
+    const bool selection = shown.GetSelection().itemCount > 0;
     const int code = MarkCodeOfEntry (entry);
     int changed = 0;
-    for (int b = 0; b < full.bars.Count(); ++b)
+    for (int b = 0; b < full.GetBars().Count(); ++b)
     {
         auto* cell = full.GetTrkBar (t, b);
         if (cell == nullptr || !cell->HasBuffer())
@@ -615,10 +615,10 @@ int ApplyExpressionEntry (CScore& shown, int trackIndex, int expression, const T
     auto task = BeginOnFull<CScoreTask> (shown, "Add Mark");
     if (task == nullptr)
         return 0;
-    const bool selection = shown.selection.itemCount > 0;
+    const bool selection = shown.GetSelection().itemCount > 0;
     const juce::String name = TrackExpressionName (expression);
     int matched = 0;
-    for (int b = 0; b < full.bars.Count(); ++b)
+    for (int b = 0; b < full.GetBars().Count(); ++b)
     {
         auto* cell = full.GetTrkBar (t, b);
         if (cell == nullptr || !cell->HasBuffer())

@@ -214,7 +214,7 @@ void CMarkPlaybackPane::ShowSide()
 void CMarkPlaybackPane::FillLists (int trackIndex, int voice)
 {
     auto* score = Shown();
-    if (record == nullptr || score == nullptr || score->tracks.Count() == 0)
+    if (record == nullptr || score == nullptr || score->GetTracks().Count() == 0)
         return;
     auto* track = score->GetTrack (trackIndex < 0 ? InspectorTrackIndex (*score) : trackIndex);
     if (track == nullptr)
@@ -258,7 +258,7 @@ void CMarkPlaybackPane::StoreLists()
 void CMarkPlaybackPane::StoreToTrack()
 {
     auto* score = Shown();
-    if (dialogMode || score == nullptr || score->tracks.Count() == 0)
+    if (dialogMode || score == nullptr || score->GetTracks().Count() == 0)
         return;
     auto& state = InspectorState();
     if (state.selectedEntry < 0 || state.selectedEntry >= 36)
@@ -526,7 +526,7 @@ CArticulationPanel::CArticulationPanel()
 void CArticulationPanel::Refresh()
 {
     auto* score = Shown();
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return;
     const int t = InspectorTrackIndex (*score);
     auto* track = score->GetTrack (t);
@@ -561,7 +561,7 @@ void CArticulationPanel::buttonClicked (juce::Button* b)
     if (b != &applyButton)
         return;
     auto* score = Shown();
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return;
     if (auto* cb = dynamic_cast<CButton*> (b))
         LastClickModifiers() = ModifiersOf (juce::ModifierKeys (cb->downMods));
@@ -664,7 +664,7 @@ CExpressionPanel::CExpressionPanel()
 void CExpressionPanel::Refresh()
 {
     auto* score = Shown();
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return;
     auto* track = InspectorTrack (*score);
     if (track == nullptr)
@@ -718,7 +718,7 @@ void CExpressionPanel::UpdateControls()
 void CExpressionPanel::buttonClicked (juce::Button* b)
 {
     auto* score = Shown();
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return;
     if (b == &applyButton)
     {
@@ -751,7 +751,7 @@ void CExpressionPanel::buttonClicked (juce::Button* b)
 void CExpressionPanel::labelTextChanged (juce::Label* label)
 {
     auto* score = Shown();
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return;
     if (label == &durationField)
         current->durValue = (int16_t) Field (durationField, label);
@@ -782,7 +782,7 @@ void CExpressionPanel::comboBoxChanged (juce::ComboBox* box)
 {
     ReleaseFocus();
     auto* score = Shown();
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return;
     if (box == &volumeControllerList)
     {

@@ -76,7 +76,7 @@ void CTrackInfoPanel::buttonClicked (juce::Button* button)
         const uint8_t bit = button == &showNameBox ? CTrack::kShowName : CTrack::kShowAbbr;
         if (!BeginTrackEdit (*score, false, -1, t))
             return;
-        for (int i = 0; i < score->tracks.Count(); ++i)
+        for (int i = 0; i < score->GetTracks().Count(); ++i)
         {
             if (i != t && !command)
                 continue;
@@ -250,7 +250,7 @@ void CTrackInfoPanel::labelTextChanged (juce::Label* label)
         const int size = std::clamp (pointSizeField.Clamp (LeadingInteger (label->getText())), 6, 64);
         pointSizeField.SetValue (size);
         const bool all = LastClickModifiers().command && score->GetFullScorePointer() == nullptr;
-        for (int i = 0; i < score->tracks.Count(); ++i)
+        for (int i = 0; i < score->GetTracks().Count(); ++i)
             if (i == t || all)
                 score->GetTrack (i)->SetStaffSize (size, true);
         if (auto* full = FullScoreTrack (*score, t); full != nullptr && full != track)

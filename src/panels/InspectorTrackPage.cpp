@@ -311,7 +311,7 @@ void CTrackInfoPanel::UpdateTuningTab()
 void CTrackInfoPanel::Refresh()
 {
     auto* score = Score();
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return;
     UpdateTuningTab();
     auto* track = Track();
@@ -416,7 +416,7 @@ void CTrackInfoPanel::ShowContextMenu()
 {
     auto* score = Score();
     const int t = TrackIndex();
-    const int count = score != nullptr ? score->tracks.Count() : 0;
+    const int count = score != nullptr ? score->GetTracks().Count() : 0;
     juce::PopupMenu menu;
     menu.addItem (1, juce::translate ("Hide Panel"));
     menu.addItem (2, juce::translate ("Next Track"), t >= 0 && t < count - 1);

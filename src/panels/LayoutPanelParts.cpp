@@ -20,9 +20,9 @@ namespace
 {
 juce::String TrackNameById (const CScore& score, int id)
 {
-    for (int t = 0; t < score.tracks.Count(); ++t)
-        if (score.tracks[t].uniqueId == id)
-            return score.tracks[t].GetName();
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
+        if (score.GetTracks()[t].uniqueId == id)
+            return score.GetTracks()[t].GetName();
     return {};
 }
 } // namespace
@@ -463,7 +463,7 @@ void CPartsPanel::UpdateButtons()
     const int parts = full != nullptr ? full->GetPartCount() : 0;
     int part = 0, entry = 0;
     const bool onPart = RowToEntry (selectedRow, part, entry);
-    createButton.setEnabled (full != nullptr && full->tracks.Count() > 1);
+    createButton.setEnabled (full != nullptr && full->GetTracks().Count() > 1);
     addButton.setEnabled (onPart && full->GetParts()[(size_t) part].trackCount < 7);
     deleteButton.setEnabled (onPart);
     copyButton.setEnabled (parts > 0);
@@ -486,7 +486,7 @@ void CPartsPanel::RebuildName (TPartInfo& p) const
 bool CPartsPanel::CreatePart (int track)
 {
     auto* full = Full();
-    if (full == nullptr || full->tracks.Count() <= 1 || track < 0 || track >= full->tracks.Count())
+    if (full == nullptr || full->GetTracks().Count() <= 1 || track < 0 || track >= full->GetTracks().Count())
         return false;
     TPartInfo p;
     if (! full->GetParts().empty())
@@ -496,9 +496,9 @@ bool CPartsPanel::CreatePart (int track)
     for (auto& e : p.tracks)
         e = TPartTrack {};
     p.trackCount = 1;
-    p.tracks[0].trackId = full->tracks[track].uniqueId;
+    p.tracks[0].trackId = full->GetTracks()[track].uniqueId;
     p.tracks[0].unisonType[0] = 1;
-    p.SetName (full->tracks[track].GetName());
+    p.SetName (full->GetTracks()[track].GetName());
     for (auto& name : p.trackNames)
         name = {};
     int part = 0, entry = 0;
@@ -515,7 +515,7 @@ bool CPartsPanel::AddInstrument (int track)
 {
     auto* full = Full();
     int part = 0, entry = 0;
-    if (full == nullptr || ! RowToEntry (selectedRow, part, entry) || track < 0 || track >= full->tracks.Count())
+    if (full == nullptr || ! RowToEntry (selectedRow, part, entry) || track < 0 || track >= full->GetTracks().Count())
         return false;
     auto& p = full->GetParts()[(size_t) part];
     if (p.trackCount >= 7)
@@ -523,7 +523,7 @@ bool CPartsPanel::AddInstrument (int track)
     auto& e = p.tracks[p.trackCount];
     e = TPartTrack {};
     e.unisonType[0] = 1;
-    e.trackId = full->tracks[track].uniqueId;
+    e.trackId = full->GetTracks()[track].uniqueId;
     p.trackNames[p.trackCount] = {};
     ++p.trackCount;
     RebuildName (p);
@@ -602,8 +602,8 @@ int CPartsPanel::ChooseTrack (juce::Component& beside)
     if (full == nullptr)
         return -1;
     juce::PopupMenu menu;
-    for (int t = 0; t < full->tracks.Count(); ++t)
-        menu.addItem (t + 1, full->tracks[t].GetName());
+    for (int t = 0; t < full->GetTracks().Count(); ++t)
+        menu.addItem (t + 1, full->GetTracks()[t].GetName());
     return RunChooserMenu (menu, beside.getScreenBounds()) - 1;
 }
 
@@ -613,7 +613,7 @@ void CPartsPanel::buttonClicked (juce::Button* button)
         return;
     if (button == &createButton)
     {
-        if (Full()->tracks.Count() > 1)
+        if (Full()->GetTracks().Count() > 1)
             if (const int t = ChooseTrack (createButton); t >= 0)
                 CreatePart (t);
     }

@@ -156,8 +156,8 @@ bool HasSharedInstrumentPlugin()
     const auto* score = FullScore();
     if (score == nullptr)
         return false;
-    for (int t = 0; t < score->tracks.Count(); ++t)
-        if (score->tracks[t].voices[0].node >= 0)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
+        if (score->GetTracks()[t].voices[0].node >= 0)
             return true;
     return false;
 }

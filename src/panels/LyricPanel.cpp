@@ -44,8 +44,8 @@ void CLyricPanel::Refresh()
     auto* score = Model().shownScore;
     if (score == nullptr || score->IsEmpty())
         return;
-    track.setRange (1, juce::jmax (1, score->tracks.Count()), 1);
-    measure.setRange (1, juce::jmax (1, score->bars.Count()), 1);
+    track.setRange (1, juce::jmax (1, score->GetTracks().Count()), 1);
+    measure.setRange (1, juce::jmax (1, score->GetBars().Count()), 1);
     track.setValue (juce::jmax (0, score->current.track) + 1, juce::dontSendNotification);
     measure.setValue (juce::jmax (0, score->current.bar) + 1, juce::dontSendNotification);
     voice.setValue (juce::jlimit (0, 7, score->current.voice) + 1, juce::dontSendNotification);

@@ -107,7 +107,7 @@ CTrack* MixerTrack (int& voice)
 {
     auto* score = PanelScore();
     voice = 0;
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return nullptr;
     voice = juce::jlimit (0, 7, score->current.voice);
     if (score->current.track >= 0)

@@ -46,7 +46,7 @@ bool ScoreHasSelection()
     if (services.scoreHasSelection)
         return services.scoreHasSelection();
     const auto* score = PanelScore();
-    return score != nullptr && (score->selection.lastTrack >= 0 || score->selection.itemCount > 0);
+    return score != nullptr && (score->GetSelection().lastTrack >= 0 || score->GetSelection().itemCount > 0);
 }
 
 void ActivatePaletteKind (int kind)

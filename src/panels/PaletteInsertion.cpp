@@ -19,8 +19,8 @@ bool SelectPressedNote (CScore& score, const TScorePos& at, CBarItem* pressed)
     auto* cell = score.GetTrkBar (at.track, at.bar);
     if (cell == nullptr || ! cell->Items().Contains (pressed))
         return false;
-    score.selection.DeselectAll();
-    score.selection.ExtendBounds (*pressed, -1, cell);
+    score.GetSelection().DeselectAll();
+    score.GetSelection().ExtendBounds (*pressed, -1, cell);
     return true;
 }
 

@@ -47,7 +47,7 @@ int LengthOf (CScore& score, int bar)
 
 TInsertAt Normalise (CScore& score, TInsertAt p)
 {
-    const int last = score.bars.Count() - 1;
+    const int last = score.GetBars().Count() - 1;
     while (p.clock < 0 && p.bar > 0)
         p.clock += LengthOf (score, --p.bar);
     while (p.bar < last && p.clock >= LengthOf (score, p.bar))
@@ -89,7 +89,7 @@ bool EnterInto (CScore& score, CTrkBar& cell, const TStep& step, TScorePos pos, 
     const TStaffVoice pair = pos.staffVoice;
     auto& entry = NoteEntry();
     const double length = EntryDuration (pos.durationIndex, !step.isNote, entry.dots, entry.tupletTop, entry.tupletBottom);
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
         i->SetTransient (false);
     auto* there = ItemAt (cell, pair, pos.clock);
@@ -191,15 +191,15 @@ bool TieNote (CScore& score, int track, int bar, CBarItem& note)
     auto* cell = score.GetTrkBar (track, bar);
     if (cell == nullptr || note.type != ItemType::kNote)
         return false;
-    score.selection.DeselectAll();
-    score.selection.ExtendBounds (note, -1, cell);
+    score.GetSelection().DeselectAll();
+    score.GetSelection().ExtendBounds (note, -1, cell);
     const int before = score.GetUndoCount();
     auto task = std::make_unique<CAddTieTask>();
     if (task->Start (&score, kTieNoteName, cmd::Tie, -1))
         CUndoList (score).DoTask (std::move (task));
     else
         task->Rollback();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     return score.GetUndoCount() > before;
 }
 
@@ -209,7 +209,7 @@ bool TieStepNote (CScore& score)
     if (score.IsEmpty())
         return false;
     const auto& c = score.GetCurrent();
-    const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.bars.Count() - 1), c.clock});
+    const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.GetBars().Count() - 1), c.clock});
     auto* cell = score.GetTrkBar (c.track, at.bar);
     auto* bar = score.GetBar (at.bar);
     if (cell == nullptr || bar == nullptr)
@@ -247,7 +247,7 @@ bool EnterStep (CScore& score, const TStep& step)
     if (score.IsEmpty() || (step.isNote && step.count <= 0))
         return false;
     auto& c = score.GetCurrent();
-    const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.bars.Count() - 1), c.clock});
+    const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.GetBars().Count() - 1), c.clock});
     auto* cell = score.GetTrkBar (c.track, at.bar);
     // At the very end of the last measure there is no room for a step.
     if (cell == nullptr || at.clock >= LengthOf (score, at.bar))
@@ -273,7 +273,7 @@ bool EnterStep (CScore& score, const TStep& step)
 
     auto* previous = score.GetCurrentTask();
     // The step can tie into the next measure; the one before holds beams and ties into it.
-    const int first = std::max (at.bar - 1, 0), last = std::min (at.bar + 1, score.bars.Count() - 1);
+    const int first = std::max (at.bar - 1, 0), last = std::min (at.bar + 1, score.GetBars().Count() - 1);
     const juce::String name = step.isNote ? kStepNoteName : kStepRestName;
     // On the shown score the command floor's named step is pushed at once; another score
     // gets a step of its own, pushed when the entry succeeds.
@@ -321,7 +321,7 @@ bool EnterStep (CScore& score, const TStep& step)
         if (listed)
             score.RemoveLastTask();
         score.SetCurrentTask (previous);
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         return false;
     }
     // The measure that took the step is spaced again and its system re-justified; a
@@ -330,7 +330,7 @@ bool EnterStep (CScore& score, const TStep& step)
     task->SetChanged();
     if (own != nullptr)
         CUndoList (score).AddTask (std::move (own));
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     MoveTo (score, {at.bar, endClock});
     if (step.isNote)
         TiePending (score);
@@ -345,7 +345,7 @@ void StepInsertionPoint (CScore& score, int direction)
         return;
     PendingTie() = {};
     auto& c = score.GetCurrent();
-    const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.bars.Count() - 1), c.clock});
+    const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.GetBars().Count() - 1), c.clock});
     MoveTo (score, {at.bar, at.clock + (direction < 0 ? -1 : 1) * StepValueClocks()});
 }
 
@@ -371,7 +371,7 @@ int LineIndexOf (CScore& score, const CBar& bar)
 {
     if (score.IsScrollView())
         return 0;
-    for (int i = 0; i < score.lines.Count(); ++i)
+    for (int i = 0; i < score.GetLines().Count(); ++i)
         if (score.GetLine (i) == bar.GetLine())
             return i;
     return -1;
@@ -547,7 +547,7 @@ bool HandleToolPanelKey (const juce::KeyPress& key)
         if (score != nullptr)
         {
             score->current.item = nullptr;
-            score->selection.DeselectAll();
+            score->GetSelection().DeselectAll();
         }
         Refresh();
         return true;

@@ -52,7 +52,7 @@ void RepaintNotes()
 void DeselectAll()
 {
     if (auto* score = PanelScore())
-        score->selection.DeselectAll();
+        score->GetSelection().DeselectAll();
 }
 
 void Audition (int pitch, int velocity)

@@ -302,10 +302,10 @@ void CToolBox::mouseDown (const juce::MouseEvent& e)
     else if (auto* score = PanelScore())
     {
         const auto saved = score->current;
-        if (score->selection.lastTrack >= 0)
+        if (score->GetSelection().lastTrack >= 0)
         {
-            score->current.track = score->selection.firstTrack;
-            score->current.bar = score->selection.firstBar;
+            score->current.track = score->GetSelection().firstTrack;
+            score->current.bar = score->GetSelection().firstBar;
         }
         ApplyTool (index);
         score->current = saved;

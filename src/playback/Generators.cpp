@@ -862,8 +862,8 @@ void ChaseStartState (CScorePlayer& player, CScore& score, int startBar, int sta
         std::array<int16_t, 128> controllers;
         TVoiceChase() { controllers.fill (-1); }
     };
-    const int trackCount = std::min (score.tracks.Count(), kMaxPlayTracks);
-    const int lastBar = std::min (startBar, score.bars.Count() - 1);
+    const int trackCount = std::min (score.GetTracks().Count(), kMaxPlayTracks);
+    const int lastBar = std::min (startBar, score.GetBars().Count() - 1);
     std::vector<TVoiceChase> voices (8);
     for (int t = 0; t < trackCount; ++t)
     {
@@ -993,8 +993,8 @@ void ChaseStartState (CScorePlayer& player, CScore& score, int startBar, int sta
 
 void SeedLineSpans (CScorePlayer& player, CScore& score, int startBar)
 {
-    const int trackCount = std::min (score.tracks.Count(), kMaxPlayTracks);
-    const int before = std::min (startBar, score.bars.Count());
+    const int trackCount = std::min (score.GetTracks().Count(), kMaxPlayTracks);
+    const int before = std::min (startBar, score.GetBars().Count());
     for (int t = 0; t < trackCount; ++t)
     {
         auto* state = player.TrackState (t);

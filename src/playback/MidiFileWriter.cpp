@@ -127,12 +127,12 @@ void WriteConductorTrack (CScore& score, CMidiTrackBuffer& buffer, std::vector<u
     buffer.WriteText (3, name, 1 << 16);
 
     std::vector<TTempoPoint> points;
-    const int bars = score.bars.Count();
+    const int bars = score.GetBars().Count();
     int64_t running = 0;
     int walked = 0;
     for (int b = bars > 0 ? 0 : -1; b >= 0 && walked < bars * kMaxPassesPerBar; b = player.NextBar (b), ++walked)
     {
-        auto& bar = score.bars[b];
+        auto& bar = score.GetBars()[b];
         // The measure's tempo on its own beat unit, as the scheduler starts it.
         const int tempo = bar.tempo > 0 ? bar.tempo : 12000;
         int unit = std::clamp ((int) bar.tempoNoteHead, 0, 7);
@@ -163,7 +163,7 @@ void WriteConductorTrack (CScore& score, CMidiTrackBuffer& buffer, std::vector<u
                 auto barLength = [&score, b] (int k)
                 {
                     const int64_t at = (int64_t) b + k;
-                    return at >= 0 && at < score.bars.Count() ? std::max (1, score.bars[(int) at].GetLength()) : 0;
+                    return at >= 0 && at < score.GetBars().Count() ? std::max (1, score.GetBars()[(int) at].GetLength()) : 0;
                 };
                 const int64_t f = running + std::max (0, (int) ramp.clock);
                 if (f <= INT32_MAX)
@@ -177,7 +177,7 @@ void WriteConductorTrack (CScore& score, CMidiTrackBuffer& buffer, std::vector<u
     for (const auto& p : points)
     {
         buffer.time = p.time;
-        const auto& meter = score.bars[p.bar].meter;
+        const auto& meter = score.GetBars()[p.bar].meter;
         if (meter.topNum != lastNum || meter.botNum != lastDen)
         {
             const int pulse = meter.unAccentedClocks > 0 ? meter.unAccentedClocks : meter.beatClocks;
@@ -199,7 +199,7 @@ void WriteMidiTrack (CScore& score, int track, CMidiRedirect& redirect, CMidiTra
                      std::vector<uint8_t>& out)
 {
     auto& player = ThePlayer();
-    const auto& t = score.tracks[track];
+    const auto& t = score.GetTracks()[track];
     buffer.Clear();
     buffer.WriteText (3, t.GetName(), 64);
     if (t.voices[0].deviceId >= 0)
@@ -213,7 +213,7 @@ void WriteMidiTrack (CScore& score, int track, CMidiRedirect& redirect, CMidiTra
     if (! t.IsDrums() && ! t.IsTablature())
     {
         int key = t.key;
-        if (auto* line = score.lines.GetAt (0))
+        if (auto* line = score.GetLines().GetAt (0))
             if (auto* staff = line->GetStaff (track))
                 key = staff->GetKey();
         buffer.time = 0;
@@ -222,9 +222,9 @@ void WriteMidiTrack (CScore& score, int track, CMidiRedirect& redirect, CMidiTra
     ResetRepeatCounters (score);
     player.trackPlays = [track] (const CScore&, int i) { return i == track; };
     player.Start (&score, {}, 0, 0, false, false);
-    const int bars = score.bars.Count();
+    const int bars = score.GetBars().Count();
     int64_t total = 0;
-    for (const auto& bar : score.bars)
+    for (const auto& bar : score.GetBars())
         total += std::max (1, bar.GetLength());
     const int64_t limit = total * kMaxPassesPerBar + 1920;
     for (int64_t steps = 0; player.GetCurrentBar() < bars && steps < limit; ++steps)
@@ -375,15 +375,15 @@ int BuildMidiFile (CScore& score, std::vector<uint8_t>& out)
 {
     out.clear();
     score.ResolveSoloMute();
-    const int tracks = std::min (score.tracks.Count(), kMaxPlayTracks);
+    const int tracks = std::min (score.GetTracks().Count(), kMaxPlayTracks);
     std::vector<bool> audible ((size_t) tracks);
     int count = 0;
     for (int t = 0; t < tracks; ++t)
     {
-        audible[(size_t) t] = (score.tracks[t].displayFlags & CTrack::kPlay) != 0;
+        audible[(size_t) t] = (score.GetTracks()[t].displayFlags & CTrack::kPlay) != 0;
         count += audible[(size_t) t] ? 1 : 0;
     }
-    if (count == 0 || score.bars.IsEmpty())
+    if (count == 0 || score.GetBars().IsEmpty())
         return kMidiWriteNothing;
 
     out.insert (out.end(), {'M', 'T', 'h', 'd'});
@@ -413,7 +413,7 @@ int BuildMidiFile (CScore& score, std::vector<uint8_t>& out)
     };
     player.voiceAudible = [] (const CScore& s, int t, int v)
     {
-        const auto& track = s.tracks[t];
+        const auto& track = s.GetTracks()[t];
         return v >= track.numVoices || track.voices[v].audible != 0;
     };
     WriteConductorTrack (score, buffer, out);

@@ -26,7 +26,7 @@ int OutputOf (int port) { return port < 0 ? port : port & 0xffff; }
 CTrack* FullScoreTrack (int track)
 {
     auto* score = Model().fullScore != nullptr ? Model().fullScore : Model().shownScore;
-    return score != nullptr ? score->tracks.GetAt (track) : nullptr;
+    return score != nullptr ? score->GetTracks().GetAt (track) : nullptr;
 }
 
 // The track's unit through this link's graph calls; null when either is missing.
@@ -172,11 +172,11 @@ void ReconnectTrackOutputs()
     if (link == nullptr || full == nullptr || !link->HasGraph())
         return;
     auto& score = *full;
-    for (int i = 0; i < score.tracks.Count(); ++i)
-        Rewire (*link, score.tracks[i], i);
+    for (int i = 0; i < score.GetTracks().Count(); ++i)
+        Rewire (*link, score.GetTracks()[i], i);
     // The mixer strips show the new wiring.
-    for (int i = 0; i < score.tracks.Count(); ++i)
-        link->MarkStripChanged (i, score.tracks[i].groupBus);
+    for (int i = 0; i < score.GetTracks().Count(); ++i)
+        link->MarkStripChanged (i, score.GetTracks()[i].groupBus);
 }
 
 void ReconnectTrackOutput (int track)

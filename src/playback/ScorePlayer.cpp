@@ -27,12 +27,12 @@ int64_t PackMark (int bar, int clock) { return ((int64_t) (uint32_t) bar << 32) 
 
 bool DefaultTrackPlays (const CScore& score, int track)
 {
-    if (track < 0 || track >= score.tracks.Count())
+    if (track < 0 || track >= score.GetTracks().Count())
         return false;
-    const auto& t = score.tracks[track];
+    const auto& t = score.GetTracks()[track];
     if ((t.displayFlags & CTrack::kMute) != 0)
         return false;
-    for (const auto& other : score.tracks)
+    for (const auto& other : score.GetTracks())
         if ((other.displayFlags & CTrack::kSolo) != 0)
             return (t.displayFlags & CTrack::kSolo) != 0;
     return true;
@@ -132,7 +132,7 @@ const TEventGenerator* GetEventGenerator (int typeCode)
 
 void ResetRepeatCounters (CScore& score)
 {
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         for (auto* item = bar.Items().FirstLive(); item != nullptr; item = bar.Items().NextLive (item))
             if (item->type >= ItemType::kJumper && item->type <= ItemType::kEnding
                 && item->size >= (int) sizeof (CJumper))
@@ -148,11 +148,11 @@ CScorePlayer::CScorePlayer()
     voiceAudible = [] (const CScore&, int, int) { return true; };
 }
 
-int CScorePlayer::BarCount() const { return score != nullptr ? score->bars.Count() : 0; }
+int CScorePlayer::BarCount() const { return score != nullptr ? score->GetBars().Count() : 0; }
 
 CBar* CScorePlayer::Bar (int index) const
 {
-    return score != nullptr && index >= 0 && index < score->bars.Count() ? &score->bars[index] : nullptr;
+    return score != nullptr && index >= 0 && index < score->GetBars().Count() ? &score->GetBars()[index] : nullptr;
 }
 
 void CScorePlayer::InitEventPool()
@@ -367,7 +367,7 @@ void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int star
     {
         auto& st = tracks[(size_t) t];
         st = TTrackPlayState();
-        if (score != nullptr && t < score->tracks.Count())
+        if (score != nullptr && t < score->GetTracks().Count())
         {
             st.plays = trackPlays ? trackPlays (*score, t) : true;
             for (int v = 0; v < 8; ++v)
@@ -416,10 +416,10 @@ void CScorePlayer::GenerateStartPrograms()
 {
     if (score == nullptr)
         return;
-    const int n = std::min (score->tracks.Count(), kMaxPlayTracks);
+    const int n = std::min (score->GetTracks().Count(), kMaxPlayTracks);
     for (int t = 0; t < n; ++t)
     {
-        const auto& track = score->tracks[t];
+        const auto& track = score->GetTracks()[t];
         for (int v = 0; v < std::clamp<int> (track.numVoices, 1, 8); ++v)
         {
             const auto& voice = track.voices[(size_t) v];
@@ -467,10 +467,10 @@ void CScorePlayer::StopSounding()
         midi.SendShortMessage (o.port, o.routing, 0x80 | o.channel, o.key, o.velocity);
     if (score == nullptr)
         return;
-    const int n = std::min (score->tracks.Count(), kMaxPlayTracks);
+    const int n = std::min (score->GetTracks().Count(), kMaxPlayTracks);
     for (int t = 0; t < n; ++t)
     {
-        const auto& track = score->tracks[t];
+        const auto& track = score->GetTracks()[t];
         uint32_t sent[16] {};
         for (int v = 0; v < 8; ++v)
         {

@@ -233,7 +233,7 @@ void CScorePlayer::FillAhead (int n)
     fillTotal += n;
     filling = true;
     bool allDone = true;
-    const int tracksToWalk = std::min (score->tracks.Count(), kMaxPlayTracks);
+    const int tracksToWalk = std::min (score->GetTracks().Count(), kMaxPlayTracks);
     for (trackIndex = 0; trackIndex < std::max (1, tracksToWalk); ++trackIndex)
     {
         if (! WalkTrack())

@@ -201,7 +201,7 @@ void DoTransportCommand (int command)
         return;
     }
     score->GetCurrent();
-    int bar = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
+    int bar = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
     int clock = std::max (0, score->current.clock);
     switch (command)
     {
@@ -211,7 +211,7 @@ void DoTransportCommand (int command)
             return;
         case TransportCommand::kPlayFromStart:
             bar = 0;
-            clock = PickupOffset (score->bars[0]);
+            clock = PickupOffset (score->GetBars()[0]);
             clockState.transportState = 1;
             break;
         case TransportCommand::kPlay:
@@ -224,7 +224,7 @@ void DoTransportCommand (int command)
         default:
             return;
     }
-    clock = std::max (clock, PickupOffset (score->bars[bar]));
+    clock = std::max (clock, PickupOffset (score->GetBars()[bar]));
     score->SetCurrentClock (bar, clock);
     StartTransport();
     deck.tickCounter = 0;
@@ -263,7 +263,7 @@ void StartTransport()
 
     const auto& prefs = Prefs();
     const int countBars = std::max<int> (0, prefs.CountBars);
-    int bar = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
+    int bar = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
     int clock = std::max (0, score->current.clock);
     int countIn = 0;
     if (recording)
@@ -301,8 +301,8 @@ void StartTransport()
         {
             deck.recordRange.startBar = score->current.bar;
             deck.recordRange.startClock = 0;
-            deck.recordRange.endBar = score->bars.Count() - 1;
-            deck.recordRange.endClock = score->bars[score->bars.Count() - 1].GetLength();
+            deck.recordRange.endBar = score->GetBars().Count() - 1;
+            deck.recordRange.endClock = score->GetBars()[score->GetBars().Count() - 1].GetLength();
         }
         deck.cleanupRange = deck.recordRange;
         deck.quantise = kQuantiseUnits[(size_t) std::clamp<int> (prefs.QuantizeIndex, 0, 7)];
@@ -317,7 +317,7 @@ void StartTransport()
     range.startClock = clock;
     if (deck.selectionRange && deck.selectionRange (*score, range))
     {
-        if (range.startBar >= 0 && range.startBar < score->bars.Count())
+        if (range.startBar >= 0 && range.startBar < score->GetBars().Count())
         {
             bar = range.startBar;
             clock = std::max (0, range.startClock) / 120 * 120;
@@ -328,7 +328,7 @@ void StartTransport()
         range = {score->GetLoopStartBar(), score->GetLoopStartClock(), score->GetLoopEndBar(), score->GetLoopEndClock()};
         if (bar < range.startBar || bar >= range.endBar)
         {
-            bar = std::min (range.startBar, score->bars.Count() - 1);
+            bar = std::min (range.startBar, score->GetBars().Count() - 1);
             clock = 0;
         }
     }
@@ -340,7 +340,7 @@ void StartTransport()
         engine->PrepareToStart();
     }
     player.Start (score, range, bar, clock, true, true);
-    const auto& startBar = score->bars[bar];
+    const auto& startBar = score->GetBars()[bar];
     TheMidi().SetCountIn (countIn * std::max<int> (1, startBar.meter.barClocks));
     ApplyClickSettings();
     SetMetronomeBar (std::max (1, startBar.GetLength()), std::max<int> (1, startBar.meter.beatClocks), clock);
@@ -365,9 +365,9 @@ void StopTransport()
         // Past the end the position is the last measure's end, not its start plus the
         // clocks run since.
         const int played = player.GetCurrentBar();
-        const int bar = std::clamp (played, 0, score->bars.Count() - 1);
-        const int length = score->bars[bar].GetLength();
-        const int clock = played >= score->bars.Count() ? length - 1 : player.GetClockInBar();
+        const int bar = std::clamp (played, 0, score->GetBars().Count() - 1);
+        const int length = score->GetBars()[bar].GetLength();
+        const int clock = played >= score->GetBars().Count() ? length - 1 : player.GetClockInBar();
         score->SetCurrentClock (bar, std::clamp (clock, 0, std::max (0, length - 1)));
     }
     if (clockState.transportState.load() == 2 && score != nullptr)
@@ -384,7 +384,7 @@ void StopTransport()
                 last = std::max (last, n.bar);
             }
             // The notes may sound into the bars after the last one they start in.
-            for (int b = first; b <= std::min (last + 1, score->bars.Count() - 1); ++b)
+            for (int b = first; b <= std::min (last + 1, score->GetBars().Count() - 1); ++b)
                 if (deck.recordTask != nullptr && ! deck.recordTask->SaveTrackBar (deck.recordTrack, b))
                     ok = false;
             NotateSetup (deck.quantise, true, true, true);

@@ -101,7 +101,7 @@ int CDataLane::CurvePoints (CScore& score, const CBarItem& item, const TLaneBar&
     {
         // Seven values spread evenly from the start to the end.
         const auto& h = static_cast<const CHairpin&> (item);
-        const int last = std::clamp (bar.index + std::max<int> (0, h.endBar), 0, score.bars.Count() - 1);
+        const int last = std::clamp (bar.index + std::max<int> (0, h.endBar), 0, score.GetBars().Count() - 1);
         const float x0 = bar.ClockToX (item.GetClock());
         const float x1 = std::max (x0, SlotX (LaneBar (score, last), h.endSlot));
         for (int k = 0; k < 7; ++k)
@@ -117,12 +117,12 @@ int CDataLane::CurvePoints (CScore& score, const CBarItem& item, const TLaneBar&
     for (int i = 0; i < pedal.PointCount() && n + 3 <= kMaxCurvePoints; ++i)
     {
         const auto* pt = pedal.GetPoint (i);
-        const int at = std::clamp (bar.index + std::max<int> (0, pt->bar), 0, score.bars.Count() - 1);
+        const int at = std::clamp (bar.index + std::max<int> (0, pt->bar), 0, score.GetBars().Count() - 1);
         const float x = SlotX (LaneBar (score, at), item.GetSlot() + pt->slot);
         out[n++] = {x - ten, 0};
         out[n++] = {x + ten, 127};
     }
-    const int last = std::clamp (bar.index + std::max<int> (0, pedal.endBar), 0, score.bars.Count() - 1);
+    const int last = std::clamp (bar.index + std::max<int> (0, pedal.endBar), 0, score.GetBars().Count() - 1);
     out[n++] = {SlotX (LaneBar (score, last), pedal.endSlot) - ten, 0};
     return n;
 }
@@ -222,11 +222,11 @@ void CDataLane::DrawCurve (juce::Graphics& g, CScore& score, const CBarItem& ite
 
 bool CDataLane::ValueBefore (CScore& score, int bar, int voice, int& value) const
 {
-    const int t = std::clamp (score.current.track, 0, score.tracks.Count() - 1);
-    for (int b = std::min (bar, score.bars.Count()) - 1; b >= 0 && Settings().dataType == 4; --b)
+    const int t = std::clamp (score.current.track, 0, score.GetTracks().Count() - 1);
+    for (int b = std::min (bar, score.GetBars().Count()) - 1; b >= 0 && Settings().dataType == 4; --b)
     {
         const CBarItem* last = nullptr;
-        for (auto* i = score.bars[b].Items().FirstLive(); i != nullptr; i = score.bars[b].Items().NextLive (i))
+        for (auto* i = score.GetBars()[b].Items().FirstLive(); i != nullptr; i = score.GetBars()[b].Items().NextLive (i))
             if (Candidate (*i))
                 last = i;
         if (last != nullptr)
@@ -235,7 +235,7 @@ bool CDataLane::ValueBefore (CScore& score, int bar, int voice, int& value) cons
             return true;
         }
     }
-    for (int b = std::min (bar, score.bars.Count()) - 1; b >= 0 && Settings().dataType != 4; --b)
+    for (int b = std::min (bar, score.GetBars().Count()) - 1; b >= 0 && Settings().dataType != 4; --b)
     {
         auto* cell = score.GetTrkBar (t, b);
         if (cell == nullptr || ! cell->HasBuffer())
@@ -278,7 +278,7 @@ void CDataLane::DrawItems (juce::Graphics& g, CScore& score, const std::vector<T
 {
     if (bars.empty() || ! HasValueHeight())
         return;
-    const int t = std::clamp (score.current.track, 0, score.tracks.Count() - 1);
+    const int t = std::clamp (score.current.track, 0, score.GetTracks().Count() - 1);
     const auto& s = Settings();
     const auto hilite = ThemeColour (ThemeRole::HiliteTop);
     const float bottom = (float) GetValueBottom();
@@ -286,7 +286,7 @@ void CDataLane::DrawItems (juce::Graphics& g, CScore& score, const std::vector<T
     // a head's reach (32,767 clocks) are looked at for them.
     for (int b = bars.front().index - 1, reach = 0; b >= 0 && reach < 32767 + 480; --b)
     {
-        reach += LinearBarLength (score.bars[b]);
+        reach += LinearBarLength (score.GetBars()[b]);
         if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
         {
             const auto lb = LaneBar (score, b);
@@ -345,7 +345,7 @@ void CDataLane::DrawItems (juce::Graphics& g, CScore& score, const std::vector<T
     };
     for (const auto& b : bars)
         if (s.dataType == 4)
-            collect (score.bars[b.index].Items(), b);
+            collect (score.GetBars()[b.index].Items(), b);
         else if (auto* cell = score.GetTrkBar (t, b.index); cell != nullptr && cell->HasBuffer())
             collect (cell->Items(), b);
     const float right = bars.back().x + bars.back().width;
@@ -455,7 +455,7 @@ void CDataLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
         return; // a collapsed lane takes no value gesture
     if (hit != nullptr && IsNote (hit->type) && Settings().tool != TGraphicSettings::kErase)
     {
-        score->selection.ExtendBounds (*hit, pressHead, score->GetTrkBar (score->current.track, draggedBar));
+        score->GetSelection().ExtendBounds (*hit, pressHead, score->GetTrkBar (score->current.track, draggedBar));
         velocityDrag = BeginTask (std::make_unique<CScoreTask>(), "Drag Note Velocity");
         draggedNote = velocityDrag ? hit : nullptr;
         return;
@@ -466,7 +466,7 @@ void CDataLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
     {
         // A tempo mark is selected in its bar's list; the bar joins the selection's range.
         hit->SetSelected (true);
-        score->selection.ExtendBoundsInBar (*hit, score->bars[draggedBar]);
+        score->GetSelection().ExtendBoundsInBar (*hit, score->GetBars()[draggedBar]);
         draggedData = hit;
         return;
     }
@@ -559,7 +559,7 @@ void CDataLane::DragDataValues (juce::Point<int> p)
     const auto b = LaneBar (*score, std::max (0, draggedBar));
     const float ppc = b.PixelsPerClock();
     const int dx = ppc > 0 ? (int) std::lround ((p.x - lastPoint.x) / ppc) : 0;
-    auto& sel = score->selection;
+    auto& sel = score->GetSelection();
     if (int controller = -1, value = -1; ControllerMark (*draggedData, controller, value))
     {
         // A dynamic's or expression's controller value follows the pointer vertically.
@@ -582,8 +582,8 @@ void CDataLane::DragDataValues (juce::Point<int> p)
     {
         const int tempoDelta = std::clamp (YToValue (p.y) * 100, 1, 30000) - static_cast<const CTempo*> (draggedData)->GetValue();
         bool any = false;
-        for (int bi = std::max (0, sel.firstBar); bi <= std::min (sel.lastBar, score->bars.Count() - 1); ++bi)
-            for (auto* i = score->bars[bi].Items().FirstLive(); i != nullptr; i = score->bars[bi].Items().NextLive (i))
+        for (int bi = std::max (0, sel.firstBar); bi <= std::min (sel.lastBar, score->GetBars().Count() - 1); ++bi)
+            for (auto* i = score->GetBars()[bi].Items().FirstLive(); i != nullptr; i = score->GetBars()[bi].Items().NextLive (i))
                 if (i->type == ItemType::kTempo && i->IsSelected() && task->SaveBar (bi))
                 {
                     auto& mark = static_cast<CTempo&> (*i);
@@ -596,7 +596,7 @@ void CDataLane::DragDataValues (juce::Point<int> p)
                     }
                     if ((axis != -1 || altAtPress) && dx != 0)
                     {
-                        const int length = std::max (1, LinearBarLength (score->bars[bi]));
+                        const int length = std::max (1, LinearBarLength (score->GetBars()[bi]));
                         mark.SetClock (std::clamp (mark.GetClock() + dx, 0, length - 1));
                         any = true;
                     }
@@ -609,8 +609,8 @@ void CDataLane::DragDataValues (juce::Point<int> p)
         lastPoint = p;
         return;
     }
-    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->tracks.Count() - 1); ++t)
-        for (int bi = std::max (0, sel.firstBar); bi <= std::min (sel.lastBar, score->bars.Count() - 1); ++bi)
+    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->GetTracks().Count() - 1); ++t)
+        for (int bi = std::max (0, sel.firstBar); bi <= std::min (sel.lastBar, score->GetBars().Count() - 1); ++bi)
         {
             auto* cell = score->GetTrkBar (t, bi);
             if (cell == nullptr || ! cell->HasBuffer())
@@ -640,7 +640,7 @@ void CDataLane::DragDataValues (juce::Point<int> p)
 void CDataLane::DragHairpinValue (juce::Point<int> p)
 {
     auto* score = LinearScore();
-    if (p == lastPoint || pressHead < 0 || pressHead > 6 || draggedBar < 0 || draggedBar >= score->bars.Count())
+    if (p == lastPoint || pressHead < 0 || pressHead > 6 || draggedBar < 0 || draggedBar >= score->GetBars().Count())
         return;
     if (axis == 0 && (std::abs (p.x - pressPoint.x) > 1 || std::abs (p.y - pressPoint.y) > 1))
         axis = std::abs (p.x - pressPoint.x) > std::abs (p.y - pressPoint.y) ? 1 : -1;
@@ -657,7 +657,7 @@ void CDataLane::DragHairpinValue (juce::Point<int> p)
         if (field != value && SaveCell (*cell))
             field = (std::remove_reference_t<decltype (field)>) value, any = true;
     };
-    auto& bar = score->bars[draggedBar];
+    auto& bar = score->GetBars()[draggedBar];
     const int length = std::max (1, LinearBarLength (bar));
     if (pressHead == 0)
     {
@@ -675,7 +675,7 @@ void CDataLane::DragHairpinValue (juce::Point<int> p)
     else if (pressHead == 6)
     {
         const int span = std::max (0, mouseBar - draggedBar);
-        auto& endBar = score->bars[std::min (draggedBar + span, score->bars.Count() - 1)];
+        auto& endBar = score->GetBars()[std::min (draggedBar + span, score->GetBars().Count() - 1)];
         int slot = std::clamp (endBar.ClockToSlotLinear (std::max (0, clock)), 0, 1024);
         if (span == 0)
             slot = std::min (1024, std::max (slot, h.GetSlot() + 256));
@@ -723,9 +723,9 @@ void CDataLane::MoveDataAcrossBars()
     }
     // A data item whose clock left its cell moves into the bar where the clock falls, not
     // before the first bar nor past the last (where it is clamped into the cell).
-    auto& sel = score->selection;
-    const int firstBar = std::max (0, sel.firstBar), lastBar = std::min (sel.lastBar, score->bars.Count() - 1);
-    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->tracks.Count() - 1); ++t)
+    auto& sel = score->GetSelection();
+    const int firstBar = std::max (0, sel.firstBar), lastBar = std::min (sel.lastBar, score->GetBars().Count() - 1);
+    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->GetTracks().Count() - 1); ++t)
         for (int b = firstBar; b <= lastBar; ++b)
         {
             auto* cell = score->GetTrkBar (t, b);
@@ -735,13 +735,13 @@ void CDataLane::MoveDataAcrossBars()
             {
                 if (! IsMidiData (i->type) || ! i->IsSelected() || i->IsDeleted())
                     continue;
-                const int length = std::max (1, LinearBarLength (score->bars[b]));
+                const int length = std::max (1, LinearBarLength (score->GetBars()[b]));
                 int clock = i->GetClock(), target = b;
                 while (clock < 0 && target > 0)
-                    clock += LinearBarLength (score->bars[--target]);
-                while (clock >= LinearBarLength (score->bars[target]) && target + 1 < score->bars.Count())
-                    clock -= LinearBarLength (score->bars[target++]);
-                clock = std::clamp (clock, 0, std::max (0, LinearBarLength (score->bars[target]) - 1));
+                    clock += LinearBarLength (score->GetBars()[--target]);
+                while (clock >= LinearBarLength (score->GetBars()[target]) && target + 1 < score->GetBars().Count())
+                    clock -= LinearBarLength (score->GetBars()[target++]);
+                clock = std::clamp (clock, 0, std::max (0, LinearBarLength (score->GetBars()[target]) - 1));
                 if (target == b)
                 {
                     i->SetClock (std::clamp (clock, 0, length - 1));
@@ -822,7 +822,7 @@ bool CDataLane::ApplyToNote (int op, CTrkBar& cell, CRawNote& note, const TLaneB
         {
             const int y = (int) (bottom - (float) head.onVelocity * (bottom - (float) GetValueTop()) / 128.0f);
             if (band.contains (x, y))
-                score->selection.ExtendBounds (note, h, &cell);
+                score->GetSelection().ExtendBounds (note, h, &cell);
         }
         else if (op == kSetVelocity)
         {
@@ -845,7 +845,7 @@ bool CDataLane::ApplyToDataItem (int op, CTrkBar& cell, CBarItem& item, const TL
     if (op == kSelectData)
     {
         if (! band.isEmpty() && band.contains (x, (int) ValueToY (item)))
-            score->selection.ExtendBounds (item, -1, &cell);
+            score->GetSelection().ExtendBounds (item, -1, &cell);
         return false;
     }
     // Drawing and erasing change MIDI data only; the score's markings stay.
@@ -870,8 +870,8 @@ void CDataLane::RebuildTempo (int x)
     // The tempo map writes every later bar's timing: they are saved first, so that an
     // undo gives them back as they were.
     const auto& layout = EnsureLinearLayout (*score, (float) LinearViews().zoom);
-    const int from = std::clamp (FindFirstBarAfter (layout, (float) std::max (0, x)) - 1, 0, score->bars.Count() - 1);
-    if (task->SaveBars (from, score->bars.Count() - 1))
+    const int from = std::clamp (FindFirstBarAfter (layout, (float) std::max (0, x)) - 1, 0, score->GetBars().Count() - 1);
+    if (task->SaveBars (from, score->GetBars().Count() - 1))
         score->RebuildTempoMap();
 }
 
@@ -887,7 +887,7 @@ bool CDataLane::ApplyToBarItems (int op, CBar& bar, const TLaneBar& laneBar)
         if (op == kSelectData)
         {
             if (! band.isEmpty() && band.contains (x, (int) ValueToY (*i)))
-                i->SetSelected (true), score->selection.ExtendBoundsInBar (*i, bar);
+                i->SetSelected (true), score->GetSelection().ExtendBoundsInBar (*i, bar);
             continue;
         }
         if (op != kEraseData)
@@ -910,7 +910,7 @@ void CDataLane::InsertDrawnData (int x0, int x1)
 {
     auto* score = LinearScore();
     const auto& s = Settings();
-    const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
     const int type = DataRecordType (s.dataType);
     if (s.dataType == 4)
     {
@@ -931,13 +931,13 @@ void CDataLane::InsertDrawnData (int x0, int x1)
                 mark.InitTempo (std::clamp (v * 100, 1000, 30000), 3, false);
                 mark.InitItem (std::clamp (score->current.voice, 0, 7), c + b.offset, 0);
                 mark.SetValue (std::clamp (v * 100, 1000, 30000));
-                if (score->bars[b.index].Items().InsertItemSorted (mark) != nullptr)
+                if (score->GetBars()[b.index].Items().InsertItemSorted (mark) != nullptr)
                     any = true, task->SetChanged();
                 if (x0 == x1)
                     break;
             }
             if (any)
-                score->bars[b.index].UpdateItemCache();
+                score->GetBars()[b.index].UpdateItemCache();
         }
         return;
     }

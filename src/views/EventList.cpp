@@ -58,7 +58,7 @@ juce::String ItemParams (const CBarItem& item)
 // Only ints within the measure array count as measures.
 CBar* MeasureOf (CScore& score, int bar)
 {
-    if (bar < 0 || bar >= score.bars.Count())
+    if (bar < 0 || bar >= score.GetBars().Count())
         return nullptr;
     return score.GetBar (bar);
 }
@@ -107,7 +107,7 @@ std::vector<TListRow> ListMeasureItems (CScore& score, int bar)
     if (measure == nullptr)
         return rows;
     const int beatClocks = measure->meter.beatClocks;
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
         auto* cell = score.GetTrkBar (t, bar);
         if (cell == nullptr)

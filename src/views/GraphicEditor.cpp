@@ -125,7 +125,7 @@ bool CGraphicData::NudgeKey (const juce::KeyPress& key)
 {
     auto* score = LinearScore();
     const int code = key.getKeyCode();
-    if (score == nullptr || score->IsEmpty() || score->selection.itemCount <= 0 || key.getModifiers().isShiftDown()
+    if (score == nullptr || score->IsEmpty() || score->GetSelection().itemCount <= 0 || key.getModifiers().isShiftDown()
         || key.getModifiers().isCtrlDown() || key.getModifiers().isAltDown()
         || (code != juce::KeyPress::leftKey && code != juce::KeyPress::rightKey))
         return false;
@@ -278,9 +278,9 @@ void CGraphicViewPort::SetZoom (int z)
     double x = getViewPositionX() + getViewWidth() / 2.0;
     if (score != nullptr && ! score->IsEmpty())
     {
-        const int b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
+        const int b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
         const auto lb = CGraphicLane::LaneBar (*score, b);
-        const int len = std::max<int> (score->bars[b].meter.barClocks, lb.length);
+        const int len = std::max<int> (score->GetBars()[b].meter.barClocks, lb.length);
         x = (len > 0 ? (double) score->current.clock * lb.width / len : 0.0) + lb.x;
     }
     const int oldWidth = window.getWidth();
@@ -349,8 +349,8 @@ void CGraphicViewPort::UpdateZoomSliders()
 void CGraphicViewPort::ScrollToBar (int bar)
 {
     auto* score = LinearScore();
-    if (editor.IsMixerShown() || score == nullptr || score->tracks.Count() == 0 || score->bars.Count() == 0 || ! isVisible()
-        || getViewWidth() == 0 || bar < 0 || bar >= score->bars.Count())
+    if (editor.IsMixerShown() || score == nullptr || score->GetTracks().Count() == 0 || score->GetBars().Count() == 0 || ! isVisible()
+        || getViewWidth() == 0 || bar < 0 || bar >= score->GetBars().Count())
         return;
     const auto lb = CGraphicLane::LaneBar (*score, bar);
     const int V = getViewPositionX(), W = getViewWidth();
@@ -566,7 +566,7 @@ juce::String TrackNames (CScore* score)
 {
     juce::String names;
     if (score != nullptr)
-        for (const auto& t : score->GetFullScore().tracks)
+        for (const auto& t : score->GetFullScore().GetTracks())
             names << t.GetName() << "\n";
     return names;
 }
@@ -577,7 +577,7 @@ void CGraphicEditor::Refresh()
     auto* score = LinearScore();
     shownScore = score;
     shownNames = TrackNames (score);
-    shownBars = score != nullptr ? score->bars.Count() : -1;
+    shownBars = score != nullptr ? score->GetBars().Count() : -1;
     shownTrack = score != nullptr ? score->current.track : -1;
     shownUndo = score != nullptr ? score->GetUndoIndex() + score->GetUndoCount() * 4096 : -1;
     const int height = std::max (0, viewport.getHeight() - viewport.getScrollBarThickness());
@@ -620,7 +620,7 @@ void CGraphicEditor::FollowScore()
     }
     auto* score = LinearScore();
     const int undo = score != nullptr ? score->GetUndoIndex() + score->GetUndoCount() * 4096 : -1;
-    if (score != shownScore || (score != nullptr && (score->bars.Count() != shownBars || score->current.track != shownTrack))
+    if (score != shownScore || (score != nullptr && (score->GetBars().Count() != shownBars || score->current.track != shownTrack))
         || TrackNames (score) != shownNames)
         Refresh();
     else if (undo != shownUndo)

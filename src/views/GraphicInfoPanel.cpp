@@ -330,15 +330,15 @@ void CGraphicInfo::SetPianoRoll (bool piano)
 void CGraphicInfo::SetDataType (int type)
 {
     auto* score = LinearScore();
-    if (score == nullptr || score->tracks.Count() == 0)
+    if (score == nullptr || score->GetTracks().Count() == 0)
         return;
     if (type >= 0)
         settings.dataType = std::clamp (type, 0, 6);
     trackCombo.clear (juce::dontSendNotification);
     auto& full = score->GetFullScore();
-    for (int t = 0; t < full.tracks.Count(); ++t)
-        trackCombo.addItem (full.tracks[t].GetName().isEmpty() ? "Track " + juce::String (t + 1) : full.tracks[t].GetName(), t + 1);
-    const int current = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    for (int t = 0; t < full.GetTracks().Count(); ++t)
+        trackCombo.addItem (full.GetTracks()[t].GetName().isEmpty() ? "Track " + juce::String (t + 1) : full.GetTracks()[t].GetName(), t + 1);
+    const int current = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
     trackCombo.setSelectedId (current + 1, juce::dontSendNotification);
     // The controllers by number and the names the current voice's output gives them.
     const auto* voiceTrack = score->GetTrack (current);
@@ -426,7 +426,7 @@ void CGraphicInfo::comboBoxChanged (juce::ComboBox* box)
     {
         auto* score = LinearScore();
         const int t = trackCombo.getSelectedId() - 1;
-        if (score == nullptr || t < 0 || t >= score->tracks.Count())
+        if (score == nullptr || t < 0 || t >= score->GetTracks().Count())
             return;
         if (auto& move = GraphicEditors().services.moveCursorTo)
             move (t, score->current.bar, score->current.clock);
@@ -439,7 +439,7 @@ void CGraphicInfo::comboBoxChanged (juce::ComboBox* box)
 bool CGraphicInfo::HandleKey (const juce::KeyPress& key)
 {
     auto* score = LinearScore();
-    if (score == nullptr || score->selection.itemCount > 0)
+    if (score == nullptr || score->GetSelection().itemCount > 0)
         return false;
     const auto typed = key.getTextCharacter() != 0 ? key.getTextCharacter() : (juce::juce_wchar) key.getKeyCode();
     const auto c = juce::CharacterFunctions::toUpperCase (typed);

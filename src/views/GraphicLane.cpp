@@ -49,7 +49,7 @@ int ClocksBetween (CScore& score, int a, int b)
 {
     int sum = 0;
     for (int i = std::min (a, b); i < std::max (a, b); ++i)
-        sum += LinearBarLength (score.bars[i]);
+        sum += LinearBarLength (score.GetBars()[i]);
     return b >= a ? sum : -sum;
 }
 
@@ -64,9 +64,9 @@ void DeselectEverything (CScore& score)
 {
     // The whole-item deselection leaves the note heads' own bits: they are cleared here
     // over the selection's range first.
-    auto& sel = score.selection;
-    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score.tracks.Count() - 1); ++t)
-        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score.bars.Count() - 1); ++b)
+    auto& sel = score.GetSelection();
+    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score.GetTracks().Count() - 1); ++t)
+        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score.GetBars().Count() - 1); ++b)
             if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     if (IsNote (i->type))
@@ -109,7 +109,7 @@ TGraphicSettings& CGraphicLane::Settings()
 CTrack* CGraphicLane::CurrentTrack() const
 {
     auto* score = LinearScore();
-    return score != nullptr && ! score->IsEmpty() ? score->GetTrack (std::clamp (score->current.track, 0, score->tracks.Count() - 1))
+    return score != nullptr && ! score->IsEmpty() ? score->GetTrack (std::clamp (score->current.track, 0, score->GetTracks().Count() - 1))
                                                   : nullptr;
 }
 
@@ -128,8 +128,8 @@ TLaneBar CGraphicLane::LaneBar (CScore& score, int index)
         return b;
     b.x = bars[(size_t) index].x;
     b.width = bars[(size_t) index].width;
-    b.length = LinearBarLength (score.bars[index]);
-    b.offset = LinearPickupOffset (score.bars[index]);
+    b.length = LinearBarLength (score.GetBars()[index]);
+    b.offset = LinearPickupOffset (score.GetBars()[index]);
     return b;
 }
 
@@ -196,10 +196,10 @@ void CGraphicLane::paint (juce::Graphics& g)
     if (task == nullptr && band.isEmpty() && drawn.empty() && ! editor.IsPlaying())
     {
         const auto& pos = score->current;
-        if (pos.bar >= 0 && pos.bar < score->bars.Count())
+        if (pos.bar >= 0 && pos.bar < score->GetBars().Count())
         {
             const auto b = LaneBar (*score, pos.bar);
-            const int len = std::max<int> (score->bars[pos.bar].meter.barClocks, b.length);
+            const int len = std::max<int> (score->GetBars()[pos.bar].meter.barClocks, b.length);
             if (len > 0)
             {
                 g.setColour (ThemeColour (ThemeRole::HiliteTop).withAlpha (0.5f));
@@ -215,7 +215,7 @@ void CGraphicLane::DrawGrid (juce::Graphics& g, CScore& score, const std::vector
     const int bottom = std::max (0, GetValueBottom());
     for (const auto& b : bars)
     {
-        const auto& bar = score.bars[b.index];
+        const auto& bar = score.GetBars()[b.index];
         if (b.length > 0)
         {
             int step = TGraphicSettings::StepClocks (s.gridIndex);
@@ -243,7 +243,7 @@ void CGraphicLane::DrawItems (juce::Graphics& g, CScore& score, const std::vecto
     auto* track = CurrentTrack();
     if (track == nullptr)
         return;
-    const int t = std::clamp (score.current.track, 0, score.tracks.Count() - 1);
+    const int t = std::clamp (score.current.track, 0, score.GetTracks().Count() - 1);
     for (const auto& b : bars)
     {
         auto* cell = score.GetTrkBar (t, b.index);
@@ -297,10 +297,10 @@ void CGraphicLane::DrawGesture (juce::Graphics& g)
 void CGraphicLane::SetPlayLine (int bar, int clock)
 {
     auto* score = LinearScore();
-    if (bar >= 0 && score != nullptr && bar < score->bars.Count() && ! editor.IsMixerShown() && isVisible())
+    if (bar >= 0 && score != nullptr && bar < score->GetBars().Count() && ! editor.IsMixerShown() && isVisible())
     {
         const auto b = LaneBar (*score, bar);
-        const int len = std::max<int> (score->bars[bar].meter.barClocks, b.length);
+        const int len = std::max<int> (score->GetBars()[bar].meter.barClocks, b.length);
         const int x = (int) (b.x + (len > 0 ? (float) clock * b.width / (float) len : 0.0f));
         playLine.setBounds (x, 0, 1, getHeight());
         playLine.colour = ThemeColour (ThemeRole::HiliteTop);
@@ -320,7 +320,7 @@ CBarItem* CGraphicLane::HitTest (juce::Point<int> p)
     auto* track = CurrentTrack();
     if (score == nullptr || track == nullptr)
         return nullptr;
-    const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
     // A head reaches at most 32,767 clocks right of its bar's start: the walk starts at
     // the first bar that far left of the point, found by binary search.
     const auto& layout = EnsureLinearLayout (*score, (float) LinearViews().zoom);
@@ -328,10 +328,10 @@ CBarItem* CGraphicLane::HitTest (juce::Point<int> p)
     int first = std::min (at, (int) layout.size() - 1);
     for (int reach = 0; first > 0 && reach < 32767 + 480;)
     {
-        reach += LinearBarLength (score->bars[first - 1]);
+        reach += LinearBarLength (score->GetBars()[first - 1]);
         --first;
     }
-    const bool velocityPass = score->selection.itemCount > 0 && IsDataLane() && Settings().dataType == 0;
+    const bool velocityPass = score->GetSelection().itemCount > 0 && IsDataLane() && Settings().dataType == 0;
     for (int pass = velocityPass ? 0 : 1; pass < 2; ++pass)
         for (int bi = std::max (0, first); bi <= std::min (at, (int) layout.size() - 1); ++bi)
         {
@@ -339,7 +339,7 @@ CBarItem* CGraphicLane::HitTest (juce::Point<int> p)
             const auto b = LaneBar (*score, bi);
             if (WalksBarItems())
             {
-                auto& items = score->bars[bi].Items();
+                auto& items = score->GetBars()[bi].Items();
                 for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
                     if (Candidate (*i) && (pass == 1 || i->IsSelected()) && HitItem (p, *i, b, pass == 0))
                     {
@@ -404,7 +404,7 @@ int CGraphicLane::SnappedClockAt (int x, int& bar) const
     const auto pos = XToBarPosition (*score, std::max (2, x));
     bar = pos.bar;
     if (x > 2 && pos.bar == 0 && pos.clock == 0 && x > LinearViews().totalWidth + 2)
-        bar = score->bars.Count() - 1;
+        bar = score->GetBars().Count() - 1;
     return Settings().QuantizeDelta (pos.clock);
 }
 
@@ -455,11 +455,11 @@ void CGraphicLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
 {
     auto* score = LinearScore();
     const auto& s = Settings();
-    const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
     if (hit != nullptr && s.tool != TGraphicSettings::kErase)
     {
         auto* cell = score->GetTrkBar (t, draggedBar);
-        score->selection.ExtendBounds (*hit, IsNote (hit->type) ? pressHead : -1, cell);
+        score->GetSelection().ExtendBounds (*hit, IsNote (hit->type) ? pressHead : -1, cell);
         const int type = hit->type;
         if (type == ItemType::kHairpin || type == ItemType::kDynamic || type == ItemType::kSymbol
             || type == ItemType::kTempo || type == ItemType::kExpression || (type >= 170 && type <= 175))
@@ -581,9 +581,9 @@ void CGraphicLane::FirstDragMove (juce::Point<int> p)
                 // Ctrl: the selected notes are copied in place; the copies move, the
                 // originals stay deselected.
                 task->SetName ("Duplicate Notes");
-                auto& sel = score->selection;
-                for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->tracks.Count() - 1); ++t)
-                    for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->bars.Count() - 1); ++b)
+                auto& sel = score->GetSelection();
+                for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->GetTracks().Count() - 1); ++t)
+                    for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->GetBars().Count() - 1); ++b)
                     {
                         auto* cell = score->GetTrkBar (t, b);
                         if (cell == nullptr || ! cell->HasBuffer())
@@ -639,16 +639,16 @@ void CGraphicLane::TimeDrag (juce::Point<int> p)
     const auto& s = Settings();
     const bool snap = s.enableQuantize || s.quantizeIndex == TGraphicSettings::kSnapToGrid;
     const bool timeMove = startEdge && endEdge;
-    auto& sel = score->selection;
+    auto& sel = score->GetSelection();
     bool any = false;
-    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->tracks.Count() - 1); ++t)
+    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->GetTracks().Count() - 1); ++t)
     {
-        int before = sel.firstBar > 0 ? ClocksBefore (*score, std::min (sel.firstBar, score->bars.Count())) : 0;
-        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->bars.Count() - 1); ++b)
+        int before = sel.firstBar > 0 ? ClocksBefore (*score, std::min (sel.firstBar, score->GetBars().Count())) : 0;
+        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->GetBars().Count() - 1); ++b)
         {
             auto* cell = score->GetTrkBar (t, b);
             const int barStart = before;
-            before += LinearBarLength (score->bars[b]);
+            before += LinearBarLength (score->GetBars()[b]);
             if (cell == nullptr || ! cell->HasBuffer())
                 continue;
             bool saved = false;
@@ -708,10 +708,10 @@ void CGraphicLane::PitchDrag (juce::Point<int> p)
     if (std::abs (p.y - lastPoint.y) < r || draggedNote == nullptr)
         return;
     const bool up = p.y < lastPoint.y;
-    auto& sel = score->selection;
+    auto& sel = score->GetSelection();
     AuditionNote (NoteOf (*draggedNote), false);
-    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->tracks.Count() - 1); ++t)
-        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->bars.Count() - 1); ++b)
+    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->GetTracks().Count() - 1); ++t)
+        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->GetBars().Count() - 1); ++b)
         {
             auto* cell = score->GetTrkBar (t, b);
             if (cell == nullptr || ! cell->HasBuffer())
@@ -732,9 +732,9 @@ void CGraphicLane::PitchDrag (juce::Point<int> p)
 
 void CGraphicLane::ForEachSelectedCell (CScore& score, const std::function<bool (CTrkBar&, int, int)>& f)
 {
-    const auto& sel = score.selection;
-    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score.tracks.Count() - 1); ++t)
-        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score.bars.Count() - 1); ++b)
+    const auto& sel = score.GetSelection();
+    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score.GetTracks().Count() - 1); ++t)
+        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score.GetBars().Count() - 1); ++b)
             if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
                 if (! f (*cell, t, b))
                     return;
@@ -831,7 +831,7 @@ void CGraphicLane::mouseUp (const juce::MouseEvent& e)
     if (task != nullptr)
         EndTask (false);
     ClearGesture();
-    score->selection.CountItems();
+    score->GetSelection().CountItems();
     editor.window.RepaintAll();
     RepaintEditor();
     if (auto& r = GraphicEditors().services.repaintViews)
@@ -855,8 +855,8 @@ void CGraphicLane::FinishNoteDrag()
     const bool changed = task != nullptr && task->IsChanged();
     if (changed && (moved || insertedNote))
     {
-        auto& sel = score->selection;
-        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->bars.Count() - 1); ++b)
+        auto& sel = score->GetSelection();
+        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->GetBars().Count() - 1); ++b)
             if (auto* cell = score->GetTrkBar (score->current.track, b))
                 cell->UpdateChangedItems();
         if (Settings().autoTranscribe)
@@ -909,13 +909,13 @@ void CGraphicLane::ApplyToRange (int op, int x0, int x1)
     auto* score = LinearScore();
     if (score == nullptr || score->IsEmpty())
         return;
-    const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
     for (const auto& b : BarsIn (*score, (float) x0, (float) x1))
     {
         if (WalksBarItems())
         {
-            if (ApplyToBarItems (op, score->bars[b.index], b))
-                score->bars[b.index].CompactItems(), score->bars[b.index].UpdateItemCache();
+            if (ApplyToBarItems (op, score->GetBars()[b.index], b))
+                score->GetBars()[b.index].CompactItems(), score->GetBars()[b.index].UpdateItemCache();
             continue;
         }
         auto* cell = score->GetTrkBar (t, b.index);
@@ -941,7 +941,7 @@ void CGraphicLane::ApplyToRange (int op, int x0, int x1)
             cell->UpdateChangedItems();
         }
     }
-    score->selection.CountItems();
+    score->GetSelection().CountItems();
 }
 
 bool CGraphicLane::ApplyToNote (int op, CTrkBar& cell, CRawNote& note, const TLaneBar& bar)
@@ -958,7 +958,7 @@ bool CGraphicLane::ApplyToNote (int op, CTrkBar& cell, CRawNote& note, const TLa
         if (! box.intersects (band))
             continue;
         if (op == kSelectNotes)
-            score->selection.ExtendBounds (note, h, &cell);
+            score->GetSelection().ExtendBounds (note, h, &cell);
         else if (op == kEraseNotes)
         {
             if (! SaveCell (cell))
@@ -1093,7 +1093,7 @@ CRawNote* CGraphicLane::CreateNote (juce::Point<int> p)
     const int pitch = YToPitch (p.y, staff);
     if (pitch < 0 || pitch > 127)
         return nullptr;
-    const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
     const auto at = XToBarPosition (*score, std::max (2, p.x));
     auto* bar = score->GetBar (at.bar);
     if (bar == nullptr || score->GetTrkBar (t, at.bar) == nullptr || task == nullptr)

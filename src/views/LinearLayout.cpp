@@ -48,14 +48,14 @@ bool IsPageLinked (const CScore& score)
 
 float GetLinearWidth (CScore& score, int index, float zoom)
 {
-    if (index < 0 || index >= score.bars.Count())
+    if (index < 0 || index >= score.GetBars().Count())
         return 1.0f;
     if (! IsPageLinked (score))
-        return GetLinearWidth (score.bars[index], zoom);
+        return GetLinearWidth (score.GetBars()[index], zoom);
     // The bar's width on the scroll-view page: to the next bar's left edge, the last its
     // own scaled width.
-    const auto& bar = score.bars[index];
-    const float w = index + 1 < score.bars.Count() ? (float) (GetBarLeftX (score.bars[index + 1]) - GetBarLeftX (bar))
+    const auto& bar = score.GetBars()[index];
+    const float w = index + 1 < score.GetBars().Count() ? (float) (GetBarLeftX (score.GetBars()[index + 1]) - GetBarLeftX (bar))
                                                    : (float) bar.GetScaledWidth();
     return w <= 1.0f ? 1.0f : w;
 }
@@ -76,7 +76,7 @@ float LayoutKey (CScore& score, float zoom)
 int LayoutLinearBars (CScore& score, float zoom)
 {
     auto& state = LinearViews();
-    const int n = score.bars.Count();
+    const int n = score.GetBars().Count();
     state.layoutOwner = &score;
     state.layoutZoom = LayoutKey (score, zoom);
     state.bars.resize ((size_t) n);
@@ -96,7 +96,7 @@ const std::vector<TLinearBar>& EnsureLinearLayout (CScore& score, float zoom)
 {
     auto& state = LinearViews();
     if (state.layoutOwner != &score || state.layoutZoom != LayoutKey (score, zoom)
-        || (int) state.bars.size() != score.bars.Count())
+        || (int) state.bars.size() != score.GetBars().Count())
         LayoutLinearBars (score, zoom);
     return state.bars;
 }
@@ -115,7 +115,7 @@ TBarPosition XToBarPosition (CScore& score, int x)
     const int i = FindFirstBarAfter (bars, (float) x);
     if (i >= (int) bars.size())
         return pos;
-    const CBar& bar = score.bars[i];
+    const CBar& bar = score.GetBars()[i];
     const auto& b = bars[(size_t) i];
     const int length = LinearBarLength (bar);
     pos.bar = i;
@@ -138,7 +138,7 @@ int GetRowHeight (int track)
 int GetTotalTrackHeight (const CScore& score)
 {
     int total = 0;
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
         total += GetRowHeight (t);
     return total;
 }
@@ -160,7 +160,7 @@ int GetRowTop (int track)
 int FindRowAt (const CScore& score, int y)
 {
     int top = 0;
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
         const int h = GetRowHeight (t);
         if (y >= top && y <= top + h)

@@ -576,8 +576,8 @@ void CBusComponent::sliderValueChanged (juce::Slider* s)
     if (kind == kStripTrack)
         services.setController (TrackIndex(), -1, controller, value);
     else
-        for (int t = 0; t < score->tracks.Count(); ++t)
-            if (score->tracks[t].groupBus == index)
+        for (int t = 0; t < score->GetTracks().Count(); ++t)
+            if (score->GetTracks()[t].groupBus == index)
                 services.setController (t, -1, controller, value);
 }
 
@@ -817,7 +817,7 @@ void CMixerView::RebuildStrips()
     const int y = height - kStripsHeight;
     trackStart = trackEnd = 4;
     std::vector<std::pair<int, int>> taken;
-    const int count = std::min (score->tracks.Count(), kTracks);
+    const int count = std::min (score->GetTracks().Count(), kTracks);
     for (int i = 0; i < kTracks; ++i)
     {
         auto& s = trackStrips[(size_t) i];
@@ -826,7 +826,7 @@ void CMixerView::RebuildStrips()
             removeChildComponent (&s);
             continue;
         }
-        auto& track = score->tracks[i];
+        auto& track = score->GetTracks()[i];
         s.kind = kStripTrack;
         s.index = i;
         auto* unit = s.GetInsert();
@@ -942,7 +942,7 @@ void CMixerView::UpdateMeters()
         currentTrack = score->current.track;
         SetCurrentTrack (currentTrack);
     }
-    for (int i = 0; i < std::min (score->tracks.Count(), kTracks); ++i)
+    for (int i = 0; i < std::min (score->GetTracks().Count(), kTracks); ++i)
         lastRepaints += trackStrips[(size_t) i].UpdateMeter() ? 1 : 0;
     if (g != nullptr)
     {
@@ -1349,9 +1349,9 @@ void ReassertTrackRouting (CAudioProcessorGraph& g, CScore& score)
 {
     const auto holds = [] (const audio::TInsert& u, int node)
     { return std::find (std::begin (u.sources), std::end (u.sources), node) != std::end (u.sources); };
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
-        const auto& track = score.tracks[t];
+        const auto& track = score.GetTracks()[t];
         if (track.insertIndex < 0 || track.insertIndex >= (int) g.trackUnits.size())
             continue;
         const int node = g.trackUnits[(size_t) track.insertIndex].outputNode;
@@ -1411,9 +1411,9 @@ CMixerGroupTask::CMixerGroupTask (CScore& score, int b) : bus (b)
         || ! SaveTracks())
         return;
     graphToken = g->ownerToken;
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
-        auto& track = score.tracks[t];
+        auto& track = score.GetTracks()[t];
         if (track.groupBus == bus)
         {
             if (LinearViews().services.setTrackOutputBus)
@@ -1469,8 +1469,8 @@ void CMixerGroupTask::Exchange()
         IsolateGroupUnit (*g, removed);
         busRemoved = true;
     }
-    for (int t = 0; t < score->tracks.Count(); ++t)
-        score->tracks[t].SetGroupBus (score->tracks[t].groupBus, false);
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
+        score->GetTracks()[t].SetGroupBus (score->GetTracks()[t].groupBus, false);
     ReassertTrackRouting (*g, *score);
     if (auto* view = MixerViews().view)
     {

@@ -21,7 +21,7 @@ const char* kNames[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "B
 CTrack* CurrentTrackOf (CScore* score)
 {
     return score != nullptr && ! score->IsEmpty()
-               ? score->GetTrack (std::clamp (score->current.track, 0, score->tracks.Count() - 1))
+               ? score->GetTrack (std::clamp (score->current.track, 0, score->GetTracks().Count() - 1))
                : nullptr;
 }
 } // namespace
@@ -86,8 +86,8 @@ void CGraphicPianoKeys::mouseDown (const juce::MouseEvent& e)
     {
         DeselectEverything (*score);
     }
-    const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
-    for (int b = 0; b < score->bars.Count(); ++b)
+    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    for (int b = 0; b < score->GetBars().Count(); ++b)
     {
         auto* cell = score->GetTrkBar (t, b);
         if (cell == nullptr || ! cell->HasBuffer())
@@ -98,10 +98,10 @@ void CGraphicPianoKeys::mouseDown (const juce::MouseEvent& e)
                 auto& note = static_cast<CRawNote&> (*i);
                 for (int h = 0; h < note.GetHeadCount(); ++h)
                     if (note.Head (h).pitch == p)
-                        score->selection.ExtendBounds (note, h, cell);
+                        score->GetSelection().ExtendBounds (note, h, cell);
             }
     }
-    score->selection.CountItems();
+    score->GetSelection().CountItems();
     editor.window.RepaintAll();
     editor.window.pianoLane.repaint();
     if (auto& r = GraphicEditors().services.repaintViews)

@@ -173,9 +173,9 @@ void CPianoLane::PitchDrag (juce::Point<int> p)
     // after the transposition re-sorts the heads.
     const int markedPitch = pressed.Head (pressHead).pitch;
     AuditionNote (pressed, false);
-    auto& sel = score->selection;
-    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->tracks.Count() - 1); ++t)
-        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->bars.Count() - 1); ++b)
+    auto& sel = score->GetSelection();
+    for (int t = std::max (0, sel.firstTrack); t <= std::min (sel.lastTrack, score->GetTracks().Count() - 1); ++t)
+        for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->GetBars().Count() - 1); ++b)
         {
             auto* cell = score->GetTrkBar (t, b);
             if (cell == nullptr || ! cell->HasBuffer())
@@ -226,7 +226,7 @@ void CPianoLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
         return;
     draggedNote = note;
     auto* score = LinearScore();
-    score->selection.ExtendBounds (*note, pressHead, score->GetTrkBar (score->current.track, draggedBar));
+    score->GetSelection().ExtendBounds (*note, pressHead, score->GetTrkBar (score->current.track, draggedBar));
     AuditionNote (*note, true);
     editor.window.repaint();
 }

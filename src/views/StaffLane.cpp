@@ -218,7 +218,7 @@ void CStaffLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
     {
         draggedNote = note;
         auto* score = LinearScore();
-        score->selection.ExtendBounds (*note, pressHead, score->GetTrkBar (score->current.track, draggedBar));
+        score->GetSelection().ExtendBounds (*note, pressHead, score->GetTrkBar (score->current.track, draggedBar));
         editor.window.repaint();
     }
 }

@@ -103,8 +103,8 @@ void CTrackData::paint (juce::Graphics& g)
 
 void CTrackData::PaintGrid (juce::Graphics& g, CScore& score, juce::Rectangle<int> visible)
 {
-    const int trackCount = std::min (score.tracks.Count(), 128);
-    if (trackCount == 0 || score.bars.Count() == 0)
+    const int trackCount = std::min (score.GetTracks().Count(), 128);
+    if (trackCount == 0 || score.GetBars().Count() == 0)
         return;
     const auto& bars = EnsureLinearLayout (score, (float) LinearViews().zoom);
     const int height = std::max (getHeight(), GetTotalTrackHeight (score));
@@ -118,7 +118,7 @@ void CTrackData::PaintGrid (juce::Graphics& g, CScore& score, juce::Rectangle<in
     g.setColour (kGridColour);
     for (int b = first; b < end; ++b)
     {
-        const CBar& bar = score.bars[b];
+        const CBar& bar = score.GetBars()[b];
         const auto& lb = bars[(size_t) b];
         const int length = LinearBarLength (bar), beat = bar.meter.beatClocks;
         if (length > 0 && beat > 0)
@@ -143,7 +143,7 @@ void CTrackData::PaintGrid (juce::Graphics& g, CScore& score, juce::Rectangle<in
         g.setColour (kGridColour);
         if (getWidth() > 2)
             g.fillRect (2, top + rowHeight - 1, std::max (getWidth(), visible.getRight()) - 2, 1);
-        auto& track = score.tracks[t];
+        auto& track = score.GetTracks()[t];
         const auto trackColour = track.GetColour();
         const auto fill = trackColour.brighter (0.4f);
         // The row's blocks fill as one path with the row's gradient; the current cell is
@@ -181,7 +181,7 @@ void CTrackData::PaintGrid (juce::Graphics& g, CScore& score, juce::Rectangle<in
                 continue;
             const auto& lb = bars[(size_t) b];
             if (CellHasContent (*cell))
-                DrawMiniature (g, score, *cell, score.bars[b], blockOf (b), lb.x, lb.width, top, rowHeight, fill);
+                DrawMiniature (g, score, *cell, score.GetBars()[b], blockOf (b), lb.x, lb.width, top, rowHeight, fill);
             if (cell->IsAnyStaffSelected())
             {
                 g.setColour (juce::Colours::white);
@@ -200,7 +200,7 @@ void CTrackData::PaintGrid (juce::Graphics& g, CScore& score, juce::Rectangle<in
     }
     if (! playing && pos.bar >= 0 && pos.bar < (int) bars.size())
     {
-        const CBar& bar = score.bars[pos.bar];
+        const CBar& bar = score.GetBars()[pos.bar];
         const int length = std::max<int> (bar.meter.barClocks, LinearBarLength (bar));
         if (length > 0)
         {
@@ -214,12 +214,12 @@ void CTrackData::PaintGrid (juce::Graphics& g, CScore& score, juce::Rectangle<in
 void CTrackData::SetPlayPosition (int bar, int clock)
 {
     auto* score = LinearScore();
-    if (score != nullptr && bar >= 0 && bar < score->bars.Count() && isVisible())
+    if (score != nullptr && bar >= 0 && bar < score->GetBars().Count() && isVisible())
     {
         if (viewport != nullptr)
             viewport->ScrollToBar (bar);
         const auto& bars = EnsureLinearLayout (*score, (float) LinearViews().zoom);
-        const CBar& b = score->bars[bar];
+        const CBar& b = score->GetBars()[bar];
         const int length = std::max<int> (b.meter.barClocks, LinearBarLength (b));
         const auto& lb = bars[(size_t) bar];
         const int x = (int) ((length > 0 ? (float) clock * lb.width / (float) length : 0.0f) + lb.x);
@@ -241,7 +241,7 @@ void CTrackData::CollectSelectedCellRects()
         return;
     const auto& bars = EnsureLinearLayout (*score, (float) LinearViews().zoom);
     int top = 0;
-    for (int t = 0; t < std::min (score->tracks.Count(), 128); ++t)
+    for (int t = 0; t < std::min (score->GetTracks().Count(), 128); ++t)
     {
         const int h = GetRowHeight (t);
         for (int b = 0; b < (int) bars.size(); ++b)
@@ -275,8 +275,8 @@ void CTrackData::mouseDown (const juce::MouseEvent& e)
         score->SetCurrentClock (at.bar, at.clock);
         if (clicks == 2 && ! IsPlaying())
         {
-            score->selection.ClearAnchor();
-            score->selection.SelectCell (row, at.bar);
+            score->GetSelection().ClearAnchor();
+            score->GetSelection().SelectCell (row, at.bar);
         }
     }
     repaint();
@@ -286,7 +286,7 @@ void CTrackData::mouseDown (const juce::MouseEvent& e)
         if (services.deselectAllAndRefresh)
             services.deselectAllAndRefresh();
         else
-            score->selection.DeselectAll();
+            score->GetSelection().DeselectAll();
         selectedCells.clear();
     }
 }
@@ -336,14 +336,14 @@ void CTrackData::mouseDrag (const juce::MouseEvent& e)
 
 void CTrackData::ReleaseMovedBlock (CScore& score, bool ctrl)
 {
-    auto& sel = score.selection;
+    auto& sel = score.GetSelection();
     const int saved[4] = {sel.firstTrack, sel.lastTrack, sel.firstBar, sel.lastBar};
     const auto& bars = EnsureLinearLayout (score, (float) LinearViews().zoom);
     int foundTrack = -1, foundBar = -1;
     const auto view = viewport != nullptr ? viewport->getViewArea() : getLocalBounds();
     const int first = FindFirstBarAfter (bars, (float) view.getX());
     int top = 0;
-    for (int t = 0; t < std::min (score.tracks.Count(), 128) && foundTrack < 0; ++t)
+    for (int t = 0; t < std::min (score.GetTracks().Count(), 128) && foundTrack < 0; ++t)
     {
         const int h = GetRowHeight (t);
         for (int b = first; b < (int) bars.size() && bars[(size_t) b].x <= (float) view.getRight(); ++b)
@@ -381,7 +381,7 @@ void CTrackData::ReleaseMovedBlock (CScore& score, bool ctrl)
 
 void CTrackData::ReleaseBand (CScore& score, bool ctrl, bool shift)
 {
-    auto& sel = score.selection;
+    auto& sel = score.GetSelection();
     if (! ctrl && ! shift)
     {
         sel.DeselectAll();
@@ -390,7 +390,7 @@ void CTrackData::ReleaseBand (CScore& score, bool ctrl, bool shift)
     const auto& bars = EnsureLinearLayout (score, (float) LinearViews().zoom);
     const int first = FindFirstBarAfter (bars, (float) dragRect.getX());
     int top = 0;
-    for (int t = 0; t < std::min (score.tracks.Count(), 128); ++t)
+    for (int t = 0; t < std::min (score.GetTracks().Count(), 128); ++t)
     {
         const int h = GetRowHeight (t);
         if (top <= dragRect.getBottom() && top + h >= dragRect.getY())
@@ -422,7 +422,7 @@ void CTrackData::mouseUp (const juce::MouseEvent& e)
         GestureMouseUp (e, *this);
         if (! IsPlaying())
         {
-            auto& sel = score->selection;
+            auto& sel = score->GetSelection();
             if (clicks == 1 && ! ctrl && ! shift)
                 sel.DeselectAll();
             else if (clicks == 2 && shift)
@@ -505,8 +505,8 @@ void CTrackViewPort::Refresh()
 void CTrackViewPort::ScrollToBar (int bar)
 {
     auto* score = LinearScore();
-    if (score == nullptr || score->tracks.Count() == 0 || score->bars.Count() == 0 || ! isVisible()
-        || getViewWidth() == 0 || bar < 0 || bar >= score->bars.Count())
+    if (score == nullptr || score->GetTracks().Count() == 0 || score->GetBars().Count() == 0 || ! isVisible()
+        || getViewWidth() == 0 || bar < 0 || bar >= score->GetBars().Count())
         return;
     const auto& bars = EnsureLinearLayout (*score, (float) LinearViews().zoom);
     const float x = bars[(size_t) bar].x, w = bars[(size_t) bar].width;
@@ -560,7 +560,7 @@ void CTrackViewPort::SetTrackHeight (int height)
     height = std::clamp (height, (int) LinearViewState::kMinTrackHeight, (int) LinearViewState::kMaxTrackHeight);
     const int oldTotal = score != nullptr ? GetTotalTrackHeight (*score) : 0;
     s.trackHeight = height;
-    s.rowHeights.assign ((size_t) (score != nullptr ? score->tracks.Count() : 0), height);
+    s.rowHeights.assign ((size_t) (score != nullptr ? score->GetTracks().Count() : 0), height);
     heightSlider.setValue (height, juce::dontSendNotification);
     if (score == nullptr || data == nullptr)
         return;

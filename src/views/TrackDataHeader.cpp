@@ -57,7 +57,7 @@ void CTrackDataHeader::paint (juce::Graphics& g)
 void CTrackDataHeader::PaintHeader (juce::Graphics& g, CScore& score)
 {
     auto& state = LinearViews();
-    const int n = score.bars.Count();
+    const int n = score.GetBars().Count();
     if (n == 0)
         return;
     // The header writes the layout at the shared zoom; the bar starts feed the loop drag.
@@ -78,7 +78,7 @@ void CTrackDataHeader::PaintHeader (juce::Graphics& g, CScore& score)
         const auto& lb = state.bars[(size_t) b];
         if (lb.x > (float) visibleRight)
             break;
-        const CBar& bar = score.bars[b];
+        const CBar& bar = score.GetBars()[b];
         const int x = (int) lb.x, w = (int) lb.width;
         const int length = LinearBarLength (bar), offset = LinearPickupOffset (bar);
         if (loop)
@@ -126,8 +126,8 @@ void CTrackDataHeader::PaintHeader (juce::Graphics& g, CScore& score)
         std::vector<LinearViewServices::TBarEntry> entries;
         if (state.services.describeBar)
             entries = state.services.describeBar (score, b);
-        else if (lanes[2] && (b == 0 || score.bars[b - 1].meter.topNum != bar.meter.topNum
-                              || score.bars[b - 1].meter.botNum != bar.meter.botNum))
+        else if (lanes[2] && (b == 0 || score.GetBars()[b - 1].meter.topNum != bar.meter.topNum
+                              || score.GetBars()[b - 1].meter.botNum != bar.meter.botNum))
             entries.push_back ({juce::String (bar.meter.topNum) + "/" + juce::String (bar.meter.botNum), 6, 0});
         int laneTop = 40;
         for (int lane = 0; lane < 5; ++lane)
@@ -186,7 +186,7 @@ int CTrackDataHeader::BarAtX (int x) const
 
 bool CTrackDataHeader::DragLoopTo (CScore& score, LoopDrag drag, int bar, int& lastBar)
 {
-    const int bars = score.bars.Count();
+    const int bars = score.GetBars().Count();
     if (bars == 0 || bar < 0)
         return false;
     const int oldStart = score.GetLoopStartBar(), oldEnd = score.GetLoopEndBar();
@@ -229,7 +229,7 @@ void CTrackDataHeader::mouseMove (const juce::MouseEvent& e)
         setMouseCursor (juce::MouseCursor::NormalCursor);
     else if (at.bar == score->GetLoopStartBar() && at.clock < startBar->meter.barClocks / 4)
         setMouseCursor (juce::MouseCursor::LeftEdgeResizeCursor);
-    else if (at.bar == score->GetLoopEndBar() - 1 && at.clock >= score->bars[at.bar].meter.barClocks * 3 / 4)
+    else if (at.bar == score->GetLoopEndBar() - 1 && at.clock >= score->GetBars()[at.bar].meter.barClocks * 3 / 4)
         setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
     else
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
@@ -239,7 +239,7 @@ void CTrackDataHeader::mouseDown (const juce::MouseEvent& e)
 {
     drag = LoopDrag::none;
     auto* score = LinearScore();
-    if (score == nullptr || score->bars.Count() == 0)
+    if (score == nullptr || score->GetBars().Count() == 0)
         return;
     if (e.mods.isPopupMenu())
     {
@@ -252,9 +252,9 @@ void CTrackDataHeader::mouseDown (const juce::MouseEvent& e)
         const auto at = XToBarPosition (*score, e.x - originX);
         if (at.bar < score->GetLoopStartBar() || at.bar >= score->GetLoopEndBar())
             return;
-        if (at.bar == score->GetLoopStartBar() && at.clock < score->bars[at.bar].meter.barClocks / 4)
+        if (at.bar == score->GetLoopStartBar() && at.clock < score->GetBars()[at.bar].meter.barClocks / 4)
             drag = LoopDrag::start;
-        else if (at.bar == score->GetLoopEndBar() - 1 && at.clock >= score->bars[at.bar].meter.barClocks * 3 / 4)
+        else if (at.bar == score->GetLoopEndBar() - 1 && at.clock >= score->GetBars()[at.bar].meter.barClocks * 3 / 4)
             drag = LoopDrag::end;
         else
             drag = LoopDrag::range;

@@ -26,8 +26,8 @@ CTrack* RowTrack (int row)
 bool AnySolo (CScore& score)
 {
     auto& full = score.GetFullScore();
-    for (int t = 0; t < full.tracks.Count(); ++t)
-        if (full.tracks[t].IsSoloed (-1))
+    for (int t = 0; t < full.GetTracks().Count(); ++t)
+        if (full.GetTracks()[t].IsSoloed (-1))
             return true;
     return false;
 }
@@ -283,10 +283,10 @@ void CTrackList::Refresh()
     {
         auto& r = *rows[(size_t) i];
         r.row = i;
-        r.setVisible (i < score->tracks.Count());
+        r.setVisible (i < score->GetTracks().Count());
         if (! r.isVisible())
             continue;
-        auto& track = score->tracks[i];
+        auto& track = score->GetTracks()[i];
         const bool soloed = track.IsSoloed (-1);
         r.mute.setToggleState (anySolo ? ! soloed : track.IsMuted (-1) && ! soloed, juce::dontSendNotification);
         r.solo.setToggleState (soloed, juce::dontSendNotification);
@@ -383,8 +383,8 @@ void CTrackList::PressRow (int row, const juce::MouseEvent& e)
         }
         else if (e.x < rows[(size_t) row]->picture.getRight())
         {
-            if (auto* engine = TheAudioEngine(); engine != nullptr && score->tracks[row].GetPluginNode() >= 0)
-                engine->ShowPluginWindow (score->tracks[row].GetPluginNode());
+            if (auto* engine = TheAudioEngine(); engine != nullptr && score->GetTracks()[row].GetPluginNode() >= 0)
+                engine->ShowPluginWindow (score->GetTracks()[row].GetPluginNode());
         }
         return;
     }
@@ -436,11 +436,11 @@ void CTrackList::mouseUp (const juce::MouseEvent&)
 bool CTrackList::ReorderTo (int from, int centreY)
 {
     auto* score = LinearScore();
-    if (score == nullptr || from < 0 || from >= score->tracks.Count())
+    if (score == nullptr || from < 0 || from >= score->GetTracks().Count())
         return false;
     int target = -1;
     int top = 0;
-    for (int t = 0; t < score->tracks.Count(); ++t)
+    for (int t = 0; t < score->GetTracks().Count(); ++t)
     {
         if (top <= centreY)
             target = t;
@@ -499,8 +499,8 @@ bool CTrackList::DropInstrumentAt (int y)
         return false;
     auto& services = LinearViews().services;
     bool done = false;
-    int top = 0, position = score->tracks.Count();
-    for (int t = 0; t < std::min (score->tracks.Count(), kRows); ++t)
+    int top = 0, position = score->GetTracks().Count();
+    for (int t = 0; t < std::min (score->GetTracks().Count(), kRows); ++t)
     {
         const int h = GetRowHeight (t);
         if (y >= top && y < top + h)

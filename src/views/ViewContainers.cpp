@@ -61,12 +61,12 @@ void CTrackView::Refresh()
 {
     auto* score = LinearScore();
     shownScore = score;
-    shownTracks = score != nullptr ? score->tracks.Count() : -1;
-    shownBars = score != nullptr ? score->bars.Count() : -1;
+    shownTracks = score != nullptr ? score->GetTracks().Count() : -1;
+    shownBars = score != nullptr ? score->GetBars().Count() : -1;
     shownUndo = score != nullptr ? score->GetUndoIndex() + score->GetUndoCount() * 4096 : -1;
     shownLanes = CountLanes();
     if (score != nullptr)
-        LinearViews().rowHeights.resize ((size_t) score->tracks.Count(), LinearViews().trackHeight);
+        LinearViews().rowHeights.resize ((size_t) score->GetTracks().Count(), LinearViews().trackHeight);
     resized();
     viewport.Refresh();
     list.Refresh();
@@ -81,7 +81,7 @@ void CTrackView::timerCallback()
         return;
     auto* score = LinearScore();
     const int undo = score != nullptr ? score->GetUndoIndex() + score->GetUndoCount() * 4096 : -1;
-    if (score != shownScore || (score != nullptr && (score->tracks.Count() != shownTracks || score->bars.Count() != shownBars
+    if (score != shownScore || (score != nullptr && (score->GetTracks().Count() != shownTracks || score->GetBars().Count() != shownBars
                                                      || undo != shownUndo))
         || CountLanes() != shownLanes)
         Refresh();

@@ -94,8 +94,8 @@ TEST_F (AutoSaveFixture, TheCopyGoesToTheAutoSaveFolderAndLeavesTheUsersFileAlon
     ASSERT_TRUE (copy.existsAsFile());
     CScore back;
     EXPECT_EQ (CScoreFile::LoadXml (back, copy), kOpenOk);
-    EXPECT_EQ (back.tracks.Count(), 2);
-    EXPECT_EQ (back.bars.Count(), 4);
+    EXPECT_EQ (back.GetTracks().Count(), 2);
+    EXPECT_EQ (back.GetBars().Count(), 4);
     // Still changed for the user's own save; the interval starts again.
     EXPECT_TRUE (doc->document->IsModified());
     EXPECT_FALSE (doc->document->IsModifiedSinceSave());

@@ -44,7 +44,7 @@ struct BarSliderTest : ::testing::Test
     // Only bar 0 shows its meter.
     void PlainBars()
     {
-        for (int b = 1; b < score.bars.Count(); ++b)
+        for (int b = 1; b < score.GetBars().Count(); ++b)
             score.GetBar (b)->SetFlag (CBar::kShowMeter, false);
     }
     ~BarSliderTest() override { ResetAll(); }

@@ -102,9 +102,9 @@ struct CommandSweep : ::testing::Test
         // The track page gives a track without string pitches the default ones when it
         // shows it, whenever that is; given them now, every fingerprint has them.
         auto* score = ShownScore()->document.get();
-        for (int t = 0; t < score->tracks.Count(); ++t)
-            if (score->tracks[t].tunings[0] == 0)
-                score->tracks[t].SetDefaultTuning();
+        for (int t = 0; t < score->GetTracks().Count(); ++t)
+            if (score->GetTracks()[t].tunings[0] == 0)
+                score->GetTracks()[t].SetDefaultTuning();
         return score;
     }
 
@@ -113,8 +113,8 @@ struct CommandSweep : ::testing::Test
     static juce::String Fingerprint (const CScore& score)
     {
         juce::String s = DumpScore (score);
-        for (int t = 0; t < score.tracks.Count(); ++t)
-            for (int b = 0; b < score.bars.Count(); ++b)
+        for (int t = 0; t < score.GetTracks().Count(); ++t)
+            for (int b = 0; b < score.GetBars().Count(); ++b)
                 if (auto* cell = const_cast<CScore&> (score).GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
                 {
                     int n = 0;
@@ -130,16 +130,16 @@ struct CommandSweep : ::testing::Test
     // Empty when they agree.
     static juce::String SelectionMismatch (CScore& score)
     {
-        const auto& sel = score.selection;
+        const auto& sel = score.GetSelection();
         int flagged = 0;
         juce::String outside;
         for (auto* i = score.GetPageItems().FirstLive(); i != nullptr; i = score.GetPageItems().NextLive (i))
             flagged += i->Ops().IsSelected (*i) ? 1 : 0;
-        for (auto& bar : score.bars)
+        for (auto& bar : score.GetBars())
             for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
                 flagged += i->Ops().IsSelected (*i) ? 1 : 0;
-        for (int t = 0; t < score.tracks.Count(); ++t)
-            for (int b = 0; b < score.bars.Count(); ++b)
+        for (int t = 0; t < score.GetTracks().Count(); ++t)
+            for (int b = 0; b < score.GetBars().Count(); ++b)
                 if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
                     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                         if (i->Ops().IsSelected (*i))

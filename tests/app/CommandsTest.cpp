@@ -300,20 +300,20 @@ TEST_F (CommandsFixture, SelectAllCurrentTrackAndNoneChangeTheSelection)
 {
     auto& doc = Open ("a.kntx");
     auto& score = *doc.document;
-    const int tracks = score.tracks.Count();
+    const int tracks = score.GetTracks().Count();
     ASSERT_GE (tracks, 2);
     Invoke (0x2130);
-    EXPECT_EQ (score.selection.GetSelectedTrackCount(), tracks);
+    EXPECT_EQ (score.GetSelection().GetSelectedTrackCount(), tracks);
     score.current.track = 1;
     Invoke (0x2131);
     int first = -1, last = -1;
-    EXPECT_EQ (score.selection.GetSelectedTrackCount(), 1);
-    ASSERT_TRUE (score.selection.GetTrackRange (first, last));
+    EXPECT_EQ (score.GetSelection().GetSelectedTrackCount(), 1);
+    ASSERT_TRUE (score.GetSelection().GetTrackRange (first, last));
     EXPECT_EQ (first, 1);
     EXPECT_EQ (last, 1);
     Invoke (0x2132);
-    EXPECT_EQ (score.selection.GetSelectedTrackCount(), 0);
-    EXPECT_FALSE (score.selection.GetTrackRange (first, last));
+    EXPECT_EQ (score.GetSelection().GetSelectedTrackCount(), 0);
+    EXPECT_FALSE (score.GetSelection().GetTrackRange (first, last));
 }
 
 TEST_F (CommandsFixture, NewOpensAnUntitledScoreAndTheWindowsMenuSwitches)
@@ -377,11 +377,11 @@ TEST_F (CommandsFixture, NewMakesAnUntitledScoreFromTheTemplateWithTheCreateChoi
     // The title was that score's: the dialog's next score starts without it; the composer stays.
     EXPECT_EQ (record.Title(), "");
     EXPECT_EQ (record.Composer(), "Anon.");
-    ASSERT_FALSE (score.bars.IsEmpty());
-    for (auto& bar : score.bars)
+    ASSERT_FALSE (score.GetBars().IsEmpty());
+    for (auto& bar : score.GetBars())
         EXPECT_EQ (bar.meter.topNum, 3);
     CBarItem* item = nullptr;
-    ASSERT_TRUE (score.bars[0].NextItem (item, CTempo::kType));
+    ASSERT_TRUE (score.GetBars()[0].NextItem (item, CTempo::kType));
     EXPECT_EQ (reinterpret_cast<CTempo*> (item)->displayedValue, 9000);
     // The template stays as it was and is no recent score.
     juce::MemoryBlock after;
@@ -470,7 +470,7 @@ TEST_F (CommandsFixture, NewScorePreviewShowsTheChoicesAndGoesWithoutAQuestion)
     hooks.applyToPreview (record);
     hooks.setPreviewTitle ("Typed", 2);
     auto& score = *ShownScore()->document;
-    EXPECT_EQ (score.bars[0].meter.topNum, 3);
+    EXPECT_EQ (score.GetBars()[0].meter.topNum, 3);
     EXPECT_EQ (score.GetTitleBlock (0).GetLine (0), "Preview");
     EXPECT_EQ (score.GetTitleBlock (2).GetLine (0), "Typed");
     // Closing asks nothing (a question would be noted and cancelled), shows the other
@@ -580,7 +580,7 @@ TEST_F (CommandsFixture, CloseOnAChangedScoreAsksAndObeys)
 TEST_F (CommandsFixture, RevertAsksAndReloadsTheFile)
 {
     auto& doc = Open ("a.kntx");
-    const int bars = doc.document->bars.Count();
+    const int bars = doc.document->GetBars().Count();
     doc.document->MarkChanged();
     EXPECT_TRUE (IsEnabled (0x2005));
     {
@@ -599,12 +599,12 @@ TEST_F (CommandsFixture, RevertAsksAndReloadsTheFile)
     }
     EXPECT_NE (doc.document.get(), before);
     EXPECT_FALSE (IsDocumentChanged (doc));
-    EXPECT_EQ (doc.document->bars.Count(), bars);
+    EXPECT_EQ (doc.document->GetBars().Count(), bars);
     EXPECT_EQ (Model().shownScore, doc.document.get());
     EXPECT_FALSE (IsEnabled (0x2005));
     // The file stores no parts: the score read again has one per track, as when opened.
-    ASSERT_GT (doc.document->tracks.Count(), 1);
-    EXPECT_EQ (doc.document->GetPartCount(), doc.document->tracks.Count());
+    ASSERT_GT (doc.document->GetTracks().Count(), 1);
+    EXPECT_EQ (doc.document->GetPartCount(), doc.document->GetTracks().Count());
 }
 
 TEST_F (CommandsFixture, SaveAsksBeforeReplacingAReadOnlyFile)

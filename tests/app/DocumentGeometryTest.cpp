@@ -55,8 +55,8 @@ struct DocumentGeometry : ::testing::Test
     // The first measure that a layout put on the page.
     static int FirstBarOnPage (CScore& score, int page)
     {
-        for (int b = 0; b < score.bars.Count(); ++b)
-            if (auto* line = score.bars[b].GetLine(); line != nullptr && line->GetPageIndex() == page)
+        for (int b = 0; b < score.GetBars().Count(); ++b)
+            if (auto* line = score.GetBars()[b].GetLine(); line != nullptr && line->GetPageIndex() == page)
                 return b;
         return -1;
     }
@@ -159,7 +159,7 @@ TEST_F (DocumentGeometry, ClosingADocumentLeavesNoPointersIntoIt)
     ASSERT_NE (first, nullptr) << Files().lastError;
     EXPECT_GT (InkPixels (DrawPage (*first, 0)), 1000);
     // A drawing pass cut short keeps items of the document in the deferred list.
-    auto& cell = first->document->tracks[0].Cells()[0];
+    auto& cell = first->document->GetTracks()[0].Cells()[0];
     ASSERT_NE (cell.Items().FirstLive(), nullptr);
     ScoreDrawing().Defer (cell.Items().FirstLive(), &cell);
     int page = 0;
@@ -202,7 +202,7 @@ TEST_F (DocumentGeometry, ThePartShownIsWhatTheViewsDraw)
     auto* shown = Open();
     ASSERT_NE (shown, nullptr);
     auto& full = *shown->document;
-    if (full.tracks.Count() < 2)
+    if (full.GetTracks().Count() < 2)
         GTEST_SKIP() << "the fixture has one track";
     full.InitParts();
     ASSERT_GE (full.GetPartCount(), 2);
@@ -212,7 +212,7 @@ TEST_F (DocumentGeometry, ThePartShownIsWhatTheViewsDraw)
     ASSERT_NE (part, &full);
     EXPECT_EQ (part, Model().shownScore);
     EXPECT_EQ (part->GetFullScorePointer(), &full);
-    EXPECT_EQ (shown->numTracks, part->tracks.Count()) << "the views read the part";
+    EXPECT_EQ (shown->numTracks, part->GetTracks().Count()) << "the views read the part";
     EXPECT_EQ (shown->pageWidth, part->GetPaper().width);
     juce::Image image (juce::Image::ARGB, shown->PageWidthPixels(), shown->PageHeightPixels(), true);
     {
@@ -227,7 +227,7 @@ TEST_F (DocumentGeometry, ThePartShownIsWhatTheViewsDraw)
     EXPECT_EQ (shown->Viewed(), &full);
     EXPECT_EQ (Model().shownScore, &full);
     EXPECT_EQ (full.GetShownPart(), -1);
-    EXPECT_EQ (shown->numTracks, full.tracks.Count());
+    EXPECT_EQ (shown->numTracks, full.GetTracks().Count());
     // Closing with a part shown.
     ASSERT_TRUE (ShowPartView (full, 0, false));
     Documents().Reset();
@@ -276,7 +276,7 @@ TEST_F (DocumentGeometry, TheScorePartsToggleShowsThePartOfTheCurrentTrackAndBac
     auto* shown = Open();
     ASSERT_NE (shown, nullptr);
     auto& full = *shown->document;
-    if (full.tracks.Count() < 2)
+    if (full.GetTracks().Count() < 2)
         GTEST_SKIP() << "the fixture has one track";
     full.InitParts();
     ASSERT_GE (full.GetPartCount(), 2);

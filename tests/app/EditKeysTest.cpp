@@ -73,8 +73,8 @@ struct EditKeysFixture : ::testing::Test
     static int Notes (CScore& score)
     {
         int n = 0;
-        for (int t = 0; t < score.tracks.Count(); ++t)
-            for (int b = 0; b < score.bars.Count(); ++b)
+        for (int t = 0; t < score.GetTracks().Count(); ++t)
+            for (int b = 0; b < score.GetBars().Count(); ++b)
                 if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
                     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                         n += i->type == ItemType::kNote ? 1 : 0;
@@ -83,7 +83,7 @@ struct EditKeysFixture : ::testing::Test
     // The first note of the first cell that has one, with its cell.
     static std::pair<CBarItem*, CTrkBar*> FirstNote (CScore& score)
     {
-        for (int b = 0; b < score.bars.Count(); ++b)
+        for (int b = 0; b < score.GetBars().Count(); ++b)
             if (auto* cell = score.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     if (i->type == ItemType::kNote)
@@ -120,8 +120,8 @@ TEST_F (EditKeysFixture, ItemsPickedOneByOneEnableCutCopyAndClear)
     // As the rubber band and a click pick a note: the item, not its whole cell.
     auto [note, cell] = FirstNote (score);
     ASSERT_NE (note, nullptr);
-    score.selection.AddItem (*note, CSelection::kWhole, cell, false);
-    ASSERT_EQ (score.selection.itemCount, 1);
+    score.GetSelection().AddItem (*note, CSelection::kWhole, cell, false);
+    ASSERT_EQ (score.GetSelection().itemCount, 1);
     for (int id : ids)
         EXPECT_TRUE (IsEnabled (id)) << juce::String::toHexString (id);
     // Copy takes it, Clear removes it.
@@ -161,7 +161,7 @@ TEST_F (EditKeysFixture, DeleteAndBackspaceClearTheSelectionAndNothingElse)
         auto [note, cell] = FirstNote (score);
         ASSERT_NE (note, nullptr);
         const int before = Notes (score);
-        score.selection.AddItem (*note, CSelection::kWhole, cell, false);
+        score.GetSelection().AddItem (*note, CSelection::kWhole, cell, false);
         peer->handleKeyPress (juce::KeyPress (c.key, c.mods, 0));
         EXPECT_EQ (Notes (score), c.clears ? before - 1 : before) << c.key;
         Invoke (cmd::SelectNone);
@@ -174,7 +174,7 @@ TEST_F (EditKeysFixture, DeleteAndBackspaceClearTheSelectionAndNothingElse)
     auto [note, cell] = FirstNote (score);
     ASSERT_NE (note, nullptr);
     const int before = Notes (score);
-    score.selection.AddItem (*note, CSelection::kWhole, cell, false);
+    score.GetSelection().AddItem (*note, CSelection::kWhole, cell, false);
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::deleteKey));
     EXPECT_EQ (Notes (score), before - 1);
     EXPECT_TRUE (IsEnabled (cmd::Undo));
@@ -183,7 +183,7 @@ TEST_F (EditKeysFixture, DeleteAndBackspaceClearTheSelectionAndNothingElse)
 TEST_F (EditKeysFixture, InsertAndDeleteTrackShowTheirStavesAtOnce)
 {
     auto& score = Open();
-    const int tracks = score.tracks.Count();
+    const int tracks = score.GetTracks().Count();
     ASSERT_EQ (ShownScore()->numTracks, tracks);
     ASSERT_TRUE (IsEnabled (cmd::InsertTrack));
     // Insert Track asks the instrument picker for the new track first.
@@ -198,7 +198,7 @@ TEST_F (EditKeysFixture, InsertAndDeleteTrackShowTheirStavesAtOnce)
     });
     ASSERT_TRUE (Invoke (cmd::InsertTrack));
     EXPECT_TRUE (picked);
-    ASSERT_EQ (score.tracks.Count(), tracks + 1);
+    ASSERT_EQ (score.GetTracks().Count(), tracks + 1);
     EXPECT_EQ (ShownScore()->numTracks, tracks + 1) << "the views took the new track";
     EXPECT_TRUE (ShownScore()->modified);
 }
@@ -219,7 +219,7 @@ TEST_F (EditKeysFixture, ArrowKeysNudgeTheSelectionAndAHeldKeyStaysOneUndoStep)
 
     auto [note, cell] = FirstNote (score);
     ASSERT_NE (note, nullptr);
-    score.selection.AddItem (*note, CSelection::kWhole, cell, false);
+    score.GetSelection().AddItem (*note, CSelection::kWhole, cell, false);
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
     ASSERT_EQ (score.GetUndoCount(), steps + 1);
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Nudge");
@@ -268,7 +268,7 @@ TEST_F (EditKeysFixture, UpAndDownChangeThePitchByAnOctaveWhenTheOptionIsOn)
         auto [note, cell] = FirstNote (score);
         ASSERT_NE (note, nullptr);
         const int pitch = static_cast<CRawNote*> (note)->Head (0).pitch;
-        score.selection.AddItem (*note, CSelection::kWhole, cell, false);
+        score.GetSelection().AddItem (*note, CSelection::kWhole, cell, false);
         const int steps = score.GetUndoIndex();
         peer->handleKeyPress (juce::KeyPress (c.key));
         ASSERT_EQ (score.GetUndoIndex(), steps + 1);

@@ -55,7 +55,7 @@ TEST_F (EventListWiring, F11TogglesTheListOfTheCurrentMeasure)
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
     window.GetContent()->grabKeyboardFocus();
-    const int last = score.bars.Count() - 1;
+    const int last = score.GetBars().Count() - 1;
     ASSERT_GT (last, 0);
     score.SetCurrent (0, last, 0);
 

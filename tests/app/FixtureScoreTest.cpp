@@ -98,30 +98,30 @@ int BuildSmallScore (CScore& s)
 {
     s.BuildEmpty (kTracks, kBars);
     s.MakeCurrent();
-    s.tracks[0].SetName ("Flute");
-    s.tracks[1].SetName ("Oboe");
+    s.GetTracks()[0].SetName ("Flute");
+    s.GetTracks()[1].SetName ("Oboe");
     int notes = 0;
     for (int t = 0; t < kTracks; ++t)
     {
-        auto& first = s.tracks[t].Cells()[0];
+        auto& first = s.GetTracks()[t].Cells()[0];
         EXPECT_TRUE (first.SetKeySignature (0, kBars - 1, kKeyOfG, 0, false, 0, false, false, 0));
     }
     for (int b = 0; b < kBars; ++b)
     {
-        notes += AddFluteMeasure (s.tracks[0].Cells()[b], b);
-        notes += AddOboeMeasure (s.tracks[1].Cells()[b], b);
+        notes += AddFluteMeasure (s.GetTracks()[0].Cells()[b], b);
+        notes += AddOboeMeasure (s.GetTracks()[1].Cells()[b], b);
     }
-    AddDynamic (s.tracks[0].Cells()[0], 0, 3);  // p
-    AddDynamic (s.tracks[1].Cells()[0], 0, 5);  // mf
-    AddDynamic (s.tracks[0].Cells()[8], 0, 6);  // f
-    AddDynamic (s.tracks[1].Cells()[16], 0, 4); // mp
+    AddDynamic (s.GetTracks()[0].Cells()[0], 0, 3);  // p
+    AddDynamic (s.GetTracks()[1].Cells()[0], 0, 5);  // mf
+    AddDynamic (s.GetTracks()[0].Cells()[8], 0, 6);  // f
+    AddDynamic (s.GetTracks()[1].Cells()[16], 0, 4); // mp
     for (int t = 0; t < kTracks; ++t)
         for (int b = 0; b < kBars; ++b)
         {
-            auto& cell = s.tracks[t].Cells()[b];
+            auto& cell = s.GetTracks()[t].Cells()[b];
             cell.RecalcAccidentals();
-            BeginAutoBeam (cell.Items(), s.bars[b].meter, true, 0, 0, test::FakeContext());
-            AutoBeam (TStaffVoice { 0, 0 }, 0, s.bars[b].meter.barClocks);
+            BeginAutoBeam (cell.Items(), s.GetBars()[b].meter, true, 0, 0, test::FakeContext());
+            AutoBeam (TStaffVoice { 0, 0 }, 0, s.GetBars()[b].meter.barClocks);
         }
     s.Relayout();
     return notes;
@@ -130,8 +130,8 @@ int BuildSmallScore (CScore& s)
 int ItemCount (CScore& s, int type)
 {
     int n = 0;
-    for (auto& track : s.tracks)
-        for (int b = 0; b < s.bars.Count(); ++b)
+    for (auto& track : s.GetTracks())
+        for (int b = 0; b < s.GetBars().Count(); ++b)
             for (auto* i = track.Cells()[b].Items().FirstLive(); i != nullptr; i = track.Cells()[b].Items().NextLive (i))
                 n += i->type == type ? 1 : 0;
     return n;
@@ -157,7 +157,7 @@ TEST_F (FixtureScore, BuiltScoreSavesAndOpensWithItsNotes)
     ASSERT_EQ (NoteCount (built), notes);
     ASSERT_GT (ItemCount (built, ItemType::kBeam), 0) << "the eighths are beamed";
     ASSERT_GT (ItemCount (built, CDynamic::kType), 0);
-    ASSERT_GT (built.pages.Count(), 1) << "the score fills more than one page";
+    ASSERT_GT (built.GetPages().Count(), 1) << "the score fills more than one page";
     ASSERT_TRUE (CScoreFile::SaveXml (built, temp.getFile().getFullPathName()).wasOk()) << Files().lastError;
     if (juce::SystemStats::getEnvironmentVariable ("KANTOREL_WRITE_FIXTURES", {}).isNotEmpty())
     {
@@ -168,8 +168,8 @@ TEST_F (FixtureScore, BuiltScoreSavesAndOpensWithItsNotes)
 
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, temp.getFile()), kOpenOk) << Files().lastError;
-    EXPECT_EQ (back.tracks.Count(), kTracks);
-    EXPECT_EQ (back.bars.Count(), kBars);
+    EXPECT_EQ (back.GetTracks().Count(), kTracks);
+    EXPECT_EQ (back.GetBars().Count(), kBars);
     EXPECT_EQ (NoteCount (back), notes);
     EXPECT_EQ (ItemCount (back, ItemType::kBeam), ItemCount (built, ItemType::kBeam));
 }
@@ -190,7 +190,7 @@ TEST_F (FixtureScore, StoredScoreOpensAsADocumentOfSeveralPages)
     ASSERT_EQ (shown->document->GetPartCount(), kTracks);
     for (int t = 0; t < kTracks; ++t)
         EXPECT_EQ (shown->document->FindPartOfTrack (t), t);
-    EXPECT_EQ ((int) shown->pages.size(), shown->document->pages.Count());
+    EXPECT_EQ ((int) shown->pages.size(), shown->document->GetPages().Count());
     EXPECT_GT (shown->PageCount(), 1);
     // The view's page size is the document's at the same zoom.
     EXPECT_EQ (shown->PageWidthPixels(), shown->document->GetPageWidthView());
@@ -201,8 +201,8 @@ TEST_F (FixtureScore, StoredScoreOpensAsADocumentOfSeveralPages)
     for (int t = 0; t < kTracks; ++t)
         for (int b = 0; b < kBars; ++b)
         {
-            auto& a = built.tracks[t].Cells()[b].Items();
-            auto& c = shown->document->tracks[t].Cells()[b].Items();
+            auto& a = built.GetTracks()[t].Cells()[b].Items();
+            auto& c = shown->document->GetTracks()[t].Cells()[b].Items();
             for (auto *i = a.FirstLive(), *j = c.FirstLive(); i != nullptr && j != nullptr;
                  i = a.NextLive (i), j = c.NextLive (j))
             {

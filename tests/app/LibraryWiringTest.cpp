@@ -107,7 +107,7 @@ TEST_F (LibraryWiring, TheLibraryViewCommandShowsTheMainViewsPanel)
 TEST_F (LibraryWiring, ADoubleClickInsertsTheTracksAsOneUndoStep)
 {
     auto& score = Open();
-    const int tracks = score.tracks.Count();
+    const int tracks = score.GetTracks().Count();
     const int undo = score.GetUndoIndex();
     auto* row = Row ("Add 2 Parts");
     ASSERT_NE (row, nullptr);
@@ -115,18 +115,18 @@ TEST_F (LibraryWiring, ADoubleClickInsertsTheTracksAsOneUndoStep)
     const auto now = juce::Time::getCurrentTime();
     auto& panel = *LibraryPanels().current;
     row->itemDoubleClicked ({ source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &panel, &panel, now, {}, now, 2, false });
-    EXPECT_EQ (score.tracks.Count(), tracks + 2);
+    EXPECT_EQ (score.GetTracks().Count(), tracks + 2);
     ASSERT_EQ (score.GetUndoIndex(), undo + 1);
     EXPECT_EQ (CUndoList (score).GetTaskAt (undo)->GetName(), "Insert Track");
     EXPECT_EQ (ShownScore()->numTracks, tracks + 2) << "the views took the new tracks";
     UndoTask();
-    EXPECT_EQ (score.tracks.Count(), tracks);
+    EXPECT_EQ (score.GetTracks().Count(), tracks);
 }
 
 TEST_F (LibraryWiring, AnInstrumentDropOnAPageInsertsOrChangesATrack)
 {
     auto& score = Open();
-    const int tracks = score.tracks.Count();
+    const int tracks = score.GetTracks().Count();
     auto& drop = EditState().panelDrop;
     ASSERT_TRUE (drop);
     auto& panel = *LibraryPanels().current;
@@ -135,55 +135,55 @@ TEST_F (LibraryWiring, AnInstrumentDropOnAPageInsertsOrChangesATrack)
     // The default track row inserts a new track at the staff it was dropped on.
     panel.selectedInstrument = -1;
     drop ("InstrumentDrop", at);
-    EXPECT_EQ (score.tracks.Count(), tracks + 1);
+    EXPECT_EQ (score.GetTracks().Count(), tracks + 1);
     EXPECT_EQ (CUndoList (score).GetTaskAt (score.GetUndoIndex() - 1)->GetName(), "Insert Track");
     // An instrument of the definition goes to the track under the drop.
     if (const auto* d = FindDeviceDefinition (panel.port, panel.definition); d != nullptr && ! d->instruments.empty())
     {
         panel.selectedInstrument = 0;
         drop ("InstrumentDrop", at);
-        EXPECT_EQ (score.tracks.Count(), tracks + 1);
+        EXPECT_EQ (score.GetTracks().Count(), tracks + 1);
         EXPECT_EQ (CUndoList (score).GetTaskAt (score.GetUndoIndex() - 1)->GetName(), "Change Track's Instrument");
     }
     // Beside every staff: a new track after the last.
     at.track = -1;
     panel.selectedInstrument = -1;
     drop ("InstrumentDrop", at);
-    EXPECT_EQ (score.tracks.Count(), tracks + 2);
+    EXPECT_EQ (score.GetTracks().Count(), tracks + 2);
     EXPECT_EQ (score.current.track, tracks + 1);
 }
 
 TEST_F (LibraryWiring, AnInstrumentDropOnTheTrackListInsertsWhereItFell)
 {
     auto& score = Open();
-    const int tracks = score.tracks.Count();
+    const int tracks = score.GetTracks().Count();
     auto& services = LinearViews().services;
     ASSERT_TRUE (services.insertInstrumentTrack);
     ASSERT_TRUE (services.replaceInstrument);
     LibraryPanels().current->selectedInstrument = -1; // the default track row
-    const auto firstName = score.tracks[0].GetName();
+    const auto firstName = score.GetTracks()[0].GetName();
     // Before the first track, then after the last: one "Insert Track" step each.
     ASSERT_TRUE (services.insertInstrumentTrack (0));
-    EXPECT_EQ (score.tracks.Count(), tracks + 1);
-    EXPECT_EQ (score.tracks[1].GetName(), firstName) << "the new track went in before the first";
+    EXPECT_EQ (score.GetTracks().Count(), tracks + 1);
+    EXPECT_EQ (score.GetTracks()[1].GetName(), firstName) << "the new track went in before the first";
     EXPECT_EQ (CUndoList (score).GetTaskAt (score.GetUndoIndex() - 1)->GetName(), "Insert Track");
-    ASSERT_TRUE (services.insertInstrumentTrack (score.tracks.Count()));
-    EXPECT_EQ (score.tracks.Count(), tracks + 2);
+    ASSERT_TRUE (services.insertInstrumentTrack (score.GetTracks().Count()));
+    EXPECT_EQ (score.GetTracks().Count(), tracks + 2);
     EXPECT_EQ (score.current.track, tracks + 1);
     // On a row with the default track row chosen: a track goes in at that row.
     ASSERT_TRUE (services.replaceInstrument (0));
-    EXPECT_EQ (score.tracks.Count(), tracks + 3);
+    EXPECT_EQ (score.GetTracks().Count(), tracks + 3);
     UndoTask();
     UndoTask();
     UndoTask();
-    EXPECT_EQ (score.tracks.Count(), tracks);
+    EXPECT_EQ (score.GetTracks().Count(), tracks);
 }
 
 TEST_F (LibraryWiring, ChoosingATracksInstrumentRunsThePickerInVoiceMode)
 {
     auto& score = Open();
     // A definition for the track's output.
-    const auto port = score.tracks[0].voices[0].deviceId;
+    const auto port = score.GetTracks()[0].voices[0].deviceId;
     const std::string doc = "<VSTNameDocument name=\"Test Lib\"><Device name=\"" + GetPortName (port, 1).toStdString()
                             + "\"><Instruments><Instrument name=\"Cello\" prgChg=\"43\"/></Instruments></Device>"
                               "</VSTNameDocument>";

@@ -110,7 +110,7 @@ juce::MouseEvent DoubleClick (juce::Component& c, juce::Point<int> p, juce::Modi
 // Whether the track's cells are selected (their staff flags).
 bool AnySelected (CScore& s, int track)
 {
-    for (int b = 0; b < s.bars.Count(); ++b)
+    for (int b = 0; b < s.GetBars().Count(); ++b)
         if (auto* cell = s.GetTrkBar (track, b); cell != nullptr && cell->IsAnyStaffSelected())
             return true;
     return false;
@@ -204,7 +204,7 @@ TEST_F (ScrollSwitch, ThePaneIsAsWideAsTheSystemAndTheHeaderCountsAlong)
         auto& shown = *ShownScore();
         auto& score = *shown.document;
         ASSERT_FALSE (score.IsScrollView());
-        ASSERT_GT (score.lines.Count(), 1);
+        ASSERT_GT (score.GetLines().Count(), 1);
         if (byToggle)
             View().transport->buttonClicked (&View().transport->scrollViewToggle);
         else

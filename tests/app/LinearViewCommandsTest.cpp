@@ -93,7 +93,7 @@ TEST_F (LinearViewCommands, TheirKeysShowAndHideTheViews)
     ASSERT_NE (trackView, nullptr);
     EXPECT_TRUE (trackView->isShowing());
     EXPECT_FALSE (View().scorePane->isVisible());
-    EXPECT_EQ (trackView->list.rows[0]->isVisible(), score->tracks.Count() > 0);
+    EXPECT_EQ (trackView->list.rows[0]->isVisible(), score->GetTracks().Count() > 0);
     EXPECT_GT (trackView->data.getWidth(), 100);
     test::SaveScreenshot (View().createComponentSnapshot (View().getLocalBounds()), "program-data-view.png");
 

@@ -188,7 +188,7 @@ TEST_F (OpenedScoreFixture, OpenedScoreShowsEachPageDrawnAtTheZoom)
     auto* shown = ShownScore();
     ASSERT_NE (shown, nullptr);
     EXPECT_EQ (view->attachedScore, shown);
-    const int pages = shown->document->pages.Count();
+    const int pages = shown->document->GetPages().Count();
     ASSERT_GT (pages, 1);
     ASSERT_EQ (view->scoreView->GetPaneCount(), pages);
     // Side by side, each pane the document's page size plus its frame.
@@ -226,13 +226,13 @@ TEST_F (OpenedScoreFixture, TheShownScoreKeepsTheStoredSystemsAndPages)
     auto* shown = ShownScore();
     ASSERT_NE (shown, nullptr);
     const auto& score = *shown->document;
-    ASSERT_EQ (score.lines.Count(), 3);
-    ASSERT_EQ (score.pages.Count(), 2);
+    ASSERT_EQ (score.GetLines().Count(), 3);
+    ASSERT_EQ (score.GetPages().Count(), 2);
     const int numBars[] = { 2, 2, 1 }, pageOf[] = { 0, 0, 1 };
     for (int l = 0; l < 3; ++l)
     {
-        EXPECT_EQ (score.lines[l].numBars, numBars[l]) << l;
-        EXPECT_EQ (score.lines[l].GetPageIndex(), pageOf[l]) << l;
+        EXPECT_EQ (score.GetLines()[l].numBars, numBars[l]) << l;
+        EXPECT_EQ (score.GetLines()[l].GetPageIndex(), pageOf[l]) << l;
     }
     EXPECT_EQ (view->scoreView->GetPaneCount(), 2);
 }
@@ -350,7 +350,7 @@ TEST_F (MainViewFixture, TheTransportShowsTheViewTextAndTheTempo)
     doc.SetZoomFit (1);
     doc.current.allVoices = false;
     doc.current.voice = 1;
-    doc.bars[2].tempo = 12000;
+    doc.GetBars()[2].tempo = 12000;
     doc.SetCurrent (0, 2, 0);
     bar.timerCallback();
     EXPECT_EQ (bar.viewMenu.getButtonText(), "Fit Width - Voice 2");

@@ -108,10 +108,10 @@ TEST (DroppedNotes, ReaderPairsNotesAndRefusesDamage)
 TEST_F (MidiDropFixture, NotesReplaceTheCellsTheyReachAndUndoAsOneStep)
 {
     auto& score = Open();
-    ASSERT_GE (score.bars.Count(), 3);
-    score.tracks[0].trackType = CTrack::kDrumTrack;
+    ASSERT_GE (score.GetBars().Count(), 3);
+    score.GetTracks()[0].trackType = CTrack::kDrumTrack;
     const int undoBefore = score.GetUndoCount();
-    const int lastBar = score.bars.Count() - 1;
+    const int lastBar = score.GetBars().Count() - 1;
     const int before3 = Count (score, 0, lastBar, -1);
     const int before1 = Count (score, 0, 1, -1);
     // Eight quarter notes from measure 1: measures 1 and 2 are replaced.
@@ -137,9 +137,9 @@ TEST_F (MidiDropFixture, OtherTracksBadFilesAndLongFiles)
     auto& score = Open();
     const int undoBefore = score.GetUndoCount();
     const auto file = Write ("drums.mid", NotesFile (4, 480, 100));
-    score.tracks[0].trackType = 0;
+    score.GetTracks()[0].trackType = 0;
     EXPECT_FALSE (EditState().dropMidiIntoTrack (file, At (0, 0))); // the file opens instead
-    score.tracks[0].trackType = CTrack::kDrumTrack;
+    score.GetTracks()[0].trackType = CTrack::kDrumTrack;
     // A damaged file: no undo step, the reader's code kept.
     const auto bad = Write ("bad.mid", juce::MemoryBlock ("MThd\0\0", 6));
     Documents().pendingOpenResult = 0;
@@ -150,6 +150,6 @@ TEST_F (MidiDropFixture, OtherTracksBadFilesAndLongFiles)
     EXPECT_EQ (score.GetUndoCount(), undoBefore);
     // Far longer than the score: the notes past its end are dropped.
     const auto longFile = Write ("long.mid", NotesFile (400, 480, 100));
-    EXPECT_EQ (ImportMidiIntoTrack (score, At (0, score.bars.Count() - 1), longFile), 0);
+    EXPECT_EQ (ImportMidiIntoTrack (score, At (0, score.GetBars().Count() - 1), longFile), 0);
     EXPECT_EQ (score.GetUndoCount(), undoBefore + 1);
 }

@@ -55,7 +55,7 @@ struct OttavaWiring : ::testing::Test
             for (auto* i = score.GetTrkBar (0, b)->Items().FirstLive(); i != nullptr;
                  i = score.GetTrkBar (0, b)->Items().NextLive (i))
                 if (i->type == ItemType::kNote)
-                    score.selection.ExtendBounds (*i, -1, score.GetTrkBar (0, b));
+                    score.GetSelection().ExtendBounds (*i, -1, score.GetTrkBar (0, b));
     }
     ~OttavaWiring() override
     {

@@ -59,7 +59,7 @@ TEST_F (PaletteWiringFixture, AMarkPalettesRowMarksTheSelectedNotesOfTheShownSco
     int bar = -1;
     const auto firstNote = [&]() -> CRawHead*
     {
-        for (int b = 0; b < score.bars.Count(); ++b)
+        for (int b = 0; b < score.GetBars().Count(); ++b)
             if (auto* c = score.GetTrkBar (0, b); c != nullptr && c->HasBuffer())
                 for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
                     if (i->type == ItemType::kNote)
@@ -72,7 +72,7 @@ TEST_F (PaletteWiringFixture, AMarkPalettesRowMarksTheSelectedNotesOfTheShownSco
     auto* note = firstNote();
     ASSERT_NE (note, nullptr);
     const int marks = note->GetMarkCount();
-    score.selection.ExtendBounds (*note, -1, score.GetTrkBar (0, bar));
+    score.GetSelection().ExtendBounds (*note, -1, score.GetTrkBar (0, bar));
     ToolState().services.dispatch (cmd::ArticulationPalette + 9, -1); // staccato
     ASSERT_EQ (score.GetUndoCount(), 1);
     EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "Add Mark");

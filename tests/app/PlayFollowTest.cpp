@@ -69,7 +69,7 @@ struct PlayFollowFixture : ::testing::Test
 
 TEST_F (PlayFollowFixture, TheCurrentPositionFollowsThePlayback)
 {
-    ASSERT_GE (score->bars.Count(), 2);
+    ASSERT_GE (score->GetBars().Count(), 2);
     score->SetCurrentClock (0, 0);
     // Stopped: the position is not even read.
     PlayAt (1, 480);
@@ -93,18 +93,18 @@ TEST_F (PlayFollowFixture, TheCurrentPositionFollowsThePlayback)
 TEST_F (PlayFollowFixture, PastTheLastMeasurePlaybackStopsButARecordingRunsOn)
 {
     PlaybackClock().transportState = 2;
-    PlayAt (score->bars.Count(), 0);
+    PlayAt (score->GetBars().Count(), 0);
     EXPECT_EQ (GetTransportState(), 2);
 
     PlaybackClock().transportState = 1;
     TapeDeck().score = score;
-    PlayAt (score->bars.Count(), 0);
+    PlayAt (score->GetBars().Count(), 0);
     EXPECT_EQ (GetTransportState(), 0);
 }
 
 TEST_F (PlayFollowFixture, AFinishedSelectionPutsTheCursorBackAtItsStart)
 {
-    ASSERT_GE (score->bars.Count(), 2);
+    ASSERT_GE (score->GetBars().Count(), 2);
     TapeDeck().selectionRange = [] (CScore&, TPlayRange& range)
     {
         range.startBar = 1;
@@ -115,7 +115,7 @@ TEST_F (PlayFollowFixture, AFinishedSelectionPutsTheCursorBackAtItsStart)
     };
     PlaybackClock().transportState = 1;
     TapeDeck().score = score;
-    PlayAt (score->bars.Count() + 3, 0);
+    PlayAt (score->GetBars().Count() + 3, 0);
     EXPECT_EQ (GetTransportState(), 0);
     EXPECT_EQ (score->current.bar, 1);
     EXPECT_EQ (score->current.clock, 240);
@@ -125,8 +125,8 @@ TEST_F (PlayFollowFixture, ThePlayLineMovesWithThePlaybackAndGoesWhenItStops)
 {
     auto* scoreView = ScoreViews().scoreView;
     ASSERT_NE (scoreView, nullptr);
-    ASSERT_GE (score->bars.Count(), 2);
-    ASSERT_GE (score->bars[0].GetLength(), 1920);
+    ASSERT_GE (score->GetBars().Count(), 2);
+    ASSERT_GE (score->GetBars()[0].GetLength(), 1920);
     PlaybackClock().transportState = 1;
     PlayAt (0, 0);
     ASSERT_TRUE (scoreView->IsPlayLineShown());
@@ -178,7 +178,7 @@ TEST_F (PlayFollowFixture, PastTheEndThePlayLineGoes)
     TapeDeck().score = score;
     PlayAt (0, 0);
     ASSERT_TRUE (scoreView->IsPlayLineShown());
-    PlayAt (score->bars.Count(), 0);
+    PlayAt (score->GetBars().Count(), 0);
     EXPECT_EQ (GetTransportState(), 0);
     EXPECT_FALSE (scoreView->IsPlayLineShown());
     EXPECT_FALSE (ScoreDrawing().clockRunning);
@@ -188,7 +188,7 @@ TEST_F (PlayFollowFixture, AtTheEndTheButtonsShowTheStopAndThePositionIsTheLastM
 {
     auto* bar = TransportBar().transport;
     ASSERT_NE (bar, nullptr);
-    const int last = score->bars.Count() - 1;
+    const int last = score->GetBars().Count() - 1;
     ASSERT_GE (last, 0);
     PlaybackClock().transportState = 1;
     TapeDeck().score = score;
@@ -215,5 +215,5 @@ TEST_F (PlayFollowFixture, AtTheEndTheButtonsShowTheStopAndThePositionIsTheLastM
     EXPECT_FALSE (bar->playButton.getToggleState());
     EXPECT_TRUE (bar->recordButton.isEnabled());
     EXPECT_EQ (score->current.bar, last);
-    EXPECT_EQ (score->current.clock, score->bars[last].GetLength() - 1);
+    EXPECT_EQ (score->current.clock, score->GetBars()[last].GetLength() - 1);
 }

@@ -39,7 +39,7 @@ void AddNote (CScore& score, int bar, int clock, int pitch, int length)
     n.Head (0).clocks = (int16_t) length;
     n.Head (0).onVelocity = 100;
     n.SetSize (n.ComputeSize());
-    ASSERT_NE (score.tracks[0].Cells()[bar].AddItem (n), nullptr);
+    ASSERT_NE (score.GetTracks()[0].Cells()[bar].AddItem (n), nullptr);
 }
 } // namespace
 
@@ -90,19 +90,19 @@ TEST (RemapPlaybackJack, ATrackRemappedWhilePlayingSendsItsNotesToTheNewOutput)
     // Eight bars at 120 quarter notes a minute, a short note on every beat.
     score.BuildEmpty (1, 8, 4, 4);
     score.MakeCurrent();
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
     {
         bar.tempo = 12000;
         bar.tempoNoteHead = 3;
     }
-    for (auto& v : score.tracks[0].voices)
+    for (auto& v : score.GetTracks()[0].voices)
     {
         v.deviceId = 0;
         v.port = 0;
         v.channel = 0;
         v.patchId = -1;
     }
-    score.tracks[0].SetOutputPort (0, 0, -1, -1);
+    score.GetTracks()[0].SetOutputPort (0, 0, -1, -1);
     for (int bar = 0; bar < 8; ++bar)
         for (int beat = 0; beat < 4; ++beat)
             AddNote (score, bar, beat * 480, 72, 120);
@@ -132,7 +132,7 @@ TEST (RemapPlaybackJack, ATrackRemappedWhilePlayingSendsItsNotesToTheNewOutput)
     auto task = std::make_unique<CRemapSoundsTask>();
     ASSERT_TRUE (task->Start (&score, "Remap Track Playback", 0, 0));
     CUndoList (score).DoTask (std::move (task));
-    ASSERT_EQ (score.tracks[0].voices[0].deviceId, 1);
+    ASSERT_EQ (score.GetTracks()[0].voices[0].deviceId, 1);
 
     EXPECT_TRUE (playing ([&] { return second.ActiveCount() > 0; })) << "the remapped track did not reach the second player";
     EXPECT_TRUE (playing ([&] { return first.ActiveCount() == 0; })) << "the first player kept sounding";

@@ -103,12 +103,12 @@ TEST_F (RemapPlaybackWiring, ARemappedTrackReachesItsNewPlayerAndUndoBringsTheOl
     } cleanUp;
     score.BuildEmpty (1, 1, 4, 4);
     score.MakeCurrent();
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.SetOutputPort (0, 0, -1, -1);
     const int player0 = engine->GetGmPlayerNode (0), player1 = engine->GetGmPlayerNode (1);
     ASSERT_GT (player0, 0);
     ASSERT_GT (player1, 0);
-    const auto source = [&] { return engine->GetUnit (kInsertTrack, score.tracks[0].insertIndex)->sources[0]; };
+    const auto source = [&] { return engine->GetUnit (kInsertTrack, score.GetTracks()[0].insertIndex)->sources[0]; };
     ASSERT_EQ (source(), player0);
     RemapPlayback().runDialog = [] (CScore&, std::vector<TRemapRow>& rows)
     {
@@ -119,10 +119,10 @@ TEST_F (RemapPlaybackWiring, ARemappedTrackReachesItsNewPlayerAndUndoBringsTheOl
     ASSERT_TRUE (task->Start (&score, "Remap Track Playback", 0, 0));
     CUndoList (score).DoTask (std::move (task));
     ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.tracks[0].voices[0].deviceId, 1);
+    EXPECT_EQ (score.GetTracks()[0].voices[0].deviceId, 1);
     EXPECT_EQ (source(), player1);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.tracks[0].voices[0].deviceId, 0);
+    EXPECT_EQ (score.GetTracks()[0].voices[0].deviceId, 0);
     EXPECT_EQ (source(), player0);
     CUndoList (score).Redo();
     EXPECT_EQ (source(), player1);

@@ -476,8 +476,8 @@ TEST_F (SidePanelsFixture, PreviewStopsWhenItsDocumentGoes)
     SetPlaybackLink (&link);
     ShowDocument (2, 4);
     auto& doc = *ShownScore()->document;
-    doc.tracks[0].uniqueId = 10;
-    doc.tracks[1].uniqueId = 11;
+    doc.GetTracks()[0].uniqueId = 10;
+    doc.GetTracks()[1].uniqueId = 11;
     doc.SetCurrent (0, 0, 0);
     CPlayMidiFile player;
     const auto bytes = MakeMidi (8, 480);
@@ -486,7 +486,7 @@ TEST_F (SidePanelsFixture, PreviewStopsWhenItsDocumentGoes)
     player.Tick();
     const auto before = link.sent.size();
     // The track it plays through is deleted: nothing more is sent to it.
-    doc.tracks[0].uniqueId = 99;
+    doc.GetTracks()[0].uniqueId = 99;
     for (int i = 0; i < 60; ++i)
         player.Tick();
     EXPECT_EQ (link.sent.size(), before);

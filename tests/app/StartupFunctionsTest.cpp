@@ -170,7 +170,7 @@ TEST (DocumentServices, ControlsNamePitchesAsTheNotationAndVoicesAsTheCurrentTra
     EXPECT_EQ (voices.getItemText (2), "Voice 2"); // no score
     auto score = std::make_unique<CScore>();
     ASSERT_TRUE (score->InitNew (2, 2, false));
-    std::strcpy (score->tracks[1].voiceNames[1], "Alto");
+    std::strcpy (score->GetTracks()[1].voiceNames[1], "Alto");
     score->current.track = 1;
     ASSERT_NE (AddOpenDocument (std::move (score), {}), nullptr);
     FillVoiceCombo (voices, true);

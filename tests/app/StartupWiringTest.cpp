@@ -157,7 +157,7 @@ TEST_F (WiringFixture, PasteIsOfferedOnceTheClipboardHoldsACopy)
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("scores/small-score.kntx")), kOpenOk);
     score.MakeCurrent();
-    score.selection.SelectTrackRange (0, 0, score.tracks.Count() - 1, 8, false);
+    score.GetSelection().SelectTrackRange (0, 0, score.GetTracks().Count() - 1, 8, false);
     ASSERT_TRUE (CopySelection (score));
     EXPECT_TRUE (Commands().hasClipboard());
     // A damaged block is not offered.
@@ -173,8 +173,8 @@ TEST_F (WiringFixture, TheFilterCommandsAskTheirDialogsBeforeFiltering)
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("scores/small-score.kntx")), kOpenOk);
     score.MakeCurrent();
-    score.selection.SelectTrackRange (0, 0, score.tracks.Count() - 1, 8, false);
-    const int before = score.selection.itemCount;
+    score.GetSelection().SelectTrackRange (0, 0, score.GetTracks().Count() - 1, 8, false);
+    const int before = score.GetSelection().itemCount;
     ASSERT_GT (before, 0);
     // A pitch test that no note passes: filtering without asking would empty the selection.
     SelectionState().noteFilter.pitchOn = true;
@@ -189,10 +189,10 @@ TEST_F (WiringFixture, TheFilterCommandsAskTheirDialogsBeforeFiltering)
         dialog->cancelButton.triggerClick();
     };
     juce::MessageManager::callAsync (cancel);
-    score.selection.ApplyFilter (cmd::NoteFilter);
+    score.GetSelection().ApplyFilter (cmd::NoteFilter);
     juce::MessageManager::callAsync (cancel);
-    score.selection.ApplyFilter (cmd::DataFilter);
-    EXPECT_EQ (score.selection.itemCount, before) << "a cancelled dialog filters nothing";
+    score.GetSelection().ApplyFilter (cmd::DataFilter);
+    EXPECT_EQ (score.GetSelection().itemCount, before) << "a cancelled dialog filters nothing";
     EXPECT_EQ (titles.joinIntoString ("|"), "Note Filter|Include");
     Model().Reset();
 }
@@ -208,26 +208,26 @@ TEST_F (WiringFixture, BeatChartAndProblemCommandsReachTheShownScore)
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("scores/small-score.kntx")), kOpenOk);
     score.MakeCurrent();
-    ASSERT_GT (score.bars.Count(), 1);
+    ASSERT_GT (score.GetBars().Count(), 1);
     score.SetCurrent (0, 1, 0);
     ASSERT_TRUE (RunHandler (cmd::ShowBeatChart, -1));
-    EXPECT_TRUE (score.bars[1].GetFlag (CBar::kShowBeatChart));
-    EXPECT_FALSE (score.bars[0].GetFlag (CBar::kShowBeatChart));
+    EXPECT_TRUE (score.GetBars()[1].GetFlag (CBar::kShowBeatChart));
+    EXPECT_FALSE (score.GetBars()[0].GetFlag (CBar::kShowBeatChart));
     ASSERT_TRUE (RunHandler (cmd::ShowBeatCharts, -1));
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         EXPECT_FALSE (bar.GetFlag (CBar::kShowBeatChart)) << "every measure follows the current one";
 
     // Every note lies above a range that ends at 0: the first note of the track is found.
     score.SetCurrent (0, 0, 0);
     score.current.item = nullptr;
-    score.tracks[0].rangeLow = 0;
-    score.tracks[0].rangeHigh = 0;
+    score.GetTracks()[0].rangeLow = 0;
+    score.GetTracks()[0].rangeHigh = 0;
     ASSERT_TRUE (RunHandler (cmd::ShowRangeErrors, -1));
     EXPECT_NE (score.current.item, nullptr);
     // Past the last measure nothing is found, and the log says so.
     juce::Logger::setCurrentLogger (&log);
-    score.SetCurrent (0, score.bars.Count() - 1, 0);
-    score.tracks[0].rangeHigh = 127;
+    score.SetCurrent (0, score.GetBars().Count() - 1, 0);
+    score.GetTracks()[0].rangeHigh = 127;
     ASSERT_TRUE (RunHandler (cmd::ShowRangeErrors, -1));
     ASSERT_TRUE (RunHandler (cmd::ShowIncorrectRhythms, -1));
     juce::Logger::setCurrentLogger (nullptr);

@@ -158,9 +158,9 @@ TEST_F (ToolPanelFixture, ActivationGivesTheRendererTheDocumentsFontsAndTheMixer
 {
     Open ("a.kntx");
     Open ("b.kntx");
-    for (auto& voice : Document (0).tracks[0].voices)
+    for (auto& voice : Document (0).GetTracks()[0].voices)
         voice.volume = 20;
-    for (auto& voice : Document (1).tracks[0].voices)
+    for (auto& voice : Document (1).GetTracks()[0].voices)
         voice.volume = 100;
     Document (0).StoreFontType (1);
     Document (1).StoreFontType (0);

@@ -139,8 +139,8 @@ TEST_F (TransportFixture, ThemeZeroGivesTheFixedIconColours)
 
 TEST_F (TransportFixture, LoopTakesTheSelectedBarsOrTheCurrentOne)
 {
-    doc.selection.firstBar = 3;
-    doc.selection.lastBar = 5;
+    doc.GetSelection().firstBar = 3;
+    doc.GetSelection().lastBar = 5;
     bar->HandleCommand (cmd::SetLoop);
     EXPECT_TRUE (ThePlayer().loopOn);
     EXPECT_TRUE (bar->loopButton.getToggleState());
@@ -150,8 +150,8 @@ TEST_F (TransportFixture, LoopTakesTheSelectedBarsOrTheCurrentOne)
     bar->HandleCommand (cmd::SetLoop);
     EXPECT_FALSE (ThePlayer().loopOn);
 
-    doc.selection.firstBar = CSelection::kNone;
-    doc.selection.lastBar = -1;
+    doc.GetSelection().firstBar = CSelection::kNone;
+    doc.GetSelection().lastBar = -1;
     doc.SetCurrent (0, 7, 0);
     bar->ToggleLoop();
     EXPECT_EQ (doc.GetLoopStartBar(), 7);

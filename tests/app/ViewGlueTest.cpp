@@ -89,9 +89,9 @@ TEST_F (ViewGlueTest, TheToolPanelsMixerPaletteFollowsTheCurrentTrack)
     auto* palette = ToolPanel() != nullptr ? ToolPanel()->symbols.MixerPalette() : nullptr;
     ASSERT_NE (palette, nullptr);
     for (int t = 0; t < 3; ++t)
-        for (auto& voice : score.tracks[t].voices)
+        for (auto& voice : score.GetTracks()[t].voices)
             voice.volume = (int8_t) (20 + 40 * t);
-    score.tracks[2].SetMute (-1, true);
+    score.GetTracks()[2].SetMute (-1, true);
     for (int t : {0, 2, 1})
     {
         SCOPED_TRACE (t);
@@ -114,12 +114,12 @@ TEST_F (ViewGlueTest, AControllerSetInOneViewShowsInTheOthers)
 
     // The track list's volume slider of row 1, moved as a user would.
     row.volume.setValue (64, juce::sendNotificationSync);
-    EXPECT_EQ (score.tracks[1].GetVoiceVolume (0), 64);
+    EXPECT_EQ (score.GetTracks()[1].GetVoiceVolume (0), 64);
 
     // The mixer palette of the tool panel sets track 1's pan and volume: the row follows.
     ASSERT_TRUE ((bool) Mixer().setController);
     Mixer().setController (1, -1, 7, 100);
-    EXPECT_EQ (score.tracks[1].GetVoiceVolume (0), 100);
+    EXPECT_EQ (score.GetTracks()[1].GetVoiceVolume (0), 100);
     EXPECT_EQ ((int) row.volume.getValue(), 100);
     Mixer().setController (1, -1, 10, 20);
     EXPECT_EQ ((int) row.pan.getValue(), 20);
@@ -208,8 +208,8 @@ TEST_F (ViewGlueTest, TheGraphicEditorUnderThePageViewFollowsIt)
     ASSERT_TRUE (IsPageLinked (score));
     // The lanes take the page's widths.
     FollowPageView();
-    ASSERT_GT (score.bars.Count(), 1);
-    EXPECT_EQ ((int) LinearViews().bars[0].width, GetBarLeftX (score.bars[1]) - GetBarLeftX (score.bars[0]));
+    ASSERT_GT (score.GetBars().Count(), 1);
+    EXPECT_EQ ((int) LinearViews().bars[0].width, GetBarLeftX (score.GetBars()[1]) - GetBarLeftX (score.GetBars()[0]));
     // The page scrolls: the editor follows at the next step.
     auto& page = *View().pageViewport;
     const int room = std::min (page.getViewedComponent()->getWidth() - page.getViewWidth(),

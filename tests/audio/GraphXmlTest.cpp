@@ -401,11 +401,11 @@ TEST_F (DocumentGraphTest, ANewDocumentSavesItsGraphAndGetsItBack)
     // Each track got a unit fed by its GM player.
     for (int t = 0; t < 2; ++t)
     {
-        auto* unit = e->GetUnit (kInsertTrack, s.tracks[t].insertIndex);
+        auto* unit = e->GetUnit (kInsertTrack, s.GetTracks()[t].insertIndex);
         ASSERT_NE (unit, nullptr);
-        EXPECT_EQ (unit->sources[0], e->GetGmPlayerNode (s.tracks[t].voices[0].deviceId));
+        EXPECT_EQ (unit->sources[0], e->GetGmPlayerNode (s.GetTracks()[t].voices[0].deviceId));
     }
-    e->GetUnit (kInsertTrack, s.tracks[1].insertIndex)->name = "Second";
+    e->GetUnit (kInsertTrack, s.GetTracks()[1].insertIndex)->name = "Second";
     const auto file = Save (s, "new.kntx");
     const auto graph = Graph (file);
     ASSERT_NE (graph, nullptr);
@@ -415,7 +415,7 @@ TEST_F (DocumentGraphTest, ANewDocumentSavesItsGraphAndGetsItBack)
     AttachDocumentGraph (back);
     ASSERT_GE (back.GetAudioGraph().slot, 0);
     EXPECT_NE (back.GetAudioGraph().slot, s.GetAudioGraph().slot);
-    EXPECT_EQ (e->GetUnit (kInsertTrack, back.tracks[1].insertIndex)->name, "Second");
+    EXPECT_EQ (e->GetUnit (kInsertTrack, back.GetTracks()[1].insertIndex)->name, "Second");
 }
 
 TEST_F (DocumentGraphTest, AnUnchangedGraphResavesTheFilesBytes)
@@ -437,7 +437,7 @@ TEST_F (DocumentGraphTest, AnUnchangedGraphResavesTheFilesBytes)
     EXPECT_EQ (Graph (second)->toString(), Graph (first)->toString());
 
     // A change to the live graph is saved.
-    TheAudioEngine()->GetUnit (kInsertTrack, again.tracks[0].insertIndex)->name = "Changed";
+    TheAudioEngine()->GetUnit (kInsertTrack, again.GetTracks()[0].insertIndex)->name = "Changed";
     const auto third = Graph (Save (again, "third.kntx"));
     EXPECT_EQ (third->getChildByName ("TRACK_INSERTS")->getChildElement (0)->getStringAttribute ("name"), "Changed");
 }
@@ -486,7 +486,7 @@ TEST_F (DocumentGraphTest, AnImportedScoreGetsItsRouting)
 {
     auto& s = NewScore (3);
     for (int t = 0; t < 3; ++t)
-        s.tracks[t].insertIndex = -1;
+        s.GetTracks()[t].insertIndex = -1;
     CreateAudioRouting (s);
     auto* e = TheAudioEngine();
     ASSERT_GE (s.GetAudioGraph().slot, 0);
@@ -494,8 +494,8 @@ TEST_F (DocumentGraphTest, AnImportedScoreGetsItsRouting)
     ASSERT_EQ (e->GetCurrentGraph()->trackUnits.size(), 3u);
     for (int t = 0; t < 3; ++t)
     {
-        EXPECT_EQ (s.tracks[t].voices[0].deviceId, 0);
-        EXPECT_EQ (e->GetUnit (kInsertTrack, s.tracks[t].insertIndex)->sources[0], e->GetGmPlayerNode (0));
+        EXPECT_EQ (s.GetTracks()[t].voices[0].deviceId, 0);
+        EXPECT_EQ (e->GetUnit (kInsertTrack, s.GetTracks()[t].insertIndex)->sources[0], e->GetGmPlayerNode (0));
     }
     // The document frame then keeps that graph.
     const int slot = s.GetAudioGraph().slot;
@@ -515,7 +515,7 @@ TEST_F (DocumentGraphTest, AScoresPlugInThatIsNotHereIsReportedAndSavedBackAfter
         "file=\"/opt/far.vst3\" uid=\"5\" isInstrument=\"1\"/><STATE>AAAA</STATE></FILTER></NODES>"
         "<TRACK_INSERTS numInserts=\"1\"><INSERT type=\"0\" numSrcNodes=\"1\" srcNode-0=\"60\"/></TRACK_INSERTS>"
         "</AudioEngine>");
-    s.tracks[0].insertIndex = 0;
+    s.GetTracks()[0].insertIndex = 0;
     AttachDocumentGraph (s);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     ASSERT_EQ (shown.size(), 1);
@@ -524,7 +524,7 @@ TEST_F (DocumentGraphTest, AScoresPlugInThatIsNotHereIsReportedAndSavedBackAfter
 
     // The graph changes; its save still holds the plug-in and the track's reference to it.
     auto* e = TheAudioEngine();
-    e->GetUnit (kInsertTrack, s.tracks[0].insertIndex)->name = "Changed";
+    e->GetUnit (kInsertTrack, s.GetTracks()[0].insertIndex)->name = "Changed";
     const auto graph = Graph (Save (s, "kept.kntx"));
     ASSERT_NE (graph, nullptr);
     bool kept = false;

@@ -112,7 +112,7 @@ TEST (MixerStrips, ActivityDecaysByTheMeterTicks)
 TEST_F (MixerLinkTest, NotesLightTheTrackStripAndItsGroupBus)
 {
     auto& strips = MixerStrips();
-    score.tracks[1].SetGroupBus (2, false);
+    score.GetTracks()[1].SetGroupBus (2, false);
     EXPECT_EQ (strips.tracks[1].groupBus.load(), 2);
 
     Link().NoteActivity (1, 90);
@@ -124,22 +124,22 @@ TEST_F (MixerLinkTest, NotesLightTheTrackStripAndItsGroupBus)
     EXPECT_TRUE (strips.groups[2].released.load());
 
     // A track on the master lights only its own strip; tracks beyond the strips change nothing.
-    score.tracks[1].SetGroupBus (-1, false);
+    score.GetTracks()[1].SetGroupBus (-1, false);
     Link().NoteActivity (1, 40);
     EXPECT_EQ (strips.groups[2].activity.load(), 90);
     Link().NoteActivity (MixerStripState::kTrackStrips, 50);
     Link().NoteActivity (-1, 50);
 
     // A new routing unit puts the track's strip back on the master.
-    score.tracks[1].SetGroupBus (3, false);
-    score.tracks[1].CreateTrackInsert();
+    score.GetTracks()[1].SetGroupBus (3, false);
+    score.GetTracks()[1].CreateTrackInsert();
     EXPECT_EQ (strips.tracks[1].groupBus.load(), -1);
 }
 
 TEST_F (MixerLinkTest, AnAuditionedNoteFlagsItsStripsWhenItsNoteOffIsSent)
 {
     auto& strips = MixerStrips();
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.SetOutputPort (0, 0, -1, -1);
     track.SetGroupBus (1, false);
     track.PlayNote (60, 100, 0, true);
@@ -215,7 +215,7 @@ TEST_F (MixerLinkTest, PluginPortsAreNamedByTheProcessorAndItsBus)
         EXPECT_EQ (Link().GetPluginProgramDisplayName (c.node, c.port), c.expected) << c.node << " " << c.port;
 
     // The track asks for its plug-in's ports through its routing unit.
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.SetOutputPort (0, 0, -1, -1);
     ASSERT_GE (PlaybackLink()->AssignTrackOutput (0, 3000 + ve), 0);
     EXPECT_EQ (track.GetPluginPortCount(), 2);
@@ -234,7 +234,7 @@ TEST_F (MixerLinkTest, AGoneNodeGivesAnEmptyOutputNameAndItsConnectionsAreTaken)
     EXPECT_NE (Graph().getNodeForId (ToNodeId (node)), nullptr);
 
     // A track whose plug-in node left the graph shows no output name.
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.SetOutputPort (0, 0, -1, -1);
     ASSERT_GE (PlaybackLink()->AssignTrackOutput (0, 3000 + node), 0);
     EXPECT_EQ (track.GetOutputName (0), "Strings");

@@ -90,11 +90,11 @@ TEST_F (OutputMenuTest, TheOutputMenuOffersEachSectionByKind)
     AddPlugin ("Strings", "Maker A", true);
     const int gm1 = Engine().GetGmPlayerNode (1);
     // Two tracks share one node: it is offered once, with the first track's name.
-    score.tracks[0].SetName ("Cello");
-    score.tracks[2].SetName ("Viola");
+    score.GetTracks()[0].SetName ("Cello");
+    score.GetTracks()[2].SetName ("Viola");
     for (int t : {2, 0})
     {
-        score.tracks[t].SetOutputPort (0, 0, -1, -1);
+        score.GetTracks()[t].SetOutputPort (0, 0, -1, -1);
         ASSERT_EQ (PlaybackLink()->AssignTrackOutput (t, 3000 + gm1), gm1);
     }
     const auto player0 = Engine().GetMidiOutputName (0, false), player1 = Engine().GetMidiOutputName (1, false);

@@ -51,13 +51,13 @@ protected:
     void Build (int tracks, int bars, int port)
     {
         score.BuildEmpty (tracks, bars, 4, 4);
-        for (auto& bar : score.bars)
+        for (auto& bar : score.GetBars())
         {
             bar.tempo = 12000;
             bar.tempoNoteHead = 3;
         }
         for (int t = 0; t < tracks; ++t)
-            for (auto& v : score.tracks[t].voices)
+            for (auto& v : score.GetTracks()[t].voices)
             {
                 v.deviceId = port;
                 v.port = 0;
@@ -75,7 +75,7 @@ protected:
         n.Head (0).clocks = (int16_t) length;
         n.Head (0).onVelocity = 90;
         n.SetSize (n.ComputeSize());
-        ASSERT_NE (score.tracks[track].Cells()[bar].AddItem (n), nullptr);
+        ASSERT_NE (score.GetTracks()[track].Cells()[bar].AddItem (n), nullptr);
     }
     void StartPlaying()
     {

@@ -179,7 +179,7 @@ TEST_F (PluginLoadTest, APluginThatIsNoSamplerTakesThePresetOnce)
         calls.push_back ({node, port, def, instrument, path});
     };
     const int gm = TheAudioEngine()->GetGmPlayerNode (0);
-    score.tracks[1].voices[0].channel = 9;
+    score.GetTracks()[1].voices[0].channel = 9;
     PlaybackLink()->StartPluginLoad ("Violin", "Strings/Violin.preset", 1, 9, gm, 3000 + gm, 0);
     ASSERT_EQ (PluginLoads().pending.size(), 1u);
     auto* timer = dynamic_cast<CPluginLoadTimer*> (PluginLoads().pending[0].get());
@@ -193,7 +193,7 @@ TEST_F (PluginLoadTest, APluginThatIsNoSamplerTakesThePresetOnce)
     EXPECT_EQ (calls[0].port, "GM Player");
     EXPECT_EQ (calls[0].instrument, "Violin");
     EXPECT_EQ (calls[0].path, "Strings/Violin.preset");
-    EXPECT_EQ (score.tracks[1].voices[3].channel, 0) << "only a sampler moves the voices";
+    EXPECT_EQ (score.GetTracks()[1].voices[3].channel, 0) << "only a sampler moves the voices";
 
     // Without a node nothing is loaded.
     StartPluginLoad ("Violin", "x", 1, -1, 0, 0);

@@ -37,7 +37,7 @@ struct TrackUnitTest : AudioTest
     }
     static CAudioDeviceEngine& Engine() { return *TheAudioEngine(); }
     static CAudioProcessorGraph& Graph() { return *Engine().GetCurrentGraph(); }
-    audio::TInsert* EngineUnit (int t) { return Engine().GetUnit (kInsertTrack, score.tracks[t].insertIndex); }
+    audio::TInsert* EngineUnit (int t) { return Engine().GetUnit (kInsertTrack, score.GetTracks()[t].insertIndex); }
     static std::vector<int> Sources (const audio::TInsert& u)
     {
         std::vector<int> out;
@@ -81,8 +81,8 @@ TEST_F (TrackUnitTest, APortGivesTheTrackAnEngineUnitWiredAsThePortNeeds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.port);
-        score.tracks[0].insertIndex = -1;
-        score.tracks[0].SetOutputPort (c.port, 0, -1, -1);
+        score.GetTracks()[0].insertIndex = -1;
+        score.GetTracks()[0].SetOutputPort (c.port, 0, -1, -1);
         auto* unit = EngineUnit (0);
         ASSERT_NE (unit, nullptr);
         const int gm0 = Engine().GetGmPlayerNode (0), gm1 = Engine().GetGmPlayerNode (1);
@@ -100,7 +100,7 @@ TEST_F (TrackUnitTest, APortGivesTheTrackAnEngineUnitWiredAsThePortNeeds)
         EXPECT_TRUE (IntoMaster (gm1));
 
         // The model's view shows the engine's unit.
-        const auto* view = score.tracks[0].GetRoutingUnit();
+        const auto* view = score.GetTracks()[0].GetRoutingUnit();
         ASSERT_NE (view, nullptr);
         EXPECT_EQ (view->sources[0], unit->sources[0]);
         EXPECT_EQ (view->outputNode, unit->outputNode);
@@ -110,7 +110,7 @@ TEST_F (TrackUnitTest, APortGivesTheTrackAnEngineUnitWiredAsThePortNeeds)
 
 TEST_F (TrackUnitTest, ChangingAndReconnectingTheOutputKeepsOneSourceWired)
 {
-    auto& track = score.tracks[1];
+    auto& track = score.GetTracks()[1];
     track.SetOutputPort (0, 0, -1, -1);
     const int gm0 = Engine().GetGmPlayerNode (0), gm1 = Engine().GetGmPlayerNode (1);
     ASSERT_GT (gm0, 0);
@@ -138,7 +138,7 @@ TEST_F (TrackUnitTest, ChangingAndReconnectingTheOutputKeepsOneSourceWired)
 
 TEST_F (TrackUnitTest, TheViewFollowsTheCurrentGraph)
 {
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.SetOutputPort (0, 0, -1, -1);
     const int index = track.insertIndex;
     ASSERT_GE (index, 0);
@@ -165,8 +165,8 @@ TEST_F (TrackUnitTest, WithoutAnEngineThereIsNoUnit)
 {
     RemoveAudioEngine();
     EXPECT_FALSE (PlaybackLink()->HasGraph());
-    EXPECT_EQ (score.tracks[0].CreateTrackInsert(), nullptr);
-    EXPECT_EQ (score.tracks[0].insertIndex, -1);
+    EXPECT_EQ (score.GetTracks()[0].CreateTrackInsert(), nullptr);
+    EXPECT_EQ (score.GetTracks()[0].insertIndex, -1);
     EXPECT_EQ (PlaybackLink()->GetGmPlayerNode (0), -1);
 }
 
@@ -191,7 +191,7 @@ TEST_F (TrackUnitTest, UndoAndRedoOfAnInstrumentChangeRewireTheUnit)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.from) + " -> " + juce::String (c.to));
-        auto& track = score.tracks[0];
+        auto& track = score.GetTracks()[0];
         track.insertIndex = -1;
         track.SetOutputPort (c.from, 0, -1, -1);
         ASSERT_NE (EngineUnit (0), nullptr);
@@ -212,7 +212,7 @@ TEST_F (TrackUnitTest, UndoAndRedoOfAnInstrumentChangeRewireTheUnit)
                 EXPECT_FALSE (Wired (node, *unit));
                 EXPECT_TRUE (IntoMaster (node));
             }
-            EXPECT_EQ (score.tracks[0].voices[0].deviceId, port);
+            EXPECT_EQ (score.GetTracks()[0].voices[0].deviceId, port);
             EXPECT_EQ (Graph().getNumNodes(), nodes);
         };
         check (c.to, "changed");

@@ -367,12 +367,12 @@ TEST_F (DispatchFixture, ViewLabelAndCurrentPosition)
 TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    auto* cell = score.tracks[0].GetTrkBar (0);
+    auto* cell = score.GetTracks()[0].GetTrkBar (0);
     ASSERT_NE (cell, nullptr);
     auto* item = cell->Items().FirstLive();
     ASSERT_NE (item, nullptr);
     TShownScore shown;
-    shown.pages.assign ((size_t) score.pages.Count(), TShownPage{});
+    shown.pages.assign ((size_t) score.GetPages().Count(), TShownPage{});
     CScoreView view;
     ASSERT_TRUE (view.SetScore (&shown));
     view.LayoutPages();

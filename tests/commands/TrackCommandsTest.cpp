@@ -35,13 +35,13 @@ public:
             for (int i = 0; i < count; ++i)
             {
                 CTrack track;
-                const int at = s.tracks.IsEmpty() ? 0 : position + (below ? 1 : 0);
-                track.Reset (&s, at, s.bars.Count());
-                s.tracks.Insert (at, std::move (track));
+                const int at = s.GetTracks().IsEmpty() ? 0 : position + (below ? 1 : 0);
+                track.Reset (&s, at, s.GetBars().Count());
+                s.GetTracks().Insert (at, std::move (track));
             }
         }
         else
-            s.tracks.Remove (param);
+            s.GetTracks().Remove (param);
         s.Renumber();
         SetChanged();
     }
@@ -109,7 +109,7 @@ TEST_F (TrackCommandsTest, InsertMakesTheCountedTracksBelowTheCurrentOne)
     request.countCode = 30003;
     request.port = 7;
     EXPECT_EQ (InsertTrack (request), 4);
-    EXPECT_EQ (score.tracks.Count(), 7);
+    EXPECT_EQ (score.GetTracks().Count(), 7);
     EXPECT_EQ (score.current.track, 2); // the first new track
     ASSERT_EQ (params.size(), 1u);
     int position = 0, count = 0;
@@ -128,10 +128,10 @@ TEST_F (TrackCommandsTest, InsertStopsAt128Tracks)
     request.countCode = 30050;
     for (int i = 3; i < 127; ++i)
         InsertTrack ({});
-    ASSERT_EQ (score.tracks.Count(), 127);
+    ASSERT_EQ (score.GetTracks().Count(), 127);
     EXPECT_EQ (InsertTrack (request), 1);
     EXPECT_EQ (InsertTrack (request), 0);
-    EXPECT_EQ (score.tracks.Count(), 128);
+    EXPECT_EQ (score.GetTracks().Count(), 128);
 }
 
 TEST_F (TrackCommandsTest, WithoutTheStructureTasksNothingChangesAndTheCommandIsLogged)
@@ -139,23 +139,23 @@ TEST_F (TrackCommandsTest, WithoutTheStructureTasksNothingChangesAndTheCommandIs
     CommandDispatch().taskMakers.clear();
     EXPECT_EQ (InsertTrack ({}), 0);
     DispatchCommand (kDeleteTrackCommand, -1);
-    EXPECT_EQ (score.tracks.Count(), 3);
+    EXPECT_EQ (score.GetTracks().Count(), 3);
     EXPECT_TRUE (CommandDispatch().notDone.contains ("CInsertTrackTask 0x2300"));
     EXPECT_TRUE (CommandDispatch().notDone.contains ("CDeleteTrackTask 0x2301"));
 }
 
 TEST_F (TrackCommandsTest, DeleteAsksByNameAndMovesToThePreviousTrack)
 {
-    score.tracks[2].SetName ("Viola");
+    score.GetTracks()[2].SetName ("Viola");
     score.SetCurrent (2, 0, 0);
     answer = false;
     DispatchCommand (kDeleteTrackCommand, -1);
-    EXPECT_EQ (score.tracks.Count(), 3);
+    EXPECT_EQ (score.GetTracks().Count(), 3);
     answer = true;
     DispatchCommand (kDeleteTrackCommand, -1);
     EXPECT_EQ (asked, (std::vector<juce::String> {"Viola", "Viola"}));
     EXPECT_EQ (params, std::vector<int> {2});
-    EXPECT_EQ (score.tracks.Count(), 2);
+    EXPECT_EQ (score.GetTracks().Count(), 2);
     EXPECT_EQ (score.current.track, 1);
 }
 
@@ -170,19 +170,19 @@ TEST_F (TrackCommandsTest, MuteClearsSoloAndTheButtonsFollowTheSolo)
         EXPECT_TRUE (b.mute); // shown muted while another track is soloed
     }
     // The dispatcher resolved what sounds.
-    EXPECT_EQ (int (score.tracks[0].voices[0].audible), 0);
-    EXPECT_EQ (int (score.tracks[1].voices[0].audible), 1);
+    EXPECT_EQ (int (score.GetTracks()[0].voices[0].audible), 0);
+    EXPECT_EQ (int (score.GetTracks()[1].voices[0].audible), 1);
 
     SetTrackMute (1, -1, true, false);
-    EXPECT_FALSE (score.tracks[1].IsSoloed (-1));
+    EXPECT_FALSE (score.GetTracks()[1].IsSoloed (-1));
     EXPECT_TRUE (GetSoloMuteButtons (score, 1).mute);
     EXPECT_FALSE (GetSoloMuteButtons (score, 0).mute);
-    EXPECT_EQ (int (score.tracks[0].voices[0].audible), 1);
-    EXPECT_EQ (int (score.tracks[1].voices[0].audible), 0);
+    EXPECT_EQ (int (score.GetTracks()[0].voices[0].audible), 1);
+    EXPECT_EQ (int (score.GetTracks()[1].voices[0].audible), 0);
 
     SetTrackMute (-1, -1, true, true); // every track
     for (int t = 0; t < 3; ++t)
-        EXPECT_TRUE (score.tracks[t].IsMuted (-1)) << t;
+        EXPECT_TRUE (score.GetTracks()[t].IsMuted (-1)) << t;
     EXPECT_TRUE (score.IsModified());
 }
 
@@ -192,7 +192,7 @@ TEST_F (TrackCommandsTest, APartViewChangesTheSameTrackOfTheFullScore)
     part.BuildEmpty (3, 2, 4, 4);
     // A part's tracks carry the identities of the full score's tracks they show.
     for (int t = 0; t < 3; ++t)
-        score.tracks[t].uniqueId = part.tracks[t].uniqueId = 100 + t;
+        score.GetTracks()[t].uniqueId = part.GetTracks()[t].uniqueId = 100 + t;
     part.SetFullScore (&score);
     part.MakeCurrent();
     ASSERT_EQ (Model().fullScore, &score);
@@ -202,12 +202,12 @@ TEST_F (TrackCommandsTest, APartViewChangesTheSameTrackOfTheFullScore)
     SetTrackName (2, 0, "Cello");
     for (auto* s : {&part, &score})
     {
-        EXPECT_TRUE (s->tracks[2].IsMuted (-1));
-        EXPECT_EQ (s->tracks[2].GetVoicePan (5), 20);
-        EXPECT_EQ (s->tracks[2].GetName (true), "Cello");
+        EXPECT_TRUE (s->GetTracks()[2].IsMuted (-1));
+        EXPECT_EQ (s->GetTracks()[2].GetVoicePan (5), 20);
+        EXPECT_EQ (s->GetTracks()[2].GetName (true), "Cello");
     }
     EXPECT_TRUE (score.IsModified());
-    EXPECT_EQ (int (score.tracks[2].voices[0].audible), 0); // resolved on the full score
+    EXPECT_EQ (int (score.GetTracks()[2].voices[0].audible), 0); // resolved on the full score
     part.ClearUndoList();
 }
 
@@ -215,21 +215,21 @@ TEST_F (TrackCommandsTest, APartTrackIsFoundInTheFullScoreByIdentityNotByNumber)
 {
     // The part shows the full score's third track, then its first.
     for (int t = 0; t < 3; ++t)
-        score.tracks[t].uniqueId = 100 + t;
+        score.GetTracks()[t].uniqueId = 100 + t;
     CScore part;
     part.BuildEmpty (2, 2, 4, 4);
-    part.tracks[0].uniqueId = 102;
-    part.tracks[1].uniqueId = 100;
+    part.GetTracks()[0].uniqueId = 102;
+    part.GetTracks()[1].uniqueId = 100;
     part.SetFullScore (&score);
     part.MakeCurrent();
 
     SetTrackMute (0, -1, true, false);
     SetTrackName (1, 0, "Flute");
-    EXPECT_TRUE (part.tracks[0].IsMuted (-1));
-    EXPECT_TRUE (score.tracks[2].IsMuted (-1)) << "the part's first track is the full score's third";
-    EXPECT_FALSE (score.tracks[0].IsMuted (-1));
-    EXPECT_EQ (score.tracks[0].GetName (true), "Flute");
-    EXPECT_NE (score.tracks[1].GetName (true), "Flute");
+    EXPECT_TRUE (part.GetTracks()[0].IsMuted (-1));
+    EXPECT_TRUE (score.GetTracks()[2].IsMuted (-1)) << "the part's first track is the full score's third";
+    EXPECT_FALSE (score.GetTracks()[0].IsMuted (-1));
+    EXPECT_EQ (score.GetTracks()[0].GetName (true), "Flute");
+    EXPECT_NE (score.GetTracks()[1].GetName (true), "Flute");
     part.ClearUndoList();
 }
 
@@ -239,7 +239,7 @@ TEST_F (TrackCommandsTest, ControllersReachTheirVoiceValues)
     SetTrackVoiceController (0, -1, 91, 40);
     SetTrackVoiceController (0, 2, 10, 11);
     SetTrackVoiceController (0, 9, 10, 99); // no such voice
-    const auto& v = score.tracks[0].voices;
+    const auto& v = score.GetTracks()[0].voices;
     EXPECT_EQ (int (v[3].volume), 90);
     EXPECT_EQ (int (v[2].volume), -1);
     EXPECT_EQ (int (v[7].reverb), 40);
@@ -249,7 +249,7 @@ TEST_F (TrackCommandsTest, ControllersReachTheirVoiceValues)
 
 TEST_F (TrackCommandsTest, MenusOfChannelsBusesAndSourceBuses)
 {
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.voices[0].channel = 4;
     const auto channels = BuildChannelMenu (track);
     ASSERT_EQ (channels.size(), 16u);
@@ -296,23 +296,23 @@ TEST_F (TrackCommandsTest, PatchesPluginPortsAndTheOutputQuery)
     // Two tracks on the same output and channel: the other voice no longer claims a
     // different program.
     for (int t = 0; t < 2; ++t)
-        for (auto& v : score.tracks[t].voices)
+        for (auto& v : score.GetTracks()[t].voices)
             v.deviceId = 4, v.channel = 2, v.patchId = 5;
-    score.tracks[2].voices[0].deviceId = 9;
-    score.tracks[2].voices[0].patchId = 5;
+    score.GetTracks()[2].voices[0].deviceId = 9;
+    score.GetTracks()[2].voices[0].patchId = 5;
     SetTrackVoicePatch (0, -1, 12);
-    EXPECT_EQ (score.tracks[0].GetVoicePatchId (3), 12);
-    EXPECT_NE (score.tracks[1].GetVoicePatchId (0) & 0xff, 5);
-    EXPECT_EQ (score.tracks[2].GetVoicePatchId (0), 5); // another output
+    EXPECT_EQ (score.GetTracks()[0].GetVoicePatchId (3), 12);
+    EXPECT_NE (score.GetTracks()[1].GetVoicePatchId (0) & 0xff, 5);
+    EXPECT_EQ (score.GetTracks()[2].GetVoicePatchId (0), 5); // another output
 
     // Without a plug-in there are no ports to choose: every voice goes to port 0.
-    score.tracks[0].SetVoicePorts (3);
+    score.GetTracks()[0].SetVoicePorts (3);
     EXPECT_TRUE (BuildPluginPortMenu (0).empty());
-    EXPECT_EQ (score.tracks[0].GetVoicePort (7), 0);
+    EXPECT_EQ (score.GetTracks()[0].GetVoicePort (7), 0);
     ChooseTrackPluginPort (0, 4);
-    EXPECT_EQ (score.tracks[0].GetVoicePort (5), 3);
+    EXPECT_EQ (score.GetTracks()[0].GetVoicePort (5), 3);
 
-    score.tracks[1].SetName ("Flute");
+    score.GetTracks()[1].SetName ("Flute");
     const auto info = GetTrackOutputInfo (1);
     EXPECT_EQ (info.name, "Flute");
     EXPECT_EQ (info.port, 4);
@@ -321,11 +321,11 @@ TEST_F (TrackCommandsTest, PatchesPluginPortsAndTheOutputQuery)
 
 TEST_F (TrackCommandsTest, TheInsertCommandAddsOneTrackOnTheCurrentOutput)
 {
-    score.tracks[0].voices[0].deviceId = 6;
+    score.GetTracks()[0].voices[0].deviceId = 6;
     DispatchCommand (kInsertTrackCommand, -1);
-    ASSERT_EQ (score.tracks.Count(), 4);
+    ASSERT_EQ (score.GetTracks().Count(), 4);
     EXPECT_EQ (score.current.track, 1);
-    EXPECT_EQ (score.tracks[1].GetName (true), "");
+    EXPECT_EQ (score.GetTracks()[1].GetName (true), "");
 }
 
 TEST_F (TrackCommandsTest, ClefsAndTransposingClefsAreSetOnTheTrack)
@@ -333,9 +333,9 @@ TEST_F (TrackCommandsTest, ClefsAndTransposingClefsAreSetOnTheTrack)
     SetTrackClef (1, 3, false);
     SetTrackClef (1, 2, true);
     SetTrackClef (9, 4, false); // no such track
-    EXPECT_EQ (int (score.tracks[1].clef), 3);
-    EXPECT_EQ (int (score.tracks[1].transposeClef), 2);
-    EXPECT_EQ (int (score.tracks[0].clef), 0);
+    EXPECT_EQ (int (score.GetTracks()[1].clef), 3);
+    EXPECT_EQ (int (score.GetTracks()[1].transposeClef), 2);
+    EXPECT_EQ (int (score.GetTracks()[0].clef), 0);
 }
 
 namespace
@@ -347,7 +347,7 @@ struct CPortLink : test::CFakePlaybackLink
     void AssignTrackMidiOutput (int track, int port) override
     {
         CFakePlaybackLink::AssignTrackMidiOutput (track, port);
-        if (auto* t = score->tracks.GetAt (track))
+        if (auto* t = score->GetTracks().GetAt (track))
             t->SetOutputDevice (port);
     }
 };
@@ -364,13 +364,13 @@ struct InstrumentCommandsTest : TrackCommandsTest
         SetPlaybackLink (&link);
         // Tracks 0 and 2 on port 7 (channels 0 and 1), track 1 on port 5, channel 9.
         for (int t = 0; t < 3; ++t)
-            for (auto& v : score.tracks[t].voices)
+            for (auto& v : score.GetTracks()[t].voices)
             {
                 v.deviceId = t == 1 ? 5 : 7;
                 v.channel = (uint8_t) (t == 1 ? 9 : t / 2);
                 v.libraryIndex = 0;
             }
-        score.tracks[1].SetName ("Flute");
+        score.GetTracks()[1].SetName ("Flute");
     }
     void TearDown() override
     {
@@ -400,10 +400,10 @@ TEST_F (InstrumentCommandsTest, ChangingTheInstrumentIsOneUndoableStepWithTheCle
     TInstrumentChoice choice;
     choice.port = 7;
     choice.instrument = 4; // "Triangle": a percussion clef on one line
-    const int clefBefore = score.tracks[1].clef;
+    const int clefBefore = score.GetTracks()[1].clef;
     const int undoBefore = score.GetUndoCount();
     ASSERT_TRUE (ChangeTrackInstrument (1, choice));
-    auto& track = score.tracks[1];
+    auto& track = score.GetTracks()[1];
     EXPECT_EQ (track.voices[0].deviceId, 7);
     EXPECT_EQ (track.GetName (true), "Triangle");
     EXPECT_NE (track.clef, clefBefore);
@@ -411,12 +411,12 @@ TEST_F (InstrumentCommandsTest, ChangingTheInstrumentIsOneUndoableStepWithTheCle
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Change Track's Instrument");
 
     CUndoList (score).Undo();
-    EXPECT_EQ (score.tracks[1].voices[0].deviceId, 5);
-    EXPECT_EQ (score.tracks[1].GetName (true), "Flute");
-    EXPECT_EQ (score.tracks[1].clef, clefBefore);
+    EXPECT_EQ (score.GetTracks()[1].voices[0].deviceId, 5);
+    EXPECT_EQ (score.GetTracks()[1].GetName (true), "Flute");
+    EXPECT_EQ (score.GetTracks()[1].clef, clefBefore);
     CUndoList (score).Redo();
-    EXPECT_EQ (score.tracks[1].GetName (true), "Triangle");
-    EXPECT_EQ (score.tracks[1].voices[0].deviceId, 7);
+    EXPECT_EQ (score.GetTracks()[1].GetName (true), "Triangle");
+    EXPECT_EQ (score.GetTracks()[1].voices[0].deviceId, 7);
 
     // No such track or voice: nothing is done and no step is made.
     choice.instrument = 1;
@@ -431,7 +431,7 @@ TEST_F (InstrumentCommandsTest, InAPartViewThePartsTrackShowsTheNewInstrumentToo
     CScore part;
     part.BuildEmpty (3, 2, 4, 4);
     for (int t = 0; t < 3; ++t)
-        score.tracks[t].uniqueId = part.tracks[t].uniqueId = 100 + t;
+        score.GetTracks()[t].uniqueId = part.GetTracks()[t].uniqueId = 100 + t;
     part.SetFullScore (&score);
     part.MakeCurrent();
     TInstrumentChoice choice;
@@ -441,9 +441,9 @@ TEST_F (InstrumentCommandsTest, InAPartViewThePartsTrackShowsTheNewInstrumentToo
     ASSERT_TRUE (ChangeTrackInstrument (1, choice));
     for (auto* s : {&score, &part})
     {
-        EXPECT_EQ (s->tracks[1].GetName (true), "Violin");
-        EXPECT_EQ (s->tracks[1].voices[2].deviceId, 7);
-        EXPECT_EQ (s->tracks[1].voices[2].channel, 4);
+        EXPECT_EQ (s->GetTracks()[1].GetName (true), "Violin");
+        EXPECT_EQ (s->GetTracks()[1].voices[2].deviceId, 7);
+        EXPECT_EQ (s->GetTracks()[1].voices[2].channel, 4);
     }
     EXPECT_EQ (score.GetUndoCount(), 1);
     EXPECT_EQ (std::count (link.log.begin(), link.log.end(), "midi 7"), 1) << "the output is assigned once";
@@ -475,12 +475,12 @@ TEST_F (InstrumentCommandsTest, ThePickersChoiceTakesTheChannelItsPortCalls)
     };
     for (const auto& c : cases)
     {
-        for (auto& v : score.tracks[1].voices)
+        for (auto& v : score.GetTracks()[1].voices)
             v.deviceId = 5, v.channel = 9;
         Picker (true, c.port, 1);
         ASSERT_TRUE (ChooseTrackInstrument (nullptr, 1, -1, {})) << c.port;
-        EXPECT_EQ (score.tracks[1].voices[0].channel, c.channel) << c.port;
-        EXPECT_EQ (score.tracks[1].GetName (true), "Violin") << c.port;
+        EXPECT_EQ (score.GetTracks()[1].voices[0].channel, c.channel) << c.port;
+        EXPECT_EQ (score.GetTracks()[1].GetName (true), "Violin") << c.port;
     }
 }
 
@@ -542,8 +542,8 @@ TEST_F (TrackCommandsTest, BusSoloAndMuteReachTheirUnitsAndTracks)
     ASSERT_TRUE (wired (0) && wired (1) && wired (2));
 
     // Track 0 on bus 0, track 1 on bus 1, track 2 on the master bus.
-    score.tracks[0].groupBus = 0;
-    score.tracks[1].groupBus = 1;
+    score.GetTracks()[0].groupBus = 0;
+    score.GetTracks()[1].groupBus = 1;
     CStrips strips;
     strips.flags = {{false, true}, {true, false}, {false, false}};
     TrackCommandHooks().busStrips = &strips;
@@ -556,9 +556,9 @@ TEST_F (TrackCommandsTest, BusSoloAndMuteReachTheirUnitsAndTracks)
     EXPECT_TRUE (engine.GetUnit (kInsertGroup, 0)->suspended);
     EXPECT_FALSE (engine.GetUnit (kInsertGroup, 1)->suspended);
     EXPECT_TRUE (engine.GetUnit (kInsertGroup, 2)->suspended) << "silent while another bus is soloed";
-    EXPECT_TRUE (score.tracks[0].IsMuted (-1));
-    EXPECT_TRUE (score.tracks[1].IsSoloed (-1));
-    EXPECT_FALSE (score.tracks[2].IsMuted (-1) || score.tracks[2].IsSoloed (-1)) << "not on a bus";
+    EXPECT_TRUE (score.GetTracks()[0].IsMuted (-1));
+    EXPECT_TRUE (score.GetTracks()[1].IsSoloed (-1));
+    EXPECT_FALSE (score.GetTracks()[2].IsMuted (-1) || score.GetTracks()[2].IsSoloed (-1)) << "not on a bus";
 
     // Unmuted and unsoloed: every bus plays and is wired again.
     strips.flags = {{false, false}, {false, false}, {false, false}};
@@ -568,8 +568,8 @@ TEST_F (TrackCommandsTest, BusSoloAndMuteReachTheirUnitsAndTracks)
         EXPECT_TRUE (wired (b)) << b;
         EXPECT_FALSE (engine.GetUnit (kInsertGroup, b)->suspended) << b;
     }
-    EXPECT_FALSE (score.tracks[0].IsMuted (-1));
-    EXPECT_FALSE (score.tracks[1].IsSoloed (-1));
+    EXPECT_FALSE (score.GetTracks()[0].IsMuted (-1));
+    EXPECT_FALSE (score.GetTracks()[1].IsSoloed (-1));
 }
 
 TEST_F (TrackCommandsTest, InsertTrackInsertsWhatThePickerChose)
@@ -600,7 +600,7 @@ TEST_F (TrackCommandsTest, InsertTrackInsertsWhatThePickerChose)
             return c.chosen;
         };
         DispatchCommand (kInsertTrackCommand, -1);
-        EXPECT_EQ (score.tracks.Count(), c.tracksAfter);
+        EXPECT_EQ (score.GetTracks().Count(), c.tracksAfter);
         EXPECT_EQ (score.current.track, c.current);
     }
     ASSERT_EQ (asked.size(), 3u);

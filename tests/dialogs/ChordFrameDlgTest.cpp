@@ -296,10 +296,10 @@ TEST_F (ChordFrameDlgTest, ChangeChordTakesALibraryFrameAndIgnoresIndicesOutside
     entry.SetText ("Am7");
     lib.frames.push_back (entry);
     const int n = (int) lib.frames.size() - 1;
-    score.selection.SelectCell (1, 2);
+    score.GetSelection().SelectCell (1, 2);
     Frame().SetSelected (true);
     score.SetCurrent (1, 2, -1);
-    ASSERT_EQ (score.selection.GetSelectedCellCount(), 1);
+    ASSERT_EQ (score.GetSelection().GetSelectedCellCount(), 1);
     const auto before = ScoreXml (score);
     // The frame view sends -1 for an empty cell; past the library is no entry either.
     for (int bad : {-1, n + 1, 1 << 20})

@@ -121,7 +121,7 @@ struct ExportFixture
     // Lets the timer see the end of the score and the delayed stop run.
     void PlayToTheEnd()
     {
-        backend->bar = score.bars.Count();
+        backend->bar = score.GetBars().Count();
         pump (500);
     }
     ~ExportFixture()
@@ -144,9 +144,9 @@ TEST (ExportDialog, OneTrackAlwaysExportsTheScoreToOneFile)
 TEST (ExportDialog, TablatureAndSystemOutputTracksAreDimmedAndUnticked)
 {
     ExportFixture f (3);
-    f.score.tracks[1].trackType = CTrack::kTabTrack;
-    f.score.tracks[2].voices[0].node = -1;
-    f.score.tracks[2].voices[0].deviceId = 2;
+    f.score.GetTracks()[1].trackType = CTrack::kTabTrack;
+    f.score.GetTracks()[2].voices[0].node = -1;
+    f.score.GetTracks()[2].voices[0].deviceId = 2;
     f.Open();
     EXPECT_TRUE (f.dialog->ticked[0]);
     EXPECT_FALSE (f.dialog->ticked[1]);
@@ -163,11 +163,11 @@ TEST (ExportDialog, EachTrackToItsOwnFileThenMuteAndSoloComeBack)
 {
     ExportAudio().mode = 2;
     ExportFixture f (3);
-    f.score.tracks[0].SetName ("Flute");
-    f.score.tracks[1].SetName ("Oboe");
-    f.score.tracks[2].SetName ("Horn");
-    f.score.tracks[1].SetSolo (-1, true);
-    f.score.tracks[2].SetMute (2, true);
+    f.score.GetTracks()[0].SetName ("Flute");
+    f.score.GetTracks()[1].SetName ("Oboe");
+    f.score.GetTracks()[2].SetName ("Horn");
+    f.score.GetTracks()[1].SetSolo (-1, true);
+    f.score.GetTracks()[2].SetMute (2, true);
     f.Open();
     f.dialog->ToggleTrack (2); // Horn stays out
     f.dialog->StartRecording();
@@ -175,19 +175,19 @@ TEST (ExportDialog, EachTrackToItsOwnFileThenMuteAndSoloComeBack)
     EXPECT_FALSE (f.dialog->doneButton.isEnabled());
     EXPECT_EQ (f.dialog->startButton.getButtonText(), "Stop Recording");
     EXPECT_EQ (f.dialog->status.getText(), "Writing Track: Flute");
-    EXPECT_TRUE (f.score.tracks[1].IsMuted (-1)); // every other track muted
-    EXPECT_TRUE (f.score.tracks[2].IsMuted (-1));
+    EXPECT_TRUE (f.score.GetTracks()[1].IsMuted (-1)); // every other track muted
+    EXPECT_TRUE (f.score.GetTracks()[2].IsMuted (-1));
     f.PlayToTheEnd();
     EXPECT_TRUE (f.dialog->Recording()); // the next track went on by itself
-    EXPECT_TRUE (f.score.tracks[0].IsMuted (-1));
+    EXPECT_TRUE (f.score.GetTracks()[0].IsMuted (-1));
     f.PlayToTheEnd();
     EXPECT_FALSE (f.dialog->Recording());
     EXPECT_EQ (f.backend->calls, (juce::StringArray {"begin Take_Flute.wav", "play start", "stop", "end",
                                                      "begin Take_Oboe.wav", "play start", "stop", "end"}));
-    EXPECT_FALSE (f.score.tracks[0].IsMuted (-1));
-    EXPECT_TRUE (f.score.tracks[1].IsSoloed (-1));
-    EXPECT_FALSE (f.score.tracks[2].IsMuted (-1));
-    EXPECT_TRUE (f.score.tracks[2].IsMuted (2));
+    EXPECT_FALSE (f.score.GetTracks()[0].IsMuted (-1));
+    EXPECT_TRUE (f.score.GetTracks()[1].IsSoloed (-1));
+    EXPECT_FALSE (f.score.GetTracks()[2].IsMuted (-1));
+    EXPECT_TRUE (f.score.GetTracks()[2].IsMuted (2));
     EXPECT_TRUE (f.dialog->doneButton.isEnabled());
 }
 
@@ -211,7 +211,7 @@ TEST (ExportDialog, AWriterThatCannotStartPlaysNothingAndSaysWhy)
 {
     ExportAudio().mode = 1;
     ExportFixture f (2);
-    f.score.tracks[0].SetSolo (-1, true);
+    f.score.GetTracks()[0].SetSolo (-1, true);
     f.Open();
     f.dialog->ToggleTrack (1);
     f.backend->beginError = "MP3 cannot be written at 64 bits";
@@ -219,8 +219,8 @@ TEST (ExportDialog, AWriterThatCannotStartPlaysNothingAndSaysWhy)
     EXPECT_FALSE (f.dialog->Recording());
     EXPECT_EQ (f.backend->messages, (juce::StringArray {"MP3 cannot be written at 64 bits"}));
     EXPECT_FALSE (f.backend->calls.contains ("play start"));
-    EXPECT_TRUE (f.score.tracks[0].IsSoloed (-1));
-    EXPECT_FALSE (f.score.tracks[1].IsMuted (-1));
+    EXPECT_TRUE (f.score.GetTracks()[0].IsSoloed (-1));
+    EXPECT_FALSE (f.score.GetTracks()[1].IsMuted (-1));
 }
 
 TEST (ExportDialog, SelectedTracksMuteTheOthersAndAnEmptyNameKeepsStartOff)
@@ -230,11 +230,11 @@ TEST (ExportDialog, SelectedTracksMuteTheOthersAndAnEmptyNameKeepsStartOff)
     f.Open();
     f.dialog->ToggleTrack (1);
     f.dialog->StartRecording();
-    EXPECT_FALSE (f.score.tracks[0].IsMuted (-1));
-    EXPECT_TRUE (f.score.tracks[1].IsMuted (-1));
+    EXPECT_FALSE (f.score.GetTracks()[0].IsMuted (-1));
+    EXPECT_TRUE (f.score.GetTracks()[1].IsMuted (-1));
     EXPECT_EQ (f.dialog->status.getText(), "Writing Entire Score");
     f.PlayToTheEnd();
-    EXPECT_FALSE (f.score.tracks[1].IsMuted (-1));
+    EXPECT_FALSE (f.score.GetTracks()[1].IsMuted (-1));
     f.dialog->fileName.setText ("", juce::sendNotificationSync);
     EXPECT_FALSE (f.dialog->startButton.isEnabled());
 }
@@ -286,7 +286,7 @@ int ShowNewScore (int tracks, int bars)
     shown = std::make_unique<CScore>();
     EXPECT_TRUE (shown->InitNew (tracks, bars, false));
     Model().shownScore = shown.get();
-    return shown->bars.Count();
+    return shown->GetBars().Count();
 }
 void DropShownScore()
 {
@@ -301,7 +301,7 @@ TEST (ExportDialog, PaintsWithAndWithoutAScore)
     {
         CScore score;
         ASSERT_TRUE (score.InitNew (2, 2, false));
-        score.tracks[0].SetName ("Flute");
+        score.GetTracks()[0].SetName ("Flute");
         Model().shownScore = withScore ? &score : nullptr;
         CExportAudioDlg d (std::make_unique<FakeBackend>());
         d.BuildControls();

@@ -229,7 +229,7 @@ TEST (FilterDialogs, TheSelectionsNoteFilterRunsTheDialogAndNarrowsBySettingsCon
     score.BuildEmpty (1, 2, 4, 4);
     Model().shownScore = &score;
     score.Relayout();
-    score.selection.Init (&score);
+    score.GetSelection().Init (&score);
     auto* cell = score.GetTrkBar (0, 0);
     ASSERT_NE (cell->Items().InsertItemSorted (*TNoteOf (144, 0, 3, 60).Bar()), nullptr);
     ASSERT_NE (cell->Items().InsertItemSorted (*TNoteOf (144, 480, 3, 72).Bar()), nullptr);
@@ -249,7 +249,7 @@ TEST (FilterDialogs, TheSelectionsNoteFilterRunsTheDialogAndNarrowsBySettingsCon
         Tick (d->pitchCheck);
         d->cancelButton.triggerClick();
     });
-    score.selection.ApplyFilter (0x2133);
+    score.GetSelection().ApplyFilter (0x2133);
     EXPECT_EQ (selectedPitches(), "");
     EXPECT_FALSE (SelectionState().noteFilter.pitchOn);
 
@@ -260,7 +260,7 @@ TEST (FilterDialogs, TheSelectionsNoteFilterRunsTheDialogAndNarrowsBySettingsCon
         Type (d->pitchLow, "70");
         d->doneButton.triggerClick();
     });
-    score.selection.ApplyFilter (0x2133);
+    score.GetSelection().ApplyFilter (0x2133);
     EXPECT_EQ (selectedPitches(), "72");
     Model().shownScore = nullptr;
     SelectionState().Reset();

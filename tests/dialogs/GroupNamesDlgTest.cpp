@@ -24,7 +24,7 @@ struct GroupNames : ::testing::Test
     {
         score.BuildEmpty (4, 2, 2, 2);
         for (int t = 0; t < 4; ++t)
-            score.tracks[t].SetName ("Violin " + juce::String (t + 1));
+            score.GetTracks()[t].SetName ("Violin " + juce::String (t + 1));
         score.MakeCurrent();
         score.Relayout();
     }

@@ -787,7 +787,7 @@ TEST_F (BarreTest, AddingABarreOverTheSelectedNotesIsOneStepSeededFromTheSetting
     EXPECT_EQ (ScoreXml (score), before);
     // A kind above 0: the fret stays as last chosen and the barre shows no text. (The undo
     // left the notes it gave back selected.)
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     Select (1, 0, 1, 0, ItemType::kNote);
     ASSERT_TRUE (Run ("CEditBarreTask", "Edit Barre", cmd::EditBarre, 1));
     EXPECT_FALSE (enabled);

@@ -247,7 +247,7 @@ struct PartsScore
             p.SetDefaults();
             p.name = juce::String::fromUTF8 (n);
             p.trackCount = 1;
-            p.tracks[0].trackId = score.tracks[t++].uniqueId;
+            p.tracks[0].trackId = score.GetTracks()[t++].uniqueId;
             score.InsertPart (score.GetPartCount(), p);
         }
         Model().shownScore = Model().fullScore = &score;
@@ -297,7 +297,7 @@ TEST (ExtractParts, EachTickedPartGetsItsOwnLegalFile)
     {
         CScore back;
         EXPECT_EQ (CScoreFile::Open (back, f), 0) << f.getFileName();
-        EXPECT_EQ (back.tracks.Count(), 1) << f.getFileName();
+        EXPECT_EQ (back.GetTracks().Count(), 1) << f.getFileName();
     }
     EXPECT_EQ (Model().shownScore, &s.score) << "the full score is shown again";
 

@@ -34,13 +34,13 @@ struct PartScore
     PartScore()
     {
         EXPECT_TRUE (score.InitNew (3, 2, false));
-        score.tracks[0].SetName ("Flute");
-        score.tracks[1].SetName ("Oboe");
+        score.GetTracks()[0].SetName ("Flute");
+        score.GetTracks()[1].SetName ("Oboe");
         part.SetDefaults();
         part.SetName ("Flute, Oboe");
         part.trackCount = 2;
-        part.tracks[0].trackId = score.tracks[0].uniqueId;
-        part.tracks[1].trackId = score.tracks[1].uniqueId;
+        part.tracks[0].trackId = score.GetTracks()[0].uniqueId;
+        part.tracks[1].trackId = score.GetTracks()[1].uniqueId;
     }
 };
 } // namespace

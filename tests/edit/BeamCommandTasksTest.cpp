@@ -58,18 +58,18 @@ protected:
     // Every item unselected, whatever an undo left flagged.
     void DeselectEverything()
     {
-        score.selection.DeselectAll();
-        for (int t = 0; t < score.tracks.Count(); ++t)
-            for (int b = 0; b < score.bars.Count(); ++b)
+        score.GetSelection().DeselectAll();
+        for (int t = 0; t < score.GetTracks().Count(); ++t)
+            for (int b = 0; b < score.GetBars().Count(); ++b)
                 for (auto* i : Items (score, t, b))
                     i->Ops().DeselectAll (*i);
-        score.selection.Clear();
+        score.GetSelection().Clear();
     }
     void SelectNotes (int t, int b, std::vector<int> which)
     {
         auto notes = Items (score, t, b, ItemType::kNote);
         for (int k : which)
-            score.selection.ExtendBounds (*notes.at ((size_t) k), -1, score.GetTrkBar (t, b));
+            score.GetSelection().ExtendBounds (*notes.at ((size_t) k), -1, score.GetTrkBar (t, b));
     }
     // Runs a task of the type on the selection; true when it was pushed.
     template <class Task = CBeamTask> bool Run (int cmd, const juce::String& name = "Beam")
@@ -384,7 +384,7 @@ TEST_F (BeamCommands, ClearingABeamOverABarLineFreesItsNotesInEveryMeasure)
         if (notes)
             SelectNotes (0, 0, { 2, 3 });
         else
-            score.selection.ExtendBounds (*Beams (0, 0)[0], -1, score.GetTrkBar (0, 0));
+            score.GetSelection().ExtendBounds (*Beams (0, 0)[0], -1, score.GetTrkBar (0, 0));
         ASSERT_TRUE (Run<CDeleteTask> (EditCommand::kClear, "Clear"));
         EXPECT_TRUE (Beams (0, 0).empty());
         for (int k : { 0, 1 })

@@ -324,7 +324,7 @@ TEST_F (ComposerAcrossMeasuresTest, ReversalsReachOverTheBarLineAndUndoInOneStep
         EXPECT_EQ (ScoreXml (score), before);
         ASSERT_EQ (Items (score, 0, 0, ItemType::kTie).size(), 1u) << "undo brings the tie back";
         score.ClearUndoList();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
     }
 }
 } // namespace

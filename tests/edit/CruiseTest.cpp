@@ -96,7 +96,7 @@ TEST_F (Cruise, DeselectFlagLeavesNothingSelected)
         for (int b = 0; b < 4; ++b)
             for (auto* i : Items (score, t, b))
                 EXPECT_FALSE (i->IsSelected());
-    EXPECT_EQ (score.selection.itemCount, 0);
+    EXPECT_EQ (score.GetSelection().itemCount, 0);
     CUndoList (score).Undo();
     EXPECT_FALSE (Items (score, 0, 0)[0]->IsSelected()) << "undo brings items back unselected";
 }

@@ -90,12 +90,12 @@ TEST_F (DeletePaste, FailedSaveMidEditRollsBackWhatWasSaved)
 
 TEST_F (DeletePaste, DeleteTrackUndoRestoresEveryCell)
 {
-    score.tracks[0].SetName ("Flute");
-    score.tracks[1].SetName ("Oboe");
+    score.GetTracks()[0].SetName ("Flute");
+    score.GetTracks()[1].SetName ("Oboe");
     const auto before = ScoreXml (score);
     Run ("CDeleteTrackTask", "Delete Track", EditCommand::kDeleteTrack, 0);
-    ASSERT_EQ (score.tracks.Count(), 1);
-    EXPECT_EQ (score.tracks[0].GetName(), "Oboe");
+    ASSERT_EQ (score.GetTracks().Count(), 1);
+    EXPECT_EQ (score.GetTracks()[0].GetName(), "Oboe");
     EXPECT_EQ (Pitch (0, 3), 75) << "the remaining track keeps its cells";
     const auto after = ScoreXml (score);
     CUndoList (score).Undo();
@@ -111,7 +111,7 @@ TEST_F (DeletePaste, CopyThenPasteElsewhereAndUndo)
     Select (0, 0, 0, 0, ItemType::kNote);
     ASSERT_TRUE (CopySelection (score));
     ASSERT_TRUE (ClipboardIsSound (EditState().clipboard));
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     score.SetCurrent (1, 2, 0);
     score.current.voice = 0;
     const auto before = ScoreXml (score);
@@ -127,7 +127,7 @@ TEST_F (DeletePaste, MergeJoinsTheChordAndPasteSpecialFilters)
 {
     Select (0, 0, 0, 0, ItemType::kNote);
     ASSERT_TRUE (CopySelection (score));
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     score.SetCurrent (0, 3, 0);
     Run ("CPasteTask", "Merge", EditCommand::kMerge, 1);
     auto notes = Items (score, 0, 3, ItemType::kNote);
@@ -162,14 +162,14 @@ TEST_F (DeletePaste, PastePastTheEndAppendsMeasuresThatUndoRemoves)
 {
     Select (0, 0, 0, 1, ItemType::kNote);
     ASSERT_TRUE (CopySelection (score));
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     score.SetCurrent (0, 3, 0);
     const auto before = ScoreXml (score);
     Run ("CPasteTask", "Paste", EditCommand::kPaste, 0);
-    EXPECT_EQ (score.bars.Count(), 5);
+    EXPECT_EQ (score.GetBars().Count(), 5);
     EXPECT_EQ (Pitch (0, 4), 61);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.bars.Count(), 4);
+    EXPECT_EQ (score.GetBars().Count(), 4);
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -178,7 +178,7 @@ TEST_F (DeletePaste, EmptyOrDamagedClipboardChangesNothing)
     Select (0, 0, 1, 1, ItemType::kNote);
     ASSERT_TRUE (CopySelection (score));
     const auto good = EditState().clipboard;
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     score.SetCurrent (1, 2, 0);
     const auto before = ScoreXml (score);
     const auto at = [] (size_t offset, int32_t value)
@@ -248,7 +248,7 @@ TEST_F (DeletePaste, InstalledSlotsReachTheTasks)
     handlers["copy"](EditCommand::kCopy, -1);
     EXPECT_TRUE (ClipboardIsSound (EditState().clipboard));
     // Cut: the clipboard holds the cut note and the cell loses it.
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     Select (1, 1, 1, 1, ItemType::kNote);
     CUndoList (score).DoTask (makers["CCutTask"](score, "Cut Items", EditCommand::kCut, -1));
     EXPECT_TRUE (Items (score, 1, 1, ItemType::kNote).empty());

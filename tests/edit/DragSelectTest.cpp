@@ -26,7 +26,7 @@ TEST_F (DragSelectTest, BareBandSelectsAndMakesNoUndoStep)
     band.MouseDrag ({ 3000, 3000 });
     band.MouseUp ({ 3000, 3000 });
     EXPECT_FALSE (band.IsChanged()) << "a band only changes the selection";
-    EXPECT_GT (score.selection.itemCount, 0);
+    EXPECT_GT (score.GetSelection().itemCount, 0);
     EXPECT_TRUE (EditState().band.isEmpty() || EditState().band.getWidth() > 0);
 }
 
@@ -36,7 +36,7 @@ TEST_F (DragSelectTest, ClickWithoutMovementSelectsNothing)
     band.BeginGesture (&score, "Drag", nullptr, false);
     band.MouseDown ({ 50, 50 }, nullptr);
     band.MouseUp ({ 50, 50 });
-    EXPECT_EQ (score.selection.itemCount, 0);
+    EXPECT_EQ (score.GetSelection().itemCount, 0);
     EXPECT_FALSE (band.IsUndoable());
 }
 

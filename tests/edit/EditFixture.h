@@ -69,16 +69,16 @@ inline juce::String ScoreXml (const CScore& score)
 {
     XmlTree tree ("Document");
     auto& root = *tree.Root();
-    root.setAttribute ("tracks", score.tracks.Count());
-    root.setAttribute ("bars", score.bars.Count());
-    for (const auto& t : score.tracks)
+    root.setAttribute ("tracks", score.GetTracks().Count());
+    root.setAttribute ("bars", score.GetBars().Count());
+    for (const auto& t : score.GetTracks())
     {
         auto* e = root.createNewChildElement ("Track");
         e->setAttribute ("name", t.GetName());
         for (const auto& c : t.Cells())
             test::WriteChecked (*e, [&] (XmlOut& out) { c.WriteXml (out); });
     }
-    for (const auto& b : score.bars)
+    for (const auto& b : score.GetBars())
         test::WriteChecked (root, [&] (XmlOut& out) { b.WriteXml (out); });
     return root.toString (XmlTextFormat { false, "\n", 60 });
 }
@@ -136,7 +136,7 @@ protected:
         for (int t = t0; t <= t1; ++t)
             for (int b = b0; b <= b1; ++b)
                 for (auto* i : Items (score, t, b, code))
-                    score.selection.ExtendBounds (*i, -1, score.GetTrkBar (t, b));
+                    score.GetSelection().ExtendBounds (*i, -1, score.GetTrkBar (t, b));
     }
     int Pitch (int t, int b, int k = 0)
     {

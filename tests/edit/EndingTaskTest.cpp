@@ -26,12 +26,12 @@ protected:
         auto& e = reinterpret_cast<CEnding&> (*r.Bar());
         e.numPasses = 1;
         e.SetText ("1.");
-        ASSERT_NE (score.bars[1].Items().InsertItemSorted (*r.Bar()), nullptr);
-        score.bars[1].UpdateItemCache();
+        ASSERT_NE (score.GetBars()[1].Items().InsertItemSorted (*r.Bar()), nullptr);
+        score.GetBars()[1].UpdateItemCache();
     }
     CEnding* Ending()
     {
-        for (auto* i = score.bars[1].Items().FirstLive(); i != nullptr; i = score.bars[1].Items().NextLive (i))
+        for (auto* i = score.GetBars()[1].Items().FirstLive(); i != nullptr; i = score.GetBars()[1].Items().NextLive (i))
             if (i->type == ItemType::kEnding)
                 return static_cast<CEnding*> (i);
         return nullptr;
@@ -110,7 +110,7 @@ TEST_F (EndingTaskTest, OnlyALiveEndingOfAMeasureOpensTheDialog)
     TRecord stray (ItemType::kEnding, 0);
     EXPECT_FALSE (Run (stray.Bar())) << "not in any measure's buffer";
     Ending()->MarkDeleted();
-    auto* deleted = reinterpret_cast<CBarItem*> (score.bars[1].Items().Data());
+    auto* deleted = reinterpret_cast<CBarItem*> (score.GetBars()[1].Items().Data());
     EXPECT_FALSE (Run (deleted));
     EXPECT_EQ (runs, 0);
     EXPECT_EQ (score.GetUndoCount(), 0);

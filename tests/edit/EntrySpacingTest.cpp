@@ -43,27 +43,27 @@ TEST_F (EditTest, EnteredNotesWidenTheirMeasureAndRejustifyItsSystem)
         if (scroll)
             score.SetScrollView (true, true);
         ToolState().noteValue = 5; // sixteenths
-        auto& b0 = score.bars[0];
-        auto& b1 = score.bars[1];
+        auto& b0 = score.GetBars()[0];
+        auto& b1 = score.GetBars()[1];
         const int w0 = b0.width, w1 = b1.width, spaced1 = b1.bcWidth;
         ASSERT_GT (w1, 0);
         for (int k = 1; k < 8; ++k)
             EnterAt (score, 1, k * 1024 / 8, -2 + k);
-        EXPECT_GT (score.bars[1].bcWidth, spaced1);
-        EXPECT_GT (score.bars[1].width, w1);
+        EXPECT_GT (score.GetBars()[1].bcWidth, spaced1);
+        EXPECT_GT (score.GetBars()[1].width, w1);
         if (!scroll)
         {
             // The system's width is shared again: the measure beside it gives room.
-            EXPECT_LT (score.bars[0].width, w0);
-            const auto* line = score.bars[1].GetLine();
+            EXPECT_LT (score.GetBars()[0].width, w0);
+            const auto* line = score.GetBars()[1].GetLine();
             ASSERT_NE (line, nullptr);
-            EXPECT_EQ (line, score.bars[0].GetLine());
+            EXPECT_EQ (line, score.GetBars()[0].GetLine());
         }
         for (int k = 1; k < 8; ++k)
             CUndoList (score).Undo();
-        EXPECT_EQ (score.bars[1].width, w1);
-        EXPECT_EQ (score.bars[0].width, w0);
-        EXPECT_EQ (score.bars[1].bcWidth, spaced1);
+        EXPECT_EQ (score.GetBars()[1].width, w1);
+        EXPECT_EQ (score.GetBars()[0].width, w0);
+        EXPECT_EQ (score.GetBars()[1].bcWidth, spaced1);
         ToolState().Reset();
     }
 }

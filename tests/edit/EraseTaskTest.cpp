@@ -82,9 +82,9 @@ TEST_F (EraseTaskTest, AnErasedHeadOrNoteTakesItsTieAndTheFlagAtTheOtherEnd)
     head.sPos = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0])->Head (0).sPos;
     cell->AddHeadSlots (Items (score, 0, 0, ItemType::kNote)[0], &head, 1);
     score.Relayout();
-    score.selection.ExtendBounds (*Items (score, 0, 0, ItemType::kNote)[0], -1, cell);
+    score.GetSelection().ExtendBounds (*Items (score, 0, 0, ItemType::kNote)[0], -1, cell);
     Run<CAddTieTask> ("Tie", cmd::TieForward);
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     score.ClearUndoList();
     auto chord = [this] { return static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0]); };
     auto next = [this] { return static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]); };
@@ -154,8 +154,8 @@ TEST_F (EraseTaskTest, RepeatingAnEraseAfterUndoFindsNoStaleRecord)
 TEST_F (EraseTaskTest, BarlineEraseClearsLeftThenRight)
 {
     score.SetCurrent (0, 1, -1);
-    score.bars[1].SetLeftType (2);
-    score.bars[1].SetRightType (3);
+    score.GetBars()[1].SetLeftType (2);
+    score.GetBars()[1].SetRightType (3);
     auto& hit = EditState().hit;
     for (auto expected : { std::pair { 0, 3 }, std::pair { 0, 0 } })
     {
@@ -164,14 +164,14 @@ TEST_F (EraseTaskTest, BarlineEraseClearsLeftThenRight)
         hit.bar = 1;
         hit.valid = true;
         Run<CEraseBarTask> ("Delete Measure Item", EditCommand::kEraseBarItem);
-        EXPECT_EQ (score.bars[1].GetLeftType(), expected.first);
-        EXPECT_EQ (score.bars[1].GetRightType(), expected.second);
+        EXPECT_EQ (score.GetBars()[1].GetLeftType(), expected.first);
+        EXPECT_EQ (score.GetBars()[1].GetRightType(), expected.second);
     }
     EXPECT_EQ (score.GetUndoCount(), 2);
     CUndoList (score).Undo();
     CUndoList (score).Undo();
-    EXPECT_EQ (score.bars[1].GetLeftType(), 2);
-    EXPECT_EQ (score.bars[1].GetRightType(), 3);
+    EXPECT_EQ (score.GetBars()[1].GetLeftType(), 2);
+    EXPECT_EQ (score.GetBars()[1].GetRightType(), 3);
 }
 
 TEST_F (EraseTaskTest, HitPointOutOfRangeIsRefusedAndAGoodOneRenamesTheStep)

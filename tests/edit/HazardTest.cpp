@@ -47,7 +47,7 @@ TEST_F (Hazards, PasteWhoseSaveFailsMidwayPutsEverythingBack)
 {
     Select (0, 0, 1, 1, ItemType::kNote);
     ASSERT_TRUE (CopySelection (score));
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     score.SetCurrent (0, 2, 0);
     const auto before = ScoreXml (score);
     for (int n : { 0, 2, 4, 5, 6 })

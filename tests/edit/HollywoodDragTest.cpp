@@ -33,13 +33,13 @@ protected:
     {
         PagePaneFixture::SetUp();
         score.SetSystemBreaks (true, { 2, 2 });
-        ASSERT_EQ (score.lines.Count(), 2);
+        ASSERT_EQ (score.GetLines().Count(), 2);
         // From measure 1 on: 3/4 as large numbers, shown on track 0 only.
         for (int b = 1; b < 4; ++b)
-            score.bars[b].meter.SetPreset (3, true);
-        score.tracks[1].drawFlags = (uint8_t) (score.tracks[1].drawFlags & ~CTrack::kDrawMeters);
+            score.GetBars()[b].meter.SetPreset (3, true);
+        score.GetTracks()[1].drawFlags = (uint8_t) (score.GetTracks()[1].drawFlags & ~CTrack::kDrawMeters);
         Relayout();
-        ASSERT_TRUE (score.bars[1].GetFlag (CBar::kShowMeter));
+        ASSERT_TRUE (score.GetBars()[1].GetFlag (CBar::kShowMeter));
         pane.SetPage (0, false);
         ToolState().mode = kModeSelect;
     }
@@ -51,7 +51,7 @@ protected:
     THollywoodLayout LayoutOf (int track, int bar)
     {
         const CCellItemContext ctx (*score.GetTrkBar (track, bar));
-        return LayoutHollywood (ctx, score.bars[bar], score.bars[bar].meter, score.bars[bar].GetSignatureStartX());
+        return LayoutHollywood (ctx, score.GetBars()[bar], score.GetBars()[bar].meter, score.GetBars()[bar].GetSignatureStartX());
     }
     juce::Rectangle<int> Band (int track)
     {
@@ -73,7 +73,7 @@ protected:
     static juce::Point<int> PaneAt (juce::Point<int> p) { return p + juce::Point<int> (1, 1); }
     CDragHollywood::TValues ValuesOf (int bar)
     {
-        const auto& h = score.bars[bar].hollywood;
+        const auto& h = score.GetBars()[bar].hollywood;
         return { h.width, h.xOffset, h.yOffset, h.topGapOffset, h.bottomGapOffset };
     }
 };
@@ -97,7 +97,7 @@ TEST_F (HollywoodDragTest, TheMeterIsDrawnLargeOnTheTracksThatShowMeters)
     const auto* staff = line->GetStaff (0);
     EXPECT_GT (box.getHeight(), (float) staff->GetHeight (TStaffFrame (*line), 0)) << "larger than the staff";
     EXPECT_EQ (meterBoxes (1).first, 0) << "the track without meters shows none";
-    score.tracks[1].drawFlags = (uint8_t) (score.tracks[1].drawFlags | CTrack::kDrawMeters);
+    score.GetTracks()[1].drawFlags = (uint8_t) (score.GetTracks()[1].drawFlags | CTrack::kDrawMeters);
     Relayout();
     EXPECT_GT (meterBoxes (1).first, 0);
 }
@@ -105,7 +105,7 @@ TEST_F (HollywoodDragTest, TheMeterIsDrawnLargeOnTheTracksThatShowMeters)
 TEST_F (HollywoodDragTest, AnOpaqueMeterCoversWhatLiesBehindItsNumbers)
 {
     const CCellItemContext ctx (*score.GetTrkBar (0, 1));
-    auto& bar = score.bars[1];
+    auto& bar = score.GetBars()[1];
     const auto layout = LayoutOf (0, 1);
     ASSERT_FALSE (layout.top.isEmpty());
     ASSERT_FALSE (layout.bottom.isEmpty());
@@ -152,7 +152,7 @@ TEST_F (HollywoodDragTest, ThePartsOfTheMeterAreHitOnTheShownTrackOnly)
     const auto other = LayoutOf (1, 1);
     EXPECT_FALSE (FindHollywoodAt (score, 0, other.top.getCentre(), hit)) << "track 1 shows no meter";
     // With the alternate font the gaps have handles at the numbers' outer edges.
-    score.bars[1].meter.setFlag (TMeter::kAlternateFont, true);
+    score.GetBars()[1].meter.setFlag (TMeter::kAlternateFont, true);
     const auto text = LayoutOf (0, 1);
     ASSERT_TRUE (text.gapHandles);
     ASSERT_TRUE (FindHollywoodAt (score, 0, text.topGap.getCentre(), hit));
@@ -164,19 +164,19 @@ TEST_F (HollywoodDragTest, ThePartsOfTheMeterAreHitOnTheShownTrackOnly)
 TEST_F (HollywoodDragTest, ANoteUnderTheMeterIsPressedAsTheNote)
 {
     auto* note = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);
-    const auto* staff = score.bars[1].GetLine()->GetStaff (0);
-    const TStaffFrame frame (*score.bars[1].GetLine());
-    const juce::Point<int> head (BarSlotToX (score.bars[1], note->slot) + 3, staff->StaffPosToY (frame, note->Head (0).sPos, 0, 0));
+    const auto* staff = score.GetBars()[1].GetLine()->GetStaff (0);
+    const TStaffFrame frame (*score.GetBars()[1].GetLine());
+    const juce::Point<int> head (BarSlotToX (score.GetBars()[1], note->slot) + 3, staff->StaffPosToY (frame, note->Head (0).sPos, 0, 0));
     // Move the meter over the note's head.
     auto layout = LayoutOf (0, 1);
     const int dx = (int) std::lround ((float) (head.x - layout.bottom.getCentreX()) / layout.quarterPoint);
-    score.bars[1].hollywood.xOffset = (int16_t) std::clamp (dx, -72, 72);
+    score.GetBars()[1].hollywood.xOffset = (int16_t) std::clamp (dx, -72, 72);
     layout = LayoutOf (0, 1);
     ASSERT_TRUE (layout.top.contains (head) || layout.bottom.contains (head));
-    score.bars[1].meter.setShowFlag (TMeter::kHollywood, false);
+    score.GetBars()[1].meter.setShowFlag (TMeter::kHollywood, false);
     pane.ClassifyHit (PaneAt (head));
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitItem) << "the note's own place";
-    score.bars[1].meter.setShowFlag (TMeter::kHollywood, true);
+    score.GetBars()[1].meter.setShowFlag (TMeter::kHollywood, true);
     pane.ClassifyHit (PaneAt (head));
     EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitItem);
 }
@@ -248,7 +248,7 @@ TEST_F (HollywoodDragTest, ADragOnThePageMovesTheMeterAsOneUndoStep)
 TEST_F (HollywoodDragTest, ACtrlReleaseMakesTheValuesTheScoresAndEveryMeasures)
 {
     const auto linesBefore = score.GetHollywoodLines();
-    score.bars[3].hollywood.topGapOffset = 17;
+    score.GetBars()[3].hollywood.topGapOffset = 17;
     const auto start = ValuesOf (1);
     const auto layout = LayoutOf (0, 1);
     const auto press = PaneAt (layout.bottom.getCentre());
@@ -261,7 +261,7 @@ TEST_F (HollywoodDragTest, ACtrlReleaseMakesTheValuesTheScoresAndEveryMeasures)
     EXPECT_GT (moved.yOffset, start.yOffset);
     EXPECT_EQ (score.GetHollywoodLines().lineYOffset, moved.yOffset);
     // The numbers' three values go to every measure; the gaps stay each measure's own.
-    EXPECT_EQ (score.bars[3].hollywood.topGapOffset, 17);
+    EXPECT_EQ (score.GetBars()[3].hollywood.topGapOffset, 17);
     for (int b = 0; b < 4; ++b)
     {
         EXPECT_EQ (ValuesOf (b).width, moved.width) << b;
@@ -272,7 +272,7 @@ TEST_F (HollywoodDragTest, ACtrlReleaseMakesTheValuesTheScoresAndEveryMeasures)
     EXPECT_EQ (score.GetHollywoodLines(), linesBefore);
     for (int b = 0; b < 3; ++b)
         EXPECT_EQ (ValuesOf (b), start) << b;
-    EXPECT_EQ (score.bars[3].hollywood.yOffset, start.yOffset);
+    EXPECT_EQ (score.GetBars()[3].hollywood.yOffset, start.yOffset);
 }
 TEST_F (HollywoodDragTest, TheMeasureMakesRoomForTheLargeNumbers)
 {
@@ -287,20 +287,20 @@ TEST_F (HollywoodDragTest, TheMeasureMakesRoomForTheLargeNumbers)
     {
         SCOPED_TRACE (c.name);
         for (int b = 1; b < 4; ++b)
-            score.bars[b].meter.SetPreset (c.preset, true);
+            score.GetBars()[b].meter.SetPreset (c.preset, true);
         Relayout();
-        const auto& bar = score.bars[1];
+        const auto& bar = score.GetBars()[1];
         EXPECT_GT (MeterRoom (bar), bar.GetMeterWidth());
         const auto layout = LayoutOf (0, 1);
         ASSERT_FALSE (layout.IsEmpty());
         auto* note = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);
-        const int head = BarSlotToX (score.bars[1], note->slot);
+        const int head = BarSlotToX (score.GetBars()[1], note->slot);
         EXPECT_GE (head, std::max (layout.top.getRight(), layout.bottom.getRight()));
     }
     // An ordinary meter keeps its own width.
-    score.bars[1].meter.setShowFlag (TMeter::kHollywood, false);
-    EXPECT_EQ (MeterRoom (score.bars[1]), score.bars[1].GetMeterWidth());
-    EXPECT_EQ (HollywoodMeterRoom (score.bars[1]), 0);
+    score.GetBars()[1].meter.setShowFlag (TMeter::kHollywood, false);
+    EXPECT_EQ (MeterRoom (score.GetBars()[1]), score.GetBars()[1].GetMeterWidth());
+    EXPECT_EQ (HollywoodMeterRoom (score.GetBars()[1]), 0);
 }
 
 TEST_F (HollywoodDragTest, ALargeMeterBeforeABreakIsHitAndDraggedAsTheNextMeasures)
@@ -308,13 +308,13 @@ TEST_F (HollywoodDragTest, ALargeMeterBeforeABreakIsHitAndDraggedAsTheNextMeasur
     // 2/4 from the second system on, shown again before the break.
     for (int b = 2; b < 4; ++b)
     {
-        score.bars[b].meter.SetPreset (2, true);
-        score.bars[b].meter.setShowFlag (TMeter::kShowAtBreaks, true);
+        score.GetBars()[b].meter.SetPreset (2, true);
+        score.GetBars()[b].meter.setShowFlag (TMeter::kShowAtBreaks, true);
     }
     Relayout();
     score.SetSystemBreaks (true, { 2, 2 });
     score.Update (TScoreUpdate::Only (TScoreUpdate::kSpacing | TScoreUpdate::kSystems));
-    ASSERT_EQ (score.bars[2].GetLine(), score.GetLine (1));
+    ASSERT_EQ (score.GetBars()[2].GetLine(), score.GetLine (1));
     // The boxes the page drawing gives the meter of measure 2 on the first system.
     juce::Rectangle<float> drawn;
     int n = 0;
@@ -324,7 +324,7 @@ TEST_F (HollywoodDragTest, ALargeMeterBeforeABreakIsHitAndDraggedAsTheNextMeasur
     ASSERT_GT (n, 0) << "the courtesy meter is drawn";
     auto* line = score.GetLine (0);
     const CCellItemContext ctx (*score.GetTrkBar (0, 1));
-    const auto layout = LayoutHollywood (ctx, score.bars[2], score.bars[2].meter, CourtesyMeterX (score.bars[1]));
+    const auto layout = LayoutHollywood (ctx, score.GetBars()[2], score.GetBars()[2].meter, CourtesyMeterX (score.GetBars()[1]));
     ASSERT_FALSE (layout.IsEmpty());
     EXPECT_TRUE (layout.top.getUnion (layout.bottom).toFloat().expanded (2.0f).contains (drawn.getCentre()));
     THollywoodHit hit;

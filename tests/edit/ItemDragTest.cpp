@@ -29,9 +29,9 @@ protected:
     juce::Point<int> StemPoint (int b)
     {
         auto& note = Note (b);
-        auto* staff = score.bars[b].GetLine()->GetStaff (0);
-        const TStaffFrame frame (*score.bars[b].GetLine());
-        const int x = BarSlotToX (score.bars[b], note.slot) + 1;
+        auto* staff = score.GetBars()[b].GetLine()->GetStaff (0);
+        const TStaffFrame frame (*score.GetBars()[b].GetLine());
+        const int x = BarSlotToX (score.GetBars()[b], note.slot) + 1;
         const int y = staff->StaffPosToY (frame, note.Head (0).sPos, 0, 0) + 1;
         for (int dy = 8; dy <= 30; ++dy)
             for (int dx = -4; dx <= 16; ++dx)
@@ -79,7 +79,7 @@ TEST_F (ItemDragTest, TheStemFollowsThePointerAndUndoPutsItBack)
     EXPECT_GT (Note (1).GetStemHeight(), height);
     EXPECT_EQ (Note (1).IsStemUp(), up);
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (Note (1).GetStemHeight(), height);
     juce::ignoreUnused (before);
 }
@@ -250,13 +250,13 @@ TEST_F (ItemDragTest, SpannerToolsRunTheirCommandOverAClickedNoteOrABand)
         commands.clear();
         // A click on the note of measure 1.
         auto& note = Note (1);
-        auto* staff = score.bars[1].GetLine()->GetStaff (0);
-        const TStaffFrame frame (*score.bars[1].GetLine());
-        const juce::Point<int> p (BarSlotToX (score.bars[1], note.slot) + 1 + 3, staff->StaffPosToY (frame, note.Head (0).sPos, 0, 0) + 1);
+        auto* staff = score.GetBars()[1].GetLine()->GetStaff (0);
+        const TStaffFrame frame (*score.GetBars()[1].GetLine());
+        const juce::Point<int> p (BarSlotToX (score.GetBars()[1], note.slot) + 1 + 3, staff->StaffPosToY (frame, note.Head (0).sPos, 0, 0) + 1);
         Drag (p, p);
         ASSERT_EQ (commands.size(), 1u);
         EXPECT_EQ (commands[0], std::make_pair (c.id, c.param));
-        EXPECT_EQ (score.selection.itemCount, 1);
+        EXPECT_EQ (score.GetSelection().itemCount, 1);
         EXPECT_TRUE (Note (1).IsSelected());
         EXPECT_EQ (score.GetUndoCount(), 0) << "the band itself is no step";
     }
@@ -300,13 +300,13 @@ namespace
 TEST_F (ItemDragTest, ReorderTracksFloatsTheStaffAndMovesTheTrack)
 {
     ToolState().mode = kModeHand;
-    auto& bar = score.bars[0];
+    auto& bar = score.GetBars()[0];
     auto* upper = bar.GetLine()->GetStaff (0);
     auto* lower = bar.GetLine()->GetStaff (1);
     const TStaffFrame frame (*bar.GetLine());
     const juce::Point<int> from (upper->GetLeftX (frame) - 40 + 1, upper->GetBaseY (frame, 0) + 1);
     const juce::Point<int> to (from.x, lower->GetBaseY (frame, 0) + 1);
-    const auto firstName = score.tracks[0].GetName();
+    const auto firstName = score.GetTracks()[0].GetName();
     const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
     pane.mouseDown (At (pane, from, mods, from));
     pane.mouseDrag (At (pane, (from + to) / 2, mods, from));
@@ -319,9 +319,9 @@ TEST_F (ItemDragTest, ReorderTracksFloatsTheStaffAndMovesTheTrack)
     EXPECT_EQ (pane.findChildWithID ("DragStaff"), nullptr);
     ASSERT_GE (score.GetUndoCount(), 1);
     EXPECT_EQ (CUndoList (score).GetTaskAt (score.GetUndoCount() - 1)->GetName(), "Reorder Tracks");
-    EXPECT_EQ (score.tracks[1].GetName(), firstName);
+    EXPECT_EQ (score.GetTracks()[1].GetName(), firstName);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.tracks[0].GetName(), firstName);
+    EXPECT_EQ (score.GetTracks()[0].GetName(), firstName);
 }
 } // namespace
 
@@ -338,7 +338,7 @@ TEST_F (ItemDragTest, AnInsertionToolShowsItsPositionInInchesWhileDragged)
     ToolState().panelTab = 0;
     ToolState().palette = kPaletteClefs;
     ToolState().variant = 0;
-    auto& bar = score.bars[1];
+    auto& bar = score.GetBars()[1];
     auto* staff = bar.GetLine()->GetStaff (0);
     const TStaffFrame frame (*bar.GetLine());
     const juce::Point<int> from (BarSlotToX (bar, 600) + 1, staff->GetBaseY (frame, 0) + 1);
@@ -427,7 +427,7 @@ TEST_F (SlurDropTest, ADroppedEndHandleSnapsToAStaffPositionAndUndoes)
     EXPECT_NEAR (after[3].y, shape[3].y + dy, 2) << "the end lies where it was dropped";
     EXPECT_EQ (after[0], shape[0]);
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -492,7 +492,7 @@ TEST_F (SlurDropTest, ADroppedVerticalBracketTakesStaffPositions)
     EXPECT_EQ (dropped, dragged);
     EXPECT_EQ (droppedEnd, draggedEnd);
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
@@ -534,7 +534,7 @@ protected:
         std::sort (out.begin(), out.end(), [] (auto* a, auto* b) { return a->clock < b->clock; });
         return out;
     }
-    int NoteX (int k) { return BarSlotToX (score.bars[1], Notes()[(size_t) k]->slot); }
+    int NoteX (int k) { return BarSlotToX (score.GetBars()[1], Notes()[(size_t) k]->slot); }
     // A pane point on the curve between the control points.
     juce::Point<int> CurvePoint()
     {
@@ -584,7 +584,7 @@ TEST_F (SlurReanchorTest, AWholeSlurDraggedOneNoteRightStartsAndEndsOnTheNextNot
     EXPECT_FALSE (notes[2]->IsSlurEnd());
     EXPECT_TRUE (notes[3]->IsSlurEnd());
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -629,7 +629,7 @@ TEST_F (SlurReanchorTest, ANoteKeepsItsMarkWhileAnotherSlurStillStartsThere)
     EXPECT_FALSE (notes[2]->IsSlurEnd()) << "no slur ends there any more";
     EXPECT_TRUE (notes[3]->IsSlurEnd());
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -671,7 +671,7 @@ TEST_F (SlurReanchorTest, ACtrlDragLeavesTheSlurAndAnchorsItsCopyOnTheNextNotes)
     EXPECT_TRUE (notes[2]->IsSlurEnd());
     EXPECT_TRUE (notes[3]->IsSlurEnd());
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -682,12 +682,12 @@ TEST_F (SlurReanchorTest, ADroppedStartHandleTakesTheNearestNoteAndNeverPassesTh
     const auto shape = ShapeInPane();
     // The start handle dragged past the last note into measure 2, whose note is its
     // nearest there; the end stays before it: nothing is re-anchored.
-    const int next = BarSlotToX (score.bars[2], Items (score, 0, 2, ItemType::kNote)[0]->slot);
+    const int next = BarSlotToX (score.GetBars()[2], Items (score, 0, 2, ItemType::kNote)[0]->slot);
     DragWith ({}, shape[0], { next + 1, shape[0].y });
     ASSERT_EQ (score.GetUndoCount(), 1);
     EXPECT_EQ (Items (score, 0, 2, ItemType::kSlur).size(), 0u) << "a start past the end stays in its cell";
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
     // The start handle dropped on the second note: the slur runs from it to the third.
     const int dx = NoteX (1) - NoteX (0);
@@ -739,7 +739,7 @@ TEST_F (SlurReanchorTest, AHorizontalBracketDraggedOneNoteRightTakesTheNextNotes
     EXPECT_FALSE (notes[1]->IsSlurStart()) << "a bracket marks no note";
     EXPECT_FALSE (notes[3]->IsSlurEnd());
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -748,7 +748,7 @@ TEST_F (SlurReanchorTest, ASlurDroppedIntoTheMeasureBeforeMovesIntoItsCell)
     ToolState().mode = kModeSelect;
     const auto before = ScoreXml (score);
     auto& first = *static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0]);
-    const int dx = BarSlotToX (score.bars[0], first.slot) - NoteX (0);
+    const int dx = BarSlotToX (score.GetBars()[0], first.slot) - NoteX (0);
     ASSERT_LT (dx, 0);
     const auto from = ShapeInPane()[0];
     pane.ClassifyHit (from);
@@ -767,7 +767,7 @@ TEST_F (SlurReanchorTest, ASlurDroppedIntoTheMeasureBeforeMovesIntoItsCell)
     for (auto* n : Notes())
         EXPECT_EQ (n->IsSlurEnd(), n->slot == moved.endSlot) << n->clock;
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -803,7 +803,7 @@ TEST_F (SlurReanchorTest, ASlurDroppedIntoTheNextMeasureMovesIntoItsCell)
     const auto from = p[0] + TPoint (1, 1);
     pane.ClassifyHit (from);
     ASSERT_EQ (EditState().pressBarItem, &slur) << "the press is on the start handle";
-    const int dx = NoteX (0) - BarSlotToX (score.bars[0], first.slot);
+    const int dx = NoteX (0) - BarSlotToX (score.GetBars()[0], first.slot);
     DragWith (juce::ModifierKeys::altModifier, from, from + juce::Point<int> (dx, 0));
     ASSERT_EQ (score.GetUndoCount(), 1);
     EXPECT_TRUE (Items (score, 0, 0, ItemType::kSlur).empty());
@@ -818,7 +818,7 @@ TEST_F (SlurReanchorTest, ASlurDroppedIntoTheNextMeasureMovesIntoItsCell)
     for (auto* n : notes)
         EXPECT_EQ (n->IsSlurEnd(), n->slot == Slur().endSlot) << n->clock;
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
@@ -886,7 +886,7 @@ TEST_F (SlurDropTest, APedalsEndDraggedIntoTheNextMeasureLeavesItsStart)
     const auto from = end + TPoint (1, 1);
     pane.ClassifyHit (from);
     ASSERT_EQ (EditState().pressBarItem, &pedal()) << "the press is on the end handle";
-    const auto note = BarSlotToX (score.bars[1], Items (score, 0, 1, ItemType::kNote)[0]->slot);
+    const auto note = BarSlotToX (score.GetBars()[1], Items (score, 0, 1, ItemType::kNote)[0]->slot);
     ASSERT_GT (note, end.x);
     Drag (from, { note + 1, from.y });
     ASSERT_EQ (score.GetUndoCount(), 1);
@@ -982,7 +982,7 @@ TEST_F (HandleDragTest, ATiesMiddleHandleRaisesItsArcAndUndoes)
     EXPECT_EQ (tie.startVOffset, 0);
     EXPECT_TRUE (tie.IsAbove());
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -1094,7 +1094,7 @@ TEST_F (BendReanchorTest, ADroppedEndTakesTheNearestNoteAndItsMark)
     EXPECT_NEAR (dropped[2].x, dragged[2].x, 1) << "the end stays where it was dropped";
     EXPECT_NEAR (dropped[1].x, dragged[1].x, 2) << "and so does the change point";
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -1229,7 +1229,7 @@ TEST_P (StartDragReanchorTest, TheDroppedStartTakesTheNearestNote)
     EXPECT_EQ (Item().endBar, 0);
     EXPECT_NEAR (Start().x, dragged.x, 1) << "the start stays where it was dropped";
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -1254,7 +1254,7 @@ TEST_P (StartDragReanchorTest, TheStartDroppedIntoTheMeasureBeforeMovesIntoItsCe
     const auto from = StartHandle();
     pane.ClassifyHit (from);
     ASSERT_EQ (EditState().pressBarItem, &Item()) << "the press is on the start handle";
-    const auto to = from + juce::Point<int> (BarSlotToX (score.bars[0], firstSlot) - NoteX (1), 0);
+    const auto to = from + juce::Point<int> (BarSlotToX (score.GetBars()[0], firstSlot) - NoteX (1), 0);
     const TPoint aimed = Start() + TPoint (to.x - from.x, 0);
     Hold (from, to);
     EXPECT_NEAR (Start().x, aimed.x, 3) << "the start follows the pointer over the bar line";
@@ -1275,7 +1275,7 @@ TEST_P (StartDragReanchorTest, TheStartDroppedIntoTheMeasureBeforeMovesIntoItsCe
     moved.GetAnchorPoints (start, end, CCellItemContext (*score.GetTrkBar (0, 0)));
     EXPECT_NEAR (start.x, aimed.x, 3) << "the start lies where it was dropped";
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace

@@ -196,11 +196,11 @@ TEST_F (KeySigTaskTest, JustCourtesyFlagsTheMeasureBefore)
     score.SetCurrent (0, 1, 0);
     Answer (5, false, 1, 1);
     ASSERT_TRUE (Run());
-    EXPECT_TRUE (score.bars[0].GetFlag (CBar::kHasWarning));
+    EXPECT_TRUE (score.GetBars()[0].GetFlag (CBar::kHasWarning));
     EXPECT_EQ (KeyAt (0, 1), 5);
     EXPECT_EQ (KeyAt (0, 0), 0) << "the courtesy signature changes no key";
     CUndoList (score).Undo();
-    EXPECT_FALSE (score.bars[0].GetFlag (CBar::kHasWarning));
+    EXPECT_FALSE (score.GetBars()[0].GetFlag (CBar::kHasWarning));
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace

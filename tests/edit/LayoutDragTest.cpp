@@ -42,7 +42,7 @@ protected:
     {
         PagePaneFixture::SetUp();
         score.SetSystemBreaks (true, { 2, 2 });
-        ASSERT_EQ (score.lines.Count(), 2);
+        ASSERT_EQ (score.GetLines().Count(), 2);
         pane.SetPage (0, false);
         ToolState().mode = kModeSelect;
     }
@@ -92,9 +92,9 @@ TEST_F (LayoutDragTest, AnAccidentalMovesSidewaysWithinItsRangeAndUndoes)
     head.SetShowAcc (true);
     head.accOffset = 10;
     score.Relayout();
-    const auto* staff = score.bars[1].GetLine()->GetStaff (0);
-    const juce::Point<int> at (BarSlotToX (score.bars[1], Note (1).slot) + 1,
-                               staff->StaffPosToY (TStaffFrame (*score.bars[1].GetLine()), head.sPos, 0, 0) + 1);
+    const auto* staff = score.GetBars()[1].GetLine()->GetStaff (0);
+    const juce::Point<int> at (BarSlotToX (score.GetBars()[1], Note (1).slot) + 1,
+                               staff->StaffPosToY (TStaffFrame (*score.GetBars()[1].GetLine()), head.sPos, 0, 0) + 1);
     const auto p = Find (at, 30, [&] { return pane.GetHitKind() == CPagePane::kHitItem
                                           && pane.GetHitNotePart().kind == CNote::kAccidentalHit; });
     ASSERT_NE (p, juce::Point<int> (-1, -1)) << "the accidental is a part of the note's hit test";
@@ -112,7 +112,7 @@ TEST_F (LayoutDragTest, AnAccidentalMovesSidewaysWithinItsRangeAndUndoes)
         EXPECT_EQ (LastName(), "Drag Accidental");
         EXPECT_EQ (Note (1).Head (0).accOffset, c.offset);
         CUndoList (score).Undo();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         EXPECT_EQ (Note (1).Head (0).accOffset, 10);
         EXPECT_EQ (ScoreXml (score), before);
         score.ClearUndoList();
@@ -276,7 +276,7 @@ TEST_F (LayoutDragTest, TheCopyToLaterSystemsEndsAtTheScoresLastSystem)
     const int space = StaffOf (0, 1).GetSpaceSize (FrameOf (0), 0);
     for (const bool firstIsLast : { true, false })
     {
-        score.lines[0].SetLast (firstIsLast);
+        score.GetLines()[0].SetLast (firstIsLast);
         Drag (marker, marker + juce::Point<int> (0, 2 * space), juce::ModifierKeys::ctrlModifier);
         ASSERT_EQ (score.GetUndoCount(), 1);
         EXPECT_EQ (StaffOf (1, 1).dynamicOffsets[0] != start1, ! firstIsLast);
@@ -319,7 +319,7 @@ TEST_F (LayoutDragTest, AnOssiaMarginGrowsAwayFromTheStaffAndNeverBelowZero)
     score.Relayout();
     auto& staff = StaffOf (0, 0);
     const int margin = staff.GetDistanceAt (3);
-    const juce::Point<int> at (BarSlotToX (score.bars[1], 500) + 1, staff.GetBaseY (FrameOf (0), 3) + 1);
+    const juce::Point<int> at (BarSlotToX (score.GetBars()[1], 500) + 1, staff.GetBaseY (FrameOf (0), 3) + 1);
     pane.ClassifyHit (at);
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitOssia);
     const int space = staff.GetSpaceSize (FrameOf (0), 0);
@@ -366,9 +366,9 @@ TEST_F (LayoutDragTest, ABracketLengthensDownwardsOnThisOrEveryLaterSystem)
 
 TEST_F (LayoutDragTest, TheTrackNameMovesItsLabelAndUndoes)
 {
-    score.tracks[1].SetName ("Cello");
+    score.GetTracks()[1].SetName ("Cello");
     score.Relayout();
-    const auto rect = score.tracks[1].GetLabelRect (0);
+    const auto rect = score.GetTracks()[1].GetLabelRect (0);
     ASSERT_FALSE (rect.isEmpty());
     const auto p = rect.getCentre() + juce::Point<int> (1, 1);
     pane.ClassifyHit (p);
@@ -376,12 +376,12 @@ TEST_F (LayoutDragTest, TheTrackNameMovesItsLabelAndUndoes)
     Drag (p, p + juce::Point<int> (-20, 10));
     ASSERT_EQ (score.GetUndoCount(), 1);
     EXPECT_EQ (LastName(), "Drag Track Name");
-    EXPECT_LT (score.tracks[1].nameHOffset, 0);
-    EXPECT_GT (score.tracks[1].nameVOffset, 0);
-    EXPECT_EQ (score.tracks[0].nameHOffset, 0) << "without Ctrl only the pressed track";
+    EXPECT_LT (score.GetTracks()[1].nameHOffset, 0);
+    EXPECT_GT (score.GetTracks()[1].nameVOffset, 0);
+    EXPECT_EQ (score.GetTracks()[0].nameHOffset, 0) << "without Ctrl only the pressed track";
     CUndoList (score).Undo();
-    EXPECT_EQ (score.tracks[1].nameHOffset, 0);
-    EXPECT_EQ (score.tracks[1].nameVOffset, 0);
+    EXPECT_EQ (score.GetTracks()[1].nameHOffset, 0);
+    EXPECT_EQ (score.GetTracks()[1].nameVOffset, 0);
 }
 
 TEST_F (LayoutDragTest, AGroupNameMovesAndUndoes)
@@ -413,7 +413,7 @@ TEST_F (LayoutDragTest, AGroupNameMovesAndUndoes)
 TEST_F (LayoutDragTest, TheScaleToolsBandSelectsAndScalesWhatItCovers)
 {
     ToolState().mode = kModeScale;
-    auto& bar = score.bars[0];
+    auto& bar = score.GetBars()[0];
     const auto* staff = &StaffOf (0, 0);
     const juce::Point<int> a (BarSlotToX (bar, 0) - 10 + 1, staff->GetTopY (FrameOf (0), 0) - 30 + 1);
     const juce::Point<int> b (BarSlotToX (bar, 1000) + 1, staff->GetBottomY (FrameOf (0), 0) + 30 + 1);
@@ -434,12 +434,12 @@ TEST_F (PartOffsetDragTest, AMoveInAPartViewGivesTheFullScoresItemItsPartOffsets
 {
     // The full score's second track shows as the part's only track.
     for (int t = 0; t < 2; ++t)
-        score.tracks[t].uniqueId = 7 + t;
+        score.GetTracks()[t].uniqueId = 7 + t;
     score.GetTrkBar (1, 0)->AddItem (*TRecord (ItemType::kSymbol, 480));
     score.GetTrkBar (1, 0)->AddItem (*TRecord (ItemType::kSymbol, 960));
     CScore part;
     part.BuildEmpty (1, 4, 2, 2);
-    part.tracks[0].uniqueId = 8;
+    part.GetTracks()[0].uniqueId = 8;
     part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kSymbol, 480));
     part.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kSymbol, 960));
     part.SetFullScore (&score);
@@ -491,10 +491,10 @@ TEST_F (PartOffsetDragTest, AGroupDragInAPartViewIsOneStepOfTheFullScore)
     // The full score's second track shows as the part's only track; a symbol in each of
     // its first two measures, both selected in the part.
     for (int t = 0; t < 2; ++t)
-        score.tracks[t].uniqueId = 7 + t;
+        score.GetTracks()[t].uniqueId = 7 + t;
     CScore part;
     part.BuildEmpty (1, 4, 2, 2);
-    part.tracks[0].uniqueId = 8;
+    part.GetTracks()[0].uniqueId = 8;
     for (int b : {0, 1})
     {
         score.GetTrkBar (1, b)->AddItem (*TRecord (ItemType::kSymbol, 480));
@@ -506,7 +506,7 @@ TEST_F (PartOffsetDragTest, AGroupDragInAPartViewIsOneStepOfTheFullScore)
     part.SetCurrent (0, 0, 0);
     const auto symbol = [] (CScore& s, int t, int b) { return static_cast<const CSymbol&> (*Items (s, t, b, ItemType::kSymbol)[0]); };
     for (int b : {0, 1})
-        part.selection.ExtendBounds (*Items (part, 0, b, ItemType::kSymbol)[0], -1, part.GetTrkBar (0, b));
+        part.GetSelection().ExtendBounds (*Items (part, 0, b, ItemType::kSymbol)[0], -1, part.GetTrkBar (0, b));
     CDragGroupTask task;
     ASSERT_TRUE (task.BeginGroup (&part));
     task.MouseDown ({100, 100}, nullptr);
@@ -554,13 +554,13 @@ TEST_F (LayoutDragTest, APlainClickMakesItsItemTheOneScaleFromTheMenuTakes)
 {
     auto& note = Note (1);
     auto* staff = &StaffOf (0, 0);
-    const juce::Point<int> p (BarSlotToX (score.bars[1], note.slot) + 1 + 3, staff->StaffPosToY (FrameOf (0), note.Head (0).sPos, 0, 0) + 1);
+    const juce::Point<int> p (BarSlotToX (score.GetBars()[1], note.slot) + 1 + 3, staff->StaffPosToY (FrameOf (0), note.Head (0).sPos, 0, 0) + 1);
     Drag (p, p);
     ASSERT_EQ (score.GetUndoCount(), 0) << "a click moves nothing";
     ASSERT_EQ (EditState().pressBarItem, nullptr) << "the release forgets the press";
     ASSERT_EQ (score.GetCurrent().item, &note) << "the press made the note current";
     EXPECT_EQ (CurrentLiveItemOf (score, ItemType::kNote, 1), &note) << "the item editors take it too";
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
 
     LayoutTasks().runScaleDialog = [] (int& pct)
     {

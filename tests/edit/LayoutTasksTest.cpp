@@ -49,7 +49,7 @@ protected:
         score.BuildEmpty (tracks, bars, 2, 2);
         for (int t = 0; t < tracks; ++t)
         {
-            score.tracks[t].SetName ("T" + juce::String (t));
+            score.GetTracks()[t].SetName ("T" + juce::String (t));
             for (int b = 0; b < bars; ++b)
                 score.GetTrkBar (t, b)->Items().AppendItem (*TItem (ItemType::kRest, 0));
         }
@@ -85,11 +85,11 @@ protected:
 TEST_F (LayoutTasks_, RecalcLayoutRedistributesTheMeasuresAsOneUndoStep)
 {
     score.SetSystemBreaks (true, std::vector<int> (8, 1));
-    ASSERT_EQ (score.lines.Count(), 8);
+    ASSERT_EQ (score.GetLines().Count(), 8);
     RunAndRoundTrip (cmd::RecalcLayout, "Recalc Layout");
-    EXPECT_LE (score.lines.Count(), 4) << "measures of rests gather up to the most a system takes";
+    EXPECT_LE (score.GetLines().Count(), 4) << "measures of rests gather up to the most a system takes";
     int total = 0;
-    for (const auto& l : score.lines)
+    for (const auto& l : score.GetLines())
         total += l.numBars;
     EXPECT_EQ (total, 8);
 }
@@ -124,7 +124,7 @@ TEST_F (LayoutTasks_, RespaceResetsTheDistancesOfItsScopeOnly)
             return true;
         };
         constexpr int kOdd = 4321;
-        for (auto& l : score.lines)
+        for (auto& l : score.GetLines())
         {
             for (int k = 1; k < 3; ++k)
                 l.GetStaff (k)->SetDistance (kOdd);
@@ -134,9 +134,9 @@ TEST_F (LayoutTasks_, RespaceResetsTheDistancesOfItsScopeOnly)
         score.current.line = 0;
         RunAndRoundTrip (cmd::RespaceStaves, "Respace Staves");
         EXPECT_EQ (dialogRuns, 1);
-        EXPECT_EQ (score.lines[0].GetStaff (1)->GetDistance() != kOdd, c.s0s1);
-        EXPECT_EQ (score.lines[0].GetStaff (2)->GetDistance() != kOdd, c.s0s2);
-        EXPECT_EQ (score.lines[1].GetStaff (1)->GetDistance() != kOdd, c.s1s1);
+        EXPECT_EQ (score.GetLines()[0].GetStaff (1)->GetDistance() != kOdd, c.s0s1);
+        EXPECT_EQ (score.GetLines()[0].GetStaff (2)->GetDistance() != kOdd, c.s0s2);
+        EXPECT_EQ (score.GetLines()[1].GetStaff (1)->GetDistance() != kOdd, c.s1s1);
         score.ClearUndoList();
     }
 }
@@ -168,7 +168,7 @@ TEST_F (LayoutTasks_, HideAndShowStavesInEachMode)
     {
         juce::String s;
         for (int k = 0; k < 3; ++k)
-            s << (score.lines[line].GetStaff (k)->IsVisible() ? "1" : "0");
+            s << (score.GetLines()[line].GetStaff (k)->IsVisible() ? "1" : "0");
         return s;
     };
     struct TCase
@@ -189,7 +189,7 @@ TEST_F (LayoutTasks_, HideAndShowStavesInEachMode)
     {
         SCOPED_TRACE (c.name);
         score.ClearUndoList();
-        for (auto& l : score.lines)
+        for (auto& l : score.GetLines())
             l.ShowAllStaves();
         score.current.line = c.line;
         std::vector<bool> offered;
@@ -209,7 +209,7 @@ TEST_F (LayoutTasks_, HideAndShowStavesInEachMode)
     // Show remaining brings every staff back from the current system on.
     score.ClearUndoList();
     for (int l = 1; l < 4; ++l)
-        score.lines[l].HideEmptyStaves();
+        score.GetLines()[l].HideEmptyStaves();
     ASSERT_EQ (shown (2), "100");
     score.current.line = 2;
     LayoutTasks().runStavesDialog = [] (THideStavesChoice& choice)
@@ -255,7 +255,7 @@ TEST_F (LayoutTasks_, ScaleStoresHundredAsDefaultAndKeepsTheRange)
         ASSERT_NE (rest, nullptr);
         rest->SetScale (80);
         rest->Ops().SelectAll (*rest);
-        score.selection.ExtendBounds (*rest, -1, score.GetTrkBar (1, 2));
+        score.GetSelection().ExtendBounds (*rest, -1, score.GetTrkBar (1, 2));
         score.SetCurrent (1, 2, 0);
         int offered = -1;
         LayoutTasks().runScaleDialog = [&] (int& pct)
@@ -283,7 +283,7 @@ TEST_F (LayoutTasks_, ScaleTakesTheClickedItemFirstAndThenTheSelection)
     ASSERT_NE (selected, nullptr);
     clicked->SetScale (70);
     selected->Ops().SelectAll (*selected);
-    score.selection.ExtendBounds (*selected, -1, score.GetTrkBar (1, 2));
+    score.GetSelection().ExtendBounds (*selected, -1, score.GetTrkBar (1, 2));
     score.SetCurrent (1, 2, 0);
     int offered = -1;
     LayoutTasks().runScaleDialog = [&] (int& pct)
@@ -324,7 +324,7 @@ TEST_F (LayoutTasks_, ScaleTakesTheClickedItemFirstAndThenTheSelection)
 
 TEST_F (LayoutTasks_, ScaleToolScalesTheSelectedStavesOfThePage)
 {
-    score.lines[1].GetStaff (2)->SetSelected (true);
+    score.GetLines()[1].GetStaff (2)->SetSelected (true);
     score.current.page = 0;
     LayoutTasks().runScaleDialog = [] (int& pct)
     {
@@ -332,8 +332,8 @@ TEST_F (LayoutTasks_, ScaleToolScalesTheSelectedStavesOfThePage)
         return true;
     };
     RunAndRoundTrip (cmd::ScaleItem, "Scale Item", -1);
-    EXPECT_EQ (score.lines[1].GetStaff (2)->GetScale(), 150);
-    EXPECT_FALSE (score.lines[1].GetStaff (2)->IsSelected());
-    EXPECT_EQ (score.lines[0].GetStaff (2)->GetScale(), 0);
+    EXPECT_EQ (score.GetLines()[1].GetStaff (2)->GetScale(), 150);
+    EXPECT_FALSE (score.GetLines()[1].GetStaff (2)->IsSelected());
+    EXPECT_EQ (score.GetLines()[0].GetStaff (2)->GetScale(), 0);
 }
 } // namespace

@@ -49,9 +49,9 @@ protected:
     }
     juce::Point<int> PointAt (int t, int b, int slot, int sPos)
     {
-        auto* staff = score.bars[b].GetLine()->GetStaff (t);
-        const TStaffFrame frame (*score.bars[b].GetLine());
-        return { BarSlotToX (score.bars[b], slot) + 1 + 3, staff->StaffPosToY (frame, sPos, 0, 0) + 1 };
+        auto* staff = score.GetBars()[b].GetLine()->GetStaff (t);
+        const TStaffFrame frame (*score.GetBars()[b].GetLine());
+        return { BarSlotToX (score.GetBars()[b], slot) + 1 + 3, staff->StaffPosToY (frame, sPos, 0, 0) + 1 };
     }
     void Drag (juce::Point<int> from, juce::Point<int> to)
     {
@@ -222,7 +222,7 @@ TEST_F (LineToolTest, TheOttavaDragCarriesItsEndIntoTheNextMeasure)
     Use (kPaletteGroups, 9);
     const auto from = PointAt (0, 0, 300, 4);
     const auto to = PointAt (0, 1, 500, 4);
-    ASSERT_EQ (score.bars[0].GetLine(), score.bars[1].GetLine()) << "one system";
+    ASSERT_EQ (score.GetBars()[0].GetLine(), score.GetBars()[1].GetLine()) << "one system";
     Drag (from, { to.x, from.y });
     const auto ottavas = Items (score, 0, 0, ItemType::kOttava);
     ASSERT_EQ (ottavas.size(), 1u);

@@ -25,7 +25,7 @@ namespace
 std::vector<int> Counts (const CScore& score)
 {
     std::vector<int> counts;
-    for (const auto& l : score.lines)
+    for (const auto& l : score.GetLines())
         counts.push_back (l.numBars);
     return counts;
 }
@@ -41,7 +41,7 @@ protected:
     // Selects measures first..last of both tracks (their notes).
     void SelectBars (int first, int last)
     {
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         Select (0, first, 1, last);
     }
     // Runs a command: one undo step of that name, a changed document, and undo and redo
@@ -108,38 +108,38 @@ TEST (BreakCounts, SplitAndCombineCounts)
 TEST_F (MeasureCommands, SystemAndPageBreaksEndTheSystemAfterTheMeasure)
 {
     score.SetSystemBreaks (true, { 4 });
-    ASSERT_EQ (score.lines.Count(), 1);
+    ASSERT_EQ (score.GetLines().Count(), 1);
     // The current measure, without a selection.
     score.SetCurrent (0, 1, 0);
     RunAndRoundTrip (cmd::SystemBreakAfterMeasure, "Enter Break");
-    EXPECT_EQ (score.bars[1].lineBreak, 2);
-    EXPECT_EQ (score.bars[2].GetLine()->firstBar, 2);
-    EXPECT_EQ (score.bars[1].GetLine()->firstBar + score.bars[1].GetLine()->numBars, 2);
+    EXPECT_EQ (score.GetBars()[1].lineBreak, 2);
+    EXPECT_EQ (score.GetBars()[2].GetLine()->firstBar, 2);
+    EXPECT_EQ (score.GetBars()[1].GetLine()->firstBar + score.GetBars()[1].GetLine()->numBars, 2);
     RunUnchanged (cmd::SystemBreakAfterMeasure);
 
     // The last selected measure takes a page break: the next measure starts a page.
     SelectBars (0, 2);
     score.SetCurrent (0, 0, 0);
-    const int pages = score.pages.Count();
+    const int pages = score.GetPages().Count();
     RunAndRoundTrip (cmd::PageBreakAfterMeasure, "Enter Break");
-    EXPECT_EQ (score.bars[2].lineBreak, 1);
-    EXPECT_EQ (score.bars[1].lineBreak, 2);
-    ASSERT_NE (score.bars[3].GetLine(), nullptr);
-    EXPECT_EQ (score.bars[3].GetLine()->firstBar, 3);
-    EXPECT_TRUE (score.bars[3].GetLine()->firstOnPage);
-    EXPECT_GE (score.pages.Count(), pages);
+    EXPECT_EQ (score.GetBars()[2].lineBreak, 1);
+    EXPECT_EQ (score.GetBars()[1].lineBreak, 2);
+    ASSERT_NE (score.GetBars()[3].GetLine(), nullptr);
+    EXPECT_EQ (score.GetBars()[3].GetLine()->firstBar, 3);
+    EXPECT_TRUE (score.GetBars()[3].GetLine()->firstOnPage);
+    EXPECT_GE (score.GetPages().Count(), pages);
 }
 
 TEST_F (MeasureCommands, MakeIntoASystemGivesTheSelectedMeasuresASystem)
 {
     score.SetSystemBreaks (true, { 4 });
-    score.bars[2].lineBreak = 2; // gives way to the new system
+    score.GetBars()[2].lineBreak = 2; // gives way to the new system
     SelectBars (1, 2);
     RunAndRoundTrip (cmd::MakeIntoASystem, "Enter Break");
-    EXPECT_EQ (score.bars[1].lineBreak, 3);
-    EXPECT_EQ (score.bars[1].makeSystem, 2);
-    EXPECT_EQ (score.bars[2].lineBreak, 0);
-    const auto* line = score.bars[1].GetLine();
+    EXPECT_EQ (score.GetBars()[1].lineBreak, 3);
+    EXPECT_EQ (score.GetBars()[1].makeSystem, 2);
+    EXPECT_EQ (score.GetBars()[2].lineBreak, 0);
+    const auto* line = score.GetBars()[1].GetLine();
     ASSERT_NE (line, nullptr);
     EXPECT_EQ (line->firstBar, 1);
     EXPECT_EQ (line->numBars, 2);
@@ -158,11 +158,11 @@ TEST_F (MeasureCommands, SplitAndCombineChangeTheCurrentSystemOnly)
     RunUnchanged (cmd::CombineWithNextSystem);
 
     // Combining removes the system break that held the systems apart.
-    score.bars[0].lineBreak = 2;
+    score.GetBars()[0].lineBreak = 2;
     score.SetCurrent (0, 0, 0);
     RunAndRoundTrip (cmd::CombineWithNextSystem, "Enter Break");
     EXPECT_EQ (Counts (score), (std::vector<int> { 3, 1 }));
-    EXPECT_EQ (score.bars[0].lineBreak, 0);
+    EXPECT_EQ (score.GetBars()[0].lineBreak, 0);
 }
 
 // The systems a document read back from its saved form breaks into.
@@ -184,8 +184,8 @@ TEST_F (MeasureCommands, ASplitSurvivesBreakingAgainAndASaveAndCombiningUndoesIt
     ASSERT_EQ (Counts (score), (std::vector<int> { 4 })); // the four measures fit one system
     score.SetCurrent (0, 1, 0);
     RunAndRoundTrip (cmd::SplitSystemAfterMeasure, "Enter Break");
-    EXPECT_TRUE (score.bars[1].GetFlag (CBar::kSplitSystem));
-    EXPECT_EQ (score.bars[1].lineBreak, 0);
+    EXPECT_TRUE (score.GetBars()[1].GetFlag (CBar::kSplitSystem));
+    EXPECT_EQ (score.GetBars()[1].lineBreak, 0);
     EXPECT_EQ (Counts (score), (std::vector<int> { 2, 2 }));
     // A respace breaks the systems again; so does opening the saved document.
     score.BreakSystems (false);
@@ -194,23 +194,23 @@ TEST_F (MeasureCommands, ASplitSurvivesBreakingAgainAndASaveAndCombiningUndoesIt
 
     score.SetCurrent (0, 0, 0);
     RunAndRoundTrip (cmd::CombineWithNextSystem, "Enter Break");
-    EXPECT_FALSE (score.bars[1].GetFlag (CBar::kSplitSystem));
+    EXPECT_FALSE (score.GetBars()[1].GetFlag (CBar::kSplitSystem));
     EXPECT_EQ (Counts (score), (std::vector<int> { 4 }));
     // Measures that fit one system anyway need no span to stay together.
-    EXPECT_EQ (score.bars[0].makeSystem, 0);
+    EXPECT_EQ (score.GetBars()[0].makeSystem, 0);
     score.BreakSystems (false);
     EXPECT_EQ (Counts (score), (std::vector<int> { 4 }));
 }
 
 TEST_F (MeasureCommands, ASplitInsideAMeasuresMadeIntoASystemEndsTheirSpanThere)
 {
-    score.bars[0].lineBreak = 3;
-    score.bars[0].makeSystem = 3;
+    score.GetBars()[0].lineBreak = 3;
+    score.GetBars()[0].makeSystem = 3;
     score.BreakSystems (false);
     ASSERT_EQ (Counts (score), (std::vector<int> { 3, 1 }));
     score.SetCurrent (0, 0, 0);
     RunAndRoundTrip (cmd::SplitSystemAfterMeasure, "Enter Break");
-    EXPECT_EQ (score.bars[0].makeSystem, 1);
+    EXPECT_EQ (score.GetBars()[0].makeSystem, 1);
     score.BreakSystems (false);
     EXPECT_EQ (Counts (score), (std::vector<int> { 1, 2, 1 }));
 }
@@ -218,8 +218,8 @@ TEST_F (MeasureCommands, ASplitInsideAMeasuresMadeIntoASystemEndsTheirSpanThere)
 TEST_F (MeasureCommands, CombinedSystemsTooWideForOneStayTogether)
 {
     // Every measure needs most of a system: breaking by width gives each its own.
-    for (auto& bar : score.bars)
-        bar.userWidth = bar.bcWidth = (int16_t) (score.lines[0].width * 2 / 3);
+    for (auto& bar : score.GetBars())
+        bar.userWidth = bar.bcWidth = (int16_t) (score.GetLines()[0].width * 2 / 3);
     score.BreakSystems (false);
     const auto alone = Counts (score);
     ASSERT_GE (alone.size(), 2u);
@@ -227,8 +227,8 @@ TEST_F (MeasureCommands, CombinedSystemsTooWideForOneStayTogether)
     RunAndRoundTrip (cmd::CombineWithNextSystem, "Enter Break");
     const int joined = alone[0] + alone[1];
     EXPECT_EQ (Counts (score)[0], joined);
-    EXPECT_EQ (score.bars[0].lineBreak, 3);
-    EXPECT_EQ (score.bars[0].makeSystem, joined);
+    EXPECT_EQ (score.GetBars()[0].lineBreak, 3);
+    EXPECT_EQ (score.GetBars()[0].makeSystem, joined);
     score.BreakSystems (false);
     EXPECT_EQ (Counts (score)[0], joined);
     EXPECT_EQ (CountsAfterSaveAndOpen (score)[0], joined);
@@ -239,13 +239,13 @@ TEST_F (MeasureCommands, LockAndUnlockSetTheSelectedMeasuresSpacingFlag)
     SelectBars (1, 2);
     RunAndRoundTrip (cmd::Lock, "Lock Measure Spacing");
     for (int b = 0; b < 4; ++b)
-        EXPECT_EQ (score.bars[b].GetFlag (CBar::kLocked), b == 1 || b == 2) << b;
+        EXPECT_EQ (score.GetBars()[b].GetFlag (CBar::kLocked), b == 1 || b == 2) << b;
     RunUnchanged (cmd::Lock);
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     score.SetCurrent (0, 2, 0);
     RunAndRoundTrip (cmd::Unlock, "Unlock Measure Spacing");
-    EXPECT_TRUE (score.bars[1].GetFlag (CBar::kLocked));
-    EXPECT_FALSE (score.bars[2].GetFlag (CBar::kLocked));
+    EXPECT_TRUE (score.GetBars()[1].GetFlag (CBar::kLocked));
+    EXPECT_FALSE (score.GetBars()[2].GetFlag (CBar::kLocked));
     score.SetCurrent (0, 3, 0);
     RunUnchanged (cmd::Unlock);
 }
@@ -255,7 +255,7 @@ TEST_F (MeasureCommands, FillInRestsFillsTheGapsOfTheSelectedCells)
     // Cell (0, 1): notes at beats 1 and 3 leave a gap between them and after them.
     score.GetTrkBar (0, 1)->AddItem (*TRecord (ItemType::kNote, 960, 0, 64));
     score.Relayout();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     Select (0, 1, 0, 1);
     RunAndRoundTrip (cmd::FillInRests, "Fill in Rests");
     const auto rests = Rests (0, 1);
@@ -268,7 +268,7 @@ TEST_F (MeasureCommands, FillInRestsFillsTheGapsOfTheSelectedCells)
     for (auto* i : Items (score, 1, 2))
         i->MarkDeleted();
     score.GetTrkBar (1, 2)->Compact();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     score.SetCurrent (1, 2, 0);
     RunUnchanged (cmd::FillInRests);
 }
@@ -282,7 +282,7 @@ TEST_F (MeasureCommands, JustifyRespacesTheUnlockedMeasuresOnly)
     moved->slot = (int16_t) (slot + 300);
     kept->slot = (int16_t) (kept->slot + 300);
     const int keptSlot = kept->slot;
-    score.bars[2].SetFlag (CBar::kLocked, true);
+    score.GetBars()[2].SetFlag (CBar::kLocked, true);
     SelectBars (1, 2);
     RunAndRoundTrip (cmd::Justify, "Justify");
     EXPECT_EQ (Items (score, 0, 1, ItemType::kNote)[0]->slot, slot);
@@ -319,7 +319,7 @@ protected:
         MeasureCommandHooks().Reset();
         MeasureCommands::TearDown();
     }
-    CBarNumber* Number (int b) { return static_cast<CBarNumber*> (score.bars[b].GetBarNumber()); }
+    CBarNumber* Number (int b) { return static_cast<CBarNumber*> (score.GetBars()[b].GetBarNumber()); }
 };
 } // namespace
 
@@ -377,11 +377,11 @@ TEST_F (MeasureNumbers, SetMeasureNumbersStartsARecordAtTheCurrentMeasure)
     RunAndRoundTrip (cmd::SetMeasureNumbers, "Set Measure Number");
     EXPECT_EQ (asked, 1);
     EXPECT_FALSE (seen.canRemove);
-    EXPECT_EQ (seen.number, score.bars[2].actualNumber + 1);
+    EXPECT_EQ (seen.number, score.GetBars()[2].actualNumber + 1);
     ASSERT_NE (Number (2), nullptr);
-    EXPECT_EQ (Number (2)->numberOffset + score.bars[2].actualNumber + 1, 20);
+    EXPECT_EQ (Number (2)->numberOffset + score.GetBars()[2].actualNumber + 1, 20);
     EXPECT_EQ (Number (2)->showType, 4);
-    EXPECT_EQ (score.bars[3].bar, 2) << "the next measure is numbered by the new record";
+    EXPECT_EQ (score.GetBars()[3].bar, 2) << "the next measure is numbered by the new record";
 
     // The page view's edit on measure 3 edits that record; unchanged answers push nothing.
     score.SetCurrent (0, 3, 0);
@@ -405,7 +405,7 @@ TEST_F (MeasureNumbers, SetMeasureNumbersStartsARecordAtTheCurrentMeasure)
 TEST_F (MeasureNumbers, EditWithNoRecordInForceAsksNothing)
 {
     for (int b = 0; b < 4; ++b)
-        score.bars[b].RemoveBarNumber();
+        score.GetBars()[b].RemoveBarNumber();
     score.Renumber();
     score.SetCurrent (0, 1, 0);
     RunUnchanged (cmd::EditMeasureNumber);
@@ -431,26 +431,26 @@ TEST_F (MeasureCommands, BarlineToolSetsTheBarlineNearestTheClick)
     press.bar = 1;
     press.slot = 800;
     RunAndRoundTrip (cmd::FirstBarline + 2, "Insert Bar Line");
-    EXPECT_EQ (score.bars[1].GetRightType(), 1);
+    EXPECT_EQ (score.GetBars()[1].GetRightType(), 1);
     RunUnchanged (cmd::FirstBarline + 2);
     // The first half of measure 3: the barline before it, measure 2's right one.
     score.SetCurrent (0, 3, 0);
     press.bar = 3;
     press.slot = 100;
     RunAndRoundTrip (cmd::FirstBarline + 3, "Insert Bar Line");
-    EXPECT_EQ (score.bars[2].GetRightType(), 4);
-    EXPECT_EQ (score.bars[3].GetRightType(), 0);
+    EXPECT_EQ (score.GetBars()[2].GetRightType(), 4);
+    EXPECT_EQ (score.GetBars()[3].GetRightType(), 0);
     // A repeat there starts a repeat; in the second half it ends one, with its jump item.
     RunAndRoundTrip (cmd::FirstBarline + 4, "Insert Bar Line");
-    EXPECT_EQ (score.bars[3].GetLeftType(), 2);
+    EXPECT_EQ (score.GetBars()[3].GetLeftType(), 2);
     press.slot = 900;
     RunAndRoundTrip (cmd::FirstBarline + 4, "Insert Bar Line");
-    EXPECT_EQ (score.bars[3].GetRightType(), 3);
-    EXPECT_NE (score.bars[3].FindEndRepeat(), nullptr);
+    EXPECT_EQ (score.GetBars()[3].GetRightType(), 3);
+    EXPECT_NE (score.GetBars()[3].FindEndRepeat(), nullptr);
     // A plain barline over the end repeat takes its jump item away.
     RunAndRoundTrip (cmd::FirstBarline + 1, "Insert Bar Line");
-    EXPECT_EQ (score.bars[3].GetRightType(), 0);
-    EXPECT_EQ (score.bars[3].FindEndRepeat(), nullptr);
+    EXPECT_EQ (score.GetBars()[3].GetRightType(), 0);
+    EXPECT_EQ (score.GetBars()[3].FindEndRepeat(), nullptr);
     RunUnchanged (cmd::FirstBarline);
 }
 
@@ -475,7 +475,7 @@ TEST_F (MeasureCommands, ThePopUpMenusBarLinesSetTheirKinds)
     for (const auto& [offset, type] : cases)
     {
         RunAndRoundTrip (cmd::FirstBarline + offset, "Insert Bar Line");
-        EXPECT_EQ (score.bars[1].GetRightType(), type) << offset;
+        EXPECT_EQ (score.GetBars()[1].GetRightType(), type) << offset;
     }
     RunUnchanged (cmd::FirstBarline + 9);
 }

@@ -134,7 +134,7 @@ TEST_F (MeterTaskTest, ARefusedChoiceSoundsTheAlertAndAsksAgainCancelChangesNoth
 TEST_F (MeterTaskTest, LargeMetersTakeTheScoresDrawingValuesAndUndoGivesTheirOwnBack)
 {
     score.SetCurrent (0, 1, 0);
-    score.bars[1].hollywood.xOffset = 9;
+    score.GetBars()[1].hollywood.xOffset = 9;
     MeterTaskHook().runDialog = [] (TMeterChoice& c)
     {
         c.meter.SetPreset (3, true);
@@ -143,16 +143,16 @@ TEST_F (MeterTaskTest, LargeMetersTakeTheScoresDrawingValuesAndUndoGivesTheirOwn
         return true;
     };
     ASSERT_TRUE (Run());
-    const auto& h = score.bars[1].hollywood;
+    const auto& h = score.GetBars()[1].hollywood;
     EXPECT_EQ (h.width, 20);
     EXPECT_EQ (h.xOffset, -5);
     EXPECT_EQ (h.yOffset, 30);
     EXPECT_EQ (h.topGapOffset, 40);
     EXPECT_EQ (h.bottomGapOffset, 50);
-    EXPECT_EQ (score.bars[0].hollywood.width, 12) << "outside the range";
+    EXPECT_EQ (score.GetBars()[0].hollywood.width, 12) << "outside the range";
     CUndoList (score).Undo();
-    EXPECT_EQ (score.bars[1].hollywood.xOffset, 9);
-    EXPECT_EQ (score.bars[1].hollywood.width, 12);
+    EXPECT_EQ (score.GetBars()[1].hollywood.xOffset, 9);
+    EXPECT_EQ (score.GetBars()[1].hollywood.width, 12);
 }
 
 TEST_F (MeterTaskTest, HollywoodLinesSetTheTracksThatShowTheMeterInTheStep)

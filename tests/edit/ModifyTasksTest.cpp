@@ -83,7 +83,7 @@ TEST_F (ModifyTasksTest, EachOperationGivesItsResultHeldToTheClamps)
         CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), before) << c.op;
         score.ClearUndoList();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F (ModifyTasksTest, ControllerNumbersAreReassignedAndValuesRescaledWithinTh
         score.ClearUndoList();
         after = static_cast<CData*> (Items (score, 1, 2, ItemType::kController)[0]);
         after->MarkDeleted();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
     }
 }
 } // namespace

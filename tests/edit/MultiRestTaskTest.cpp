@@ -76,8 +76,8 @@ TEST_F (MultiRestTaskTest, TheEmptyMeasuresBecomeOneRestWithTheChosenLook)
     answer.endCap = 1;
     ASSERT_TRUE (Run (1));
     EXPECT_EQ (asked, 1);
-    EXPECT_EQ (score.bars[1].multiBarAmount, 3);
-    EXPECT_TRUE (score.bars[2].GetFlag (CBar::kHidden));
+    EXPECT_EQ (score.GetBars()[1].multiBarAmount, 3);
+    EXPECT_TRUE (score.GetBars()[2].GetFlag (CBar::kHidden));
     for (int t = 0; t < 2; ++t)
     {
         auto* rest = Rest (t, 1);
@@ -88,8 +88,8 @@ TEST_F (MultiRestTaskTest, TheEmptyMeasuresBecomeOneRestWithTheChosenLook)
     }
     EXPECT_EQ (EditState().multiRestChoice.fill, 60) << "the dialog's values are kept";
     CUndoList (score).Undo();
-    EXPECT_EQ (score.bars[1].multiBarAmount, 0);
-    EXPECT_FALSE (score.bars[2].GetFlag (CBar::kHidden));
+    EXPECT_EQ (score.GetBars()[1].multiBarAmount, 0);
+    EXPECT_FALSE (score.GetBars()[2].GetFlag (CBar::kHidden));
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -97,11 +97,11 @@ TEST_F (MultiRestTaskTest, ACancelledDialogOrMeasuresWithNotesMakeNoRest)
 {
     confirm = false;
     EXPECT_FALSE (Run (1));
-    EXPECT_EQ (score.bars[1].multiBarAmount, 0);
+    EXPECT_EQ (score.GetBars()[1].multiBarAmount, 0);
     confirm = true;
     answer.count = 1;
     Run (0); // one measure, and it holds notes
-    EXPECT_EQ (score.bars[0].multiBarAmount, 0);
+    EXPECT_EQ (score.GetBars()[0].multiBarAmount, 0);
     EXPECT_EQ (Rest (0, 0), nullptr);
 }
 
@@ -114,7 +114,7 @@ TEST_F (MultiRestTaskTest, ARestAtTheCurrentMeasureIsEditedInPlace)
     answer.showRange = true;
     answer.fill = 40;
     ASSERT_TRUE (Run (1));
-    EXPECT_EQ (score.bars[1].multiBarAmount, 3);
+    EXPECT_EQ (score.GetBars()[1].multiBarAmount, 3);
     EXPECT_TRUE (Rest (1, 1)->HasFlag (CMultiRest::kShowRange));
     EXPECT_EQ (Rest (1, 1)->pctWidth, 40);
     CUndoList (score).Undo();

@@ -57,7 +57,7 @@ TEST_F (NewPitchTaskTest, TheChordGivesEachSelectedNoteItsHeadsAndPitches)
         const auto before = ScoreXml (score);
         Select (0, 0, 0, 1, ItemType::kNote);
         const bool pushed = Play (c.played, c.played);
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         if (c.heads < 0)
         {
             EXPECT_FALSE (pushed);

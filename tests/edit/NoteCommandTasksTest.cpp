@@ -79,18 +79,18 @@ protected:
     // Nothing selected: no bounds and no item marked.
     void ClearSelection()
     {
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         for (int t = 0; t < 2; ++t)
             for (int b = 0; b < 4; ++b)
                 for (auto* i : Items (score, t, b))
                     i->Ops().DeselectAll (*i);
-        score.selection.Clear();
+        score.GetSelection().Clear();
     }
     void SelectNotes (int b, std::initializer_list<int> which)
     {
         auto notes = Notes (b);
         for (int k : which)
-            score.selection.ExtendBounds (*notes[(size_t) k], -1, &Cell (b));
+            score.GetSelection().ExtendBounds (*notes[(size_t) k], -1, &Cell (b));
     }
     // The score goes back to `before` on undo and to `after` on redo.
     void ExpectUndoRedo (const juce::String& before)
@@ -151,7 +151,7 @@ TEST_F (NoteCommandTest, DirectionTurnsTheStemsOfTheSelectedNotesAndStemUpAndDow
         EXPECT_EQ (ScoreXml (score), start);
         // Notes that already point that way: nothing to do, no undo step.
         score.ClearUndoList();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         SelectNotes (0, {c.up ? 0 : 1});
         EXPECT_FALSE (Run ("CFlipTask", "Flip Direction", c.command)) << c.command;
         EXPECT_EQ (ScoreXml (score), start);
@@ -194,7 +194,7 @@ TEST_F (NoteCommandTest, DirectionFlipsTheSelectedSlurAndArticulationsFlipTheMar
     ASSERT_EQ (slurs.size(), 1u);
     const bool above = static_cast<CSlur*> (slurs[0])->IsAbove();
     const auto before = ScoreXml (score);
-    score.selection.ExtendBounds (*slurs[0], -1, &Cell (0));
+    score.GetSelection().ExtendBounds (*slurs[0], -1, &Cell (0));
     slurs[0]->Ops().SelectAll (*slurs[0]);
     ASSERT_TRUE (Run ("CFlipTask", "Flip Direction", cmd::FlipDirection));
     EXPECT_EQ (static_cast<CSlur*> (Notes (0, ItemType::kSlur)[0])->IsAbove(), !above);
@@ -211,7 +211,7 @@ TEST_F (NoteCommandTest, DirectionFlipsTheSelectedSlurAndArticulationsFlipTheMar
     const bool stemUp = Note (0, 3).IsStemUp();
     SelectNotes (0, {2});
     EXPECT_FALSE (Run ("CFlipTask", "Flip Direction", cmd::FlipArticulations));
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     SelectNotes (0, {3});
     ASSERT_TRUE (Run ("CFlipTask", "Flip Direction", cmd::FlipArticulations));
     EXPECT_TRUE (Note (0, 3).GetMark (0)->Has (TNoteMark::kFlip));
@@ -321,7 +321,7 @@ TEST_F (NoteCommandTest, NothingSelectedThatACommandTakesMakesNoUndoStep)
         {
             auto rests = Items (score, 0, 1, ItemType::kRest);
             ASSERT_FALSE (rests.empty());
-            score.selection.ExtendBounds (*rests[0], -1, &Cell (1));
+            score.GetSelection().ExtendBounds (*rests[0], -1, &Cell (1));
         }
         for (const auto& c : cases)
         {

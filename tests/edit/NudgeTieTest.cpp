@@ -131,7 +131,7 @@ TEST_F (NudgeTieTest, TieCommandsJoinANoteToTheNextNoteOfTheSamePitch)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        score.selection.ExtendBounds (NoteAt (0, c.note), -1, score.GetTrkBar (0, 0));
+        score.GetSelection().ExtendBounds (NoteAt (0, c.note), -1, score.GetTrkBar (0, 0));
         if (c.alsoBar3)
             Select (0, 3, 0, 3, ItemType::kNote);
         Run<CAddTieTask> (c.cmd);
@@ -154,7 +154,7 @@ TEST_F (NudgeTieTest, TieCommandsJoinANoteToTheNextNoteOfTheSamePitch)
             EXPECT_EQ (ScoreXml (score), before);
         }
         score.ClearUndoList();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F (NudgeTieTest, NotesOfOtherPitchesAreNotTied)
     score.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kNote, 480, 0, 62));
     score.Relayout();
     const auto before = ScoreXml (score);
-    score.selection.ExtendBounds (NoteAt (0, 0), -1, score.GetTrkBar (0, 0));
+    score.GetSelection().ExtendBounds (NoteAt (0, 0), -1, score.GetTrkBar (0, 0));
     Run<CAddTieTask> (cmd::TieForward);
     EXPECT_TRUE (Items (score, 0, 0, ItemType::kTie).empty());
     EXPECT_EQ (score.GetUndoCount(), 0);
@@ -223,7 +223,7 @@ TEST_F (NudgeTieTest, ANudgedTiedNoteTakesItsTieChainAlongWhenTheOptionIsOn)
     {
         SCOPED_TRACE (c.follow);
         Prefs().NudgeTiedNotes = c.follow;
-        score.selection.ExtendBounds (NoteAt (1, 0), -1, score.GetTrkBar (0, 1));
+        score.GetSelection().ExtendBounds (NoteAt (1, 0), -1, score.GetTrkBar (0, 1));
         ASSERT_NE (Run<CNudgeTask> (cmd::FirstNudge + CNudgeTask::kUp), nullptr);
         for (int b = 0; b < 3; ++b)
             EXPECT_EQ (Pitch (0, b), c.pitches[b]) << "measure " << b;
@@ -238,7 +238,7 @@ TEST_F (NudgeTieTest, ANudgedTiedNoteTakesItsTieChainAlongWhenTheOptionIsOn)
         CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), before);
         score.ClearUndoList();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F (NudgeTieTest, ANudgedNoteTakesItsGlissandoPartnerAlongWhenTheOptionIsOn)
     {
         SCOPED_TRACE (c.follow);
         Prefs().NudgeTiedNotes = c.follow;
-        score.selection.ExtendBounds (NoteAt (1, 0), -1, score.GetTrkBar (0, 1));
+        score.GetSelection().ExtendBounds (NoteAt (1, 0), -1, score.GetTrkBar (0, 1));
         ASSERT_NE (Run<CNudgeTask> (cmd::FirstNudge + CNudgeTask::kUp), nullptr);
         for (int b = 0; b < 2; ++b)
             EXPECT_EQ (Pitch (0, b), c.pitches[b]) << "measure " << b;
@@ -296,7 +296,7 @@ TEST_F (NudgeTieTest, ANudgedNoteTakesItsGlissandoPartnerAlongWhenTheOptionIsOn)
         CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), before);
         score.ClearUndoList();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
     }
 }
 } // namespace

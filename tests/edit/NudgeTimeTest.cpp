@@ -52,7 +52,7 @@ TEST_F (NudgeTimeTest, AHeldKeyMovesThePlaybackOffsetInOneStepHeldToItsField)
         CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), before);
         score.ClearUndoList();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
     }
 }
 } // namespace

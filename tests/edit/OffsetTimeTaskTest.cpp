@@ -92,7 +92,7 @@ TEST_F (OffsetTimeTaskTest, AFrameTakesHoldRollAndVelocityOnlyWhereTheirChecksAr
         CUndoList (score).Undo();
         score.ClearUndoList();
         Items (score, 1, 1, ItemType::kGuitarFrame)[0]->MarkDeleted();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F (OffsetTimeTaskTest, TheDialogOpensOnTheOneSelectedItemElseOnTheLastRun)
     EXPECT_EQ (shown.offset, 9);
     EXPECT_EQ (shown.velocity, 80) << "a frame without a velocity shows 80";
     EXPECT_TRUE (shown.play);
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
 
     // Two items: the values of the previous run.
     Select (0, 0, 0, 1, ItemType::kNote);

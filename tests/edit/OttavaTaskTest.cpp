@@ -78,7 +78,7 @@ TEST_F (OttavaTaskTest, EachSelectedTrackGetsOneSignFromItsFirstToItsLastNoteAsO
     // Track 0 from the second note of measure 1 to the first of measure 3; track 1 only
     // measure 2's first note.
     for (auto [t, b, k] : {std::tuple {0, 1, 1}, {0, 2, 0}, {0, 3, 0}, {1, 2, 0}})
-        score.selection.ExtendBounds (*NoteAt (t, b, k), -1, score.GetTrkBar (t, b));
+        score.GetSelection().ExtendBounds (*NoteAt (t, b, k), -1, score.GetTrkBar (t, b));
     const int startSlot = NoteAt (0, 1, 1)->slot, endSlot = NoteAt (0, 3, 0)->slot;
     const int singleSlot = NoteAt (1, 2, 0)->slot;
     const auto before = ScoreXml (score);
@@ -170,13 +170,13 @@ TEST_F (OttavaTaskTest, NoSelectionOrAShiftedPassageTakesNoSign)
     const auto before = ScoreXml (score);
     for (auto [from, to] : {std::pair {2, 3}, {0, 1}})
     {
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         Select (0, from, 0, to, ItemType::kNote);
         DispatchCommand (cmd::Ottava, 1);
         EXPECT_EQ (SignCount(), 1) << from << "-" << to;
         EXPECT_EQ (ScoreXml (score), before);
     }
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     Select (0, 3, 0, 3, ItemType::kNote);
     Select (1, 0, 1, 1, ItemType::kNote);
     DispatchCommand (cmd::Ottava, 1);
@@ -189,7 +189,7 @@ TEST_F (OttavaTaskTest, ADoubleClickedSignTakesTheChosenKindAndItsSide)
     DispatchCommand (cmd::Ottava, 0);
     ASSERT_EQ (Signs (0, 0).size(), 1u);
     EXPECT_LE (Signs (0, 0)[0]->vOffset, 0) << "a sign above the staff";
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     score.ClearUndoList();
     const auto before = ScoreXml (score);
 

@@ -108,13 +108,13 @@ TEST_F (PageItemDragTest, ThePartNameOfAPartViewIsHitOnItsPageAndDragsByItsOffse
     part.SetPartTitle (title);
     part.MakeCurrent();
     part.Relayout();
-    const auto rect = part.pages[0].GetPartTitleRect();
+    const auto rect = part.GetPages()[0].GetPartTitleRect();
     ASSERT_FALSE (rect.isEmpty()) << "two lines at the top of the part's first page";
     TScorePos pos;
     pos.page = 0;
     EXPECT_EQ (part.FindPageItemAt (rect.getCentre(), pos), CScore::kHitPartTitle);
     score.SetPartTitle (part.GetPartTitle());
-    EXPECT_TRUE (score.pages[0].GetPartTitleRect().isEmpty()) << "a full score prints no part name";
+    EXPECT_TRUE (score.GetPages()[0].GetPartTitleRect().isEmpty()) << "a full score prints no part name";
 
     // In the part view the name moves, and the part's record keeps the offsets for the
     // next time the part is shown.

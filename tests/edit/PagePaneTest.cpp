@@ -40,9 +40,9 @@ protected:
     juce::Point<int> NotePoint (int t, int b)
     {
         auto* note = static_cast<CRawNote*> (Items (score, t, b, ItemType::kNote)[0]);
-        auto* staff = score.bars[b].GetLine()->GetStaff (t);
-        const TStaffFrame frame (*score.bars[b].GetLine());
-        const int x = BarSlotToX (score.bars[b], note->slot);
+        auto* staff = score.GetBars()[b].GetLine()->GetStaff (t);
+        const TStaffFrame frame (*score.GetBars()[b].GetLine());
+        const int x = BarSlotToX (score.GetBars()[b], note->slot);
         const int y = staff->StaffPosToY (frame, note->Head (0).sPos, 0, 0);
         return { x + 1 + 3, y + 1 };
     }
@@ -86,7 +86,7 @@ TEST_F (PagePaneTest, DraggingANoteUpRaisesItAsOneUndoStep)
 
 TEST_F (PagePaneTest, DraggingANoteUnderABeamFromTheMeasureBeforePlacesThatBeamAgain)
 {
-    ASSERT_EQ (score.bars[0].GetLine(), score.bars[1].GetLine());
+    ASSERT_EQ (score.GetBars()[0].GetLine(), score.GetBars()[1].GetLine());
     // Eighths: two at the end of measure 0 and two at the start of measure 1 under one beam.
     const std::vector<int> clocks[2] = { { 0, 960, 1440, 1680 }, { 0, 240, 960 } };
     for (int b : { 0, 1 })
@@ -137,7 +137,7 @@ TEST_F (PagePaneTest, PressingANoteOfAPercussiveTrackNamesItsPitch)
     const int pitch = Pitch (0, 1);
     Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (named.empty()) << "not a percussive track";
-    score.tracks[0].trackType = CTrack::kDrumTrack;
+    score.GetTracks()[0].trackType = CTrack::kDrumTrack;
     Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ (named, std::vector<int> { pitch });
     EditState().drumNoteClicked = nullptr;
@@ -232,8 +232,8 @@ TEST_F (PagePaneTest, EraseModeOnAHeadOfAChordErasesOnlyThatHead)
             CUndoList (score).DoTask (std::move (task));
     };
     const auto low = NotePoint (1, 2);
-    const auto* staff = score.bars[2].GetLine()->GetStaff (1);
-    const TStaffFrame frame (*score.bars[2].GetLine());
+    const auto* staff = score.GetBars()[2].GetLine()->GetStaff (1);
+    const TStaffFrame frame (*score.GetBars()[2].GetLine());
     const juce::Point<int> high { low.x, staff->StaffPosToY (frame, head.sPos, 0, 0) + 1 };
     Gesture (high, high, juce::ModifierKeys::leftButtonModifier);
     ASSERT_EQ (commands.size(), 1u);
@@ -593,11 +593,11 @@ TEST_F (NoteDragTest, ALengthDragOfATiedNoteGoesToTheEndOfItsChain)
 
 TEST_F (NoteDragTest, AHeadDraggedOntoTheOtherStaffOfItsTrackMovesThere)
 {
-    score.tracks[0].SetTrackType (1, 0, 0, true);
+    score.GetTracks()[0].SetTrackType (1, 0, 0, true);
     score.Relayout();
-    ASSERT_EQ (score.tracks[0].GetNumStaves(), 2);
-    auto* staff = score.bars[1].GetLine()->GetStaff (0);
-    const TStaffFrame frame (*score.bars[1].GetLine());
+    ASSERT_EQ (score.GetTracks()[0].GetNumStaves(), 2);
+    auto* staff = score.GetBars()[1].GetLine()->GetStaff (0);
+    const TStaffFrame frame (*score.GetBars()[1].GetLine());
     const auto p = NotePoint (0, 1);
     const int lower = staff->StaffPosToY (frame, 0, 1, 0) + 1;
     ASSERT_GT (lower, p.y + 6);
@@ -611,7 +611,7 @@ TEST_F (NoteDragTest, AHeadDraggedOntoTheOtherStaffOfItsTrackMovesThere)
 
 TEST_F (NoteDragTest, ShiftOnADrumTrackChoosesTheEnteredHeadFromTheDrumMap)
 {
-    auto& drums = score.tracks[0];
+    auto& drums = score.GetTracks()[0];
     drums.SetTrackType (CTrack::kDrumTrack, 0, 0, true);
     for (int i = 0; i < CTrack::kNumDrumParts; ++i)
         drums.SetDrumPart (i, {});
@@ -716,7 +716,7 @@ TEST_F (PaneReleaseTest, ZoomReleaseHandsTheBandToTheMainViewOrResetsWithCtrl)
     EXPECT_EQ (bands[0].getHeight(), 75);
     EXPECT_EQ (bands[0].getPosition(), from) << "without a score view, in the pane's own pixels";
     EXPECT_TRUE (zooms.empty());
-    EXPECT_EQ (score.selection.itemCount, 0);
+    EXPECT_EQ (score.GetSelection().itemCount, 0);
     Gesture (from, from + juce::Point<int> (100, 75), juce::ModifierKeys::leftButtonModifier,
              juce::ModifierKeys::ctrlModifier);
     ASSERT_EQ (zooms.size(), 1u);
@@ -740,8 +740,8 @@ TEST_F (PaneReleaseTest, TheNoteCursorFollowsThePointerInsideTheMargins)
     // The ghost is a head of the staff's size: one staff space high, wider than high (it
     // was a dot of a third of that).
     {
-        auto* staff = score.bars[1].GetLine()->GetStaff (0);
-        const TStaffFrame frame (*score.bars[1].GetLine());
+        auto* staff = score.GetBars()[1].GetLine()->GetStaff (0);
+        const TStaffFrame frame (*score.GetBars()[1].GetLine());
         const int space = std::abs (staff->StaffPosToY (frame, 2, 0, 0) - staff->StaffPosToY (frame, 0, 0, 0));
         ASSERT_GT (space, 4);
         auto& ghost = pane.NoteCursor();
@@ -814,7 +814,7 @@ TEST_F (PaneProbeTest, TheBendAmountChooserMakesOneUndoStep)
 
 TEST_F (PaneProbeTest, ErasingAStaffOfATwoStaffTrackLeavesOneStaff)
 {
-    score.tracks[0].SetTrackType (1, 0, 0, true);
+    score.GetTracks()[0].SetTrackType (1, 0, 0, true);
     score.Relayout();
     TRecord lower (ItemType::kNote, 960, 0, 40);
     lower.Bar()->SetStaff (1);
@@ -826,7 +826,7 @@ TEST_F (PaneProbeTest, ErasingAStaffOfATwoStaffTrackLeavesOneStaff)
     at.line = 0;
     at.linePtr = nullptr;
     ASSERT_TRUE (probe.RemoveClickedStaff());
-    EXPECT_EQ (score.tracks[0].GetNumStaves(), 1);
+    EXPECT_EQ (score.GetTracks()[0].GetNumStaves(), 1);
     auto notes = Items (score, 0, 1, ItemType::kNote);
     ASSERT_EQ (notes.size(), 1u) << "the upper staff's notes went with it";
     EXPECT_EQ (notes[0]->GetStaff(), 0);
@@ -834,7 +834,7 @@ TEST_F (PaneProbeTest, ErasingAStaffOfATwoStaffTrackLeavesOneStaff)
     ASSERT_EQ (score.GetUndoCount(), 1);
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
-    EXPECT_EQ (score.tracks[0].GetNumStaves(), 2);
+    EXPECT_EQ (score.GetTracks()[0].GetNumStaves(), 2);
     // A one-staff track keeps its staff.
     at.track = 1;
     EXPECT_FALSE (probe.RemoveClickedStaff());
@@ -842,7 +842,7 @@ TEST_F (PaneProbeTest, ErasingAStaffOfATwoStaffTrackLeavesOneStaff)
 
 TEST_F (PagePaneTest, AnEraseClickBesideAStaffOfATwoStaffTrackRemovesThatStaff)
 {
-    score.tracks[0].SetTrackType (1, 0, 0, true);
+    score.GetTracks()[0].SetTrackType (1, 0, 0, true);
     score.Relayout();
     TRecord lower (ItemType::kNote, 960, 0, 40);
     lower.Bar()->SetStaff (1);
@@ -851,7 +851,7 @@ TEST_F (PagePaneTest, AnEraseClickBesideAStaffOfATwoStaffTrackRemovesThatStaff)
     // Beside the lower staff of the first system, left of where its measures start.
     juce::Point<int> beside;
     {
-        auto* line = score.bars[0].GetLine();
+        auto* line = score.GetBars()[0].GetLine();
         auto* staff = line->GetStaff (0);
         const TStaffFrame frame (*line);
         beside = { staff->GetLeftX (frame) - 2 + 1, staff->GetBaseY (frame, 1) + 1 };
@@ -862,7 +862,7 @@ TEST_F (PagePaneTest, AnEraseClickBesideAStaffOfATwoStaffTrackRemovesThatStaff)
     ToolState().mode = kModeErase;
     Gesture (beside, beside, juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (commands.empty()) << "no erase command or band";
-    EXPECT_EQ (score.tracks[0].GetNumStaves(), 1);
+    EXPECT_EQ (score.GetTracks()[0].GetNumStaves(), 1);
     auto notes = Items (score, 0, 1, ItemType::kNote);
     ASSERT_EQ (notes.size(), 1u) << "the upper staff stays, the lower one went";
     EXPECT_EQ (static_cast<CRawNote*> (notes[0])->Head (0).pitch, 61);
@@ -874,7 +874,7 @@ TEST_F (PagePaneTest, AnEraseClickBesideAStaffOfATwoStaffTrackRemovesThatStaff)
     ToolState().mode = kModeSelect;
     score.ClearUndoList();
     Gesture (beside, beside, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_EQ (score.tracks[0].GetNumStaves(), 2);
+    EXPECT_EQ (score.GetTracks()[0].GetNumStaves(), 2);
     EXPECT_EQ (score.GetUndoCount(), 0);
 }
 
@@ -907,7 +907,7 @@ TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackAndMeasureMovesIntoThatCell)
 }
 TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackTakesThatTracksController)
 {
-    score.tracks[1].SetVolumeControllerNumber (11);
+    score.GetTracks()[1].SetVolumeControllerNumber (11);
     TRecord record (ItemType::kDynamic, 0);
     static_cast<CDynamic*> (record.Bar())->InitDefaults();
     score.GetTrkBar (0, 1)->AddItem (*record);
@@ -987,7 +987,7 @@ TEST_F (PagePaneTest, InPlaybackFollowAPressOnlyPicksThePosition)
     ASSERT_EQ (moves.size(), 1u);
     EXPECT_EQ (moves[0][0], 1);
     EXPECT_EQ (moves[0][1], 2);
-    EXPECT_EQ (score.selection.itemCount, 0) << "nothing selected";
+    EXPECT_EQ (score.GetSelection().itemCount, 0) << "nothing selected";
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (ScoreXml (score), before) << "the note stays where it was";
     EXPECT_FALSE (pane.NoteCursor().isVisible());
@@ -1028,7 +1028,7 @@ TEST_F (PagePaneTest, ThePageImageToolExportsTheBandOrTheWholePage)
     EXPECT_TRUE (saved[1].second.isEmpty()) << "under 4 pixels: the whole page";
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (EditState().gestureTask, nullptr);
-    EXPECT_EQ (score.selection.itemCount, 0);
+    EXPECT_EQ (score.GetSelection().itemCount, 0);
 }
 
 TEST_F (PagePaneTest, ADataCurveBecomesControllerEventsAsOneUndoStep)
@@ -1039,7 +1039,7 @@ TEST_F (PagePaneTest, ADataCurveBecomesControllerEventsAsOneUndoStep)
     juce::Point<int> start, end;
     int top = 0, bottom = 0;
     {
-        auto& bar = score.bars[2];
+        auto& bar = score.GetBars()[2];
         auto* staff = bar.GetLine()->GetStaff (1);
         const TStaffFrame frame (*bar.GetLine());
         top = staff->GetTopY (frame, 0) + 1;
@@ -1088,7 +1088,7 @@ TEST_F (PagePaneTest, AShiftClickWithTheExpressionKindPlacesANewExpressionAboveO
     { placed.push_back ({ at.track, at.bar, above ? 1 : 0 }); };
     juce::Point<int> above, below;
     {
-        auto& bar = score.bars[2];
+        auto& bar = score.GetBars()[2];
         auto* staff = bar.GetLine()->GetStaff (1);
         const TStaffFrame frame (*bar.GetLine());
         const int x = BarSlotToX (bar, 600) + 1;
@@ -1119,7 +1119,7 @@ TEST_F (PagePaneTest, TheHandToolAsksNoLaterTaskOnOrBesideAStaff)
     };
     juce::Point<int> on, left, farLeft, between;
     {
-        auto& bar = score.bars[0];
+        auto& bar = score.GetBars()[0];
         auto* staff = bar.GetLine()->GetStaff (1);
         const TStaffFrame frame (*bar.GetLine());
         const int y = staff->GetBaseY (frame, 0) + 1;
@@ -1174,8 +1174,8 @@ namespace
 std::vector<std::pair<int, int>> SelectedNotes (CScore& s)
 {
     std::vector<std::pair<int, int>> out;
-    for (int t = 0; t < s.tracks.Count(); ++t)
-        for (int b = 0; b < s.bars.Count(); ++b)
+    for (int t = 0; t < s.GetTracks().Count(); ++t)
+        for (int b = 0; b < s.GetBars().Count(); ++b)
             for (auto* i : Items (s, t, b, ItemType::kNote))
                 if (i->Ops().IsSelected (*i))
                     out.push_back ({ t, b });
@@ -1195,12 +1195,12 @@ TEST_F (PagePaneTest, AShiftClickAfterAClickOnANoteSelectsTheRangeBetweenAcrossT
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitNothing);
     Gesture (to, to, left, juce::ModifierKeys::shiftModifier);
     EXPECT_EQ (SelectedNotes (score), (std::vector<std::pair<int, int>> { { 0, 1 }, { 0, 2 }, { 1, 1 }, { 1, 2 } }));
-    EXPECT_EQ (score.selection.itemCount, 4);
+    EXPECT_EQ (score.GetSelection().itemCount, 4);
     EXPECT_EQ (score.GetUndoCount(), 0);
 
     // With control also held the next range adds to this one.
     Gesture (NotePoint (0, 3), NotePoint (0, 3), left, juce::ModifierKeys::ctrlModifier);
-    EXPECT_EQ (score.selection.itemCount, 5);
+    EXPECT_EQ (score.GetSelection().itemCount, 5);
 }
 
 TEST_F (PagePaneTest, ADoubleClickOnEmptyStaffSelectsTheCellWithItsStaffFlag)
@@ -1215,7 +1215,7 @@ TEST_F (PagePaneTest, ADoubleClickOnEmptyStaffSelectsTheCellWithItsStaffFlag)
     EXPECT_EQ (SelectedNotes (score), (std::vector<std::pair<int, int>> { { 1, 1 } }));
     auto* cell = score.GetTrkBar (1, 1);
     EXPECT_EQ (cell->staffSelected[0], 1);
-    EXPECT_EQ (score.selection.GetSelectedCellCount(), 1);
+    EXPECT_EQ (score.GetSelection().GetSelectedCellCount(), 1);
     EXPECT_EQ (score.GetUndoCount(), 0);
 }
 
@@ -1224,7 +1224,7 @@ TEST_F (PagePaneTest, ADoubleClickLeftOfAStaffSelectsItsTrackAcrossTheScore)
     ToolState().mode = kModeSelect;
     juce::Point<int> beside;
     {
-        auto* line = score.bars[2].GetLine();
+        auto* line = score.GetBars()[2].GetLine();
         auto* staff = line->GetStaff (1);
         const TStaffFrame frame (*line);
         beside = { staff->GetLeftX (frame) - 2 + 1, staff->GetBaseY (frame, 0) + 1 };

@@ -66,7 +66,7 @@ TEST_F (PaletteCommandTasksTest, APaletteRowsMarkGoesOnEverySelectedNoteAndUndoe
                          Case{cmd::OrnamentPalette, 0}, Case{cmd::OrnamentPalette + 8, 8}, Case{cmd::JazzPalette, 70}})
     {
         const auto before = ScoreXml (score);
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         Select (0, 0, 0, 1, ItemType::kNote);
         Select (1, 2, 1, 2, ItemType::kNote);
         ASSERT_TRUE (Run ("CAddMarkTask", "Add Mark", c.id)) << std::hex << c.id;
@@ -90,12 +90,12 @@ TEST_F (PaletteCommandTasksTest, ANoteKeepsItsOneMarkOfAKindAndOtherKindsAreAdde
 {
     Select (0, 0, 0, 0, ItemType::kNote);
     ASSERT_TRUE (Run ("CAddMarkTask", "Add Mark", cmd::ArticulationPalette + 9));
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     Select (0, 0, 0, 0, ItemType::kNote);
     const auto once = ScoreXml (score);
     EXPECT_FALSE (Run ("CAddMarkTask", "Add Mark", cmd::ArticulationPalette + 9)) << "no second staccato, no step";
     EXPECT_EQ (ScoreXml (score), once);
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     Select (0, 0, 0, 0, ItemType::kNote);
     ASSERT_TRUE (Run ("CAddMarkTask", "Add Mark", cmd::ArticulationPalette + 10));
     EXPECT_EQ (Marks (0, 0), (Kinds{25, 26}));
@@ -109,7 +109,7 @@ TEST_F (PaletteCommandTasksTest, ARestTakesOnlyTheMarksOfRests)
     ASSERT_TRUE (Run ("CAddMarkTask", "Add Mark", cmd::ArticulationPalette + 9));
     EXPECT_EQ (Marks (0, 0, ItemType::kRest), Kinds{}) << "no staccato on a rest";
     EXPECT_EQ (Marks (0, 0), Kinds{25});
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     Select (0, 0, 0, 0, ItemType::kRest);
     ASSERT_TRUE (Run ("CAddMarkTask", "Add Mark", cmd::ArticulationPalette + 26));
     EXPECT_EQ (Marks (0, 0, ItemType::kRest), Kinds{39}) << "a fermata on a rest";
@@ -129,7 +129,7 @@ TEST_F (PaletteCommandTasksTest, TheJazzAndGuitarToolsMarkThroughTheirCommonId)
         t.panelTab = 0;
         t.palette = c.palette;
         t.tool = t.variant = c.tool;
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         Select (1, 1, 1, 1, ItemType::kNote);
         ASSERT_TRUE (Run ("CAddMarkTask", "Add Mark", cmd::AddMark, c.tool)) << c.palette << " " << c.tool;
         EXPECT_EQ (Marks (1, 1), Kinds{c.kind});
@@ -152,18 +152,18 @@ TEST_F (PaletteCommandTasksTest, NothingToMarkMakesNoStep)
 }
 TEST_F (PaletteCommandTasksTest, ShowTracksTransposedMovesTheTransposingTracksAndUndoesToConcertPitch)
 {
-    score.tracks[1].transposeSteps = 2;
+    score.GetTracks()[1].transposeSteps = 2;
     const auto before = ScoreXml (score);
     ASSERT_TRUE (Run ("CFlipTransposeTask", "Show Tracks Transposed", 4));
     EXPECT_TRUE (score.GetTransposed());
-    EXPECT_NE (score.tracks[1].displayFlags & CTrack::kTransposed, 0);
+    EXPECT_NE (score.GetTracks()[1].displayFlags & CTrack::kTransposed, 0);
     EXPECT_EQ (Pitch (1, 0), 74) << "a track two steps up shows its notes two steps up";
     EXPECT_EQ (Pitch (1, 3), 77);
     EXPECT_EQ (Pitch (0, 0), 60) << "a track that does not transpose keeps its notes";
     const auto written = ScoreXml (score);
     CUndoList (score).Undo();
     EXPECT_FALSE (score.GetTransposed());
-    EXPECT_EQ (score.tracks[1].displayFlags & CTrack::kTransposed, 0);
+    EXPECT_EQ (score.GetTracks()[1].displayFlags & CTrack::kTransposed, 0);
     EXPECT_EQ (ScoreXml (score), before);
     CUndoList (score).Redo();
     EXPECT_TRUE (score.GetTransposed());

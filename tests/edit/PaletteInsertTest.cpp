@@ -50,9 +50,9 @@ protected:
     // The pane point of a staff position at a slot of a cell.
     juce::Point<int> PointAt (int t, int b, int slot, int sPos)
     {
-        auto* staff = score.bars[b].GetLine()->GetStaff (t);
-        const TStaffFrame frame (*score.bars[b].GetLine());
-        return { BarSlotToX (score.bars[b], slot) + 1 + 3, staff->StaffPosToY (frame, sPos, 0, 0) + 1 };
+        auto* staff = score.GetBars()[b].GetLine()->GetStaff (t);
+        const TStaffFrame frame (*score.GetBars()[b].GetLine());
+        return { BarSlotToX (score.GetBars()[b], slot) + 1 + 3, staff->StaffPosToY (frame, sPos, 0, 0) + 1 };
     }
     void Click (juce::Point<int> p)
     {

@@ -24,11 +24,11 @@ protected:
     // The pane point of a staff position at a slot of a cell.
     juce::Point<int> PointAt (int t, int b, int slot, int sPos)
     {
-        auto* staff = score.bars[b].GetLine()->GetStaff (t);
-        const TStaffFrame frame (*score.bars[b].GetLine());
-        return { BarSlotToX (score.bars[b], slot) + 1 + 3, staff->StaffPosToY (frame, sPos, 0, 0) + 1 };
+        auto* staff = score.GetBars()[b].GetLine()->GetStaff (t);
+        const TStaffFrame frame (*score.GetBars()[b].GetLine());
+        return { BarSlotToX (score.GetBars()[b], slot) + 1 + 3, staff->StaffPosToY (frame, sPos, 0, 0) + 1 };
     }
-    int Space (int t, int b) { return score.bars[b].GetLine()->GetStaff (t)->GetSpaceSize (TStaffFrame (*score.bars[b].GetLine()), 0); }
+    int Space (int t, int b) { return score.GetBars()[b].GetLine()->GetStaff (t)->GetSpaceSize (TStaffFrame (*score.GetBars()[b].GetLine()), 0); }
     void Gesture (juce::Point<int> from, juce::Point<int> to, int extra = 0, int clicks = 1)
     {
         const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier | extra);
@@ -162,14 +162,14 @@ protected:
     // The pane point inside the first space of measure b's start-repeat barline.
     juce::Point<int> RepeatPoint (int b)
     {
-        auto& bar = score.bars[b];
+        auto& bar = score.GetBars()[b];
         auto* top = bar.GetLine()->GetStaff (CLine::kFirstVisible);
         const TStaffFrame frame (*bar.GetLine());
         return { GetBarLeftX (bar) + top->GetSpaceSize (frame, 0) / 3 + 1, top->GetTopY (frame, 0) + top->GetSpaceSize (frame, 0) + 1 };
     }
     juce::Point<int> StaffTopPoint (int t, int b)
     {
-        auto& bar = score.bars[b];
+        auto& bar = score.GetBars()[b];
         return { GetBarRightX (bar) + 1, bar.GetLine()->GetStaff (t)->GetTopY (TStaffFrame (*bar.GetLine()), 0) + 1 };
     }
     // A tempo mark in measure b's own buffer and the pane point of its middle.
@@ -179,11 +179,11 @@ protected:
         auto& tempo = static_cast<CTempo&> (*record.Bar());
         tempo.InitTempo (12000, 3, false);
         tempo.SetFlag (CTempo::kShowMetro, true);
-        auto* mark = score.bars[b].AddItem (tempo);
+        auto* mark = score.GetBars()[b].AddItem (tempo);
         score.Relayout();
-        mark = score.bars[b].Items().FirstLive();
+        mark = score.GetBars()[b].Items().FirstLive();
         while (mark != nullptr && mark->type != ItemType::kTempo)
-            mark = score.bars[b].Items().NextLive (mark);
+            mark = score.GetBars()[b].Items().NextLive (mark);
         auto* cell = score.GetTrkBar (0, b);
         const CCellItemContext context (*cell);
         TRect r;
@@ -193,7 +193,7 @@ protected:
     int LiveOfType (int b, int type)
     {
         int n = 0;
-        for (auto* i = score.bars[b].Items().FirstLive(); i != nullptr; i = score.bars[b].Items().NextLive (i))
+        for (auto* i = score.GetBars()[b].Items().FirstLive(); i != nullptr; i = score.GetBars()[b].Items().NextLive (i))
             n += i->type == type ? 1 : 0;
         return n;
     }
@@ -201,7 +201,7 @@ protected:
 
 TEST_F (MeasureHitTest, AStartRepeatIsErasedAndDoubleClickedThroughItsMeasure)
 {
-    score.bars[1].SetLeftType (2);
+    score.GetBars()[1].SetLeftType (2);
     const auto before = ScoreXml (score);
     pane.ClassifyHit (RepeatPoint (1));
     EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitMeasure);
@@ -217,7 +217,7 @@ TEST_F (MeasureHitTest, AStartRepeatIsErasedAndDoubleClickedThroughItsMeasure)
     ToolState().mode = kModeSelect;
     ASSERT_FALSE (commands.empty());
     EXPECT_EQ (commands.back().first, EditCommand::kEraseBarItem);
-    EXPECT_EQ (score.bars[1].GetLeftType(), 0) << "the repeat barline is gone";
+    EXPECT_EQ (score.GetBars()[1].GetLeftType(), 0) << "the repeat barline is gone";
     ASSERT_EQ (score.GetUndoCount(), 1);
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
@@ -226,16 +226,16 @@ TEST_F (MeasureHitTest, AStartRepeatIsErasedAndDoubleClickedThroughItsMeasure)
 TEST_F (MeasureHitTest, AStaffTopDraggedRightWidensTheMeasureAsOneStep)
 {
     const auto before = ScoreXml (score);
-    const int width = score.bars[0].userWidth;
+    const int width = score.GetBars()[0].userWidth;
     const auto p = StaffTopPoint (0, 0);
     pane.ClassifyHit (p);
     ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitMeasure);
     EXPECT_EQ (BarHit().kind, BarHitKind::kStaffTop);
     Gesture (p, p + juce::Point<int> (30, 0));
-    EXPECT_GT (score.bars[0].userWidth, width);
+    EXPECT_GT (score.GetBars()[0].userWidth, width);
     ASSERT_EQ (score.GetUndoCount(), 1);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.bars[0].userWidth, width);
+    EXPECT_EQ (score.GetBars()[0].userWidth, width);
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -243,7 +243,7 @@ TEST_F (MeasureHitTest, AStaffTopDraggedRightWidensTheMeasureAsOneStep)
 // measure and the band above its system; {-1, -1} when nothing there meets it.
 static juce::Point<int> FindBarHit (CScore& score, int b, int kind, int index)
 {
-    auto& bar = score.bars[b];
+    auto& bar = score.GetBars()[b];
     const int top = bar.GetLine()->GetStaff (CLine::kFirstVisible)->GetTopY (TStaffFrame (*bar.GetLine()), 0);
     for (int y = top - 200; y < top + 40; ++y)
         for (int x = GetBarLeftX (bar) - 4; x <= GetBarRightX (bar) + 4; ++x)
@@ -259,7 +259,7 @@ TEST_F (MeasureHitTest, ALoopHandleDraggedIntoTheNextMeasureMovesTheLoopEndAsOne
     score.SetLoopEndBar (1);
     const auto p = FindBarHit (score, 0, BarHitKind::kLoopHandle, 1);
     ASSERT_NE (p.x, -1) << "the end handle of the loop over measure 0";
-    auto& next = score.bars[1];
+    auto& next = score.GetBars()[1];
     const juce::Point<int> into ((GetBarLeftX (next) + GetBarRightX (next)) / 2, p.y);
     Gesture (p, into);
     EXPECT_EQ (score.GetLoopEndBar(), 2) << "the loop takes in measure 1";
@@ -274,7 +274,7 @@ TEST_F (MeasureHitTest, ALoopHandleDraggedIntoTheNextMeasureMovesTheLoopEndAsOne
 
 TEST_F (MeasureHitTest, ABeatChartPulseDraggedRightMovesItsBoundaryAndTheNotesFollow)
 {
-    auto& bar = score.bars[1];
+    auto& bar = score.GetBars()[1];
     bar.SetFlag (CBar::kShowBeatChart, true);
     score.GetTrkBar (0, 1)->AddItem (*TRecord (ItemType::kNote, 480, 0, 64));
     score.Relayout();
@@ -289,7 +289,7 @@ TEST_F (MeasureHitTest, ABeatChartPulseDraggedRightMovesItsBoundaryAndTheNotesFo
     const auto p = FindBarHit (score, 1, BarHitKind::kBeatChart, 1);
     ASSERT_NE (p.x, -1);
     Gesture (p, p + juce::Point<int> (15, 0));
-    chart = static_cast<CBeatChart*> (score.bars[1].GetBeatChart());
+    chart = static_cast<CBeatChart*> (score.GetBars()[1].GetBeatChart());
     const auto* pulses = chart->Pulses();
     EXPECT_GT (pulses[1].slot, slot1);
     EXPECT_LE (pulses[1].slot, slot2 - CDragBeatChartTask::kMinPulse);
@@ -302,7 +302,7 @@ TEST_F (MeasureHitTest, ABeatChartPulseDraggedRightMovesItsBoundaryAndTheNotesFo
 
     // Far to the left the boundary stops short of the pulse before it.
     Gesture (p, p - juce::Point<int> (400, 0));
-    chart = static_cast<CBeatChart*> (score.bars[1].GetBeatChart());
+    chart = static_cast<CBeatChart*> (score.GetBars()[1].GetBeatChart());
     EXPECT_EQ (chart->Pulses()[1].slot, chart->Pulses()[0].slot + CDragBeatChartTask::kMinPulse);
 }
 
@@ -310,12 +310,12 @@ TEST_F (MeasureHitTest, AnEndingsEndAndStartDragToOtherMeasures)
 {
     TRecord record (ItemType::kEnding, 0);
     static_cast<CEnding&> (*record.Bar()).targetBar = 1;
-    score.bars[0].AddItem (*record);
+    score.GetBars()[0].AddItem (*record);
     score.Relayout();
     const auto before = ScoreXml (score);
     const auto ending = [&] (int b) -> CEnding*
     {
-        for (auto* i = score.bars[b].Items().FirstLive(); i != nullptr; i = score.bars[b].Items().NextLive (i))
+        for (auto* i = score.GetBars()[b].Items().FirstLive(); i != nullptr; i = score.GetBars()[b].Items().NextLive (i))
             if (i->type == ItemType::kEnding)
                 return static_cast<CEnding*> (i);
         return nullptr;
@@ -323,7 +323,7 @@ TEST_F (MeasureHitTest, AnEndingsEndAndStartDragToOtherMeasures)
     // The pane point of an ending part of measure b, found through the measure's item search.
     const auto partAt = [&] (int b, int part)
     {
-        auto& bar = score.bars[b];
+        auto& bar = score.GetBars()[b];
         const int top = bar.GetLine()->GetStaff (CLine::kFirstVisible)->GetTopY (TStaffFrame (*bar.GetLine()), 0);
         for (int y = top - 300; y < top; ++y)
             for (int x = GetBarLeftX (bar) - 4; x <= GetBarRightX (bar) + 4; ++x)
@@ -337,7 +337,7 @@ TEST_F (MeasureHitTest, AnEndingsEndAndStartDragToOtherMeasures)
     };
     const auto middleOf = [&] (int b, int y)
     {
-        auto& bar = score.bars[b];
+        auto& bar = score.GetBars()[b];
         return juce::Point<int> ((GetBarLeftX (bar) + GetBarRightX (bar)) / 2, y);
     };
     // The end (part 2) dragged into measure 1: the ending spans two measures.
@@ -366,14 +366,14 @@ TEST_F (MeasureHitTest, TheEndingToolsPutAnEndingOnThePressedMeasure)
     const auto before = ScoreXml (score);
     const auto ending = [&] (int b) -> CEnding*
     {
-        for (auto* i = score.bars[b].Items().FirstLive(); i != nullptr; i = score.bars[b].Items().NextLive (i))
+        for (auto* i = score.GetBars()[b].Items().FirstLive(); i != nullptr; i = score.GetBars()[b].Items().NextLive (i))
             if (i->type == ItemType::kEnding)
                 return static_cast<CEnding*> (i);
         return nullptr;
     };
     const auto middleOf = [&] (int b)
     {
-        auto& bar = score.bars[b];
+        auto& bar = score.GetBars()[b];
         const int top = bar.GetLine()->GetStaff (0)->GetTopY (TStaffFrame (*bar.GetLine()), 0);
         return juce::Point<int> ((GetBarLeftX (bar) + GetBarRightX (bar)) / 2 + 1, top - 2 * Space (0, b) + 1);
     };
@@ -445,7 +445,7 @@ TEST_F (MeasureHitTest, TheBracketToolsJoinTheStavesFromThePressToTheRelease)
     const auto bracketsAt = [&] (int line, int staff)
     {
         std::vector<std::pair<int, int>> out; // type, span
-        for (const auto& b : score.bars[line * 2].GetLine()->GetStaff (staff)->brackets)
+        for (const auto& b : score.GetBars()[line * 2].GetLine()->GetStaff (staff)->brackets)
             if (b.type != 0)
                 out.push_back ({ b.type, b.staffSpan });
         return out;
@@ -507,14 +507,14 @@ namespace
 {
 TEST_F (PaneHitTest, TheHandToolOnOrLeftOfAStaffMovesItsTrackToTheStaffItIsDroppedOn)
 {
-    score.tracks[0].SetName ("Upper");
-    score.tracks[1].SetName ("Lower");
+    score.GetTracks()[0].SetName ("Upper");
+    score.GetTracks()[1].SetName ("Lower");
     const auto before = ScoreXml (score);
     for (const bool onStaff : { false, true })
     {
         juce::Point<int> lower, upper;
         {
-            auto& bar = score.bars[0];
+            auto& bar = score.GetBars()[0];
             auto* line = bar.GetLine();
             for (int t = 0; t < 2; ++t)
             {
@@ -527,8 +527,8 @@ TEST_F (PaneHitTest, TheHandToolOnOrLeftOfAStaffMovesItsTrackToTheStaffItIsDropp
         ToolState().mode = kModeHand;
         Gesture (lower, upper);
         ToolState().mode = kModeSelect;
-        EXPECT_EQ (score.tracks[0].GetName(), "Lower") << onStaff;
-        EXPECT_EQ (score.tracks[1].GetName(), "Upper") << onStaff;
+        EXPECT_EQ (score.GetTracks()[0].GetName(), "Lower") << onStaff;
+        EXPECT_EQ (score.GetTracks()[1].GetName(), "Upper") << onStaff;
         ASSERT_EQ (score.GetUndoCount(), 1);
         EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Reorder Tracks");
         CUndoList (score).Undo();
@@ -549,9 +549,9 @@ TEST_F (PaneHitTest, AHairpinIsPressedWhereItCarriesOnIntoTheNextSystem)
     score.SetMinBarsPerSystem (2), score.SetMaxBarsPerSystem (2);
     score.Relayout();
     int b = 0;
-    while (b + 1 < score.bars.Count() && score.bars[b].GetLine() == score.bars[b + 1].GetLine())
+    while (b + 1 < score.GetBars().Count() && score.GetBars()[b].GetLine() == score.GetBars()[b + 1].GetLine())
         ++b;
-    ASSERT_LT (b + 1, score.bars.Count());
+    ASSERT_LT (b + 1, score.GetBars().Count());
     TRecord record (ItemType::kHairpin, 480);
     auto& pin = static_cast<CHairpin&> (*record.Bar());
     pin.endBar = 1;
@@ -559,11 +559,11 @@ TEST_F (PaneHitTest, AHairpinIsPressedWhereItCarriesOnIntoTheNextSystem)
     auto* cell = score.GetTrkBar (0, b);
     cell->AddItem (pin);
     score.Relayout();
-    ASSERT_NE (score.bars[b].GetLine(), score.bars[b + 1].GetLine());
+    ASSERT_NE (score.GetBars()[b].GetLine(), score.GetBars()[b + 1].GetLine());
     CBarItem* hairpin = Items (score, 0, b, ItemType::kHairpin)[0];
     // Its piece in the second system, as the drawing places it.
     TRect there;
-    ASSERT_TRUE (score.bars[b].InCarriedSystem (*hairpin, score.bars[b + 1].GetLine()->GetIndex(), cell->track,
+    ASSERT_TRUE (score.GetBars()[b].InCarriedSystem (*hairpin, score.GetBars()[b + 1].GetLine()->GetIndex(), cell->track,
                                                 [&]
                                                 {
                                                     const CCellItemContext context (*cell);

@@ -305,7 +305,7 @@ TEST_F (PartViewSpanDrag, DirectionInThePartTurnsThePartsSlurAndTieOnly)
     for (int type : { ItemType::kSlur, ItemType::kTie })
     {
         auto& item = Span (*part, 0, type);
-        part->selection.ExtendBounds (item, -1, cell);
+        part->GetSelection().ExtendBounds (item, -1, cell);
         item.Ops().SelectAll (item);
     }
     auto task = makers.at ("CFlipTask") (*part, "Flip Direction", cmd::FlipDirection, 0);
@@ -372,8 +372,8 @@ TEST_F (PartViewSpanDrag, DirectionTurnsTupletsAndPedals)
     const auto flip = [&] (CScore& doc, int t, int type)
     {
         auto& i = item (doc, t, type);
-        doc.selection.DeselectAll();
-        doc.selection.ExtendBounds (i, -1, doc.GetTrkBar (t, type == ItemType::kPedal ? 2 : 1));
+        doc.GetSelection().DeselectAll();
+        doc.GetSelection().ExtendBounds (i, -1, doc.GetTrkBar (t, type == ItemType::kPedal ? 2 : 1));
         i.Ops().SelectAll (i);
         auto task = makers.at ("CFlipTask") (doc, "Flip Direction", cmd::FlipDirection, 0);
         ASSERT_NE (task, nullptr);

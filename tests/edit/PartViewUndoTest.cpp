@@ -45,7 +45,7 @@ TEST_F (PartViewUndo, ABreakMadeInThePartIsUndoneInBothDocuments)
         ASSERT_EQ (score.GetUndoCount(), count + 1);
         EXPECT_EQ (part->GetUndoCount(), 0) << "nothing waits on the part's own list";
         EXPECT_EQ (CUndoList (*part).GetUndoText(), "Undo Enter Break");
-        EXPECT_NE (part->bars[1].lineBreak, 0);
+        EXPECT_NE (part->GetBars()[1].lineBreak, 0);
         const auto fullAfter = DocumentXml (score), partAfter = DocumentXml (*part);
         EXPECT_NE (fullAfter, fullBefore) << "the full score keeps the part's break";
         UndoTask();
@@ -75,7 +75,7 @@ TEST_F (PartViewUndo, AStepOutlivesItsPartView)
     RedoTask();
     EXPECT_EQ (DocumentXml (score), fullAfter);
     ASSERT_TRUE (ExtractParts (score, documents, 1));
-    EXPECT_EQ (documents.Get (1)->bars[1].lineBreak, 2) << "the break comes back from the full score";
+    EXPECT_EQ (documents.Get (1)->GetBars()[1].lineBreak, 2) << "the break comes back from the full score";
 }
 
 // A walk task (Flip Direction) run in the part view turns the part's stem and is undone
@@ -85,7 +85,7 @@ TEST_F (PartViewUndo, AFlipInThePartIsUndone)
     auto notes = Items (*part, 0, 0, ItemType::kNote);
     ASSERT_EQ (notes.size(), 1u);
     const bool up = static_cast<CNote*> (notes[0])->IsStemUp();
-    part->selection.ExtendBounds (*notes[0], -1, part->GetTrkBar (0, 0));
+    part->GetSelection().ExtendBounds (*notes[0], -1, part->GetTrkBar (0, 0));
     part->SetCurrent (0, 0, 0);
     const auto fullBefore = DocumentXml (score), partBefore = DocumentXml (*part);
     DispatchCommand (cmd::FlipDirection, 0);
@@ -138,20 +138,20 @@ TEST_F (PartViewUndo, AnOlderStepReachesThePartViewBuiltAgain)
     part = documents.Get (1);
     score.SetShownPart (1);
     part->MakeCurrent();
-    ASSERT_EQ (part->bars[1].lineBreak, 2);
+    ASSERT_EQ (part->GetBars()[1].lineBreak, 2);
     ASSERT_EQ (part->GetEngraver().staffSpace, 1500);
 
     UndoTask();
     EXPECT_EQ (DocumentXml (score), fullBefore);
     EXPECT_EQ (score.GetPart (1)->minMulti, minMulti);
-    EXPECT_EQ (part->bars[1].lineBreak, 0) << "the view shown takes the undo";
-    EXPECT_EQ (part->bars[1].GetLine(), part->bars[2].GetLine()) << "measures 1 and 2 share a system again";
+    EXPECT_EQ (part->GetBars()[1].lineBreak, 0) << "the view shown takes the undo";
+    EXPECT_EQ (part->GetBars()[1].GetLine(), part->GetBars()[2].GetLine()) << "measures 1 and 2 share a system again";
     EXPECT_EQ (part->GetMinMulti(), minMulti) << "and the record's settings";
     EXPECT_EQ (part->GetEngraver().staffSpace, staffSpace);
     RedoTask();
     EXPECT_EQ (score.GetPart (1)->minMulti, 7);
-    EXPECT_EQ (part->bars[1].lineBreak, 2);
-    EXPECT_NE (part->bars[1].GetLine(), part->bars[2].GetLine());
+    EXPECT_EQ (part->GetBars()[1].lineBreak, 2);
+    EXPECT_NE (part->GetBars()[1].GetLine(), part->GetBars()[2].GetLine());
     EXPECT_EQ (part->GetMinMulti(), 7);
     EXPECT_EQ (part->GetEngraver().staffSpace, 1500);
 }
@@ -164,6 +164,6 @@ TEST_F (PartViewUndo, AStepThatLeftTheRecordAloneKeepsItsLaterSettings)
     ASSERT_EQ (score.GetUndoCount(), 1);
     score.GetPart (1)->minMulti = 9;
     UndoTask();
-    EXPECT_EQ (part->bars[1].lineBreak, 0);
+    EXPECT_EQ (part->GetBars()[1].lineBreak, 0);
     EXPECT_EQ (score.GetPart (1)->minMulti, 9);
 }

@@ -45,7 +45,7 @@ protected:
     {
         Select (t0, b0, t1, b1, ItemType::kNote);
         ASSERT_TRUE (CopySelection (score));
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
     }
     void PasteAt (int t, int b, int mode = CPasteTask::kPaste, int row = 0)
     {
@@ -66,9 +66,9 @@ protected:
     }
     void MakeTwoStaves (int t)
     {
-        score.tracks[t].SetTrackType (1, 0, 0, true);
+        score.GetTracks()[t].SetTrackType (1, 0, 0, true);
         score.Relayout();
-        ASSERT_EQ (score.tracks[t].GetNumStaves(), 2);
+        ASSERT_EQ (score.GetTracks()[t].GetNumStaves(), 2);
     }
 };
 
@@ -104,7 +104,7 @@ TEST_F (PasteRows, CopiedStavesLandOnTheTargetRowsInOrder)
         auto first = NotesOf (c.track, c.bar), second = NotesOf (c.track + 1, c.bar);
         std::sort (first.begin(), first.end());
         EXPECT_EQ (first, c.first) << c.what;
-        if (c.track + 1 < score.tracks.Count())
+        if (c.track + 1 < score.GetTracks().Count())
             EXPECT_EQ (second, c.second) << c.what;
         CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), before) << c.what;
@@ -113,7 +113,7 @@ TEST_F (PasteRows, CopiedStavesLandOnTheTargetRowsInOrder)
 
 TEST_F (PasteRows, PasteAsCueNamesTheSourceTrackAboveTheFirstCell)
 {
-    score.tracks[0].SetName ("Flute");
+    score.GetTracks()[0].SetName ("Flute");
     CopyCells (0, 0, 0, 1);
     const auto before = ScoreXml (score);
     PasteAt (1, 2, CPasteTask::kCue);
@@ -150,7 +150,7 @@ TEST_F (PasteRows, APastedTempoMarkReplacesTheTempoMarksAtItsClock)
     score.GetTrkBar (1, 2)->AddItem (*tempo (960, 10000));
     Select (0, 0, 0, 0, ItemType::kTempo);
     ASSERT_TRUE (CopySelection (score));
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     const auto before = ScoreXml (score);
     PasteAt (1, 2);
     std::vector<std::pair<int, int>> marks;
@@ -168,13 +168,13 @@ TEST_F (PasteRows, APastedTempoMarkReplacesTheTempoMarksAtItsClock)
 
 TEST_F (PasteRows, AnItemPastedIntoAnotherTrackTakesThatTracksController)
 {
-    score.tracks[1].SetVolumeControllerNumber (11);
+    score.GetTracks()[1].SetVolumeControllerNumber (11);
     TRecord dynamic (ItemType::kDynamic, 0);
     static_cast<CDynamic*> (dynamic.Bar())->InitDefaults();
     score.GetTrkBar (0, 0)->AddItem (*dynamic);
     Select (0, 0, 0, 0, ItemType::kDynamic);
     ASSERT_TRUE (CopySelection (score));
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     struct Case
     {
         int track, controller;
@@ -194,7 +194,7 @@ TEST_F (PasteRows, AClefOfTheTargetIsAnsweredBeforeThePastedNotes)
     // alto clef at 720: the notes from 960 on would be read in alto.
     for (int clock : { 960, 1440 })
         score.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kNote, clock, 0, 64));
-    score.tracks[1].SetClef (1, true);
+    score.GetTracks()[1].SetClef (1, true);
     score.Relayout();
     alignas (8) uint8_t bytes[CClef::kSize] {};
     auto* alto = reinterpret_cast<CClef*> (bytes);
@@ -233,7 +233,7 @@ TEST_F (PasteRows, NotesPastedUnderAnotherClefKeepTheirPitchesOnTheStaff)
     for (const auto& [track, bar, clef] : { std::tuple { 1, 0, 2 }, std::tuple { 1, 2, 1 }, std::tuple { 0, 1, 0 } })
     {
         SCOPED_TRACE (clef);
-        score.tracks[track].SetClef (clef, true);
+        score.GetTracks()[track].SetClef (clef, true);
         score.Relayout();
         const auto before = ScoreXml (score);
         PasteAt (track, bar);
@@ -252,7 +252,7 @@ TEST_F (PasteRows, NotesPastedUnderAnotherClefKeepTheirPitchesOnTheStaff)
 
 TEST_F (PasteRows, TablatureHeadsGetStringsAndTheQuestionCanCancel)
 {
-    auto& tab = score.tracks[1];
+    auto& tab = score.GetTracks()[1];
     tab.SetTrackType (CTrack::kTabTrack, 0, 0, true);
     ASSERT_TRUE (tab.SetNumStrings (6));
     const int tuning[] = { 76, 71, 67, 62, 57, 52 };
@@ -312,7 +312,7 @@ TEST_F (PasteRows, AdvanceAfterPasteMovesPastThePastedSpan)
     EXPECT_EQ (score.current.clock, 481);
     // Past the end: the paste appends a measure and the position moves into it.
     PasteAt (1, 3);
-    EXPECT_EQ (score.bars.Count(), 5);
+    EXPECT_EQ (score.GetBars().Count(), 5);
     EXPECT_EQ (score.current.bar, 4);
     EXPECT_EQ (score.current.clock, 481);
 }
@@ -329,14 +329,14 @@ protected:
         cell.Compact();
         for (int clock : { 0, 240, 480, 720 })
             cell.AddItem (*TRecord (ItemType::kNote, clock, 0, 60 + clock / 240, 0, 4));
-        BeginAutoBeam (cell.Items(), score.bars[0].meter, true, 0, 0, test::FakeContext());
+        BeginAutoBeam (cell.Items(), score.GetBars()[0].meter, true, 0, 0, test::FakeContext());
         ASSERT_TRUE (AutoBeam ({ 0, 0 }, 0, 0x7fff));
         ASSERT_EQ (Items (score, 0, 0, ItemType::kBeam).size(), 1u);
     }
     void SelectNote (int k)
     {
         auto notes = Items (score, 0, 0, ItemType::kNote);
-        score.selection.ExtendBounds (*notes[(size_t) k], -1, score.GetTrkBar (0, 0));
+        score.GetSelection().ExtendBounds (*notes[(size_t) k], -1, score.GetTrkBar (0, 0));
     }
 };
 
@@ -425,7 +425,7 @@ TEST_F (ChordTies, ErasingAChordTieTakesTheTiesOfItsChord)
 TEST_F (ChordTies, ClearingOneTieOfAChordClearsItsPartners)
 {
     auto* one = TieOfVoice (0);
-    score.selection.ExtendBounds (*one, -1, score.GetTrkBar (0, 1));
+    score.GetSelection().ExtendBounds (*one, -1, score.GetTrkBar (0, 1));
     const auto before = ScoreXml (score);
     Run ("CClearTask", "Clear Items", EditCommand::kClear);
     EXPECT_EQ (TieVoices(), (std::vector<int> { 1 })) << "the other voice's tie stays";

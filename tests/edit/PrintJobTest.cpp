@@ -96,8 +96,8 @@ TEST_F (PrintJobTest, PageTextsAndNamesPrintAtTheScaleOfTheMusic)
     header.font = nameFont;
     header.startingPage = 0;
     score.SetHeaderItem (2, header);
-    score.tracks[0].SetName ("Flute");
-    score.tracks[0].displayFlags |= CTrack::kShowName;
+    score.GetTracks()[0].SetName ("Flute");
+    score.GetTracks()[0].displayFlags |= CTrack::kShowName;
     score.StoreShowGroupNames (true);
     TGroupName group;
     group.topTrack = group.bottomTrack = 1;

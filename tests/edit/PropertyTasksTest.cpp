@@ -140,12 +140,12 @@ TEST (WrapBar, CountsAfterWrapping)
 TEST_F (PropertyTasks, WrapMeasureAndSystemsOnPageUndoExactly)
 {
     score.SetSystemBreaks (true, {2, 2});
-    ASSERT_EQ (score.lines.Count(), 2);
+    ASSERT_EQ (score.GetLines().Count(), 2);
     score.SetCurrent (0, 0, 0);
     RunAndRoundTrip (cmd::IncreaseMeasuresOnSystem, "Wrap Measure");
-    EXPECT_EQ (score.lines[0].numBars, 3);
+    EXPECT_EQ (score.GetLines()[0].numBars, 3);
     RunAndRoundTrip (cmd::DecreaseMeasuresOnSystem, "Wrap Measure");
-    EXPECT_EQ (score.lines[0].numBars, 2);
+    EXPECT_EQ (score.GetLines()[0].numBars, 2);
     // The last system cannot take a measure from a next one.
     score.ClearUndoList();
     score.SetCurrent (0, 3, 0);
@@ -155,14 +155,14 @@ TEST_F (PropertyTasks, WrapMeasureAndSystemsOnPageUndoExactly)
     // The first page holds one system (its count from before); increase, then decrease.
     score.ClearUndoList();
     score.current.page = 0;
-    ASSERT_EQ (score.pages[0].numLines, 1);
-    ASSERT_EQ (score.pages.Count(), 2);
+    ASSERT_EQ (score.GetPages()[0].numLines, 1);
+    ASSERT_EQ (score.GetPages().Count(), 2);
     RunAndRoundTrip (cmd::IncreaseSystemsOnPage, "Increase Systems");
-    EXPECT_EQ (score.pages[0].numLines, 2);
+    EXPECT_EQ (score.GetPages()[0].numLines, 2);
     score.current.page = 0;
     RunAndRoundTrip (cmd::DecreaseSystemsOnPage, "Decrease Systems");
-    EXPECT_EQ (score.pages[0].numLines, 1);
-    EXPECT_EQ (score.pages.Count(), 2);
+    EXPECT_EQ (score.GetPages()[0].numLines, 1);
+    EXPECT_EQ (score.GetPages().Count(), 2);
     // A page of one system keeps it; the last page has no system to take.
     score.ClearUndoList();
     DispatchCommand (cmd::DecreaseSystemsOnPage, 0);
@@ -174,21 +174,21 @@ TEST_F (PropertyTasks, WrapMeasureAndSystemsOnPageUndoExactly)
 TEST_F (PropertyTasks, IncreaseSystemsOnAPageEndingInAPageBreakAddsASystem)
 {
     score.SetSystemBreaks (true, {2, 2});
-    ASSERT_EQ (score.lines.Count(), 2);
-    score.bars[1].lineBreak = 1; // a page break after the first system
+    ASSERT_EQ (score.GetLines().Count(), 2);
+    score.GetBars()[1].lineBreak = 1; // a page break after the first system
     score.BreakPages (true);
-    ASSERT_EQ (score.pages[0].numLines, 1);
-    const int bars = score.bars.Count();
+    ASSERT_EQ (score.GetPages()[0].numLines, 1);
+    const int bars = score.GetBars().Count();
     score.current.page = 0;
     RunAndRoundTrip (cmd::IncreaseSystemsOnPage, "Increase Systems");
-    EXPECT_EQ (score.pages[0].numLines, 2);
-    ASSERT_EQ (score.lines.Count(), 3);
-    EXPECT_EQ (score.lines[1].numBars, 1);
-    ASSERT_EQ (score.bars.Count(), bars + 1);
-    EXPECT_EQ (score.bars[2].lineBreak, 1) << "the page break moves to the new measure";
-    EXPECT_EQ (score.bars[1].lineBreak, 2) << "the old last measure ends its system";
-    EXPECT_EQ (score.tracks[0].Cells().Count(), bars + 1);
-    EXPECT_EQ (score.pages[1].topLine, 2) << "the next page starts where it did";
+    EXPECT_EQ (score.GetPages()[0].numLines, 2);
+    ASSERT_EQ (score.GetLines().Count(), 3);
+    EXPECT_EQ (score.GetLines()[1].numBars, 1);
+    ASSERT_EQ (score.GetBars().Count(), bars + 1);
+    EXPECT_EQ (score.GetBars()[2].lineBreak, 1) << "the page break moves to the new measure";
+    EXPECT_EQ (score.GetBars()[1].lineBreak, 2) << "the old last measure ends its system";
+    EXPECT_EQ (score.GetTracks()[0].Cells().Count(), bars + 1);
+    EXPECT_EQ (score.GetPages()[1].topLine, 2) << "the next page starts where it did";
 }
 } // namespace
 
@@ -218,7 +218,7 @@ TEST_F (PropertyTasks, PenCommandsMapOntoGraphicShapesAndPedalLines)
     {
         SCOPED_TRACE (c.c);
         score.ClearUndoList();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
         for (int b = 0; b < 2; ++b)
             for (auto* i : Items (score, 0, b))
                 if (i->type == ItemType::kGraphicLine || i->type == ItemType::kPedal)

@@ -53,7 +53,7 @@ protected:
     }
     void SetMeters (int preset)
     {
-        for (auto& bar : score.bars)
+        for (auto& bar : score.GetBars())
         {
             bar.meter.SetPreset (preset, false);
             bar.CalcActualLength();
@@ -74,7 +74,7 @@ protected:
     {
         std::vector<TTimedNote> out;
         int64_t start = 0;
-        for (int b = 0; b < score.bars.Count(); ++b)
+        for (int b = 0; b < score.GetBars().Count(); ++b)
         {
             for (auto* i : Items (score, 0, b, ItemType::kNote))
             {
@@ -99,7 +99,7 @@ TEST_F (RebarTaskTest, FourFourToThreeFourAndBackKeepsEveryNote)
     const auto before = Notes();
     SetMeters (3); // 3/4
     ASSERT_TRUE (Rebar (0));
-    ASSERT_EQ (score.bars.Count(), 3);
+    ASSERT_EQ (score.GetBars().Count(), 3);
     EXPECT_EQ (Notes(), before);
     for (int b = 0; b < 2; ++b)
     {
@@ -152,7 +152,7 @@ TEST_F (RebarTaskTest, ACompleteMeasureIsLeftAloneAndUndoGivesTheScoreBack)
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
     CUndoList (score).Redo();
-    EXPECT_EQ (score.bars.Count(), 3);
+    EXPECT_EQ (score.GetBars().Count(), 3);
 }
 
 TEST_F (RebarTaskTest, TheRunEndsWhereMetersAndContentComeOutEven)
@@ -169,7 +169,7 @@ TEST_F (RebarTaskTest, TheRunEndsWhereMetersAndContentComeOutEven)
     EXPECT_EQ (run.last, 1);
     EXPECT_FALSE (CRebarTask::FindRun (score, 2, run));
     ASSERT_TRUE (Rebar (0));
-    EXPECT_EQ (score.bars.Count(), 3) << "no measure appended";
+    EXPECT_EQ (score.GetBars().Count(), 3) << "no measure appended";
     EXPECT_EQ (Notes(), before);
     EXPECT_EQ (Count (1, ItemType::kNote), 5);
 }
@@ -191,10 +191,10 @@ namespace
 std::vector<int64_t> NoteClocks (CScore& s)
 {
     std::vector<int64_t> out;
-    for (int t = 0; t < s.tracks.Count(); ++t)
+    for (int t = 0; t < s.GetTracks().Count(); ++t)
     {
         int64_t sum = 0;
-        for (int b = 0; b < s.bars.Count(); ++b)
+        for (int b = 0; b < s.GetBars().Count(); ++b)
             for (auto* i : Items (s, t, b, ItemType::kNote))
                 if (! static_cast<CRawNote*> (i)->IsGrace())
                     sum += (int64_t) static_cast<CRawNote*> (i)->GetDuration();
@@ -222,8 +222,8 @@ TEST_F (RebarTaskTest, CorpusScoresRebarredToThreeFourKeepTheirNotes)
             continue; // every measure was full already
         ++rebarred;
         EXPECT_EQ (NoteClocks (score), before);
-        for (int b = 0; b < score.bars.Count(); ++b)
-            for (int t = 0; t < score.tracks.Count(); ++t)
+        for (int b = 0; b < score.GetBars().Count(); ++b)
+            for (int t = 0; t < score.GetTracks().Count(); ++t)
                 EXPECT_EQ (score.GetTrkBar (t, b)->CheckRhythm(), 0) << "track " << t << " measure " << b;
     }
     EXPECT_GE (rebarred, 5);
@@ -246,7 +246,7 @@ TEST_F (RebarTaskTest, ASpannersEndFollowsTheMeasureItsEndLandsIn)
     ASSERT_NE (cell->AddItem (*longer), nullptr);
     SetMeters (3);
     ASSERT_TRUE (Rebar (0));
-    ASSERT_EQ (score.bars.Count(), 3);
+    ASSERT_EQ (score.GetBars().Count(), 3);
 
     const auto spanOf = [&] (CBarItem* i) { return i->Ops().GetBarSpan (*i, kUnplacedContext); };
     // The first now starts and ends in the second measure: on its first and third notes.

@@ -77,7 +77,7 @@ protected:
         score.ClearUndoList();
         score.BuildEmpty (tracks, 2, 2, 2);
         for (int t = 0; t < tracks; ++t)
-            for (auto& v : score.tracks[t].voices)
+            for (auto& v : score.GetTracks()[t].voices)
                 v.deviceId = 0, v.node = -1, v.channel = (uint8_t) (t % 16);
         score.MakeCurrent();
         score.Relayout();
@@ -86,7 +86,7 @@ protected:
     std::vector<TOutput> Outputs() const
     {
         std::vector<TOutput> out;
-        for (const auto& t : score.tracks)
+        for (const auto& t : score.GetTracks())
             out.push_back ({t.voices[0].deviceId, t.voices[0].node, t.voices[0].channel});
         return out;
     }
@@ -113,8 +113,8 @@ TEST_F (RemapPlayback_, TwentyTracksOnTheSamplerShareTwoInstancesAndUndoReconnec
     {
         const int node = j < 16 ? 10 : 11;
         EXPECT_EQ (after[(size_t) j], (TOutput {3000 + node, node, j % 16})) << "track " << j;
-        EXPECT_EQ (score.tracks[j].GetVoiceProgram (0), 40);
-        for (const auto& v : score.tracks[j].voices)
+        EXPECT_EQ (score.GetTracks()[j].GetVoiceProgram (0), 40);
+        for (const auto& v : score.GetTracks()[j].voices)
             EXPECT_EQ (int (v.node), node);
     }
     UndoTask();

@@ -145,7 +145,7 @@ TEST_F (Rewrites, TransposeMovesPitchAndPlaceAndUndoes)
         EXPECT_EQ (NoteAt (score, 0, 0).Head (0).sPos, fromPos + (c.up ? c.positions : -c.positions)) << c.from;
         EXPECT_EQ (Pitch (0, 1), 61) << "outside the selection";
         score.ClearUndoList();
-        score.selection.Clear();
+        score.GetSelection().Clear();
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F (Rewrites, OctaveCommandsSkipTheDialogAndStoreTheirChoice)
     };
     RewriteOptions().transposeDiatonic = true;
     Select (0, 0, 1, 0, ItemType::kNote);
-    score.tracks[1].trackType = CTrack::kDrumTrack;
+    score.GetTracks()[1].trackType = CTrack::kDrumTrack;
     ASSERT_TRUE (RunRoundTrip<CTransposeTask> ("Transpose", cmd::UpAnOctave));
     EXPECT_EQ (Pitch (0, 0), 72);
     EXPECT_EQ (Pitch (1, 0), 72) << "drum tracks stay";
@@ -221,7 +221,7 @@ TEST_F (Rewrites, EnharmonicRespellsOnlyTheListedHeadsAndKeepsTheSelection)
         EXPECT_EQ (after.Head (0).pitch, c.pitch) << "the pitch stays";
         EXPECT_TRUE (after.IsSelected()) << "the selection stays";
         score.ClearUndoList();
-        score.selection.Clear();
+        score.GetSelection().Clear();
     }
 }
 
@@ -371,7 +371,7 @@ TEST_F (Rewrites, MoveToNextStaffMovesEachNoteOnceAndUndoes)
 {
     for (const int type : {1, 2})
     {
-        score.tracks[0].trackType = type;
+        score.GetTracks()[0].trackType = type;
         Select (0, 0, 0, 0, ItemType::kNote);
         ASSERT_TRUE (RunRoundTrip<CNewStaffTask> ("Change Staff", cmd::MoveToNextStaff)) << type;
         const auto notes = Items (score, 0, 0, ItemType::kNote);
@@ -394,7 +394,7 @@ TEST_F (Rewrites, StaffChangeOnOneStaffChangesNothing)
 
 TEST_F (Rewrites, PartlySelectedChordSplitsIntoOnePerStaff)
 {
-    score.tracks[0].trackType = 1;
+    score.GetTracks()[0].trackType = 1;
     auto* cell = score.GetTrkBar (0, 0);
     auto& note = NoteAt (score, 0, 0);
     TNoteHead second = note.Head (0);
@@ -405,7 +405,7 @@ TEST_F (Rewrites, PartlySelectedChordSplitsIntoOnePerStaff)
     ASSERT_EQ (chord.GetHeadCount(), 2);
     chord.SetSelected (true);
     chord.Head (1).SetSelected (true);
-    score.selection.ExtendBounds (chord, 1, cell);
+    score.GetSelection().ExtendBounds (chord, 1, cell);
     ASSERT_TRUE (RunRoundTrip<CNewStaffTask> ("Change Staff", cmd::MoveToNextStaff));
     const auto notes = Items (score, 0, 0, ItemType::kNote);
     ASSERT_EQ (notes.size(), 2u);
@@ -420,7 +420,7 @@ TEST_F (Rewrites, PartlySelectedChordSplitsIntoOnePerStaff)
 
 TEST_F (Rewrites, DisplayOnNextStaffKeepsTheNoteOnItsStaff)
 {
-    score.tracks[0].trackType = 1;
+    score.GetTracks()[0].trackType = 1;
     Select (0, 0, 0, 0, ItemType::kNote);
     RunRoundTrip<CNewStaffTask> ("Change Staff", cmd::DisplayOnNextStaff);
     EXPECT_EQ (NoteAt (score, 0, 0).GetStaff(), 0);
@@ -440,7 +440,7 @@ TEST_F (Rewrites, NotesToRawThenTranscribe)
     EXPECT_EQ (static_cast<CRawNote*> (raw[0])->Head (0).pitch, 60);
     score.ClearUndoList();
     for (auto* i : Items (score, 0, 0))
-        score.selection.ExtendBounds (*i, -1, score.GetTrkBar (0, 0));
+        score.GetSelection().ExtendBounds (*i, -1, score.GetTrkBar (0, 0));
     ASSERT_TRUE (RunRoundTrip<CNotateTask> ("Transcribe", cmd::Transcribe));
     EXPECT_TRUE (Items (score, 0, 0, ItemType::kRawNote).empty());
     EXPECT_EQ (Items (score, 0, 0, ItemType::kNote).size(), 1u);
@@ -456,7 +456,7 @@ TEST_F (Rewrites, NotesToRawPlacesEarlyHeadsInThePreviousMeasure)
     const auto first = Items (score, 0, 0, ItemType::kRawNote);
     ASSERT_EQ (first.size(), 2u) << "one held at the start of the first measure, one from the second";
     EXPECT_EQ (first[0]->clock, 0);
-    EXPECT_EQ (first[1]->clock, score.bars[0].GetLength() - 240);
+    EXPECT_EQ (first[1]->clock, score.GetBars()[0].GetLength() - 240);
 }
 
 TEST_F (Rewrites, TranscribeGridFollowsTheQuantizeResolution)
@@ -471,7 +471,7 @@ TEST_F (Rewrites, TranscribeGridFollowsTheQuantizeResolution)
 
 TEST_F (Rewrites, TablatureTracksStayRaw)
 {
-    score.tracks[0].trackType = CTrack::kTabTrack;
+    score.GetTracks()[0].trackType = CTrack::kTabTrack;
     Select (0, 0, 0, 0);
     const auto before = ScoreXml (score);
     auto task = std::make_unique<CNoteToRawTask>();
@@ -708,7 +708,7 @@ TEST_F (Rewrites, TwoTiedNotesSplitsAQuarterButNotA64th)
     EXPECT_TRUE (b.Head (0).TieIn());
     EXPECT_EQ (Items (score, 0, 0, ItemType::kTie).size(), 1u);
     score.ClearUndoList();
-    score.selection.Clear();
+    score.GetSelection().Clear();
     NoteAt (score, 0, 1).SetIndex (7);
     Select (0, 1, 0, 1, ItemType::kNote);
     auto task = std::make_unique<CNotateAsTask>();
@@ -725,7 +725,7 @@ TEST_F (Rewrites, ChordVariantsNeedTwoNotesAndDeleteRests)
     task->Start (&score, "Notate As Arpeggio", cmd::NotateArpeggio, 0);
     CUndoList (score).DoTask (std::move (task));
     EXPECT_EQ (ScoreXml (score), before) << "one note is no arpeggio";
-    score.selection.Clear();
+    score.GetSelection().Clear();
     auto* cell = score.GetTrkBar (0, 0);
     cell->AddItem (*TRecord (ItemType::kNote, 480, 0, 64, PitchToStaffPos (64, 0, 0)));
     cell->AddItem (*TRecord (ItemType::kRest, 960));
@@ -817,7 +817,7 @@ TEST_F (Rewrites, TripletOfTwoNotesOverABeatIsAQuarterAndAnEighth)
     for (const auto& c : cases)
     {
         score.ClearUndoList();
-        score.selection.Clear();
+        score.GetSelection().Clear();
         FillMeasure (score, b, {c.a, c.b});
         const auto before = SoundingStarts (score, b);
         Select (0, b, 0, b, ItemType::kNote);
@@ -863,7 +863,7 @@ TEST_F (Rewrites, TurnOfFiveNotesShowsOnlyItsFirstHead)
     for (const int count : {5, 4})
     {
         score.ClearUndoList();
-        score.selection.Clear();
+        score.GetSelection().Clear();
         const int b = count == 5 ? 1 : 2;
         std::vector<TNoteSpec> all = {{0, 62, 5, 0}, {120, 64, 5, 0}, {240, 62, 5, 0}, {360, 60, 5, 0}, {480, 62, 5, 0}};
         all.resize ((size_t) count);
@@ -901,10 +901,10 @@ TEST_F (Rewrites, AMergedChordKeepsTheTieAndSlurThatLeaveItsGroup)
     score.Relayout();
     const auto selectNotes = [this] (int b, std::initializer_list<int> ks)
     {
-        score.selection.DeselectAll();
-        score.selection.Clear();
+        score.GetSelection().DeselectAll();
+        score.GetSelection().Clear();
         for (const int k : ks)
-            score.selection.ExtendBounds (NoteAt (score, 0, b, k), -1, score.GetTrkBar (0, b));
+            score.GetSelection().ExtendBounds (NoteAt (score, 0, b, k), -1, score.GetTrkBar (0, b));
     };
     const auto run = [this] (auto task, int id)
     {
@@ -915,17 +915,17 @@ TEST_F (Rewrites, AMergedChordKeepsTheTieAndSlurThatLeaveItsGroup)
     run (std::make_unique<CAddTieTask>(), cmd::TieForward);
     selectNotes (1, {0, 1});
     run (std::make_unique<CAddSlurTask>(), cmd::Slur);
-    score.selection.DeselectAll();
-    score.selection.Clear();
-    score.selection.ExtendBounds (NoteAt (score, 0, 0), -1, score.GetTrkBar (0, 0));
-    score.selection.ExtendBounds (NoteAt (score, 0, 1, 2), -1, score.GetTrkBar (0, 1));
+    score.GetSelection().DeselectAll();
+    score.GetSelection().Clear();
+    score.GetSelection().ExtendBounds (NoteAt (score, 0, 0), -1, score.GetTrkBar (0, 0));
+    score.GetSelection().ExtendBounds (NoteAt (score, 0, 1, 2), -1, score.GetTrkBar (0, 1));
     run (std::make_unique<CAddSlurTask>(), cmd::Slur);
     ASSERT_EQ (Items (score, 0, 1, ItemType::kTie).size(), 1u);
     ASSERT_EQ (Items (score, 0, 1, ItemType::kSlur).size(), 1u);
     ASSERT_EQ (Items (score, 0, 0, ItemType::kSlur).size(), 1u);
     score.ClearUndoList();
-    score.selection.DeselectAll();
-    score.selection.Clear();
+    score.GetSelection().DeselectAll();
+    score.GetSelection().Clear();
     Select (0, 1, 0, 1, ItemType::kNote);
     ASSERT_TRUE (RunRoundTrip<CNotateAsTask> ("Notate As Arpeggio", cmd::NotateArpeggio));
     const auto notes = Items (score, 0, 1, ItemType::kNote);
@@ -994,7 +994,7 @@ TEST_F (Rewrites, CommandsReachTheirTasksWithTheirUndoNames)
     EXPECT_EQ (CUndoList (score).GetTaskAt (before)->GetName(), "Change Note Value");
     EXPECT_EQ (NoteAt (score, 0, 0).GetIndex(), 4);
     EXPECT_TRUE (CommandDispatch().notDone.isEmpty()) << CommandDispatch().notDone.joinIntoString (", ");
-    score.selection.Clear();
+    score.GetSelection().Clear();
     const int count = score.GetUndoCount();
     DispatchCommand (cmd::Enharmonic, -1);
     EXPECT_EQ (score.GetUndoCount(), count) << "no task without a selection";
@@ -1007,8 +1007,8 @@ namespace
 {
 TEST_F (Rewrites, PitchTasksLeaveDrumAndTablatureTracksAlone)
 {
-    score.tracks[0].trackType = CTrack::kDrumTrack;
-    score.tracks[1].trackType = CTrack::kTabTrack;
+    score.GetTracks()[0].trackType = CTrack::kDrumTrack;
+    score.GetTracks()[1].trackType = CTrack::kTabTrack;
     Select (0, 0, 1, 3, ItemType::kNote);
     const auto before = ScoreXml (score);
     for (const int id : { cmd::UpAnOctave, cmd::DownAnOctave })
@@ -1053,7 +1053,7 @@ void ExpectVoiceFillsItsMeasure (CScore& score, int t, int b)
                                                       : (int) static_cast<CRest*> (i)->GetDuration();
         end = std::max (end, (int) i->clock) + length;
     }
-    EXPECT_EQ (end, score.bars[b].GetLength()) << "bar " << b;
+    EXPECT_EQ (end, score.GetBars()[b].GetLength()) << "bar " << b;
 }
 
 // Transcribe of some notes of a measure re-notates their voice around them: the measure
@@ -1075,14 +1075,14 @@ TEST_F (Rewrites, TranscribeOfPartOfAVoiceKeepsTheMeasureWhole)
     {
         SCOPED_TRACE (c.what);
         score.ClearUndoList();
-        score.selection.Clear();
+        score.GetSelection().Clear();
         FillMeasure (score, b, {{0, 60, 3, 0}, {480, 62, 3, 0}, {960, 64, 3, 0}, {1440, 65, 3, 0}});
         const auto before = SoundingStarts (score, b);
         const auto notes = Items (score, 0, b, ItemType::kNote);
         for (auto* n : notes)
             n->Ops().DeselectAll (*n);
         for (const int k : c.selected)
-            score.selection.ExtendBounds (*notes.at ((size_t) k), -1, score.GetTrkBar (0, b));
+            score.GetSelection().ExtendBounds (*notes.at ((size_t) k), -1, score.GetTrkBar (0, b));
         const auto cellText = [this] (int bar)
         {
             juce::String out;
@@ -1121,14 +1121,14 @@ TEST_F (Rewrites, TripletOfPlainNotesKeepsTheMeasureWhole)
     {
         SCOPED_TRACE (c.what);
         score.ClearUndoList();
-        score.selection.Clear();
+        score.GetSelection().Clear();
         FillMeasure (score, b, c.notes);
         const auto before = SoundingStarts (score, b);
         const auto notes = Items (score, 0, b, ItemType::kNote);
         for (auto* n : notes)
             n->Ops().DeselectAll (*n);
         for (size_t k = 0; k < 3; ++k)
-            score.selection.ExtendBounds (*notes.at (k), -1, score.GetTrkBar (0, b));
+            score.GetSelection().ExtendBounds (*notes.at (k), -1, score.GetTrkBar (0, b));
         ASSERT_TRUE (RunRoundTrip<CNotateAsTask> ("Notate As Triplet", cmd::NotateTriplet));
         const auto after = Items (score, 0, b, ItemType::kNote);
         ASSERT_EQ (after.size(), c.notes.size());
@@ -1171,8 +1171,8 @@ TEST_F (Rewrites, TranscribeTakesTheVoiceInTheMeasureATieReaches)
         for (auto* i : Items (score, 0, b))
             i->Ops().DeselectAll (*i);
     const auto notes = Items (score, 0, 1, ItemType::kNote);
-    score.selection.ExtendBounds (*notes[2], -1, score.GetTrkBar (0, 1));
-    score.selection.ExtendBounds (*notes[3], -1, score.GetTrkBar (0, 1));
+    score.GetSelection().ExtendBounds (*notes[2], -1, score.GetTrkBar (0, 1));
+    score.GetSelection().ExtendBounds (*notes[3], -1, score.GetTrkBar (0, 1));
     ASSERT_TRUE (RunRoundTrip<CNotateTask> ("Transcribe", cmd::Transcribe));
     for (int b = 1; b <= 2; ++b)
     {

@@ -91,7 +91,7 @@ TEST_F (ChangeTextFontTest, EveryTextOfTheKindTakesTheFontAsOneStep)
 TEST_F (ChangeTextFontTest, SelectedTextsOnlyWhileItemsAreSelected)
 {
     CellText (1, 3).SetSelected (true);
-    score.selection.itemCount = 1;
+    score.GetSelection().itemCount = 1;
     ASSERT_TRUE (ChangeTextFont (score, 0, Font (3, 14)));
     EXPECT_EQ (CellText (1, 3).GetStyle (0).font.family, 3);
     EXPECT_EQ (CellText (0, 0).GetSingleFont().family, 1);

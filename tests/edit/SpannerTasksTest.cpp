@@ -63,7 +63,7 @@ protected:
     {
         auto notes = Notes (b);
         for (int k : which)
-            score.selection.ExtendBounds (*notes[(size_t) k], -1, score.GetTrkBar (0, b));
+            score.GetSelection().ExtendBounds (*notes[(size_t) k], -1, score.GetTrkBar (0, b));
     }
 };
 
@@ -86,7 +86,7 @@ TEST_F (SpannerTest, AddSlurDrawsOneSlurFromTheFirstToTheLastSelectedNote)
     EXPECT_EQ (slur.ctrlX1, 768);
     EXPECT_TRUE (static_cast<CRawNote*> (notes[0])->IsSlurStart());
     EXPECT_TRUE (static_cast<CRawNote*> (notes[2])->IsSlurEnd());
-    EXPECT_EQ (score.selection.itemCount, 0);
+    EXPECT_EQ (score.GetSelection().itemCount, 0);
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
     CUndoList (score).Redo();
@@ -139,7 +139,7 @@ TEST_F (SpannerTest, ALongSlurPutsItsControlPointsFurtherOut)
 {
     // Bar 0 to bar 2: 2048 slots.
     SelectNotes (0, { 0 });
-    score.selection.ExtendBounds (*Notes (2)[0], -1, score.GetTrkBar (0, 2));
+    score.GetSelection().ExtendBounds (*Notes (2)[0], -1, score.GetTrkBar (0, 2));
     ASSERT_TRUE (Run ("CAddSlurTask", "Add Slur", cmd::Slur));
     const auto slurs = Items (score, 0, 0, ItemType::kSlur);
     ASSERT_EQ (slurs.size(), 1u);
@@ -220,9 +220,9 @@ TEST_F (SpannerTest, BendsAndPedalsTakeTheirKindAndShape)
         else if (c.points == 1)
             EXPECT_EQ (bend.GetPoint (0)->slot, span / 2);
         // The notes stay selected after a bend.
-        EXPECT_GT (score.selection.itemCount, 0);
+        EXPECT_GT (score.GetSelection().itemCount, 0);
         CUndoList (score).Undo();
-        score.selection.DeselectAll();
+        score.GetSelection().DeselectAll();
     }
     SelectNotes (0, { 0, 1 });
     ASSERT_TRUE (Run ("CAddPedalTask", "Add Pedal", cmd::FirstPedal + 2));
@@ -247,7 +247,7 @@ TEST_F (SpannerTest, ExtendSlurMovesTheEndOnAndUndoPutsBothNoteFlagsBack)
     ASSERT_TRUE (Run ("CAddSlurTask", "Add Slur", cmd::Slur));
     const auto before = ScoreXml (score);
     // Slur with the slur alone selected extends it.
-    score.selection.ExtendBounds (*Items (score, 0, 0, ItemType::kSlur)[0], -1, score.GetTrkBar (0, 0));
+    score.GetSelection().ExtendBounds (*Items (score, 0, 0, ItemType::kSlur)[0], -1, score.GetTrkBar (0, 0));
     EXPECT_FALSE (Run ("CAddSlurTask", "Add Slur", cmd::Slur));
     ASSERT_EQ (CUndoList (score).GetTaskAt (score.GetUndoCount() - 1)->GetName(), "Extend slur");
     const auto& slur = static_cast<const CSlur&> (*Items (score, 0, 0, ItemType::kSlur)[0]);
@@ -256,7 +256,7 @@ TEST_F (SpannerTest, ExtendSlurMovesTheEndOnAndUndoPutsBothNoteFlagsBack)
     EXPECT_FALSE (static_cast<CRawNote*> (notes[1])->IsSlurEnd());
     EXPECT_TRUE (static_cast<CRawNote*> (notes[2])->IsSlurEnd());
     CUndoList (score).Undo();
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     EXPECT_EQ (ScoreXml (score), before);
     EXPECT_TRUE (static_cast<CRawNote*> (Notes (0)[1])->IsSlurEnd());
     EXPECT_FALSE (static_cast<CRawNote*> (Notes (0)[2])->IsSlurEnd());

@@ -20,12 +20,12 @@ protected:
     // A point in the name area of a track's staff in the first system.
     juce::Point<int> Beside (int track)
     {
-        auto* line = score.bars[0].GetLine();
+        auto* line = score.GetBars()[0].GetLine();
         auto* staff = line->GetStaff (track);
         const TStaffFrame frame (*line);
         return { staff->GetLeftX (frame) - 2 + 1, staff->GetBaseY (frame, 0) + 1 };
     }
-    int StaffY (int track) { return score.bars[0].GetLine()->GetStaff (track)->y; }
+    int StaffY (int track) { return score.GetBars()[0].GetLine()->GetStaff (track)->y; }
     void Drag (juce::Point<int> from, juce::Point<int> to)
     {
         const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);

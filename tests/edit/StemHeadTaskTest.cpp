@@ -50,7 +50,7 @@ TEST_F (StemHeadTaskTest, HideAndShowStemSetTheFlagOfTheSelectedNotesOnly)
     CUndoList (score).Redo();
     EXPECT_EQ (ScoreXml (score), hidden);
 
-    score.selection.DeselectAll();
+    score.GetSelection().DeselectAll();
     Select (0, 1, 0, 1, ItemType::kNote);
     ASSERT_TRUE (Run<CStemTask> (cmd::ShowStem, 0, "Show/Hide Stem"));
     EXPECT_FALSE (NoteAt (0, 1).HasFlag (CRawNote::kHideStem));

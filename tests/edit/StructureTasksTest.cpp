@@ -48,8 +48,8 @@ protected:
         score.BuildEmpty (tracks, bars, 4, 2);
         for (int t = 0; t < tracks; ++t)
         {
-            score.tracks[t].SetName (juce::String ("T") + juce::String (t));
-            score.tracks[t].uniqueId = 100 + t;
+            score.GetTracks()[t].SetName (juce::String ("T") + juce::String (t));
+            score.GetTracks()[t].uniqueId = 100 + t;
             for (int b = 0; b < bars; ++b)
                 score.GetTrkBar (t, b)->Items().AppendItem (*TItem (ItemType::kRest, t * 10 + b));
         }
@@ -57,8 +57,8 @@ protected:
         {
             TItem mark (CTempo::kType, 0);
             static_cast<CTempo*> (mark.Bar())->InitTempo (6000 + b * 100, 3, false);
-            score.bars[b].Items().AppendItem (*mark);
-            score.bars[b].UpdateItemCache();
+            score.GetBars()[b].Items().AppendItem (*mark);
+            score.GetBars()[b].UpdateItemCache();
         }
         score.Renumber();
         score.MakeCurrent();
@@ -98,9 +98,9 @@ TEST_F (StructureTasks, MeasureAndPageCommandsUndoAndRedoToTheExactXml)
         ASSERT_EQ (score.GetUndoCount(), 1);
         EXPECT_CONSISTENT (score);
         if (c.bars >= 0)
-            EXPECT_EQ (score.bars.Count(), c.bars);
+            EXPECT_EQ (score.GetBars().Count(), c.bars);
         if (c.pages >= 0)
-            EXPECT_EQ (score.pages.Count(), c.pages);
+            EXPECT_EQ (score.GetPages().Count(), c.pages);
         const auto after = ScoreXml (score);
         EXPECT_NE (after, before);
         UndoTask();
@@ -122,12 +122,12 @@ TEST_F (StructureTasks, InTheScrollViewMeasuresComeAndGoOnItsOneSystem)
     score.SetScrollView (true, false);
     const auto onScrollSystem = [this] (int count)
     {
-        ASSERT_EQ (score.bars.Count(), count);
+        ASSERT_EQ (score.GetBars().Count(), count);
         EXPECT_EQ (score.GetScrollLine().numBars, count);
         for (int b = 0; b < count; ++b)
-            EXPECT_EQ (score.bars[b].GetLine(), &score.GetScrollLine()) << b;
+            EXPECT_EQ (score.GetBars()[b].GetLine(), &score.GetScrollLine()) << b;
         for (int b = 0; b + 1 < count; ++b)
-            EXPECT_NEAR (score.bars[b + 1].xPos, score.bars[b].xPos + score.bars[b].width, 1) << b;
+            EXPECT_NEAR (score.GetBars()[b + 1].xPos, score.GetBars()[b].xPos + score.GetBars()[b].width, 1) << b;
     };
     score.SetCurrent (0, 2, 0);
     DispatchCommand (0x2400, 3);
@@ -152,7 +152,7 @@ TEST_F (StructureTasks, CommandsThatChangeNothingLeaveNoUndoStep)
     score.current.page = 0;
     DispatchCommand (0x2201, 0); // and the last page
     EXPECT_EQ (score.GetUndoCount(), 0);
-    EXPECT_EQ (score.bars.Count(), 1);
+    EXPECT_EQ (score.GetBars().Count(), 1);
 }
 
 TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroupNames)
@@ -161,8 +161,8 @@ TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroup
     for (int t = 0; t < 2; ++t)
     {
         TPartInfo part;
-        part.SetName (score.tracks[t].name);
-        part.tracks[0].trackId = score.tracks[t].uniqueId;
+        part.SetName (score.GetTracks()[t].name);
+        part.tracks[0].trackId = score.GetTracks()[t].uniqueId;
         score.InsertPart (score.GetPartCount(), part);
     }
     auto groups = score.GetGroupNames();
@@ -178,9 +178,9 @@ TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroup
     request.below = true;
     request.countCode = 29999 + 2; // two tracks
     EXPECT_EQ (InsertTrack (request), 2);
-    ASSERT_EQ (score.tracks.Count(), 4);
-    EXPECT_EQ (juce::String (score.tracks[0].name), "T0");
-    EXPECT_EQ (juce::String (score.tracks[3].name), "T1");
+    ASSERT_EQ (score.GetTracks().Count(), 4);
+    EXPECT_EQ (juce::String (score.GetTracks()[0].name), "T0");
+    EXPECT_EQ (juce::String (score.GetTracks()[3].name), "T1");
     EXPECT_EQ (score.GetTrkBar (3, 4)->Items().FirstLive()->clock, 14); // T1's cells moved with it
     EXPECT_EQ (score.GetGroupNames()[0].bottomTrack, 3);
     // Each new track is a part of its own, in track order.
@@ -228,14 +228,14 @@ TEST_F (StructureTasks, ANewFirstTrackIsASuccessAndTheTrackLimitIsRefusedWithIts
     first.position = 0;
     first.below = false;
     EXPECT_EQ (InsertTrack (first), 1);
-    ASSERT_EQ (score.tracks.Count(), 3);
-    EXPECT_EQ (juce::String (score.tracks[1].name), "T0"); // the new track is index 0
+    ASSERT_EQ (score.GetTracks().Count(), 3);
+    EXPECT_EQ (juce::String (score.GetTracks()[1].name), "T0"); // the new track is index 0
     EXPECT_EQ (score.GetUndoCount(), 1);
     UndoTask();
     EXPECT_EQ (ScoreXml (score), before);
 
     Build (1, 2);
-    while (score.tracks.Count() < CScore::kMaxTracks)
+    while (score.GetTracks().Count() < CScore::kMaxTracks)
         score.AppendTrack();
     score.Renumber();
     const auto full = ScoreXml (score);
@@ -243,7 +243,7 @@ TEST_F (StructureTasks, ANewFirstTrackIsASuccessAndTheTrackLimitIsRefusedWithIts
     auto task = std::make_unique<CInsertTrackTask> (InsertTrackParam (3, true, 1));
     ASSERT_TRUE (task->Begin (&score, "Insert Track"));
     CUndoList (score).DoTask (std::move (task));
-    EXPECT_EQ (score.tracks.Count(), CScore::kMaxTracks);
+    EXPECT_EQ (score.GetTracks().Count(), CScore::kMaxTracks);
     EXPECT_EQ (score.GetUndoCount(), 0);
     ASSERT_EQ (warnings.size(), 1u);
     EXPECT_EQ (warnings[0], "A score holds at most 128 tracks.");
@@ -274,7 +274,7 @@ TEST_F (StructureTasks, MovingAndDeletingTracksUndoExactly)
         ASSERT_TRUE (task->Begin (&score, "Edit"));
         CUndoList (score).DoTask (std::move (task));
         ASSERT_EQ (score.GetUndoCount(), 1);
-        EXPECT_EQ (score.tracks.Count(), c.tracksAfter);
+        EXPECT_EQ (score.GetTracks().Count(), c.tracksAfter);
         EXPECT_CONSISTENT (score);
         const auto after = ScoreXml (score);
         UndoTask();
@@ -322,7 +322,7 @@ TEST_F (StructureTasks, DeletingAPartIsUndoneOnTheFullScoreWhicheverDocumentIsSh
 TEST_F (StructureTasks, ATrackInsertThatReachesTheLimitKeepsWhatFitAndSaysWhy)
 {
     Build (1, 2);
-    while (score.tracks.Count() < CScore::kMaxTracks - 2)
+    while (score.GetTracks().Count() < CScore::kMaxTracks - 2)
         score.AppendTrack();
     score.Renumber();
     const auto before = ScoreXml (score);
@@ -330,7 +330,7 @@ TEST_F (StructureTasks, ATrackInsertThatReachesTheLimitKeepsWhatFitAndSaysWhy)
     auto* raw = task.get();
     ASSERT_TRUE (task->Begin (&score, "Insert Track"));
     CUndoList (score).DoTask (std::move (task));
-    EXPECT_EQ (score.tracks.Count(), CScore::kMaxTracks);
+    EXPECT_EQ (score.GetTracks().Count(), CScore::kMaxTracks);
     EXPECT_EQ (raw->GetFirstInserted(), 1);
     ASSERT_EQ (warnings.size(), 1u);
     EXPECT_EQ (warnings[0], "A score holds at most 128 tracks.");
@@ -346,23 +346,23 @@ TEST_F (StructureTasks, DeleteMeasureInTheScrollViewTakesTheMeasureFromItsPageSy
     Build (2, 10);
     score.Relayout();
     std::vector<int> perLine;
-    for (auto& l : score.lines)
+    for (auto& l : score.GetLines())
         perLine.push_back (l.numBars);
     ASSERT_GE (perLine.size(), 2u);
     ASSERT_GE (perLine[0], 2);
     score.SetScrollView (true, false);
     score.SetCurrent (0, 1, 0);
     DispatchCommand (0x2403, 1);
-    ASSERT_EQ (score.bars.Count(), 9);
+    ASSERT_EQ (score.GetBars().Count(), 9);
     score.SetScrollView (false, false);
-    ASSERT_EQ (score.lines.Count(), (int) perLine.size());
-    EXPECT_EQ (score.lines[0].numBars, perLine[0] - 1);
-    for (int l = 1; l < score.lines.Count(); ++l)
-        EXPECT_EQ (score.lines[l].numBars, perLine[(size_t) l]) << l;
+    ASSERT_EQ (score.GetLines().Count(), (int) perLine.size());
+    EXPECT_EQ (score.GetLines()[0].numBars, perLine[0] - 1);
+    for (int l = 1; l < score.GetLines().Count(); ++l)
+        EXPECT_EQ (score.GetLines()[l].numBars, perLine[(size_t) l]) << l;
     EXPECT_CONSISTENT (score);
     UndoTask();
-    EXPECT_EQ (score.bars.Count(), 10);
-    for (int l = 0; l < score.lines.Count(); ++l)
-        EXPECT_EQ (score.lines[l].numBars, perLine[(size_t) l]) << l;
+    EXPECT_EQ (score.GetBars().Count(), 10);
+    for (int l = 0; l < score.GetLines().Count(); ++l)
+        EXPECT_EQ (score.GetLines()[l].numBars, perLine[(size_t) l]) << l;
     EXPECT_CONSISTENT (score);
 }

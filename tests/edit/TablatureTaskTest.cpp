@@ -128,8 +128,8 @@ protected:
     // An empty tablature track below the first one.
     void MakeTabBelow()
     {
-        score.tracks[1].SetTrackType (CTrack::kTabTrack, 13, 13, true);
-        score.tracks[1].SetLineMap (2016, true);
+        score.GetTracks()[1].SetTrackType (CTrack::kTabTrack, 13, 13, true);
+        score.GetTracks()[1].SetLineMap (2016, true);
         for (int b = 0; b < 4; ++b)
         {
             for (auto* i : Items (score, 1, b, ItemType::kNote))
@@ -169,14 +169,14 @@ TEST_F (TablatureTask, YesMakesTheTrackAndUndoTakesItAway)
     DispatchCommand (cmd::NotesToTablature, 0);
     ASSERT_EQ (score.GetUndoCount(), 1);
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Tablature Settings");
-    ASSERT_EQ (score.tracks.Count(), 3);
-    const auto& tab = score.tracks[1];
+    ASSERT_EQ (score.GetTracks().Count(), 3);
+    const auto& tab = score.GetTracks()[1];
     EXPECT_TRUE (tab.IsTablature());
     EXPECT_EQ (tab.lineMap, 2016) << "the prepared line map holds";
     EXPECT_EQ (tab.GetName(), "Tablature");
     EXPECT_EQ (tab.capo, 2);
     EXPECT_EQ (offered.strings, 6);
-    EXPECT_EQ (score.tracks[2].GetName(), score.tracks[2].GetName());
+    EXPECT_EQ (score.GetTracks()[2].GetName(), score.GetTracks()[2].GetName());
     // Pitch 60 (measure 0): string 1 (59) fret 1 is below the capo, string 2 (55) fret 5.
     auto notes = Items (score, 1, 0, ItemType::kNote);
     ASSERT_EQ (notes.size(), 1u);
@@ -199,10 +199,10 @@ TEST_F (TablatureTask, YesMakesTheTrackAndUndoTakesItAway)
 TEST_F (TablatureTask, NoToTheRangeQuestionRestoresTheTablatureTrack)
 {
     // An existing tablature track below with its own capo, tuning and a note.
-    score.tracks[1].SetTrackType (CTrack::kTabTrack, 13, 13, true);
-    score.tracks[1].SetLineMap (2016, true);
-    score.tracks[1].SetCapo (1, false);
-    score.tracks[1].SetTuning (0, 66);
+    score.GetTracks()[1].SetTrackType (CTrack::kTabTrack, 13, 13, true);
+    score.GetTracks()[1].SetLineMap (2016, true);
+    score.GetTracks()[1].SetCapo (1, false);
+    score.GetTracks()[1].SetTuning (0, 66);
     // Measure 2 of track 0 gets a pitch below every string.
     static_cast<CRawNote*> (Items (score, 0, 2, ItemType::kNote)[0])->Head (0).pitch = 30;
     Select (0, 0, 0, 3, ItemType::kNote);
@@ -213,7 +213,7 @@ TEST_F (TablatureTask, NoToTheRangeQuestionRestoresTheTablatureTrack)
     EXPECT_TRUE (questions[0].startsWith ("There is a note in measure 3\nthat is not in the string range specified!"));
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (DocumentXml (score), before) << "cells, capo and tuning of the tablature track as they were";
-    EXPECT_EQ (score.tracks[1].capo, 1);
+    EXPECT_EQ (score.GetTracks()[1].capo, 1);
 
     // Yes skips the note and copies the others.
     questions.clear();
@@ -229,12 +229,12 @@ TEST_F (TablatureTask, NoToTheRangeQuestionRestoresTheTablatureTrack)
 
 TEST_F (TablatureTask, FourStringSourceGetsFourLinesAndAFullScoreIsRefused)
 {
-    score.tracks[0].SetNumStrings (4);
+    score.GetTracks()[0].SetNumStrings (4);
     Select (0, 0, 0, 0, ItemType::kNote);
     answers.add ("Yes");
     DispatchCommand (cmd::NotesToTablature, 0);
-    ASSERT_EQ (score.tracks.Count(), 3);
-    EXPECT_EQ (score.tracks[1].lineMap, 960);
+    ASSERT_EQ (score.GetTracks().Count(), 3);
+    EXPECT_EQ (score.GetTracks()[1].lineMap, 960);
     EXPECT_EQ (offered.strings, 4);
 
     score.ClearUndoList();
@@ -245,7 +245,7 @@ TEST_F (TablatureTask, FourStringSourceGetsFourLinesAndAFullScoreIsRefused)
     juce::StringArray warned;
     ScoreServices().warn = [&] (const juce::String&, const juce::String& m) { warned.add (m); };
     DispatchCommand (cmd::NotesToTablature, 0);
-    EXPECT_EQ (score.tracks.Count(), CScore::kMaxTracks) << "no 129th track";
+    EXPECT_EQ (score.GetTracks().Count(), CScore::kMaxTracks) << "no 129th track";
     EXPECT_EQ (warned.size(), 1);
     EXPECT_EQ (score.GetUndoCount(), 0);
 }
@@ -315,8 +315,8 @@ TEST_F (TablatureTask, TransposedTracksAndLowToHighTuningsPlaceHeadsByTheirSound
 {
     MakeTabBelow();
     // Measure 0 of track 0 is shown an octave up: its written 72 sounds 60.
-    score.tracks[0].transposeSteps = 12;
-    score.tracks[0].displayFlags |= CTrack::kTransposed;
+    score.GetTracks()[0].transposeSteps = 12;
+    score.GetTracks()[0].displayFlags |= CTrack::kTransposed;
     static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0])->Head (0).pitch = 72;
     // Measure 1: a chord, written 76 over 57 (sounding 64 over 45).
     auto* chord = static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);

@@ -35,13 +35,13 @@ protected:
         auto* mark = reinterpret_cast<CTempo*> (ConstructItemByType (CTempo::kType, reinterpret_cast<CScoreItem*> (bytes), (int) sizeof bytes));
         mark->InitTempo (value, 3, false);
         mark->InitItem (0, clock, 0);
-        ASSERT_NE (score.bars[bar].Items().InsertItemSorted (*mark), nullptr);
-        score.bars[bar].UpdateItemCache();
+        ASSERT_NE (score.GetBars()[bar].Items().InsertItemSorted (*mark), nullptr);
+        score.GetBars()[bar].UpdateItemCache();
     }
     std::vector<CTempo*> Marks (int bar)
     {
         std::vector<CTempo*> out;
-        score.bars[bar].Items().ForEachLive ([&] (CBarItem& i)
+        score.GetBars()[bar].Items().ForEachLive ([&] (CBarItem& i)
                                              {
                                                  if (i.type == CTempo::kType)
                                                      out.push_back (static_cast<CTempo*> (&i));

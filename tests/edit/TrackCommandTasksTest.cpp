@@ -27,7 +27,7 @@ protected:
     {
         EditTest::SetUp();
         InstallTrackCommandTasks ([this] (const juce::String& name, TEditTaskMaker maker) { makers[name] = maker; });
-        score.tracks[0].SetName ("Piano");
+        score.GetTracks()[0].SetName ("Piano");
     }
     bool Run (const juce::String& slot, const juce::String& name, int cmd)
     {
@@ -74,7 +74,7 @@ TEST_F (TrackCommandTasksTest, ExplodingChordsPutsEachNoteOfAChordOnATrackOfItsO
     const auto before = ScoreXml (score);
     Select (0, 0, 0, 1);
     ASSERT_TRUE (Run ("CExplodeTask", "Explode Track", cmd::ExplodeTrack));
-    ASSERT_EQ (score.tracks.Count(), 4) << "the widest chord has three notes: two new tracks";
+    ASSERT_EQ (score.GetTracks().Count(), 4) << "the widest chord has three notes: two new tracks";
     EXPECT_EQ (Pitches (0, 0), (P{60, 67})) << "the track keeps the top notes";
     EXPECT_EQ (Pitches (1, 0), (P{60, 64}));
     EXPECT_EQ (Pitches (2, 0), (P{60, 60})) << "the lowest part doubles what has no third note";
@@ -83,12 +83,12 @@ TEST_F (TrackCommandTasksTest, ExplodingChordsPutsEachNoteOfAChordOnATrackOfItsO
     EXPECT_EQ (Pitches (1, 2), P{}) << "measures outside the selection stay empty on the new tracks";
     EXPECT_EQ (Pitches (0, 2), P{62});
     EXPECT_EQ (Pitches (3, 0), P{72}) << "the track that was below moves down unchanged";
-    EXPECT_EQ (score.tracks[1].GetName(), "Piano 2");
-    EXPECT_EQ (score.tracks[2].GetName(), "Piano 3");
-    EXPECT_EQ (score.tracks[1].clef, score.tracks[0].clef);
+    EXPECT_EQ (score.GetTracks()[1].GetName(), "Piano 2");
+    EXPECT_EQ (score.GetTracks()[2].GetName(), "Piano 3");
+    EXPECT_EQ (score.GetTracks()[1].clef, score.GetTracks()[0].clef);
     const auto exploded = ScoreXml (score);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.tracks.Count(), 2);
+    EXPECT_EQ (score.GetTracks().Count(), 2);
     EXPECT_EQ (ScoreXml (score), before);
     CUndoList (score).Redo();
     EXPECT_EQ (ScoreXml (score), exploded);
@@ -128,7 +128,7 @@ TEST_F (TrackCommandTasksTest, ExplodingByVoiceIntoTheTracksBelowReplacesTheirNo
     };
     Select (0, 0, 0, 0);
     ASSERT_TRUE (Run ("CExplodeTask", "Explode Track", cmd::ExplodeTrack));
-    ASSERT_EQ (score.tracks.Count(), 2);
+    ASSERT_EQ (score.GetTracks().Count(), 2);
     EXPECT_EQ (Pitches (0, 0), P{60});
     EXPECT_EQ (Pitches (1, 0), P{50}) << "the second voice replaced the note below";
     EXPECT_EQ (Items (score, 1, 0, ItemType::kNote)[0]->GetVoice(), 0) << "as the first voice of its track";
@@ -146,8 +146,8 @@ TEST_F (TrackCommandTasksTest, NothingToSplitOrACancelledDialogMakesNoStep)
     AddChord (0, 0, 960, {60, 64});
     TrackTaskHooks().runExplodeDialog = [] (TExplodeChoice&) { return false; };
     EXPECT_FALSE (Run ("CExplodeTask", "Explode Track", cmd::ExplodeTrack));
-    EXPECT_EQ (score.tracks.Count(), 2);
-    score.selection.DeselectAll();
+    EXPECT_EQ (score.GetTracks().Count(), 2);
+    score.GetSelection().DeselectAll();
     Select (0, 0, 1, 0);
     TrackTaskHooks().runExplodeDialog = nullptr;
     EXPECT_FALSE (Run ("CExplodeTask", "Explode Track", cmd::ExplodeTrack)) << "two tracks selected";

@@ -76,7 +76,7 @@ TEST_F (VoiceTask, ABusyTargetKeepsTheNoteAndOnlySelectedHeadsMove)
     chord = Notes (0, 1, 0)[0];
     ASSERT_EQ (chord->headCount, 2);
     Select (0, 0, 0, 0, ItemType::kNote);
-    score.selection.ExtendBounds (*chord, 1, score.GetTrkBar (0, 1));
+    score.GetSelection().ExtendBounds (*chord, 1, score.GetTrkBar (0, 1));
     for (int h = 0; h < 2; ++h)
         chord->Head (h).SetSelected (h == 1);
     const auto before = ScoreXml (score);
@@ -144,7 +144,7 @@ TEST_F (VoiceTask, AMovedNoteTakesItsTieGlissandoAndSlurAlong)
         line.SetPitch (60);
         ASSERT_NE (cell->AddItem (line), nullptr) << code;
     }
-    score.selection.ExtendBounds (*Notes (0, 0, 0)[0], -1, cell);
+    score.GetSelection().ExtendBounds (*Notes (0, 0, 0)[0], -1, cell);
     const auto before = ScoreXml (score);
     DispatchCommand (cmd::FirstSetVoice + 1, 0);
     ASSERT_EQ (score.GetUndoCount(), 1);
@@ -196,10 +196,10 @@ TEST_F (VoiceTask, ARestDropsItsSlursAndBeamButKeepsItsPlace)
         }
         ASSERT_EQ (Items (score, 0, 0, ItemType::kSlur).size(), 2u);
         rest = static_cast<CRest*> (Items (score, 0, 0, ItemType::kRest)[0]);
-        score.selection.ExtendBounds (*rest, -1, cell);
+        score.GetSelection().ExtendBounds (*rest, -1, cell);
         if (slursSelected)
             for (auto* slur : Items (score, 0, 0, ItemType::kSlur))
-                score.selection.ExtendBounds (*slur, -1, cell);
+                score.GetSelection().ExtendBounds (*slur, -1, cell);
         const auto before = ScoreXml (score);
         DispatchCommand (cmd::FirstSetVoice + 2, 0);
         ASSERT_EQ (score.GetUndoCount(), 1);

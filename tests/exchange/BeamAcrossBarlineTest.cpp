@@ -32,7 +32,7 @@ protected:
     // The page's boxes: the beam's part and the stems on each of the two systems.
     void CheckBeamOverTheSystemBreak (bool stemLengths)
     {
-        ASSERT_NE (score->bars[0].GetLine(), score->bars[1].GetLine());
+        ASSERT_NE (score->GetBars()[0].GetLine(), score->GetBars()[1].GetLine());
         const TScoreZoomScope zoom (*score, ZoomForDpi (150));
         const auto boxes = RecordPageBoxes (*score, 0);
         using R = juce::Rectangle<float>;
@@ -110,7 +110,7 @@ TEST_F (BeamAcrossBarline, TheBeamCollectsItsNotesOfBothMeasures)
 
 TEST_F (BeamAcrossBarline, EveryNoteOfEitherMeasureHasItsStem)
 {
-    ASSERT_EQ (score->bars[0].GetLine(), score->bars[1].GetLine());
+    ASSERT_EQ (score->GetBars()[0].GetLine(), score->GetBars()[1].GetLine());
     const TScoreZoomScope zoom (*score, ZoomForDpi (150));
     const auto boxes = RecordPageBoxes (*score, 0);
     std::vector<juce::Rectangle<float>> heads, stems;
@@ -181,7 +181,7 @@ TEST_F (BeamAcrossBarline, ATieOverASystemBreakIsATieOnBothSystems)
 </part></score-partwise>)";
     ASSERT_EQ (Import (text), kImportOk);
     score->MakeCurrent();
-    ASSERT_NE (score->bars[0].GetLine(), score->bars[1].GetLine());
+    ASSERT_NE (score->GetBars()[0].GetLine(), score->GetBars()[1].GetLine());
     const TScoreZoomScope zoom (*score, ZoomForDpi (150));
     const auto boxes = RecordPageBoxes (*score, 0);
     std::vector<float> lines;

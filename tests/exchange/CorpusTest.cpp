@@ -60,7 +60,7 @@ TEST_F (Corpus, TabNotesAreTheirStringsPitchPlusTheirFret)
     CScore s;
     ASSERT_EQ (CScoreFile::Open (s, MusicXmlCorpus().getChildFile ("71e-TabStaves.xml")), kOpenOk);
     int checked = 0;
-    for (const auto& track : s.tracks)
+    for (const auto& track : s.GetTracks())
     {
         // The lines of the staff from the top, as positions (the middle line of five is 0).
         std::vector<int> lines;
@@ -89,7 +89,7 @@ TEST_F (Corpus, TabNotesAreTheirStringsPitchPlusTheirFret)
         }
     }
     EXPECT_GT (checked, 30);
-    EXPECT_EQ (GetTuningName (FindTrackTuning (s.tracks[0])), "Guitar") << "standard tuned";
+    EXPECT_EQ (GetTuningName (FindTrackTuning (s.GetTracks()[0])), "Guitar") << "standard tuned";
 }
 } // namespace
 

@@ -46,7 +46,7 @@ protected:
 TEST_F (EngraveClearance, TempoMarksJumpSignsAndFingeringsCountWithAllTheirInkForTheSystemsRoom)
 {
     Check ("signs-over-verses.xml");
-    ASSERT_EQ (score->lines.Count(), 2);
+    ASSERT_EQ (score->GetLines().Count(), 2);
     for (const int dpi : { 0, 150 })
     {
         std::unique_ptr<TScoreZoomScope> zoom;
@@ -54,7 +54,7 @@ TEST_F (EngraveClearance, TempoMarksJumpSignsAndFingeringsCountWithAllTheirInkFo
             zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
         std::vector<TRect> rects;
         int top = 0, bottom = 0;
-        score->lines[1].GetStaffExtent (0, rects, top, bottom);
+        score->GetLines()[1].GetStaffExtent (0, rects, top, bottom);
         const auto boxes = RecordPageBoxes (*score, 0);
         const struct
         {
@@ -202,7 +202,7 @@ TEST_F (EngraveClearance, WordsAboveTheStaffClearMarksAndTupletNumbers)
     const auto tuplets = Items (0, 1, ItemType::kTuplet);
     ASSERT_EQ (tuplets.size(), 1u);
     CCellItemContext items;
-    score->lines[0].SetItemFrames (0, 1, items);
+    score->GetLines()[0].SetItemFrames (0, 1, items);
     TRect bounds;
     tuplets[0]->Ops().GetBounds (*tuplets[0], bounds, items);
     int numbers = 0;
@@ -260,7 +260,7 @@ TEST_F (EngraveClearance, TablatureStemsStandBelowTheStrings)
     const TScoreZoomScope zoom (*score, ZoomForDpi (150));
     for (const bool rhythms : { true, false })
     {
-        auto& track = score->tracks[0];
+        auto& track = score->GetTracks()[0];
         track.tabFlags = (uint8_t) (rhythms ? track.tabFlags | CTrack::kTabRhythms : track.tabFlags & ~CTrack::kTabRhythms);
         float bottomLine = 0.0f;
         std::vector<juce::Rectangle<float>> stems;
@@ -336,11 +336,11 @@ TEST_F (EngraveClearance, TransparentTablatureNumbersDrawNoBox)
     score->MakeCurrent();
     const auto boxes = [this] (bool transparent)
     {
-        auto& track = score->tracks[0];
+        auto& track = score->GetTracks()[0];
         track.tabFlags = (uint8_t) (transparent ? track.tabFlags | CTrack::kTransparentTab : track.tabFlags & ~CTrack::kTransparentTab);
         RecordingArtist artist;
         const ScopedCurrentArtist current (artist);
-        for (auto& page : score->pages)
+        for (auto& page : score->GetPages())
             page.Draw (artist);
         return artist.calls ("FillBackgroundRect").size();
     };
@@ -376,7 +376,7 @@ TEST_F (EngraveClearance, TablatureBeamsHangUnderTheStrings)
     const TScoreZoomScope zoom (*score, ZoomForDpi (150));
     for (const bool rhythms : { true, false })
     {
-        auto& track = score->tracks[0];
+        auto& track = score->GetTracks()[0];
         track.tabFlags = (uint8_t) (rhythms ? track.tabFlags | CTrack::kTabRhythms : track.tabFlags & ~CTrack::kTabRhythms);
         float bottomLine = 0.0f;
         std::vector<juce::Rectangle<float>> beamed;

@@ -75,7 +75,7 @@ TEST_F (EngraveCorpus, RehearsalMarksKeepClearOfTheVersesAboveAtEachResolution)
     CScore s;
     ASSERT_EQ (CScoreFile::Open (s, MusicXmlCorpus().getChildFile ("31d-Directions-Compounds.xml")), kOpenOk);
     s.MakeCurrent();
-    ASSERT_EQ (s.lines.Count(), 2);
+    ASSERT_EQ (s.GetLines().Count(), 2);
     const juce::Rectangle<float> none;
     for (const int dpi : { 150, 300 })
     {
@@ -231,7 +231,7 @@ TEST_F (EngraveFixture, NotesStandWhereTheSpacingPutsThemAfterAWideFirstSyllable
 {
     const auto report = Check ("half-note-words.xml");
     EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
-    auto& bar = score->bars[1];
+    auto& bar = score->GetBars()[1];
     const auto* chart = static_cast<const CBeatChart*> (bar.GetBeatChart());
     ASSERT_NE (chart, nullptr);
     ASSERT_EQ (chart->PulseCount(), 2);
@@ -253,7 +253,7 @@ TEST_F (EngraveFixture, NestedTupletsShowTheirOwnRatios)
 {
     const auto report = Check ("nested-tuplets.xml");
     EXPECT_EQ (report.Count (EDrawKind::tuplet, EDrawKind::head), 0);
-    ASSERT_EQ (score->bars.Count(), 2);
+    ASSERT_EQ (score->GetBars().Count(), 2);
     for (int b = 0; b < 2; ++b)
     {
         std::vector<std::pair<int, int>> ratios;
@@ -314,13 +314,13 @@ TEST_F (EngraveFixture, BreakingLeavesEverySystemRoomForItsSyllables)
 {
     const auto report = Check ("lyrics-breaking.xml");
     EXPECT_EQ (report.Count (EDrawKind::lyric, EDrawKind::lyric), 0);
-    ASSERT_GE (score->lines.Count(), 2);
+    ASSERT_GE (score->GetLines().Count(), 2);
     const auto scaled = [] (int64_t v, const CLine& line) { return (v * line.maxSpacing + 49) / 100; };
-    for (const auto& line : score->lines)
+    for (const auto& line : score->GetLines())
     {
         int64_t need = 0;
         for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
-            need += scaled (score->bars[b].GetMinWidth(), line);
+            need += scaled (score->GetBars()[b].GetMinWidth(), line);
         EXPECT_LE (need, line.width - line.headerWidth - scaled (line.rightEdgeGap, line))
             << "system " << line.GetIndex() << " is squeezed";
     }
@@ -387,7 +387,7 @@ TEST_F (EngraveFixture, AClefChangeAtAMeasureStartStandsBeforeTheKeySignature)
     ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + high) + Measure ("2", both + low) + Measure ("3", clefOnly + high) })),
                kImportOk);
     score->MakeCurrent();
-    ASSERT_EQ (score->lines.Count(), 1);
+    ASSERT_EQ (score->GetLines().Count(), 1);
     const auto boxes = PageBoxes (*score, 0);
     const auto joined = [&boxes] (int measure, EDrawKind kind)
     {
@@ -429,10 +429,10 @@ TEST_F (EngraveFixture, AClefChangeOpeningASystemIsShownByItsHeader)
     ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + high) + Measure ("2", high) + Measure ("3", toBass + low) })),
                kImportOk);
     score->MakeCurrent();
-    ASSERT_EQ (score->lines.Count(), 2);
-    ASSERT_NE (score->lines[1].GetStaff (0), nullptr);
-    EXPECT_EQ (score->lines[0].GetStaff (0)->clefs[0], 0);
-    EXPECT_EQ (score->lines[1].GetStaff (0)->clefs[0], 1) << "the second system's header shows the bass clef";
+    ASSERT_EQ (score->GetLines().Count(), 2);
+    ASSERT_NE (score->GetLines()[1].GetStaff (0), nullptr);
+    EXPECT_EQ (score->GetLines()[0].GetStaff (0)->clefs[0], 0);
+    EXPECT_EQ (score->GetLines()[1].GetStaff (0)->clefs[0], 1) << "the second system's header shows the bass clef";
     int clefs = 0;
     for (const auto& b : PageBoxes (*score, 0))
         clefs += b.kind == EDrawKind::clef ? 1 : 0;
@@ -584,7 +584,7 @@ TEST_F (EngraveFixture, FewMeasuresThatOverfillASystemAreBroken)
     }
     ASSERT_EQ (Import (Doc ({ measures })), kImportOk);
     score->MakeCurrent();
-    EXPECT_GT (score->lines.Count(), 1);
+    EXPECT_GT (score->GetLines().Count(), 1);
     EXPECT_EQ (CheckEngraving (*score).Count (EDrawKind::lyric, EDrawKind::lyric), 0);
 }
 

@@ -136,16 +136,16 @@ TEST_F (ExportTest, TitlesFontsAndPartList)
     score->SetTitleLine (0, 0, "Etude & Air");
     score->SetTitleLine (2, 0, "A. Composer");
     score->SetTitleLine (3, 0, "(c) 2026");
-    score->tracks[1].SetName ("Violin 1,");
-    score->tracks[2].SetName ("");
+    score->GetTracks()[1].SetName ("Violin 1,");
+    score->GetTracks()[2].SetName ("");
     const std::tuple<int, int, const char*, const char*> voices[] = {
         {127, -64, "100", "-90"}, {64, 63, "50", "88"}, {-1, -1, nullptr, "-1"}};
     for (int t = 0; t < 3; ++t)
     {
-        score->tracks[t].voices[0].volume = (int8_t) std::get<0> (voices[t]);
-        score->tracks[t].voices[0].pan = (int8_t) std::get<1> (voices[t]);
-        score->tracks[t].voices[0].channel = (uint8_t) t;
-        score->tracks[t].voices[0].patchId = t == 2 ? -1 : 40 + t;
+        score->GetTracks()[t].voices[0].volume = (int8_t) std::get<0> (voices[t]);
+        score->GetTracks()[t].voices[0].pan = (int8_t) std::get<1> (voices[t]);
+        score->GetTracks()[t].voices[0].channel = (uint8_t) t;
+        score->GetTracks()[t].voices[0].patchId = t == 2 ? -1 : 40 + t;
     }
     const int set = juce::jlimit (0, 2, (int) score->GetFontType());
     auto measure = score->GetFontOfSet (set, CScore::kMeasureFont), lyric = score->GetFontOfSet (set, CScore::kLyricFont);

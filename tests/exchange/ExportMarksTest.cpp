@@ -38,7 +38,7 @@ std::string Marked (const std::string& step, const std::string& ornaments, const
 std::vector<std::string> MarksOf (CScore& score)
 {
     std::vector<std::string> out;
-    for (int b = 0; b < score.bars.Count(); ++b)
+    for (int b = 0; b < score.GetBars().Count(); ++b)
         if (auto* cell = score.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
             for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
                 if (it->GetType() == ItemType::kNote)
@@ -122,7 +122,7 @@ std::string Lyric (int verse, const std::string& syllabic, const std::string& te
 std::vector<std::string> SyllablesOf (CScore& score)
 {
     std::vector<std::string> out;
-    for (int b = 0; b < score.bars.Count(); ++b)
+    for (int b = 0; b < score.GetBars().Count(); ++b)
         if (auto* cell = score.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
             for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
                 if (it->GetType() == ItemType::kLyric)
@@ -241,7 +241,7 @@ TEST_F (ExportTest, DynamicsWithoutAMarkKindAreTheirGlyphAndComeBack)
     const auto glyphsOf = [] (CScore& s)
     {
         std::vector<std::string> out;
-        for (int b = 0; b < s.bars.Count(); ++b)
+        for (int b = 0; b < s.GetBars().Count(); ++b)
             if (auto* cell = s.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
                 for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
                     if (it->GetType() == ItemType::kSymbol)
@@ -304,7 +304,7 @@ TEST_F (ExportTest, BracketsAndDashesSpanTheirNotesAndComeBack)
     const auto linesOf = [] (CScore& s)
     {
         std::vector<std::string> out;
-        for (int b = 0; b < s.bars.Count(); ++b)
+        for (int b = 0; b < s.GetBars().Count(); ++b)
             if (auto* cell = s.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
                 for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
                 {
@@ -449,7 +449,7 @@ TEST_F (ExportTest, ArpeggiosKeepTheirDirectionAndAreWrittenOnEveryHead)
         score->MakeCurrent();
         RecordingArtist artist;
         const ScopedCurrentArtist current (artist);
-        for (auto& page : score->pages)
+        for (auto& page : score->GetPages())
             page.Draw (artist);
         const auto codes = artist.glyphCodes();
         EXPECT_EQ (std::count (codes.begin(), codes.end(), 0xEB78u), 1) << "the upward roll's arrowhead";

@@ -121,7 +121,7 @@ TEST_F (ExportTest, DrumNotesAreUnpitchedAtTheirPlace)
     const auto body = "<note><unpitched><display-step>C</display-step><display-octave>5</display-octave></unpitched>"
                       "<duration>4</duration><type>whole</type></note>";
     ASSERT_EQ (Import (One (body, attributes)), kImportOk);
-    score->tracks[0].trackType = 3;
+    score->GetTracks()[0].trackType = 3;
     auto n = Notes();
     ASSERT_EQ (n.size(), 1u);
     n[0]->Head (0).pitch = 38; // the drum map's snare, whatever the place says
@@ -381,7 +381,7 @@ TEST_F (ExportTest, AttributesAreWrittenWhenTheyChange)
                                            "<key><fifths>-1</fifths></key></attributes>" +
                                                n)})),
                kImportOk);
-    ASSERT_EQ (score->bars.Count(), 3);
+    ASSERT_EQ (score->GetBars().Count(), 3);
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);
     const auto m = Measures (*tree, 0);
@@ -405,7 +405,7 @@ TEST_F (ExportTest, AttributesAreWrittenWhenTheyChange)
         sig->prevKey = 10;
         sig->flags = (uint8_t) (sig->flags | (1 << CKeySig::kCancelShift) | CKeySig::kBeforeBar);
     }
-    score->bars[1].meter.setFlag (TMeter::kCommonTime, true);
+    score->GetBars()[1].meter.setFlag (TMeter::kCommonTime, true);
     tree = Out();
     const auto m2 = Measures (*tree, 0);
     const auto* key = m2[2]->getChildByName ("attributes")->getChildByName ("key");
@@ -451,7 +451,7 @@ TEST_F (ExportTest, TablatureStringsTuningsAndFrets)
     EXPECT_EQ (Pitches (*Measures (*tree, 0)[0]), (std::vector<std::string>{"D <none> 4"}));
 
     // A tablature track of no strings writes no staff details.
-    score->tracks[0].numStrings = 0;
+    score->GetTracks()[0].numStrings = 0;
     tree = Out();
     EXPECT_TRUE (FindAll (*tree, "staff-details").empty());
 }
@@ -499,7 +499,7 @@ TEST_F (ExportTest, TheFirstMeasureOfEachSystemPrintsItsBreak)
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getStringAttribute ("page-number"), "1");
     EXPECT_FALSE (first->hasAttribute ("new-page"));
-    for (const auto& line : score->lines)
+    for (const auto& line : score->GetLines())
     {
         const auto* print = m[(size_t) line.firstBar]->getChildByName ("print");
         ASSERT_NE (print, nullptr) << "system " << line.GetIndex();
@@ -629,7 +629,7 @@ TEST_F (ExportTest, CrossStaffHeadsAndSpannersWithoutAnEndStayValid)
     EXPECT_TRUE (FindAll (*tree, "tuplet").empty());
 
     // A head on a staff the track does not have stays on the track's last staff.
-    score->tracks[0].trackType = 0;
+    score->GetTracks()[0].trackType = 0;
     n[0]->Head (1).SetStaff (3);
     tree = Out();
     ASSERT_TRUE (tree != nullptr);
@@ -653,7 +653,7 @@ TEST_F (ExportTest, DirectionsAndTheirStaves)
         auto* r = scratch.Item();
         ASSERT_NE (ConstructItemByType (ItemType::kTempo, r, (int) sizeof scratch.bytes), nullptr);
         static_cast<CTempo*> (r)->InitTempo (value, 3, dotted);
-        ASSERT_NE (score->bars[0].AddItem (*r), nullptr);
+        ASSERT_NE (score->GetBars()[0].AddItem (*r), nullptr);
     }
     ASSERT_NE ((Add<CDynamic> (0, 0, ItemType::kDynamic, 0,
                                [] (CDynamic& d)
@@ -695,7 +695,7 @@ TEST_F (ExportTest, DirectionsAndTheirStaves)
     scratch.Reset();
     ASSERT_NE (ConstructItemByType (ItemType::kTempo, scratch.Item(), (int) sizeof scratch.bytes), nullptr);
     static_cast<CTempo*> (scratch.Item())->InitTempo (10000, 3, false);
-    ASSERT_NE (score->bars[0].AddItem (*scratch.Item()), nullptr);
+    ASSERT_NE (score->GetBars()[0].AddItem (*scratch.Item()), nullptr);
     tree = Out();
     EXPECT_EQ (FindAll (*FindAll (*tree, "part")[0], "metronome").size(), 1u);
     EXPECT_TRUE (FindAll (*FindAll (*tree, "part")[1], "metronome").empty());
@@ -706,7 +706,7 @@ TEST_F (ExportTest, AlteredTuningsNameTheirAlterBeforeTheOctave)
     const auto attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
                             "<staff-details><staff-lines>4</staff-lines></staff-details></attributes>";
     ASSERT_EQ (Import (One (PitchNote ("D", 0, 4, 4, "whole"), attributes)), kImportOk);
-    auto& track = score->tracks[0];
+    auto& track = score->GetTracks()[0];
     track.trackType = 4;
     track.numStrings = 4;
     const uint8_t pitches[4] = {63, 58, 54, 49}; // Eb4, Bb3, F#3, C#3 from the first string
@@ -954,10 +954,10 @@ TEST_F (ExportTest, AMultipleRestIsARunOfMeasuresShownAsOneAndIsWrittenBack)
         for (int pass = 0; pass < 2; ++pass)
         {
             SCOPED_TRACE (pass == 0 ? "imported" : "read again");
-            ASSERT_EQ (score->bars.Count(), 5);
-            EXPECT_EQ (score->bars[1].multiBarAmount, c.expectedAmount);
+            ASSERT_EQ (score->GetBars().Count(), 5);
+            EXPECT_EQ (score->GetBars()[1].multiBarAmount, c.expectedAmount);
             for (int b = 2; b < 5; ++b)
-                EXPECT_EQ (score->bars[b].GetFlag (CBar::kHidden), b < 1 + c.expectedAmount) << "measure " << b + 1;
+                EXPECT_EQ (score->GetBars()[b].GetFlag (CBar::kHidden), b < 1 + c.expectedAmount) << "measure " << b + 1;
             EXPECT_TRUE (score->CheckConsistency().wasOk());
             if (pass == 1)
                 break;
@@ -994,8 +994,8 @@ TEST_F (ExportTest, BarlineStylesAreReadAndWrittenBack)
         auto tree = RoundOut (Doc ({Measure ("1", kDivisions + Note ("C", 5, 4, "whole") + barline)
                                     + Measure ("2", Note ("D", 5, 4, "whole"))}));
         ASSERT_TRUE (tree != nullptr);
-        ASSERT_EQ (score->bars.Count(), 2);
-        EXPECT_EQ (score->bars[0].GetRightType(), c.type);
+        ASSERT_EQ (score->GetBars().Count(), 2);
+        EXPECT_EQ (score->GetBars()[0].GetRightType(), c.type);
         std::vector<std::string> styles;
         for (const auto* m : FindAll (*tree, "measure"))
             if (m->getStringAttribute ("number") == "1")
@@ -1003,7 +1003,7 @@ TEST_F (ExportTest, BarlineStylesAreReadAndWrittenBack)
                     styles.push_back (b->getAllSubText().toStdString());
         EXPECT_EQ (styles, *c.written != 0 ? std::vector<std::string> {c.written} : std::vector<std::string> {});
         ASSERT_EQ (Import (text), kImportOk);
-        EXPECT_EQ (score->bars[0].GetRightType(), c.type) << "read again";
+        EXPECT_EQ (score->GetBars()[0].GetRightType(), c.type) << "read again";
     }
 }
 
@@ -1022,7 +1022,7 @@ TEST_F (ExportTest, AStaffOfFewerLinesKeepsItsNotesOnItsLines)
         for (int pass = 0; pass < 2; ++pass)
         {
             SCOPED_TRACE (pass == 0 ? "imported" : "read again");
-            const auto& track = score->tracks[0];
+            const auto& track = score->GetTracks()[0];
             int lowest = -1, count = 0;
             for (int bit = 15; bit >= 0; --bit)
                 if ((track.lineMap >> bit) & 1)
@@ -1072,7 +1072,7 @@ TEST_F (ExportTest, SlashNotationMeasuresAreSlashesAndAreWrittenBack)
     for (int pass = 0; pass < 2; ++pass)
     {
         SCOPED_TRACE (pass == 0 ? "imported" : "read again");
-        ASSERT_EQ (score->bars.Count(), 4);
+        ASSERT_EQ (score->GetBars().Count(), 4);
         for (int b = 0; b < 4; ++b)
         {
             SCOPED_TRACE ("measure " + std::to_string (b + 1));
@@ -1142,7 +1142,7 @@ TEST_F (ExportTest, ClefLinesAndOctaveChangesAreReadAndWrittenBack)
                           + "</clef>";
         auto tree = RoundOut (One (Note ("C", 4, 4, "whole"), "<attributes><divisions>1</divisions>" + clef + "</attributes>"));
         ASSERT_TRUE (tree != nullptr);
-        EXPECT_EQ (score->tracks[0].clef, c.clef);
+        EXPECT_EQ (score->GetTracks()[0].clef, c.clef);
         const auto notes = Notes (0, 0);
         ASSERT_EQ (notes.size(), 1u);
         EXPECT_EQ (notes[0]->Head (0).sPos, GetClefRow (c.clef).middleC) << "middle C where the clef puts it";
@@ -1203,7 +1203,7 @@ TEST_F (ExportTest, RepeatTimesAreThePassesOfTheEndRepeat)
         ASSERT_TRUE (tree != nullptr);
         for (int pass = 0; pass < 2; ++pass)
         {
-            const auto* jump = static_cast<const CJumper*> (score->bars[0].FindEndRepeat());
+            const auto* jump = static_cast<const CJumper*> (score->GetBars()[0].FindEndRepeat());
             ASSERT_TRUE (jump != nullptr);
             EXPECT_EQ (jump->numPasses, passes);
             if (pass == 1)
@@ -1379,7 +1379,7 @@ TEST_F (ExportTest, TransposingInstrumentsSoundAtConcertPitchAndAreWrittenAsThey
                           + PitchNote ("E", 0, 4, 2, "half") + PitchNote ("F", 1, 4, 2, "half");
         ASSERT_EQ (Import (Doc ({Measure ("1", attributes + body) + Measure ("2", PitchNote ("D", 0, 4, 4, "whole"))})),
                    kImportOk);
-        const auto& track = score->tracks[0];
+        const auto& track = score->GetTracks()[0];
         EXPECT_EQ (track.transposeSteps, c.steps);
         EXPECT_FALSE (score->GetTransposed());
         std::vector<int> stored;
@@ -1459,6 +1459,6 @@ TEST_F (ExportTest, AChangeOfTranspositionMovesTheMeasuresAfterIt)
         score->GetTrkBar (0, b)->GetClefKeyAtClock (1, 0, clef, key);
         EXPECT_EQ (key, 2) << "B flat major";
     }
-    EXPECT_EQ (score->tracks[0].transposeSteps, -3) << "the first instrument's";
+    EXPECT_EQ (score->GetTracks()[0].transposeSteps, -3) << "the first instrument's";
 }
 } // namespace

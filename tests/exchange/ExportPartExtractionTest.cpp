@@ -101,7 +101,7 @@ protected:
     std::vector<int> Voices (CScore& doc, int track)
     {
         std::vector<int> out;
-        for (auto& cell : doc.tracks[track].Cells())
+        for (auto& cell : doc.GetTracks()[track].Cells())
             for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
                 if (it->GetType() == ItemType::kNote)
                     out.push_back (it->GetVoice());
@@ -113,14 +113,14 @@ protected:
 
 TEST_F (PartExtraction, APartOfOneVoiceKeepsThatVoiceAndItsSettings)
 {
-    AddPart ("Flute 2", {{score->tracks[0].uniqueId, 2}});
+    AddPart ("Flute 2", {{score->GetTracks()[0].uniqueId, 2}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto* doc = documents.Get (0);
     ASSERT_NE (doc, nullptr);
     EXPECT_EQ (doc->GetFullScorePointer(), score.get());
-    ASSERT_EQ (doc->tracks.Count(), 1);
-    EXPECT_EQ (doc->bars.Count(), 2);
-    EXPECT_EQ (doc->tracks[0].GetName(), "Flute 2");
+    ASSERT_EQ (doc->GetTracks().Count(), 1);
+    EXPECT_EQ (doc->GetBars().Count(), 2);
+    EXPECT_EQ (doc->GetTracks()[0].GetName(), "Flute 2");
     EXPECT_EQ (Voices (*doc, 0), (std::vector<int>{1})) << "only voice 2, still voice 2";
     EXPECT_EQ (doc->GetEngraver().stemLineUnits, 77);
     EXPECT_EQ (doc->GetPrintName(), "Score - Flute 2");
@@ -130,22 +130,22 @@ TEST_F (PartExtraction, APartOfOneVoiceKeepsThatVoiceAndItsSettings)
 
 TEST_F (PartExtraction, TracksTakeTheNamesThePartGivesItsInstruments)
 {
-    auto& part = AddPart ("Flute, Oboe", {{999, 0}, {score->tracks[0].uniqueId, 0}, {score->tracks[1].uniqueId, 0}});
+    auto& part = AddPart ("Flute, Oboe", {{999, 0}, {score->GetTracks()[0].uniqueId, 0}, {score->GetTracks()[1].uniqueId, 0}});
     part.trackNames[2] = "Hautbois";
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto* doc = documents.Get (0);
-    ASSERT_EQ (doc->tracks.Count(), 2);
-    EXPECT_EQ (doc->tracks[0].GetName(), "Flute") << "from the part's name";
-    EXPECT_EQ (doc->tracks[1].GetName(), "Hautbois") << "the entry's own name, past the one left out";
+    ASSERT_EQ (doc->GetTracks().Count(), 2);
+    EXPECT_EQ (doc->GetTracks()[0].GetName(), "Flute") << "from the part's name";
+    EXPECT_EQ (doc->GetTracks()[1].GetName(), "Hautbois") << "the entry's own name, past the one left out";
 }
 
 TEST_F (PartExtraction, EntriesThatNameNoTrackAreLeftOut)
 {
-    AddPart ("Strings", {{999, 0}, {score->tracks[1].uniqueId, 0}});
+    AddPart ("Strings", {{999, 0}, {score->GetTracks()[1].uniqueId, 0}});
     AddPart ("Nothing", {{998, 0}, {997, 0}});
     AddPart ("Empty", {});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
-    ASSERT_EQ (documents.Get (0)->tracks.Count(), 1) << "the entry naming nothing copies nothing";
+    ASSERT_EQ (documents.Get (0)->GetTracks().Count(), 1) << "the entry naming nothing copies nothing";
     EXPECT_EQ (Voices (*documents.Get (0), 0), (std::vector<int>{0, 0}));
     EXPECT_FALSE (ExtractParts (*score, documents, 1));
     EXPECT_EQ (documents.Get (1), nullptr);
@@ -156,7 +156,7 @@ TEST_F (PartExtraction, EntriesThatNameNoTrackAreLeftOut)
 
 TEST_F (PartExtraction, ShowPartTakesTheFullScoreAndHoldsRequestsToTheParts)
 {
-    AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
+    AddPart ("Violin", {{score->GetTracks()[0].uniqueId, 0}});
     Model().shownScore = Model().fullScore = score.get();
     ASSERT_TRUE (ShowPart (*score, documents, 9)) << "past the last part: the last part";
     EXPECT_EQ (score->GetShownPart(), 0);
@@ -169,7 +169,7 @@ TEST_F (PartExtraction, ShowPartTakesTheFullScoreAndHoldsRequestsToTheParts)
 
 TEST_F (PartExtraction, ReplacingOrFailingWhileShownShowsTheFullScore)
 {
-    auto& part = AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
+    auto& part = AddPart ("Violin", {{score->GetTracks()[0].uniqueId, 0}});
     Model().shownScore = Model().fullScore = score.get();
     ASSERT_TRUE (ShowPart (*score, documents, 0)) << "showing a part without a document extracts it";
     auto* first = documents.Get (0);
@@ -181,7 +181,7 @@ TEST_F (PartExtraction, ReplacingOrFailingWhileShownShowsTheFullScore)
     EXPECT_EQ (Model().shownScore, score.get());
     EXPECT_EQ (score->GetShownPart(), -1);
     ASSERT_NE (documents.Get (0), nullptr);
-    EXPECT_EQ (documents.Get (0)->tracks.Count(), 1);
+    EXPECT_EQ (documents.Get (0)->GetTracks().Count(), 1);
     // Twice more, then shown, then a failing extraction.
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     ASSERT_TRUE (ShowPart (*score, documents, 0));
@@ -199,7 +199,7 @@ TEST_F (PartExtraction, ReplacingOrFailingWhileShownShowsTheFullScore)
 
 TEST_F (PartExtraction, APartDocumentExports)
 {
-    AddPart ("Oboe\nHorn", {{score->tracks[0].uniqueId, 1}, {score->tracks[1].uniqueId, 0}});
+    AddPart ("Oboe\nHorn", {{score->GetTracks()[0].uniqueId, 1}, {score->GetTracks()[1].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto tree = ParseExport (ExportMusicXmlText (*documents.Get (0)));
     ASSERT_TRUE (tree != nullptr);
@@ -218,27 +218,27 @@ namespace
 TEST_F (PartExtraction, APartShowsTransposingTracksTransposedAndBracketsItsTracks)
 {
     // The full score shows concert pitch; its first track sounds a tone below written.
-    score->tracks[0].transposeSteps = 2;
+    score->GetTracks()[0].transposeSteps = 2;
     int concert = -1;
     for (auto* n : Notes (0, 0))
         if (n->GetVoice() == 0)
             concert = n->Head (0).pitch;
     ASSERT_EQ (concert, 72);
-    AddPart ("Clarinet,Violin", {{score->tracks[0].uniqueId, 1}, {score->tracks[1].uniqueId, 0}}).size = 20;
+    AddPart ("Clarinet,Violin", {{score->GetTracks()[0].uniqueId, 1}, {score->GetTracks()[1].uniqueId, 0}}).size = 20;
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto& doc = *documents.Get (0);
-    ASSERT_EQ (doc.tracks.Count(), 2);
+    ASSERT_EQ (doc.GetTracks().Count(), 2);
     std::vector<int> pitches;
-    for (auto* it = doc.tracks[0].Cells()[0].Items().FirstLive(); it != nullptr;
-         it = doc.tracks[0].Cells()[0].Items().NextLive (it))
+    for (auto* it = doc.GetTracks()[0].Cells()[0].Items().FirstLive(); it != nullptr;
+         it = doc.GetTracks()[0].Cells()[0].Items().NextLive (it))
         if (it->GetType() == ItemType::kNote)
             pitches.push_back (static_cast<CNote*> (it)->Head (0).pitch);
     EXPECT_EQ (pitches, (std::vector<int>{concert + 2}));
-    EXPECT_NE (doc.tracks[0].displayFlags & CTrack::kTransposed, 0);
+    EXPECT_NE (doc.GetTracks()[0].displayFlags & CTrack::kTransposed, 0);
     for (auto* n : Notes (0, 0))
         if (n->GetVoice() == 0)
             EXPECT_EQ (n->Head (0).pitch, concert) << "the full score keeps its pitches";
-    for (auto& line : doc.lines)
+    for (auto& line : doc.GetLines())
     {
         const auto* staff = line.GetStaff (0);
         ASSERT_NE (staff, nullptr);
@@ -248,7 +248,7 @@ TEST_F (PartExtraction, APartShowsTransposingTracksTransposedAndBracketsItsTrack
         EXPECT_TRUE (joined) << "one bracket over both tracks";
         EXPECT_EQ (staff->pointSize, 20);
     }
-    for (auto& t : doc.tracks)
+    for (auto& t : doc.GetTracks())
         EXPECT_NE (t.displayFlags & CTrack::kShowName, 0);
 }
 
@@ -263,10 +263,10 @@ TEST_F (PartExtraction, TiesFollowTheirNotesIntoThePart)
     };
     ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + tied ("start")) + Measure ("2", tied ("stop"))})), kImportOk);
     score->SetPartList ({});
-    score->tracks[0].transposeSteps = 2;
-    AddPart ("Horn", {{score->tracks[0].uniqueId, 0}});
+    score->GetTracks()[0].transposeSteps = 2;
+    AddPart ("Horn", {{score->GetTracks()[0].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
-    auto& cell = documents.Get (0)->tracks[0].Cells()[0];
+    auto& cell = documents.Get (0)->GetTracks()[0].Cells()[0];
     const CTie* tie = nullptr;
     const CNote* note = nullptr;
     for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
@@ -292,7 +292,7 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
     title.xOffset = 50;
     score->SetTitleBlock (0, title);
     score->SetTitleLine (2, 0, ""); // an empty block stays where it is
-    auto& part = AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
+    auto& part = AddPart ("Oboe", {{score->GetTracks()[1].uniqueId, 0}});
     part.titleItems[0].x = 100;
     part.titleItems[0].y = -200;
     part.titleItems[2].x = 999;
@@ -313,8 +313,8 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
     EXPECT_EQ (doc.GetTitleBlock (2).xOffset, score->GetTitleBlock (2).xOffset);
     EXPECT_EQ (doc.GetHeaderItem (1).yOffset, score->GetHeaderItem (1).yOffset + 30);
     EXPECT_EQ (score->GetTitleBlock (0).xOffset, 50) << "the full score keeps its own";
-    ASSERT_FALSE (doc.lines.IsEmpty());
-    EXPECT_EQ (doc.lines[0].hOffset, 300) << "a part of one track";
+    ASSERT_FALSE (doc.GetLines().IsEmpty());
+    EXPECT_EQ (doc.GetLines()[0].hOffset, 300) << "a part of one track";
     int pageTexts = 0;
     for (auto* i = doc.GetPageItems().FirstLive(); i != nullptr; i = doc.GetPageItems().NextLive (i))
         pageTexts += i->type == ItemType::kPageText;
@@ -339,48 +339,48 @@ TEST_F (PartExtraction, APartsBreaksAreKeptInTheFullScoreAndComeBackWithThePart)
 {
     using TRecords = std::vector<std::pair<int, int>>;
     // The full score's own breaks stay out of the part.
-    score->bars[0].lineBreak = 3;
-    score->bars[0].makeSystem = 2;
-    score->bars[1].SetFlag (CBar::kSplitSystem, true);
-    AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
+    score->GetBars()[0].lineBreak = 3;
+    score->GetBars()[0].makeSystem = 2;
+    score->GetBars()[1].SetFlag (CBar::kSplitSystem, true);
+    AddPart ("Oboe", {{score->GetTracks()[1].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto* part = documents.Get (0);
     ASSERT_NE (part, nullptr);
-    EXPECT_EQ (part->bars[0].lineBreak, 0);
-    EXPECT_EQ (part->bars[0].makeSystem, 0);
-    EXPECT_FALSE (part->bars[1].GetFlag (CBar::kSplitSystem));
+    EXPECT_EQ (part->GetBars()[0].lineBreak, 0);
+    EXPECT_EQ (part->GetBars()[0].makeSystem, 0);
+    EXPECT_FALSE (part->GetBars()[1].GetFlag (CBar::kSplitSystem));
 
     // A break set in the part: the full score keeps it in the cell of the part's track and
     // its own measure gives way.
     part->SetBreak (2, 0, 0, 0);
-    EXPECT_EQ (part->bars[0].lineBreak, 2);
+    EXPECT_EQ (part->GetBars()[0].lineBreak, 2);
     EXPECT_EQ (BreakRecords (*score, 1, 0), (TRecords { { 2, 0 } }));
     EXPECT_TRUE (BreakRecords (*score, 0, 0).empty());
-    EXPECT_EQ (score->bars[0].lineBreak, 0);
-    EXPECT_EQ (score->bars[0].makeSystem, 0);
+    EXPECT_EQ (score->GetBars()[0].lineBreak, 0);
+    EXPECT_EQ (score->GetBars()[0].makeSystem, 0);
     EXPECT_TRUE (score->CheckStructure().wasOk());
 
     // The part built again has it; one made into a system replaces it.
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     part = documents.Get (0);
     ASSERT_NE (part, nullptr);
-    EXPECT_EQ (part->bars[0].lineBreak, 2);
-    EXPECT_EQ (part->lines.Count(), 2);
+    EXPECT_EQ (part->GetBars()[0].lineBreak, 2);
+    EXPECT_EQ (part->GetLines().Count(), 2);
     part->SetBreak (3, 0, 0, 2);
     EXPECT_EQ (BreakRecords (*score, 1, 0), (TRecords { { 3, 2 } }));
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     part = documents.Get (0);
-    EXPECT_EQ (part->bars[0].lineBreak, 3);
-    EXPECT_EQ (part->bars[0].makeSystem, 2);
+    EXPECT_EQ (part->GetBars()[0].lineBreak, 3);
+    EXPECT_EQ (part->GetBars()[0].makeSystem, 2);
 
     // No break: the record goes, and the part built again has none.
     part->SetBreak (0, 0, 0, 0);
     EXPECT_TRUE (BreakRecords (*score, 1, 0).empty());
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
-    EXPECT_EQ (documents.Get (0)->bars[0].lineBreak, 0);
+    EXPECT_EQ (documents.Get (0)->GetBars()[0].lineBreak, 0);
     // In the full score a break is its own measure's alone.
     score->SetBreak (2, 1, 1, 0);
-    EXPECT_EQ (score->bars[1].lineBreak, 2);
+    EXPECT_EQ (score->GetBars()[1].lineBreak, 2);
     EXPECT_TRUE (BreakRecords (*score, 1, 1).empty());
 }
 
@@ -394,8 +394,8 @@ TEST_F (PartExtraction, RehearsalMarksStandAtThePartsHeight)
     text.textType = 2;
     text.vOffset = -300;
     text.size = (int16_t) text.Ops().ComputeSize (text);
-    ASSERT_NE (score->bars[1].Items().InsertItemSorted (text), nullptr);
-    AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
+    ASSERT_NE (score->GetBars()[1].Items().InsertItemSorted (text), nullptr);
+    AddPart ("Oboe", {{score->GetTracks()[1].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     const auto find = [] (CBar& bar) -> const CText* {
         for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
@@ -403,10 +403,10 @@ TEST_F (PartExtraction, RehearsalMarksStandAtThePartsHeight)
                 return static_cast<const CText*> (i);
         return nullptr;
     };
-    const auto* inPart = find (documents.Get (0)->bars[1]);
+    const auto* inPart = find (documents.Get (0)->GetBars()[1]);
     ASSERT_NE (inPart, nullptr);
     EXPECT_EQ (inPart->vOffset, -700);
-    EXPECT_EQ (find (score->bars[1])->vOffset, -300) << "the full score keeps its own";
+    EXPECT_EQ (find (score->GetBars()[1])->vOffset, -300) << "the full score keeps its own";
 }
 } // namespace
 
@@ -429,7 +429,7 @@ protected:
     std::vector<std::vector<int>> Heads (CScore& doc, int track = 0)
     {
         std::vector<std::vector<int>> out;
-        for (auto& cell : doc.tracks[track].Cells())
+        for (auto& cell : doc.GetTracks()[track].Cells())
             for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
                 if (it->GetType() == ItemType::kNote)
                 {
@@ -484,7 +484,7 @@ TEST_F (PartContent, DivisiEntriesPlayTheirHeadsOfEachChord)
     for (const auto& c : cases)
     {
         score->SetPartList ({});
-        auto& part = AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
+        auto& part = AddPart ("Violin", {{score->GetTracks()[0].uniqueId, 0}});
         part.tracks[0].divisiType = c.divisiType;
         for (int p : c.positions)
             part.tracks[0].diviSelection[p] = 1;
@@ -494,8 +494,8 @@ TEST_F (PartContent, DivisiEntriesPlayTheirHeadsOfEachChord)
         EXPECT_TRUE (doc.CheckStructure().wasOk());
         // What the part does not play is filled with rests.
         int clocks = 0;
-        for (auto* it = doc.tracks[0].Cells()[0].Items().FirstLive(); it != nullptr;
-             it = doc.tracks[0].Cells()[0].Items().NextLive (it))
+        for (auto* it = doc.GetTracks()[0].Cells()[0].Items().FirstLive(); it != nullptr;
+             it = doc.GetTracks()[0].Cells()[0].Items().NextLive (it))
             if (it->GetType() == ItemType::kNote || it->GetType() == ItemType::kRest)
                 clocks += (int) static_cast<const CRawHead&> (*it).GetDuration();
         EXPECT_EQ (clocks, 1920) << "divisi type " << c.divisiType;
@@ -510,7 +510,7 @@ TEST_F (PartContent, AnExpressionsDivisiCountChoosesWhoPlaysSingleNotes)
     // "Solo" from the second measure, back to all from the third.
     const auto mark = [this] (int bar, int count)
     {
-        ASSERT_NE (Insert (score->tracks[0].Cells()[bar].Items(), ItemType::kExpression,
+        ASSERT_NE (Insert (score->GetTracks()[0].Cells()[bar].Items(), ItemType::kExpression,
                            [count] (CBarItem& e) { static_cast<CExpression&> (e).unisonType = (uint8_t) count; }),
                    nullptr);
     };
@@ -528,7 +528,7 @@ TEST_F (PartContent, AnExpressionsDivisiCountChoosesWhoPlaysSingleNotes)
     for (const auto& c : cases)
     {
         score->SetPartList ({});
-        auto& part = AddPart ("Flute", {{score->tracks[0].uniqueId, 0}});
+        auto& part = AddPart ("Flute", {{score->GetTracks()[0].uniqueId, 0}});
         part.tracks[0].divisiType = 1;
         std::fill (std::begin (part.tracks[0].unisonType), std::end (part.tracks[0].unisonType), 0);
         for (int p : c.plays)
@@ -542,10 +542,10 @@ TEST_F (PartContent, ANoteOfAnotherVoiceInADivisiPassageMovesToThePartsVoice)
 {
     // Only voice 2 plays, under a count the entry plays.
     Load ({Note ("G", 4, 4, "whole", "<voice>2</voice>")});
-    ASSERT_NE (Insert (score->tracks[0].Cells()[0].Items(), ItemType::kExpression,
+    ASSERT_NE (Insert (score->GetTracks()[0].Cells()[0].Items(), ItemType::kExpression,
                        [] (CBarItem& e) { static_cast<CExpression&> (e).unisonType = 1; }),
                nullptr);
-    auto& part = AddPart ("Flute 1", {{score->tracks[0].uniqueId, 1}});
+    auto& part = AddPart ("Flute 1", {{score->GetTracks()[0].uniqueId, 1}});
     part.tracks[0].divisiType = 1;
     part.tracks[0].unisonType[0] = 1;
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
@@ -559,100 +559,100 @@ TEST_F (PartContent, ANoteOfAnotherVoiceInADivisiPassageMovesToThePartsVoice)
 TEST_F (PartContent, ExpressionsForEveryTrackGoIntoEachPartTrack)
 {
     Load ({Note ("C", 5, 4, "whole")});
-    ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kExpression,
+    ASSERT_NE (Insert (score->GetBars()[0].Items(), ItemType::kExpression,
                        [] (CBarItem& e) { static_cast<CExpression&> (e).SetFlag2 (0x01, true); }),
                nullptr);
-    AddPart ("Horn 1,2", {{score->tracks[0].uniqueId, 0}, {score->tracks[0].uniqueId, 0}});
+    AddPart ("Horn 1,2", {{score->GetTracks()[0].uniqueId, 0}, {score->GetTracks()[0].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto& doc = *documents.Get (0);
-    EXPECT_EQ (Count (doc.bars[0].Items(), ItemType::kExpression), 0);
-    for (auto& track : doc.tracks)
+    EXPECT_EQ (Count (doc.GetBars()[0].Items(), ItemType::kExpression), 0);
+    for (auto& track : doc.GetTracks())
         EXPECT_EQ (Count (track.Cells()[0].Items(), ItemType::kExpression), 1);
-    EXPECT_EQ (Count (score->bars[0].Items(), ItemType::kExpression), 1) << "the full score keeps its own";
+    EXPECT_EQ (Count (score->GetBars()[0].Items(), ItemType::kExpression), 1) << "the full score keeps its own";
 }
 
 TEST_F (PartContent, EmptyMeasuresBecomeMultiMeasureRestsWhenThePartAsksForThem)
 {
     const auto rest = std::string ("<note><rest/><duration>4</duration><voice>1</voice><type>whole</type></note>");
     Load ({Note ("C", 5, 4, "whole"), rest, rest, rest, rest, Note ("C", 5, 4, "whole")});
-    auto& part = AddPart ("Tuba", {{score->tracks[0].uniqueId, 0}});
+    auto& part = AddPart ("Tuba", {{score->GetTracks()[0].uniqueId, 0}});
     part.multiRests = true;
     part.minMulti = 2;
     part.maxMulti = 16;
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     {
         auto& doc = *documents.Get (0);
-        EXPECT_EQ (doc.bars[1].multiBarAmount, 4);
+        EXPECT_EQ (doc.GetBars()[1].multiBarAmount, 4);
         for (int b = 2; b <= 4; ++b)
-            EXPECT_TRUE (doc.bars[b].GetFlag (CBar::kHidden)) << b;
-        EXPECT_FALSE (doc.bars[5].GetFlag (CBar::kHidden));
+            EXPECT_TRUE (doc.GetBars()[b].GetFlag (CBar::kHidden)) << b;
+        EXPECT_FALSE (doc.GetBars()[5].GetFlag (CBar::kHidden));
         EXPECT_TRUE (doc.CheckStructure().wasOk());
     }
     // The full score's own rests do not come into a part that keeps every measure.
-    score->MakeMultiRests (0, score->bars.Count(), 2, 16, nullptr);
-    ASSERT_EQ (score->bars[1].multiBarAmount, 4);
+    score->MakeMultiRests (0, score->GetBars().Count(), 2, 16, nullptr);
+    ASSERT_EQ (score->GetBars()[1].multiBarAmount, 4);
     part.multiRests = false;
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto& doc = *documents.Get (0);
-    for (int b = 0; b < doc.bars.Count(); ++b)
+    for (int b = 0; b < doc.GetBars().Count(); ++b)
     {
-        EXPECT_EQ (doc.bars[b].multiBarAmount, 0) << b;
-        EXPECT_FALSE (doc.bars[b].GetFlag (CBar::kHidden)) << b;
-        EXPECT_EQ (Count (doc.tracks[0].Cells()[b].Items(), ItemType::kMultiRest), 0) << b;
+        EXPECT_EQ (doc.GetBars()[b].multiBarAmount, 0) << b;
+        EXPECT_FALSE (doc.GetBars()[b].GetFlag (CBar::kHidden)) << b;
+        EXPECT_EQ (Count (doc.GetTracks()[0].Cells()[b].Items(), ItemType::kMultiRest), 0) << b;
     }
-    EXPECT_EQ (score->bars[1].multiBarAmount, 4) << "the full score keeps its rests";
+    EXPECT_EQ (score->GetBars()[1].multiBarAmount, 4) << "the full score keeps its rests";
 }
 
 TEST_F (PartContent, BarNumbersEndingsAndMarksOfThePart)
 {
     Load ({Note ("C", 5, 4, "whole"), Note ("C", 5, 4, "whole")});
-    ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kBarNumber,
+    ASSERT_NE (Insert (score->GetBars()[1].Items(), ItemType::kBarNumber,
                        [] (CBarItem& n) { static_cast<CBarNumber&> (n).Init (test::FakeContext()); }),
                nullptr);
-    score->bars[1].UpdateItemCache();
+    score->GetBars()[1].UpdateItemCache();
     auto numbers = score->GetBarNumberSettings();
     numbers.type = 2;
     numbers.interval = 5;
     score->SetBarNumberSettings (numbers);
-    ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kEnding,
+    ASSERT_NE (Insert (score->GetBars()[0].Items(), ItemType::kEnding,
                        [] (CBarItem& e)
                        {
                            static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding, kUnplacedContext);
                            static_cast<CEnding&> (e).vOffset = 900;
                        }),
                nullptr);
-    ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kTextJumper,
+    ASSERT_NE (Insert (score->GetBars()[1].Items(), ItemType::kTextJumper,
                        [] (CBarItem& j)
                        {
                            static_cast<CTextJumper&> (j).SetDefaults (CJumper::kFine);
                            static_cast<CTextJumper&> (j).textVOffset = 500;
                        }),
                nullptr);
-    for (auto& bar : score->bars)
+    for (auto& bar : score->GetBars())
         bar.UpdateItemCache();
-    AddPart ("Viola", {{score->tracks[0].uniqueId, 0}});
+    AddPart ("Viola", {{score->GetTracks()[0].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto& doc = *documents.Get (0);
     for (int b = 0; b < 2; ++b)
     {
-        auto* number = doc.bars[b].GetBarNumber();
+        auto* number = doc.GetBars()[b].GetBarNumber();
         ASSERT_NE (number, nullptr) << "the first measure gets one; the second keeps its own";
         EXPECT_EQ (static_cast<CBarNumber*> (number)->showType, 2);
         EXPECT_EQ (static_cast<CBarNumber*> (number)->interval, 5);
     }
-    EXPECT_EQ (score->bars[0].GetBarNumber(), nullptr) << "the full score gets none";
-    auto* ending = doc.bars[0].GetEnding();
+    EXPECT_EQ (score->GetBars()[0].GetBarNumber(), nullptr) << "the full score gets none";
+    auto* ending = doc.GetBars()[0].GetEnding();
     ASSERT_NE (ending, nullptr);
     EXPECT_EQ (static_cast<CEnding*> (ending)->vOffset, 300);
-    EXPECT_EQ (static_cast<CEnding*> (score->bars[0].GetEnding())->vOffset, 900);
-    ASSERT_EQ (doc.bars[1].GetJumperCount(), 1);
-    EXPECT_EQ (static_cast<CTextJumper*> (doc.bars[1].GetJumper (0))->textVOffset, 100);
+    EXPECT_EQ (static_cast<CEnding*> (score->GetBars()[0].GetEnding())->vOffset, 900);
+    ASSERT_EQ (doc.GetBars()[1].GetJumperCount(), 1);
+    EXPECT_EQ (static_cast<CTextJumper*> (doc.GetBars()[1].GetJumper (0))->textVOffset, 100);
 }
 
 TEST_F (PartContent, PartAlterationsMoveTheirItemsInThePartOnly)
 {
     Load ({Note ("C", 5, 1, "quarter") + Note ("D", 5, 1, "quarter") + Note ("E", 5, 2, "half")});
-    auto* tempo = Insert (score->bars[0].Items(), ItemType::kTempo,
+    auto* tempo = Insert (score->GetBars()[0].Items(), ItemType::kTempo,
                           [] (CBarItem& t) { static_cast<CTempo&> (t).hOffset = 40; });
     ASSERT_NE (tempo, nullptr);
     tempo->SetAlterId (3);
@@ -661,20 +661,20 @@ TEST_F (PartContent, PartAlterationsMoveTheirItemsInThePartOnly)
     static_cast<CItemAltered*> (alter)->values[0] = 150;
     // A record for an item that had no id keeps its key.
     ASSERT_NE (score->GetPartAlter (ItemType::kNote, 0, CScore::PartAlterKey (0, 0, 0, 0), true), nullptr);
-    AddPart ("Cello", {{score->tracks[0].uniqueId, 0}});
+    AddPart ("Cello", {{score->GetTracks()[0].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto& doc = *documents.Get (0);
     const CTempo* moved = nullptr;
-    for (auto* it = doc.bars[0].Items().FirstLive(); it != nullptr; it = doc.bars[0].Items().NextLive (it))
+    for (auto* it = doc.GetBars()[0].Items().FirstLive(); it != nullptr; it = doc.GetBars()[0].Items().NextLive (it))
         if (it->type == ItemType::kTempo)
             moved = static_cast<const CTempo*> (it);
     ASSERT_NE (moved, nullptr);
     EXPECT_EQ (moved->hOffset, 190);
-    EXPECT_EQ (Count (doc.tracks[0].Cells()[0].Items(), ItemType::kItemAltered), 0) << "applied, then gone";
-    EXPECT_EQ (Count (score->tracks[0].Cells()[0].Items(), ItemType::kItemAltered), 2) << "the full score keeps them";
+    EXPECT_EQ (Count (doc.GetTracks()[0].Cells()[0].Items(), ItemType::kItemAltered), 0) << "applied, then gone";
+    EXPECT_EQ (Count (score->GetTracks()[0].Cells()[0].Items(), ItemType::kItemAltered), 2) << "the full score keeps them";
     EXPECT_NE (score->GetPartAlter (ItemType::kNote, 0, CScore::PartAlterKey (0, 0, 0, 0), false), nullptr)
         << "no alteration record is given an id of its own";
-    for (auto* it = score->bars[0].Items().FirstLive(); it != nullptr; it = score->bars[0].Items().NextLive (it))
+    for (auto* it = score->GetBars()[0].Items().FirstLive(); it != nullptr; it = score->GetBars()[0].Items().NextLive (it))
         if (it->type == ItemType::kTempo)
         {
             EXPECT_EQ (static_cast<const CTempo*> (it)->hOffset, 40);
@@ -692,16 +692,16 @@ namespace
 TEST_F (PartContent, SystemsHoldThePartsNumberOfMeasures)
 {
     Load (std::vector<std::string> (7, Note ("C", 5, 4, "whole")));
-    const int fullSystems = score->lines.Count();
-    auto& part = AddPart ("Harp", {{score->tracks[0].uniqueId, 0}});
+    const int fullSystems = score->GetLines().Count();
+    auto& part = AddPart ("Harp", {{score->GetTracks()[0].uniqueId, 0}});
     part.barsPerSystem = true;
     part.maxBarsPerSystem = 2;
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto& doc = *documents.Get (0);
-    ASSERT_EQ (doc.lines.Count(), 4);
-    for (int l = 0; l < doc.lines.Count(); ++l)
-        EXPECT_EQ (doc.lines[l].numBars, l < 3 ? 2 : 1) << l;
-    EXPECT_EQ (score->lines.Count(), fullSystems) << "the full score keeps its systems";
+    ASSERT_EQ (doc.GetLines().Count(), 4);
+    for (int l = 0; l < doc.GetLines().Count(); ++l)
+        EXPECT_EQ (doc.GetLines()[l].numBars, l < 3 ? 2 : 1) << l;
+    EXPECT_EQ (score->GetLines().Count(), fullSystems) << "the full score keeps its systems";
     EXPECT_TRUE (doc.CheckStructure().wasOk());
 }
 } // namespace
@@ -715,31 +715,31 @@ TEST_F (PartContent, EndingsAndMarksRiseClearOfHighNotes)
     const auto high = Note ("C", 7, 1, "quarter");
     Load ({high + high + high + high, high + high + high + high, Note ("C", 4, 4, "whole")});
     for (int b : {0, 2})
-        ASSERT_NE (Insert (score->bars[b].Items(), ItemType::kEnding,
+        ASSERT_NE (Insert (score->GetBars()[b].Items(), ItemType::kEnding,
                            [] (CBarItem& e) { static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding, kUnplacedContext); }),
                    nullptr);
-    ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kTextJumper,
+    ASSERT_NE (Insert (score->GetBars()[1].Items(), ItemType::kTextJumper,
                        [] (CBarItem& j)
                        {
                            static_cast<CTextJumper&> (j).SetDefaults (CJumper::kSegno);
                            static_cast<CTextJumper&> (j).SetText ("#1");
                        }),
                nullptr);
-    for (auto& bar : score->bars)
+    for (auto& bar : score->GetBars())
         bar.UpdateItemCache();
-    AddPart ("Piccolo", {{score->tracks[0].uniqueId, 0}});
+    AddPart ("Piccolo", {{score->GetTracks()[0].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto& doc = *documents.Get (0);
     // Where a measure item is drawn, and the highest top of the measure's notes under it.
     const auto clears = [&doc] (int b, CBarItem& item)
     {
         CCellItemContext items;
-        doc.bars[b].GetLine()->SetItemFrames (0, b, items);
+        doc.GetBars()[b].GetLine()->SetItemFrames (0, b, items);
         TRect box;
         item.Ops().GetBounds (item, box, items);
         int under = 0;
-        for (auto* it = doc.tracks[0].Cells()[b].Items().FirstLive(); it != nullptr;
-             it = doc.tracks[0].Cells()[b].Items().NextLive (it))
+        for (auto* it = doc.GetTracks()[0].Cells()[b].Items().FirstLive(); it != nullptr;
+             it = doc.GetTracks()[0].Cells()[b].Items().NextLive (it))
             if (it->type == ItemType::kNote)
             {
                 TRect note;
@@ -752,11 +752,11 @@ TEST_F (PartContent, EndingsAndMarksRiseClearOfHighNotes)
             }
         return under;
     };
-    auto& ending = static_cast<CEnding&> (*doc.bars[0].GetEnding());
+    auto& ending = static_cast<CEnding&> (*doc.GetBars()[0].GetEnding());
     EXPECT_GT (ending.vOffset, 300);
     EXPECT_GT (clears (0, ending), 0);
-    EXPECT_EQ (static_cast<CEnding&> (*doc.bars[2].GetEnding()).vOffset, 300) << "nothing under it";
-    auto& mark = static_cast<CTextJumper&> (*doc.bars[1].GetJumper (0));
+    EXPECT_EQ (static_cast<CEnding&> (*doc.GetBars()[2].GetEnding()).vOffset, 300) << "nothing under it";
+    auto& mark = static_cast<CTextJumper&> (*doc.GetBars()[1].GetJumper (0));
     EXPECT_GT (mark.textVOffset, 100);
     EXPECT_GT (clears (1, mark), 0);
 }
@@ -771,22 +771,22 @@ TEST_F (PartContent, NeighbouringEndingsAndJumpsLineUp)
     const auto high = Note ("C", 7, 1, "quarter");
     Load ({Note ("C", 4, 4, "whole"), high + high + high + high, Note ("C", 4, 4, "whole")});
     for (int b : {1, 2})
-        ASSERT_NE (Insert (score->bars[b].Items(), ItemType::kEnding,
+        ASSERT_NE (Insert (score->GetBars()[b].Items(), ItemType::kEnding,
                            [] (CBarItem& e) { static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding, kUnplacedContext); }),
                    nullptr);
-    ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kTextJumper,
+    ASSERT_NE (Insert (score->GetBars()[0].Items(), ItemType::kTextJumper,
                        [] (CBarItem& j) { static_cast<CTextJumper&> (j).SetDefaults (CJumper::kDCalFine); }),
                    nullptr);
-    for (auto& bar : score->bars)
+    for (auto& bar : score->GetBars())
         bar.UpdateItemCache();
-    AddPart ("Oboe", {{score->tracks[0].uniqueId, 0}});
+    AddPart ("Oboe", {{score->GetTracks()[0].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto& doc = *documents.Get (0);
-    ASSERT_EQ (doc.bars[1].GetLine(), doc.bars[2].GetLine());
-    const int first = static_cast<CEnding&> (*doc.bars[1].GetEnding()).vOffset;
+    ASSERT_EQ (doc.GetBars()[1].GetLine(), doc.GetBars()[2].GetLine());
+    const int first = static_cast<CEnding&> (*doc.GetBars()[1].GetEnding()).vOffset;
     EXPECT_GT (first, 300);
-    EXPECT_EQ (static_cast<CEnding&> (*doc.bars[2].GetEnding()).vOffset, first) << "the second takes the first's";
-    EXPECT_EQ (static_cast<CTextJumper&> (*doc.bars[0].GetJumper (0)).textVOffset, first - 200);
+    EXPECT_EQ (static_cast<CEnding&> (*doc.GetBars()[2].GetEnding()).vOffset, first) << "the second takes the first's";
+    EXPECT_EQ (static_cast<CTextJumper&> (*doc.GetBars()[0].GetJumper (0)).textVOffset, first - 200);
 }
 } // namespace
 
@@ -800,7 +800,7 @@ TEST_F (PartContent, APartsDynamicsExportWhereThePartMovedThem)
     ASSERT_EQ (dynamics.size(), 1u);
     // The part's correction, kept in the full score's copy of the dynamic.
     static_cast<CDynamic*> (dynamics[0])->childOffset[1] = 150;
-    AddPart ("Oboe", {{score->tracks[0].uniqueId, 0}});
+    AddPart ("Oboe", {{score->GetTracks()[0].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     const auto heightIn = [] (CScore& doc)
     {
@@ -828,15 +828,15 @@ TEST_F (PartContent, TheRestsOfAVoiceOnItsOwnStandAtTheMiddle)
     const auto restPlaces = [] (CScore& doc)
     {
         std::vector<int> places;
-        for (auto* it = doc.tracks[0].Cells()[0].Items().FirstLive(); it != nullptr;
-             it = doc.tracks[0].Cells()[0].Items().NextLive (it))
+        for (auto* it = doc.GetTracks()[0].Cells()[0].Items().FirstLive(); it != nullptr;
+             it = doc.GetTracks()[0].Cells()[0].Items().NextLive (it))
             if (it->type == ItemType::kRest && it->GetVoice() == 1)
                 places.push_back (static_cast<const CRest&> (*it).GetSPos());
         return places;
     };
     ASSERT_EQ (restPlaces (*score).size(), 1u);
     ASSERT_NE (restPlaces (*score)[0], 0);
-    AddPart ("Alto", {{score->tracks[0].uniqueId, 2}});
+    AddPart ("Alto", {{score->GetTracks()[0].uniqueId, 2}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     EXPECT_EQ (restPlaces (*documents.Get (0)), (std::vector<int>{0}));
     EXPECT_EQ (Voices (*documents.Get (0), 0), (std::vector<int>{1}));
@@ -851,13 +851,13 @@ TEST_F (PartContent, AGrandStaffKeepsTheDistanceBetweenItsStaves)
                        "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
     ASSERT_EQ (Import (Doc ({Measure ("1", grand + Note ("C", 5, 4, "whole", "<staff>1</staff>"))})), kImportOk);
     score->SetPartList ({});
-    ASSERT_EQ (score->tracks[0].GetNumStaves(), 2);
-    auto* staff = score->lines[0].GetStaff (0);
+    ASSERT_EQ (score->GetTracks()[0].GetNumStaves(), 2);
+    auto* staff = score->GetLines()[0].GetStaff (0);
     ASSERT_NE (staff, nullptr);
     staff->SetDistanceAt (1, 2345);
-    AddPart ("Piano", {{score->tracks[0].uniqueId, 0}});
+    AddPart ("Piano", {{score->GetTracks()[0].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
-    for (auto& line : documents.Get (0)->lines)
+    for (auto& line : documents.Get (0)->GetLines())
         EXPECT_EQ (line.GetStaff (0)->GetDistanceAt (1), 2345);
 }
 } // namespace
@@ -877,9 +877,9 @@ int FirstStaffTop (CScore& doc)
 // part of one track and a part of two, under an untitled and a titled score.
 TEST_F (PartExtraction, APartsFirstSystemStandsBelowItsTitlesAsTheFullScoresDoes)
 {
-    AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
-    AddPart ("Winds", {{score->tracks[0].uniqueId, 0}, {score->tracks[1].uniqueId, 0}});
-    score->lines[0].vOffset = 1500; // the file's distance of its first system
+    AddPart ("Oboe", {{score->GetTracks()[1].uniqueId, 0}});
+    AddPart ("Winds", {{score->GetTracks()[0].uniqueId, 0}, {score->GetTracks()[1].uniqueId, 0}});
+    score->GetLines()[0].vOffset = 1500; // the file's distance of its first system
     score->Update (TScoreUpdate::Measures());
     for (const bool titled : {false, true})
     {

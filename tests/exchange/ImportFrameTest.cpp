@@ -131,7 +131,7 @@ TEST_F (ImportTest, TheOpenDispatcherRoutesMusicXmlFilesToTheImporter)
     const int result = CScoreFile::Open (refused, bad);
     EXPECT_EQ (result, kOpenUnknownType);
     EXPECT_EQ (OpenErrorMessage (result, bad.getFullPathName()), "Unknown file type");
-    EXPECT_TRUE (refused.tracks.IsEmpty());
+    EXPECT_TRUE (refused.GetTracks().IsEmpty());
     folder.deleteRecursively();
     SetMusicXmlImporter ({});
 }
@@ -216,7 +216,7 @@ TEST_F (ImportTest, LengthsAreConvertedIn32BitFloatingPoint)
     EXPECT_EQ (score->GetPaper().width, 255);
     EXPECT_EQ (score->GetPaper().height, 13200);
     EXPECT_EQ (score->GetPaper().leftMargin, 600) << "80.9 tenths read as 80";
-    EXPECT_EQ (score->tracks[0].staffSize, 23) << "int(6.35 x 3.1 / 40 / 25.4 x 1200)";
+    EXPECT_EQ (score->GetTracks()[0].staffSize, 23) << "int(6.35 x 3.1 / 40 / 25.4 x 1200)";
 }
 
 TEST_F (ImportTest, CreditsAndIdentificationFillTheTitleBlocks)
@@ -281,18 +281,18 @@ TEST_F (ImportTest, ThePartListGivesTracksMidiSettingsAndBrackets)
     for (int p = 1; p <= 3; ++p)
         text += "<part id=\"P" + std::to_string (p) + "\">" + kOneNote + "</part>";
     ASSERT_EQ (Import (text + "</score-partwise>"), kImportOk);
-    ASSERT_EQ (score->tracks.Count(), 3);
-    EXPECT_EQ (score->tracks[0].GetName(), "Flute");
-    EXPECT_EQ (juce::String (score->tracks[0].shortName), "Fl.");
-    EXPECT_EQ ((int) score->tracks[0].voices[0].channel, 9);
-    EXPECT_EQ ((int) score->tracks[0].voices[7].patchId, 0);
-    EXPECT_EQ ((int) score->tracks[1].voices[0].channel, 0);
-    EXPECT_EQ ((int) score->tracks[1].voices[0].patchId, 68);
-    EXPECT_EQ (score->tracks[0].displayFlags & (CTrack::kShowName | CTrack::kShowAbbr), 0);
-    ASSERT_FALSE (score->lines.IsEmpty());
-    EXPECT_TRUE (score->lines[0].IsStaffBracketed (0));
-    EXPECT_TRUE (score->lines[0].IsStaffBracketed (1));
-    EXPECT_FALSE (score->lines[0].IsStaffBracketed (2));
+    ASSERT_EQ (score->GetTracks().Count(), 3);
+    EXPECT_EQ (score->GetTracks()[0].GetName(), "Flute");
+    EXPECT_EQ (juce::String (score->GetTracks()[0].shortName), "Fl.");
+    EXPECT_EQ ((int) score->GetTracks()[0].voices[0].channel, 9);
+    EXPECT_EQ ((int) score->GetTracks()[0].voices[7].patchId, 0);
+    EXPECT_EQ ((int) score->GetTracks()[1].voices[0].channel, 0);
+    EXPECT_EQ ((int) score->GetTracks()[1].voices[0].patchId, 68);
+    EXPECT_EQ (score->GetTracks()[0].displayFlags & (CTrack::kShowName | CTrack::kShowAbbr), 0);
+    ASSERT_FALSE (score->GetLines().IsEmpty());
+    EXPECT_TRUE (score->GetLines()[0].IsStaffBracketed (0));
+    EXPECT_TRUE (score->GetLines()[0].IsStaffBracketed (1));
+    EXPECT_FALSE (score->GetLines()[0].IsStaffBracketed (2));
 }
 
 // A group number used again after its stop starts a second group: the woodwinds and the
@@ -318,9 +318,9 @@ TEST_F (ImportTest, AGroupNumberUsedAgainBracketsBothGroupsAndJoinsTheirBarLines
     for (int p = 1; p <= 7; ++p)
         text += "<part id=\"P" + std::to_string (p) + "\">" + kOneNote + "</part>";
     ASSERT_EQ (Import (text + "</score-partwise>"), kImportOk);
-    ASSERT_EQ (score->tracks.Count(), 7);
-    ASSERT_FALSE (score->lines.IsEmpty());
-    const auto& line = score->lines[0];
+    ASSERT_EQ (score->GetTracks().Count(), 7);
+    ASSERT_FALSE (score->GetLines().IsEmpty());
+    const auto& line = score->GetLines()[0];
     const auto bracketAt = [&line] (int staff)
     {
         for (const auto& b : line.GetStaff (staff)->brackets)
@@ -347,22 +347,22 @@ TEST_F (ImportTest, SystemsFollowTheBarCountOrThePrints)
         return Doc ({ m });
     };
     ASSERT_EQ (Import (bars (8, false)), kImportOk);
-    EXPECT_EQ (score->lines.Count(), 1);
+    EXPECT_EQ (score->GetLines().Count(), 1);
     ASSERT_EQ (Import (bars (40, false)), kImportOk);
-    EXPECT_GT (score->lines.Count(), 1);
+    EXPECT_GT (score->GetLines().Count(), 1);
     // Every system is filled to its width: none but the last holds a lone bar, and the
     // systems after the first stand at the distance between systems.
-    for (int i = 0; i + 1 < score->lines.Count(); ++i)
-        EXPECT_GT (score->lines[i].numBars, 1) << "system " << i;
-    EXPECT_LT (score->lines.Count(), 15);
-    for (int i = 1; i < score->lines.Count(); ++i)
-        if (score->lines[i].firstOnPage == 0)
-            EXPECT_EQ (score->lines[i].GetDistance(), score->GetEngraver().systemSpace) << "system " << i;
+    for (int i = 0; i + 1 < score->GetLines().Count(); ++i)
+        EXPECT_GT (score->GetLines()[i].numBars, 1) << "system " << i;
+    EXPECT_LT (score->GetLines().Count(), 15);
+    for (int i = 1; i < score->GetLines().Count(); ++i)
+        if (score->GetLines()[i].firstOnPage == 0)
+            EXPECT_EQ (score->GetLines()[i].GetDistance(), score->GetEngraver().systemSpace) << "system " << i;
     ASSERT_EQ (Import (bars (12, true)), kImportOk);
-    ASSERT_EQ (score->lines.Count(), 3);
-    EXPECT_EQ (score->lines[1].firstBar, 4);
-    EXPECT_EQ (score->lines[2].firstBar, 8);
-    EXPECT_EQ (score->bars[11].GetRightType(), 4) << "the last bar ends with a final barline";
+    ASSERT_EQ (score->GetLines().Count(), 3);
+    EXPECT_EQ (score->GetLines()[1].firstBar, 4);
+    EXPECT_EQ (score->GetLines()[2].firstBar, 8);
+    EXPECT_EQ (score->GetBars()[11].GetRightType(), 4) << "the last bar ends with a final barline";
 }
 } // namespace
 
@@ -370,11 +370,11 @@ TEST_F (ImportTest, SystemsFollowTheBarCountOrThePrints)
 static std::vector<int> LayoutPrint (CScore& s)
 {
     std::vector<int> out;
-    for (auto& bar : s.bars)
+    for (auto& bar : s.GetBars())
         out.insert (out.end(), {bar.bcWidth, bar.userWidth});
-    for (auto& line : s.lines)
+    for (auto& line : s.GetLines())
         out.insert (out.end(), {line.firstBar, line.numBars, line.GetPageIndex(), line.vOffset});
-    for (auto& track : s.tracks)
+    for (auto& track : s.GetTracks())
         for (auto& cell : track.Cells())
             for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
                 out.insert (out.end(), {(int) it->type, (int) it->clock, (int) it->slot});

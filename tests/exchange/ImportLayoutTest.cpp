@@ -43,7 +43,7 @@ std::string Bars (int n, const std::map<int, std::string>& prints)
 
 const CLine* SystemAt (const CScore& s, int firstBar)
 {
-    for (const auto& line : s.lines)
+    for (const auto& line : s.GetLines())
         if (line.firstBar == firstBar)
             return &line;
     return nullptr;
@@ -53,7 +53,7 @@ TEST_F (ImportTest, DefaultDistancesPlaceSystemsAndStavesWherePrintsBreakThem)
 {
     const std::map<int, std::string> prints { { 5, "<print new-system=\"yes\"/>" }, { 9, "<print new-page=\"yes\"/>" } };
     ASSERT_EQ (Import (Doc ({ Bars (12, prints), Bars (12, {}) }, kDefaults)), kImportOk);
-    ASSERT_EQ (score->lines.Count(), 3);
+    ASSERT_EQ (score->GetLines().Count(), 3);
     const auto* first = SystemAt (*score, 0);
     const auto* second = SystemAt (*score, 4);
     const auto* third = SystemAt (*score, 8);
@@ -85,9 +85,9 @@ TEST_F (ImportTest, PrintLayoutsSetTheirSystemsDistanceMarginsAndStaffDistances)
     std::string second = Bars (4, { { 3, staffPrint } });
     second.insert (second.find ("</divisions>") + 12, "<staves>2</staves>");
     ASSERT_EQ (Import (Doc ({ Bars (4, { { 1, firstPrint }, { 3, breakPrint } }), second })), kImportOk);
-    ASSERT_EQ (score->lines.Count(), 2);
-    const auto& top = score->lines[0];
-    const auto& lower = score->lines[1];
+    ASSERT_EQ (score->GetLines().Count(), 2);
+    const auto& top = score->GetLines()[0];
+    const auto& lower = score->GetLines()[1];
     EXPECT_EQ (top.GetDistance(), 2250) << "the first measure's print places the first system";
     EXPECT_EQ (lower.firstBar, 2);
     EXPECT_EQ (lower.GetDistance(), 900) << "only the first part's system layout counts";
@@ -104,8 +104,8 @@ TEST_F (ImportTest, AFileWithoutLayoutKeepsTheModelsDistances)
     ASSERT_EQ (Import (Doc ({ Bars (2, {}), Bars (2, {}) })), kImportOk);
     CScore plain;
     plain.InitNew (2, 2, false);
-    ASSERT_GT (plain.lines.Count(), 0);
-    EXPECT_EQ (score->lines[0].GetStaff (1)->GetDistance(), plain.lines[0].GetStaff (1)->GetDistance());
+    ASSERT_GT (plain.GetLines().Count(), 0);
+    EXPECT_EQ (score->GetLines()[0].GetStaff (1)->GetDistance(), plain.GetLines()[0].GetStaff (1)->GetDistance());
 }
 
 TEST_F (ImportTest, StavesAndClefsSetTheTracksStaffFlags)
@@ -131,7 +131,7 @@ TEST_F (ImportTest, StavesAndClefsSetTheTracksStaffFlags)
     {
         ASSERT_EQ (Import (Doc ({ Measure ("1", c.measure1 + kWhole) + Measure ("2", c.measure2 + kWhole) })), kImportOk)
             << c.name;
-        const auto& track = score->tracks[0];
+        const auto& track = score->GetTracks()[0];
         EXPECT_EQ (track.trackType, c.trackType) << c.name;
         EXPECT_EQ ((track.drawFlags & kDrawMeters) != 0, c.metersAndFills) << c.name;
         EXPECT_EQ ((track.drawFlags & kDrawFillRests) != 0, c.metersAndFills) << c.name;
@@ -139,8 +139,8 @@ TEST_F (ImportTest, StavesAndClefsSetTheTracksStaffFlags)
         {
             EXPECT_EQ (track.lineMap, c.lineMap) << c.name;
         }
-        EXPECT_EQ (score->lines[0].GetStaff (0)->lineMap, track.lineMap) << c.name << ": the staves draw the track's lines";
-        EXPECT_EQ (score->lines[0].GetStaff (0)->GetFlagB (CStaff::kHideMeterBit), ! c.metersAndFills) << c.name;
+        EXPECT_EQ (score->GetLines()[0].GetStaff (0)->lineMap, track.lineMap) << c.name << ": the staves draw the track's lines";
+        EXPECT_EQ (score->GetLines()[0].GetStaff (0)->GetFlagB (CStaff::kHideMeterBit), ! c.metersAndFills) << c.name;
         if (c.trackType < 3)
         {
             EXPECT_EQ (track.transposeClef, track.clef) << c.name;
@@ -229,7 +229,7 @@ TEST_F (ImportTest, LyricVersesWithoutAHeightKeepOneLineEach)
     ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Note ("C", 5, 4, "whole", lyrics)) })), kImportOk);
     CStaff plain;
     plain.Init();
-    const auto* staff = score->lines[0].GetStaff (0);
+    const auto* staff = score->GetLines()[0].GetStaff (0);
     EXPECT_EQ (staff->lyricOffsets[0], plain.lyricOffsets[0]);
     // The next verse stands at least a line of the lyric font lower.
     EXPECT_GE (staff->lyricOffsets[1], plain.lyricOffsets[1]);

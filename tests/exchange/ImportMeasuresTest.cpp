@@ -47,11 +47,11 @@ TEST_F (ImportTest, MeasuresTakeConsecutiveBarsInFileOrderWhateverTheirNumbers)
             measures += Measure (c.numbers[i], (i == 0 ? kDivisions : std::string()) + kQuarter);
         ASSERT_EQ (Import (Doc ({ measures })), kImportOk);
         const int n = (int) c.numbers.size();
-        EXPECT_EQ (score->bars.Count(), n) << c.numbers[1];
-        for (int b = 0; b < n && b < score->bars.Count(); ++b)
+        EXPECT_EQ (score->GetBars().Count(), n) << c.numbers[1];
+        for (int b = 0; b < n && b < score->GetBars().Count(); ++b)
             EXPECT_EQ (Notes (0, b).size(), 1u) << c.numbers[1] << " bar " << b;
         EXPECT_EQ (CountScore (*score).notes, n) << c.numbers[1];
-        EXPECT_EQ (score->bars[0].GetFlag (CBar::kPickup), c.pickup) << c.numbers[1];
+        EXPECT_EQ (score->GetBars()[0].GetFlag (CBar::kPickup), c.pickup) << c.numbers[1];
     }
 }
 
@@ -70,13 +70,13 @@ TEST_F (ImportTest, MeasuresShowTheFilesNumbers)
             measures += Measure (numbers[i], (i == 0 ? kDivisions : std::string()) + kQuarter);
         ASSERT_EQ (Import (Doc ({ measures })), kImportOk);
         // Every bar number shown at every measure, then the pages drawn.
-        for (auto& bar : score->bars)
+        for (auto& bar : score->GetBars())
             if (auto* number = bar.GetBarNumber())
                 static_cast<CBarNumber*> (number)->showType = 4;
         score->Relayout();
         RecordingArtist artist;
         const ScopedCurrentArtist current (artist);
-        for (auto& page : score->pages)
+        for (auto& page : score->GetPages())
             page.Draw (artist);
         juce::StringArray shown, expected;
         for (const auto& text : artist.texts())
@@ -94,8 +94,8 @@ TEST_F (ImportTest, AnImplicitFirstMeasureIsAPickup)
     ASSERT_EQ (Import (Doc ({ "<measure number=\"1\" implicit=\"yes\">" + kDivisions + kQuarter + "</measure>"
                               + Measure ("2", Note ("C", 4, 4, "whole")) })),
                kImportOk);
-    EXPECT_TRUE (score->bars[0].GetFlag (CBar::kPickup));
-    EXPECT_FALSE (score->bars[1].GetFlag (CBar::kPickup));
+    EXPECT_TRUE (score->GetBars()[0].GetFlag (CBar::kPickup));
+    EXPECT_FALSE (score->GetBars()[1].GetFlag (CBar::kPickup));
 }
 
 TEST_F (ImportTest, EveryPartFillsTheBarsInItsOwnMeasureOrder)
@@ -108,7 +108,7 @@ TEST_F (ImportTest, EveryPartFillsTheBarsInItsOwnMeasureOrder)
     EXPECT_FALSE (Notes (1, 0).empty());
     EXPECT_FALSE (Notes (1, 1).empty());
     // The longer later part gets bars of its own, with a cell in every track.
-    ASSERT_EQ (score->bars.Count(), 3);
+    ASSERT_EQ (score->GetBars().Count(), 3);
     EXPECT_FALSE (Notes (1, 2).empty());
     EXPECT_NE (score->GetTrkBar (0, 2), nullptr);
 }
@@ -152,7 +152,7 @@ TEST_F (ImportTest, KeysBeyondSevenAccidentalsAreIgnored)
         ASSERT_EQ (Import (Doc ({ Measure ("1", key (c.fifths) + kQuarter) + Measure ("2", key (0) + kQuarter)
                                   + Measure ("3", key (c.fifths) + kQuarter) })),
                    kImportOk);
-        EXPECT_EQ (score->lines[0].GetStaff (0)->GetKey(), c.code < 0 ? 0 : c.code) << c.fifths;
+        EXPECT_EQ (score->GetLines()[0].GetStaff (0)->GetKey(), c.code < 0 ? 0 : c.code) << c.fifths;
         const auto sigs = Items (0, 2, ItemType::kKeySig);
         if (c.code < 0)
             EXPECT_TRUE (sigs.empty()) << c.fifths;
@@ -167,7 +167,7 @@ TEST_F (ImportTest, KeysBeyondSevenAccidentalsAreIgnored)
     ASSERT_EQ (Import (Doc ({ Measure ("1", key (2) + kQuarter) + Measure ("2", key (2) + kQuarter)
                               + Measure ("3", key (-1) + kQuarter) })),
                kImportOk);
-    EXPECT_EQ (score->lines[0].GetStaff (0)->GetKey(), 9);
+    EXPECT_EQ (score->GetLines()[0].GetStaff (0)->GetKey(), 9);
     EXPECT_TRUE (Items (0, 1, ItemType::kKeySig).empty());
     EXPECT_EQ (Items (0, 2, ItemType::kKeySig).size(), 1u);
 }
@@ -180,10 +180,10 @@ TEST_F (ImportTest, TimeSignaturesSetTheMeterFromTheirBarOn)
                                               + kQuarter)
                               + Measure ("3", kQuarter) })),
                kImportOk);
-    EXPECT_TRUE (score->bars[0].meter.isCommonTime());
-    EXPECT_EQ (score->bars[1].meter.topNum, 6);
-    EXPECT_EQ (score->bars[2].meter.botNum, 8);
-    EXPECT_EQ (score->bars[2].meter.barClocks, 1440);
+    EXPECT_TRUE (score->GetBars()[0].meter.isCommonTime());
+    EXPECT_EQ (score->GetBars()[1].meter.topNum, 6);
+    EXPECT_EQ (score->GetBars()[2].meter.botNum, 8);
+    EXPECT_EQ (score->GetBars()[2].meter.barClocks, 1440);
 }
 
 // Added beats and several signatures in one make a meter of their sum.
@@ -206,9 +206,9 @@ TEST_F (ImportTest, CompoundTimeSignaturesCountTheirSum)
         ASSERT_EQ (Import (Doc ({ Measure ("1", std::string ("<attributes><divisions>1</divisions><time>") + c.time
                                                     + "</time></attributes>" + kQuarter) })),
                    kImportOk);
-        EXPECT_EQ (score->bars[0].meter.topNum, c.top) << c.time;
-        EXPECT_EQ (score->bars[0].meter.botNum, c.bottom) << c.time;
-        EXPECT_EQ (score->bars[0].meter.barClocks, 1920 * c.top / c.bottom) << c.time;
+        EXPECT_EQ (score->GetBars()[0].meter.topNum, c.top) << c.time;
+        EXPECT_EQ (score->GetBars()[0].meter.botNum, c.bottom) << c.time;
+        EXPECT_EQ (score->GetBars()[0].meter.barClocks, 1920 * c.top / c.bottom) << c.time;
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F (ImportTest, ClefsStavesAndVoicesOutsideTheirRange)
                               + "<attributes><clef number=\"1\"><sign>F</sign><line>4</line></clef></attributes>"
                               + Note ("C", 4, 1, "quarter", "<voice>2</voice><staff>1</staff>");
     ASSERT_EQ (Import (Doc ({ Measure ("1", attributes + notes) })), kImportOk);
-    EXPECT_EQ (score->tracks[0].trackType, 1);
+    EXPECT_EQ (score->GetTracks()[0].trackType, 1);
     auto n = Notes();
     ASSERT_EQ (n.size(), 3u) << "notes with bad voices or staves stay";
     // Notes of one clock stand in the buffer in their own order: take them by staff.
@@ -264,9 +264,9 @@ TEST_F (ImportTest, BarlinesRepeatsAndEndings)
         + Measure ("3", kQuarter + "<barline><bar-style>light-light</bar-style><segno/></barline>")
         + Measure ("4", kQuarter + "<barline><bar-style>light-light</bar-style></barline>");
     ASSERT_EQ (Import (Doc ({ body })), kImportOk);
-    EXPECT_EQ (score->bars[0].GetLeftType(), 2);
-    EXPECT_EQ (score->bars[2].GetRightType(), 1) << "no location means the right barline";
-    EXPECT_EQ (score->bars[3].GetRightType(), 4) << "the last bar always ends the piece";
+    EXPECT_EQ (score->GetBars()[0].GetLeftType(), 2);
+    EXPECT_EQ (score->GetBars()[2].GetRightType(), 1) << "no location means the right barline";
+    EXPECT_EQ (score->GetBars()[3].GetRightType(), 4) << "the last bar always ends the piece";
     const auto first = BarItems (0, ItemType::kEnding);
     ASSERT_EQ (first.size(), 1u);
     auto& e1 = *static_cast<CEnding*> (first[0]);
@@ -288,7 +288,7 @@ TEST_F (ImportTest, APrintWithoutABreakMarksNone)
     ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + kQuarter) + Measure ("2", "<print/>" + kQuarter)
                               + Measure ("3", "<print new-page=\"yes\"/>" + kQuarter) })),
                kImportOk);
-    EXPECT_EQ (score->bars[0].lineBreak, 0);
-    EXPECT_EQ (score->bars[1].lineBreak, 1) << "a new page before bar 3";
+    EXPECT_EQ (score->GetBars()[0].lineBreak, 0);
+    EXPECT_EQ (score->GetBars()[1].lineBreak, 1) << "a new page before bar 3";
 }
 } // namespace

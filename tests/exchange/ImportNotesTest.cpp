@@ -511,8 +511,8 @@ TEST_F (ImportTest, LyricsKeepTheirVerses)
     EXPECT_EQ (second.clock, 480);
     EXPECT_TRUE (second.lyricFlags & CLyric::kIsDash);
     EXPECT_TRUE (second.lyricFlags & CLyric::kHasUnderline);
-    ASSERT_NE (score->lines[0].GetStaff (0), nullptr);
-    EXPECT_EQ (score->lines[0].GetStaff (0)->lyricOffsets[1], 600);
+    ASSERT_NE (score->GetLines()[0].GetStaff (0), nullptr);
+    EXPECT_EQ (score->GetLines()[0].GetStaff (0)->lyricOffsets[1], 600);
 }
 } // namespace
 

@@ -89,7 +89,7 @@ protected:
     std::vector<CBarItem*> BarItems (int b, int type)
     {
         std::vector<CBarItem*> out;
-        auto& items = score->bars[b].Items();
+        auto& items = score->GetBars()[b].Items();
         for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
             if (it->GetType() == type)
                 out.push_back (it);

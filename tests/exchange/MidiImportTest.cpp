@@ -78,7 +78,7 @@ protected:
     std::vector<TPlayedNote> RawNotes (int t)
     {
         std::vector<TPlayedNote> out;
-        for (int b = 0; b < score->bars.Count(); ++b)
+        for (int b = 0; b < score->GetBars().Count(); ++b)
             for (auto* it : Items (t, b, ItemType::kRawNote))
             {
                 const auto& n = *static_cast<CRawNote*> (it);
@@ -101,24 +101,24 @@ TEST_F (MidiImportTest, FormatOneTracksTakeTheirChannelsNotesAndNames)
                                      {0, On (2, 60, 90)}, {96, Off (2, 60, 30)}, {0, On (2, 64)}, {384, Off (2, 64)}}),
                              Track ({{0, On (9, 36)}, {96, Off (9, 36)}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 3);
+    ASSERT_EQ (score->GetTracks().Count(), 3);
     EXPECT_TRUE (score->CheckStructure().wasOk());
     EXPECT_EQ (score->GetTitleBlock (0).GetLine (0), "Song");
     EXPECT_EQ (score->GetTitleBlock (3).GetLine (0), "(c) Someone");
     // The conductor's notes are a track of their own.
     EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 50, 240, 0, 64, 64}}));
-    EXPECT_EQ (score->tracks[0].voices[0].channel, 4);
-    auto& piano = score->tracks[1];
+    EXPECT_EQ (score->GetTracks()[0].voices[0].channel, 4);
+    auto& piano = score->GetTracks()[1];
     EXPECT_EQ (piano.GetName(), "Piano");
     EXPECT_EQ (piano.voices[0].channel, 2);
     EXPECT_EQ ((int) piano.voices[0].patchId, 0);
     EXPECT_EQ (piano.voices[0].volume, 100);
     EXPECT_EQ (RawNotes (1), (std::vector<TPlayedNote> {{0, 0, 60, 480, 0, 90, 30}, {0, 480, 64, 1920, 0, 64, 64}}));
     // A drum track without a channel prefix plays on channel 10.
-    EXPECT_EQ (score->tracks[2].voices[0].channel, 9);
-    EXPECT_EQ (score->tracks[2].voices[0].volume, 96);
-    EXPECT_EQ (score->bars.Count(), 2);
-    EXPECT_EQ (score->bars[1].rightType, 4);
+    EXPECT_EQ (score->GetTracks()[2].voices[0].channel, 9);
+    EXPECT_EQ (score->GetTracks()[2].voices[0].volume, 96);
+    EXPECT_EQ (score->GetBars().Count(), 2);
+    EXPECT_EQ (score->GetBars()[1].rightType, 4);
 }
 
 TEST_F (MidiImportTest, FormatZeroGivesOneTrackPerChannel)
@@ -127,13 +127,13 @@ TEST_F (MidiImportTest, FormatZeroGivesOneTrackPerChannel)
                              Track ({{0, Meta (3, "Title")}, {0, On (0, 60, 1)}, {0, On (9, 38, 127)}, {0, On (3, 72, 33)},
                                      {0, Meta (5, "la")}, {480, Off (0, 60)}, {0, Off (9, 38)}, {0, Off (3, 72)}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 3);
+    ASSERT_EQ (score->GetTracks().Count(), 3);
     const int channels[] = {0, 3, 9};
     const int pitches[] = {60, 72, 38};
     const int velocities[] = {1, 33, 127};
     for (int t = 0; t < 3; ++t)
     {
-        EXPECT_EQ (score->tracks[t].voices[0].channel, channels[t]) << t;
+        EXPECT_EQ (score->GetTracks()[t].voices[0].channel, channels[t]) << t;
         EXPECT_EQ (RawNotes (t), (std::vector<TPlayedNote> {{0, 0, pitches[t], 480, 0, velocities[t], 64}})) << t;
     }
     // Lyrics of such a file belong to the track of MIDI channel 4.
@@ -148,9 +148,9 @@ TEST_F (MidiImportTest, AConductorAloneGivesOneEmptyTrack)
     const auto bytes = Cat ({Header (1, 1, 480), Track ({{0, Meta (3, "Tempo map")}, {0, TimeSig (3, 2)},
                                                          {1440 * 3, Tempo (600000)}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 1);
-    EXPECT_EQ (score->bars.Count(), 4);
-    EXPECT_EQ (score->bars[0].meter.topNum, 3);
+    ASSERT_EQ (score->GetTracks().Count(), 1);
+    EXPECT_EQ (score->GetBars().Count(), 4);
+    EXPECT_EQ (score->GetBars()[0].meter.topNum, 3);
     EXPECT_TRUE (RawNotes (0).empty());
     EXPECT_TRUE (score->CheckStructure().wasOk());
 }
@@ -194,10 +194,10 @@ TEST_F (MidiImportTest, ChannelsOfOneTrackBecomeVoices)
     EXPECT_EQ (voices, (std::vector<int> {0, 1, 2, 3, 4, 5, 6, 7, 7}));
     // The same channels in a format 0 file: one track each, on its channel.
     ASSERT_EQ (Import (Cat ({Header (0, 1, 480), Track (events)})), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 9);
+    ASSERT_EQ (score->GetTracks().Count(), 9);
     for (int t = 0; t < 9; ++t)
     {
-        EXPECT_EQ (score->tracks[t].voices[0].channel, t == 8 ? 10 : t);
+        EXPECT_EQ (score->GetTracks()[t].voices[0].channel, t == 8 ? 10 : t);
         EXPECT_EQ (RawNotes (t).size(), 1u) << t;
     }
 }
@@ -228,7 +228,7 @@ TEST_F (MidiImportTest, TempoMarksFollowTheMeterAndStayInRange)
         EXPECT_EQ (mark.displayedValue, c.displayed) << c.what;
         EXPECT_EQ (mark.NoteHead(), c.unit) << c.what;
         EXPECT_FALSE (mark.IsHidden()) << c.what;
-        EXPECT_EQ (score->bars[0].meter.topNum, c.num) << c.what;
+        EXPECT_EQ (score->GetBars()[0].meter.topNum, c.num) << c.what;
     }
 }
 
@@ -239,8 +239,8 @@ TEST_F (MidiImportTest, KeyChangeOnABarlineGetsADoubleBarline)
                              Track ({{0, On (0, 60)}, {1920 * 5, Off (0, 60)}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
     Prefs().DoubleBar = false;
-    ASSERT_EQ (score->bars.Count(), 5);
-    EXPECT_EQ (score->bars[3].rightType, 1);
+    ASSERT_EQ (score->GetBars().Count(), 5);
+    EXPECT_EQ (score->GetBars()[3].rightType, 1);
     EXPECT_EQ (Items (0, 4, ItemType::kKeySig).size(), 1u);
     EXPECT_TRUE (Items (0, 3, ItemType::kKeySig).empty());
 }
@@ -252,7 +252,7 @@ TEST_F (MidiImportTest, ControllersSetTheVoicesUntilTheFirstNoteEnds)
                                      {240, Off (0, 60)}, {0, Control (0, 7, 100)}, {0, Control (0, 0, 5)},
                                      {0, {0xe0, 0x00, 0x50}}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    const auto& voice = score->tracks[0].voices[7];
+    const auto& voice = score->GetTracks()[0].voices[7];
     EXPECT_EQ (voice.volume, 90);
     EXPECT_EQ (voice.pan, 20);
     const auto controllers = Items (0, 0, CData::kController);
@@ -269,10 +269,10 @@ TEST_F (MidiImportTest, TracksOfOneFamilyGetABracket)
     { return Track ({{0, Program (channel, program)}, {0, On (channel, 60)}, {480, Off (channel, 60)}}); };
     const auto bytes = Cat ({Header (1, 4, 480), Track ({}), trackOf (0, 40), trackOf (1, 41), trackOf (2, 73)});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 3);
-    EXPECT_EQ (score->tracks[0].GetName(), "Violin");
-    ASSERT_GT (score->lines.Count(), 0);
-    const auto& line = score->lines[0];
+    ASSERT_EQ (score->GetTracks().Count(), 3);
+    EXPECT_EQ (score->GetTracks()[0].GetName(), "Violin");
+    ASSERT_GT (score->GetLines().Count(), 0);
+    const auto& line = score->GetLines()[0];
     EXPECT_TRUE (line.IsStaffBracketed (0));
     EXPECT_TRUE (line.IsStaffBracketed (1));
     EXPECT_FALSE (line.IsStaffBracketed (2));
@@ -289,8 +289,8 @@ TEST_F (MidiImportTest, TranscribedNotesAreNotated)
     EXPECT_EQ (notes[0]->Head (0).pitch, 60);
     EXPECT_EQ (notes[1]->clock, 480);
     // A one-staff track gets rests on its own staff only, never on staves it lacks.
-    ASSERT_EQ (score->tracks[0].GetNumStaves(), 1);
-    for (int b = 0; b < score->bars.Count(); ++b)
+    ASSERT_EQ (score->GetTracks()[0].GetNumStaves(), 1);
+    for (int b = 0; b < score->GetBars().Count(); ++b)
         for (auto* rest : Items (0, b, ItemType::kRest))
             EXPECT_EQ (rest->Ops().GetStaff (*rest), 0) << "measure " << b;
 }
@@ -342,7 +342,7 @@ TEST_F (MidiImportTest, KaraokeSyllablesWithoutTheKaraokeTextAreLyrics)
         const auto bytes = Cat ({Header (1, 2, 480), Track ({}), Track (events)});
         ASSERT_EQ (Import (bytes), kMidiOk);
         std::vector<std::string> lyrics, texts;
-        for (int b = 0; b < score->bars.Count(); ++b)
+        for (int b = 0; b < score->GetBars().Count(); ++b)
         {
             for (auto* l : Items (0, b, ItemType::kLyric))
                 lyrics.push_back (static_cast<CLyric*> (l)->GetText().toStdString());
@@ -370,7 +370,7 @@ TEST_F (MidiImportTest, TheOptionsDecideWhatIsImported)
     };
     score = std::make_unique<CScore>();
     ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 1);
+    ASSERT_EQ (score->GetTracks().Count(), 1);
     EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 62, 480, 0, 64, 64}}));
 }
 
@@ -552,14 +552,14 @@ TEST_F (MidiCorpus, EveryDrumKeyATrackPlaysHasItsDrumMapEntry)
         };
         score = std::make_unique<CScore>();
         ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "drums"), kMidiOk);
-        auto& t = score->tracks[0];
+        auto& t = score->GetTracks()[0];
         ASSERT_TRUE (t.IsDrums());
         int mapped = 0;
         for (int k : *keys)
             mapped += t.FindDrumPartByPitch (k) >= 0 ? 1 : 0;
         EXPECT_EQ (mapped, 48);
         int heads = 0;
-        for (int b = 0; b < score->bars.Count(); ++b)
+        for (int b = 0; b < score->GetBars().Count(); ++b)
             for (auto* it : Items (0, b, ItemType::kRawNote))
             {
                 const auto& n = *static_cast<CRawNote*> (it);
@@ -621,7 +621,7 @@ TEST_F (MidiCorpus, TheFilesOfKnownFaultsImportWhatTheyHold)
         ASSERT_EQ (Import (TBytes ((const uint8_t*) bytes.getData(), (const uint8_t*) bytes.getData() + bytes.getSize())),
                    kMidiOk)
             << c.file;
-        EXPECT_EQ (score->tracks.Count(), c.tracks) << c.file;
+        EXPECT_EQ (score->GetTracks().Count(), c.tracks) << c.file;
         EXPECT_EQ ((int) RawNotes (0).size(), c.notes) << c.file;
     }
 }
@@ -632,7 +632,7 @@ TEST_F (MidiImportTest, LaterProgramChangesStayWhereTheyWerePlayed)
                              Track ({{0, Program (0, 40)}, {0, On (0, 60)}, {480, Off (0, 60)}, {0, Program (0, 45)},
                                      {0, Program (0, 45)}, {0, On (0, 62)}, {480, Off (0, 62)}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    EXPECT_EQ ((int) score->tracks[0].voices[3].patchId, 40);
+    EXPECT_EQ ((int) score->GetTracks()[0].voices[3].patchId, 40);
     const auto changes = Items (0, 0, CData::kPatchChange);
     ASSERT_EQ (changes.size(), 1u); // the repeated program adds nothing
     EXPECT_EQ (static_cast<CData*> (changes[0])->GetValue(), 45);
@@ -675,7 +675,7 @@ TEST_F (MidiImportTest, TheDispatcherOpensMidiFilesAndRefusesOthers)
     {
         CScore s;
         ASSERT_EQ (CScoreFile::Open (s, good.getFile()), kOpenOk);
-        EXPECT_EQ (s.tracks.Count(), 1);
+        EXPECT_EQ (s.GetTracks().Count(), 1);
         EXPECT_EQ (s.GetTitleBlock (0).GetLine (0), "Opened");
     }
     for (const auto* refused : {&empty, &format2})
@@ -732,10 +732,10 @@ TEST_F (MidiImportTest, APercussionClefMakesADrumTrack)
         };
         score = std::make_unique<CScore>();
         ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "drums"), kMidiOk);
-        ASSERT_EQ (score->tracks.Count(), 2);
-        EXPECT_TRUE (score->tracks[0].IsDrums());
-        EXPECT_FALSE (score->tracks[1].IsDrums());
-        EXPECT_EQ (score->tracks[0].voices[0].channel, 9);
+        ASSERT_EQ (score->GetTracks().Count(), 2);
+        EXPECT_TRUE (score->GetTracks()[0].IsDrums());
+        EXPECT_FALSE (score->GetTracks()[1].IsDrums());
+        EXPECT_EQ (score->GetTracks()[0].voices[0].channel, 9);
         EXPECT_TRUE (score->CheckStructure().wasOk());
         int heads = 0;
         for (auto* it : Items (0, 0, transcribe ? ItemType::kNote : ItemType::kRawNote))
@@ -750,13 +750,13 @@ TEST_F (MidiImportTest, AKeyAtTheStartIsTheKeyOfEveryStaff)
     const auto bytes = Cat ({Header (1, 3, 480), Track ({{0, KeySig (1)}}), Track ({{0, On (0, 66)}, {480, Off (0, 66)}}),
                              Track ({{0, KeySig (2)}, {0, On (1, 66)}, {480, Off (1, 66)}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 2);
+    ASSERT_EQ (score->GetTracks().Count(), 2);
     const int keys[] = {8, 9};
     for (int t = 0; t < 2; ++t)
     {
-        EXPECT_EQ (score->tracks[t].key, keys[t]);
-        ASSERT_GT (score->lines.Count(), 0);
-        for (auto& line : score->lines)
+        EXPECT_EQ (score->GetTracks()[t].key, keys[t]);
+        ASSERT_GT (score->GetLines().Count(), 0);
+        for (auto& line : score->GetLines())
             EXPECT_EQ (line.GetStaff (t)->GetKey(), keys[t]) << "track " << t;
     }
 }
@@ -774,12 +774,12 @@ TEST_F (MidiImportTest, WithoutTheOptionsDialogTheClefsAreGuessed)
                              Track ({{0, Program (3, 33)}, {0, On (3, 70)}, {480, Off (3, 70)}})});
     score = std::make_unique<CScore>();
     ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 4);
-    EXPECT_EQ (score->tracks[0].GetName(), "Cello") << "the file's track name stays";
-    EXPECT_EQ (score->tracks[0].GetClef(), 1);
-    EXPECT_TRUE (score->tracks[1].IsDrums());
-    EXPECT_EQ (score->tracks[2].GetClef(), 0);
-    EXPECT_EQ (score->tracks[3].GetClef(), 1) << "a bass guitar reads in the bass clef";
+    ASSERT_EQ (score->GetTracks().Count(), 4);
+    EXPECT_EQ (score->GetTracks()[0].GetName(), "Cello") << "the file's track name stays";
+    EXPECT_EQ (score->GetTracks()[0].GetClef(), 1);
+    EXPECT_TRUE (score->GetTracks()[1].IsDrums());
+    EXPECT_EQ (score->GetTracks()[2].GetClef(), 0);
+    EXPECT_EQ (score->GetTracks()[3].GetClef(), 1) << "a bass guitar reads in the bass clef";
 }
 
 TEST_F (MidiImportTest, EffectControllersGiveTheVoiceOfTheirChannelThatChannel)
@@ -789,7 +789,7 @@ TEST_F (MidiImportTest, EffectControllersGiveTheVoiceOfTheirChannelThatChannel)
                              Track ({{0, Control (1, 91, 40)}, {0, Control (12, 93, 10)}, {0, On (0, 60)},
                                      {0, On (1, 64)}, {480, Off (0, 60)}, {0, Off (1, 64)}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    const auto& t = score->tracks[0];
+    const auto& t = score->GetTracks()[0];
     EXPECT_EQ (t.voices[1].channel, 1);
     EXPECT_EQ (t.voices[4].reverb, 40);
     EXPECT_EQ (t.voices[4].chorus, 10) << "channel 13 sets the value but gives no voice its channel";
@@ -806,7 +806,7 @@ TEST_F (MidiImportTest, SmpteTimedAndVastDeltaFilesImport)
                             Track ({{0, On (0, 60)}, {96, Off (0, 60)}, {0x0fffffff, On (0, 62)}, {10, Off (0, 62)}})});
     ASSERT_EQ (Import (vast), kMidiOk);
     EXPECT_EQ (RawNotes (0).size(), 1u);
-    EXPECT_EQ (score->bars.Count(), 1);
+    EXPECT_EQ (score->GetBars().Count(), 1);
 }
 
 TEST_F (MidiImportTest, APianoTrackBecomesAGrandStaffWithPedalMarks)
@@ -819,8 +819,8 @@ TEST_F (MidiImportTest, APianoTrackBecomesAGrandStaffWithPedalMarks)
                                      {0, Control (0, 64, 0)}})});
     score = std::make_unique<CScore>();
     ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 1);
-    const auto& piano = score->tracks[0];
+    ASSERT_EQ (score->GetTracks().Count(), 1);
+    const auto& piano = score->GetTracks()[0];
     EXPECT_EQ (piano.trackType, 1) << "a grand staff";
     EXPECT_EQ (piano.GetName(), "Grand Piano");
     // Notated: the high note on the upper staff, the low one on the lower.
@@ -860,11 +860,11 @@ TEST_F (MidiImportTest, ASystemTallerThanThePageShrinksTheScore)
     CScore plain;
     const int fullSize = plain.GetStoredPrintPct();
     ASSERT_EQ (Import (bytes), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 40);
+    ASSERT_EQ (score->GetTracks().Count(), 40);
     EXPECT_LT (score->GetStoredPrintPct(), fullSize);
-    for (auto& page : score->pages)
+    for (auto& page : score->GetPages())
         if (page.numLines > 0)
-            EXPECT_LE (score->lines[page.topLine + page.numLines - 1].GetHeight (true), score->GetUsableHeight());
+            EXPECT_LE (score->GetLines()[page.topLine + page.numLines - 1].GetHeight (true), score->GetUsableHeight());
 }
 
 TEST_F (MidiImportTest, TheStandInForTheOptionsDialogSaysWhatWasLeftOut)
@@ -884,7 +884,7 @@ TEST_F (MidiImportTest, TheStandInForTheOptionsDialogSaysWhatWasLeftOut)
     const int result = ImportMidiBytes (*score, bytes.data(), bytes.size(), "many");
     juce::Logger::setCurrentLogger (nullptr);
     ASSERT_EQ (result, kMidiOk);
-    EXPECT_EQ (score->tracks.Count(), 128);
+    EXPECT_EQ (score->GetTracks().Count(), 128);
     ASSERT_EQ (log.lines.size(), 1);
     EXPECT_TRUE (log.lines[0].contains ("not available")) << log.lines[0];
     EXPECT_TRUE (log.lines[0].contains ("reduced by 2")) << log.lines[0];
@@ -951,15 +951,15 @@ TEST_F (MidiImportTest, TracksTakeTheInstrumentEntryOfTheirProgramAndName)
                              Track ({{0, Program (5, 73)}, {0, On (5, 72)}, {480, Off (5, 72)}}),
                              Track ({{0, On (6, 60)}, {0, On (7, 67)}, {480, Off (6, 60)}, {0, Off (7, 67)}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 4);
-    const auto& cello = score->tracks[0];
+    ASSERT_EQ (score->GetTracks().Count(), 4);
+    const auto& cello = score->GetTracks()[0];
     EXPECT_EQ ((int) cello.voices[0].patchId, 42);
     EXPECT_EQ (cello.GetName(), "Cello tremolo") << "the track's own name stays";
     EXPECT_EQ (cello.GetClef(), 1) << "the entry's clef";
     EXPECT_EQ ((int) cello.voices[0].channel, 1) << "the file's channel, not the entry's";
     EXPECT_EQ (RawNotes (0).at (0).pitch, 48);
     // The guitar is written an octave above its sound and still sounds as in the file.
-    const auto& guitar = score->tracks[1];
+    const auto& guitar = score->GetTracks()[1];
     EXPECT_EQ ((int) guitar.voices[0].pitch, -12);
     EXPECT_EQ ((int) guitar.voices[7].pitch, -12);
     ASSERT_EQ (RawNotes (1).size(), 1u);
@@ -967,10 +967,10 @@ TEST_F (MidiImportTest, TracksTakeTheInstrumentEntryOfTheirProgramAndName)
     EXPECT_EQ (guitar.GetClef(), 0) << "an entry without a clef keeps the track's";
     EXPECT_EQ ((int) guitar.voices[0].patchId, 25);
     // Without an entry every voice keeps the channel the file gave it.
-    EXPECT_EQ ((int) score->tracks[2].voices[0].channel, 5);
-    EXPECT_EQ ((int) score->tracks[2].voices[0].patchId, 73);
-    EXPECT_EQ ((int) score->tracks[3].voices[0].channel, 6);
-    EXPECT_EQ ((int) score->tracks[3].voices[1].channel, 7);
+    EXPECT_EQ ((int) score->GetTracks()[2].voices[0].channel, 5);
+    EXPECT_EQ ((int) score->GetTracks()[2].voices[0].patchId, 73);
+    EXPECT_EQ ((int) score->GetTracks()[3].voices[0].channel, 6);
+    EXPECT_EQ ((int) score->GetTracks()[3].voices[1].channel, 7);
 }
 
 TEST_F (MidiImportTest, AnEntryMakesAGrandStaffAndASplitTrackStaysOne)
@@ -991,10 +991,10 @@ TEST_F (MidiImportTest, AnEntryMakesAGrandStaffAndASplitTrackStaysOne)
     const auto bytes = Cat ({Header (1, 3, 480), Track ({}), chord (0, 0), chord (1, 46)});
     score = std::make_unique<CScore>();
     ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 2);
+    ASSERT_EQ (score->GetTracks().Count(), 2);
     for (int t = 0; t < 2; ++t)
     {
-        EXPECT_EQ (score->tracks[t].trackType, 1) << "track " << t;
+        EXPECT_EQ (score->GetTracks()[t].trackType, 1) << "track " << t;
         EXPECT_EQ (StaffPitches (Items (t, 0, ItemType::kRawNote)), (std::vector<std::pair<int, int>> {{0, 72}, {1, 48}}))
             << "track " << t;
     }
@@ -1021,7 +1021,7 @@ TEST_F (MidiImportTest, TheGrandStaffSplitKeepsTheUpperNotesOfWideChordsUp)
                                      {240, On (0, 50)}, {480, On (0, 30)}, {480, Off (0, 50)}, {0, Off (0, 30)}})});
     score = std::make_unique<CScore>();
     ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
-    ASSERT_EQ (score->tracks[0].trackType, 1);
+    ASSERT_EQ (score->GetTracks()[0].trackType, 1);
     EXPECT_EQ (StaffPitches (Items (0, 0, ItemType::kRawNote)),
                (std::vector<std::pair<int, int>> {{0, 50}, {0, 55}, {0, 76}, {1, 36}, {1, 40}, {1, 55}, {1, 57}}));
     EXPECT_EQ (StaffPitches (Items (0, 1, ItemType::kRawNote)), (std::vector<std::pair<int, int>> {{1, 30}}));
@@ -1034,7 +1034,7 @@ TEST_F (MidiImportTest, TheGrandStaffSplitKeepsTheUpperNotesOfWideChordsUp)
     cell->SplitGrandStaff (1, 60);
     for (const auto& [staff, pitch] : StaffPitches (Items (0, 0, ItemType::kRawNote)))
         EXPECT_EQ (staff, 1) << pitch;
-    score->tracks[0].trackType = 0;
+    score->GetTracks()[0].trackType = 0;
     auto* next = score->GetTrkBar (0, 1);
     for (auto* it : Items (0, 1, ItemType::kRawNote))
         it->SetStaff (0);
@@ -1048,7 +1048,7 @@ TEST_F (MidiImportTest, FormatOneTracksGoToThePreferredOutputAndKeepItPastTheRou
     // The routing as the audio engine gives it: the first built-in player for every track.
     Exchange().createAudioRouting = [] (CScore& s)
     {
-        for (auto& t : s.tracks)
+        for (auto& t : s.GetTracks())
             t.SetOutputDevice (0);
     };
     const auto one = Cat ({Header (1, 2, 480), Track ({}), Track ({{0, On (0, 60)}, {480, Off (0, 60)}})});
@@ -1062,7 +1062,7 @@ TEST_F (MidiImportTest, FormatOneTracksGoToThePreferredOutputAndKeepItPastTheRou
     {
         Prefs().DefaultDevice = c.preferred;
         ASSERT_EQ (Import (*c.bytes), kMidiOk);
-        EXPECT_EQ ((int) score->tracks[0].voices[0].deviceId, c.expected) << "preferred " << c.preferred;
+        EXPECT_EQ ((int) score->GetTracks()[0].voices[0].deviceId, c.expected) << "preferred " << c.preferred;
     }
 }
 
@@ -1074,11 +1074,11 @@ TEST_F (MidiImportTest, BracketsFollowTheInstrumentFamilies)
     const auto bytes = Cat ({Header (1, 6, 480), Track ({}), trackOf (0, 48), trackOf (1, 40), trackOf (2, 0),
                              trackOf (3, 16), trackOf (4, 73)});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 5);
-    ASSERT_GT (score->lines.Count(), 0);
+    ASSERT_EQ (score->GetTracks().Count(), 5);
+    ASSERT_GT (score->GetLines().Count(), 0);
     std::vector<bool> bracketed;
     for (int t = 0; t < 5; ++t)
-        bracketed.push_back (score->lines[0].IsStaffBracketed (t));
+        bracketed.push_back (score->GetLines()[0].IsStaffBracketed (t));
     EXPECT_EQ (bracketed, (std::vector<bool> {true, true, true, true, false}));
     EXPECT_EQ (MidiProgramFamily (47), 3) << "timpani are percussion";
     EXPECT_EQ (MidiProgramFamily (128), -1);

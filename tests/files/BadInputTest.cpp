@@ -82,7 +82,7 @@ TEST_F (BadInput, MalformedTextIsRefusedBeforeTheParserSeesIt)
     {
         CScore score;
         EXPECT_EQ (CScoreFile::Open (score, test::fixture (name)), kOpenUnknownType) << name;
-        EXPECT_TRUE (score.tracks.IsEmpty());
+        EXPECT_TRUE (score.GetTracks().IsEmpty());
     }
     const char* bad[] = { "<Score numTracks=\"1\"><a></b></Score>", "<Score><!-- open", "<Score><a x=\"1\"></Score>",
                           "<Score/><Score/>", "<Score>< a/></Score>", "<Score><a b=\"<\"/></Score>", "text<Score/>",
@@ -115,8 +115,8 @@ TEST_F (BadInput, DeclarationsNameNothingThatIsFetchedOrExpanded)
     {
         CScore score;
         ASSERT_EQ (CScoreFile::Open (score, Write ("doctype.kxml", text)), kOpenOk) << Files().lastError << "\n" << text;
-        EXPECT_EQ (score.tracks[0].GetName(), "&ext;");
-        for (const auto& t : score.tracks)
+        EXPECT_EQ (score.GetTracks()[0].GetName(), "&ext;");
+        for (const auto& t : score.GetTracks())
             EXPECT_FALSE (t.GetName().contains ("SECRET"));
     }
 }
@@ -137,9 +137,9 @@ TEST_F (BadInput, CountsThatDisagreeWithTheChildren)
                                                "</Score>");
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, f), kOpenOk) << Files().lastError;
-    EXPECT_EQ (score.tracks.Count(), 3);
-    EXPECT_EQ (score.tracks[2].Cells().Count(), 2);
-    EXPECT_EQ (score.tracks[0].Cells().Count(), 2);
+    EXPECT_EQ (score.GetTracks().Count(), 3);
+    EXPECT_EQ (score.GetTracks()[2].Cells().Count(), 2);
+    EXPECT_EQ (score.GetTracks()[0].Cells().Count(), 2);
     EXPECT_TRUE (score.GetHitPoints().empty());
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
     // What was read saves and reads back.
@@ -157,7 +157,7 @@ TEST_F (BadInput, UnreadableFilesGiveTheReadError)
     ASSERT_TRUE (juce::File ("/proc/self/mem").createSymbolicLink (link, true));
     CScore b;
     EXPECT_EQ (CScoreFile::Open (b, link), kOpenMemory);
-    EXPECT_TRUE (b.tracks.IsEmpty());
+    EXPECT_TRUE (b.GetTracks().IsEmpty());
     EXPECT_EQ (OpenErrorMessage (kOpenMemory, link.getFullPathName()), "Memory Error!");
 
     const auto locked = Write ("locked.kxml", kHead + "</Score>");
@@ -165,7 +165,7 @@ TEST_F (BadInput, UnreadableFilesGiveTheReadError)
     CScore a;
     const int r = CScoreFile::Open (a, locked);
     EXPECT_EQ (r, geteuid() == 0 ? kOpenOk : kOpenMemory);
-    EXPECT_TRUE (r == kOpenOk || a.tracks.IsEmpty());
+    EXPECT_TRUE (r == kOpenOk || a.GetTracks().IsEmpty());
 }
 
 TEST_F (BadInput, SaveOverAFileOpenElsewhereLeavesTheReaderItsCopy)
@@ -240,7 +240,7 @@ TEST_F (BadInput, ContainerChecksBeforeAndWhileTheTextIsRead)
         CScore score;
         EXPECT_EQ (CScoreFile::Open (score, f), kOpenUnknownType) << c.name;
         EXPECT_TRUE (Files().lastError.contains (c.why)) << c.name << ": " << Files().lastError;
-        EXPECT_TRUE (score.tracks.IsEmpty()) << c.name;
+        EXPECT_TRUE (score.GetTracks().IsEmpty()) << c.name;
     }
     const auto ok = dir.getChildFile ("good.kntx");
     ok.replaceWithData (good.getData(), good.getSize());

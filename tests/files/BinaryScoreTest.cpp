@@ -150,7 +150,7 @@ TEST_F (BinaryScore, ItemRecordsComeToThePresentLayoutAndSurviveASave)
     CScore score;
     ASSERT_EQ (Open (score, WithItems()), kOpenOk) << Files().lastError;
     std::vector<const CBarItem*> cell;
-    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) { cell.push_back (&i); });
+    score.GetTracks()[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) { cell.push_back (&i); });
     ASSERT_EQ (cell.size(), 3u);
     const auto& e = *reinterpret_cast<const CExpression*> (cell[2]);
     ASSERT_EQ (e.type, ItemType::kExpression);
@@ -166,11 +166,11 @@ TEST_F (BinaryScore, ItemRecordsComeToThePresentLayoutAndSurviveASave)
     EXPECT_EQ (d.index, 5);
     EXPECT_EQ (d.value, 80);
     EXPECT_EQ (d.hOffset, 25 + 75);
-    const auto* text = reinterpret_cast<const CExpression*> (score.tracks[1].GetTrkBar (2)->Items().FirstLive());
+    const auto* text = reinterpret_cast<const CExpression*> (score.GetTracks()[1].GetTrkBar (2)->Items().FirstLive());
     ASSERT_NE (text, nullptr);
     EXPECT_STREQ (text->TextBytes(), "rit.");
     const CExpression* tempo = nullptr;
-    score.bars[1].Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kExpression) tempo = reinterpret_cast<const CExpression*> (&i); });
+    score.GetBars()[1].Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kExpression) tempo = reinterpret_cast<const CExpression*> (&i); });
     ASSERT_NE (tempo, nullptr);
     EXPECT_EQ (tempo->GetKind(), 1);
     EXPECT_EQ (tempo->startTempo, 8000);
@@ -205,15 +205,15 @@ TEST_F (BinaryScore, ARestAmongAMeasuresItemsKeepsItsMarksThroughASave)
         return kinds;
     };
     const std::vector<int> expected { 39, 41 };
-    EXPECT_EQ (marksOf (score.bars[0].Items()), expected);
-    EXPECT_EQ (marksOf (score.tracks[0].GetTrkBar (1)->Items()), expected);
+    EXPECT_EQ (marksOf (score.GetBars()[0].Items()), expected);
+    EXPECT_EQ (marksOf (score.GetTracks()[0].GetTrkBar (1)->Items()), expected);
 
     const auto first = dir.getChildFile ("rest.kntx");
     ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
-    EXPECT_EQ (marksOf (back.bars[0].Items()), expected);
-    EXPECT_EQ (marksOf (back.tracks[0].GetTrkBar (1)->Items()), expected);
+    EXPECT_EQ (marksOf (back.GetBars()[0].Items()), expected);
+    EXPECT_EQ (marksOf (back.GetTracks()[0].GetTrkBar (1)->Items()), expected);
     const auto second = dir.getChildFile ("rest2.kntx");
     ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
     EXPECT_EQ (Inflated (first), Inflated (second));
@@ -226,7 +226,7 @@ TEST_F (BinaryScore, TextsOpenWithTheirFontsAndSurviveASave)
     s.conductorItems[2] = { StoredText ("Coda") };
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    const auto* text = reinterpret_cast<const CText*> (score.tracks[0].GetTrkBar (0)->Items().FirstLive());
+    const auto* text = reinterpret_cast<const CText*> (score.GetTracks()[0].GetTrkBar (0)->Items().FirstLive());
     ASSERT_NE (text, nullptr);
     ASSERT_EQ (text->type, ItemType::kText);
     EXPECT_EQ (text->GetText(), juce::String (juce::CharPointer_UTF8 ("Allegro \xc3\xa0 la")));
@@ -234,7 +234,7 @@ TEST_F (BinaryScore, TextsOpenWithTheirFontsAndSurviveASave)
     EXPECT_EQ (text->GetSingleFont().size, 14); // a file before 5.0
     EXPECT_FALSE (GetFontFamilyName (text->GetSingleFont().family).isEmpty());
     const CText* coda = nullptr;
-    score.bars[2].Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kText) coda = reinterpret_cast<const CText*> (&i); });
+    score.GetBars()[2].Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kText) coda = reinterpret_cast<const CText*> (&i); });
     ASSERT_NE (coda, nullptr);
     EXPECT_EQ (coda->GetText(), "Coda");
 
@@ -242,12 +242,12 @@ TEST_F (BinaryScore, TextsOpenWithTheirFontsAndSurviveASave)
     ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
-    const auto* again = reinterpret_cast<const CText*> (back.tracks[0].GetTrkBar (0)->Items().FirstLive());
+    const auto* again = reinterpret_cast<const CText*> (back.GetTracks()[0].GetTrkBar (0)->Items().FirstLive());
     ASSERT_NE (again, nullptr);
     EXPECT_EQ (again->GetText(), text->GetText());
     EXPECT_EQ (again->GetSingleFont().size, 14);
     const CLyric* lyric = nullptr;
-    back.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kLyric) lyric = reinterpret_cast<const CLyric*> (&i); });
+    back.GetTracks()[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) { if (i.type == ItemType::kLyric) lyric = reinterpret_cast<const CLyric*> (&i); });
     ASSERT_NE (lyric, nullptr);
     EXPECT_EQ (lyric->GetText(), juce::String (juce::CharPointer_UTF8 ("S\xc3\xbc\xc3\x9f")));
     const auto second = dir.getChildFile ("text2.kntx");
@@ -311,8 +311,8 @@ TEST_F (BinaryScore, VoiceNamesAreAdaptedToTheirDevices)
     PlaybackServices().Reset();
     ASSERT_EQ (asked.size(), 1u); // only voices with a name
     EXPECT_EQ (asked[0].first, 1);
-    EXPECT_EQ (score.tracks[0].GetVoiceName (1), "Strings (port " + juce::String (asked[0].second) + ")");
-    EXPECT_TRUE (score.tracks[0].GetVoiceName (0).isEmpty());
+    EXPECT_EQ (score.GetTracks()[0].GetVoiceName (1), "Strings (port " + juce::String (asked[0].second) + ")");
+    EXPECT_TRUE (score.GetTracks()[0].GetVoiceName (0).isEmpty());
     ExpectRoundTrip (score, "voices");
 }
 
@@ -326,7 +326,7 @@ TEST_F (BinaryScore, ExpressionTextsAreConvertedFromLatin1)
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
     const CExpression* inCell = nullptr;
-    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
+    score.GetTracks()[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
         if (i.type == ItemType::kExpression)
             inCell = static_cast<const CExpression*> (&i);
     });
@@ -334,7 +334,7 @@ TEST_F (BinaryScore, ExpressionTextsAreConvertedFromLatin1)
     EXPECT_EQ (inCell->GetText(), juce::String (juce::CharPointer_UTF8 ("cr\xc3\xa9sc. \xc3\xa0 2")));
     EXPECT_EQ ((int) inCell->size, inCell->ComputeSize());
     const CExpression* inBar = nullptr;
-    score.bars[1].Items().ForEachLive ([&] (CBarItem& i) {
+    score.GetBars()[1].Items().ForEachLive ([&] (CBarItem& i) {
         if (i.type == ItemType::kExpression)
             inBar = static_cast<const CExpression*> (&i);
     });
@@ -354,14 +354,14 @@ TEST_F (BinaryScore, StoredDevicesMoveToTheOutputsOfThisComputer)
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
     for (int t = 0; t < 2; ++t)
-        for (const auto& v : score.tracks[t].voices)
+        for (const auto& v : score.GetTracks()[t].voices)
             EXPECT_EQ ((int) v.deviceId, 0) << t;
 
     // Without an "ODEV" chunk every track goes to device 0.
     s.optional.clear();
     CScore plain;
     ASSERT_EQ (Open (plain, s), kOpenOk) << Files().lastError;
-    EXPECT_EQ ((int) plain.tracks[0].voices[0].deviceId, 0);
+    EXPECT_EQ ((int) plain.GetTracks()[0].voices[0].deviceId, 0);
 }
 
 TEST_F (BinaryScore, OpensAndSavesAsTheNativeFormatThatReopensToTheSameXml)
@@ -369,13 +369,13 @@ TEST_F (BinaryScore, OpensAndSavesAsTheNativeFormatThatReopensToTheSameXml)
     CScore score;
     const auto file = Write (WriteBinaryScore (TwoTracks()));
     ASSERT_EQ (CScoreFile::Open (score, file), kOpenOk) << Files().lastError;
-    EXPECT_EQ (score.tracks.Count(), 2);
-    EXPECT_EQ (score.bars.Count(), 3);
-    EXPECT_EQ (score.tracks[1].GetName(), "Bass");
-    EXPECT_EQ (score.tracks[0].GetTrkBarCount(), 3);
+    EXPECT_EQ (score.GetTracks().Count(), 2);
+    EXPECT_EQ (score.GetBars().Count(), 3);
+    EXPECT_EQ (score.GetTracks()[1].GetName(), "Bass");
+    EXPECT_EQ (score.GetTracks()[0].GetTrkBarCount(), 3);
     EXPECT_TRUE (score.GetFilePath().endsWith (".kntx")) << score.GetFilePath();
-    EXPECT_EQ (score.tracks[0].uniqueId, 0);
-    EXPECT_EQ (score.tracks[1].uniqueId, 1);
+    EXPECT_EQ (score.GetTracks()[0].uniqueId, 0);
+    EXPECT_EQ (score.GetTracks()[1].uniqueId, 1);
     EXPECT_EQ (LegacyRead().fileVersion, 0); // the load state is cleared
     EXPECT_FALSE (LegacyRead().oldMac);
 
@@ -468,7 +468,7 @@ TEST_F (BinaryScore, RefusalsNameTheReason)
         if (c.result != kOpenOk)
         {
             EXPECT_FALSE (Files().lastError.isEmpty()) << c.what;
-            EXPECT_TRUE (score.tracks.IsEmpty()) << c.what;
+            EXPECT_TRUE (score.GetTracks().IsEmpty()) << c.what;
         }
     }
 }
@@ -531,11 +531,11 @@ TEST_F (BinaryScore, TrackRecordsConvertTheirFields)
     s.tracks[1].articulationCount = 3;
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    const auto& a = score.tracks[0];
-    const auto& b = score.tracks[1];
+    const auto& a = score.GetTracks()[0];
+    const auto& b = score.GetTracks()[1];
     EXPECT_EQ (a.GetName(), "Flute\\Alto");
     EXPECT_EQ (a.staffSize, 18);
-    EXPECT_EQ (score.tracks[1].staffSize, 24);
+    EXPECT_EQ (score.GetTracks()[1].staffSize, 24);
     EXPECT_EQ (a.voices[0].pan, 0);
     EXPECT_EQ (b.voices[0].pan, 127);
     EXPECT_EQ (a.voices[0].volume, 96);
@@ -555,18 +555,18 @@ TEST_F (BinaryScore, OttavasOverRunsOfMeasuresBecomeOne)
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
     const auto count = [&] (int t, int b) {
         int n = 0;
-        score.tracks[t].GetTrkBar (b)->Items().ForEachLive ([&] (CBarItem& i) { n += i.GetType() == ItemType::kOttava; });
+        score.GetTracks()[t].GetTrkBar (b)->Items().ForEachLive ([&] (CBarItem& i) { n += i.GetType() == ItemType::kOttava; });
         return n;
     };
     EXPECT_EQ (count (0, 0), 1);
     EXPECT_EQ (count (0, 1), 0);
     EXPECT_EQ (count (0, 2), 0);
-    const auto* first = static_cast<const COttava*> (score.tracks[0].GetTrkBar (0)->Items().FirstLive());
+    const auto* first = static_cast<const COttava*> (score.GetTracks()[0].GetTrkBar (0)->Items().FirstLive());
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->GetBarSpan (kUnplacedContext), 2);
     EXPECT_EQ (first->lineVOffsets[15], 300);
     EXPECT_EQ (count (1, 1), 1);
-    EXPECT_EQ (static_cast<const COttava*> (score.tracks[1].GetTrkBar (0)->Items().FirstLive())->GetBarSpan (kUnplacedContext), 0);
+    EXPECT_EQ (static_cast<const COttava*> (score.GetTracks()[1].GetTrkBar (0)->Items().FirstLive())->GetBarSpan (kUnplacedContext), 0);
 }
 
 // Writes the writer's files as fuzz seeds into the folder KANTOREL_WRITE_SEEDS names

@@ -54,7 +54,7 @@ TBinaryScore Tracks (int n, int bars = 2)
 std::vector<const CLyric*> Lyrics (CScore& score, int track, int bar)
 {
     std::vector<const CLyric*> out;
-    score.tracks[track].GetTrkBar (bar)->Items().ForEachLive ([&] (CBarItem& i) {
+    score.GetTracks()[track].GetTrkBar (bar)->Items().ForEachLive ([&] (CBarItem& i) {
         if (i.type == ItemType::kLyric)
             out.push_back (reinterpret_cast<const CLyric*> (&i));
     });
@@ -171,21 +171,21 @@ TEST_F (LegacyLoadSteps, TwoTracksOfAPianoPartBecomeOneTrackOfTwoStaves)
     s.cells[{ 2, 0 }] = { StoredDynamicAt (480) };
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    ASSERT_EQ (score.tracks.Count(), 2);
+    ASSERT_EQ (score.GetTracks().Count(), 2);
     EXPECT_EQ (score.GetCachedCount (0), 2);
-    EXPECT_EQ (score.tracks[0].trackType, 1);
-    EXPECT_EQ (score.tracks[1].GetName(), "T2");
+    EXPECT_EQ (score.GetTracks()[0].trackType, 1);
+    EXPECT_EQ (score.GetTracks()[1].GetName(), "T2");
     EXPECT_TRUE (score.GetLeftEdge());
-    const auto* staff = score.lines.GetAt (0)->GetStaff (0);
+    const auto* staff = score.GetLines().GetAt (0)->GetStaff (0);
     ASSERT_NE (staff, nullptr);
     EXPECT_EQ (staff->GetSubStaffCount(), 2);
     EXPECT_EQ (staff->GetClef (1), 1);
-    EXPECT_EQ (score.lines.GetAt (0)->GetStaffArray()->Count(), 2);
+    EXPECT_EQ (score.GetLines().GetAt (0)->GetStaffArray()->Count(), 2);
     std::vector<std::pair<int, int>> cell0; // clock, staff
-    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) { cell0.push_back ({ i.clock, i.GetStaff() }); });
+    score.GetTracks()[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) { cell0.push_back ({ i.clock, i.GetStaff() }); });
     const std::vector<std::pair<int, int>> want { { 0, 0 }, { 240, 1 } };
     EXPECT_EQ (cell0, want);
-    EXPECT_EQ (score.tracks[0].GetTrkBar (1)->Items().FirstLive()->GetStaff(), 1);
+    EXPECT_EQ (score.GetTracks()[0].GetTrkBar (1)->Items().FirstLive()->GetStaff(), 1);
     ExpectRoundTrip (score, "merged");
 
     // Without the placeholder on the lower staff, or with the upper staff itself a
@@ -198,15 +198,15 @@ TEST_F (LegacyLoadSteps, TwoTracksOfAPianoPartBecomeOneTrackOfTwoStaves)
         apart.systems[0].staves = staves;
         CScore other;
         ASSERT_EQ (Open (other, apart), kOpenOk) << Files().lastError;
-        EXPECT_EQ (other.tracks.Count(), 3);
-        EXPECT_EQ (other.tracks[0].trackType, 0);
+        EXPECT_EQ (other.GetTracks().Count(), 3);
+        EXPECT_EQ (other.GetTracks()[0].trackType, 0);
     }
     // A barline joined to the lower staff marks the pair as the brace does.
     auto joined = s;
     joined.systems[0].staves = { { 0, 0, true }, { 7, 0, false }, {} };
     CScore other;
     ASSERT_EQ (Open (other, joined), kOpenOk) << Files().lastError;
-    EXPECT_EQ (other.tracks.Count(), 2);
+    EXPECT_EQ (other.GetTracks().Count(), 2);
 }
 
 // A score of one piano part: the lower track's items stay on the lower staff, and a slur
@@ -221,15 +221,15 @@ TEST_F (LegacyLoadSteps, APianoOfTwoTracksKeepsTheLowerItemsOnTheLowerStaff)
     s.cells[{ 0, 0 }] = { StoredDynamicAt (0) };
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    ASSERT_EQ (score.tracks.Count(), 1);
+    ASSERT_EQ (score.GetTracks().Count(), 1);
     const CSlur* found = nullptr;
-    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
+    score.GetTracks()[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
         if (i.type == ItemType::kSlur)
             found = static_cast<const CSlur*> (&i);
     });
     ASSERT_NE (found, nullptr);
     std::vector<std::pair<int, int>> dynamics; // clock, staff
-    score.tracks[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
+    score.GetTracks()[0].GetTrkBar (0)->Items().ForEachLive ([&] (CBarItem& i) {
         if (i.type == ItemType::kDynamic)
             dynamics.push_back ({ i.clock, i.GetStaff() });
     });
@@ -262,7 +262,7 @@ TEST_F (LegacyLoadSteps, TheRepairPassExtendsLyricsAndMendsTempiAndVersions)
     EXPECT_EQ (first[1]->GetText(), "lo");
     EXPECT_EQ (first[1]->numNotes, 0);
     EXPECT_TRUE (Lyrics (score, 0, 1).empty());
-    EXPECT_EQ (score.bars[0].tempo, 12000);
+    EXPECT_EQ (score.GetBars()[0].tempo, 12000);
     EXPECT_EQ (score.GetVersion(), 1299);
     EXPECT_EQ (score.GetMinVersion(), 1280);
     EXPECT_EQ (score.GetRelease(), 0);
@@ -271,13 +271,13 @@ TEST_F (LegacyLoadSteps, TheRepairPassExtendsLyricsAndMendsTempiAndVersions)
     s.tempo = 900;
     CScore fast;
     ASSERT_EQ (Open (fast, s), kOpenOk);
-    EXPECT_EQ (fast.bars[0].tempo, 65535);
+    EXPECT_EQ (fast.GetBars()[0].tempo, 65535);
     s.version = 1056;
     s.tempo = 120;
     s.cells.clear();
     CScore later;
     ASSERT_EQ (Open (later, s), kOpenOk);
-    EXPECT_EQ (later.bars[0].tempo, 120);
+    EXPECT_EQ (later.GetBars()[0].tempo, 120);
 }
 
 // Hairpin ends the file places outside the score come back into it.
@@ -299,7 +299,7 @@ TEST_F (LegacyLoadSteps, TheRepairPassBringsHairpinEndsIntoTheScore)
         CScore score;
         ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
         const CHairpin* found = nullptr;
-        score.tracks[0].GetTrkBar (c.bar)->Items().ForEachLive ([&] (CBarItem& i) {
+        score.GetTracks()[0].GetTrkBar (c.bar)->Items().ForEachLive ([&] (CBarItem& i) {
             if (i.type == ItemType::kHairpin)
                 found = static_cast<const CHairpin*> (&i);
         });
@@ -497,7 +497,7 @@ struct RecordingLink : IPlaybackLink
     int AssignTrackOutput (int track, int port) override
     {
         calls.push_back ({ track, port });
-        auto& t = score->tracks[track];
+        auto& t = score->GetTracks()[track];
         t.SetOutputDevice (port);
         const int node = port >= kTrackPluginDevice ? port - kTrackPluginDevice : nextNode++;
         for (auto& v : t.voices)
@@ -536,12 +536,12 @@ TEST_F (LegacyLoadSteps, PluginSetupGivesTracksTheirPluginsOrDeviceZero)
     const std::vector<std::pair<int, int>> want { { 0, 2006 }, { 1, 3010 }, { 2, 3010 } };
     EXPECT_EQ (link.calls, want);
     for (int t = 0; t < 3; ++t)
-        EXPECT_EQ (score.tracks[t].voices[0].node, 10) << t;
-    EXPECT_EQ ((int) score.tracks[0].voices[0].deviceId, 2006);
+        EXPECT_EQ (score.GetTracks()[t].voices[0].node, 10) << t;
+    EXPECT_EQ ((int) score.GetTracks()[0].voices[0].deviceId, 2006);
     const std::vector<std::pair<int, std::string>> wantStates { { 10, "ABCD" } };
     EXPECT_EQ (states, wantStates);
     // The missing plug-in's track plays on device 0.
-    EXPECT_EQ ((int) score.tracks[3].voices[0].deviceId, 0);
+    EXPECT_EQ ((int) score.GetTracks()[3].voices[0].deviceId, 0);
 
     // A batch run leaves the audio set-up alone.
     Files().batchMode = true;

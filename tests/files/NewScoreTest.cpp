@@ -42,20 +42,20 @@ TEST (NewScore, SettingsGiveOneTempoTitlesMeterAndKey)
     // Applied twice (a template that already holds a tempo mark at slot 0): still one.
     s.tempo = 8000;
     ASSERT_TRUE (ApplyNewDocumentSettings (score, s));
-    EXPECT_EQ (CountLive (score.bars[0], CTempo::kType), 1);
+    EXPECT_EQ (CountLive (score.GetBars()[0], CTempo::kType), 1);
     CBarItem* item = nullptr;
-    ASSERT_TRUE (score.bars[0].NextItem (item, CTempo::kType));
+    ASSERT_TRUE (score.GetBars()[0].NextItem (item, CTempo::kType));
     EXPECT_EQ (reinterpret_cast<CTempo*> (item)->displayedValue, 8000);
     EXPECT_EQ (score.GetTitleBlock (0).GetLine (0), "Nocturne");
     EXPECT_EQ (score.GetTitleBlock (2).GetLine (0), "Anon.");
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         EXPECT_EQ (bar.meter.topNum, 3);
     // The measure states give a key signature at the start of the first system to the
     // staff, which draws it.
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
-        ASSERT_NE (score.lines[0].GetStaff (t), nullptr);
-        EXPECT_EQ ((int) score.lines[0].GetStaff (t)->key, 2);
+        ASSERT_NE (score.GetLines()[0].GetStaff (t), nullptr);
+        EXPECT_EQ ((int) score.GetLines()[0].GetStaff (t)->key, 2);
     }
 }
 
@@ -74,7 +74,7 @@ TEST (NewScore, ShowTempoDecidesWhetherTheFirstTempoMarkShowsItsFigureInTheTempo
         s.showTempoText = show;
         ASSERT_TRUE (ApplyNewDocumentSettings (score, s));
         CBarItem* item = nullptr;
-        ASSERT_TRUE (score.bars[0].NextItem (item, CTempo::kType));
+        ASSERT_TRUE (score.GetBars()[0].NextItem (item, CTempo::kType));
         const auto& mark = *reinterpret_cast<CTempo*> (item);
         EXPECT_EQ (mark.displayedValue, 9600);
         EXPECT_EQ (mark.Has (CTempo::kShowMetro), show);
@@ -91,10 +91,10 @@ TEST (NewScore, KeepingTheTemplateOnlyClearsTheFirstTempoAndKey)
     TNewDocumentSettings s;
     s.title = "Template";
     ASSERT_TRUE (ApplyNewDocumentSettings (score, s));
-    ASSERT_EQ (CountLive (score.bars[0], CTempo::kType), 1);
+    ASSERT_EQ (CountLive (score.GetBars()[0], CTempo::kType), 1);
     s.keepTemplate = true;
     ASSERT_TRUE (ApplyNewDocumentSettings (score, s));
-    EXPECT_EQ (CountLive (score.bars[0], CTempo::kType), 0);
+    EXPECT_EQ (CountLive (score.GetBars()[0], CTempo::kType), 0);
     EXPECT_EQ (score.GetTitleBlock (0).GetLine (0), "Template");
 
     CScore empty;
@@ -109,8 +109,8 @@ TEST (NewScore, BreakingSystemsLeavesAConsistentSkeleton)
     engraver.linesPerPage = 10;
     score.SetEngraver (engraver);
     ASSERT_TRUE (score.InitNew (3, 13, true));
-    EXPECT_EQ (score.bars.Count(), 13);
-    EXPECT_GE (score.lines.Count(), 1);
+    EXPECT_EQ (score.GetBars().Count(), 13);
+    EXPECT_GE (score.GetLines().Count(), 1);
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
     EXPECT_EQ (score.GetPrintName(), "untitled");
 }
@@ -120,14 +120,14 @@ TEST (NewScore, ThePianoTemplateIsAGrandStaffWithAPianoSound)
     CScore score;
     const auto file = test::sourceDir().getChildFile ("resources/data/Templates/Basic/Piano.kntx");
     ASSERT_EQ (CScoreFile::Open (score, file), kOpenOk);
-    ASSERT_EQ (score.tracks.Count(), 1);
-    const auto& track = score.tracks[0];
+    ASSERT_EQ (score.GetTracks().Count(), 1);
+    const auto& track = score.GetTracks()[0];
     EXPECT_EQ ((int) track.trackType, 1); // two staves, braced
     EXPECT_EQ (track.GetName(), "Piano");
     // Program 0 of bank 0: the General MIDI piano.
     EXPECT_EQ ((int) track.voices[0].patchId, 0);
-    ASSERT_FALSE (score.lines.IsEmpty());
-    const auto* staff = score.lines[0].GetStaff (0);
+    ASSERT_FALSE (score.GetLines().IsEmpty());
+    const auto* staff = score.GetLines()[0].GetStaff (0);
     ASSERT_NE (staff, nullptr);
     EXPECT_EQ (staff->GetSubStaffCount(), 2);
     EXPECT_EQ (staff->GetClef (0), 0); // treble

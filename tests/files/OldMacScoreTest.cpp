@@ -90,14 +90,14 @@ TEST_F (OldMacScore, OpensAfterTheQuestionAndSavesToTheSameXml)
         << prompt.message;
     EXPECT_TRUE (prompt.message.endsWith ("Kantorel may even crash!"));
     EXPECT_TRUE (score.GetFilePath().endsWith (".kntx")) << score.GetFilePath();
-    EXPECT_EQ (score.tracks.Count(), 2);
-    EXPECT_EQ (score.bars.Count(), 2);
-    EXPECT_EQ (score.tracks[1].GetName(), "Bass");
-    EXPECT_EQ ((int) score.tracks[1].clef, 6);
+    EXPECT_EQ (score.GetTracks().Count(), 2);
+    EXPECT_EQ (score.GetBars().Count(), 2);
+    EXPECT_EQ (score.GetTracks()[1].GetName(), "Bass");
+    EXPECT_EQ ((int) score.GetTracks()[1].clef, 6);
     EXPECT_EQ ((int) score.GetStoredPrintPct(), 100);
-    const auto& first = score.tracks[0].GetTrkBar (0)->Items();
+    const auto& first = score.GetTracks()[0].GetTrkBar (0)->Items();
     EXPECT_EQ (CountOfType (first, ItemType::kNote), 2);
-    EXPECT_EQ (CountOfType (score.tracks[1].GetTrkBar (0)->Items(), ItemType::kNote), 1);
+    EXPECT_EQ (CountOfType (score.GetTracks()[1].GetTrkBar (0)->Items(), ItemType::kNote), 1);
     const auto* note = static_cast<const CRawNote*> (FirstOfType (first, ItemType::kNote));
     ASSERT_NE (note, nullptr);
     EXPECT_EQ ((int) note->Head (0).pitch, 60);
@@ -117,7 +117,7 @@ TEST_F (OldMacScore, ADeclinedQuestionGivesOneAndThePreviewAsksNothing)
     prompt.answer = false;
     CScore score;
     EXPECT_EQ (Open (score, TwoTracks()), kOpenDeclined);
-    EXPECT_EQ (score.tracks.Count(), 0);
+    EXPECT_EQ (score.GetTracks().Count(), 0);
     prompt.asked = 0;
     Files().previewOpen = true;
     CScore preview;
@@ -147,9 +147,9 @@ TEST_F (OldMacScore, TrackBytesFollowTheirRules)
         CScore score;
         score.InitNew (1, 1, false);
         TMacBytes in (static_cast<const uint8_t*> (bytes.block.getData()), bytes.block.getSize());
-        ReadMacTrack (score.tracks[0], score, in);
+        ReadMacTrack (score.GetTracks()[0], score, in);
         EXPECT_EQ (in.Left(), 0u);
-        const auto& track = score.tracks[0];
+        const auto& track = score.GetTracks()[0];
         EXPECT_EQ ((int) track.displayFlags, c.display) << c.flags;
         EXPECT_EQ ((int) track.trackType, c.type) << c.typeByte;
         EXPECT_EQ ((int) track.numVoices, c.voices) << c.typeByte;
@@ -169,8 +169,8 @@ TEST_F (OldMacScore, ItemConvertersFollowTheirTables)
                         MacNote (0, 64, 5) /* a track past the last */ };
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    const auto& first = score.tracks[0].GetTrkBar (0)->Items();
-    const auto& second = score.tracks[0].GetTrkBar (1)->Items();
+    const auto& first = score.GetTracks()[0].GetTrkBar (0)->Items();
+    const auto& second = score.GetTracks()[0].GetTrkBar (1)->Items();
     const auto* d0 = static_cast<const CDynamic*> (FirstOfType (first, ItemType::kDynamic));
     const auto* d1 = static_cast<const CDynamic*> (FirstOfType (second, ItemType::kDynamic));
     ASSERT_NE (d0, nullptr);
@@ -195,7 +195,7 @@ TEST_F (OldMacScore, ItemConvertersFollowTheirTables)
     EXPECT_EQ ((int) h1->size, CHairpin::kSize);
     EXPECT_EQ (CountOfType (second, 22), 0); // outside the placement list: dropped
     for (int t = 0; t < 2; ++t)
-        EXPECT_EQ (CountOfType (score.tracks[t].GetTrkBar (1)->Items(), ItemType::kNote), 0) << t;
+        EXPECT_EQ (CountOfType (score.GetTracks()[t].GetTrkBar (1)->Items(), ItemType::kNote), 0) << t;
     ExpectRoundTrip (score);
 }
 
@@ -207,7 +207,7 @@ TEST_F (OldMacScore, TextsConvertTheirFieldsAndLatinText)
                         MacText (29, 0x40 | 1, 0, "Allegro"), MacText (12, 0, 1, "Title page") };
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    const auto* staff = static_cast<const CText*> (FirstOfType (score.tracks[1].GetTrkBar (1)->Items(), ItemType::kText));
+    const auto* staff = static_cast<const CText*> (FirstOfType (score.GetTracks()[1].GetTrkBar (1)->Items(), ItemType::kText));
     ASSERT_NE (staff, nullptr);
     EXPECT_EQ (staff->GetText(), juce::String::fromUTF8 ("Caf\xc3\xa9 dolce"));
     EXPECT_EQ ((int) staff->showEnclosure, 1);
@@ -228,12 +228,12 @@ TEST_F (OldMacScore, TextsConvertTheirFieldsAndLatinText)
     EXPECT_EQ ((int) staff->GetSingleFont().size, 14);
     EXPECT_EQ ((int) staff->GetSingleFont().style, 1);
     EXPECT_EQ ((int) staff->size, staff->ComputeSize());
-    const auto* system = static_cast<const CText*> (FirstOfType (score.bars[1].Items(), ItemType::kText));
+    const auto* system = static_cast<const CText*> (FirstOfType (score.GetBars()[1].Items(), ItemType::kText));
     ASSERT_NE (system, nullptr) << "a system text belongs to the measure";
     EXPECT_EQ (system->GetText(), "Allegro");
     EXPECT_EQ ((int) system->opaque, 1);
-    EXPECT_EQ (CountOfType (score.tracks[0].GetTrkBar (1)->Items(), ItemType::kText), 0);
-    const auto* page = FirstOfType (score.tracks[0].GetTrkBar (1)->Items(), ItemType::kPageText);
+    EXPECT_EQ (CountOfType (score.GetTracks()[0].GetTrkBar (1)->Items(), ItemType::kText), 0);
+    const auto* page = FirstOfType (score.GetTracks()[0].GetTrkBar (1)->Items(), ItemType::kPageText);
     ASSERT_NE (page, nullptr);
     EXPECT_EQ (static_cast<const CText*> (page)->GetText(), "Title page");
     ExpectRoundTrip (score);
@@ -269,7 +269,7 @@ TEST_F (OldMacScore, ChordSymbolsBecomeTheLibrarysFrames)
                         MacChord (0, 0, 0, major ^ 0x400, 0, 255) };  // a mask no frame has
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    const auto& cell = score.tracks[0].GetTrkBar (1)->Items();
+    const auto& cell = score.GetTracks()[0].GetTrkBar (1)->Items();
     EXPECT_EQ (CountOfType (cell, ItemType::kChord), 0);
     ASSERT_EQ (CountOfType (cell, CGuitarFrame::kType), 2);
     const auto* a = static_cast<const CGuitarFrame*> (FirstOfType (cell, CGuitarFrame::kType));
@@ -308,7 +308,7 @@ TEST_F (OldMacScore, ARecordSizeAboveTheLimitEndsTheItemList)
         s.bars[1].items = { MacNote (0, 60), MacItem (22, filler, 0, 0, 0, c.size), MacNote (480, 62) };
         CScore score;
         ASSERT_EQ (Open (score, s), kOpenOk) << c.size << Files().lastError;
-        EXPECT_EQ (CountOfType (score.tracks[0].GetTrkBar (1)->Items(), ItemType::kNote), c.notes) << c.size;
+        EXPECT_EQ (CountOfType (score.GetTracks()[0].GetTrkBar (1)->Items(), ItemType::kNote), c.notes) << c.size;
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F (OldMacScore, MeasureItemsComeFromTheirChunks)
     s.bars[0].tempo = 900; // held at the limit
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    const auto& items = score.bars[0].Items();
+    const auto& items = score.GetBars()[0].Items();
     const auto* ending = static_cast<const CEnding*> (FirstOfType (items, ItemType::kEnding));
     ASSERT_NE (ending, nullptr);
     EXPECT_EQ (ending->GetText(), "1.");
@@ -349,7 +349,7 @@ TEST_F (OldMacScore, MeasureItemsComeFromTheirChunks)
     empty.bars[1].chartEntries = 0;
     CScore emptyChart;
     ASSERT_EQ (Open (emptyChart, empty), kOpenOk) << Files().lastError;
-    const auto* none = FirstOfType (emptyChart.bars[1].Items(), ItemType::kBeatChart);
+    const auto* none = FirstOfType (emptyChart.GetBars()[1].Items(), ItemType::kBeatChart);
     ASSERT_NE (none, nullptr);
     EXPECT_EQ ((int) none->size, CBeatChart::SizeFor (0));
     ExpectRoundTrip (emptyChart, "empty-chart");
@@ -407,7 +407,7 @@ TEST_F (OldMacScore, DevicesAreTakenByTheirLowByte)
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
     // No port of that name here: the track plays on device 0.
-    EXPECT_EQ ((int) score.tracks[0].voices[0].deviceId, 0);
+    EXPECT_EQ ((int) score.GetTracks()[0].voices[0].deviceId, 0);
 }
 
 // The font table behind the lyric lines names the file's family numbers: the score
@@ -444,13 +444,13 @@ TEST_F (OldMacScore, TheFontTableNamesTheStoredFamilies)
         }
         for (const int f : { CScore::kBarNumFont, CScore::kTrackNumFont, CScore::kTrackAbbrFont })
             EXPECT_EQ ((int) score.GetFontOfSet (0, f).family, read ? other : fallback) << f << " " << fontCount;
-        const auto* text = static_cast<const CText*> (FirstOfType (score.bars[1].Items(), ItemType::kText));
+        const auto* text = static_cast<const CText*> (FirstOfType (score.GetBars()[1].Items(), ItemType::kText));
         ASSERT_NE (text, nullptr);
         EXPECT_EQ ((int) text->GetSingleFont().family, read ? music : fallback) << fontCount;
-        const auto* ending = reinterpret_cast<const CEnding*> (FirstOfType (score.bars[0].Items(), ItemType::kEnding));
+        const auto* ending = reinterpret_cast<const CEnding*> (FirstOfType (score.GetBars()[0].Items(), ItemType::kEnding));
         ASSERT_NE (ending, nullptr);
         EXPECT_EQ ((int) ending->font.family, read ? other : fallback) << fontCount;
-        const auto* words = reinterpret_cast<const CTextJumper*> (FirstOfType (score.bars[0].Items(), ItemType::kTextJumper));
+        const auto* words = reinterpret_cast<const CTextJumper*> (FirstOfType (score.GetBars()[0].Items(), ItemType::kTextJumper));
         ASSERT_NE (words, nullptr);
         EXPECT_EQ ((int) words->font.family, fallback) << fontCount;
         EXPECT_EQ ((int) words->charFont.family, fallback) << fontCount;
@@ -458,7 +458,7 @@ TEST_F (OldMacScore, TheFontTableNamesTheStoredFamilies)
         // syllable's own font take the family once (a second pass would read the
         // present family as a stored number).
         EXPECT_EQ ((int) score.GetFontOfSet (0, CScore::kLyricFont).family, read ? other : fallback) << fontCount;
-        const auto* lyric = reinterpret_cast<const CLyric*> (FirstOfType (score.tracks[0].GetTrkBar (0)->Items(), ItemType::kLyric));
+        const auto* lyric = reinterpret_cast<const CLyric*> (FirstOfType (score.GetTracks()[0].GetTrkBar (0)->Items(), ItemType::kLyric));
         ASSERT_NE (lyric, nullptr);
         EXPECT_EQ ((int) lyric->font.family, read ? other : fallback) << fontCount;
     }

@@ -85,18 +85,18 @@ TEST_F (OldPcScore, OpensAfterTheQuestionWithoutAFileAndSavesToTheSameXml)
     ASSERT_EQ (Open (score, TwoTracks()), kOpenOk) << Files().lastError;
     EXPECT_EQ (prompt.asked, 1);
     EXPECT_TRUE (prompt.message.startsWith ("Opening old version 2 files is not complete")) << prompt.message;
-    EXPECT_EQ (score.tracks.Count(), 2);
-    EXPECT_EQ (score.bars.Count(), 2);
-    EXPECT_EQ (score.tracks[1].GetName(), "Bass");
-    EXPECT_EQ ((int) score.tracks[1].clef, 6);
+    EXPECT_EQ (score.GetTracks().Count(), 2);
+    EXPECT_EQ (score.GetBars().Count(), 2);
+    EXPECT_EQ (score.GetTracks()[1].GetName(), "Bass");
+    EXPECT_EQ ((int) score.GetTracks()[1].clef, 6);
     EXPECT_TRUE (score.GetFilePath().isEmpty()) << score.GetFilePath();
     EXPECT_EQ ((int) score.GetStoredPrintPct(), 100);
-    EXPECT_EQ ((int) score.tracks[0].uniqueId, 0);
-    EXPECT_EQ ((int) score.tracks[1].uniqueId, 1);
-    EXPECT_EQ (CountOfType (score.tracks[0].GetTrkBar (0)->Items(), ItemType::kNote), 1);
-    EXPECT_EQ (CountOfType (score.tracks[0].GetTrkBar (0)->Items(), ItemType::kRest), 1);
-    EXPECT_EQ (CountOfType (score.tracks[1].GetTrkBar (1)->Items(), ItemType::kRest), 1);
-    const auto* note = static_cast<const CRawNote*> (FirstOfType (score.tracks[0].GetTrkBar (0)->Items(), ItemType::kNote));
+    EXPECT_EQ ((int) score.GetTracks()[0].uniqueId, 0);
+    EXPECT_EQ ((int) score.GetTracks()[1].uniqueId, 1);
+    EXPECT_EQ (CountOfType (score.GetTracks()[0].GetTrkBar (0)->Items(), ItemType::kNote), 1);
+    EXPECT_EQ (CountOfType (score.GetTracks()[0].GetTrkBar (0)->Items(), ItemType::kRest), 1);
+    EXPECT_EQ (CountOfType (score.GetTracks()[1].GetTrkBar (1)->Items(), ItemType::kRest), 1);
+    const auto* note = static_cast<const CRawNote*> (FirstOfType (score.GetTracks()[0].GetTrkBar (0)->Items(), ItemType::kNote));
     ASSERT_NE (note, nullptr);
     EXPECT_EQ ((int) note->Head (0).pitch, 60);
     EXPECT_EQ (LegacyRead().fileVersion, 0); // the load state is cleared
@@ -110,7 +110,7 @@ TEST_F (OldPcScore, ADeclinedQuestionGivesOneAndReadsNothing)
     prompt.answer = false;
     CScore score;
     EXPECT_EQ (Open (score, TwoTracks()), kOpenDeclined);
-    EXPECT_EQ (score.tracks.Count(), 0);
+    EXPECT_EQ (score.GetTracks().Count(), 0);
     // In the new-score preview no question is asked.
     prompt.asked = 0;
     Files().previewOpen = true;
@@ -129,16 +129,16 @@ TEST_F (OldPcScore, AMeasureLongerThanItsMeterReopensWithTheSameTimes)
                           PcNote (2400, 69) };
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    const int length = score.bars[0].actualLength;
+    const int length = score.GetBars()[0].actualLength;
     ASSERT_GT (length, 1920);
-    const double second = score.bars[1].smpteTime;
+    const double second = score.GetBars()[1].smpteTime;
     ASSERT_GT (second, 0.0);
     const auto saved = dir.getChildFile ("long.kntx");
     ASSERT_TRUE (CScoreFile::SaveXml (score, saved.getFullPathName()).wasOk()) << Files().lastError;
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, saved), kOpenOk) << Files().lastError;
-    EXPECT_EQ ((int) back.bars[0].actualLength, length);
-    EXPECT_DOUBLE_EQ (back.bars[1].smpteTime, second);
+    EXPECT_EQ ((int) back.GetBars()[0].actualLength, length);
+    EXPECT_DOUBLE_EQ (back.GetBars()[1].smpteTime, second);
     ExpectRoundTrip (score, "long");
 }
 
@@ -161,14 +161,14 @@ TEST_F (OldPcScore, TrackBytesFollowTheirRules)
         CScore score;
         score.InitNew (1, 1, false);
         TPcBytes in (static_cast<const uint8_t*> (bytes.block.getData()), bytes.block.getSize());
-        ReadPcTrack (score.tracks[0], score, in);
+        ReadPcTrack (score.GetTracks()[0], score, in);
         EXPECT_EQ (in.Left(), 0u);
-        EXPECT_EQ ((int) score.tracks[0].trackType, c.type) << c.typeByte;
-        EXPECT_EQ ((int) score.tracks[0].numVoices, c.voices) << c.typeByte;
-        EXPECT_EQ ((int) score.tracks[0].capo, c.capo) << c.capoStrings;
-        EXPECT_EQ ((int) score.tracks[0].numStrings, c.strings) << c.capoStrings;
-        EXPECT_EQ ((int) score.tracks[0].voices[0].volume, 96);
-        EXPECT_EQ ((int) score.tracks[0].voices[0].patchId, 0x41 - 256);
+        EXPECT_EQ ((int) score.GetTracks()[0].trackType, c.type) << c.typeByte;
+        EXPECT_EQ ((int) score.GetTracks()[0].numVoices, c.voices) << c.typeByte;
+        EXPECT_EQ ((int) score.GetTracks()[0].capo, c.capo) << c.capoStrings;
+        EXPECT_EQ ((int) score.GetTracks()[0].numStrings, c.strings) << c.capoStrings;
+        EXPECT_EQ ((int) score.GetTracks()[0].voices[0].volume, 96);
+        EXPECT_EQ ((int) score.GetTracks()[0].voices[0].patchId, 0x41 - 256);
     }
 }
 
@@ -180,8 +180,8 @@ TEST_F (OldPcScore, TrackNamesAreReadAsLatin1UnlessTheyAreUtf8)
     s.tracks[1].name = "Cl\xc3\xa9"; // already UTF-8
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    EXPECT_EQ (score.tracks[0].GetName(), juce::String::fromUTF8 ("Fl\xc3\xbbte \xc2\x80"));
-    EXPECT_EQ (score.tracks[1].GetName(), juce::String::fromUTF8 ("Cl\xc3\xa9"));
+    EXPECT_EQ (score.GetTracks()[0].GetName(), juce::String::fromUTF8 ("Fl\xc3\xbbte \xc2\x80"));
+    EXPECT_EQ (score.GetTracks()[1].GetName(), juce::String::fromUTF8 ("Cl\xc3\xa9"));
     // The names measured at the open are those the saved file gives back.
     ExpectRoundTrip (score);
 }
@@ -235,7 +235,7 @@ TEST_F (OldPcScore, MeasureRecordsTakeTheirFieldsAndThreeKindsOfItem)
     CScore score;
     score.InitNew (1, 1, false);
     TPcBytes in (static_cast<const uint8_t*> (bytes.block.getData()), bytes.block.getSize());
-    auto& bar = score.bars[0];
+    auto& bar = score.GetBars()[0];
     ReadPcBar (bar, score, in);
     EXPECT_EQ (in.Left(), 0u);
     EXPECT_EQ ((int) bar.tempo, 12000);

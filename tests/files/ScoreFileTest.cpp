@@ -82,9 +82,9 @@ void FillSample (CScore& score)
     auto header = score.GetHeaderItem (3);
     header.SetText ("#P of #L");
     score.SetHeaderItem (3, header);
-    score.tracks[1].SetName ("Viola");
-    score.tracks[2].trackType = 3;
-    score.tracks[2].drumMap[5].pitch = 38;
+    score.GetTracks()[1].SetName ("Viola");
+    score.GetTracks()[2].trackType = 3;
+    score.GetTracks()[2].drumMap[5].pitch = 38;
     score.UpdateBarStates(); // as the editor holds a document: its measure states made
     score.RelinkLayout();     // and its systems laid out
 }
@@ -99,10 +99,10 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
 
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
-    EXPECT_EQ (back.tracks.Count(), 3);
-    EXPECT_EQ (back.bars.Count(), 9);
-    EXPECT_EQ (back.tracks[1].GetName(), "Viola");
-    EXPECT_EQ (back.tracks[2].drumMap[5].pitch, 38);
+    EXPECT_EQ (back.GetTracks().Count(), 3);
+    EXPECT_EQ (back.GetBars().Count(), 9);
+    EXPECT_EQ (back.GetTracks()[1].GetName(), "Viola");
+    EXPECT_EQ (back.GetTracks()[2].drumMap[5].pitch, 38);
     EXPECT_EQ (back.GetTitleBlock (0).GetLine (1), "in G");
     EXPECT_EQ (back.GetTitleBlock (2).GetLine (0), juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
     EXPECT_EQ (back.GetHeaderItem (3).text, "#P of #L");
@@ -146,7 +146,7 @@ TEST_F (FilesTest, OpenSaveOpenSaveIsByteStable)
     ConstructItemByType (ItemType::kTempo, tempo, kMaxItemSize);
     tempo->InitItem (0, 0, 0);
     static_cast<CTempo*> (tempo)->InitTempo (9000, 2, false);
-    ASSERT_NE (score.bars[3].AddItem (*tempo), nullptr);
+    ASSERT_NE (score.GetBars()[3].AddItem (*tempo), nullptr);
     score.UpdateBarStates();
     std::vector<juce::String> saves;
     juce::File last = dir.getChildFile ("0.kntx");
@@ -280,7 +280,7 @@ TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
     EXPECT_EQ (score.GetPaper().rightMargin, 400);
     EXPECT_EQ (score.GetPaper().bottomMargin, 300);
     EXPECT_EQ (score.GetHollywoodLines().lineWidth, 12);
-    EXPECT_EQ (score.tracks[0].GetName(), "Flute");
+    EXPECT_EQ (score.GetTracks()[0].GetName(), "Flute");
     EXPECT_EQ (score.GetNextTrackId(), 5);
     EXPECT_TRUE (score.GetFilePath().endsWith ("minimal.kntx"));
 }
@@ -289,8 +289,8 @@ TEST_F (FilesTest, OlderVersionRulesAndShortArrays)
 {
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/old-version.kxml")), kOpenOk) << Files().lastError;
-    EXPECT_EQ (score.bars.Count(), 8); // 6 "Measure" children, 8 measures
-    EXPECT_EQ (score.tracks[1].Cells().Count(), 8);
+    EXPECT_EQ (score.GetBars().Count(), 8); // 6 "Measure" children, 8 measures
+    EXPECT_EQ (score.GetTracks()[1].Cells().Count(), 8);
     EXPECT_EQ (score.GetChordOptions().kinds[0].baseline, 1);
     EXPECT_EQ (score.GetChordOptions().kinds[0].scale, 80);
     EXPECT_EQ (score.GetEngraver().tieXOffset, 20);
@@ -356,7 +356,7 @@ TEST_F (FilesTest, BadInputGivesItsErrorAndLeavesNothingOpen)
         const auto f = c.make (*this);
         CScore score;
         EXPECT_EQ (CScoreFile::Open (score, f), c.expected) << Files().lastError;
-        EXPECT_TRUE (score.tracks.IsEmpty() && score.bars.IsEmpty() && score.lines.IsEmpty());
+        EXPECT_TRUE (score.GetTracks().IsEmpty() && score.GetBars().IsEmpty() && score.GetLines().IsEmpty());
         if (c.expected == kOpenDamaged)
             EXPECT_TRUE (Files().lastError.isNotEmpty());
     }
@@ -376,18 +376,18 @@ TEST_F (FilesTest, OpenKeepsTheStoredPagesAndSystems)
                               "</Systems></Score>";
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, Write ("layout.kxml", text)), kOpenOk) << Files().lastError;
-    ASSERT_EQ (score.pages.Count(), 2);
-    ASSERT_EQ (score.lines.Count(), 3);
-    EXPECT_EQ (score.pages[0].numLines, 2);
-    EXPECT_EQ (score.pages[1].numLines, 1);
+    ASSERT_EQ (score.GetPages().Count(), 2);
+    ASSERT_EQ (score.GetLines().Count(), 3);
+    EXPECT_EQ (score.GetPages()[0].numLines, 2);
+    EXPECT_EQ (score.GetPages()[1].numLines, 1);
     const int firstBars[] = { 0, 2, 4 }, numBars[] = { 2, 2, 1 }, pageOf[] = { 0, 0, 1 };
     for (int l = 0; l < 3; ++l)
     {
         SCOPED_TRACE (l);
-        EXPECT_EQ (score.lines[l].firstBar, firstBars[l]);
-        EXPECT_EQ (score.lines[l].numBars, numBars[l]);
-        EXPECT_EQ (score.lines[l].GetPageIndex(), pageOf[l]);
-        EXPECT_GT (score.lines[l].width, 0); // laid out again
+        EXPECT_EQ (score.GetLines()[l].firstBar, firstBars[l]);
+        EXPECT_EQ (score.GetLines()[l].numBars, numBars[l]);
+        EXPECT_EQ (score.GetLines()[l].GetPageIndex(), pageOf[l]);
+        EXPECT_GT (score.GetLines()[l].width, 0); // laid out again
     }
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
 }
@@ -398,8 +398,8 @@ TEST_F (FilesTest, MeasuresBeyondTheSystemsGetSystemsOfTheirOwn)
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, Write ("r.kxml", Minimal ("numTracks=\"1\" numPages=\"1\" numLines=\"1\" numBars=\"5\""))), kOpenOk)
         << Files().lastError;
-    EXPECT_EQ (score.bars.Count(), 5);
-    EXPECT_EQ (score.lines.Count(), 3);
+    EXPECT_EQ (score.GetBars().Count(), 5);
+    EXPECT_EQ (score.GetLines().Count(), 3);
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
 }
 
@@ -548,7 +548,7 @@ TEST_F (FilesTest, OpeningAScoreKeepsItsEngraverSettingsToItself)
     CScore fresh;
     ASSERT_TRUE (fresh.InitNew (1, 8, false));
     EXPECT_NE (fresh.GetEngraver().barsPerLine, 2);
-    EXPECT_EQ (fresh.lines.Count(), (8 + fresh.GetEngraver().barsPerLine - 1) / fresh.GetEngraver().barsPerLine);
+    EXPECT_EQ (fresh.GetLines().Count(), (8 + fresh.GetEngraver().barsPerLine - 1) / fresh.GetEngraver().barsPerLine);
 }
 
 TEST_F (FilesTest, NewScoreSkeletonCounts)
@@ -567,12 +567,12 @@ TEST_F (FilesTest, NewScoreSkeletonCounts)
         engraver.linesPerPage = 10;
         score.SetEngraver (engraver);
         ASSERT_TRUE (score.InitNew (c.tracks, c.bars, false));
-        EXPECT_EQ (score.lines.Count(), c.systems);
-        EXPECT_EQ (score.pages.Count(), c.pages);
-        EXPECT_EQ (score.pages[score.pages.Count() - 1].numLines, c.lastPageSystems);
+        EXPECT_EQ (score.GetLines().Count(), c.systems);
+        EXPECT_EQ (score.GetPages().Count(), c.pages);
+        EXPECT_EQ (score.GetPages()[score.GetPages().Count() - 1].numLines, c.lastPageSystems);
         EXPECT_EQ (score.GetPrintName(), "untitled");
         for (int t = 0; t < c.tracks; ++t)
-            EXPECT_EQ (score.tracks[t].uniqueId, t);
+            EXPECT_EQ (score.GetTracks()[t].uniqueId, t);
         EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
     }
 }

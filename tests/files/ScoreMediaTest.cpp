@@ -72,21 +72,21 @@ TEST_F (MediaTest, DevicesAreStoredByNameAndMappedOnReading)
     Prefs().DefaultDevice = 1;
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
-    EXPECT_EQ ((int) score.tracks[0].voices[0].deviceId, 5);
-    EXPECT_EQ ((int) score.tracks[0].voices[7].deviceId, 5);
-    EXPECT_EQ ((int) score.tracks[1].voices[0].deviceId, 5);
-    EXPECT_EQ ((int) score.tracks[2].voices[0].deviceId, 7); // no entry: kept
+    EXPECT_EQ ((int) score.GetTracks()[0].voices[0].deviceId, 5);
+    EXPECT_EQ ((int) score.GetTracks()[0].voices[7].deviceId, 5);
+    EXPECT_EQ ((int) score.GetTracks()[1].voices[0].deviceId, 5);
+    EXPECT_EQ ((int) score.GetTracks()[2].voices[0].deviceId, 7); // no entry: kept
     // No definitions apply to port 5 here: a voice whose definition is not found takes
     // the first.
-    EXPECT_EQ ((int) score.tracks[0].voices[0].libraryIndex, 0);
-    EXPECT_EQ ((int) score.tracks[0].voices[1].libraryIndex, 0);
+    EXPECT_EQ ((int) score.GetTracks()[0].voices[0].libraryIndex, 0);
+    EXPECT_EQ ((int) score.GetTracks()[0].voices[1].libraryIndex, 0);
 
     // A name found nowhere goes to the default device of the preferences.
     PlaybackServices().findMidiOutput = [] (const juce::String&) { return -1; };
     CScore other;
     ASSERT_EQ (CScoreFile::Open (other, test::fixture ("files/devices.kxml")), kOpenOk);
-    EXPECT_EQ ((int) other.tracks[0].voices[0].deviceId, 1);
-    EXPECT_EQ ((int) other.tracks[2].voices[0].deviceId, 7);
+    EXPECT_EQ ((int) other.GetTracks()[0].voices[0].deviceId, 1);
+    EXPECT_EQ ((int) other.GetTracks()[2].voices[0].deviceId, 7);
     Prefs().DefaultDevice = 0;
 }
 
@@ -98,13 +98,13 @@ TEST_F (MediaTest, ATrackWithoutAPortStaysWithoutOneWhenReopened)
     Prefs().DefaultDevice = 1;
     CScore score;
     ASSERT_TRUE (score.InitNew (2, 1, false));
-    score.tracks[0].SetOutputDevice (-1);
-    score.tracks[1].SetOutputDevice (3);
+    score.GetTracks()[0].SetOutputDevice (-1);
+    score.GetTracks()[1].SetOutputDevice (3);
     const auto first = Save (score, "first.kntx");
     CScore reopened;
     ASSERT_EQ (CScoreFile::Open (reopened, first), kOpenOk) << Files().lastError;
-    EXPECT_EQ ((int) reopened.tracks[0].voices[0].deviceId, -1);
-    EXPECT_EQ ((int) reopened.tracks[1].voices[0].deviceId, 1);
+    EXPECT_EQ ((int) reopened.GetTracks()[0].voices[0].deviceId, -1);
+    EXPECT_EQ ((int) reopened.GetTracks()[1].voices[0].deviceId, 1);
     Prefs().DefaultDevice = 0;
 }
 
@@ -128,7 +128,7 @@ TEST_F (MediaTest, VoicesFindTheirDefinitionsByNameOnThePresentPort)
         {2, 0, 0}, // device 7 has no entry: kept
     };
     for (const auto& c : cases)
-        EXPECT_EQ ((int) score.tracks[c.track].voices[(size_t) c.voice].libraryIndex, c.index)
+        EXPECT_EQ ((int) score.GetTracks()[c.track].voices[(size_t) c.voice].libraryIndex, c.index)
             << "track " << c.track << " voice " << c.voice;
 
     // A file that lists no definitions for the device (older files) keeps the indexes.
@@ -139,8 +139,8 @@ TEST_F (MediaTest, VoicesFindTheirDefinitionsByNameOnThePresentPort)
     ASSERT_TRUE (older.replaceWithText (withoutLibraries));
     CScore old;
     ASSERT_EQ (CScoreFile::Open (old, older), kOpenOk) << Files().lastError;
-    EXPECT_EQ ((int) old.tracks[0].voices[0].libraryIndex, 1);
-    EXPECT_EQ ((int) old.tracks[0].voices[1].libraryIndex, 0);
+    EXPECT_EQ ((int) old.GetTracks()[0].voices[0].libraryIndex, 1);
+    EXPECT_EQ ((int) old.GetTracks()[0].voices[1].libraryIndex, 0);
 }
 
 TEST_F (MediaTest, DevicesListTheDefinitionsOfTheirPort)
@@ -150,8 +150,8 @@ TEST_F (MediaTest, DevicesListTheDefinitionsOfTheirPort)
     PlaybackServices().definitionName = [] (int port, int n) { return "Def " + juce::String (port) + "." + juce::String (n); };
     CScore score;
     ASSERT_TRUE (score.InitNew (2, 1, false));
-    score.tracks[0].SetOutputDevice (4);
-    score.tracks[1].SetOutputDevice (2);
+    score.GetTracks()[0].SetOutputDevice (4);
+    score.GetTracks()[1].SetOutputDevice (2);
     auto root = Root (Save (score, "definitions.kntx"));
     const auto* devices = root->getChildByName ("Devices");
     ASSERT_NE (devices, nullptr);
@@ -169,9 +169,9 @@ TEST_F (MediaTest, OneDeviceElementPerDeviceInFirstUse)
     PlaybackServices().portName = [] (int d) { return "Port " + juce::String (d); };
     CScore score;
     ASSERT_TRUE (score.InitNew (3, 2, false));
-    score.tracks[0].SetOutputDevice (4);
-    score.tracks[1].SetOutputDevice (2);
-    score.tracks[2].SetOutputDevice (4);
+    score.GetTracks()[0].SetOutputDevice (4);
+    score.GetTracks()[1].SetOutputDevice (2);
+    score.GetTracks()[2].SetOutputDevice (4);
     auto root = Root (Save (score, "d.kntx"));
     const auto* devices = root->getChildByName ("Devices");
     ASSERT_NE (devices, nullptr);
@@ -249,7 +249,7 @@ TEST_F (MediaTest, AFailedOpenClosesTheVideoItOpened)
     EXPECT_EQ (CScoreFile::Open (score, f), kOpenDamaged) << Files().lastError;
     EXPECT_EQ (opened.size(), 1);
     EXPECT_TRUE (GetVideoPath().isEmpty());
-    EXPECT_TRUE (score.tracks.IsEmpty());
+    EXPECT_TRUE (score.GetTracks().IsEmpty());
 }
 
 TEST_F (MediaTest, UsedPicturesSurviveAndUnusedOnesAreDropped)
@@ -260,7 +260,7 @@ TEST_F (MediaTest, UsedPicturesSurviveAndUnusedOnesAreDropped)
     score.ExchangeImages (pictures);
     Record<CGraphicImage> picture (CGraphicImage::kCode);
     picture->uniqueID = 7;
-    ASSERT_NE (score.tracks[1].Cells()[1].AddItem (*picture), nullptr);
+    ASSERT_NE (score.GetTracks()[1].Cells()[1].AddItem (*picture), nullptr);
     EXPECT_TRUE (score.IsImageUsed (7));
     EXPECT_FALSE (score.IsImageUsed (9));
 
@@ -290,7 +290,7 @@ TEST_F (MediaTest, PreviewRemapsNoDevices)
     Files().previewOpen = true;
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/devices.kxml")), kOpenOk);
-    EXPECT_EQ ((int) score.tracks[0].voices[0].deviceId, 3);
+    EXPECT_EQ ((int) score.GetTracks()[0].voices[0].deviceId, 3);
     EXPECT_TRUE (opened.isEmpty());
 }
 
@@ -315,14 +315,14 @@ TEST_F (MediaTest, CellHitPointsAndScoreWideExpressionsMoveOut)
     ASSERT_TRUE (score.InitNew (2, 2, false));
     Record<CHitPoint> hit (CHitPoint::kCode);
     hit->clock = 960;
-    ASSERT_NE (score.tracks[0].Cells()[1].AddItem (*hit), nullptr);
+    ASSERT_NE (score.GetTracks()[0].Cells()[1].AddItem (*hit), nullptr);
     Record<CExpression> expr (CExpression::kType);
     expr->SetKind (1);
     expr->clock = 480;
-    ASSERT_NE (score.tracks[1].Cells()[0].AddItem (*expr), nullptr);
+    ASSERT_NE (score.GetTracks()[1].Cells()[0].AddItem (*expr), nullptr);
     Record<CExpression> plain (CExpression::kType);
     plain->SetKind (2);
-    ASSERT_NE (score.tracks[1].Cells()[0].AddItem (*plain), nullptr);
+    ASSERT_NE (score.GetTracks()[1].Cells()[0].AddItem (*plain), nullptr);
 
     const auto f = Save (score, "moves.kntx");
     CScore back;
@@ -333,14 +333,14 @@ TEST_F (MediaTest, CellHitPointsAndScoreWideExpressionsMoveOut)
     EXPECT_NEAR (back.GetHitPoints()[0].GetVideoPosition(), back.ClockToTime (1, 0) + 2 * (back.ClockToTime (0, 480)), 0.01);
     EXPECT_GT (back.GetHitPoints()[0].GetVideoPosition(), 0.0);
     CBarItem* item = nullptr;
-    EXPECT_FALSE (back.tracks[0].Cells()[1].NextItemOfTypeAnyVoice (item, CHitPoint::kCode));
+    EXPECT_FALSE (back.GetTracks()[0].Cells()[1].NextItemOfTypeAnyVoice (item, CHitPoint::kCode));
     item = nullptr;
     int inCell = 0;
-    while (back.tracks[1].Cells()[0].NextItemOfTypeAnyVoice (item, CExpression::kType))
+    while (back.GetTracks()[1].Cells()[0].NextItemOfTypeAnyVoice (item, CExpression::kType))
         ++inCell;
     EXPECT_EQ (inCell, 1); // the kind-2 expression stays
     item = nullptr;
-    ASSERT_TRUE (back.bars[0].NextItem (item, CExpression::kType));
+    ASSERT_TRUE (back.GetBars()[0].NextItem (item, CExpression::kType));
     EXPECT_EQ (item->GetClock(), 480);
     EXPECT_FALSE (item->IsDeleted());
 
@@ -402,12 +402,12 @@ TEST_F (MediaTest, VoicesPlayOnTheDeviceOfTheFirstVoice)
         "<Track name=\"A\" deviceId=\"3\"><Voices number=\"3\"><Voice deviceId=\"4\"/><Voice deviceId=\"3\"/><Voice/></Voices></Track>", "")));
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, f), kOpenOk) << Files().lastError;
-    for (const auto& v : score.tracks[0].voices)
+    for (const auto& v : score.GetTracks()[0].voices)
         EXPECT_EQ ((int) v.deviceId, 4);
     const auto first = Save (score, "first.kntx");
     CScore back;
     ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
-    for (const auto& v : back.tracks[0].voices)
+    for (const auto& v : back.GetTracks()[0].voices)
         EXPECT_EQ ((int) v.deviceId, 4);
     juce::MemoryBlock a, b;
     ASSERT_TRUE (first.loadFileAsData (a));

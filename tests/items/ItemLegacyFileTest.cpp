@@ -61,7 +61,7 @@ std::vector<const T*> ItemsOf (CItemBuffer& items, int type)
 template <class T>
 std::vector<const T*> CellItems (CScore& score, int type, int track = 0, int bar = 0)
 {
-    return ItemsOf<T> (score.tracks[track].GetTrkBar (bar)->Items(), type);
+    return ItemsOf<T> (score.GetTracks()[track].GetTrkBar (bar)->Items(), type);
 }
 } // namespace
 
@@ -243,8 +243,8 @@ TEST_F (ItemLegacyFile, BarNumbersReadTheirStoredFields)
     s.conductorItems[1] = { test::StoredBody (ItemType::kBarNumber, test::StoredBarNumberBody (0, 1, 5, -6, 0, 4)) };
     CScore score;
     ASSERT_EQ (Open (score, s), kOpenOk) << Files().lastError;
-    const auto first = ItemsOf<CBarNumber> (score.bars[0].Items(), ItemType::kBarNumber);
-    const auto second = ItemsOf<CBarNumber> (score.bars[1].Items(), ItemType::kBarNumber);
+    const auto first = ItemsOf<CBarNumber> (score.GetBars()[0].Items(), ItemType::kBarNumber);
+    const auto second = ItemsOf<CBarNumber> (score.GetBars()[1].Items(), ItemType::kBarNumber);
     ASSERT_EQ (first.size(), 1u);
     ASSERT_EQ (second.size(), 1u);
     const auto& n = *first[0];

@@ -153,15 +153,15 @@ TEST_F (BadInput, InconsistentStructureIsAnErrorOfTheReader)
         std::function<void (CScore&)> damage;
     };
     const Case cases[] = {
-        {"page past the systems", [] (CScore& s) { s.pages[0].numLines = 9; }},
-        {"page before the systems", [] (CScore& s) { s.pages[0].topLine = -1; }},
-        {"system past the measures", [] (CScore& s) { s.lines[1].numBars = 40; }},
-        {"system with a negative count", [] (CScore& s) { s.lines[0].numBars = -1; }},
-        {"gap between systems", [] (CScore& s) { s.lines[1].firstBar = 4; }},
-        {"system on a missing page", [] (CScore& s) { s.lines[0].pageNumber = 7; }},
-        {"system that no page holds", [] (CScore& s) { s.pages[1].numLines = 0; }},
-        {"staves for fewer tracks", [] (CScore& s) { s.lines[0].DeleteStaff (0); }},
-        {"track without all its cells", [] (CScore& s) { s.tracks[2].Cells().Remove (0); }},
+        {"page past the systems", [] (CScore& s) { s.GetPages()[0].numLines = 9; }},
+        {"page before the systems", [] (CScore& s) { s.GetPages()[0].topLine = -1; }},
+        {"system past the measures", [] (CScore& s) { s.GetLines()[1].numBars = 40; }},
+        {"system with a negative count", [] (CScore& s) { s.GetLines()[0].numBars = -1; }},
+        {"gap between systems", [] (CScore& s) { s.GetLines()[1].firstBar = 4; }},
+        {"system on a missing page", [] (CScore& s) { s.GetLines()[0].pageNumber = 7; }},
+        {"system that no page holds", [] (CScore& s) { s.GetPages()[1].numLines = 0; }},
+        {"staves for fewer tracks", [] (CScore& s) { s.GetLines()[0].DeleteStaff (0); }},
+        {"track without all its cells", [] (CScore& s) { s.GetTracks()[2].Cells().Remove (0); }},
     };
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
     for (const auto& c : cases)

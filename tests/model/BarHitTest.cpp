@@ -28,24 +28,24 @@ protected:
         s.SetBarsPerSystem (true);
         s.SetMinBarsPerSystem (6), s.SetMaxBarsPerSystem (6);
         s.Relayout();
-        ASSERT_EQ (s.bars[5].line->numBars, 6);
+        ASSERT_EQ (s.GetBars()[5].line->numBars, 6);
     }
     // The top line of track t's staff at measure b's right barline.
     juce::Point<int> StaffTop (int t, int b)
     {
-        auto& bar = s.bars[b];
+        auto& bar = s.GetBars()[b];
         return {GetBarRightX (bar), bar.line->GetStaff (t)->GetTopY (TStaffFrame (*bar.line), 0)};
     }
     void SetWidths (int from, int to, int w)
     {
         for (int b = from; b <= to; ++b)
-            s.bars[b].userWidth = s.bars[b].bcWidth = (int16_t) w;
+            s.GetBars()[b].userWidth = s.GetBars()[b].bcWidth = (int16_t) w;
     }
     std::vector<int> Widths (int from, int to)
     {
         std::vector<int> out;
         for (int b = from; b <= to; ++b)
-            out.push_back (s.bars[b].userWidth);
+            out.push_back (s.GetBars()[b].userWidth);
         return out;
     }
 };
@@ -54,15 +54,15 @@ TEST_F (BarHit, HitKindsFollowTheirOrder)
 {
     // A staff top at the right barline.
     const auto p = StaffTop (1, 2);
-    ASSERT_TRUE (s.bars[2].HitTest (p));
+    ASSERT_TRUE (s.GetBars()[2].HitTest (p));
     EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kStaffTop);
     EXPECT_EQ (kantorel::BarHit().index, 1);
-    EXPECT_EQ (kantorel::BarHit().bar, &s.bars[2]);
+    EXPECT_EQ (kantorel::BarHit().bar, &s.GetBars()[2]);
     EXPECT_EQ (kantorel::BarHit().cell, s.GetTrkBar (0, 2));
     EXPECT_EQ (kantorel::BarHit().item, nullptr);
 
     // The first space of a start-repeat barline, and nothing there without one.
-    auto& bar = s.bars[3];
+    auto& bar = s.GetBars()[3];
     auto* top = bar.line->GetStaff (CLine::kFirstVisible);
     const TStaffFrame frame (*bar.line);
     const juce::Point<int> inRepeat (GetBarLeftX (bar) + top->GetSpaceSize (frame, 0) / 3, top->GetTopY (frame, 0) + top->GetSpaceSize (frame, 0));
@@ -86,7 +86,7 @@ TEST_F (BarHit, TheClefAreaStandsOnItsSystemsOwnPage)
     paper.rightMargin = 300;
     paper.marginType = 1;
     s.SetPaper (paper);
-    auto& bar = s.bars[6];
+    auto& bar = s.GetBars()[6];
     auto* line = bar.line;
     ASSERT_EQ (bar.GetIndex(), line->firstBar);
     const int page = line->GetPageIndex();
@@ -110,7 +110,7 @@ TEST_F (BarHit, LoopHandlesAnswerOnlyWhileTheLoopShows)
     s.SetLoopStartClock (0);
     s.SetLoopEndBar (3);
     s.SetLoopEndClock (0);
-    auto& bar = s.bars[1];
+    auto& bar = s.GetBars()[1];
     auto* top = bar.line->GetStaff (CLine::kFirstVisible);
     const TStaffFrame frame (*bar.line);
     const float u = top->ScaleToView (frame, 6.0f / 4.0f);
@@ -121,7 +121,7 @@ TEST_F (BarHit, LoopHandlesAnswerOnlyWhileTheLoopShows)
     EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kLoopHandle);
     EXPECT_EQ (kantorel::BarHit().index, 0);
     // The end handle sits on the measure before the end measure, at its right edge.
-    auto& last = s.bars[2];
+    auto& last = s.GetBars()[2];
     const juce::Point<int> end (GetBarRightX (last) - (int) (u / 2), handle.y);
     ASSERT_TRUE (last.HitTest (end));
     EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kLoopHandle);
@@ -130,7 +130,7 @@ TEST_F (BarHit, LoopHandlesAnswerOnlyWhileTheLoopShows)
 
 TEST_F (BarHit, TheBeatChartRowUsesAStaffThatExists)
 {
-    auto& bar = s.bars[0];
+    auto& bar = s.GetBars()[0];
     bar.bcStaff = 5;
     bar.SetFlag (CBar::kShowBeatChart, true);
     const int y = bar.GetBeatChartY();
@@ -146,7 +146,7 @@ TEST_F (BarHit, TheBeatChartRowUsesAStaffThatExists)
 // staff, not on a larger staff below it.
 TEST_F (BarHit, BeatChartPulsesAnswerOnTheFirstStaff)
 {
-    auto& bar = s.bars[11];
+    auto& bar = s.GetBars()[11];
     bar.SetRightType (3);
     bar.SetFlag (CBar::kShowBeatChart, true);
     auto* chart = static_cast<CBeatChart*> (bar.GetBeatChart());
@@ -173,37 +173,37 @@ TEST_F (BarHit, WideningAMeasureTakesTheWidthFromTheFollowingOnesOfItsSystem)
 {
     SetWidths (0, 5, 1200);
     TBarDrag drag;
-    auto& first = s.bars[0];
+    auto& first = s.GetBars()[0];
     kantorel::BarHit().kind = BarHitKind::kStaffTop;
     first.BeginDrag (drag);
     EXPECT_EQ (drag.rememberedWidth, 1200);
     drag.dx = 300;
     first.Drag (drag);
     EXPECT_EQ (Widths (0, 5), (std::vector<int>{1500, 1140, 1140, 1140, 1200, 1200}));
-    EXPECT_EQ (s.bars[0].bcWidth, 1500);
+    EXPECT_EQ (s.GetBars()[0].bcWidth, 1500);
 
     // Below 100 a measure keeps its width: the drag is refused.
     SetWidths (6, 11, 150);
     drag.dx = -60;
-    s.bars[6].Drag (drag);
-    EXPECT_EQ (s.bars[6].userWidth, 150);
+    s.GetBars()[6].Drag (drag);
+    EXPECT_EQ (s.GetBars()[6].userWidth, 150);
     // A following measure that would fall below 100 keeps its width.
     SetWidths (8, 8, 110);
     drag.dx = 100; // 20 from each of the five after it
-    s.bars[6].Drag (drag);
+    s.GetBars()[6].Drag (drag);
     EXPECT_EQ (Widths (6, 11), (std::vector<int>{250, 130, 110, 130, 150, 150}));
 }
 
 TEST_F (BarHit, DraggingTheLastMeasureOfASystemChangesTheRightEdgeGap)
 {
-    auto* line = s.bars[5].line;
+    auto* line = s.GetBars()[5].line;
     line->rightEdgeGap = 30;
     TBarDrag drag;
     drag.dx = -50;
-    s.bars[5].Drag (drag);
+    s.GetBars()[5].Drag (drag);
     EXPECT_EQ (line->rightEdgeGap, 0);
     drag.dx = 40;
-    s.bars[5].Drag (drag);
+    s.GetBars()[5].Drag (drag);
     EXPECT_EQ (line->rightEdgeGap, 40);
 }
 
@@ -214,11 +214,11 @@ TEST_F (BarHit, DraggingTheLoopStartPastItsEndSwapsTheHandles)
     kantorel::BarHit().kind = BarHitKind::kLoopHandle;
     kantorel::BarHit().index = 0;
     TBarDrag drag;
-    s.bars[1].BeginDrag (drag);
-    auto& target = s.bars[4];
+    s.GetBars()[1].BeginDrag (drag);
+    auto& target = s.GetBars()[4];
     drag.pointerX = (GetBarLeftX (target) + GetBarRightX (target)) / 2;
     drag.dx = 10;
-    s.bars[1].Drag (drag);
+    s.GetBars()[1].Drag (drag);
     EXPECT_EQ (kantorel::BarHit().index, 1);
     EXPECT_EQ (s.GetLoopStartBar(), 2);
     EXPECT_EQ (s.GetLoopEndBar(), 5);
@@ -226,12 +226,12 @@ TEST_F (BarHit, DraggingTheLoopStartPastItsEndSwapsTheHandles)
     // The end handle dragged onto the first measure ends the range there.
     kantorel::BarHit().index = 1;
     s.SetLoopStartBar (0);
-    auto& first = s.bars[0];
+    auto& first = s.GetBars()[0];
     drag.pointerX = GetBarLeftX (first) + 1;
-    s.bars[4].Drag (drag);
+    s.GetBars()[4].Drag (drag);
     EXPECT_EQ (s.GetLoopStartBar(), 0);
     EXPECT_EQ (s.GetLoopEndBar(), 1);
-    s.bars[4].EndDrag (drag);
+    s.GetBars()[4].EndDrag (drag);
     EXPECT_EQ (kantorel::BarHit().loopStartOffset, 0);
 }
 
@@ -249,7 +249,7 @@ TEST_F (BarHit, AVideoHitPointAnswersInTheMeasureItsTimeFallsIn)
     // Where the measure shows it: at the clock of its time.
     auto shown = hp;
     shown.clock = 960;
-    shown.slot = (int16_t) s.bars[2].ClockToSlot (960, false);
+    shown.slot = (int16_t) s.GetBars()[2].ClockToSlot (960, false);
     TRect r;
     {
         auto* cell = s.GetTrkBar (0, 2);
@@ -257,16 +257,16 @@ TEST_F (BarHit, AVideoHitPointAnswersInTheMeasureItsTimeFallsIn)
         shown.GetBounds (r, items);
     }
     ASSERT_FALSE (r.isEmpty());
-    ASSERT_TRUE (s.bars[2].HitTest (r.getCentre()));
+    ASSERT_TRUE (s.GetBars()[2].HitTest (r.getCentre()));
     EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kHitPoint);
     EXPECT_EQ (kantorel::BarHit().index, 0);
     EXPECT_EQ (kantorel::BarHit().hitPointRect, r);
-    EXPECT_FALSE (s.bars[1].HitTest (r.getCentre()) && kantorel::BarHit().kind == BarHitKind::kHitPoint);
+    EXPECT_FALSE (s.GetBars()[1].HitTest (r.getCentre()) && kantorel::BarHit().kind == BarHitKind::kHitPoint);
 
     int edited = -1;
     BarEditHooks().editHitPoint = [&] (int k) { edited = k; };
-    s.bars[2].HitTest (r.getCentre());
-    s.bars[2].Edit (r.getCentre());
+    s.GetBars()[2].HitTest (r.getCentre());
+    s.GetBars()[2].Edit (r.getCentre());
     EXPECT_EQ (edited, 0);
     BarEditHooks() = {};
 }
@@ -283,7 +283,7 @@ TEST_F (BarHit, FindingTheItemUnderAPointFillsThePosition)
     const auto centre = head.getCentre();
     TScorePos pos;
     pos.allVoices = true;
-    ASSERT_EQ (s.bars[2].FindItemAt (centre, pos), note);
+    ASSERT_EQ (s.GetBars()[2].FindItemAt (centre, pos), note);
     EXPECT_EQ (pos.track, 1);
     EXPECT_EQ (pos.bar, 2);
     EXPECT_EQ (pos.trkBarPtr, cell);
@@ -295,10 +295,10 @@ TEST_F (BarHit, FindingTheItemUnderAPointFillsThePosition)
     TScorePos voice0;
     voice0.allVoices = false;
     voice0.voice = 0;
-    EXPECT_EQ (s.bars[2].FindItemAt (centre, voice0), nullptr);
+    EXPECT_EQ (s.GetBars()[2].FindItemAt (centre, voice0), nullptr);
     EXPECT_EQ (kantorel::BarHit().item, nullptr);
-    s.bars[2].SetFlag (CBar::kHidden, true);
-    EXPECT_EQ (s.bars[2].FindItemAt (centre, pos), nullptr);
+    s.GetBars()[2].SetFlag (CBar::kHidden, true);
+    EXPECT_EQ (s.GetBars()[2].FindItemAt (centre, pos), nullptr);
 }
 
 struct TFakeBarTasks : IBarDragTasks
@@ -320,13 +320,13 @@ TEST_F (BarHit, DragTasksByKindAndTheDoubleClickCommand)
     SetBarDragTasks (&tasks);
     kantorel::BarHit().index = 3;
     for (int kind = 0; kind <= 9; ++kind)
-        EXPECT_EQ (s.bars[0].CreateDragTask (kind), nullptr); // none registered for plain drags
+        EXPECT_EQ (s.GetBars()[0].CreateDragTask (kind), nullptr); // none registered for plain drags
     EXPECT_EQ (tasks.made, (std::vector<std::pair<int, int>>{{1, 3}, {4, 3}, {7, 3}}));
     SetBarDragTasks (nullptr);
 
     std::vector<std::pair<int, int>> commands;
     BarEditHooks().issueCommand = [&] (int id, int parameter) { commands.push_back ({id, parameter}); };
-    auto& bar = s.bars[3];
+    auto& bar = s.GetBars()[3];
     bar.SetLeftType (2);
     auto* top = bar.line->GetStaff (CLine::kFirstVisible);
     const TStaffFrame frame (*bar.line);
@@ -334,17 +334,17 @@ TEST_F (BarHit, DragTasksByKindAndTheDoubleClickCommand)
     ASSERT_TRUE (bar.HitTest (p));
     bar.Edit (p);
     EXPECT_EQ (commands, (std::vector<std::pair<int, int>>{{0x330E, -1}}));
-    ASSERT_TRUE (s.bars[2].HitTest (StaffTop (0, 2)));
-    s.bars[2].Edit (StaffTop (0, 2));
+    ASSERT_TRUE (s.GetBars()[2].HitTest (StaffTop (0, 2)));
+    s.GetBars()[2].Edit (StaffTop (0, 2));
     EXPECT_EQ (commands.size(), 1u);
     // A measure number met on measure 5 (the one of measure 0 it follows) edits it there.
     auto& h = kantorel::BarHit();
     h.Reset();
     h.kind = BarHitKind::kBarNumber;
-    h.bar = &s.bars[5];
-    h.item = s.bars[0].GetBarNumber();
+    h.bar = &s.GetBars()[5];
+    h.item = s.GetBars()[0].GetBarNumber();
     s.SetCurrent (1, 0, -1);
-    s.bars[5].Edit (p);
+    s.GetBars()[5].Edit (p);
     EXPECT_EQ (commands.back(), (std::pair<int, int>{0x3300, -1}));
     EXPECT_EQ (s.GetCurrent().bar, 5);
     BarEditHooks() = {};

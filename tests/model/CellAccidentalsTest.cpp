@@ -41,7 +41,7 @@ protected:
         ModelTest::SetUp();
         score.BuildEmpty (1, 6, 8);
     }
-    CTrkBar& Cell (int b = 0) { return score.tracks[0].Cells()[b]; }
+    CTrkBar& Cell (int b = 0) { return score.GetTracks()[0].Cells()[b]; }
 
     // A quarter note of one head at the position of its pitch in C major on the clef.
     CBarItem* AddNote (const THead& h, int b = 0, int clef = kTreble, int type = 144)
@@ -137,7 +137,7 @@ TEST_F (CellAccidentals, PercussionAndTablatureShowNoAccidental)
 {
     for (int type : { 3, 4 })
     {
-        score.tracks[0].trackType = type;
+        score.GetTracks()[0].trackType = type;
         Cell().MarkAllDeleted();
         Cell().Compact();
         AddNote ({ 66, 0 });
@@ -219,7 +219,7 @@ TEST_F (CellAccidentals, SettingAKeyRemovesLaterSignaturesUpToTheLastMeasure)
     EXPECT_EQ (keysIn (1), 0);
     EXPECT_EQ (keysIn (3), 0);
     EXPECT_EQ (keysIn (4), 1);
-    EXPECT_EQ (score.tracks[0].key, 8);
+    EXPECT_EQ (score.GetTracks()[0].key, 8);
     // F sharp is now in the key.
     EXPECT_EQ (Accidentals (2), "1- ");
     int clef = -1, key = -1;
@@ -244,12 +244,12 @@ TEST_F (CellAccidentals, CourtesyAndPercussionKeysChangeNoNote)
 {
     AddNote ({ 66, 0 }, 1);
     ASSERT_TRUE (Cell().SetKeySignature (0, 5, 8, 0, false, 0, false, true, 0));
-    EXPECT_EQ (score.tracks[0].key, 0);
+    EXPECT_EQ (score.GetTracks()[0].key, 0);
     Cell (1).RecalcAccidentals();
     EXPECT_EQ (Accidentals (1), "1+ ");
-    score.tracks[0].trackType = 3;
+    score.GetTracks()[0].trackType = 3;
     EXPECT_TRUE (Cell().SetKeySignature (0, 5, 8, 0, false, 0, false, false, 0));
-    EXPECT_EQ (score.tracks[0].key, 0);
+    EXPECT_EQ (score.GetTracks()[0].key, 0);
 }
 
 TEST_F (CellAccidentals, AClefChangeMovesHeadsUntilTheNextClef)

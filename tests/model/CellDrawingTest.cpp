@@ -54,7 +54,7 @@ protected:
         score.current.zoom = 100;
         Model().shownScore = &score;
         score.Relayout();
-        for (auto& line : score.lines)
+        for (auto& line : score.GetLines())
             for (int s = 0; s < line.numStaves; ++s)
                 line.GetStaff (s)->SetFlagA (CStaff::kDrawnBit, true);
         score.current.track = -1; // no current cell unless a test makes one
@@ -215,8 +215,8 @@ TEST_F (CellDrawing, KeySignatureAccidentalsAndNoteHeadsShareTheStaffPositionsHe
     {
         SCOPED_TRACE (c.what);
         score.BuildEmpty (2, 4, 4, 1);
-        score.tracks[0].trackType = c.trackType;
-        for (auto& line : score.lines)
+        score.GetTracks()[0].trackType = c.trackType;
+        for (auto& line : score.GetLines())
         {
             auto* staff = line.GetStaff (0);
             staff->SetTrackType (c.trackType);
@@ -224,7 +224,7 @@ TEST_F (CellDrawing, KeySignatureAccidentalsAndNoteHeadsShareTheStaffPositionsHe
             staff->SetFlagB (CStaff::kShowKeySigBit, true);
         }
         score.Relayout();
-        for (auto& line : score.lines)
+        for (auto& line : score.GetLines())
             for (int s = 0; s < line.numStaves; ++s)
                 line.GetStaff (s)->SetFlagA (CStaff::kDrawnBit, true);
         auto& cell = Cell (0, 2);
@@ -388,7 +388,7 @@ TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsT
     Cell (0, 0).Draw (artist);
     EXPECT_TRUE (Glyphs (0xE4E3).empty());
     score.SetFilledRests (true);
-    score.tracks[0].drawFlags &= (uint8_t) ~0x20;
+    score.GetTracks()[0].drawFlags &= (uint8_t) ~0x20;
     artist.clear();
     Cell (0, 0).Draw (artist);
     EXPECT_TRUE (Glyphs (0xE4E3).empty());
@@ -626,7 +626,7 @@ TEST_F (CellDrawing, ItemsOutsideTheirMeasureAndStavesOfSizeZeroDrawInsideThePag
     Add (cell, "<Rest clock=\"99999\" slot=\"2000\" index=\"3\" sPos=\"-90\"/>");
     Add (cell, "<Text clock=\"0\" slot=\"-4000\" hOffset=\"30000\" vOffset=\"-30000\" text=\"x\" font=\"Arial,12,0\" "
                "noStyles=\"1\"/>");
-    for (auto& line : score.lines)
+    for (auto& line : score.GetLines())
         for (int s = 0; s < line.numStaves; ++s)
         {
             auto* staff = line.GetStaff (s);
@@ -719,18 +719,18 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
         Model().shownScore = &sc;
         if (acrossBreak)
         {
-            for (int b = 0; b < sc.bars.Count(); ++b)
-                sc.bars[b].CalcSpacing (true);
-            for (auto& line : sc.lines)
+            for (int b = 0; b < sc.GetBars().Count(); ++b)
+                sc.GetBars()[b].CalcSpacing (true);
+            for (auto& line : sc.GetLines())
             {
                 // Each system ends with its measure.
-                const auto& last = sc.bars[line.firstBar + line.numBars - 1];
+                const auto& last = sc.GetBars()[line.firstBar + line.numBars - 1];
                 line.width = last.xPos + last.width - line.xPos;
                 for (int s = 0; s < line.numStaves; ++s)
                     line.GetStaff (s)->SetFlagA (CStaff::kDrawnBit, true);
             }
         }
-        ASSERT_EQ (sc.bars[0].line != sc.bars[1].line, acrossBreak);
+        ASSERT_EQ (sc.GetBars()[0].line != sc.GetBars()[1].line, acrossBreak);
         for (int b = 0; b < 2; ++b)
             sc.GetTrkBar (0, b)->Items().ForEachLive ([] (CBarItem& i) { i.MarkDeleted(); });
         auto& from = *sc.GetTrkBar (0, 0);
@@ -756,7 +756,7 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
             else if (c.op == "DrawCurve")
                 ends.push_back (c.arg (6));
         ASSERT_EQ (ends.size(), 2u) << artist.dump();
-        const int edge = GetSystemRightEdge (sc, *sc.bars[0].line);
+        const int edge = GetSystemRightEdge (sc, *sc.GetBars()[0].line);
         for (const double endX : ends)
             if (acrossBreak)
             {
@@ -766,7 +766,7 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
             }
             else
             {
-                EXPECT_GT (endX, GetBarRightX (sc.bars[0]));
+                EXPECT_GT (endX, GetBarRightX (sc.GetBars()[0]));
                 EXPECT_NEAR (endX, headX, space);
             }
         artist.clear();

@@ -119,8 +119,8 @@ TEST_F (CellItemContextTest, ImagesAddedToTheScoreAreFoundByTheirItems)
 TEST_F (CellItemContextTest, BarLengthsAreTheMeasuresOwn)
 {
     const CCellItemContext ctx (Cell());
-    EXPECT_EQ (ctx.GetBarClocks (0), score.bars[1].GetLength());
-    EXPECT_EQ (ctx.GetBarClocks (1), score.bars[2].GetLength());
+    EXPECT_EQ (ctx.GetBarClocks (0), score.GetBars()[1].GetLength());
+    EXPECT_EQ (ctx.GetBarClocks (1), score.GetBars()[2].GetLength());
 }
 // A cell's items draw with the cell's own page, measure, zoom and staff size, whatever
 // places the view given carries; the view's options are those of the pass's view, the

@@ -121,14 +121,14 @@ struct CFakeTasks : ITrackTasks
             change();
         voice = v;
         cells = saved;
-        selected = score.selection.itemCount;
+        selected = score.GetSelection().itemCount;
     }
     void NotateSelection (CScore&) override { ++notated; }
 };
 
 TEST_F (CellLinks, DrumVoiceChangeGoesThroughTheVoiceTask)
 {
-    auto& t = s.tracks[0];
+    auto& t = s.GetTracks()[0];
     t.trackType = 3;
     t.drumMap[4] = TDrumPart{42, 6, 5, 0, 0};
     Put (TNoteOf (144, 0, 3, 42, 5, 0), 0);
@@ -141,8 +141,8 @@ TEST_F (CellLinks, DrumVoiceChangeGoesThroughTheVoiceTask)
     EXPECT_EQ (tasks.voice, 1);
     EXPECT_EQ (tasks.cells, (std::vector<std::pair<int, int>>{{0, 0}, {0, 2}}));
     EXPECT_EQ (tasks.selected, 2);
-    EXPECT_EQ (s.selection.firstBar, 0);
-    EXPECT_EQ (s.selection.lastBar, 2);
+    EXPECT_EQ (s.GetSelection().firstBar, 0);
+    EXPECT_EQ (s.GetSelection().lastBar, 2);
     t.SetDrumPartVoice (4, 9); // no such voice
     t.SetDrumPartVoice (48, 1);
     EXPECT_EQ (tasks.voice, 1);
@@ -156,7 +156,7 @@ TEST_F (CellLinks, DrumVoiceChangeGoesThroughTheVoiceTask)
 
 TEST_F (CellLinks, SelectionBoundsAndTrackRanges)
 {
-    auto& sel = s.selection;
+    auto& sel = s.GetSelection();
     sel.Clear();
     EXPECT_EQ (sel.firstTrack, CSelection::kNone);
     EXPECT_EQ (sel.lastBar, -1);

@@ -34,7 +34,7 @@ protected:
         p.track = 0;
         p.bar = 0;
         p.clock = clock;
-        p.slot = s.bars[0].ClockToSlot (clock, false);
+        p.slot = s.GetBars()[0].ClockToSlot (clock, false);
         p.durationIndex = index;
         p.staffPos = staffPos;
         p.voice = voice;
@@ -244,7 +244,7 @@ TEST_F (CellNoteEntry, GapsSplitIntoRestsOfSensibleValues)
     {
         CScore local;
         local.BuildEmpty (1, 1, 4, 4);
-        auto& bar = local.bars[0];
+        auto& bar = local.GetBars()[0];
         bar.meter.topNum = (uint8_t) c.top;
         bar.meter.botNum = (uint8_t) c.bottom;
         bar.meter.beatClocks = (int16_t) (1920 / c.bottom);
@@ -388,7 +388,7 @@ namespace
 // their smaller size); its heads count from the note's staff, so they are drawn there.
 TEST_F (CellNoteEntry, NotesEnteredOnAStaffRowStandOnIt)
 {
-    s.tracks[0].trackType = 1;
+    s.GetTracks()[0].trackType = 1;
     for (int row : {0, 1, 3, 5})
     {
         Cell().MarkAllDeleted();

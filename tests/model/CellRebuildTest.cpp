@@ -57,7 +57,7 @@ TEST_F (CellRebuild, ChangedBeamsAreFittedToTheirNotesAgain)
 {
     for (int clock : { 0, 240, 480, 720 })
         AddEighth (clock);
-    BeginAutoBeam (Cell().Items(), score.bars[0].meter, true, 0, 0, test::FakeContext());
+    BeginAutoBeam (Cell().Items(), score.GetBars()[0].meter, true, 0, 0, test::FakeContext());
     ASSERT_TRUE (AutoBeam ({ 0, 0 }, 0, 0x7fff));
     ASSERT_EQ (Beams().size(), 1u);
 

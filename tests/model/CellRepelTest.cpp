@@ -101,7 +101,7 @@ TEST_F (CellRepel, ASymbolUnderTheStaffMovesBelowTheBeamOfStemsDown)
 {
     for (int clock : {0, 240, 480, 720})
         Cell().Items().InsertItemSorted (*TNoteOf (144, clock, 4, 74, 2, 0).Bar());
-    BeginAutoBeam (Cell().Items(), s.bars[0].meter, true, 0, 0, test::FakeContext());
+    BeginAutoBeam (Cell().Items(), s.GetBars()[0].meter, true, 0, 0, test::FakeContext());
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     TItem dynamic (CDynamic::kType, 240);
     dynamic.Bar()->slot = 128;

@@ -176,7 +176,7 @@ TEST_F (CellSpacing, LegerLinesKeepTwoFarNotesApart)
     EXPECT_EQ (cols[1].lead, n > 50 ? g - (n - 50) : g);
 
     Fresh();
-    score.tracks[0].drawFlags = 0;
+    score.GetTracks()[0].drawFlags = 0;
     Add (144, 0, 6, 10);
     Add (144, 480, 6, 11);
     Measure(); // the track does not draw leger lines

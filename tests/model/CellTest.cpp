@@ -17,7 +17,7 @@ protected:
         ModelTest::SetUp();
         score.BuildEmpty (1, 3);
     }
-    CTrkBar& Cell (int b = 0) { return score.tracks[0].Cells()[b]; }
+    CTrkBar& Cell (int b = 0) { return score.GetTracks()[0].Cells()[b]; }
     CBarItem* Add (int code, int clock, int slot, int staff = 0, int voice = 0, int b = 0)
     {
         TItem item (code, clock, voice);
@@ -31,7 +31,7 @@ protected:
 
 TEST_F (Cells, ANewCellHoldsOnlyTheEndMarkerAndIteratorsStopOnIt)
 {
-    ASSERT_TRUE (score.tracks[0].InsertTrkBar (1, &score));
+    ASSERT_TRUE (score.GetTracks()[0].InsertTrkBar (1, &score));
     auto& cell = Cell (1);
     EXPECT_EQ (cell.GetDataSize(), 20);
     CBarItem* cursor = nullptr;

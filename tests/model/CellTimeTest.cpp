@@ -105,8 +105,8 @@ protected:
     {
         for (int b = 0; b < 3; ++b)
         {
-            auto& bar = score.bars[b];
-            bar.xPos = 1280 * (b - score.lines[bar.line->GetIndex()].firstBar);
+            auto& bar = score.GetBars()[b];
+            bar.xPos = 1280 * (b - score.GetLines()[bar.line->GetIndex()].firstBar);
             bar.width = 1280;
             bar.headerWidth = 0;
             bar.rightSpace = 0;
@@ -229,9 +229,9 @@ TEST_F (CellTime, ClocksOfSlotsAndXInATrack)
     };
     for (auto c : { Case { 0, 0, 0 }, Case { 0, 200, 480 }, Case { 0, 300, 1440 }, Case { 1, 512, 960 },
                     Case { 2, 512, 480 }, Case { 2, 600, 960 } })
-        EXPECT_EQ (score.bars[c.bar].FindClockAtSlot (0, { 0, 0 }, c.slot), c.clock) << c.bar << " slot " << c.slot;
+        EXPECT_EQ (score.GetBars()[c.bar].FindClockAtSlot (0, { 0, 0 }, c.slot), c.clock) << c.bar << " slot " << c.slot;
 
-    auto& bar = score.bars[0];
+    auto& bar = score.GetBars()[0];
     EXPECT_EQ (bar.GetScaledWidth(), 100);
     const int left = GetBarLeftX (bar);
     // Linear: slot (clock 1024 + 959) / 1920, then x = (slot 100 + 511) / 1024.
@@ -255,10 +255,10 @@ TEST_F (CellTime, ClocksOfSlotsAndXInATrack)
     EXPECT_EQ (Cell (0).XToClock (bar.SlotToX (256, area)), 480);
     EXPECT_EQ (Cell (0).XToClock (area.left - 20), 0); // left of the first measure
 
-    const auto area1 = GetBarSlotArea (score.bars[1]);
+    const auto area1 = GetBarSlotArea (score.GetBars()[1]);
     Add ({ .bar = 1, .slot = 512, .clock = 960 });
     EXPECT_LT (Cell (1).XToClock (area1.left - 20), 0); // x lies in the measure before
-    EXPECT_EQ (Cell (1).XToClock (score.bars[1].SlotToX (512, area1)), 960);
+    EXPECT_EQ (Cell (1).XToClock (score.GetBars()[1].SlotToX (512, area1)), 960);
 }
 
 TEST_F (CellTime, ReadingAnOldFileTakesTheAutomaticEndAdjustmentsOutOfSlurs)

@@ -57,8 +57,8 @@ TEST_F (CellVoices, VoicesSharingAStaffSplitStems)
     for (auto* n : LiveOf (Cell(), 144))
         EXPECT_EQ (static_cast<CRawNote*> (n)->IsStemUp(), n->GetVoice() == 0);
     // From the track: voice 1 up.
-    s.tracks[0].stemDirection[1] = 1;
-    s.tracks[0].stemDirection[0] = 2;
+    s.GetTracks()[0].stemDirection[1] = 1;
+    s.GetTracks()[0].stemDirection[0] = 2;
     Cell().SetStemDirections (0, true);
     for (auto* n : LiveOf (Cell(), 144))
         EXPECT_EQ (static_cast<CRawNote*> (n)->IsStemUp(), n->GetVoice() == 1);

@@ -49,7 +49,7 @@ TEST_F (ChordFrameArea, AnOddNumberOfColumnsCentredBelowTheTitle)
         auto chords = score.GetChordOptions();
         chords.largeChords = c.large;
         score.SetChordOptions (chords);
-        auto& page = score.pages[0];
+        auto& page = score.GetPages()[0];
         score.SetTitleLine (0, 0, "Title");
         SetTitleFont (score, {0, 24, 1, 0});
         const TRect title = page.GetTitleBlockRect (0);
@@ -65,7 +65,7 @@ TEST_F (ChordFrameArea, AnOddNumberOfColumnsCentredBelowTheTitle)
 
 TEST_F (ChordFrameArea, ItemsOfACellFindTheBandOfTheirPage)
 {
-    auto& page = score.pages[0];
+    auto& page = score.GetPages()[0];
     score.SetTitleLine (0, 0, "Title");
     juce::Rectangle<int> expected;
     page.GetChordFrameArea (expected, 0);
@@ -81,7 +81,7 @@ TEST_F (ChordFrameArea, ItemsOfACellFindTheBandOfTheirPage)
 
 TEST_F (ChordFrameArea, TheBandFollowsTheTitleWithoutADrawing)
 {
-    auto& page = score.pages[0];
+    auto& page = score.GetPages()[0];
     juce::Rectangle<int> withoutTitle, small, large;
     page.GetChordFrameArea (withoutTitle, 0);
     score.SetTitleLine (0, 0, "Title");

@@ -14,14 +14,14 @@ TEST_F (CurrentPos, SetCurrentClampsAndFillsThePointers)
 {
     CScore score;
     score.BuildEmpty (3, 12, 4, 2);
-    score.tracks[2].voices[1] = TTrackVoice { 7, -1, 3, 0, 0, 9, 0, 0, -1, 64, -1, -1, -1, -1, 42 };
+    score.GetTracks()[2].voices[1] = TTrackVoice { 7, -1, 3, 0, 0, 9, 0, 0, -1, 64, -1, -1, -1, -1, 42 };
     score.current.voice = 1;
     score.SetCurrent (2, 5000, -1);
     EXPECT_EQ (score.current.bar, 11);
     EXPECT_EQ (score.current.line, 2);
     EXPECT_EQ (score.current.page, 1);
     EXPECT_EQ (score.current.trkBarPtr, score.GetTrkBar (2, 11));
-    EXPECT_EQ (score.current.staffPtr, score.lines[2].GetStaff (2));
+    EXPECT_EQ (score.current.staffPtr, score.GetLines()[2].GetStaff (2));
     EXPECT_EQ (Model().thruTarget.load(), ModelState::PackThru (7, 3, 9, 42));
     score.SetCurrent (-1, -1, 960);
     EXPECT_EQ (score.current.track, 2);

@@ -33,7 +33,7 @@ protected:
     // fraction of the measure's width.
     juce::Point<int> PointIn (int t, int b, float fraction)
     {
-        auto& bar = score.bars[b];
+        auto& bar = score.GetBars()[b];
         auto* line = bar.GetLine();
         auto* staff = line->GetStaff (t);
         const TStaffFrame frame (*line);
@@ -62,9 +62,9 @@ TEST_F (HitTesting, APointOnAStaffNamesItsTrackMeasureAndRow)
         EXPECT_EQ (pos.bar, c.bar);
         EXPECT_EQ (pos.row, 0);
         EXPECT_EQ (pos.staffPos, 0);
-        EXPECT_EQ (pos.barPtr, &score.bars[c.bar]);
+        EXPECT_EQ (pos.barPtr, &score.GetBars()[c.bar]);
         EXPECT_EQ (pos.trkBarPtr, score.GetTrkBar (c.track, c.bar));
-        EXPECT_EQ (pos.line, score.bars[c.bar].GetLine()->GetIndex());
+        EXPECT_EQ (pos.line, score.GetBars()[c.bar].GetLine()->GetIndex());
         EXPECT_GE (pos.slot, 0);
         EXPECT_LE (pos.slot, 1023);
     }
@@ -78,7 +78,7 @@ TEST_F (HitTesting, SlotsGrowAcrossAMeasureAndAPointFarAwayTakesTheNearestStaff)
     EXPECT_EQ (a.bar, 2);
     EXPECT_LT (a.slot, b.slot);
     EXPECT_LE (a.clock, b.clock);
-    EXPECT_EQ (b.beat, b.clock / score.bars[2].meter.beatClocks);
+    EXPECT_EQ (b.beat, b.clock / score.GetBars()[2].meter.beatClocks);
 
     // Far below the last staff of the first system's page: still a staff of the page.
     TScorePos far;
@@ -86,14 +86,14 @@ TEST_F (HitTesting, SlotsGrowAcrossAMeasureAndAPointFarAwayTakesTheNearestStaff)
     p.y += 100000;
     ASSERT_TRUE (score.FindPosition (p, far));
     EXPECT_EQ (far.track, 2);
-    EXPECT_EQ (far.line, score.lines.Count() - 1);
+    EXPECT_EQ (far.line, score.GetLines().Count() - 1);
 }
 
 // Before a repeat or final barline a measure's slots are drawn on a wider area, by the
 // staff's space; a press takes its slot from the same area, on the staff pressed.
 TEST_F (HitTesting, APressBeforeARepeatEndTakesTheSlotDrawnThere)
 {
-    auto& bar = score.bars[2];
+    auto& bar = score.GetBars()[2];
     bar.SetRightType (3);
     auto* line = bar.GetLine();
     line->GetStaff (1)->SetPointSize (line->GetStaff (0)->pointSize * 2);
@@ -193,12 +193,12 @@ TEST_F (HitTesting, FindNextProblemFindsAShortVoiceAndANoteOutOfRange)
     n->Head (0).sPos = 0;
     n->size = (uint16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
     score.GetTrkBar (1, 4)->AddItem (*note.Bar());
-    score.tracks[1].rangeHigh = 70;
+    score.GetTracks()[1].rangeHigh = 70;
     score.SetCurrent (1, 0, 0);
     ASSERT_TRUE (score.FindNextProblem (true));
     EXPECT_EQ (score.current.bar, 4);
     EXPECT_EQ (score.current.clock, 480);
-    score.tracks[1].rangeHigh = 127;
+    score.GetTracks()[1].rangeHigh = 127;
     score.SetCurrent (1, 0, 0);
     EXPECT_FALSE (score.FindNextProblem (true));
 }
@@ -211,25 +211,25 @@ TEST_F (HitTesting, TheBeatChartToggleSwitchesTheCurrentMeasureOrEveryMeasure)
     const auto shown = [this]
     {
         int n = 0;
-        for (auto& bar : score.bars)
+        for (auto& bar : score.GetBars())
             n += bar.GetFlag (CBar::kShowBeatChart) ? 1 : 0;
         return n;
     };
     score.SetCurrent (2, 3, 0);
     EXPECT_TRUE (score.ToggleBeatChart (false));
-    EXPECT_TRUE (score.bars[3].GetFlag (CBar::kShowBeatChart));
-    EXPECT_EQ (score.bars[3].bcStaff, 2) << "on the current track's staff";
+    EXPECT_TRUE (score.GetBars()[3].GetFlag (CBar::kShowBeatChart));
+    EXPECT_EQ (score.GetBars()[3].bcStaff, 2) << "on the current track's staff";
     EXPECT_EQ (shown(), 1);
     // Every measure takes the new state of the current one: off again here.
     EXPECT_FALSE (score.ToggleBeatChart (true));
     EXPECT_EQ (shown(), 0);
     score.SetCurrent (1, 0, 0);
     EXPECT_TRUE (score.ToggleBeatChart (true));
-    EXPECT_EQ (shown(), score.bars.Count());
-    for (auto& bar : score.bars)
+    EXPECT_EQ (shown(), score.GetBars().Count());
+    for (auto& bar : score.GetBars())
         EXPECT_EQ (bar.bcStaff, 1);
     EXPECT_FALSE (score.ToggleBeatChart (false));
-    EXPECT_EQ (shown(), score.bars.Count() - 1);
+    EXPECT_EQ (shown(), score.GetBars().Count() - 1);
     CScore empty;
     EXPECT_FALSE (empty.ToggleBeatChart (true));
 }
@@ -303,7 +303,7 @@ TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
 
 TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
 {
-    CPage& page = score.pages[0];
+    CPage& page = score.GetPages()[0];
     score.SetTitleLine (2, 0, "Composer");
     auto headerItem = score.GetHeaderItem (1);
     headerItem.text = "Header";
@@ -386,8 +386,8 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     score.SetScrollViewFlag (true);
     TScorePos pos;
     EXPECT_EQ (score.FindPageItemAt (composer.getCentre(), pos), 0);
-    EXPECT_EQ (score.pages[0].HitTestTitleBlock (composer.getCentre()), -1);
-    EXPECT_FALSE (score.pages[0].HitTestPartTitle (partTitle.getCentre()));
+    EXPECT_EQ (score.GetPages()[0].HitTestTitleBlock (composer.getCentre()), -1);
+    EXPECT_FALSE (score.GetPages()[0].HitTestPartTitle (partTitle.getCentre()));
     score.SetScrollViewFlag (false);
     score.SetFullScore (nullptr);
 }
@@ -396,7 +396,7 @@ TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaff)
 {
     ASSERT_EQ (score.InsertTitlePage (0, false), 0);
     score.Relayout();
-    ASSERT_TRUE (score.pages[0].isBlank);
+    ASSERT_TRUE (score.GetPages()[0].isBlank);
     TScorePos pos;
     pos.page = 0;
     pos.track = 2;
@@ -404,8 +404,8 @@ TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaff)
     EXPECT_EQ (pos.track, 0);
     EXPECT_EQ (pos.row, 0);
     EXPECT_EQ (pos.line, 0);
-    EXPECT_EQ (pos.linePtr, &score.lines[0]);
-    EXPECT_EQ (pos.staffPtr, score.lines[0].GetStaff (0));
+    EXPECT_EQ (pos.linePtr, &score.GetLines()[0]);
+    EXPECT_EQ (pos.staffPtr, score.GetLines()[0].GetStaff (0));
     EXPECT_GE (pos.bar, 0);
     EXPECT_LE (pos.bar, 3);
 }
@@ -413,7 +413,7 @@ TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaff)
 TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaffOfTheFirstSystem)
 {
     const int title = score.InsertTitlePage (0, false);
-    ASSERT_EQ (score.pages[title].isBlank, 1);
+    ASSERT_EQ (score.GetPages()[title].isBlank, 1);
     TScorePos pos;
     pos.page = title;
     ASSERT_TRUE (score.FindPosition ({500, 2000}, pos));
@@ -433,14 +433,14 @@ TEST_F (HitTesting, MeasureItemsOfTheSystemsAroundThePositionAreHit)
     mark.flags = CTempo::kShowMetro;
     mark.musicFontSize = 24;
     mark.displayedValue = 12000;
-    score.bars[5].AddItem (*tempo.Bar());
-    auto* item = score.bars[5].Items().FirstLive();
+    score.GetBars()[5].AddItem (*tempo.Bar());
+    auto* item = score.GetBars()[5].Items().FirstLive();
     while (item != nullptr && item->type != 28)
-        item = score.bars[5].Items().NextLive (item);
+        item = score.GetBars()[5].Items().NextLive (item);
     ASSERT_NE (item, nullptr);
     // Where the item lies, measured as the page draws it: in the cell of the system's
     // first visible staff.
-    auto* line = score.bars[5].GetLine();
+    auto* line = score.GetBars()[5].GetLine();
     auto* staff = line->GetStaff (CLine::kFirstVisible);
     TRect bounds;
     {
@@ -473,7 +473,7 @@ TEST_F (HitTesting, MeasureItemsOfTheSystemsAroundThePositionAreHit)
         {
             EXPECT_EQ (pos.item, item);
             EXPECT_EQ (pos.bar, 5);
-            EXPECT_EQ (pos.barPtr, &score.bars[5]);
+            EXPECT_EQ (pos.barPtr, &score.GetBars()[5]);
             EXPECT_EQ (pos.linePtr, line);
             EXPECT_EQ (pos.staffPtr, staff);
             EXPECT_EQ (pos.track, staff->GetIndex());
@@ -533,7 +533,7 @@ TEST_F (HitTesting, PagePaneFindsTrackNamesBracketsAndOssias)
 {
     auto* line = score.GetLine (0);
     line->AddBracket (3, 0, 2);
-    score.tracks[1].SetName ("Violin");
+    score.GetTracks()[1].SetName ("Violin");
     score.GetTrkBar (2, 1)->ossiaAbove = 1;
     score.Relayout();
     juce::Point<int> name, bracket, ossia, plain, beside;
@@ -581,7 +581,7 @@ TEST_F (HitTesting, PagePaneFindsTrackNamesBracketsAndOssias)
 
 TEST_F (HitTesting, PagePaneFindsEachStaffOfATwoStaffTrackBesideIt)
 {
-    score.tracks[1].SetTrackType (1, 0, 0, true);
+    score.GetTracks()[1].SetTrackType (1, 0, 0, true);
     score.Relayout();
     auto* line = score.GetLine (0);
     juce::Point<int> upper, lower, between, farLeft;

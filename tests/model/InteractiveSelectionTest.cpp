@@ -16,7 +16,7 @@ class InteractiveSelection : public ModelTest
 {
 protected:
     CScore s;
-    CSelection& sel = s.selection;
+    CSelection& sel = s.GetSelection();
 
     void SetUp() override
     {

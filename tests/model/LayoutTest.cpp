@@ -33,9 +33,9 @@ struct TPageShape
 TPageShape Shape (CScore& s)
 {
     TPageShape out;
-    for (auto& l : s.lines)
+    for (auto& l : s.GetLines())
         out.barsPerSystem.push_back (l.numBars);
-    for (auto& p : s.pages)
+    for (auto& p : s.GetPages())
         out.systemsPerPage.push_back (p.numLines);
     return out;
 }
@@ -46,7 +46,7 @@ void ExpectComplete (CScore& s)
     ASSERT_TRUE (s.CheckConsistency().wasOk()) << s.CheckConsistency().getErrorMessage();
     ASSERT_TRUE (s.CheckStructure().wasOk()) << s.CheckStructure().getErrorMessage();
     int bar = 0, line = 0;
-    for (auto& p : s.pages)
+    for (auto& p : s.GetPages())
     {
         EXPECT_EQ (p.topLine, line);
         if (!p.isBlank)
@@ -55,14 +55,14 @@ void ExpectComplete (CScore& s)
         }
         line += p.numLines;
     }
-    EXPECT_EQ (line, s.lines.Count());
-    for (auto& l : s.lines)
+    EXPECT_EQ (line, s.GetLines().Count());
+    for (auto& l : s.GetLines())
     {
         EXPECT_EQ (l.firstBar, bar);
         EXPECT_GE (l.numBars, 1);
         bar += l.numBars;
     }
-    EXPECT_EQ (bar, s.bars.Count());
+    EXPECT_EQ (bar, s.GetBars().Count());
 }
 } // namespace
 
@@ -157,7 +157,7 @@ TEST_F (Layout, FortyMeasuresOfFourFourBreakBySystemWidth)
     EXPECT_EQ (shape.barsPerSystem, (std::vector<int> { 7, 7, 7, 7, 7, 5 }));
     EXPECT_EQ (shape.systemsPerPage, (std::vector<int> { 6 }));
     ExpectComplete (s);
-    for (auto& l : s.lines)
+    for (auto& l : s.GetLines())
         EXPECT_EQ (l.width, 10588);
 }
 
@@ -169,7 +169,7 @@ TEST_F (Layout, AppendedPagesAreFilledByHeight)
     CScore s;
     s.BuildEmpty (3, 40, 40, 1);
     Use (s);
-    ASSERT_EQ (s.pages.Count(), 1);
+    ASSERT_EQ (s.GetPages().Count(), 1);
     s.Relayout();
     auto shape = Shape (s);
     EXPECT_EQ (shape.barsPerSystem, (std::vector<int> { 7, 7, 7, 7, 7, 5 }));
@@ -182,9 +182,9 @@ TEST_F (Layout, BreakRulesForceSystemsAndPages)
     CScore s;
     s.BuildEmpty (1, 20);
     Use (s);
-    s.bars[1].lineBreak = 2; // system after measure 2
-    s.bars[4].makeSystem = 3; // measures 5..7 alone
-    s.bars[9].lineBreak = 1; // page after measure 10
+    s.GetBars()[1].lineBreak = 2; // system after measure 2
+    s.GetBars()[4].makeSystem = 3; // measures 5..7 alone
+    s.GetBars()[9].lineBreak = 1; // page after measure 10
     s.Relayout();
     auto shape = Shape (s);
     EXPECT_EQ (shape.barsPerSystem, (std::vector<int> { 2, 2, 3, 3, 7, 3 }));
@@ -219,11 +219,11 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
              for (int n = 0; n < 200; ++n)
              {
                  TItem note (144, n * 9);
-                 s.tracks[0].Cells()[3].AddItem (*note.Bar());
+                 s.GetTracks()[0].Cells()[3].AddItem (*note.Bar());
              }
          } },
-        { "system taller than a page", [] (CScore& s) { s.lines[0].GetStaff (1)->SetDistance (5000000); } },
-        { "zero space size", [] (CScore& s) { for (auto& l : s.lines) for (auto& st : *l.GetStaffArray()) st.spaceSize = 0; } },
+        { "system taller than a page", [] (CScore& s) { s.GetLines()[0].GetStaff (1)->SetDistance (5000000); } },
+        { "zero space size", [] (CScore& s) { for (auto& l : s.GetLines()) for (auto& st : *l.GetStaffArray()) st.spaceSize = 0; } },
     };
     for (const auto& c : cases)
     {
@@ -234,12 +234,12 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
         c.damage (s);
         s.Relayout();
         ExpectComplete (s);
-        EXPECT_GE (s.pages.Count(), 1);
+        EXPECT_GE (s.GetPages().Count(), 1);
         if (std::string (c.name) == "measure wider than a system")
         {
-            EXPECT_GT (s.bars[3].GetMinWidth(), s.lines[0].width);
-            ASSERT_NE (s.bars[3].line, nullptr);
-            EXPECT_EQ (s.bars[3].line->numBars, 1);
+            EXPECT_GT (s.GetBars()[3].GetMinWidth(), s.GetLines()[0].width);
+            ASSERT_NE (s.GetBars()[3].line, nullptr);
+            EXPECT_EQ (s.GetBars()[3].line->numBars, 1);
         }
         EXPECT_GE (s.GetPrintableWidth(), CScore::kMinPrintable);
         EXPECT_GE (s.GetUsableHeight(), CScore::kMinPrintable);
@@ -257,27 +257,27 @@ TEST_F (Layout, JustificationFillsTheSystemToItsEndGap)
     s.BuildEmpty (1, 8);
     Use (s);
     s.Relayout();
-    for (auto& l : s.lines)
+    for (auto& l : s.GetLines())
     {
-        const auto& last = s.bars[l.firstBar + l.numBars - 1];
+        const auto& last = s.GetBars()[l.firstBar + l.numBars - 1];
         EXPECT_EQ (last.xPos + last.width, l.xPos + l.width - (l.rightEdgeGap * l.maxSpacing + 49) / 100);
         for (int b = l.firstBar + 1; b < l.firstBar + l.numBars; ++b)
-            EXPECT_GE (s.bars[b].xPos, s.bars[b - 1].xPos + s.bars[b - 1].width - 1);
+            EXPECT_GE (s.GetBars()[b].xPos, s.GetBars()[b - 1].xPos + s.GetBars()[b - 1].width - 1);
     }
 
     // Equal widths: the first measure gives up the key and meter widths.
     s.SetBarsPerSystem (true), s.SetBarsEvenly (true);
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     line.Justify();
     ASSERT_GT (line.keyWidth + line.meterWidth, 0);
-    EXPECT_LT (s.bars[0].width, s.bars[1].width);
-    EXPECT_NEAR (s.bars[1].width, s.bars[2].width, 1);
-    const auto& lastBar = s.bars[line.firstBar + line.numBars - 1];
+    EXPECT_LT (s.GetBars()[0].width, s.GetBars()[1].width);
+    EXPECT_NEAR (s.GetBars()[1].width, s.GetBars()[2].width, 1);
+    const auto& lastBar = s.GetBars()[line.firstBar + line.numBars - 1];
     EXPECT_EQ (lastBar.xPos + lastBar.width, line.xPos + line.width - (line.rightEdgeGap * line.maxSpacing + 49) / 100);
 
     // No visible measure under equal widths leaves the measures alone.
     for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
-        s.bars[b].SetFlag (CBar::kHidden, true);
+        s.GetBars()[b].SetFlag (CBar::kHidden, true);
     line.Justify();
     line.maxSpacing = 0;
     s.SetBarsEvenly (false);
@@ -289,7 +289,7 @@ TEST_F (Layout, HeaderWidthsFromClefsKeysAndMeters)
     CScore s;
     s.BuildEmpty (2, 4, 4, 1);
     Use (s);
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     line.maxSpacing = 96;
     for (auto& st : *line.GetStaffArray())
     {
@@ -329,11 +329,11 @@ TEST_F (Layout, TempoAndStartTimesOfMeasures)
     CScore s;
     s.BuildEmpty (1, 3);
     Use (s);
-    s.bars[0].tempo = 10000;
-    s.bars[0].tempoNoteHead = 3;
+    s.GetBars()[0].tempo = 10000;
+    s.GetBars()[0].tempoNoteHead = 3;
     s.UpdateBarStates();
-    EXPECT_EQ (s.bars[1].scoreTime, 1920u);
-    EXPECT_NEAR (s.bars[1].smpteTime, 2400.0, 0.5);
+    EXPECT_EQ (s.GetBars()[1].scoreTime, 1920u);
+    EXPECT_NEAR (s.GetBars()[1].smpteTime, 2400.0, 0.5);
     EXPECT_NEAR (s.totalTime, 7200.0, 0.5);
     EXPECT_GE (s.tempoMap.Count(), 1);
 
@@ -344,9 +344,9 @@ TEST_F (Layout, TempoAndStartTimesOfMeasures)
     };
     for (auto c : { TCase { 500, 24000.0 }, TCase { 40000, 800.0 } })
     {
-        s.bars[0].tempo = (uint16_t) c.tempo;
+        s.GetBars()[0].tempo = (uint16_t) c.tempo;
         s.RebuildTempoMap();
-        EXPECT_NEAR (s.bars[1].smpteTime, c.second, 0.5) << c.tempo;
+        EXPECT_NEAR (s.GetBars()[1].smpteTime, c.second, 0.5) << c.tempo;
     }
 }
 
@@ -355,23 +355,23 @@ TEST_F (Layout, MeterChangesShowInsideASystemAndOnStavesAtItsStart)
     CScore s;
     s.BuildEmpty (1, 8, 4, 2);
     Use (s);
-    auto threeFour = s.bars[0].meter;
+    auto threeFour = s.GetBars()[0].meter;
     threeFour.barClocks = 1440;
     threeFour.accentedClocks = 1440;
     threeFour.numPulses = 3;
-    s.bars[2].meter = threeFour; // inside system 0
+    s.GetBars()[2].meter = threeFour; // inside system 0
     for (int b = 3; b < 8; ++b)
-        s.bars[b].meter = threeFour;
-    s.bars[4].meter = s.bars[0].meter; // at the start of system 1
+        s.GetBars()[b].meter = threeFour;
+    s.GetBars()[4].meter = s.GetBars()[0].meter; // at the start of system 1
     s.UpdateBarStates();
-    EXPECT_TRUE (s.bars[2].GetFlag (CBar::kShowMeter));
-    EXPECT_FALSE (s.bars[3].GetFlag (CBar::kShowMeter));
-    EXPECT_FALSE (s.bars[4].GetFlag (CBar::kShowMeter));
-    EXPECT_TRUE (s.lines[1].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
+    EXPECT_TRUE (s.GetBars()[2].GetFlag (CBar::kShowMeter));
+    EXPECT_FALSE (s.GetBars()[3].GetFlag (CBar::kShowMeter));
+    EXPECT_FALSE (s.GetBars()[4].GetFlag (CBar::kShowMeter));
+    EXPECT_TRUE (s.GetLines()[1].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
     // A meter drawn opaque is the same meter: the measure after it shows none of its own.
-    s.bars[5].meter.flags = (uint8_t) (s.bars[5].meter.flags | TMeter::kOpaque);
+    s.GetBars()[5].meter.flags = (uint8_t) (s.GetBars()[5].meter.flags | TMeter::kOpaque);
     s.UpdateBarStates();
-    EXPECT_FALSE (s.bars[6].GetFlag (CBar::kShowMeter));
+    EXPECT_FALSE (s.GetBars()[6].GetFlag (CBar::kShowMeter));
 }
 
 TEST_F (Layout, MoreTracksThanTheStaffLimitDoNotOverrunTheWalk)
@@ -381,7 +381,7 @@ TEST_F (Layout, MoreTracksThanTheStaffLimitDoNotOverrunTheWalk)
     Use (s);
     s.UpdateBarStates();
     s.Relayout();
-    EXPECT_EQ (s.bars.Count(), 4);
+    EXPECT_EQ (s.GetBars().Count(), 4);
 }
 
 TEST_F (Layout, KeySignaturesAtSystemStartsMoveToTheStaves)
@@ -392,7 +392,7 @@ TEST_F (Layout, KeySignaturesAtSystemStartsMoveToTheStaves)
     const auto add = [&] (int bar, int key, int clock = 0) {
         TItem item (CKeySig::kType, clock);
         static_cast<CKeySig*> (item.Bar())->key = (uint8_t) key;
-        return s.tracks[0].Cells()[bar].AddItem (*item.Bar()) != nullptr;
+        return s.GetTracks()[0].Cells()[bar].AddItem (*item.Bar()) != nullptr;
     };
     ASSERT_TRUE (add (0, 2));  // first measure of the first system
     ASSERT_TRUE (add (2, 2));  // the key in force again
@@ -401,22 +401,22 @@ TEST_F (Layout, KeySignaturesAtSystemStartsMoveToTheStaves)
     s.UpdateBarStates();
     const auto live = [&] (int bar) {
         std::vector<const CKeySig*> out;
-        auto& items = s.tracks[0].Cells()[bar].Items();
+        auto& items = s.GetTracks()[0].Cells()[bar].Items();
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
             if (i->type == CKeySig::kType)
                 out.push_back (static_cast<const CKeySig*> (i));
         return out;
     };
     EXPECT_TRUE (live (0).empty());
-    EXPECT_EQ (s.lines[0].GetStaff (0)->key, 2);
+    EXPECT_EQ (s.GetLines()[0].GetStaff (0)->key, 2);
     EXPECT_TRUE (live (2).empty());
     ASSERT_EQ (live (3).size(), 1u);
     EXPECT_EQ (live (3)[0]->prevKey, 2);
-    EXPECT_GT (s.bars[3].keySigSize, 0);
+    EXPECT_GT (s.GetBars()[3].keySigSize, 0);
     ASSERT_EQ (live (4).size(), 1u);
     EXPECT_TRUE (live (4)[0]->Has (CKeySig::kDontShow));
-    EXPECT_EQ (s.lines[1].GetStaff (0)->key, 3);
-    EXPECT_EQ (s.tracks[0].Cells()[5].keyInForce, 3);
+    EXPECT_EQ (s.GetLines()[1].GetStaff (0)->key, 3);
+    EXPECT_EQ (s.GetTracks()[0].Cells()[5].keyInForce, 3);
 }
 
 TEST_F (Layout, ShrinkToFitPageStepsTheScoreSizeDownToItsFloor)
@@ -427,9 +427,9 @@ TEST_F (Layout, ShrinkToFitPageStepsTheScoreSizeDownToItsFloor)
     s.Relayout();
     // A system taller than any page, with no vertical scale to squeeze it.
     const auto overflow = [&] {
-        s.lines[0].GetStaff (1)->SetDistance (100000);
-        s.lines[0].vScale = 0.0f;
-        s.pages[0].Relayout();
+        s.GetLines()[0].GetStaff (1)->SetDistance (100000);
+        s.GetLines()[0].vScale = 0.0f;
+        s.GetPages()[0].Relayout();
     };
     overflow();
     s.StorePrintPct (40);
@@ -447,19 +447,19 @@ TEST_F (Layout, StaffHeadersFollowTheTracksDrawFlags)
     CScore s;
     s.BuildEmpty (2, 8, 4, 2);
     Use (s);
-    s.tracks[1].drawFlags = (uint8_t) (0x3f | 0x80); // hide single clefs after the first system
-    s.tracks[1].drawFlags &= (uint8_t) ~0x04;        // no meters
-    s.tracks[1].staffFlags = 1;                      // no keys after the first system
+    s.GetTracks()[1].drawFlags = (uint8_t) (0x3f | 0x80); // hide single clefs after the first system
+    s.GetTracks()[1].drawFlags &= (uint8_t) ~0x04;        // no meters
+    s.GetTracks()[1].staffFlags = 1;                      // no keys after the first system
     s.UpdateBarStates();
-    const auto* a0 = s.lines[0].GetStaff (1);
-    const auto* a1 = s.lines[1].GetStaff (1);
+    const auto* a0 = s.GetLines()[0].GetStaff (1);
+    const auto* a1 = s.GetLines()[1].GetStaff (1);
     EXPECT_TRUE (a0->GetFlagB (CStaff::kShowClefBit));
     EXPECT_FALSE (a1->GetFlagB (CStaff::kShowClefBit));
     EXPECT_FALSE (a0->GetFlagB (CStaff::kShowMeterBit));
     EXPECT_FALSE (a0->GetFlagB (CStaff::kNoKeyAtStartBit));
     EXPECT_TRUE (a1->GetFlagB (CStaff::kNoKeyAtStartBit));
-    EXPECT_TRUE (s.lines[0].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
-    EXPECT_FALSE (s.lines[1].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
+    EXPECT_TRUE (s.GetLines()[0].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
+    EXPECT_FALSE (s.GetLines()[1].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
 }
 
 TEST_F (Layout, TrackNamesWidenTheNameAreaWithoutTheirRemarks)
@@ -468,18 +468,18 @@ TEST_F (Layout, TrackNamesWidenTheNameAreaWithoutTheirRemarks)
     s.BuildEmpty (1, 4);
     Use (s);
     s.Relayout();
-    const int plain = s.lines[0].nameAreaWidth;
-    s.tracks[0].SetName ("Flute");
-    s.lines[0].CalcNameAreaWidth();
-    const int flute = s.lines[0].nameAreaWidth;
+    const int plain = s.GetLines()[0].nameAreaWidth;
+    s.GetTracks()[0].SetName ("Flute");
+    s.GetLines()[0].CalcNameAreaWidth();
+    const int flute = s.GetLines()[0].nameAreaWidth;
     EXPECT_GT (flute, plain);
-    EXPECT_EQ (s.lines[0].xPos, flute + s.lines[0].hOffset);
-    s.tracks[0].SetName ("Flute [doubles Piccolo]");
-    s.lines[0].CalcNameAreaWidth();
-    EXPECT_EQ (s.lines[0].nameAreaWidth, flute);
+    EXPECT_EQ (s.GetLines()[0].xPos, flute + s.GetLines()[0].hOffset);
+    s.GetTracks()[0].SetName ("Flute [doubles Piccolo]");
+    s.GetLines()[0].CalcNameAreaWidth();
+    EXPECT_EQ (s.GetLines()[0].nameAreaWidth, flute);
     s.SetRightJustifyTrackNames (true);
-    s.lines[0].CalcNameAreaWidth();
-    EXPECT_GT (s.lines[0].nameAreaWidth, flute);
+    s.GetLines()[0].CalcNameAreaWidth();
+    EXPECT_GT (s.GetLines()[0].nameAreaWidth, flute);
 }
 
 TEST_F (Layout, TempoMarksOfMeasuresChangeTheStartTimesAfterThem)
@@ -487,18 +487,18 @@ TEST_F (Layout, TempoMarksOfMeasuresChangeTheStartTimesAfterThem)
     CScore s;
     s.BuildEmpty (1, 3);
     Use (s);
-    s.bars[0].tempo = 10000;
-    s.bars[0].tempoNoteHead = 3;
+    s.GetBars()[0].tempo = 10000;
+    s.GetBars()[0].tempoNoteHead = 3;
     alignas (8) uint8_t bytes[kMaxItemSize] {};
     auto* mark = reinterpret_cast<CTempo*> (bytes);
     mark->Init (kEndMarkerType, kBarItemHeaderSize);
     ConstructItemByType (CTempo::kType, mark, kMaxItemSize);
     mark->InitTempo (5000, 3, false); // half the speed from measure 2 on
-    ASSERT_NE (s.bars[1].AddItem (*mark), nullptr);
+    ASSERT_NE (s.GetBars()[1].AddItem (*mark), nullptr);
     s.UpdateBarStates();
-    EXPECT_NEAR (s.bars[1].smpteTime, 2400.0, 0.5);
-    EXPECT_NEAR (s.bars[2].smpteTime, 2400.0 + 4800.0, 0.5);
-    EXPECT_EQ (s.bars[2].tempo, 5000);
+    EXPECT_NEAR (s.GetBars()[1].smpteTime, 2400.0, 0.5);
+    EXPECT_NEAR (s.GetBars()[2].smpteTime, 2400.0 + 4800.0, 0.5);
+    EXPECT_EQ (s.GetBars()[2].tempo, 5000);
 }
 
 TEST_F (Layout, RelayoutIsStableAndAnOverfullSystemRewraps)
@@ -506,9 +506,9 @@ TEST_F (Layout, RelayoutIsStableAndAnOverfullSystemRewraps)
     CScore s;
     s.BuildEmpty (3, 30);
     Use (s);
-    s.tracks[0].SetName ("Oboe"); // a name area: the system does not start at x 0
+    s.GetTracks()[0].SetName ("Oboe"); // a name area: the system does not start at x 0
     s.Relayout();
-    ASSERT_GT (s.lines[0].xPos, 0);
+    ASSERT_GT (s.GetLines()[0].xPos, 0);
     const auto first = Shape (s);
     s.Relayout();
     EXPECT_EQ (Shape (s).barsPerSystem, first.barsPerSystem);
@@ -518,11 +518,11 @@ TEST_F (Layout, RelayoutIsStableAndAnOverfullSystemRewraps)
     for (int n = 0; n < 120; ++n)
     {
         TItem note (144, n * 16);
-        s.tracks[0].Cells()[2].AddItem (*note.Bar());
+        s.GetTracks()[0].Cells()[2].AddItem (*note.Bar());
     }
     EXPECT_TRUE (s.RelayoutBarSystem (2));
     ExpectComplete (s);
-    EXPECT_EQ (s.bars[2].line->numBars, 1);
+    EXPECT_EQ (s.GetBars()[2].line->numBars, 1);
     Prefs().Wrap = false;
 }
 
@@ -532,20 +532,20 @@ TEST_F (Layout, VerticalJustificationOfAFullPageKeepsStaffDistancesBounded)
     s.BuildEmpty (10, 8, 4, 2);
     Use (s);
     s.Relayout();
-    for (auto& p : s.pages)
+    for (auto& p : s.GetPages())
     {
         p.ResetAndJustify();
         for (int i = 0; i < p.numLines; ++i)
-            for (auto& st : *s.lines[p.topLine + i].GetStaffArray())
+            for (auto& st : *s.GetLines()[p.topLine + i].GetStaffArray())
                 EXPECT_LE (st.GetDistance(), 800);
     }
     CScore few;
     few.BuildEmpty (7, 4, 4, 1);
     Use (few);
     few.Relayout();
-    const int before = few.lines[0].GetStaff (3)->GetDistance();
-    few.pages[0].JustifyVertically(); // seven staves: left alone
-    EXPECT_EQ (few.lines[0].GetStaff (3)->GetDistance(), before);
+    const int before = few.GetLines()[0].GetStaff (3)->GetDistance();
+    few.GetPages()[0].JustifyVertically(); // seven staves: left alone
+    EXPECT_EQ (few.GetLines()[0].GetStaff (3)->GetDistance(), before);
 }
 
 TEST_F (Layout, AnEndingGivesItsMeasureItsReach)
@@ -557,10 +557,10 @@ TEST_F (Layout, AnEndingGivesItsMeasureItsReach)
     auto* ending = static_cast<CEnding*> (item.Bar());
     ending->jumpType = CJumper::kFirstEnding;
     ending->targetBar = 3; // three measures
-    ASSERT_NE (s.bars[1].AddItem (*item.Bar()), nullptr);
+    ASSERT_NE (s.GetBars()[1].AddItem (*item.Bar()), nullptr);
     s.UpdateBarStates();
-    EXPECT_EQ (s.bars[1].maxCrossBar, 2);
-    EXPECT_EQ (s.bars[2].maxCrossBar, 0);
+    EXPECT_EQ (s.GetBars()[1].maxCrossBar, 2);
+    EXPECT_EQ (s.GetBars()[2].maxCrossBar, 0);
 }
 
 TEST_F (Layout, PageItemsKeepTheirPlaceAmongPagesOfTheirKind)
@@ -569,7 +569,7 @@ TEST_F (Layout, PageItemsKeepTheirPlaceAmongPagesOfTheirKind)
     s.BuildEmpty (3, 60, 40, 1);
     Use (s);
     s.Relayout();
-    const int n = s.pages.Count();
+    const int n = s.GetPages().Count();
     ASSERT_GE (n, 2);
     // A blank page at the end, a text on it and one on the last page of music.
     ASSERT_EQ (s.InsertTitlePage (n - 1, true), n);
@@ -584,12 +584,12 @@ TEST_F (Layout, PageItemsKeepTheirPlaceAmongPagesOfTheirKind)
     s.StorePrintPct (120);
     ASSERT_TRUE (s.BreakPages (false));
     ExpectComplete (s);
-    ASSERT_GT (s.pages.Count(), n + 1);
+    ASSERT_GT (s.GetPages().Count(), n + 1);
     auto* music = s.GetPageItems().FirstLive();
     auto* blank = s.GetPageItems().NextLive (music);
     EXPECT_EQ (CScore::PageItemPage (*music), n - 1);
-    EXPECT_EQ (CScore::PageItemPage (*blank), s.pages.Count() - 1);
-    EXPECT_TRUE (s.pages.GetAt (CScore::PageItemPage (*blank))->isBlank);
+    EXPECT_EQ (CScore::PageItemPage (*blank), s.GetPages().Count() - 1);
+    EXPECT_TRUE (s.GetPages().GetAt (CScore::PageItemPage (*blank))->isBlank);
 }
 
 TEST_F (Layout, TheScrollSystemStandsAloneAndBreakingAddsNoPages)
@@ -598,7 +598,7 @@ TEST_F (Layout, TheScrollSystemStandsAloneAndBreakingAddsNoPages)
     s.BuildEmpty (2, 12);
     Use (s);
     s.Relayout();
-    const int pages = s.pages.Count();
+    const int pages = s.GetPages().Count();
     s.GetScrollLine().Init (&s, 2);
     s.SetScrollViewFlag (true);
     for (int pass = 0; pass < 2; ++pass)
@@ -606,7 +606,7 @@ TEST_F (Layout, TheScrollSystemStandsAloneAndBreakingAddsNoPages)
         ASSERT_TRUE (s.BreakPages (false));
         EXPECT_TRUE (s.BreakSystems (false));
     }
-    EXPECT_EQ (s.pages.Count(), pages);
+    EXPECT_EQ (s.GetPages().Count(), pages);
     EXPECT_EQ (s.GetScrollPage().topLine, 0);
     EXPECT_TRUE (s.GetScrollLine().lastOnPage);
     EXPECT_EQ (s.GetScrollLine().GetPageIndex(), 0);
@@ -642,8 +642,8 @@ TEST_F (Layout, TempoRampsMoveMeasureStartsAndScoreTimes)
         CScore s;
         s.BuildEmpty (1, 4);
         Use (s);
-        s.bars[0].tempo = 12000;
-        s.bars[0].tempoNoteHead = 3;
+        s.GetBars()[0].tempo = 12000;
+        s.GetBars()[0].tempoNoteHead = 3;
         TItem item (CExpression::kType, c.clock);
         auto& e = static_cast<CExpression&> (*item.Bar());
         ASSERT_EQ (+e.size, CExpression::kFixedSize);
@@ -653,18 +653,18 @@ TEST_F (Layout, TempoRampsMoveMeasureStartsAndScoreTimes)
         e.endSlot = (int16_t) c.endSlot;
         e.startTempo = (int16_t) c.startTempo;
         e.endTempo = (int16_t) c.endTempo;
-        ASSERT_NE (s.bars[c.bar].Items().InsertItemSorted (e), nullptr);
+        ASSERT_NE (s.GetBars()[c.bar].Items().InsertItemSorted (e), nullptr);
         s.UpdateBarStates();
-        EXPECT_EQ (s.bars[1].smpteTime, c.second) << c.name;
-        EXPECT_EQ (s.bars[2].smpteTime, c.third) << c.name;
+        EXPECT_EQ (s.GetBars()[1].smpteTime, c.second) << c.name;
+        EXPECT_EQ (s.GetBars()[2].smpteTime, c.third) << c.name;
         EXPECT_NEAR (s.totalTime, c.total, 0.01) << c.name;
         EXPECT_NEAR (s.ClockToTime (0, 960), c.inFirst, 0.01) << c.name;
         EXPECT_NEAR (s.ClockToTime (2, 960), c.inThird, 0.01) << c.name;
         // The tempo map alone gives the same times.
         s.RebuildTempoMap();
-        EXPECT_EQ (s.bars[2].smpteTime, c.third) << c.name;
+        EXPECT_EQ (s.GetBars()[2].smpteTime, c.third) << c.name;
         // The bar's own tempo is the mark in force, never a ramp step.
-        EXPECT_EQ (+s.bars[3].tempo, 12000) << c.name;
+        EXPECT_EQ (+s.GetBars()[3].tempo, 12000) << c.name;
     }
 }
 
@@ -674,19 +674,19 @@ TEST_F (Layout, AutoSpacingStartsFromAFreshLayoutAndScalesAnOverfullPage)
     s.BuildEmpty (3, 8, 4, 4);
     Use (s);
     s.Relayout();
-    CPage& page = s.pages[0];
+    CPage& page = s.GetPages()[0];
     ASSERT_GE (page.numLines, 2);
-    const int second = s.lines[1].baseY;
+    const int second = s.GetLines()[1].baseY;
     // Stale raises of an earlier layout are dropped; empty staves need none.
-    s.lines[1].repel = 700;
-    s.lines[0].GetStaff (1)->SetRepel (0, 400);
+    s.GetLines()[1].repel = 700;
+    s.GetLines()[0].GetStaff (1)->SetRepel (0, 400);
     page.Relayout();
-    ASSERT_GT (s.lines[1].baseY, second);
+    ASSERT_GT (s.GetLines()[1].baseY, second);
     page.AutoSpaceStaves();
-    EXPECT_EQ (s.lines[1].repel, 0);
-    EXPECT_EQ (s.lines[0].GetStaff (1)->repel[0], 0);
-    EXPECT_EQ (s.lines[1].baseY, second);
-    EXPECT_EQ (s.lines[0].vScale, 0.0f);
+    EXPECT_EQ (s.GetLines()[1].repel, 0);
+    EXPECT_EQ (s.GetLines()[0].GetStaff (1)->repel[0], 0);
+    EXPECT_EQ (s.GetLines()[1].baseY, second);
+    EXPECT_EQ (s.GetLines()[0].vScale, 0.0f);
 
     // Twenty staves 1500 units apart in one system overflow the page: the
     // distances are scaled down by the overflow, so that the system ends at the page's
@@ -695,16 +695,16 @@ TEST_F (Layout, AutoSpacingStartsFromAFreshLayoutAndScalesAnOverfullPage)
     tall.BuildEmpty (20, 2, 2, 1);
     Use (tall);
     tall.Relayout();
-    for (auto& staff : *tall.lines[0].GetStaffArray())
+    for (auto& staff : *tall.GetLines()[0].GetStaffArray())
         staff.SetDistance (1500);
-    tall.lines[0].vScale = 0.0f; // unscaled, as the layout left it before fitting the page
-    tall.pages[0].Relayout();
-    const int overflow = tall.lines[0].GetHeight (true) - tall.GetUsableHeight();
+    tall.GetLines()[0].vScale = 0.0f; // unscaled, as the layout left it before fitting the page
+    tall.GetPages()[0].Relayout();
+    const int overflow = tall.GetLines()[0].GetHeight (true) - tall.GetUsableHeight();
     ASSERT_GT (overflow, 0);
     ASSERT_LT (overflow, 19 * 1500);
-    tall.pages[0].AutoSpaceStaves();
-    EXPECT_NEAR (tall.lines[0].vScale, (19 * 1500.0 - overflow) / (19 * 1500.0), 0.01);
-    EXPECT_NEAR (tall.lines[0].GetHeight (true), tall.GetUsableHeight(), 100);
+    tall.GetPages()[0].AutoSpaceStaves();
+    EXPECT_NEAR (tall.GetLines()[0].vScale, (19 * 1500.0 - overflow) / (19 * 1500.0), 0.01);
+    EXPECT_NEAR (tall.GetLines()[0].GetHeight (true), tall.GetUsableHeight(), 100);
 }
 
 // Two open documents with different engraving distances: laying out one while the other
@@ -720,9 +720,9 @@ TEST_F (Layout, EachDocumentIsLaidOutWithItsOwnEngraverSettings)
         s.BuildEmpty (2, 12);
         Use (s);
         s.Relayout();
-        s.lines[1].ResetStaffDistances (-1);
-        return TResult (Shape (s).barsPerSystem, s.lines[1].GetStaff (1)->GetDistance(), s.lines[1].GetDistance(),
-                        s.bars[1].headerWidth, s.bars[1].bcWidth);
+        s.GetLines()[1].ResetStaffDistances (-1);
+        return TResult (Shape (s).barsPerSystem, s.GetLines()[1].GetStaff (1)->GetDistance(), s.GetLines()[1].GetDistance(),
+                        s.GetBars()[1].headerWidth, s.GetBars()[1].bcWidth);
     };
     CScore a, b;
     auto aEngraver = a.GetEngraver();
@@ -819,7 +819,7 @@ TEST_F (Layout, UpdateSpacesOnlyTheMeasuresOfItsRange)
     Use (s);
     s.Relayout();
     std::vector<int> spaced;
-    for (auto& bar : s.bars)
+    for (auto& bar : s.GetBars())
     {
         spaced.push_back (bar.bcWidth);
         ASSERT_GT (bar.bcWidth, 1);
@@ -829,11 +829,11 @@ TEST_F (Layout, UpdateSpacesOnlyTheMeasuresOfItsRange)
     u.from = 2;
     u.to = 5;
     EXPECT_TRUE (s.Update (u));
-    for (int b = 0; b < s.bars.Count(); ++b)
-        EXPECT_EQ (s.bars[b].bcWidth, b >= 2 && b < 5 ? spaced[(size_t) b] : 1) << b;
+    for (int b = 0; b < s.GetBars().Count(); ++b)
+        EXPECT_EQ (s.GetBars()[b].bcWidth, b >= 2 && b < 5 ? spaced[(size_t) b] : 1) << b;
     // A range past the end stops at the last measure.
     u.from = 6;
     u.to = 100;
     EXPECT_TRUE (s.Update (u));
-    EXPECT_EQ (s.bars[7].bcWidth, spaced[7]);
+    EXPECT_EQ (s.GetBars()[7].bcWidth, spaced[7]);
 }

@@ -139,8 +139,8 @@ TEST_F (LegacyCell, APreviewSkipsCellsBeyondTheFirstPageAndRepairsSilently)
     ScoreServices().previewOpen = true;
     const TStored note = Whole (ItemType::kNote);
     // The first page holds the first system's four measures.
-    ASSERT_GT (score.pages.Count(), 1);
-    const int firstPage = score.lines[0].numBars * score.pages[0].numLines;
+    ASSERT_GT (score.GetPages().Count(), 1);
+    const int firstPage = score.GetLines()[0].numBars * score.GetPages()[0].numLines;
     // Two chunks back to back: the skipped one must leave the stream at the next.
     auto bytes = Chunk (2, { note, kEnd });
     const auto second = Chunk (2, { note, kEnd });

@@ -26,7 +26,7 @@ protected:
     juce::String Shape()
     {
         juce::String out;
-        for (const auto& b : score.bars)
+        for (const auto& b : score.GetBars())
             out << (b.multiBarAmount > 0 ? juce::String (b.multiBarAmount) : b.GetFlag (CBar::kHidden) ? "-" : ".")
                 << " ";
         return out.trimEnd();
@@ -34,7 +34,7 @@ protected:
     int RestItems (int bar)
     {
         int n = 0;
-        for (auto& t : score.tracks)
+        for (auto& t : score.GetTracks())
             for (auto* i = t.GetTrkBar (bar)->Items().FirstLive(); i != nullptr; i = t.GetTrkBar (bar)->Items().NextLive (i))
                 n += i->type == ItemType::kMultiRest ? 1 : 0;
         return n;
@@ -42,7 +42,7 @@ protected:
     int SummedSystemMeasures()
     {
         int n = 0;
-        for (const auto& l : score.lines)
+        for (const auto& l : score.GetLines())
             n += l.numBars;
         return n;
     }
@@ -58,9 +58,9 @@ TEST_F (MultiRest, EightEmptyMeasuresBetweenNotesBecomeOneRest)
     score.MakeMultiRests (0, 11, 2, 16, nullptr);
     EXPECT_EQ (Shape(), ". 8 - - - - - - - . . .");
     // One rest per voice in use of every track.
-    const int voices = score.tracks[0].numVoices + score.tracks[1].numVoices;
+    const int voices = score.GetTracks()[0].numVoices + score.GetTracks()[1].numVoices;
     EXPECT_EQ (RestItems (1), voices);
-    EXPECT_EQ (score.bars[1].numMBLineBars, 8);
+    EXPECT_EQ (score.GetBars()[1].numMBLineBars, 8);
     EXPECT_EQ (SummedSystemMeasures(), 12);
     EXPECT_CONSISTENT (score);
 }
@@ -78,16 +78,16 @@ TEST_F (MultiRest, MeterChangesBarlinesAndRehearsalMarksSplitARun)
          [] (CScore& s)
          {
              for (int b = 5; b < 12; ++b)
-                 s.bars[b].meter.topNum = 3, s.bars[b].meter.barClocks = 1440;
+                 s.GetBars()[b].meter.topNum = 3, s.GetBars()[b].meter.barClocks = 1440;
          },
          ". 4 - - - 6 - - - - - ."},
-        {"start repeat", [] (CScore& s) { s.bars[5].leftType = 2; }, ". 4 - - - 6 - - - - - ."},
+        {"start repeat", [] (CScore& s) { s.GetBars()[5].leftType = 2; }, ". 4 - - - 6 - - - - - ."},
         {"rehearsal mark",
          [] (CScore& s)
          {
              TItem mark (CText::kCode, 0);
              static_cast<CText*> (mark.Bar())->textType = 2;
-             s.bars[5].Items().AppendItem (*mark);
+             s.GetBars()[5].Items().AppendItem (*mark);
          },
          ". 4 - - - 6 - - - - - ."},
         {"one empty measure", [] (CScore& s) { s.GetTrkBar (0, 2)->Items().AppendItem (*TItem (ItemType::kNote, 0)); },
@@ -110,9 +110,9 @@ TEST_F (MultiRest, MeterChangesBarlinesAndRehearsalMarksSplitARun)
 TEST_F (MultiRest, AScoreWithoutNotesIsOneRestWhateverTheMaximum)
 {
     score.MakeMultiRests (0, 11, 3, 4, nullptr);
-    EXPECT_EQ (score.bars[0].multiBarAmount, 12);
-    EXPECT_EQ (score.lines.Count(), 1);
-    EXPECT_EQ (score.lines[0].numBars, 12);
+    EXPECT_EQ (score.GetBars()[0].multiBarAmount, 12);
+    EXPECT_EQ (score.GetLines().Count(), 1);
+    EXPECT_EQ (score.GetLines()[0].numBars, 12);
     // A rest from the first measure draws at full size.
     EXPECT_EQ (score.GetTrkBar (0, 0)->Items().FirstLive()->scalePct, 100);
     EXPECT_CONSISTENT (score);
@@ -137,7 +137,7 @@ TEST_F (MultiRest, BuildingAgainDissolvesTheOldRestsAndNeverLosesSystemMeasures)
     score.MakeMultiRests (0, 11, 20, 32, nullptr);
     EXPECT_EQ (Shape(), ". . . . . . . . . . . .");
     EXPECT_EQ (SummedSystemMeasures(), 12);
-    for (const auto& l : score.lines)
+    for (const auto& l : score.GetLines())
         EXPECT_GE (l.numBars, 0);
     EXPECT_EQ (RestItems (1), 0);
     EXPECT_CONSISTENT (score);

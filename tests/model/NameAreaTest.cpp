@@ -22,8 +22,8 @@ protected:
     int View (int pageUnits) { return (int) s.PageToDrawF (s.DivideByPrintPctF ((float) pageUnits)); }
     void Name (int track, const char* name)
     {
-        s.tracks[track].SetName (name);
-        s.tracks[track].displayFlags |= CTrack::kShowName;
+        s.GetTracks()[track].SetName (name);
+        s.GetTracks()[track].displayFlags |= CTrack::kShowName;
     }
 };
 } // namespace
@@ -31,7 +31,7 @@ protected:
 TEST_F (NameArea, BracketsTakeTheWidthOfTheirGlyphs)
 {
     Build (3, 4);
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     line.AddBracket (3, 0, 2); // a plain bracket over staves 0 and 1
     line.CalcStaffPositions();
     const auto* st0 = line.GetStaff (0);
@@ -58,7 +58,7 @@ TEST_F (NameArea, BracketsTakeTheWidthOfTheirGlyphs)
 TEST_F (NameArea, BracesScaleWithTheirHeightAndNeedTwoVisibleStaves)
 {
     Build (3, 4);
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     line.AddBracket (1, 0, 3); // a brace over all three staves
     line.CalcStaffPositions();
     const TRect r = line.GetBracketRect (0, 0);
@@ -81,7 +81,7 @@ TEST_F (NameArea, AGroupNameStandsForTheNamesOfItsTracks)
     Name (0, "Contrabassoon and Tuba");
     Name (1, "Contrabassoon and Tuba");
     Name (2, "Fl");
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     line.CalcNameAreaWidth();
     const int alone = line.nameAreaWidth - line.bracketAreaWidth;
     ASSERT_GT (alone, 0);
@@ -109,10 +109,10 @@ TEST_F (NameArea, AGroupNameStandsForTheNamesOfItsTracks)
     EXPECT_EQ (line.nameAreaWidth - line.bracketAreaWidth, grouped + 200);
 
     // Later systems show group abbreviations only when asked to.
-    ASSERT_GT (s.lines.Count(), 1);
-    EXPECT_FALSE (s.lines[1].FindStaffGroup (0, group));
+    ASSERT_GT (s.GetLines().Count(), 1);
+    EXPECT_FALSE (s.GetLines()[1].FindStaffGroup (0, group));
     s.SetShowGroupAbbr (true);
-    EXPECT_TRUE (s.lines[1].FindStaffGroup (0, group));
+    EXPECT_TRUE (s.GetLines()[1].FindStaffGroup (0, group));
 }
 
 TEST_F (NameArea, TheScreenLabelOfAnUnprintedNameStaysOnThePage)
@@ -123,8 +123,8 @@ TEST_F (NameArea, TheScreenLabelOfAnUnprintedNameStaysOnThePage)
     {
         Build (1, 40);
         Name (0, name);
-        ASSERT_GT (s.lines.Count(), 1);
-        auto& line = s.lines[1];
+        ASSERT_GT (s.GetLines().Count(), 1);
+        auto& line = s.GetLines()[1];
         RecordingArtist artist;
         const ScopedCurrentArtist current (artist);
         line.DrawStaffNames (artist, *line.GetStaff (0));

@@ -246,7 +246,7 @@ TEST_F (NoteLinks, TheNextLyricOfAVerseAndTheNotesBeforeIt)
     // both: x is its left edge.
     const int width = CurrentArtist().GetTextWidth ("la");
     const int head = (CCellItemContext (Cell (1)).GetBlackHeadWidth() + 1) / 2;
-    EXPECT_LE (std::abs (x - (BarSlotToX (score.bars[1], 100) + head - width / 2)), 1);
+    EXPECT_LE (std::abs (x - (BarSlotToX (score.GetBars()[1], 100) + head - width / 2)), 1);
     // Nothing further: null at the end of the track.
     EXPECT_EQ (Cell (1).FindLyricX ({ 0, 0 }, 100, 0, x, count, &cell), nullptr);
     EXPECT_EQ (cell, nullptr);
@@ -276,7 +276,7 @@ TEST_F (NoteLinks, TieFlagsFollowTheTiesPresentAndTiesTakeTheirSide)
     };
     for (auto c : {TCase{1, -75}, TCase{2, 75}})
     {
-        score.tracks[0].stemDirection[0] = c.stem;
+        score.GetTracks()[0].stemDirection[0] = c.stem;
         Cell (0).LayoutTies (tied, true);
         EXPECT_EQ (+tieOf()->height, c.height) << c.stem;
         EXPECT_EQ (tieOf()->AboveBit(), c.height > 0) << c.stem;

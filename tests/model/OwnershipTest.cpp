@@ -15,13 +15,13 @@ class Ownership : public ModelTest
 // Puts a distinct item into every cell and measure of a score.
 void Fill (CScore& score)
 {
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
         {
             TItem item (20, cell.GetIndex() * 10 + track.GetIndex());
             ASSERT_NE (cell.Items().InsertItemSorted (*item), nullptr);
         }
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
     {
         TItem text (29, bar.GetIndex() + 1);
         ASSERT_NE (bar.AddItem (*text), nullptr);
@@ -31,7 +31,7 @@ void Fill (CScore& score)
 int CountCells (CScore& score)
 {
     int n = 0;
-    for (auto& t : score.tracks)
+    for (auto& t : score.GetTracks())
         for (auto& c : t.Cells())
             n += c.CountItems();
     return n;
@@ -43,26 +43,26 @@ TEST_F (Ownership, CopiesOfTracksMeasuresAndSystemsShareNothingWithTheScore)
     auto score = std::make_unique<CScore>();
     score->BuildEmpty (3, 9, 4, 2);
     Fill (*score);
-    score->lines[0].AddBracket (1, 0, 3);
+    score->GetLines()[0].AddBracket (1, 0, 3);
 
     // Snapshots as undo keeps them.
-    CTrackArray trackSnapshot = score->tracks;
-    CBarArray barSnapshot = score->bars;
-    CLineArray lineSnapshot = score->lines;
-    CPageArray pageSnapshot = score->pages;
+    CTrackArray trackSnapshot = score->GetTracks();
+    CBarArray barSnapshot = score->GetBars();
+    CLineArray lineSnapshot = score->GetLines();
+    CPageArray pageSnapshot = score->GetPages();
 
     // Change the live score: every buffer grows, staves change, a track goes.
-    for (auto& t : score->tracks)
+    for (auto& t : score->GetTracks())
         for (auto& c : t.Cells())
         {
             TItem more (18, 1);
             c.Items().InsertItemSorted (*more);
         }
-    for (auto& b : score->bars)
+    for (auto& b : score->GetBars())
         b.FreeOwned();
-    score->lines[0].GetStaff (0)->brackets[0] = {};
-    score->lines[0].DeleteStaff (1);
-    score->tracks.Remove (0);
+    score->GetLines()[0].GetStaff (0)->brackets[0] = {};
+    score->GetLines()[0].DeleteStaff (1);
+    score->GetTracks().Remove (0);
 
     // The snapshots still hold the old state, in buffers of their own.
     ASSERT_EQ (trackSnapshot.Count(), 3);
@@ -76,12 +76,12 @@ TEST_F (Ownership, CopiesOfTracksMeasuresAndSystemsShareNothingWithTheScore)
         EXPECT_EQ (Codes (b.Items()), (std::vector<int>{9, 29})) << b.GetIndex();
     EXPECT_EQ (lineSnapshot[0].numStaves, 3);
     EXPECT_EQ (lineSnapshot[0].GetStaff (0)->brackets[0].type, 1);
-    EXPECT_EQ (pageSnapshot.Count(), score->pages.Count());
+    EXPECT_EQ (pageSnapshot.Count(), score->GetPages().Count());
 
     // Undo exchanges the snapshots with the live arrays.
-    std::swap (score->tracks, trackSnapshot);
-    std::swap (score->bars, barSnapshot);
-    std::swap (score->lines, lineSnapshot);
+    std::swap (score->GetTracks(), trackSnapshot);
+    std::swap (score->GetBars(), barSnapshot);
+    std::swap (score->GetLines(), lineSnapshot);
     score->Renumber();
     EXPECT_EQ (CountCells (*score), 27);
     EXPECT_TRUE (score->CheckStructure().wasOk()) << score->CheckStructure().getErrorMessage();
@@ -93,7 +93,7 @@ TEST_F (Ownership, ArraysMoveElementsWithoutFreeingWhatTheyOwn)
     CScore score;
     score.BuildEmpty (2, 3);
     Fill (score);
-    auto& cells = score.tracks[0].Cells();
+    auto& cells = score.GetTracks()[0].Cells();
 
     // Growing moves every cell; inserting and removing in the middle moves the rest.
     for (int i = 0; i < 200; ++i)
@@ -147,12 +147,12 @@ TEST_F (Ownership, AssignToKeepsTargetIndexAndLastBitAndCopiesTheRest)
 {
     CScore score;
     score.BuildEmpty (1, 8);
-    auto& fifth = score.bars[4];
+    auto& fifth = score.GetBars()[4];
     fifth.SetSelected (true);
     fifth.tempo = 6000;
     TItem text (29, 240);
     fifth.AddItem (*text);
-    auto& last = score.bars[7];
+    auto& last = score.GetBars()[7];
     ASSERT_TRUE (last.IsLast());
 
     ASSERT_TRUE (fifth.AssignTo (last));
@@ -167,11 +167,11 @@ TEST_F (Ownership, AssignToKeepsTargetIndexAndLastBitAndCopiesTheRest)
     // A track assignment gives the target cells of its own.
     score.AppendTrack();
     TItem dyn (20, 0);
-    score.tracks[0].GetTrkBar (0)->Items().InsertItemSorted (*dyn);
-    ASSERT_TRUE (score.tracks[0].AssignTo (score.tracks[1]));
-    EXPECT_EQ (score.tracks[1].GetIndex(), 1);
-    score.tracks[1].GetTrkBar (0)->Items().FirstLive()->clock = 99;
-    EXPECT_EQ (score.tracks[0].GetTrkBar (0)->Items().FirstLive()->clock, 0);
+    score.GetTracks()[0].GetTrkBar (0)->Items().InsertItemSorted (*dyn);
+    ASSERT_TRUE (score.GetTracks()[0].AssignTo (score.GetTracks()[1]));
+    EXPECT_EQ (score.GetTracks()[1].GetIndex(), 1);
+    score.GetTracks()[1].GetTrkBar (0)->Items().FirstLive()->clock = 99;
+    EXPECT_EQ (score.GetTracks()[0].GetTrkBar (0)->Items().FirstLive()->clock, 0);
 }
 
 TEST_F (Ownership, DocumentsAreCreatedCopiedInsertedRemovedAndDestroyed)
@@ -188,11 +188,11 @@ TEST_F (Ownership, DocumentsAreCreatedCopiedInsertedRemovedAndDestroyed)
     // Move a whole model from one document into another, then copy one back.
     auto& a = *open[0];
     auto& b = *open[1];
-    CTrackArray saved = a.tracks;
-    a.tracks = std::move (b.tracks);
-    b.tracks = saved;
-    a.bars.Insert (0, b.bars[0]);
-    a.bars.Remove (0);
+    CTrackArray saved = a.GetTracks();
+    a.GetTracks() = std::move (b.GetTracks());
+    b.GetTracks() = saved;
+    a.GetBars().Insert (0, b.GetBars()[0]);
+    a.GetBars().Remove (0);
     open.erase (open.begin() + 2);
     EXPECT_EQ (Model().shownScore, open.back().get());
     open.back().reset();

@@ -87,24 +87,24 @@ CBarItem* AddNote (CTrkBar& cell, const TNoteSpec& n, int barClocks)
 void BuildPictureScore (CScore& score)
 {
     score.BuildEmpty (3, 8, 4, 4);
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
     {
-        auto& track = score.tracks[t];
+        auto& track = score.GetTracks()[t];
         track.drawFlags = 0x1e;
         track.displayFlags = CTrack::kShowName | CTrack::kShowAbbr | CTrack::kPlay;
     }
-    score.tracks[0].SetName ("Flute");
-    std::strcpy (score.tracks[0].abbr, "Fl.");
-    score.tracks[1].SetName ("Piano");
-    std::strcpy (score.tracks[1].abbr, "Pno.");
-    score.tracks[1].trackType = 1;
-    score.tracks[2].SetName ("Cello");
-    std::strcpy (score.tracks[2].abbr, "Vc.");
-    for (auto& line : score.lines)
+    score.GetTracks()[0].SetName ("Flute");
+    std::strcpy (score.GetTracks()[0].abbr, "Fl.");
+    score.GetTracks()[1].SetName ("Piano");
+    std::strcpy (score.GetTracks()[1].abbr, "Pno.");
+    score.GetTracks()[1].trackType = 1;
+    score.GetTracks()[2].SetName ("Cello");
+    std::strcpy (score.GetTracks()[2].abbr, "Vc.");
+    for (auto& line : score.GetLines())
         for (int t = 0; t < 3; ++t)
             if (auto* st = line.GetStaff (t))
             {
-                st->SetTrackType (score.tracks[t].trackType);
+                st->SetTrackType (score.GetTracks()[t].trackType);
                 st->clefs[0] = t == 2 ? 1 : 0;
                 st->clefs[1] = 1;
             }
@@ -117,7 +117,7 @@ void BuildPictureScore (CScore& score)
     }
     for (int b = 4; b < 8; ++b)
     {
-        auto& m = score.bars[b].meter;
+        auto& m = score.GetBars()[b].meter;
         m.flags = 0;
         m.topNum = 3;
         m.beatClocks = 480;
@@ -128,7 +128,7 @@ void BuildPictureScore (CScore& score)
     }
     for (int b = 0; b < 8; ++b)
     {
-        const int len = score.bars[b].meter.barClocks;
+        const int len = score.GetBars()[b].meter.barClocks;
         // Flute: eighths and sixteenths with accidentals.
         auto& flute = *score.GetTrkBar (0, b);
         for (int c = 0, i = 0; c < len; ++i)
@@ -162,8 +162,8 @@ void BuildPictureScore (CScore& score)
     for (int b = 0; b < 8; ++b)
     {
         auto& cell = *score.GetTrkBar (0, b);
-        BeginAutoBeam (cell.Items(), score.bars[b].meter, true, 0, 0, test::FakeContext());
-        AutoBeam (TStaffVoice{0, 0}, 0, score.bars[b].meter.barClocks);
+        BeginAutoBeam (cell.Items(), score.GetBars()[b].meter, true, 0, 0, test::FakeContext());
+        AutoBeam (TStaffVoice{0, 0}, 0, score.GetBars()[b].meter.barClocks);
     }
     // A tie across the barline of measures 0 and 1 in the cello, a slur over the flute in
     // measure 2, a tuplet in measure 5, and dynamics.
@@ -204,9 +204,9 @@ void BuildPictureScore (CScore& score)
             (void) dyn;
     // Repeats around measures 1 and 2, a double barline after measure 5, and the flute
     // changing to one flat at the second system with a courtesy key at the break.
-    score.bars[0].rightType = 3;
-    score.bars[1].leftType = 2;
-    score.bars[5].rightType = 1;
+    score.GetBars()[0].rightType = 3;
+    score.GetBars()[1].leftType = 2;
+    score.GetBars()[5].rightType = 1;
     if (auto* k = static_cast<CKeySig*> (score.GetTrkBar (0, 4)->NewItem (CKeySig::kType, 0)))
     {
         k->InitKeySig (1, 0, 0);
@@ -227,7 +227,7 @@ protected:
     void Build (int tracks, int bars, int perLine = 4)
     {
         score.BuildEmpty (tracks, bars, perLine, 4);
-        for (auto& t : score.tracks)
+        for (auto& t : score.GetTracks())
             t.drawFlags = 0x1e;
         score.SetBarsPerSystem (true);
         score.SetMinBarsPerSystem (perLine), score.SetMaxBarsPerSystem (perLine);
@@ -280,7 +280,7 @@ bool WriteDetail (CScore& score, int page, juce::Rectangle<int> area, int zoom, 
         g.setOrigin (-area.getX(), -area.getY());
         g.reduceClipRegion (area);
         screen.SetGraphics (&g);
-        score.pages[page].Draw (screen);
+        score.GetPages()[page].Draw (screen);
         screen.SetGraphics (nullptr);
     }
     score.current.zoom = saved;
@@ -298,7 +298,7 @@ int WritePages (CScore& score, const juce::String& stem)
     folder.createDirectory();
     auto& screen = Render().screen;
     int written = 0;
-    for (int p = 0; p < score.pages.Count(); ++p)
+    for (int p = 0; p < score.GetPages().Count(); ++p)
     {
         const int w = score.GetPageWidthView(), h = score.GetPageHeightView();
         if (w <= 0 || h <= 0)
@@ -308,7 +308,7 @@ int WritePages (CScore& score, const juce::String& stem)
             juce::Graphics g (image);
             g.fillAll (juce::Colours::white);
             screen.SetGraphics (&g);
-            score.pages[p].Draw (screen);
+            score.GetPages()[p].Draw (screen);
             screen.SetGraphics (nullptr);
         }
         auto file = folder.getChildFile (stem + "-" + juce::String (p + 1) + ".png");
@@ -341,8 +341,8 @@ TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
     header.font = FontTable().defaultTextFont;
     score.SetHeaderItem (2, header);
     score.Relayout();
-    ASSERT_GE (score.pages.Count(), 1);
-    EXPECT_EQ (WritePages (score, "score"), score.pages.Count());
+    ASSERT_GE (score.GetPages().Count(), 1);
+    EXPECT_EQ (WritePages (score, "score"), score.GetPages().Count());
     EXPECT_TRUE (WriteDetail (score, 0, {0, 250, 1100, 800}, 300, "score-detail.png"));
     EXPECT_TRUE (WriteDetail (score, 0, {800, 250, 1100, 800}, 300, "score-detail-repeat.png"));
     EXPECT_TRUE (WriteDetail (score, 0, {2000, 1500, 1100, 1000}, 300, "score-detail-break.png"));
@@ -400,10 +400,10 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
                                "text=\"rit.\" lineType=\"2\" endCap=\"2\" endBar=\"2\" endSlot=\"0\" vOffset=\"-800\" "
                                "startTempo=\"12000\" endTempo=\"6000\"/>",
                                rit));
-        ASSERT_NE (score.bars[4].Items().InsertItemSorted (*rit.Item()), nullptr);
+        ASSERT_NE (score.GetBars()[4].Items().InsertItemSorted (*rit.Item()), nullptr);
     }
-    score.bars[0].tempo = 12000;
-    score.bars[0].tempoNoteHead = 3;
+    score.GetBars()[0].tempo = 12000;
+    score.GetBars()[0].tempoNoteHead = 3;
 
     // A picture of the score's image store on the first page, under the systems.
     juce::Image picture (juce::Image::RGB, 60, 40, true);
@@ -429,14 +429,14 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     }
 
     score.Relayout();
-    for (auto& line : score.lines)
+    for (auto& line : score.GetLines())
         line.GetStaff (0)->SetFlagA (CStaff::kDrawnBit, true);
-    ASSERT_EQ (score.pages.Count(), 1);
-    ASSERT_NE (score.bars[3].line, score.bars[4].line);
-    ASSERT_EQ (score.bars[1].line, score.bars[0].line);
+    ASSERT_EQ (score.GetPages().Count(), 1);
+    ASSERT_NE (score.GetBars()[3].line, score.GetBars()[4].line);
+    ASSERT_EQ (score.GetBars()[1].line, score.GetBars()[0].line);
 
     artist.clear();
-    score.pages[0].Draw (artist);
+    score.GetPages()[0].Draw (artist);
     // Hyphens between each dashed syllable and the next one.
     const auto textX = [this] (const juce::String& text)
     {
@@ -465,7 +465,7 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     for (auto* it = second.Items().FirstLive(); it != nullptr; it = second.Items().NextLive (it))
         if (it->type == 144)
             lastHalf = it->slot;
-    const int space = score.bars[1].line->GetStaff (0)->GetSpaceSize (TStaffFrame (*score.bars[1].line), 0);
+    const int space = score.GetBars()[1].line->GetStaff (0)->GetSpaceSize (TStaffFrame (*score.GetBars()[1].line), 0);
     double jahY = 0;
     for (const auto& c : artist.topLevelCalls())
         if (c.op == "DrawText" && c.text == "jah")
@@ -475,7 +475,7 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
         if (c.op == "DrawLine" && c.arg (1) == c.arg (3) && c.arg (1) == jahY && c.arg (0) > textX ("jah"))
         {
             ++extenders;
-            EXPECT_NEAR (c.arg (2), BarSlotToX (score.bars[1], lastHalf) + space, 1.0) << artist.dump();
+            EXPECT_NEAR (c.arg (2), BarSlotToX (score.GetBars()[1], lastHalf) + space, 1.0) << artist.dump();
         }
     EXPECT_EQ (extenders, 1) << artist.dump();
 
@@ -491,8 +491,8 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     }
     EXPECT_EQ (signs, 2) << artist.dump();
     ASSERT_EQ (opened.size(), 1u) << artist.dump();
-    EXPECT_NEAR (opened[0].x, BarSlotToX (score.bars[4], 0), 1.0);
-    EXPECT_GT (opened[0].y, score.bars[3].line->GetStaff (0)->GetBottomY (TStaffFrame (*score.bars[3].line), 0));
+    EXPECT_NEAR (opened[0].x, BarSlotToX (score.GetBars()[4], 0), 1.0);
+    EXPECT_GT (opened[0].y, score.GetBars()[3].line->GetStaff (0)->GetBottomY (TStaffFrame (*score.GetBars()[3].line), 0));
     EXPECT_EQ (GlyphCount (0xE51B), 1);
 
     // The picture's pixels at its rectangle. On screen a page scales by (zoom + 25) / 100
@@ -508,13 +508,13 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     EXPECT_EQ (images[0].arg (3), (int) (200 * scale));
     EXPECT_EQ (images[0].arg (8), 60);
     EXPECT_EQ (images[0].arg (9), 40);
-    EXPECT_GT (images[0].arg (1), score.bars[4].line->GetStaff (0)->GetBottomY (TStaffFrame (*score.bars[4].line), 0) + 50);
+    EXPECT_GT (images[0].arg (1), score.GetBars()[4].line->GetStaff (0)->GetBottomY (TStaffFrame (*score.GetBars()[4].line), 0) + 50);
     EXPECT_LE (images[0].arg (1) + images[0].arg (3), score.GetPageHeightView());
     // The same wherever the drawing before it left the drawing state.
     for (const bool current : {false, true})
     {
         RecordingArtist again;
-        score.pages[0].Draw (again);
+        score.GetPages()[0].Draw (again);
         const auto redrawn = again.calls ("DrawImage");
         ASSERT_EQ (redrawn.size(), 1u);
         EXPECT_EQ (redrawn[0].args, images[0].args) << current;
@@ -526,7 +526,7 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     // then one step of 120 clocks at each tempo the ramp enters, then the last one's rate.
     std::vector<std::pair<int, int>> steps; // clock from the ramp's start, rate
     const CExpression* rit = nullptr;
-    for (auto* it = score.bars[4].Items().FirstLive(); it != nullptr; it = score.bars[4].Items().NextLive (it))
+    for (auto* it = score.GetBars()[4].Items().FirstLive(); it != nullptr; it = score.GetBars()[4].Items().NextLive (it))
         if (it->type == CExpression::kType)
             rit = static_cast<const CExpression*> (it);
     ASSERT_NE (rit, nullptr);
@@ -574,13 +574,13 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
         EXPECT_NEAR (score.ClockToTime (t.bar, t.clock), expected, 1.0) << t.where;
         if (t.clock == 0)
         {
-            EXPECT_NEAR (score.bars[t.bar].smpteTime, expected, 1.0) << t.where;
+            EXPECT_NEAR (score.GetBars()[t.bar].smpteTime, expected, 1.0) << t.where;
         }
         EXPECT_NEAR (expected, t.reckoned, 2.0) << t.where;
     }
     EXPECT_NEAR (score.totalTime, 8000.0 + rampTime (4 * 1920), 1.0);
 
-    EXPECT_EQ (WritePages (score, "features"), score.pages.Count());
+    EXPECT_EQ (WritePages (score, "features"), score.GetPages().Count());
 }
 
 
@@ -614,10 +614,10 @@ std::vector<uint8_t> ItemBytes (CScore& score)
         const auto* p = reinterpret_cast<const uint8_t*> (i);
         out.insert (out.end(), p, p + std::max (0, (int) i->size));
     };
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             take (i);
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
             for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
                 take (i);
@@ -628,7 +628,7 @@ std::vector<uint8_t> ItemBytes (CScore& score)
 
 void DrawAllPages (CScore& score, CArtist& artist)
 {
-    for (auto& page : score.pages)
+    for (auto& page : score.GetPages())
         page.Draw (artist);
 }
 
@@ -650,19 +650,19 @@ TEST_F (PageDrawing, RepaintingLeavesTheDocumentAsItWas)
     static_cast<CTieType*> (slur)->SetBarSpan (2);
     static_cast<CTieType*> (slur)->SetEndSlot (300);
     score.Relayout();
-    ASSERT_NE (score.bars[2].line, score.bars[4].line);
+    ASSERT_NE (score.GetBars()[2].line, score.GetBars()[4].line);
     const auto before = SavedText (score);
     std::vector<std::pair<int32_t, CLine*>> places;
-    for (auto& b : score.bars)
+    for (auto& b : score.GetBars())
         places.emplace_back (b.xPos, b.line);
 
     DrawAllPages (score, artist);
 
     EXPECT_EQ (SavedText (score), before);
-    for (int b = 0; b < score.bars.Count(); ++b)
+    for (int b = 0; b < score.GetBars().Count(); ++b)
     {
-        EXPECT_EQ (score.bars[b].xPos, places[(size_t) b].first) << b;
-        EXPECT_EQ (score.bars[b].line, places[(size_t) b].second) << b;
+        EXPECT_EQ (score.GetBars()[b].xPos, places[(size_t) b].first) << b;
+        EXPECT_EQ (score.GetBars()[b].line, places[(size_t) b].second) << b;
     }
     EXPECT_EQ (PageDrawState().systemsPassed, 0);
 }
@@ -776,7 +776,7 @@ TEST_F (PageDrawing, PaintingEveryPageChangesNothingASaveWrites)
     pageText.pageNumber = 0;
     score.GetPageItems().InsertAt (score.GetPageItems().Count(), pageText);
     score.Relayout();
-    ASSERT_NE (score.bars[3].line, score.bars[4].line);
+    ASSERT_NE (score.GetBars()[3].line, score.GetBars()[4].line);
 
     // The same for every kind the score built in code holds.
     CScore pictures;
@@ -803,10 +803,10 @@ TEST_F (PageDrawing, PaintingEveryPageChangesNothingASaveWrites)
 TEST_F (PageDrawing, EveryVisibleStaffDrawsItsFiveLinesAtItsBaseLine)
 {
     Build (3, 8, 4);
-    auto& line = score.lines[0];
+    auto& line = score.GetLines()[0];
     line.GetStaff (1)->SetVisible (false);
     artist.clear();
-    score.pages[0].Draw (artist);
+    score.GetPages()[0].Draw (artist);
     std::vector<double> bases;
     for (auto& c : artist.calls ("DrawStaffLines"))
         if (c.depth == 0)
@@ -825,7 +825,7 @@ TEST_F (PageDrawing, TimeSignatureUsesTheTimeSignatureDigits)
     Build (1, 8, 4);
     for (int b = 1; b < 8; ++b)
     {
-        auto& m = score.bars[b].meter;
+        auto& m = score.GetBars()[b].meter;
         m.flags = 0;
         m.topNum = 3;
         m.beatClocks = 480;
@@ -833,9 +833,9 @@ TEST_F (PageDrawing, TimeSignatureUsesTheTimeSignatureDigits)
         m.numPulses = 3;
     }
     score.Relayout();
-    ASSERT_TRUE (score.bars[1].GetFlag (CBar::kShowMeter));
+    ASSERT_TRUE (score.GetBars()[1].GetFlag (CBar::kShowMeter));
     artist.clear();
-    score.pages[0].Draw (artist);
+    score.GetPages()[0].Draw (artist);
     // Measure 1 changes the meter; later systems do not repeat it.
     EXPECT_EQ (GlyphCount (0xE083), 1) << artist.dump();
     EXPECT_EQ (GlyphCount (0xE084), 1);
@@ -844,13 +844,13 @@ TEST_F (PageDrawing, TimeSignatureUsesTheTimeSignatureDigits)
 TEST_F (PageDrawing, PrintingDrawsNoScreenOnlyMarks)
 {
     Build (2, 8, 4);
-    score.bars[1].lineBreak = 1;
-    score.bars[2].SetFlag (CBar::kLocked, true);
-    score.tracks[0].displayFlags |= CTrack::kMute;
+    score.GetBars()[1].lineBreak = 1;
+    score.GetBars()[2].SetFlag (CBar::kLocked, true);
+    score.GetTracks()[0].displayFlags |= CTrack::kMute;
     PageDrawState().frameLine = 0;
     PageDrawState().showHandles = true;
 
-    score.pages[0].Draw (artist);
+    score.GetPages()[0].Draw (artist);
     const auto screenTexts = artist.texts();
     auto has = [&] (const char* t) { return std::find (screenTexts.begin(), screenTexts.end(), juce::String (t)) != screenTexts.end(); };
     EXPECT_TRUE (has ("[Title]")) << artist.dump();
@@ -863,7 +863,7 @@ TEST_F (PageDrawing, PrintingDrawsNoScreenOnlyMarks)
 
     artist.clear();
     Render().printing = true;
-    score.pages[0].Draw (artist);
+    score.GetPages()[0].Draw (artist);
     for (auto& t : artist.texts())
         EXPECT_FALSE (t.startsWith ("[") || t == "M" || t == "S") << t;
     EXPECT_EQ (artist.count ("DrawHandle"), 0);
@@ -901,10 +901,10 @@ TEST_F (PageDrawing, BadLayoutsDrawWithoutCrashingOrLeavingThePage)
     auto* slur = score.GetTrkBar (1, 1)->NewItem (27, 0);
     ASSERT_NE (slur, nullptr);
     static_cast<CTieType*> (slur)->SetBarSpan (5000);
-    score.lines[0].GetStaff (1)->spaceSize = 0;
-    score.lines[0].GetStaff (1)->width = 0;
-    score.lines[1].numBars = 0;
-    score.pages[0].numLines = 0;
+    score.GetLines()[0].GetStaff (1)->spaceSize = 0;
+    score.GetLines()[0].GetStaff (1)->width = 0;
+    score.GetLines()[1].numBars = 0;
+    score.GetPages()[0].numLines = 0;
     const auto before = SavedText (score);
     DrawAllPages (score, artist);
     EXPECT_EQ (SavedText (score), before);
@@ -925,15 +925,15 @@ TEST_F (PageDrawing, BadLayoutsDrawWithoutCrashingOrLeavingThePage)
 TEST_F (PageDrawing, BarlinesAfterAnEndRepeatAndCourtesyKeysAtABreak)
 {
     Build (1, 8, 4);
-    score.bars[1].rightType = 3;
-    score.bars[2].leftType = 1;
+    score.GetBars()[1].rightType = 3;
+    score.GetBars()[2].leftType = 1;
     score.Relayout();
     artist.clear();
-    score.bars[2].Draw (artist);
+    score.GetBars()[2].Draw (artist);
     // The left barline of measure 2 is not drawn; its right one is.
     auto barlines = artist.calls ("DrawBarline");
     for (auto& c : barlines)
-        EXPECT_NE (c.arg (0), (double) GetBarLeftX (score.bars[2])) << artist.dump();
+        EXPECT_NE (c.arg (0), (double) GetBarLeftX (score.GetBars()[2])) << artist.dump();
 
     // A key change at the start of the next system with a warning: the courtesy key one
     // staff space right of the barline of the system's last measure.
@@ -942,12 +942,12 @@ TEST_F (PageDrawing, BarlinesAfterAnEndRepeatAndCourtesyKeysAtABreak)
     k->InitKeySig (10, 0, 0);
     k->flags = CKeySig::kWarning;
     score.Relayout();
-    score.bars[3].SetFlag (CBar::kHasWarning, true);
+    score.GetBars()[3].SetFlag (CBar::kHasWarning, true);
     artist.clear();
-    score.lines[0].Draw (artist);
-    score.bars[3].Draw (artist);
-    auto* staff = score.lines[0].GetStaff (0);
-    const int x = GetBarRightX (score.bars[3]) + staff->GetSpaceSize (TStaffFrame (score.lines[0]), 0);
+    score.GetLines()[0].Draw (artist);
+    score.GetBars()[3].Draw (artist);
+    auto* staff = score.GetLines()[0].GetStaff (0);
+    const int x = GetBarRightX (score.GetBars()[3]) + staff->GetSpaceSize (TStaffFrame (score.GetLines()[0]), 0);
     std::vector<double> sharps;
     for (auto& c : artist.calls ("DrawGlyph"))
         if (c.code == 0xE262)
@@ -980,10 +980,10 @@ TEST_F (PageDrawing, BeforeTheBarlineInsideASystemOnlyTheCancellingNaturalsAreDr
     change = keyIn (2);
     ASSERT_NE (change, nullptr);
     ASSERT_EQ (change->PrevKey(), 10);
-    score.bars[1].SetFlag (CBar::kHasWarning, true);
+    score.GetBars()[1].SetFlag (CBar::kHasWarning, true);
     artist.clear();
-    score.bars[1].Draw (artist);
-    const double barline = GetBarRightX (score.bars[1]);
+    score.GetBars()[1].Draw (artist);
+    const double barline = GetBarRightX (score.GetBars()[1]);
     int naturals = 0;
     for (auto& c : artist.calls ("DrawGlyph"))
         if (c.code == 0xE261)
@@ -1006,9 +1006,9 @@ TEST_F (PageDrawing, BeforeTheBarlineInsideASystemOnlyTheCancellingNaturalsAreDr
     change->SetCancelType (1);
     score.Relayout();
     ASSERT_EQ (keyIn (2)->PrevKey(), 8);
-    score.bars[1].SetFlag (CBar::kHasWarning, true);
+    score.GetBars()[1].SetFlag (CBar::kHasWarning, true);
     artist.clear();
-    score.bars[1].Draw (artist);
+    score.GetBars()[1].Draw (artist);
     EXPECT_EQ (GlyphCount (0xE262), 0) << artist.dump();
     EXPECT_EQ (GlyphCount (0xE261), 0);
 }
@@ -1017,10 +1017,10 @@ TEST_F (PageDrawing, OnlyTheStavesMeetingTheRepaintedAreaAreDrawn)
 {
     Build (4, 8, 4);
     ClippedArtist clipped;
-    auto& line = score.lines[0];
+    auto& line = score.GetLines()[0];
     const int y = line.GetStaff (0)->GetBaseY (TStaffFrame (line), 0);
     clipped.clip = Rect (0, y - 5, 2000, 10);
-    score.pages[0].Draw (clipped);
+    score.GetPages()[0].Draw (clipped);
     EXPECT_TRUE (line.GetStaff (0)->GetFlagA (CStaff::kDrawnBit));
     EXPECT_FALSE (line.GetStaff (3)->GetFlagA (CStaff::kDrawnBit));
     EXPECT_LT (clipped.count ("DrawStaffLines"), 4);
@@ -1039,14 +1039,14 @@ TEST_F (PageDrawing, ATieIntoTheNextSystemContinuesAtItsStart)
     tie->SetEndSlot (0);
     tie->height = -120;
     score.Relayout();
-    ASSERT_NE (score.bars[3].line, score.bars[4].line);
+    ASSERT_NE (score.GetBars()[3].line, score.GetBars()[4].line);
     const auto before = SavedText (score);
     artist.clear();
-    score.bars[4].Draw (artist);
+    score.GetBars()[4].Draw (artist);
     auto ties = artist.calls ("DrawTie");
     ASSERT_EQ (ties.size(), 1u) << artist.dump();
     // The continuation starts left of the system's first measure and ends inside it.
-    EXPECT_LE (ties[0].arg (0), GetBarLeftX (score.bars[4]) + 2);
+    EXPECT_LE (ties[0].arg (0), GetBarLeftX (score.GetBars()[4]) + 2);
     EXPECT_EQ (SavedText (score), before);
 }
 
@@ -1063,15 +1063,15 @@ TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
     ending->jumpType = CJumper::kFirstEnding;
     ending->targetBar = 3;
     ending->lineVOffsets[1] = 200;
-    ASSERT_NE (score.bars[3].AddItem (*item.Bar()), nullptr);
+    ASSERT_NE (score.GetBars()[3].AddItem (*item.Bar()), nullptr);
     score.Relayout();
-    for (auto& line : score.lines)
+    for (auto& line : score.GetLines())
         line.GetStaff (0)->SetFlagA (CStaff::kDrawnBit, true);
-    ASSERT_EQ (score.bars[3].line, score.bars[0].line);
-    ASSERT_EQ (score.bars[4].line, score.bars[5].line);
-    ASSERT_NE (score.bars[3].line, score.bars[4].line);
-    const auto& staff = *score.bars[4].line->GetStaff (0);
-    const int space = staff.GetSpaceSize (TStaffFrame (*score.bars[4].line), 0);
+    ASSERT_EQ (score.GetBars()[3].line, score.GetBars()[0].line);
+    ASSERT_EQ (score.GetBars()[4].line, score.GetBars()[5].line);
+    ASSERT_NE (score.GetBars()[3].line, score.GetBars()[4].line);
+    const auto& staff = *score.GetBars()[4].line->GetStaff (0);
+    const int space = staff.GetSpaceSize (TStaffFrame (*score.GetBars()[4].line), 0);
     const auto toUnits = [space] (int hundredths) { return (hundredths * space + 49) / 100; };
     const auto glyphs = [this] (uint32_t code)
     {
@@ -1091,9 +1091,9 @@ TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
     };
 
     // The first system: the sign and "1." with lines that stop at the system's edge.
-    const int firstEdge = GetSystemRightEdge (score, *score.bars[2].line);
+    const int firstEdge = GetSystemRightEdge (score, *score.GetBars()[2].line);
     for (int b = 0; b < 4; ++b)
-        score.bars[b].Draw (artist);
+        score.GetBars()[b].Draw (artist);
     EXPECT_EQ (glyphs (ottava->Glyph()).size(), 1u) << artist.dump();
     EXPECT_TRUE (glyphs (0xE51A).empty());
     const auto texts = artist.texts();
@@ -1106,8 +1106,8 @@ TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
     // The next system: the sign in parentheses at its first measure and the ending's line
     // at its own height there, both up to their ends; no second label.
     artist.clear();
-    score.bars[4].Draw (artist);
-    const int systemStart = BarSlotToX (score.bars[4], 0);
+    score.GetBars()[4].Draw (artist);
+    const int systemStart = BarSlotToX (score.GetBars()[4], 0);
     const auto open = glyphs (0xE51A);
     ASSERT_EQ (open.size(), 1u) << artist.dump();
     EXPECT_NEAR (open[0].arg (0), systemStart, 1.0);
@@ -1121,28 +1121,28 @@ TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
     for (const auto& l : lines)
     {
         const double right = std::max (l.arg (0), l.arg (2));
-        if (l.arg (1) == staff.GetTopY (TStaffFrame (*score.bars[4].line), 0) - toUnits (600))
+        if (l.arg (1) == staff.GetTopY (TStaffFrame (*score.GetBars()[4].line), 0) - toUnits (600))
         {
             endingLine = true;
             EXPECT_NEAR (std::min (l.arg (0), l.arg (2)), systemStart, 1.0);
-            EXPECT_NEAR (right, GetBarRightX (score.bars[5]) + toUnits (ending->endHOffset), 1.0);
+            EXPECT_NEAR (right, GetBarRightX (score.GetBars()[5]) + toUnits (ending->endHOffset), 1.0);
         }
         else
         {
             ottavaLine = true;
-            EXPECT_NEAR (right, BarSlotToX (score.bars[5], 500), 1.0) << artist.dump();
+            EXPECT_NEAR (right, BarSlotToX (score.GetBars()[5], 500), 1.0) << artist.dump();
         }
     }
     EXPECT_TRUE (ottavaLine);
     EXPECT_TRUE (endingLine) << artist.dump();
     // A picture of the pages, for a look at both pieces.
-    EXPECT_EQ (WritePages (score, "ottava-ending"), score.pages.Count());
+    EXPECT_EQ (WritePages (score, "ottava-ending"), score.GetPages().Count());
 }
 
 TEST_F (PageDrawing, RowIndicatorsOnScreenOnlyWithTheirGuideLines)
 {
     Build (1, 4, 4);
-    auto& line = score.lines[0];
+    auto& line = score.GetLines()[0];
     auto& staff = *line.GetStaff (0);
     staff.dynamicOffsets[0] = 600;
     staff.SetIndicatorFlag (4, true);
@@ -1168,11 +1168,11 @@ TEST_F (PageDrawing, RowIndicatorsOnScreenOnlyWithTheirGuideLines)
 TEST_F (PageDrawing, TablatureTuningInTwoColumnsOfThree)
 {
     Build (1, 4, 4);
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.numStrings = 6;
     const uint8_t tuning[6] = {64, 59, 55, 50, 45, 40};
     std::memcpy (track.tunings, tuning, 6);
-    auto& line = score.lines[0];
+    auto& line = score.GetLines()[0];
     auto& staff = *line.GetStaff (0);
     const TStaffFrame at (&score, &line, 0);
     artist.clear();
@@ -1209,18 +1209,18 @@ TEST_F (PageDrawing, ATabStaffThatShowsItsTuningNamesItInTheFirstSystemOnly)
     for (const auto& c : cases)
     {
         Build (1, 8, 4);
-        auto& track = score.tracks[0];
+        auto& track = score.GetTracks()[0];
         track.SetTrackType (CTrack::kTabTrack, 0, 0, true);
         track.numStrings = (uint8_t) c.strings.size();
         std::memset (track.tunings, 0, sizeof track.tunings);
         std::memcpy (track.tunings, c.strings.data(), c.strings.size());
         track.tabFlags = (uint8_t) (c.show ? CTrack::kShowTuning : 0);
         score.Relayout();
-        ASSERT_GE (score.lines.Count(), 2) << c.what;
+        ASSERT_GE (score.GetLines().Count(), 2) << c.what;
         const auto texts = [this] (int line)
         {
             artist.clear();
-            score.lines[line].Draw (artist);
+            score.GetLines()[line].Draw (artist);
             return artist.texts();
         };
         const auto first = texts (0);
@@ -1234,16 +1234,16 @@ TEST_F (PageDrawing, ATabStaffThatShowsItsTuningNamesItInTheFirstSystemOnly)
         const auto second = texts (1);
         EXPECT_EQ (std::find (second.begin(), second.end(), juce::String ("=")), second.end()) << c.what;
         if (c.name != nullptr)
-            EXPECT_GT (score.lines[0].GetStaff (0)->tuningLabelRect[3], 0) << c.what;
+            EXPECT_GT (score.GetLines()[0].GetStaff (0)->tuningLabelRect[3], 0) << c.what;
     }
 }
 
 TEST_F (PageDrawing, SystemHitTests)
 {
     Build (3, 4, 4);
-    auto& line = score.lines[0];
+    auto& line = score.GetLines()[0];
     line.AddBracket (3, 0, 2);
-    score.tracks[1].SetName ("Violin");
+    score.GetTracks()[1].SetName ("Violin");
     score.Relayout();
     auto* s1 = line.GetStaff (1);
     int staff = -1, sub = -1;
@@ -1274,7 +1274,7 @@ TEST_F (PageDrawing, EveryBeamedNoteOfThePictureScoreHasItsBeam)
     BuildPictureScore (score);
     score.Relayout();
     int beamed = 0;
-    for (int b = 0; b < score.bars.Count(); ++b)
+    for (int b = 0; b < score.GetBars().Count(); ++b)
     {
         auto& cell = *score.GetTrkBar (0, b);
         for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
@@ -1300,22 +1300,22 @@ TEST_F (PageDrawing, CourtesyKeyAtABreakStaysInsideTheStaff)
     k->InitKeySig (3, 0, 0);
     k->flags = CKeySig::kWarning;
     score.Relayout();
-    ASSERT_NE (score.bars[3].line, score.bars[4].line);
-    ASSERT_TRUE (score.bars[3].GetFlag (CBar::kHasWarning));
-    EXPECT_EQ (score.bars[4].GetWarningWidth(), 100 * k->GetSymbolCount() + 100);
+    ASSERT_NE (score.GetBars()[3].line, score.GetBars()[4].line);
+    ASSERT_TRUE (score.GetBars()[3].GetFlag (CBar::kHasWarning));
+    EXPECT_EQ (score.GetBars()[4].GetWarningWidth(), 100 * k->GetSymbolCount() + 100);
     // The measure before the break counts that room in its minimum width.
-    const auto& before = score.bars[3];
-    EXPECT_EQ (before.GetMinWidth(), before.bcWidth + before.headerWidth + before.rightSpace + score.bars[4].GetWarningWidth());
-    EXPECT_EQ (score.bars[7].GetMinWidth(), score.bars[7].bcWidth + score.bars[7].headerWidth + score.bars[7].rightSpace);
+    const auto& before = score.GetBars()[3];
+    EXPECT_EQ (before.GetMinWidth(), before.bcWidth + before.headerWidth + before.rightSpace + score.GetBars()[4].GetWarningWidth());
+    EXPECT_EQ (score.GetBars()[7].GetMinWidth(), score.GetBars()[7].bcWidth + score.GetBars()[7].headerWidth + score.GetBars()[7].rightSpace);
 
     artist.clear();
-    score.pages[0].Draw (artist);
-    auto& line = *score.bars[3].line;
+    score.GetPages()[0].Draw (artist);
+    auto& line = *score.GetBars()[3].line;
     const int right = line.GetStaff (0)->GetRightX (TStaffFrame (line));
-    EXPECT_LT (GetBarRightX (score.bars[3]), right);
+    EXPECT_LT (GetBarRightX (score.GetBars()[3]), right);
     int flats = 0;
     for (auto& g : artist.glyphs())
-        if (g.code == 0xE260 && g.x > GetBarRightX (score.bars[3]) && g.y < line.GetStaff (0)->GetBottomY (TStaffFrame (line), 0) + 100)
+        if (g.code == 0xE260 && g.x > GetBarRightX (score.GetBars()[3]) && g.y < line.GetStaff (0)->GetBottomY (TStaffFrame (line), 0) + 100)
         {
             ++flats;
             EXPECT_LE (g.x + artist.GetGlyphWidth (0xE260), right) << artist.dump();
@@ -1328,7 +1328,7 @@ TEST_F (PageDrawing, StaffNamesKeepClearOfTheBrace)
     BuildPictureScore (score);
     score.Relayout();
     artist.clear();
-    score.pages[0].Draw (artist);
+    score.GetPages()[0].Draw (artist);
     auto braces = artist.calls ("DrawBrace");
     ASSERT_FALSE (braces.empty()) << artist.dump();
     const auto& desc = score.GetScoreFont (CScore::kFontsPerSet - 1);
@@ -1353,7 +1353,7 @@ TEST_F (PageDrawing, AnAutomaticallyPlacedSlurArches)
     BuildPictureScore (score);
     score.Relayout();
     artist.clear();
-    score.pages[0].Draw (artist);
+    score.GetPages()[0].Draw (artist);
     // The flute's slur is the page's first curve; the cello's tie draws its own way.
     auto curves = artist.calls ("DrawCurve");
     ASSERT_GE (curves.size(), 1u) << artist.dump();
@@ -1384,7 +1384,7 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     groups.push_back (group);
     score.SetGroupNames (groups);
     score.Relayout();
-    auto& line = score.lines[0];
+    auto& line = score.GetLines()[0];
     artist.clear();
     line.Draw (artist);
     std::vector<ArtistCall> drawn;
@@ -1402,10 +1402,10 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     EXPECT_EQ (line.HitTestGroupName ({r.getCentreX(), line.GetStaff (2)->GetBaseY (TStaffFrame (line), 0)}), -1);
 
     // The grouped tracks print no names of their own; the track outside the group does.
-    score.tracks[0].SetName ("Flute");
-    score.tracks[2].SetName ("Cello");
+    score.GetTracks()[0].SetName ("Flute");
+    score.GetTracks()[2].SetName ("Cello");
     for (int t : {0, 2})
-        score.tracks[t].displayFlags |= CTrack::kShowName;
+        score.GetTracks()[t].displayFlags |= CTrack::kShowName;
     artist.clear();
     line.Draw (artist);
     const auto texts = artist.texts();
@@ -1415,7 +1415,7 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), line.GetStaff (0)->GetBaseY (TStaffFrame (line), 0)}), -1);
 
     // Later systems show the abbreviation only when asked to.
-    auto& second = score.lines[1];
+    auto& second = score.GetLines()[1];
     EXPECT_TRUE (second.GetGroupNameRect (0).isEmpty());
     score.SetShowGroupAbbr (true);
     juce::String text;
@@ -1452,15 +1452,15 @@ TEST_F (PageDrawing, TempoRowSitsAtItsOffsetAndCrowdedValuesAlternate)
     auto timeCode = score.GetTimeCode();
     timeCode.drawGrid = 1;
     score.SetTimeCode (timeCode);
-    auto& bar = score.bars[1];
+    auto& bar = score.GetBars()[1];
     AddTempoMark (bar, 0, 12000);
     AddTempoMark (bar, 10, 9000);
     AddTempoMark (bar, 20, 6000);
     AddTempoMark (bar, 1440, 14400);
     score.Relayout();
-    score.pages[0].Draw (artist);
+    score.GetPages()[0].Draw (artist);
 
-    auto& line = score.lines[0];
+    auto& line = score.GetLines()[0];
     auto* staff = line.GetStaff (0);
     // The grid line lies at the staff's row offset, counted from its base line.
     const int gridY = staff->OffsetToY (TStaffFrame (line), staff->timeCodeVOffset, 0);
@@ -1493,15 +1493,15 @@ TEST_F (PageDrawing, MeterHitTestFindsTheStaffAndTheHalfOfTheBox)
     Build (2, 8, 4);
     for (int b = 1; b < 8; ++b)
     {
-        auto& m = score.bars[b].meter;
+        auto& m = score.GetBars()[b].meter;
         m.topNum = 3;
         m.beatClocks = 480;
         m.barClocks = 1440;
         m.numPulses = 3;
     }
     score.Relayout();
-    auto& line = score.lines[0];
-    const auto& bar = score.bars[1];
+    auto& line = score.GetLines()[0];
+    const auto& bar = score.GetBars()[1];
     ASSERT_TRUE (bar.GetFlag (CBar::kShowMeter));
     const int x = bar.GetSignatureStartX() + 2;
     auto* s1 = line.GetStaff (1);
@@ -1524,7 +1524,7 @@ TEST_F (PageDrawing, MeterHitTestFindsTheStaffAndTheHalfOfTheBox)
     }
     int barIndex = -1, part = -1;
     // Measure 2 shows no time signature; left of measure 1's box nothing is hit.
-    EXPECT_EQ (line.HitTestMeter ({score.bars[2].GetSignatureStartX() + 2, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
+    EXPECT_EQ (line.HitTestMeter ({score.GetBars()[2].GetSignatureStartX() + 2, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
     EXPECT_EQ (line.HitTestMeter ({bar.GetSignatureStartX() - 2, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
     // A staff that hides its meters is not hit.
     s1->flagsB |= CStaff::kHideMeterBit;
@@ -1539,26 +1539,26 @@ TEST_F (PageDrawing, AMeterChangeTakesTheLineMapOfEachStaffsOwnTrack)
     Build (2, 8, 4);
     for (int b = 1; b < 8; ++b)
     {
-        auto& m = score.bars[b].meter;
+        auto& m = score.GetBars()[b].meter;
         m.topNum = 3;
         m.beatClocks = 480;
         m.barClocks = 1440;
         m.numPulses = 3;
         m.setFlag (TMeter::kCommonTime, false); // digits, not the common-time sign
     }
-    score.tracks[1].SetLineMap (960, true);
+    score.GetTracks()[1].SetLineMap (960, true);
     score.Relayout();
-    ASSERT_TRUE (score.bars[1].GetFlag (CBar::kShowMeter));
+    ASSERT_TRUE (score.GetBars()[1].GetFlag (CBar::kShowMeter));
     artist.clear();
     DrawAllPages (score, artist);
-    const auto& line = score.lines[0];
+    const auto& line = score.GetLines()[0];
     const TStaffFrame at (line);
     const auto* s0 = line.GetStaff (0);
     const auto* s1 = line.GetStaff (1);
     const int space = s0->GetSpaceSize (at, 0);
     ASSERT_EQ (space, s1->GetSpaceSize (at, 0));
     // The numerator of measure 1's meter, after the system's opening 4/4.
-    const int meterX = score.bars[1].GetSignatureStartX();
+    const int meterX = score.GetBars()[1].GetSignatureStartX();
     std::vector<double> tops;
     for (const auto& g : artist.calls ("DrawGlyph"))
         if (g.code == 0xE083 && std::abs (g.arg (0) - meterX) < space && g.arg (1) < s1->GetBottomY (at, 0) + space)
@@ -1591,7 +1591,7 @@ TEST_F (PageDrawing, AnEmptyStructureBuiltOverAnotherLeavesNoPointerIntoIt)
     for (const void* p : {(const void*) c.trkBarPtr, (const void*) c.trackPtr, (const void*) c.barPtr,
                           (const void*) c.linePtr, (const void*) c.pagePtr, (const void*) c.staffPtr})
         EXPECT_TRUE (p == nullptr || p == score.GetTrkBar (0, 0) || p == score.GetTrack (0) || p == score.GetBar (0)
-                     || p == score.GetLine (0) || p == score.GetPage (0) || p == score.lines[0].GetStaff (0));
+                     || p == score.GetLine (0) || p == score.GetPage (0) || p == score.GetLines()[0].GetStaff (0));
 
     score.Relayout();
     DrawAllPages (score, artist);
@@ -1603,13 +1603,13 @@ namespace
 TEST_F (PageDrawing, TrackLabelsDrawTheirLinesAndAnswerHitTests)
 {
     Build (2, 8, 4);
-    auto& t = score.tracks[0];
+    auto& t = score.GetTracks()[0];
     t.SetName ("Violin\\I[Solo]");
     t.displayFlags |= CTrack::kShowName;
     t.displayFlags &= (uint8_t) ~CTrack::kShowAbbr;
     score.Relayout();
     artist.clear();
-    score.pages[0].Draw (artist);
+    score.GetPages()[0].Draw (artist);
     std::vector<ArtistCall> lines;
     for (auto& c : artist.calls ("DrawTextWithAccidental"))
         if (c.text == "Violin" || c.text == "I" || c.text == "Solo")
@@ -1627,9 +1627,9 @@ TEST_F (PageDrawing, TrackLabelsDrawTheirLinesAndAnswerHitTests)
     EXPECT_EQ (r.getHeight(), 2 * t.GetLabelFontSize());
     EXPECT_TRUE (t.HitTest (r.getCentre(), 0));
     EXPECT_FALSE (t.HitTest (r.getCentre() + juce::Point<int> (0, 3 * r.getHeight()), 0));
-    EXPECT_EQ (score.lines[0].HitTestTrackName (r.getCentre()), 0);
+    EXPECT_EQ (score.GetLines()[0].HitTestTrackName (r.getCentre()), 0);
     EXPECT_TRUE (t.GetLabelRect (1).isEmpty());
-    EXPECT_TRUE (score.tracks[1].GetLabelRect (0).isEmpty());
+    EXPECT_TRUE (score.GetTracks()[1].GetLabelRect (0).isEmpty());
     // It is measured in its own document, whichever other document exists.
     {
         CScore other;
@@ -1676,7 +1676,7 @@ TEST_F (PageDrawing, PageTextsDrawInsideTheRectanglesTheHitTestsUse)
     pageFooter.font = {font.family, 14, 0};
     score.SetHeaderItem (2, pageFooter);
     score.Relayout();
-    CPage& page = score.pages[0];
+    CPage& page = score.GetPages()[0];
 
     const ScopedCurrentArtist current (artist);
     const TRect blocks[4] = {page.GetTitleBlockRect (0), page.GetTitleBlockRect (1), page.GetTitleBlockRect (2),

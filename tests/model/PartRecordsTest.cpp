@@ -14,7 +14,7 @@ protected:
         score.BuildEmpty (3, 4, 4, 2);
         for (int t = 0; t < 3; ++t)
         {
-            score.tracks[t].SetName (juce::String ("Track ") + juce::String (t));
+            score.GetTracks()[t].SetName (juce::String ("Track ") + juce::String (t));
             score.AssignTrackId (t);
         }
         score.MakeCurrent();
@@ -36,7 +36,7 @@ TEST_F (PartRecords, OnePartPerTrackAndNoneForASingleTrack)
     ASSERT_EQ (score.GetPartCount(), 3);
     EXPECT_EQ (score.GetPart (1)->name, "Track 1");
     EXPECT_EQ (score.GetPart (1)->trackCount, 1);
-    EXPECT_EQ (score.GetPart (1)->tracks[0].trackId, score.tracks[1].uniqueId);
+    EXPECT_EQ (score.GetPart (1)->tracks[0].trackId, score.GetTracks()[1].uniqueId);
     EXPECT_EQ (score.GetPart (1)->tracks[1].trackId, 255);
     EXPECT_EQ (score.CountPartTracks(), 3);
     EXPECT_EQ (score.GetPart (3), nullptr);
@@ -57,19 +57,19 @@ TEST_F (PartRecords, PartsFollowTrackMovesAndLoseDeletedTracks)
     score.InitParts();
     // A second track in the first part.
     auto& first = *score.GetPart (0);
-    first.tracks[1].trackId = score.tracks[2].uniqueId;
+    first.tracks[1].trackId = score.GetTracks()[2].uniqueId;
     first.trackCount = 2;
     score.MoveTrack (0, 2);
     EXPECT_EQ (FirstTracks(), (std::vector<int> { 0, 1, 2 }));
     EXPECT_EQ (score.GetPart (2)->name, "Track 0");
 
-    const int gone = score.tracks[0].uniqueId; // "Track 1"
+    const int gone = score.GetTracks()[0].uniqueId; // "Track 1"
     score.RemoveTrackFromParts (gone);
     EXPECT_EQ (score.GetPartCount(), 2); // its only part went
-    score.RemoveTrackFromParts (score.tracks[1].uniqueId); // "Track 2": the first part keeps one entry
+    score.RemoveTrackFromParts (score.GetTracks()[1].uniqueId); // "Track 2": the first part keeps one entry
     ASSERT_EQ (score.GetPartCount(), 1);
     EXPECT_EQ (score.GetPart (0)->trackCount, 1);
-    EXPECT_EQ (score.GetPart (0)->tracks[0].trackId, score.tracks[2].uniqueId);
+    EXPECT_EQ (score.GetPart (0)->tracks[0].trackId, score.GetTracks()[2].uniqueId);
     EXPECT_EQ (score.GetPart (0)->tracks[1].trackId, 255);
 }
 
@@ -98,7 +98,7 @@ TEST_F (PartRecords, LookupsAndTheShownPartOfARequest)
     // A part view finds its tracks in the full score by identity.
     CScore view;
     view.BuildEmpty (1, 4);
-    view.tracks[0].uniqueId = score.tracks[1].uniqueId;
+    view.GetTracks()[0].uniqueId = score.GetTracks()[1].uniqueId;
     view.SetFullScore (&score);
     EXPECT_EQ (view.GetMainTrackIndex (0), 1);
     EXPECT_EQ (view.ResolveShownPart (-2), -1); // back to the full score

@@ -30,16 +30,16 @@ TEST_F (Renumbering, StructureEditsInMemoryLeaveEverythingConsistent)
 
     // A measure inserted in the middle of the second system, a track appended and the
     // first track removed, without fixing any index by hand.
-    score.bars.Insert (5, CBar {});
-    score.bars[5].Init (&score);
-    for (auto& t : score.tracks)
+    score.GetBars().Insert (5, CBar {});
+    score.GetBars()[5].Init (&score);
+    for (auto& t : score.GetTracks())
         t.InsertTrkBar (5, &score);
-    score.lines[1].numBars += 1;
-    for (int l = 2; l < score.lines.Count(); ++l)
-        score.lines[l].firstBar += 1;
+    score.GetLines()[1].numBars += 1;
+    for (int l = 2; l < score.GetLines().Count(); ++l)
+        score.GetLines()[l].firstBar += 1;
     score.AppendTrack();
-    score.tracks.Remove (0);
-    for (auto& line : score.lines)
+    score.GetTracks().Remove (0);
+    for (auto& line : score.GetLines())
         line.DeleteStaff (0);
     EXPECT_TRUE (score.CheckConsistency().failed());
 
@@ -47,17 +47,17 @@ TEST_F (Renumbering, StructureEditsInMemoryLeaveEverythingConsistent)
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     EXPECT_EQ (score.GetCachedCount (0), 3);
     EXPECT_EQ (score.GetCachedCount (3), 13);
-    EXPECT_EQ (score.tracks[2].Cells()[12].track, 2);
-    EXPECT_EQ (score.bars[12].scoreTime, 12u * 1920u);
-    EXPECT_EQ (score.bars[6].GetLine(), &score.lines[1]);
+    EXPECT_EQ (score.GetTracks()[2].Cells()[12].track, 2);
+    EXPECT_EQ (score.GetBars()[12].scoreTime, 12u * 1920u);
+    EXPECT_EQ (score.GetBars()[6].GetLine(), &score.GetLines()[1]);
 
     // Removing the measure again.
-    score.bars.Remove (5);
-    for (auto& t : score.tracks)
+    score.GetBars().Remove (5);
+    for (auto& t : score.GetTracks())
         t.DeleteTrkBar (5);
-    score.lines[1].numBars -= 1;
-    for (int l = 2; l < score.lines.Count(); ++l)
-        score.lines[l].firstBar -= 1;
+    score.GetLines()[1].numBars -= 1;
+    for (int l = 2; l < score.GetLines().Count(); ++l)
+        score.GetLines()[l].firstBar -= 1;
     score.Renumber();
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
 }
@@ -73,11 +73,11 @@ TEST_F (Renumbering, PickupsAreNotCountedUnlessTheyCloseARepeat)
     {
         CScore score;
         score.BuildEmpty (1, 4);
-        score.bars[0].SetFlag (CBar::kPickup, true);
-        score.bars[0].SetRightType (c.rightType);
+        score.GetBars()[0].SetFlag (CBar::kPickup, true);
+        score.GetBars()[0].SetRightType (c.rightType);
         score.Renumber();
-        EXPECT_EQ (score.bars[0].actualNumber, 0);
-        EXPECT_EQ (score.bars[1].actualNumber, c.secondNumber) << c.rightType;
+        EXPECT_EQ (score.GetBars()[0].actualNumber, 0);
+        EXPECT_EQ (score.GetBars()[1].actualNumber, c.secondNumber) << c.rightType;
     }
 }
 
@@ -85,14 +85,14 @@ TEST_F (Renumbering, MultiMeasureRestsHideTheMeasuresTheyStandFor)
 {
     CScore score;
     score.BuildEmpty (1, 6, 6, 1);
-    score.bars[1].multiBarAmount = 4;
-    score.bars[4].multiBarAmount = 4; // reaches past the end
+    score.GetBars()[1].multiBarAmount = 4;
+    score.GetBars()[4].multiBarAmount = 4; // reaches past the end
     score.Renumber();
     std::vector<bool> hidden;
-    for (auto& b : score.bars)
+    for (auto& b : score.GetBars())
         hidden.push_back (b.GetFlag (CBar::kHidden));
     EXPECT_EQ (hidden, (std::vector<bool> { false, false, true, true, false, true }));
-    EXPECT_EQ (score.lines[0].numPhysicalBars, 3);
+    EXPECT_EQ (score.GetLines()[0].numPhysicalBars, 3);
 }
 
 TEST_F (Renumbering, LeftOverMeasuresGetSystemsLikeTheLastOne)
@@ -100,12 +100,12 @@ TEST_F (Renumbering, LeftOverMeasuresGetSystemsLikeTheLastOne)
     CScore score;
     score.BuildEmpty (2, 10, 3, 10);
     // The file stored only the first two systems.
-    score.lines.RemoveRange (2, 10);
-    score.pages[0].numLines = 2;
+    score.GetLines().RemoveRange (2, 10);
+    score.GetPages()[0].numLines = 2;
     score.Renumber (true);
-    ASSERT_EQ (score.lines.Count(), 4);
-    EXPECT_EQ (score.lines[2].firstBar, 6);
-    EXPECT_EQ (score.lines[3].numBars, 1);
+    ASSERT_EQ (score.GetLines().Count(), 4);
+    EXPECT_EQ (score.GetLines()[2].firstBar, 6);
+    EXPECT_EQ (score.GetLines()[3].numBars, 1);
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
 }
 
@@ -113,17 +113,17 @@ TEST_F (Renumbering, ASystemOfNoMeasuresBeforeLeftOversStillEnds)
 {
     CScore score;
     score.BuildEmpty (1, 4, 2, 10);
-    score.lines[1].numBars = 0; // two measures are left over, the last system holds none
+    score.GetLines()[1].numBars = 0; // two measures are left over, the last system holds none
     score.Renumber (true);
-    EXPECT_EQ (score.lines.Count(), 4);
-    EXPECT_EQ (score.lines[3].numBars, 1);
+    EXPECT_EQ (score.GetLines().Count(), 4);
+    EXPECT_EQ (score.GetLines()[3].numBars, 1);
 }
 
 TEST_F (Renumbering, JumpsFindTheirTargets)
 {
     CScore score;
     score.BuildEmpty (1, 8, 8, 1);
-    auto& bars = score.bars;
+    auto& bars = score.GetBars();
     AddJump (bars[0], CJumper::kEndRepeat);
     bars[2].SetLeftType (2);
     AddJump (bars[3], CJumper::kEndRepeat);
@@ -152,19 +152,19 @@ TEST_F (Renumbering, EndingsAreCutAtTheEndAndNeverSpanZero)
 {
     CScore score;
     score.BuildEmpty (1, 6, 6, 1);
-    auto* first = AddJump (score.bars[1], CJumper::kFirstEnding);
+    auto* first = AddJump (score.GetBars()[1], CJumper::kFirstEnding);
     first->targetBar = 2;
-    auto* last = AddJump (score.bars[3], CJumper::kFinalEnding);
+    auto* last = AddJump (score.GetBars()[3], CJumper::kFinalEnding);
     last->targetBar = 9;
-    auto* zero = AddJump (score.bars[5], CJumper::kFinalEnding);
+    auto* zero = AddJump (score.GetBars()[5], CJumper::kFinalEnding);
     zero->targetBar = 0;
-    score.bars[2].SetRightType (3);
+    score.GetBars()[2].SetRightType (3);
     score.Renumber();
-    first = static_cast<CJumper*> (score.bars[1].GetEnding());
-    last = static_cast<CJumper*> (score.bars[3].GetEnding());
+    first = static_cast<CJumper*> (score.GetBars()[1].GetEnding());
+    last = static_cast<CJumper*> (score.GetBars()[3].GetEnding());
     EXPECT_EQ (last->targetBar, 3);
     EXPECT_EQ (first->numEndings, 1);
-    EXPECT_EQ (score.bars[2].underEndingBar, 1);
-    EXPECT_EQ (score.bars[4].underEndingBar, 3);
-    EXPECT_EQ (static_cast<CJumper*> (score.bars[5].GetEnding())->targetBar, 1);
+    EXPECT_EQ (score.GetBars()[2].underEndingBar, 1);
+    EXPECT_EQ (score.GetBars()[4].underEndingBar, 3);
+    EXPECT_EQ (static_cast<CJumper*> (score.GetBars()[5].GetEnding())->targetBar, 1);
 }

@@ -54,10 +54,10 @@ template <class T> const T* FirstOf (CItemBuffer& items, int code)
 
 TEST_F (ScoreFonts, AFontTypeGivesItemsTheFontsOfItsSet)
 {
-    AddToBar (s.bars[0], CBarNumber::kCode);
-    AddToBar (s.bars[0], CTempo::kType);
-    AddToBar (s.bars[1], CEnding::kCode);
-    static_cast<CText*> (AddToBar (s.bars[1], CText::kCode))->textType = 2; // rehearsal mark
+    AddToBar (s.GetBars()[0], CBarNumber::kCode);
+    AddToBar (s.GetBars()[0], CTempo::kType);
+    AddToBar (s.GetBars()[1], CEnding::kCode);
+    static_cast<CText*> (AddToBar (s.GetBars()[1], CText::kCode))->textType = 2; // rehearsal mark
     AddToCell (*s.GetTrkBar (0, 0), CText::kCode);
     AddToCell (*s.GetTrkBar (1, 1), CLyric::kCode);
     // A deleted text keeps its font.
@@ -69,18 +69,18 @@ TEST_F (ScoreFonts, AFontTypeGivesItemsTheFontsOfItsSet)
     EXPECT_TRUE (Render().fontType1);
     EXPECT_FALSE (Render().fontType2);
     const auto set = [this] (int font) { return s.GetFontOfSet (1, font); };
-    EXPECT_EQ (FirstOf<CBarNumber> (s.bars[0].Items(), CBarNumber::kCode)->font, set (CScore::kBarNumFont));
-    const auto* tempo = FirstOf<CTempo> (s.bars[0].Items(), CTempo::kType);
+    EXPECT_EQ (FirstOf<CBarNumber> (s.GetBars()[0].Items(), CBarNumber::kCode)->font, set (CScore::kBarNumFont));
+    const auto* tempo = FirstOf<CTempo> (s.GetBars()[0].Items(), CTempo::kType);
     EXPECT_EQ (tempo->font, set (CScore::kTempoFont));
     EXPECT_EQ (tempo->metroFont, set (CScore::kMetronomeFont));
-    EXPECT_EQ (FirstOf<CEnding> (s.bars[1].Items(), CEnding::kCode)->font, set (CScore::kEndingsFont));
-    EXPECT_EQ (FirstOf<CText> (s.bars[1].Items(), CText::kCode)->GetSingleFont(), set (CScore::kRehearsalFont));
+    EXPECT_EQ (FirstOf<CEnding> (s.GetBars()[1].Items(), CEnding::kCode)->font, set (CScore::kEndingsFont));
+    EXPECT_EQ (FirstOf<CText> (s.GetBars()[1].Items(), CText::kCode)->GetSingleFont(), set (CScore::kRehearsalFont));
     EXPECT_EQ (FirstOf<CText> (s.GetTrkBar (0, 0)->Items(), CText::kCode)->GetSingleFont(), set (CScore::kMeasureFont));
     EXPECT_EQ (FirstOf<CLyric> (s.GetTrkBar (1, 1)->Items(), CLyric::kCode)->font, set (CScore::kLyricFont));
     EXPECT_EQ (reinterpret_cast<const CText*> (s.GetTrkBar (1, 0)->Items().First())->GetSingleFont(), before);
 
     // The same type again changes no item.
-    auto* number = const_cast<CBarNumber*> (FirstOf<CBarNumber> (s.bars[0].Items(), CBarNumber::kCode));
+    auto* number = const_cast<CBarNumber*> (FirstOf<CBarNumber> (s.GetBars()[0].Items(), CBarNumber::kCode));
     number->font.size = 7;
     s.SetFontType (1);
     EXPECT_EQ (number->font.size, 7);
@@ -138,12 +138,12 @@ TEST_F (ScoreFonts, ZoomedRectanglesScaleEachMember)
 TEST_F (ScoreFonts, ATitlePageTakesNoSystemsAndGetsItsTexts)
 {
     s.Relayout();
-    const int pagesBefore = s.pages.Count();
+    const int pagesBefore = s.GetPages().Count();
     EXPECT_EQ (s.InsertTitlePage (0, false), 0);
-    ASSERT_EQ (s.pages.Count(), pagesBefore + 1);
-    EXPECT_TRUE (s.pages[0].isBlank);
-    EXPECT_EQ (s.pages[0].numLines, 0);
-    EXPECT_EQ (s.pages[1].topLine, 0);
+    ASSERT_EQ (s.GetPages().Count(), pagesBefore + 1);
+    EXPECT_TRUE (s.GetPages()[0].isBlank);
+    EXPECT_EQ (s.GetPages()[0].numLines, 0);
+    EXPECT_EQ (s.GetPages()[1].topLine, 0);
     EXPECT_TRUE (s.CheckConsistency().wasOk()) << s.CheckConsistency().getErrorMessage();
 
     s.SetTitleLine (0, 0, "Sonata");
@@ -178,8 +178,8 @@ TEST_F (ScoreFonts, ATitlePageTakesNoSystemsAndGetsItsTexts)
     }
 
     // An instrumentation page lists the tracks; a page that is not there gets nothing.
-    s.tracks[0].SetName ("Flute");
-    s.tracks[1].SetName ("Oboe");
+    s.GetTracks()[0].SetName ("Flute");
+    s.GetTracks()[1].SetName ("Oboe");
     EXPECT_EQ (s.AddTitlePageTexts (1, true), 2);
     EXPECT_EQ (static_cast<const CPageText*> (s.GetPageItems().FirstLive())->GetText(), "INSTRUMENTATION");
     EXPECT_EQ (static_cast<const CPageText*> (s.GetPageItems().NextLive (s.GetPageItems().FirstLive()))->GetText(),
@@ -214,14 +214,14 @@ TEST_F (ScoreFonts, TitleBlocksAndHeadersOutsideTheirRangeAreLeftAlone)
 
 TEST_F (ScoreFonts, StoredFontsReachTextsOnlyWhenAsked)
 {
-    AddToBar (s.bars[0], CBarNumber::kCode);
-    AddToBar (s.bars[0], CTempo::kType);
-    AddToBar (s.bars[1], CEnding::kCode);
-    static_cast<CText*> (AddToBar (s.bars[1], CText::kCode))->textType = 1; // system text
+    AddToBar (s.GetBars()[0], CBarNumber::kCode);
+    AddToBar (s.GetBars()[0], CTempo::kType);
+    AddToBar (s.GetBars()[1], CEnding::kCode);
+    static_cast<CText*> (AddToBar (s.GetBars()[1], CText::kCode))->textType = 1; // system text
     AddToCell (*s.GetTrkBar (0, 0), CText::kCode);
     AddToCell (*s.GetTrkBar (1, 1), CLyric::kCode);
     const auto textFont = [&] { return FirstOf<CText> (s.GetTrkBar (0, 0)->Items(), CText::kCode)->GetSingleFont(); };
-    const auto systemFont = [&] { return FirstOf<CText> (s.bars[1].Items(), CText::kCode)->GetSingleFont(); };
+    const auto systemFont = [&] { return FirstOf<CText> (s.GetBars()[1].Items(), CText::kCode)->GetSingleFont(); };
     const auto lyricFont = [&] { return FirstOf<CLyric> (s.GetTrkBar (1, 1)->Items(), CLyric::kCode)->font; };
     const TFontDesc text0 = textFont(), system0 = systemFont(), lyric0 = lyricFont();
 
@@ -238,9 +238,9 @@ TEST_F (ScoreFonts, StoredFontsReachTextsOnlyWhenAsked)
     EXPECT_EQ (set (CScore::kBarNumFont).size, 150);
     EXPECT_EQ (s.GetTitleBlock (3).fonts[1].size, 33);
     EXPECT_EQ (s.GetHeaderItem (2).font.size, 44);
-    EXPECT_EQ (FirstOf<CBarNumber> (s.bars[0].Items(), CBarNumber::kCode)->font, set (CScore::kBarNumFont));
-    EXPECT_EQ (FirstOf<CTempo> (s.bars[0].Items(), CTempo::kType)->font, set (CScore::kTempoFont));
-    EXPECT_EQ (FirstOf<CEnding> (s.bars[1].Items(), CEnding::kCode)->font, set (CScore::kEndingsFont));
+    EXPECT_EQ (FirstOf<CBarNumber> (s.GetBars()[0].Items(), CBarNumber::kCode)->font, set (CScore::kBarNumFont));
+    EXPECT_EQ (FirstOf<CTempo> (s.GetBars()[0].Items(), CTempo::kType)->font, set (CScore::kTempoFont));
+    EXPECT_EQ (FirstOf<CEnding> (s.GetBars()[1].Items(), CEnding::kCode)->font, set (CScore::kEndingsFont));
     EXPECT_EQ (textFont(), text0);
     EXPECT_EQ (systemFont(), system0);
     EXPECT_EQ (lyricFont(), lyric0);

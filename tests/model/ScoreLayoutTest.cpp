@@ -19,14 +19,14 @@ protected:
         score.BuildEmpty (4, 8, 4, 2);
         score.MakeCurrent();
     }
-    TBracket& Bracket (int line, int staff, int level) { return score.lines[line].GetStaff (staff)->brackets[level]; }
+    TBracket& Bracket (int line, int staff, int level) { return score.GetLines()[line].GetStaff (staff)->brackets[level]; }
     CScore score;
 };
 } // namespace
 
 TEST_F (ScoreLayout, RemovingABracketLevelMovesTheLevelsAboveDown)
 {
-    for (int l = 0; l < score.lines.Count(); ++l)
+    for (int l = 0; l < score.GetLines().Count(); ++l)
         for (int level = 0; level < 4; ++level)
         {
             auto& b = Bracket (l, 1, level);
@@ -35,7 +35,7 @@ TEST_F (ScoreLayout, RemovingABracketLevelMovesTheLevelsAboveDown)
             b.hOffset = (int16_t) (-200 * level);
         }
     score.RemoveBracket (1, 1);
-    for (int l = 0; l < score.lines.Count(); ++l)
+    for (int l = 0; l < score.GetLines().Count(); ++l)
     {
         EXPECT_EQ (Bracket (l, 1, 0).type, 1);
         EXPECT_EQ (Bracket (l, 1, 1).type, 3); // level 2 moved down
@@ -112,15 +112,15 @@ TEST_F (ScoreLayout, RespacingReturnsHandWidenedMeasuresToTheirSpacingWidths)
     score.Relayout();
     score.RespaceAllBars();
     std::vector<int> widths;
-    for (const auto& b : score.bars)
+    for (const auto& b : score.GetBars())
         widths.push_back (b.userWidth);
-    for (auto& b : score.bars)
+    for (auto& b : score.GetBars())
         b.userWidth = (int16_t) (b.userWidth + 900);
     score.RespaceAllBars();
-    for (int i = 0; i < score.bars.Count(); ++i)
+    for (int i = 0; i < score.GetBars().Count(); ++i)
     {
-        EXPECT_EQ (score.bars[i].userWidth, widths[(size_t) i]);
-        EXPECT_EQ (score.bars[i].userWidth, score.bars[i].bcWidth);
+        EXPECT_EQ (score.GetBars()[i].userWidth, widths[(size_t) i]);
+        EXPECT_EQ (score.GetBars()[i].userWidth, score.GetBars()[i].bcWidth);
     }
     EXPECT_TRUE (score.CheckConsistency().wasOk());
 }

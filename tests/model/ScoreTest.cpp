@@ -48,7 +48,7 @@ TEST_F (Score, EmptyUnlessTracksAndMeasures)
     EXPECT_TRUE (bars.IsEmpty());
     score.AppendBar();
     EXPECT_FALSE (score.IsEmpty());
-    EXPECT_EQ (score.tracks[0].Cells().Count(), 1);
+    EXPECT_EQ (score.GetTracks()[0].Cells().Count(), 1);
 }
 
 TEST_F (Score, IndexAccessorsTakeMinusOneForTheCurrent)
@@ -57,14 +57,14 @@ TEST_F (Score, IndexAccessorsTakeMinusOneForTheCurrent)
     score.BuildEmpty (2, 5);
     score.current.track = 1;
     score.current.bar = 3;
-    EXPECT_EQ (score.GetTrack (-1), &score.tracks[1]);
-    EXPECT_EQ (score.GetBar (-1), &score.bars[3]);
-    EXPECT_EQ (score.GetTrkBar (-1, -1), score.tracks[1].GetTrkBar (3));
+    EXPECT_EQ (score.GetTrack (-1), &score.GetTracks()[1]);
+    EXPECT_EQ (score.GetBar (-1), &score.GetBars()[3]);
+    EXPECT_EQ (score.GetTrkBar (-1, -1), score.GetTracks()[1].GetTrkBar (3));
     EXPECT_EQ (score.GetTrack (2), nullptr);
     EXPECT_EQ (score.GetBar (5), nullptr);
-    EXPECT_EQ (score.tracks[0].GetTrkBar (-1), nullptr);
-    EXPECT_EQ (score.tracks[0].GetTrkBar (5), nullptr);
-    EXPECT_EQ (score.bars.GetAt (-1), nullptr);
+    EXPECT_EQ (score.GetTracks()[0].GetTrkBar (-1), nullptr);
+    EXPECT_EQ (score.GetTracks()[0].GetTrkBar (5), nullptr);
+    EXPECT_EQ (score.GetBars().GetAt (-1), nullptr);
 }
 
 TEST_F (Score, CurrentDocumentDestroyedLeavesThePointersCleared)
@@ -119,7 +119,7 @@ TEST_F (Score, SystemStaffAccess)
 {
     CScore score;
     score.BuildEmpty (3, 4, 4, 1);
-    CLine& line = score.lines[0];
+    CLine& line = score.GetLines()[0];
     EXPECT_EQ (line.GetStaff (500), line.GetStaff (2));
     EXPECT_EQ (line.GetStaff (-5), line.GetStaff (0));
     for (int i = 0; i < 3; ++i)
@@ -131,14 +131,14 @@ TEST_F (Score, SystemStaffAccess)
     EXPECT_EQ (line.GetStaff (2)->GetDistance(), score.GetEngraver().staffSpace);
     EXPECT_EQ (line.GetStaff (0)->GetDistance(), 0);
     EXPECT_TRUE (line.GetStaff (2)->IsLast());
-    EXPECT_EQ (score.bars[2].GetLine(), &line);
+    EXPECT_EQ (score.GetBars()[2].GetLine(), &line);
 }
 
 TEST_F (Score, Brackets)
 {
     CScore score;
     score.BuildEmpty (6, 1, 1, 1);
-    CLine& line = score.lines[0];
+    CLine& line = score.GetLines()[0];
     line.AddBracket (2, 0, 6);
     line.AddBracket (1, 2, 5);
     const auto& brace = line.GetStaff (2)->brackets[1];
@@ -184,7 +184,7 @@ TEST_F (Score, BracketsFollowStavesThatAreDeletedInsertedAndMoved)
 {
     CScore score;
     score.BuildEmpty (5, 1, 1, 1);
-    CLine& line = score.lines[0];
+    CLine& line = score.GetLines()[0];
     line.AddBracket (2, 1, 4); // staves 1..3
     auto bracketAt = [&line] (int staff) { return line.GetStaff (staff)->brackets[0]; };
 
@@ -258,25 +258,25 @@ TEST_F (Score, EndRepeatsGoOnTheLastMeasureOfTheirGroupAndReplaceOneThere)
     auto repeats = [&s] (int b)
     {
         int n = 0;
-        for (auto* i = s.bars[b].Items().FirstLive(); i != nullptr; i = s.bars[b].Items().NextLive (i))
+        for (auto* i = s.GetBars()[b].Items().FirstLive(); i != nullptr; i = s.GetBars()[b].Items().NextLive (i))
             n += IsJump (i->type) && CBar::JumpKind (*i) == CBar::kEndRepeat;
         return n;
     };
-    ASSERT_TRUE (s.bars[0].AddEndRepeat());
+    ASSERT_TRUE (s.GetBars()[0].AddEndRepeat());
     EXPECT_EQ (repeats (0), 1);
-    EXPECT_EQ (s.bars[0].GetRightType(), 3);
-    EXPECT_TRUE (s.bars[0].HasEndRepeat());
+    EXPECT_EQ (s.GetBars()[0].GetRightType(), 3);
+    EXPECT_TRUE (s.GetBars()[0].HasEndRepeat());
     // Again on the same measure: still one.
-    ASSERT_TRUE (s.bars[0].AddEndRepeat());
+    ASSERT_TRUE (s.GetBars()[0].AddEndRepeat());
     EXPECT_EQ (repeats (0), 1);
     // A multi-measure rest of three from measure 2 ends at measure 4; a group reaching
     // past the score ends at its last measure.
-    s.bars[2].multiBarAmount = 3;
-    ASSERT_TRUE (s.bars[2].AddEndRepeat());
+    s.GetBars()[2].multiBarAmount = 3;
+    ASSERT_TRUE (s.GetBars()[2].AddEndRepeat());
     EXPECT_EQ (repeats (2), 0);
     EXPECT_EQ (repeats (4), 1);
-    EXPECT_EQ (s.bars[4].GetRightType(), 3);
-    s.bars[5].multiBarAmount = 9;
-    ASSERT_TRUE (s.bars[5].AddEndRepeat());
+    EXPECT_EQ (s.GetBars()[4].GetRightType(), 3);
+    s.GetBars()[5].multiBarAmount = 9;
+    ASSERT_TRUE (s.GetBars()[5].AddEndRepeat());
     EXPECT_EQ (repeats (5), 1);
 }

@@ -16,18 +16,18 @@ namespace
 std::pair<int, int> Scan (const CScore& s, double time)
 {
     time += s.GetTimeCode().videoAtTime;
-    if (s.bars[0].smpteTime >= time)
+    if (s.GetBars()[0].smpteTime >= time)
         return {0, 0};
-    int bar = s.bars.Count() - 1;
+    int bar = s.GetBars().Count() - 1;
     bool last = true;
-    for (int b = 1; b < s.bars.Count(); ++b)
-        if (s.bars[b].smpteTime > time)
+    for (int b = 1; b < s.GetBars().Count(); ++b)
+        if (s.GetBars()[b].smpteTime > time)
         {
             bar = b - 1;
             last = false;
             break;
         }
-    const int length = s.bars[bar].GetLength();
+    const int length = s.GetBars()[bar].GetLength();
     for (int c = 0; c < length; ++c)
         if (s.ClockToTime (bar, c) >= time)
             return {bar, c};
@@ -53,8 +53,8 @@ protected:
             TItem mark (CTempo::kType, m.clock);
             static_cast<CTempo*> (mark.Bar())->InitTempo (m.tempo, m.unit, m.dotted);
             mark.Bar()->clock = (int16_t) m.clock;
-            score.bars[m.bar].Items().AppendItem (*mark);
-            score.bars[m.bar].UpdateItemCache();
+            score.GetBars()[m.bar].Items().AppendItem (*mark);
+            score.GetBars()[m.bar].UpdateItemCache();
         }
         score.Renumber();
         score.UpdateBarStates();
@@ -67,8 +67,8 @@ protected:
 
 TEST_F (ScoreTime, TimeToPositionGivesTheScansAnswerEverywhere)
 {
-    ASSERT_GT (score.bars[11].smpteTime, score.bars[1].smpteTime);
-    const double end = score.ClockToTime (11, score.bars[11].GetLength() - 1);
+    ASSERT_GT (score.GetBars()[11].smpteTime, score.GetBars()[1].smpteTime);
+    const double end = score.ClockToTime (11, score.GetBars()[11].GetLength() - 1);
     for (double t = -50.0; t < end + 500.0; t += 7.3)
     {
         TScorePos pos;
@@ -76,7 +76,7 @@ TEST_F (ScoreTime, TimeToPositionGivesTheScansAnswerEverywhere)
         const auto want = Scan (score, t);
         ASSERT_EQ (pos.bar, want.first) << t;
         ASSERT_EQ (pos.clock, want.second) << t;
-        ASSERT_EQ (pos.barPtr, &score.bars[pos.bar]);
+        ASSERT_EQ (pos.barPtr, &score.GetBars()[pos.bar]);
     }
     // Exactly at a measure start and at each clock's own time.
     for (int b : {1, 3, 5, 10})
@@ -97,7 +97,7 @@ TEST_F (ScoreTime, TimesBeforeTheStartAndPastTheEndAndTheVideoOffset)
     EXPECT_EQ (pos.clock, 0);
     score.TimeToPosition (1.0e9, pos);
     EXPECT_EQ (pos.bar, 11);
-    EXPECT_EQ (pos.clock, score.bars[11].GetLength() - 1);
+    EXPECT_EQ (pos.clock, score.GetBars()[11].GetLength() - 1);
 
     // The video offset moves the asked time on.
     const double at = score.ClockToTime (4, 480);
@@ -145,7 +145,7 @@ TEST_F (ScoreTime, TheFirstRehearsalMarkIsSearchedOnlyBeforeTheGivenMeasure)
     TItem mark (CText::kCode, 0);
     auto* text = static_cast<CText*> (mark.Bar());
     text->textType = 2;
-    score.bars[6].Items().AppendItem (*mark);
+    score.GetBars()[6].Items().AppendItem (*mark);
     EXPECT_EQ (score.FindFirstRehearsalMark (6), nullptr);
     auto* found = score.FindFirstRehearsalMark (7);
     ASSERT_NE (found, nullptr);
@@ -158,10 +158,10 @@ TEST_F (ScoreTime, AClockPastItsMeasureRunsOnThroughTheTempoPointsAfterIt)
 {
     // Measure 2 changes tempo at its clock 960: a clock of measure 1 that far past its end
     // takes that change, as the clock of measure 2 does (measure starts are whole ms).
-    const int length = score.bars[1].GetLength();
+    const int length = score.GetBars()[1].GetLength();
     for (int c : {0, 500, 960, 1500, 1919})
         EXPECT_NEAR (score.ClockToTime (1, length + c), score.ClockToTime (2, c), 1.0) << c;
-    EXPECT_NEAR (score.ClockToTime (1, length + score.bars[2].GetLength() + 100), score.ClockToTime (3, 100), 2.0);
+    EXPECT_NEAR (score.ClockToTime (1, length + score.GetBars()[2].GetLength() + 100), score.ClockToTime (3, 100), 2.0);
     // Measures outside the score have no time.
     EXPECT_EQ (score.ClockToTime (-1, 0), 0.0);
     EXPECT_EQ (score.ClockToTime (12, 0), 0.0);

@@ -21,9 +21,9 @@ protected:
         s.BuildEmpty (3, 2, 2, 4);
         Model().shownScore = &s;
         for (int t = 0; t < 3; ++t)
-            s.tracks[t].numVoices = 2;
+            s.GetTracks()[t].numVoices = 2;
     }
-    CTrack& T (int i) { return s.tracks[i]; }
+    CTrack& T (int i) { return s.GetTracks()[i]; }
     std::vector<int> Audible()
     {
         std::vector<int> out;

@@ -41,7 +41,7 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
     ASSERT_NE (score.GetPageItems().InsertAt (0, *pageItem.Bar()), nullptr);
     score.GetPageItems().SetCount (1);
     const auto items = Bytes (score.GetPageItems());
-    const int pages = score.pages.Count(), lines = score.lines.Count();
+    const int pages = score.GetPages().Count(), lines = score.GetLines().Count();
     score.SetPageZoom (120);
     score.SetScrollZoom (70);
 
@@ -53,7 +53,7 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
     EXPECT_EQ (score.GetScrollLine().numBars, 10);
     EXPECT_EQ (score.GetLine (3), &score.GetScrollLine());
     EXPECT_EQ (score.GetPage (1), &score.GetScrollPage());
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         EXPECT_EQ (bar.GetLine(), &score.GetScrollLine());
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     EXPECT_GE (score.GetScrollWidth(), 4800);
@@ -67,10 +67,10 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
     score.SetScrollView (false, true);
     EXPECT_FALSE (score.IsScrollView());
     EXPECT_EQ (score.current.zoom, 120);
-    EXPECT_EQ (score.pages.Count(), pages);
-    EXPECT_EQ (score.lines.Count(), lines);
-    EXPECT_EQ (score.lines[0].GetStaff (1)->slashSPos, 7);
-    EXPECT_EQ (score.bars[9].GetLine(), &score.lines[score.lines.Count() - 1]);
+    EXPECT_EQ (score.GetPages().Count(), pages);
+    EXPECT_EQ (score.GetLines().Count(), lines);
+    EXPECT_EQ (score.GetLines()[0].GetStaff (1)->slashSPos, 7);
+    EXPECT_EQ (score.GetBars()[9].GetLine(), &score.GetLines()[score.GetLines().Count() - 1]);
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     EXPECT_EQ (Bytes (score.GetPageItems()), items);
 }
@@ -101,8 +101,8 @@ TEST_F (ScrollView, ARefreshedSwitchShowsTheCurrentPositionThroughTheViewer)
 
 TEST_F (ScrollView, TheScrollWidthNeverDividesByZero)
 {
-    score.lines[0].maxSpacing = 0;
-    score.bars[2].multiBarAmount = 40;
+    score.GetLines()[0].maxSpacing = 0;
+    score.GetBars()[2].multiBarAmount = 40;
     const int w = score.CalcScrollWidth();
     EXPECT_GE (w, 4800 + 10 * 300);
     CScore empty;
@@ -124,26 +124,26 @@ CBarItem* AddEnding (CBar& bar, int kind, int span, int height)
 TEST_F (ScrollView, JumpHeightsAreAlignedWithinASystem)
 {
     // Measures 0..3 form the first system: a first ending over 1 and a final one at 2.
-    AddEnding (score.bars[1], CEnding::kFirstEnding, 1, 300);
-    AddEnding (score.bars[2], CEnding::kFinalEnding, 1, 500);
+    AddEnding (score.GetBars()[1], CEnding::kFirstEnding, 1, 300);
+    AddEnding (score.GetBars()[2], CEnding::kFinalEnding, 1, 500);
     TItem mark (CTextJumper::kCode, 0);
     static_cast<CTextJumper*> (mark.Bar())->jumpType = CJumper::kDCalFine;
     static_cast<CTextJumper*> (mark.Bar())->textVOffset = 100;
-    score.bars[0].AddItem (*mark.Bar());
+    score.GetBars()[0].AddItem (*mark.Bar());
     score.AlignJumpHeights();
-    auto* first = static_cast<CEnding*> (score.bars[1].Items().FirstLive());
-    auto* second = static_cast<CEnding*> (score.bars[2].Items().FirstLive());
+    auto* first = static_cast<CEnding*> (score.GetBars()[1].Items().FirstLive());
+    auto* second = static_cast<CEnding*> (score.GetBars()[2].Items().FirstLive());
     while (first != nullptr && first->type != CEnding::kCode)
-        first = static_cast<CEnding*> (score.bars[1].Items().NextLive (first));
+        first = static_cast<CEnding*> (score.GetBars()[1].Items().NextLive (first));
     while (second != nullptr && second->type != CEnding::kCode)
-        second = static_cast<CEnding*> (score.bars[2].Items().NextLive (second));
+        second = static_cast<CEnding*> (score.GetBars()[2].Items().NextLive (second));
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (first->vOffset, 500);
     EXPECT_EQ (second->vOffset, 500);
-    CBarItem* m = score.bars[0].Items().FirstLive();
+    CBarItem* m = score.GetBars()[0].Items().FirstLive();
     while (m != nullptr && m->type != CTextJumper::kCode)
-        m = score.bars[0].Items().NextLive (m);
+        m = score.GetBars()[0].Items().NextLive (m);
     ASSERT_NE (m, nullptr);
     EXPECT_EQ (static_cast<CTextJumper*> (m)->textVOffset, 300);
 }
@@ -162,14 +162,14 @@ TEST_F (ScrollView, RehearsalMarksAreNumberedInMeasureOrder)
         text->textType = 2;
         text->sequenceStart = (int16_t) m.start;
         text->sequenceNumber = 9;
-        score.bars[m.bar].AddItem (*t.Bar());
+        score.GetBars()[m.bar].AddItem (*t.Bar());
     }
     score.Renumber();
     for (const auto& m : marks)
     {
-        CBarItem* i = score.bars[m.bar].Items().FirstLive();
+        CBarItem* i = score.GetBars()[m.bar].Items().FirstLive();
         while (i != nullptr && i->type != CText::kCode)
-            i = score.bars[m.bar].Items().NextLive (i);
+            i = score.GetBars()[m.bar].Items().NextLive (i);
         ASSERT_NE (i, nullptr);
         EXPECT_EQ (static_cast<CText*> (i)->sequenceNumber, m.number) << m.bar;
     }
@@ -180,20 +180,20 @@ TEST_F (ScrollView, RehearsalMarksAreNumberedInMeasureOrder)
 // one after another, the last ending at its right edge.
 TEST_F (ScrollView, TheSystemSpacesItsMeasuresOneAfterAnother)
 {
-    ASSERT_GT (score.lines.Count(), 1);
+    ASSERT_GT (score.GetLines().Count(), 1);
     score.SetScrollView (true, false);
     const auto& line = score.GetScrollLine();
-    EXPECT_EQ (score.bars[0].xPos, line.xPos + line.headerWidth);
-    for (int b = 0; b + 1 < score.bars.Count(); ++b)
+    EXPECT_EQ (score.GetBars()[0].xPos, line.xPos + line.headerWidth);
+    for (int b = 0; b + 1 < score.GetBars().Count(); ++b)
     {
-        EXPECT_GT (score.bars[b].width, 0) << b;
-        EXPECT_NEAR (score.bars[b + 1].xPos, score.bars[b].xPos + score.bars[b].width, 1) << b;
+        EXPECT_GT (score.GetBars()[b].width, 0) << b;
+        EXPECT_NEAR (score.GetBars()[b + 1].xPos, score.GetBars()[b].xPos + score.GetBars()[b].width, 1) << b;
     }
-    const auto& last = score.bars[score.bars.Count() - 1];
+    const auto& last = score.GetBars()[score.GetBars().Count() - 1];
     EXPECT_LE (last.xPos + last.width, line.xPos + line.width);
     EXPECT_GT (last.xPos + last.width, line.xPos + line.width - 400);
     // The staff lines run the system's width.
-    for (int t = 0; t < score.tracks.Count(); ++t)
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
         EXPECT_EQ (line.GetStaff (t)->width, line.width) << t;
 }
 
@@ -206,8 +206,8 @@ TEST_F (ScrollView, AnEditMadeInTheScrollViewSpacesItsSystemAgain)
     Prefs().AdvanceCursor = false;
     score.SetScrollView (true, false);
     const auto& line = score.GetScrollLine();
-    const int pageBars = score.lines[0].numBars, widthBefore = score.GetScrollWidth();
-    const int plainWidth = score.bars[3].width;
+    const int pageBars = score.GetLines()[0].numBars, widthBefore = score.GetScrollWidth();
+    const int plainWidth = score.GetBars()[3].width;
     const auto fill = [this] (int b)
     {
         for (int k = 0; k < 16; ++k)
@@ -216,7 +216,7 @@ TEST_F (ScrollView, AnEditMadeInTheScrollViewSpacesItsSystemAgain)
             p.track = 0;
             p.bar = b;
             p.clock = k * 120;
-            p.slot = score.bars[b].ClockToSlot (p.clock, false);
+            p.slot = score.GetBars()[b].ClockToSlot (p.clock, false);
             p.durationIndex = 5;
             p.staffPos = k % 5;
             p.staffVoice = {0, 0};
@@ -240,20 +240,20 @@ TEST_F (ScrollView, AnEditMadeInTheScrollViewSpacesItsSystemAgain)
         fill (c.bar);
         c.layOut();
         EXPECT_GT (score.GetScrollWidth(), before);
-        EXPECT_GT (score.bars[c.bar].width, plainWidth * 3 / 2);
-        EXPECT_EQ (score.bars[0].xPos, line.xPos + line.headerWidth);
-        for (int b = 0; b + 1 < score.bars.Count(); ++b)
-            EXPECT_NEAR (score.bars[b + 1].xPos, score.bars[b].xPos + score.bars[b].width, 1) << b;
-        for (auto& bar : score.bars)
+        EXPECT_GT (score.GetBars()[c.bar].width, plainWidth * 3 / 2);
+        EXPECT_EQ (score.GetBars()[0].xPos, line.xPos + line.headerWidth);
+        for (int b = 0; b + 1 < score.GetBars().Count(); ++b)
+            EXPECT_NEAR (score.GetBars()[b + 1].xPos, score.GetBars()[b].xPos + score.GetBars()[b].width, 1) << b;
+        for (auto& bar : score.GetBars())
             EXPECT_EQ (bar.GetLine(), &line);
         EXPECT_EQ (line.GetStaff (0)->width, line.width);
-        EXPECT_EQ (score.lines[0].numBars, pageBars);
+        EXPECT_EQ (score.GetLines()[0].numBars, pageBars);
     }
     EXPECT_GT (score.GetScrollWidth(), widthBefore);
     // The measures were spaced where the user sees them: the edits keep their room on the
     // way back to the pages too.
     score.SetScrollView (false, false);
-    EXPECT_EQ (score.bars[0].GetLine(), &score.lines[0]);
+    EXPECT_EQ (score.GetBars()[0].GetLine(), &score.GetLines()[0]);
 }
 
 // Measures inserted and deleted while the scroll view is shown stand on its one system,
@@ -264,12 +264,12 @@ TEST_F (ScrollView, InsertedAndDeletedMeasuresStayOnTheScrollSystem)
     const auto& line = score.GetScrollLine();
     const auto check = [&] (int count)
     {
-        ASSERT_EQ (score.bars.Count(), count);
+        ASSERT_EQ (score.GetBars().Count(), count);
         EXPECT_EQ (line.numBars, count);
         for (int b = 0; b < count; ++b)
-            EXPECT_EQ (score.bars[b].GetLine(), &line) << b;
+            EXPECT_EQ (score.GetBars()[b].GetLine(), &line) << b;
         for (int b = 0; b + 1 < count; ++b)
-            EXPECT_NEAR (score.bars[b + 1].xPos, score.bars[b].xPos + score.bars[b].width, 1) << b;
+            EXPECT_NEAR (score.GetBars()[b + 1].xPos, score.GetBars()[b].xPos + score.GetBars()[b].width, 1) << b;
         EXPECT_EQ (score.GetScrollWidth(), score.CalcScrollWidth());
     };
     const int before = score.GetScrollWidth();
@@ -280,10 +280,10 @@ TEST_F (ScrollView, InsertedAndDeletedMeasuresStayOnTheScrollSystem)
     check (9);
     score.SetScrollView (false, false);
     int onPages = 0;
-    for (auto& l : score.lines)
+    for (auto& l : score.GetLines())
         onPages += l.numBars;
     EXPECT_EQ (onPages, 9);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         EXPECT_NE (bar.GetLine(), &line);
 }
 
@@ -294,7 +294,7 @@ TEST_F (ScrollView, ADeletedMeasureLeavesThePageSystemThatHeldIt)
     score.BuildEmpty (2, 20, 4, 2);
     score.Relayout();
     std::vector<int> perLine;
-    for (auto& l : score.lines)
+    for (auto& l : score.GetLines())
         perLine.push_back (l.numBars);
     ASSERT_GE (perLine.size(), 3u);
     ASSERT_GE (perLine[0], 2);
@@ -309,8 +309,8 @@ TEST_F (ScrollView, ADeletedMeasureLeavesThePageSystemThatHeldIt)
     EXPECT_EQ (score.GetScrollLine().numBars, 19 - second);
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     score.SetScrollView (false, false);
-    ASSERT_EQ (score.lines.Count(), (int) perLine.size());
-    for (int l = 0; l < score.lines.Count(); ++l)
-        EXPECT_EQ (score.lines[l].numBars, perLine[(size_t) l]) << l;
+    ASSERT_EQ (score.GetLines().Count(), (int) perLine.size());
+    for (int l = 0; l < score.GetLines().Count(); ++l)
+        EXPECT_EQ (score.GetLines()[l].numBars, perLine[(size_t) l]) << l;
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
 }

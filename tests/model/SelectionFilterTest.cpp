@@ -32,7 +32,7 @@ class SelectionFilter : public ModelTest
 {
 protected:
     CScore s;
-    CSelection& sel = s.selection;
+    CSelection& sel = s.GetSelection();
     TScriptedPrompt prompt;
 
     void SetUp() override

@@ -42,7 +42,7 @@ protected:
         viewer.repaints = &repaints;
         viewerBefore = ScoreViewer();
         SetScoreViewer (&viewer);
-        s.selection.Init (&s);
+        s.GetSelection().Init (&s);
     }
     void TearDown() override
     {
@@ -68,7 +68,7 @@ protected:
 
 TEST_F (Selection, BoundsKeepMeasuresAndClocksAsPairs)
 {
-    auto& sel = s.selection;
+    auto& sel = s.GetSelection();
     EXPECT_EQ (sel.firstBar, CSelection::kNone);
     EXPECT_EQ (sel.firstClock, CSelection::kNone);
     EXPECT_EQ (sel.lastBar, -1);
@@ -104,7 +104,7 @@ TEST_F (Selection, BoundsKeepMeasuresAndClocksAsPairs)
 
 TEST_F (Selection, CountersByKindAndTheSelectedColour)
 {
-    auto& sel = s.selection;
+    auto& sel = s.GetSelection();
     TNoteOf grace (144, 0, 3);
     grace.Note().SetRhythm (CRawHead::kIsGrace, true);
     auto* g = Put (std::move (grace), 0, 0);
@@ -146,16 +146,16 @@ TEST_F (Selection, WholeNotesSelectEveryHeadAndOneHeadOnlyItself)
     chord.Note().Head (1) = chord.Note().Head (0);
     chord.Note().size = (int16_t) (CRawNote::kFixedPart + 2 * sizeof (TNoteHead));
     auto* n = static_cast<CRawNote*> (Put (std::move (chord), 0, 0));
-    s.selection.ExtendBounds (*n, 1, &Cell (0, 0));
+    s.GetSelection().ExtendBounds (*n, 1, &Cell (0, 0));
     EXPECT_FALSE (n->Head (0).IsSelected());
     EXPECT_TRUE (n->Head (1).IsSelected());
-    s.selection.ExtendBounds (*n, CSelection::kWhole, &Cell (0, 0));
+    s.GetSelection().ExtendBounds (*n, CSelection::kWhole, &Cell (0, 0));
     EXPECT_TRUE (n->Head (0).IsSelected());
 }
 
 TEST_F (Selection, UpdateRectanglesMergePerPage)
 {
-    auto& sel = s.selection;
+    auto& sel = s.GetSelection();
     sel.AddUpdateRect ({10, 10, 20, 20}, 0);
     sel.AddUpdateRect ({50, 40, 10, 10}, 0);
     sel.AddUpdateRect ({0, 0, 0, 30}, 1);  // no width
@@ -175,7 +175,7 @@ TEST_F (Selection, UpdateRectanglesMergePerPage)
 
 TEST_F (Selection, FlaggedCellsGiveMeasureTrackAndCellCounts)
 {
-    auto& sel = s.selection;
+    auto& sel = s.GetSelection();
     int first = 0, last = 0;
     EXPECT_FALSE (sel.GetBarRange (first, last));
     EXPECT_EQ (first, CSelection::kNone);
@@ -203,21 +203,21 @@ TEST_F (Selection, SelectingACellFlagsItAndTakesItsItemsOfTheCurrentVoice)
     Note (1, 2, 480, 256, 0, 1);
     s.current.allVoices = false;
     s.current.voice = 1;
-    s.selection.SelectCell (1, 2);
-    EXPECT_EQ (s.selection.itemCount, 1);
+    s.GetSelection().SelectCell (1, 2);
+    EXPECT_EQ (s.GetSelection().itemCount, 1);
     EXPECT_EQ (std::vector<uint8_t> (std::begin (Cell (1, 2).staffSelected), std::end (Cell (1, 2).staffSelected)),
                std::vector<uint8_t> (4, 1));
-    EXPECT_EQ (s.selection.firstClock, 480);
-    ASSERT_EQ (s.selection.GetUpdates().size(), 1u);
-    EXPECT_FALSE (s.selection.GetUpdates()[0].rect.isEmpty());
-    s.selection.SelectCell (7, 2); // no such track
-    s.selection.SelectCell (1, 40);
-    EXPECT_EQ (s.selection.itemCount, 1);
+    EXPECT_EQ (s.GetSelection().firstClock, 480);
+    ASSERT_EQ (s.GetSelection().GetUpdates().size(), 1u);
+    EXPECT_FALSE (s.GetSelection().GetUpdates()[0].rect.isEmpty());
+    s.GetSelection().SelectCell (7, 2); // no such track
+    s.GetSelection().SelectCell (1, 40);
+    EXPECT_EQ (s.GetSelection().itemCount, 1);
 }
 
 TEST_F (Selection, DeselectAllClearsItemsFlagsMeasureAndPageItemsAndRepaintsTheirPages)
 {
-    auto& sel = s.selection;
+    auto& sel = s.GetSelection();
     sel.DeselectAll(); // nothing selected
     EXPECT_EQ (sel.itemCount, 0);
     EXPECT_EQ (sel.firstBar, CSelection::kNone);
@@ -229,9 +229,9 @@ TEST_F (Selection, DeselectAllClearsItemsFlagsMeasureAndPageItemsAndRepaintsThei
     sel.AddItem (*b, -1, &Cell (2, 10), true);
     Cell (1, 6).staffSelected[0] = 1;
     TItem tempo (ItemType::kTempo, 0);
-    auto* t = s.bars[4].AddItem (*tempo.Bar());
+    auto* t = s.GetBars()[4].AddItem (*tempo.Bar());
     ASSERT_NE (t, nullptr);
-    sel.ExtendBoundsInBar (*t, s.bars[4]);
+    sel.ExtendBoundsInBar (*t, s.GetBars()[4]);
     EXPECT_EQ (sel.firstTrack, 0);
     EXPECT_EQ (sel.firstStaff, 0);
     EXPECT_TRUE (t->IsSelected());
@@ -253,11 +253,11 @@ TEST_F (Selection, DeselectAllClearsItemsFlagsMeasureAndPageItemsAndRepaintsThei
 // and bounds from before or after the task. Resync takes both from the flags again.
 TEST_F (Selection, ResyncTakesBoundsAndCountersFromWhatIsFlagged)
 {
-    auto& sel = s.selection;
+    auto& sel = s.GetSelection();
     auto* a = Note (1, 2, 480, 256, 1);
     auto* b = Note (2, 7, 960, 300);
     TItem tempo (ItemType::kTempo, 0);
-    auto* t = s.bars[4].AddItem (*tempo.Bar());
+    auto* t = s.GetBars()[4].AddItem (*tempo.Bar());
     ASSERT_NE (t, nullptr);
     a->Ops().Select (*a, kWholeItem);
     b->Ops().Select (*b, kWholeItem);
@@ -296,7 +296,7 @@ TEST_F (Selection, ResyncTakesBoundsAndCountersFromWhatIsFlagged)
 
 TEST_F (Selection, BoundsPastTheScoreAfterDeletionsAreHeldToIt)
 {
-    auto& sel = s.selection;
+    auto& sel = s.GetSelection();
     auto* a = Note (0, 10, 0, 0);
     sel.ExtendBounds (*a, -1, &Cell (0, 10));
     sel.ExtendBounds (*Note (2, 11, 0, 0), -1, &Cell (2, 11));
@@ -304,7 +304,7 @@ TEST_F (Selection, BoundsPastTheScoreAfterDeletionsAreHeldToIt)
     s.DeleteTrack (2);
     s.DeleteTrack (1);
     sel.CountItems();
-    EXPECT_EQ (sel.lastBar, s.bars.Count() - 1);
+    EXPECT_EQ (sel.lastBar, s.GetBars().Count() - 1);
     EXPECT_EQ (sel.lastTrack, 0);
     EXPECT_EQ (sel.itemCount, 0);
     EXPECT_EQ (sel.FirstSelectedItem(), nullptr);
@@ -320,12 +320,12 @@ TEST_F (Selection, BoundsPastTheScoreAfterDeletionsAreHeldToIt)
     EXPECT_EQ (sel.itemCount, 0);
 
     CScore empty;
-    empty.selection.Init (&empty);
-    EXPECT_EQ (empty.selection.CountItems(), nullptr);
+    empty.GetSelection().Init (&empty);
+    EXPECT_EQ (empty.GetSelection().CountItems(), nullptr);
     int first = 0, last = 0;
-    EXPECT_FALSE (empty.selection.GetBarRange (first, last));
-    empty.selection.SelectTrackRange (0, 0, 3, 8, false);
-    EXPECT_EQ (empty.selection.itemCount, 0);
+    EXPECT_FALSE (empty.GetSelection().GetBarRange (first, last));
+    empty.GetSelection().SelectTrackRange (0, 0, 3, 8, false);
+    EXPECT_EQ (empty.GetSelection().itemCount, 0);
 }
 
 TEST_F (Selection, SelectBetweenTakesTheClockWindowAcrossTracksAndMeasures)
@@ -340,7 +340,7 @@ TEST_F (Selection, SelectBetweenTakesTheClockWindowAcrossTracksAndMeasures)
     std::vector<CBarItem*> items;
     for (const auto& c : cases)
         Note (c.track, c.bar, c.clock, c.clock * 1024 / 1920);
-    s.selection.SelectBetween ({0, 2, 480}, {1, 4, 960});
+    s.GetSelection().SelectBetween ({0, 2, 480}, {1, 4, 960});
     for (const auto& c : cases)
     {
         CBarItem* found = nullptr;
@@ -350,17 +350,17 @@ TEST_F (Selection, SelectBetweenTakesTheClockWindowAcrossTracksAndMeasures)
         ASSERT_NE (found, nullptr);
         EXPECT_EQ (found->IsSelected(), c.in) << c.track << " " << c.bar << " " << c.clock;
     }
-    EXPECT_EQ (s.selection.itemCount, 5);
-    EXPECT_TRUE (s.selection.valid);
+    EXPECT_EQ (s.GetSelection().itemCount, 5);
+    EXPECT_TRUE (s.GetSelection().valid);
     // Selected items are not counted twice.
-    s.selection.SelectBetween ({0, 2, 480}, {1, 4, 960});
-    EXPECT_EQ (s.selection.itemCount, 5);
-    EXPECT_EQ (s.selection.FirstSelectedItem()->clock, 480);
+    s.GetSelection().SelectBetween ({0, 2, 480}, {1, 4, 960});
+    EXPECT_EQ (s.GetSelection().itemCount, 5);
+    EXPECT_EQ (s.GetSelection().FirstSelectedItem()->clock, 480);
 }
 
 TEST_F (Selection, ClearKeepsTheAnchorAndInitTheFilterDefaults)
 {
-    auto& sel = s.selection;
+    auto& sel = s.GetSelection();
     TScorePos p;
     p.track = 2;
     p.bar = 7;
@@ -395,15 +395,15 @@ TEST_F (Selection, ThePlayRangeRunsFromTheFirstItemToTheEndOfTheLastMeasure)
 {
     int sb = -1, sc = -1, eb = -1, ec = -1;
     EXPECT_FALSE (SelectionPlayRange (s, sb, sc, eb, ec));
-    s.selection.ExtendBounds (*Note (0, 3, 480, 256), -1, &Cell (0, 3));
-    s.selection.ExtendBounds (*Note (1, 6, 0, 0), -1, &Cell (1, 6));
+    s.GetSelection().ExtendBounds (*Note (0, 3, 480, 256), -1, &Cell (0, 3));
+    s.GetSelection().ExtendBounds (*Note (1, 6, 0, 0), -1, &Cell (1, 6));
     ASSERT_TRUE (SelectionPlayRange (s, sb, sc, eb, ec));
     EXPECT_EQ (std::vector<int> ({sb, sc, eb, ec}), std::vector<int> ({3, 480, 6, 1920}));
-    s.selection.DeselectAll();
+    s.GetSelection().DeselectAll();
     Cell (2, 8).staffSelected[0] = 1; // a flagged cell alone
     ASSERT_TRUE (SelectionPlayRange (s, sb, sc, eb, ec));
     EXPECT_EQ (std::vector<int> ({sb, sc, eb, ec}), std::vector<int> ({8, 0, 8, 1920}));
-    s.selection.valid = false;
+    s.GetSelection().valid = false;
     EXPECT_FALSE (SelectionPlayRange (s, sb, sc, eb, ec));
 }
 } // namespace

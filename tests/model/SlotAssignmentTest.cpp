@@ -18,7 +18,7 @@ protected:
         ModelTest::SetUp();
         score.BuildEmpty (1, 2);
         score.MakeCurrent();
-        ASSERT_TRUE (score.bars[0].CalcSpacing (true)); // one column per beat
+        ASSERT_TRUE (score.GetBars()[0].CalcSpacing (true)); // one column per beat
     }
     CTrkBar& Cell() { return *score.GetTrkBar (0, 0); }
     // Grace notes sound before their note, each one added before the ones added earlier.
@@ -59,7 +59,7 @@ TEST_F (SlotAssignment, GraceNotesStandLeftOfTheirNote)
     Add (480, 5, 0, 0, true);
     Add (480, 3, 0, 0);
     Cell().AssignSlots (0, 0x7fff);
-    const int m = score.bars[0].ClockToSlot (480, false);
+    const int m = score.GetBars()[0].ClockToSlot (480, false);
     auto notes = Notes();
     ASSERT_EQ (notes.size(), 3u);
     int mainSlot = -1000;

@@ -41,7 +41,7 @@ protected:
 
 TEST_F (Spacing, AnEmptyMeasureGetsOneQuarterColumnPerBeat)
 {
-    auto& bar = score.bars[0];
+    auto& bar = score.GetBars()[0];
     ASSERT_TRUE (bar.CalcSpacing (true));
     EXPECT_EQ (PulseClocks (bar), (std::vector<int> { 0, 480, 960, 1440 }));
     EXPECT_EQ (bar.firstSlotSpace, 0);
@@ -54,7 +54,7 @@ TEST_F (Spacing, ColumnsComeFromTheClocksOfAllTracks)
     Add (144, 0, 2);
     Add (128, 960, 2);
     Add (144, 480, 3, 0, 1); // a quarter in the other track
-    auto& bar = score.bars[0];
+    auto& bar = score.GetBars()[0];
     ASSERT_TRUE (bar.CalcSpacing (true));
     EXPECT_EQ (PulseClocks (bar), (std::vector<int> { 0, 480, 960 }));
     // The slots of the notes follow the new chart.
@@ -68,7 +68,7 @@ TEST_F (Spacing, ColumnsComeFromTheClocksOfAllTracks)
 
 TEST_F (Spacing, ActualLengthOfShortAndPickupMeasures)
 {
-    auto& bar = score.bars[1];
+    auto& bar = score.GetBars()[1];
     bar.meter.topNum = 3;
     bar.meter.barClocks = 1440;
     bar.meter.numPulses = 3;
@@ -84,7 +84,7 @@ TEST_F (Spacing, ActualLengthOfShortAndPickupMeasures)
 
 TEST_F (Spacing, HeaderRoomOfAMeterChange)
 {
-    auto& bar = score.bars[1];
+    auto& bar = score.GetBars()[1];
     bar.SetFlag (CBar::kShowMeter, true);
     bar.keySigSize = 0;
     bar.CalcHeaderSpace();
@@ -114,7 +114,7 @@ TEST_F (Spacing, SlotsOfRestsClefsAndJoinedItems)
     for (auto* i = Cell().Items().FirstLive(); i != nullptr; i = Cell().Items().NextLive (i))
         if (i->type == 144 && i->clock == 960)
             i->slot = 300;
-    ASSERT_TRUE (score.bars[0].CalcSpacing (true));
+    ASSERT_TRUE (score.GetBars()[0].CalcSpacing (true));
     int noteSlot = -1;
     for (auto* i = Cell().Items().FirstLive(); i != nullptr; i = Cell().Items().NextLive (i))
     {
@@ -133,7 +133,7 @@ TEST_F (Spacing, SlotsOfRestsClefsAndJoinedItems)
 
 TEST_F (Spacing, ALockedMeasureKeepsItsChart)
 {
-    auto& bar = score.bars[0];
+    auto& bar = score.GetBars()[0];
     Add (144, 0, 2);
     bar.SetFlag (CBar::kLocked, true);
     ASSERT_TRUE (bar.CalcSpacing (true));

@@ -53,7 +53,7 @@ protected:
 TEST_F (StaffExtents, AnEmptyStaffReachesHalfTheSystemSpaceBeyondItsLines)
 {
     Build (1, 4);
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     std::vector<TRect> rects;
     int top = 0, bottom = 0;
     const int result = line.GetStaffExtent (0, rects, top, bottom);
@@ -74,7 +74,7 @@ TEST_F (StaffExtents, AnEmptyStaffReachesHalfTheSystemSpaceBeyondItsLines)
 TEST_F (StaffExtents, ItemsWidenTheExtentAndDeletedOnesDoNot)
 {
     Build (1, 4);
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     std::vector<TRect> rects;
     int top0 = 0, bottom0 = 0;
     line.GetStaffExtent (0, rects, top0, bottom0);
@@ -97,7 +97,7 @@ TEST_F (StaffExtents, ItemsWidenTheExtentAndDeletedOnesDoNot)
 TEST_F (StaffExtents, AutoSpacingMovesTheLowerStaffClearOfTheItemsAbove)
 {
     Build (2, 4);
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     EXPECT_FALSE (line.AutoSpaceStaff (1)) << "nothing collides in an empty system";
 
     AddRest (1, 0, 26); // reaches up into the staff above
@@ -116,18 +116,18 @@ TEST_F (StaffExtents, AutoSpacingMovesTheLowerStaffClearOfTheItemsAbove)
     other.BuildEmpty (2, 4);
     Model().shownScore = &other;
     other.Relayout();
-    other.lines[0].GetStaff (1)->SetFlagA (CStaff::kLockedBit, true);
+    other.GetLines()[0].GetStaff (1)->SetFlagA (CStaff::kLockedBit, true);
     TItem item (128, 0);
     static_cast<CRest*> (item.Bar())->SetSPos (-26);
     other.GetTrkBar (0, 0)->AddItem (*item.Bar());
-    EXPECT_FALSE (other.lines[0].AutoSpaceStaff (0));
-    EXPECT_EQ (other.lines[0].GetStaff (1)->repel[0], 0);
+    EXPECT_FALSE (other.GetLines()[0].AutoSpaceStaff (0));
+    EXPECT_EQ (other.GetLines()[0].GetStaff (1)->repel[0], 0);
 }
 
 TEST_F (StaffExtents, EmptyStavesHideAndOneAlwaysStays)
 {
     Build (3, 4);
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     AddRest (1, 2, 0);
     TItem midi (170, 0);
     s.GetTrkBar (2, 0)->AddItem (*midi.Bar());
@@ -147,7 +147,7 @@ TEST_F (StaffExtents, EmptyStavesHideAndOneAlwaysStays)
 TEST_F (StaffExtents, CollidingTextsAreMovedApartAwayFromTheStaff)
 {
     Build (1, 4);
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     // Two texts on each other above the staff and two below.
     AddText (0, 0, 0, -800);
     AddText (0, 0, 0, -800);
@@ -181,7 +181,7 @@ TEST_F (StaffExtents, CollidingTextsAreMovedApartAwayFromTheStaff)
 TEST_F (StaffExtents, BadStaffIndicesAreRefused)
 {
     Build (2, 2);
-    auto& line = s.lines[0];
+    auto& line = s.GetLines()[0];
     std::vector<TRect> rects;
     int top = 1, bottom = 1;
     for (int i : {-1, 2, 1000})

@@ -56,7 +56,7 @@ private:
 std::vector<int> LineCounts (const CScore& s)
 {
     std::vector<int> out;
-    for (const auto& l : s.lines)
+    for (const auto& l : s.GetLines())
         out.push_back (l.numBars);
     return out;
 }
@@ -89,23 +89,23 @@ protected:
 
 TEST_F (StructureEdit, AMeasureInsertedFirstTakesTheMeterAndTheOldFirstLosesItsShownMeter)
 {
-    for (auto& b : score.bars)
+    for (auto& b : score.GetBars())
         b.meter.SetPreset (0, false), b.meter.numPulses = 3, b.meter.barClocks = 1440, b.actualLength = 1440;
-    score.bars[0].SetFlag (CBar::kAlwaysShowMeter | CBar::kShowMeter, true);
-    score.bars[0].tempo = 12000;
-    score.bars[0].tempoNoteHead = 3; // quarter-note beat, dotted: the copy keeps the beat's value
-    score.bars[0].tempoNoteDot = 2;
+    score.GetBars()[0].SetFlag (CBar::kAlwaysShowMeter | CBar::kShowMeter, true);
+    score.GetBars()[0].tempo = 12000;
+    score.GetBars()[0].tempoNoteHead = 3; // quarter-note beat, dotted: the copy keeps the beat's value
+    score.GetBars()[0].tempoNoteDot = 2;
     auto* bar = score.InsertBar (0);
     ASSERT_NE (bar, nullptr);
-    EXPECT_EQ (score.bars.Count(), 8);
-    EXPECT_EQ (score.bars[0].meter.barClocks, 1440);
-    EXPECT_EQ (score.bars[0].tempo, 12000);
-    EXPECT_EQ (score.bars[0].tempoNoteHead, 3);
-    EXPECT_EQ (score.bars[0].tempoNoteDot, 1);
-    EXPECT_TRUE (score.bars[0].GetFlag (CBar::kAlwaysShowMeter));
-    EXPECT_FALSE (score.bars[1].GetFlag (CBar::kAlwaysShowMeter));
-    EXPECT_FALSE (score.bars[1].GetFlag (CBar::kShowMeter));
-    for (const auto& t : score.tracks)
+    EXPECT_EQ (score.GetBars().Count(), 8);
+    EXPECT_EQ (score.GetBars()[0].meter.barClocks, 1440);
+    EXPECT_EQ (score.GetBars()[0].tempo, 12000);
+    EXPECT_EQ (score.GetBars()[0].tempoNoteHead, 3);
+    EXPECT_EQ (score.GetBars()[0].tempoNoteDot, 1);
+    EXPECT_TRUE (score.GetBars()[0].GetFlag (CBar::kAlwaysShowMeter));
+    EXPECT_FALSE (score.GetBars()[1].GetFlag (CBar::kAlwaysShowMeter));
+    EXPECT_FALSE (score.GetBars()[1].GetFlag (CBar::kShowMeter));
+    for (const auto& t : score.GetTracks())
         EXPECT_EQ (t.Cells().Count(), 8);
     EXPECT_EQ (score.GetCachedCount (3), 8);
 }
@@ -116,8 +116,8 @@ TEST_F (StructureEdit, AppendedMeasuresFillTheLastSystemThenOpenNewOnes)
     engraver.barsPerLine = 4;
     score.SetEngraver (engraver);
     ASSERT_EQ (LineCounts (score), (std::vector<int> { 4, 3 }));
-    ASSERT_NE (score.InsertBars (score.bars.Count(), 5), nullptr);
-    EXPECT_EQ (score.bars.Count(), 12);
+    ASSERT_NE (score.InsertBars (score.GetBars().Count(), 5), nullptr);
+    EXPECT_EQ (score.GetBars().Count(), 12);
     // The last system takes one measure, the other four go to a new system.
     EXPECT_EQ (LineCounts (score), (std::vector<int> { 4, 4, 4 }));
     EXPECT_CONSISTENT (score);
@@ -127,15 +127,15 @@ TEST_F (StructureEdit, AppendedMeasuresFillTheLastSystemThenOpenNewOnes)
 TEST_F (StructureEdit, DeletingMeasuresRemovesEmptiedSystemsAndPagesButNeverTheLastMeasure)
 {
     score.BuildEmpty (1, 5, 4, 1); // systems of 4 and 1, one page each
-    ASSERT_EQ (score.pages.Count(), 2);
+    ASSERT_EQ (score.GetPages().Count(), 2);
     score.DeleteBars (4, 1);
-    EXPECT_EQ (score.bars.Count(), 4);
-    EXPECT_EQ (score.lines.Count(), 1);
-    EXPECT_EQ (score.pages.Count(), 1);
+    EXPECT_EQ (score.GetBars().Count(), 4);
+    EXPECT_EQ (score.GetLines().Count(), 1);
+    EXPECT_EQ (score.GetPages().Count(), 1);
     EXPECT_CONSISTENT (score);
     score.DeleteBars (0, 100);
-    EXPECT_EQ (score.bars.Count(), 1);
-    EXPECT_EQ (score.tracks[0].Cells().Count(), 1);
+    EXPECT_EQ (score.GetBars().Count(), 1);
+    EXPECT_EQ (score.GetTracks()[0].Cells().Count(), 1);
     EXPECT_CONSISTENT (score);
 }
 
@@ -160,24 +160,24 @@ TEST_F (StructureEdit, OnThePagesADeletedMeasureLeavesTheSystemThatHeldIt)
     {
         SCOPED_TRACE (testing::Message() << "at " << c.at << " n " << c.n);
         score.BuildEmpty (1, 10, 4, 2);
-        for (auto& l : score.lines)
+        for (auto& l : score.GetLines())
             l.Relayout();
         ASSERT_EQ (LineCounts (score), (std::vector<int> { 4, 4, 2 }));
         std::vector<std::pair<int, int>> spans; // each system's measures, left and right edge
-        for (const auto& l : score.lines)
+        for (const auto& l : score.GetLines())
         {
-            const auto& a = score.bars[l.firstBar];
-            const auto& z = score.bars[l.firstBar + l.numBars - 1];
+            const auto& a = score.GetBars()[l.firstBar];
+            const auto& z = score.GetBars()[l.firstBar + l.numBars - 1];
             spans.emplace_back (a.xPos, z.xPos + z.width);
         }
         score.DeleteBars (c.at, c.n);
         EXPECT_EQ (LineCounts (score), c.counts);
         EXPECT_CONSISTENT (score);
-        const auto& line = *score.bars[std::min (c.at, score.bars.Count() - 1)].line;
-        const auto& z = score.bars[line.firstBar + line.numBars - 1];
+        const auto& line = *score.GetBars()[std::min (c.at, score.GetBars().Count() - 1)].line;
+        const auto& z = score.GetBars()[line.firstBar + line.numBars - 1];
         EXPECT_EQ (z.xPos + z.width, spans[(size_t) std::min<int> (line.GetIndex(), (int) spans.size() - 1)].second);
         for (int b = line.firstBar + 1; b < line.firstBar + line.numBars; ++b)
-            EXPECT_NEAR (score.bars[b].xPos, score.bars[b - 1].xPos + score.bars[b - 1].width, 1) << b;
+            EXPECT_NEAR (score.GetBars()[b].xPos, score.GetBars()[b - 1].xPos + score.GetBars()[b - 1].width, 1) << b;
     }
 }
 
@@ -210,8 +210,8 @@ TEST_F (StructureEdit, BadIndicesAndCountsChangeNothing)
 TEST_F (StructureEdit, DeletingTheFirstPageKeepsTheFirstSystemsOffsetsAndTextsOnEveryPage)
 {
     score.BuildEmpty (1, 8, 2, 2); // two pages of two systems
-    score.lines[0].SetHOffset (300);
-    score.lines[0].SetDistance (700);
+    score.GetLines()[0].SetHOffset (300);
+    score.GetLines()[0].SetDistance (700);
     TItem onPage0 (CPageText::kCode, 0), everyPage (CPageText::kCode, 0), onPage1 (CPageText::kCode, 0);
     static_cast<CPageText*> (onPage0.Bar())->location = 0;
     static_cast<CPageText*> (everyPage.Bar())->location = 1;
@@ -222,17 +222,17 @@ TEST_F (StructureEdit, DeletingTheFirstPageKeepsTheFirstSystemsOffsetsAndTextsOn
     score.GetPageItems().AppendItem (*onPage1);
 
     score.DeletePage (0);
-    EXPECT_EQ (score.pages.Count(), 1);
-    EXPECT_EQ (score.bars.Count(), 4);
-    EXPECT_EQ (score.lines[0].GetHOffset(), 300);
-    EXPECT_EQ (score.lines[0].GetDistance(), 700);
+    EXPECT_EQ (score.GetPages().Count(), 1);
+    EXPECT_EQ (score.GetBars().Count(), 4);
+    EXPECT_EQ (score.GetLines()[0].GetHOffset(), 300);
+    EXPECT_EQ (score.GetLines()[0].GetDistance(), 700);
     ASSERT_EQ (score.GetPageItems().CountItems(), 2);
     auto* first = score.GetPageItems().FirstLive();
     EXPECT_EQ (static_cast<CPageText*> (first)->location, 1);
     EXPECT_EQ (CScore::PageItemPage (*score.GetPageItems().NextLive (first)), 0); // moved down a page
     EXPECT_CONSISTENT (score);
     score.DeletePage (0); // the last page stays
-    EXPECT_EQ (score.pages.Count(), 1);
+    EXPECT_EQ (score.GetPages().Count(), 1);
 }
 
 TEST_F (StructureEdit, APageLikeAnotherGetsSystemsOfTheSameMeasureCounts)
@@ -240,19 +240,19 @@ TEST_F (StructureEdit, APageLikeAnotherGetsSystemsOfTheSameMeasureCounts)
     score.BuildEmpty (2, 4, 4, 1);
     score.SetSystemBreaks (false, { 1, 3 }); // pages broken again: keep both on page 0
     score.ClearPageLines();
-    while (score.pages.Count() > 1)
-        score.pages.Remove (score.pages.Count() - 1);
-    score.pages[0].numLines = 2;
+    while (score.GetPages().Count() > 1)
+        score.GetPages().Remove (score.GetPages().Count() - 1);
+    score.GetPages()[0].numLines = 2;
     score.Renumber();
-    ASSERT_EQ (score.pages.Count(), 1);
+    ASSERT_EQ (score.GetPages().Count(), 1);
     ASSERT_TRUE (score.InsertPageLike (0, true));
-    EXPECT_EQ (score.bars.Count(), 8);
-    EXPECT_EQ (score.pages.Count(), 2);
-    ASSERT_EQ (score.pages[1].numLines, 2);
-    EXPECT_EQ (score.lines[score.pages[1].topLine].numBars, 1);
-    EXPECT_EQ (score.lines[score.pages[1].topLine + 1].numBars, 3);
-    EXPECT_EQ (score.lines[score.pages[1].topLine].firstBar, 4);
-    for (const auto& t : score.tracks)
+    EXPECT_EQ (score.GetBars().Count(), 8);
+    EXPECT_EQ (score.GetPages().Count(), 2);
+    ASSERT_EQ (score.GetPages()[1].numLines, 2);
+    EXPECT_EQ (score.GetLines()[score.GetPages()[1].topLine].numBars, 1);
+    EXPECT_EQ (score.GetLines()[score.GetPages()[1].topLine + 1].numBars, 3);
+    EXPECT_EQ (score.GetLines()[score.GetPages()[1].topLine].firstBar, 4);
+    for (const auto& t : score.GetTracks())
         EXPECT_EQ (t.Cells().Count(), 8);
     EXPECT_CONSISTENT (score);
 }
@@ -262,9 +262,9 @@ TEST_F (StructureEdit, SystemBreaksMakeTheGivenSystems)
     score.BuildEmpty (1, 10, 3, 10);
     score.SetSystemBreaks (false, { 4, 4, 2 });
     EXPECT_EQ (LineCounts (score), (std::vector<int> { 4, 4, 2 }));
-    EXPECT_EQ (score.lines[2].firstBar, 8);
-    EXPECT_TRUE (score.lines[2].IsLast());
-    EXPECT_FALSE (score.lines[1].IsLast());
+    EXPECT_EQ (score.GetLines()[2].firstBar, 8);
+    EXPECT_TRUE (score.GetLines()[2].IsLast());
+    EXPECT_FALSE (score.GetLines()[1].IsLast());
     EXPECT_CONSISTENT (score);
 }
 
@@ -290,8 +290,8 @@ TEST_F (StructureEdit, EditsInATaskUndoToTheSameXml)
         SCOPED_TRACE (c.name);
         score.ClearUndoList();
         score.BuildEmpty (2, 10, 4, 2);
-        score.tracks[0].SetName ("One");
-        score.tracks[1].SetName ("Two");
+        score.GetTracks()[0].SetName ("One");
+        score.GetTracks()[1].SetName ("Two");
         const auto before = ScoreXml (score);
         Run (c.edit, c.removed);
         EXPECT_CONSISTENT (score);
@@ -309,26 +309,26 @@ TEST_F (StructureEdit, EditsInATaskUndoToTheSameXml)
 
 TEST_F (StructureEdit, InsertedTracksGoWhereAskedAndANewFirstTrackIsNoFailure)
 {
-    score.tracks[0].SetName ("A");
-    score.tracks[1].SetName ("B");
+    score.GetTracks()[0].SetName ("A");
+    score.GetTracks()[1].SetName ("B");
     const int appended = score.InsertTrack (-1, false);
     EXPECT_EQ (appended, 2);
     const int first = score.InsertTrack (0, false);
     EXPECT_EQ (first, 0); // index 0 is a track, not a failure
     EXPECT_GE (first, 0);
     EXPECT_TRUE (CScore::InsertTrackProblem (first).isEmpty());
-    ASSERT_EQ (score.tracks.Count(), 4);
-    EXPECT_EQ (score.tracks[1].GetName(), "A");
-    EXPECT_EQ (score.tracks[2].GetName(), "B");
+    ASSERT_EQ (score.GetTracks().Count(), 4);
+    EXPECT_EQ (score.GetTracks()[1].GetName(), "A");
+    EXPECT_EQ (score.GetTracks()[2].GetName(), "B");
     const int afterLast = score.InsertTrack (3, true);
     EXPECT_EQ (afterLast, 4);
-    for (const auto& line : score.lines)
+    for (const auto& line : score.GetLines())
         EXPECT_EQ (line.numStaves, 5);
-    for (const auto& t : score.tracks)
+    for (const auto& t : score.GetTracks())
         EXPECT_EQ (t.Cells().Count(), 7);
     // Every track has its own id, taken from the growing counter.
     std::set<int> ids;
-    for (const auto& t : score.tracks)
+    for (const auto& t : score.GetTracks())
         if (t.GetIndex() == 0 || t.GetIndex() == 3 || t.GetIndex() == 4)
             ids.insert (t.uniqueId);
     EXPECT_EQ (ids.size(), 3u);
@@ -346,7 +346,7 @@ TEST_F (StructureEdit, The129thTrackIsRefusedWithAReason)
         EXPECT_EQ (r, CScore::kTrackRefused);
         EXPECT_FALSE (CScore::InsertTrackProblem (r).isEmpty());
     }
-    EXPECT_EQ (score.tracks.Count(), CScore::kMaxTracks);
+    EXPECT_EQ (score.GetTracks().Count(), CScore::kMaxTracks);
     EXPECT_EQ (ScoreXml (score), before);
     EXPECT_NE (CScore::kTrackFailed, 0);
     EXPECT_FALSE (CScore::InsertTrackProblem (CScore::kTrackFailed).isEmpty());
@@ -358,11 +358,11 @@ TEST_F (StructureEdit, ABracketSpanningTheInsertionPointTakesTheNewStaff)
     {
         SCOPED_TRACE (c.first);
         score.BuildEmpty (4, 2, 4, 4);
-        auto& bracket = score.lines[0].GetStaffArray()->operator[] (0).brackets[0];
+        auto& bracket = score.GetLines()[0].GetStaffArray()->operator[] (0).brackets[0];
         bracket.type = 1;
         bracket.staffSpan = 2;
         score.InsertTrack (c.first, false);
-        const auto& staves = *score.lines[0].GetStaffArray();
+        const auto& staves = *score.GetLines()[0].GetStaffArray();
         // Inserted first, the bracket's staff moves down to 1.
         const auto& b = staves[c.first == 0 ? 1 : 0].brackets[0];
         EXPECT_EQ (b.staffSpan, c.second);
@@ -395,7 +395,7 @@ TEST_F (StructureEdit, DeletingTracksKeepsStavesGroupsAndPartsInStep)
     for (int t = 0; t < 3; ++t)
         score.AssignTrackId (t);
     // Only staff 1 is visible in the system.
-    auto& staves = *score.lines[0].GetStaffArray();
+    auto& staves = *score.GetLines()[0].GetStaffArray();
     staves[0].SetVisible (false);
     staves[1].SetVisible (true);
     staves[2].SetVisible (false);
@@ -407,34 +407,34 @@ TEST_F (StructureEdit, DeletingTracksKeepsStavesGroupsAndPartsInStep)
     score.SetPartList ({});
     TPartInfo only1, both;
     only1.trackCount = 1;
-    only1.tracks[0].trackId = score.tracks[1].uniqueId;
+    only1.tracks[0].trackId = score.GetTracks()[1].uniqueId;
     both.trackCount = 2;
-    both.tracks[0].trackId = score.tracks[1].uniqueId;
-    both.tracks[1].trackId = score.tracks[2].uniqueId;
+    both.tracks[0].trackId = score.GetTracks()[1].uniqueId;
+    both.tracks[1].trackId = score.GetTracks()[2].uniqueId;
     score.InsertPart (score.GetPartCount(), only1);
     score.InsertPart (score.GetPartCount(), both);
 
     score.DeleteTrack (1);
-    ASSERT_EQ (score.tracks.Count(), 2);
-    EXPECT_EQ (score.lines[0].numStaves, 2);
-    EXPECT_TRUE ((*score.lines[0].GetStaffArray())[1].IsVisible()); // the next staff shows
+    ASSERT_EQ (score.GetTracks().Count(), 2);
+    EXPECT_EQ (score.GetLines()[0].numStaves, 2);
+    EXPECT_TRUE ((*score.GetLines()[0].GetStaffArray())[1].IsVisible()); // the next staff shows
     ASSERT_EQ (score.GetGroupNames().size(), 1u); // the first group now holds one track
     EXPECT_EQ (score.GetGroupNames()[0].topTrack, 1); // the later group moved up
     ASSERT_EQ (score.GetParts().size(), 1u);
     EXPECT_EQ (score.GetParts()[0].trackCount, 1);
-    EXPECT_EQ (score.GetParts()[0].tracks[0].trackId, score.tracks[1].uniqueId);
+    EXPECT_EQ (score.GetParts()[0].tracks[0].trackId, score.GetTracks()[1].uniqueId);
     EXPECT_CONSISTENT (score);
 
     score.DeleteTrack (0);
     score.DeleteTrack (0);
-    EXPECT_TRUE (score.tracks.IsEmpty());
-    EXPECT_TRUE (score.bars.IsEmpty());
-    EXPECT_TRUE (score.lines.IsEmpty());
-    EXPECT_EQ (score.pages.Count(), 1);
+    EXPECT_TRUE (score.GetTracks().IsEmpty());
+    EXPECT_TRUE (score.GetBars().IsEmpty());
+    EXPECT_TRUE (score.GetLines().IsEmpty());
+    EXPECT_EQ (score.GetPages().Count(), 1);
     // A track inserted into the empty document makes a new score of four measures.
     EXPECT_EQ (score.InsertTrack (-1, false), 0);
-    EXPECT_EQ (score.tracks.Count(), 1);
-    EXPECT_EQ (score.bars.Count(), 4);
+    EXPECT_EQ (score.GetTracks().Count(), 1);
+    EXPECT_EQ (score.GetBars().Count(), 4);
 }
 
 TEST_F (StructureEdit, MovingATrackReordersTracksStavesAndParts)
@@ -443,16 +443,16 @@ TEST_F (StructureEdit, MovingATrackReordersTracksStavesAndParts)
     const char* names[] = {"T0", "T1", "T2"};
     for (int t = 0; t < 3; ++t)
     {
-        score.tracks[t].SetName (names[t]);
+        score.GetTracks()[t].SetName (names[t]);
         score.AssignTrackId (t);
-        (*score.lines[0].GetStaffArray())[t].SetKey (1 + t); // a mark that moves with the staff
+        (*score.GetLines()[0].GetStaffArray())[t].SetKey (1 + t); // a mark that moves with the staff
     }
     score.SetPartList ({});
     for (int t = 0; t < 3; ++t)
     {
         TPartInfo p;
         p.name = names[t];
-        p.tracks[0].trackId = score.tracks[t].uniqueId;
+        p.tracks[0].trackId = score.GetTracks()[t].uniqueId;
         score.InsertPart (score.GetPartCount(), p);
     }
     struct CViews : IStructureViews
@@ -469,11 +469,11 @@ TEST_F (StructureEdit, MovingATrackReordersTracksStavesAndParts)
     score.MoveTrack (0, 2);
     score.MoveTrack (1, 1); // nothing
     EXPECT_EQ (views.calls, (std::vector<std::string> {"move 0 2"}));
-    EXPECT_EQ (score.tracks[0].GetName(), "T1");
-    EXPECT_EQ (score.tracks[1].GetName(), "T2");
-    EXPECT_EQ (score.tracks[2].GetName(), "T0");
-    EXPECT_EQ ((*score.lines[0].GetStaffArray())[2].GetKey(), 1);
-    EXPECT_EQ ((*score.lines[0].GetStaffArray())[0].GetKey(), 2);
+    EXPECT_EQ (score.GetTracks()[0].GetName(), "T1");
+    EXPECT_EQ (score.GetTracks()[1].GetName(), "T2");
+    EXPECT_EQ (score.GetTracks()[2].GetName(), "T0");
+    EXPECT_EQ ((*score.GetLines()[0].GetStaffArray())[2].GetKey(), 1);
+    EXPECT_EQ ((*score.GetLines()[0].GetStaffArray())[0].GetKey(), 2);
     EXPECT_EQ (score.GetParts()[0].name, "T1");
     EXPECT_EQ (score.GetParts()[2].name, "T0");
     EXPECT_EQ (score.current.track, 2);

@@ -28,7 +28,7 @@ protected:
     {
         ModelTest::SetUp();
         s.BuildEmpty (1, 2);
-        CTrack& t = s.tracks[0];
+        CTrack& t = s.GetTracks()[0];
         t.volumeController = 11;
         t.articulationTable.entries[0].velValue = 90;
         t.expressionTable.entries[3].voiceNumber = 2; // "pizz"
@@ -132,7 +132,7 @@ TEST_F (TrackArticulations, MarksEqualToTheTableAskNothing)
 {
     // Only the note's measure: its mark already equals the table.
     Empty (1);
-    static_cast<CRawHead*> (Find (0, 144))->GetMark (0)->playback = s.tracks[0].articulationTable.entries[0];
+    static_cast<CRawHead*> (Find (0, 144))->GetMark (0)->playback = s.GetTracks()[0].articulationTable.entries[0];
     EXPECT_EQ (s.ApplyTrackArticulations (0, hooks), 0);
     EXPECT_TRUE (questions.empty());
     EXPECT_TRUE (saves.empty());
@@ -142,7 +142,7 @@ TEST_F (TrackArticulations, VelocityDynamicsAndTracksWithoutControllersStayAlone
 {
     Empty (0);
     static_cast<CDynamic*> (Find (1, CDynamic::kType))->playType = 0;
-    s.tracks[0].volumeController = -1;
+    s.GetTracks()[0].volumeController = -1;
     hooks.instrumentController = [] (const CTrack&, int voice) { return voice == 0 ? -1 : 3; };
     // Only the slur and the expression change; the hairpin's voice has no controller.
     EXPECT_EQ (s.ApplyTrackArticulations (0, hooks), 2);

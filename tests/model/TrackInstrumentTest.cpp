@@ -21,7 +21,7 @@ protected:
         SetPlaybackLink (&link);
         SetPrompt (&prompt);
     }
-    CTrack& T (int i = 0) { return s.tracks[i]; }
+    CTrack& T (int i = 0) { return s.GetTracks()[i]; }
     int Index (const char* name)
     {
         for (size_t i = 0; i < link.instruments.size(); ++i)
@@ -36,8 +36,8 @@ TEST_F (TrackInstrument, PercussionClefMakesADrumTrackEverywhere)
     auto& t = T();
     t.AssignInstrument (0, -1, Index ("Drum Set"), false, true);
     EXPECT_EQ (t.trackType, 3);
-    for (int l = 0; l < s.lines.Count(); ++l)
-        EXPECT_EQ (s.lines[l].GetStaff (0)->trackType, 3);
+    for (int l = 0; l < s.GetLines().Count(); ++l)
+        EXPECT_EQ (s.GetLines()[l].GetStaff (0)->trackType, 3);
     EXPECT_EQ (t.GetName(), "Drum Set");
     EXPECT_EQ (t.GetAbbreviation(), "Dru.");
     EXPECT_EQ (t.GetVoiceChannel (0), 9);
@@ -67,7 +67,7 @@ TEST_F (TrackInstrument, StaffLineCodes)
     {
         t.AssignInstrument (0, -1, Index (c.name), false, true);
         EXPECT_EQ (t.lineMap, c.map) << c.name;
-        EXPECT_EQ (s.lines[1].GetStaff (0)->lineMap, c.map) << c.name;
+        EXPECT_EQ (s.GetLines()[1].GetStaff (0)->lineMap, c.map) << c.name;
     }
 }
 

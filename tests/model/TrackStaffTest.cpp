@@ -21,7 +21,7 @@ protected:
         s.BuildEmpty (3, 4, 2, 4);
         Model().shownScore = &s;
     }
-    CTrack& T (int i = 0) { return s.tracks[i]; }
+    CTrack& T (int i = 0) { return s.GetTracks()[i]; }
     std::vector<int> Tuning() { return std::vector<int> (T().tunings, T().tunings + 8); }
     CRawNote* Put (int bar, const TNoteOf& n)
     {
@@ -35,7 +35,7 @@ TEST_F (TrackStaff, TablatureTypeSetsLinesAndTuning)
     t.SetTrackType (4, 13, 13, true);
     EXPECT_EQ (t.lineMap, 2016);
     EXPECT_EQ (Tuning(), (std::vector<int>{76, 71, 67, 62, 57, 52, 0, 0}));
-    EXPECT_EQ (s.lines[1].GetStaff (0)->lineMap, 2016);
+    EXPECT_EQ (s.GetLines()[1].GetStaff (0)->lineMap, 2016);
     EXPECT_EQ (t.drawFlags & (CTrack::kDrawMeters | CTrack::kDrawFillRests), 0);
 
     auto& u = T (1);
@@ -61,7 +61,7 @@ TEST_F (TrackStaff, StringCountsAndTunings)
     {
         EXPECT_EQ (t.SetNumStrings (c.n), c.ok) << c.n;
         EXPECT_EQ (t.lineMap, c.map) << c.n;
-        EXPECT_EQ (s.lines[0].GetStaff (0)->lineMap, c.map) << c.n;
+        EXPECT_EQ (s.GetLines()[0].GetStaff (0)->lineMap, c.map) << c.n;
     }
     t.SetTuning (2, 64);
     t.SetTuning (8, 99);
@@ -233,7 +233,7 @@ TEST_F (TrackStaff, ClefDefaults)
     EXPECT_EQ (t.lineMap, 2016);
     EXPECT_NE (t.staffFlags & CTrack::kHideKeySigs, 0);
     EXPECT_EQ (t.drawFlags & CTrack::kDrawKeySigs, 0);
-    EXPECT_EQ (s.lines[1].GetStaff (0)->GetClef (0), 13);
+    EXPECT_EQ (s.GetLines()[1].GetStaff (0)->GetClef (0), 13);
     t.SetClef (4, true);
     t.ApplyClefStaffDefaults();
     EXPECT_EQ (t.lineMap, 1984);
@@ -248,7 +248,7 @@ TEST_F (TrackStaff, ClefDefaults)
     // A grand staff's lower staves take the bass clef.
     t.SetStaffTrackType (1, true);
     t.SetClef (0, true);
-    EXPECT_EQ (s.lines[0].GetStaff (0)->GetClef (1), 1);
+    EXPECT_EQ (s.GetLines()[0].GetStaff (0)->GetClef (1), 1);
 }
 
 TEST_F (TrackStaff, DrumMapMovesHeadsAndSplitsVoices)
@@ -333,7 +333,7 @@ TEST_F (TrackStaff, OnePitchDrumTrackBecomesOneLine)
     Put (1, TNoteOf (112, 960, 3, 39, 4));
     t.FitDrumStaffToPitches();
     EXPECT_EQ (t.lineMap, 256);
-    EXPECT_EQ (s.lines[1].GetStaff (0)->lineMap, 256);
+    EXPECT_EQ (s.GetLines()[1].GetStaff (0)->lineMap, 256);
     EXPECT_EQ (t.drumMap[3].staffPos, 0);
     EXPECT_EQ (t.CountUsedPitches(), 1);
     Put (1, TNoteOf (112, 0, 3, 40, 4));
@@ -393,9 +393,9 @@ TEST_F (TrackStaff, StaffSizeAndStrings)
 {
     auto& t = T();
     t.SetStaffSize (20, true);
-    EXPECT_EQ (s.lines[1].GetStaff (0)->pointSize, 20);
-    EXPECT_EQ (s.lines[1].GetStaff (0)->spaceSize, 80);
-    EXPECT_EQ (s.lines[1].GetStaff (0)->fontSize, 15);
+    EXPECT_EQ (s.GetLines()[1].GetStaff (0)->pointSize, 20);
+    EXPECT_EQ (s.GetLines()[1].GetStaff (0)->spaceSize, 80);
+    EXPECT_EQ (s.GetLines()[1].GetStaff (0)->fontSize, 15);
     t.lineMap = 2016;
     t.trackType = 4;
     int pos[8];

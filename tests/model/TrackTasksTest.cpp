@@ -38,7 +38,7 @@ protected:
 
 TEST_F (TrackTasksTest, ADrumVoiceChangeIsOneUndoEntry)
 {
-    auto& t = s.tracks[0];
+    auto& t = s.GetTracks()[0];
     t.trackType = 3;
     t.drumMap[4] = TDrumPart{42, 6, 5, 0, 0};
     Cell (0).Items().InsertItemSorted (*TNoteOf (144, 0, 3, 42, 5, 0).Bar());
@@ -48,18 +48,18 @@ TEST_F (TrackTasksTest, ADrumVoiceChangeIsOneUndoEntry)
     t.SetDrumPartVoice (4, 1);
     EXPECT_EQ (s.GetUndoCount(), 1);
     EXPECT_EQ (CUndoList (s).GetUndoText(), "Undo Change Voice");
-    EXPECT_EQ (s.tracks[0].GetDrumPartVoice (4), 1);
+    EXPECT_EQ (s.GetTracks()[0].GetDrumPartVoice (4), 1);
     EXPECT_EQ (VoicesOf (0), (std::vector<int>{1}));
     EXPECT_EQ (VoicesOf (2), (std::vector<int>{1, 0}));
     EXPECT_EQ (Cell (2).usedVoices[1], 1);
 
     CUndoList (s).Undo();
-    EXPECT_EQ (s.tracks[0].GetDrumPartVoice (4), 0);
+    EXPECT_EQ (s.GetTracks()[0].GetDrumPartVoice (4), 0);
     EXPECT_EQ (VoicesOf (0), (std::vector<int>{0}));
     EXPECT_EQ (VoicesOf (2), (std::vector<int>{0, 0}));
 
     CUndoList (s).Redo();
-    EXPECT_EQ (s.tracks[0].GetDrumPartVoice (4), 1);
+    EXPECT_EQ (s.GetTracks()[0].GetDrumPartVoice (4), 1);
     EXPECT_EQ (VoicesOf (2), (std::vector<int>{1, 0}));
 }
 
@@ -67,7 +67,7 @@ TEST_F (TrackTasksTest, NotationOfTheSelectionLeavesVoicesWithoutRawNotesAlone)
 {
     // An empty voice gains no rests, and a raw note becomes a note.
     Cell (1).Items().InsertItemSorted (*TNoteOf (112, 0, 3, 60, -6, 2).Bar());
-    s.selection.SelectTrackRange (0, 0, 0, 8, false);
+    s.GetSelection().SelectTrackRange (0, 0, 0, 8, false);
     TrackTasks()->NotateSelection (s);
     EXPECT_TRUE (LiveOf (Cell (1), 112).empty());
     ASSERT_FALSE (LiveOf (Cell (1), 144).empty());
@@ -82,7 +82,7 @@ TEST_F (TrackTasksTest, NotationOfTheSelectionIsUndone)
     for (bool inTask : {false, true})
     {
         Cell (1).Items().InsertItemSorted (*TNoteOf (112, 0, 3, 60, -6, 0).Bar());
-        s.selection.SelectTrackRange (0, 0, 0, 8, false);
+        s.GetSelection().SelectTrackRange (0, 0, 0, 8, false);
         std::unique_ptr<CScoreTask> outer;
         if (inTask)
         {
@@ -112,7 +112,7 @@ TEST_F (TrackTasksTest, NotationOfTheSelectionIsUndone)
     }
     // A document that is not shown (one being imported) opens notated, with no step.
     Cell (1).Items().InsertItemSorted (*TNoteOf (112, 0, 3, 60, -6, 0).Bar());
-    s.selection.SelectTrackRange (0, 0, 0, 8, false);
+    s.GetSelection().SelectTrackRange (0, 0, 0, 8, false);
     Model().shownScore = nullptr;
     s.SetModified (false);
     TrackTasks()->NotateSelection (s);

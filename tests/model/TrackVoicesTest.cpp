@@ -25,7 +25,7 @@ protected:
         SetPlaybackLink (&link);
         link.sent.clear();
     }
-    CTrack& T (int i = 0) { return s.tracks[i]; }
+    CTrack& T (int i = 0) { return s.GetTracks()[i]; }
 };
 
 TEST_F (TrackVoices, NamesFallBackToTheTrackNumber)

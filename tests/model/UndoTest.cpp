@@ -20,18 +20,18 @@ juce::String DocumentXml (const CScore& score)
 {
     XmlTree rootTree ("Document");
     auto& root = *rootTree.Root();
-    for (const auto& t : score.tracks)
+    for (const auto& t : score.GetTracks())
     {
         auto* e = root.createNewChildElement ("Track");
         e->setAttribute ("name", t.GetName());
         for (const auto& c : t.Cells())
             test::WriteChecked (*e, [&] (XmlOut& out) { c.WriteXml (out); });
     }
-    for (const auto& b : score.bars)
+    for (const auto& b : score.GetBars())
         test::WriteChecked (root, [&] (XmlOut& out) { b.WriteXml (out); });
-    for (const auto& l : score.lines)
+    for (const auto& l : score.GetLines())
         test::WriteChecked (root, [&] (XmlOut& out) { l.WriteXml (out); });
-    for (const auto& p : score.pages)
+    for (const auto& p : score.GetPages())
         test::WriteChecked (root, [&] (XmlOut& out) { p.WriteXml (out); });
     root.setAttribute ("currentBar", score.current.bar);
     return Text (root);
@@ -71,7 +71,7 @@ protected:
     {
         ModelTest::SetUp();
         score.BuildEmpty (2, 6, 2, 2);
-        for (auto& t : score.tracks)
+        for (auto& t : score.GetTracks())
             for (auto& c : t.Cells())
                 c.AddItem (*TItem (20, c.GetIndex() * 10 + t.GetIndex(), 1).Bar());
         score.MakeCurrent();
@@ -99,7 +99,7 @@ void EditCellAndBar (CTestTask& t)
     ASSERT_TRUE (t.SaveTrackBar (1, 3)); // a second save keeps the first copy
     doc.GetTrkBar (1, 3)->Items().FirstLive()->SetColour (5);
     ASSERT_TRUE (t.SaveBar (2));
-    doc.bars[2].AddItem (*TItem (10, 0).Bar());
+    doc.GetBars()[2].AddItem (*TItem (10, 0).Bar());
     doc.SetCurrent (1, 3, 480);
     doc.Renumber();
 }
@@ -149,19 +149,19 @@ TEST_F (Undo, StructureChangesAreUndoneAndCellsNotSavedStayLive)
                             ASSERT_TRUE (t.SaveAll());
                             auto& doc = t.Doc();
                             doc.AppendBar();
-                            doc.lines[doc.lines.Count() - 1].numBars += 1;
+                            doc.GetLines()[doc.GetLines().Count() - 1].numBars += 1;
                             doc.Renumber();
                         }));
-    ASSERT_EQ (score.bars.Count(), 7);
+    ASSERT_EQ (score.GetBars().Count(), 7);
     const auto after = DocumentXml (score);
     UndoTask();
-    EXPECT_EQ (score.bars.Count(), 6);
+    EXPECT_EQ (score.GetBars().Count(), 6);
     EXPECT_EQ (DocumentXml (score), before);
 
     // An unsaved edit of a cell made while the task is undone stays across the redo.
     score.GetTrkBar (0, 0)->Items().FirstLive()->SetColour (9);
     RedoTask();
-    EXPECT_EQ (score.bars.Count(), 7);
+    EXPECT_EQ (score.GetBars().Count(), 7);
     EXPECT_EQ (score.GetTrkBar (0, 0)->Items().FirstLive()->colour, 9);
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     score.GetTrkBar (0, 0)->Items().FirstLive()->SetColour (0);
@@ -186,7 +186,7 @@ TEST_F (Undo, SavesBeforeAndAfterTheStructureGiveBackTheDocument)
                                     ASSERT_TRUE (t.SaveAll());
                                 auto& doc = t.Doc();
                                 doc.AppendBar();
-                                doc.lines[doc.lines.Count() - 1].numBars += 1;
+                                doc.GetLines()[doc.GetLines().Count() - 1].numBars += 1;
                                 doc.Renumber();
                             }));
         const auto after = DocumentXml (score);
@@ -394,7 +394,7 @@ TEST_F (Undo, RefreshRepaintsTheAreasOfCellsSystemsAndPages)
 {
     score.Relayout();
     auto task = Task ("Areas", [] (CTestTask&) {});
-    const int lastBar = score.bars.Count() - 1;
+    const int lastBar = score.GetBars().Count() - 1;
     task->AddCellUpdate (1, lastBar);
     task->AddLineUpdate (0);
     task->AddKindUpdate (7, 0);
@@ -442,9 +442,9 @@ TEST_F (Undo, AuditionPlaysTheHeadsOfNotesOfPitchedTracksOnly)
     EXPECT_EQ (played, (std::vector<TPlayed>{{64, 70, 2}, {60, 0, 2}, {64, 0, 2}}));
 
     played.clear();
-    score.tracks[0].trackType = 4; // drum kit
+    score.GetTracks()[0].trackType = 4; // drum kit
     task->AuditionHead (n, 0);
-    score.tracks[0].trackType = 0;
+    score.GetTracks()[0].trackType = 0;
     audition.enabled = false;
     task->AuditionHead (n, 0);
     EXPECT_TRUE (played.empty());

@@ -253,7 +253,7 @@ protected:
 
 TEST_F (XmlRoundTrip, MeasureKeepsEveryStoredValue)
 {
-    CBar& bar = score.bars[2];
+    CBar& bar = score.GetBars()[2];
     bar.SetScale (90);
     for (uint16_t bit : {CBar::kAlwaysShowMeter, CBar::kHidden, CBar::kPickup, CBar::kHasWarning,
                          CBar::kSplitSystem, CBar::kLocked})
@@ -379,7 +379,7 @@ TEST_F (XmlRoundTrip, NewMeasureDefaults)
 
 TEST_F (XmlRoundTrip, SystemWithStavesAndBrackets)
 {
-    CLine& line = score.lines[1];
+    CLine& line = score.GetLines()[1];
     line.SetScale (75);
     line.firstBar = 3;
     line.numBars = 3;
@@ -485,7 +485,7 @@ TEST_F (XmlRoundTrip, StaffReadsOlderElements)
 
 TEST_F (XmlRoundTrip, PageKeepsItsRange)
 {
-    CPage& page = score.pages[1];
+    CPage& page = score.GetPages()[1];
     page.SetScale (110);
     page.topLine = 3;
     page.numLines = 2;
@@ -587,7 +587,7 @@ TEST_F (XmlRoundTrip, CellItemsElementFoundWithoutRegardToCase)
 
 TEST_F (XmlRoundTrip, MeasureJumpItems)
 {
-    CBar& bar = score.bars[1];
+    CBar& bar = score.GetBars()[1];
     bar.SetRightType (3);
     bar.RemoveJumperOfKind (CBar::kEndRepeat); // clears the barline though no item exists
     EXPECT_EQ (bar.rightType, 0);

@@ -46,7 +46,7 @@ protected:
     {
         ASSERT_TRUE (score.InitNew (3, 4, false));
         for (int t = 0; t < 3; ++t)
-            score.tracks[t].uniqueId = 100 + t;
+            score.GetTracks()[t].uniqueId = 100 + t;
         Model().shownScore = &score;
         score.current.track = 1;
     }
@@ -73,7 +73,7 @@ protected:
     std::vector<int> MarkVelocities (int track)
     {
         std::vector<int> out;
-        for (int b = 0; b < score.bars.Count(); ++b)
+        for (int b = 0; b < score.GetBars().Count(); ++b)
         {
             auto* cell = score.GetTrkBar (track, b);
             CBarItem* it = nullptr;
@@ -94,9 +94,9 @@ TEST_F (InspectorEdit, TrackEditPushesOneStepAndUndoRestores)
     EXPECT_TRUE (BeginTrackEdit (score, true, -1));
     EXPECT_EQ (score.GetUndoCount(), 1);
     EXPECT_TRUE (score.IsModified());
-    score.tracks[1].staffSize = 40;
+    score.GetTracks()[1].staffSize = 40;
     CUndoList (score).Undo();
-    EXPECT_EQ (score.tracks[1].staffSize, 24);
+    EXPECT_EQ (score.GetTracks()[1].staffSize, 24);
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo");
     EXPECT_EQ (CUndoList (score).GetRedoText(), "Redo Edit Track");
 }
@@ -117,14 +117,14 @@ TEST_F (InspectorEdit, APartViewEditsTheFullScoreTrackOfTheSameIdentity)
     // The part holds full-score track 2 only: its track 0 is the full score's track 2.
     CScore part;
     ASSERT_TRUE (part.InitNew (1, 4, false));
-    part.tracks[0].uniqueId = 102;
+    part.GetTracks()[0].uniqueId = 102;
     part.SetFullScore (&score);
     Model().shownScore = &part;
     part.current.track = 0;
     EXPECT_EQ (FullScoreTrackIndex (part, 0), 2);
     EXPECT_TRUE (ApplyShowFlag (part, 0, 4, false, false) == 1);
-    EXPECT_FALSE (GetShowFlag (score.tracks[2], 4));
-    EXPECT_TRUE (GetShowFlag (score.tracks[0], 4));
+    EXPECT_FALSE (GetShowFlag (score.GetTracks()[2], 4));
+    EXPECT_TRUE (GetShowFlag (score.GetTracks()[0], 4));
     EXPECT_EQ (score.GetUndoCount(), 1); // recorded on the full score
     EXPECT_EQ (part.GetUndoCount(), 0);
     EXPECT_TRUE (score.IsModified());
@@ -152,7 +152,7 @@ TEST_F (InspectorEdit, StaffStyleTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.oldType) + " -> " + juce::String (c.newType) + " clef " + juce::String (c.oldClef));
-        auto& t = score.tracks[1];
+        auto& t = score.GetTracks()[1];
         t.trackType = c.oldType;
         t.clef = (uint8_t) c.oldClef;
         t.transposeClef = 0;
@@ -176,8 +176,8 @@ TEST_F (InspectorEdit, StaffStyleStepIsUndone)
     ASSERT_TRUE (ChangeStaffStyle (score, 1, kTablatureStaff));
     EXPECT_EQ (score.GetUndoCount(), 1);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.tracks[1].trackType, 0);
-    EXPECT_EQ (score.tracks[1].lineMap, 1984);
+    EXPECT_EQ (score.GetTracks()[1].trackType, 0);
+    EXPECT_EQ (score.GetTracks()[1].lineMap, 1984);
 }
 
 TEST_F (InspectorEdit, ShowFlagsOneStepPerTrackAndStoredFlagsInverted)
@@ -185,11 +185,11 @@ TEST_F (InspectorEdit, ShowFlagsOneStepPerTrackAndStoredFlagsInverted)
     EXPECT_EQ (ApplyShowFlag (score, 1, 6, true, true), 3);
     EXPECT_EQ (score.GetUndoCount(), 3);
     for (int t = 0; t < 3; ++t)
-        EXPECT_TRUE (GetShowFlag (score.tracks[t], 6));
+        EXPECT_TRUE (GetShowFlag (score.GetTracks()[t], 6));
     EXPECT_EQ (ApplyShowFlag (score, 1, 0, false, false), 1);
-    EXPECT_FALSE (GetShowFlag (score.tracks[1], 0));
-    EXPECT_TRUE (GetShowFlag (score.tracks[0], 0));
-    auto& t = score.tracks[0];
+    EXPECT_FALSE (GetShowFlag (score.GetTracks()[1], 0));
+    EXPECT_TRUE (GetShowFlag (score.GetTracks()[0], 0));
+    auto& t = score.GetTracks()[0];
     t.drawFlags = (uint8_t) (t.drawFlags & ~CTrack::kHideSingleClefs);
     t.staffFlags = (uint8_t) (t.staffFlags & ~CTrack::kHideKeySigs);
     EXPECT_TRUE (GetShowFlag (t, 7));
@@ -202,16 +202,16 @@ TEST_F (InspectorEdit, ShowFlagsOneStepPerTrackAndStoredFlagsInverted)
 TEST_F (InspectorEdit, StaffLinesToggleWithoutAStepButChangeTheDocument)
 {
     ToggleStaffLine (score, 1, 0);
-    EXPECT_EQ (score.tracks[1].lineMap, 1984 | 0x8000);
+    EXPECT_EQ (score.GetTracks()[1].lineMap, 1984 | 0x8000);
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_TRUE (score.IsModified());
     ToggleStaffLine (score, 1, 16); // no such line
-    EXPECT_EQ (score.tracks[1].lineMap, 1984 | 0x8000);
+    EXPECT_EQ (score.GetTracks()[1].lineMap, 1984 | 0x8000);
 }
 
 TEST_F (InspectorEdit, TuningEdits)
 {
-    auto& t = score.tracks[1];
+    auto& t = score.GetTracks()[1];
     ASSERT_TRUE (ChangeStaffStyle (score, 1, kTablatureStaff));
     int dropD = -1;
     for (int r = 0; r < 27; ++r)
@@ -243,7 +243,7 @@ TEST_F (InspectorEdit, TuningEdits)
 
 TEST_F (InspectorEdit, DrumMapEdits)
 {
-    auto& t = score.tracks[1];
+    auto& t = score.GetTracks()[1];
     ASSERT_TRUE (ChangeStaffStyle (score, 1, kPercussiveStaff));
     for (int i = 0; i < CTrack::kNumDrumParts; ++i)
         t.drumMap[i].pitch = (int16_t) (35 + i);
@@ -315,7 +315,7 @@ TEST_F (InspectorEdit, ApplyArticulationWithAndWithoutSelection)
     CUndoList (score).Undo();
     EXPECT_EQ (MarkVelocities (1), (std::vector<int> { 0, 0, 0 }));
     // With a selection only its notes.
-    score.selection.itemCount = 1;
+    score.GetSelection().itemCount = 1;
     record.velValue = 12;
     EXPECT_EQ (ApplyArticulationEntry (score, 1, 0, record), 1);
     EXPECT_EQ (MarkVelocities (1), (std::vector<int> { 0, 12, 0 }));
@@ -328,7 +328,7 @@ TEST_F (InspectorEdit, ApplyArticulationWithAndWithoutSelection)
 TEST_F (InspectorEdit, ApplyTrackTableSavesCellsIntoItsStep)
 {
     AddNoteWithMark (1, 1, 0, 16);
-    score.tracks[1].articulationTable.entries[0].velValue = 55;
+    score.GetTracks()[1].articulationTable.entries[0].velValue = 55;
     int asked = 0;
     InspectorState().services.ask = [&] (const juce::String&) { ++asked; return true; };
     EXPECT_EQ (ApplyTrackTable (score, 1), 1);

@@ -70,8 +70,8 @@ protected:
         ApplyThemeColours();
         ASSERT_TRUE (score.InitNew (3, 4, false));
         for (int t = 0; t < 3; ++t)
-            score.tracks[t].uniqueId = 200 + t;
-        score.tracks[0].SetName ("Flute");
+            score.GetTracks()[t].uniqueId = 200 + t;
+        score.GetTracks()[0].SetName ("Flute");
         Model().shownScore = &score;
         score.current.track = 0;
         panel = std::make_unique<TPages>();
@@ -146,7 +146,7 @@ TEST_F (InspectorPanel, TheFourthTabFollowsTheTrack)
     EXPECT_EQ (page->tabs->getCurrentTabIndex(), 0);
     // No track named by the position: the first; a type out of range shows as tablature.
     score.current.track = -1;
-    score.tracks[0].trackType = 9;
+    score.GetTracks()[0].trackType = 9;
     panel->Refresh();
     EXPECT_EQ (page->nameField.getText(), "Flute");
     EXPECT_TRUE (page->styleButtons[4].getToggleState());
@@ -159,23 +159,23 @@ TEST_F (InspectorPanel, NamesWithFallbackAndUndoRefreshesThePage)
     EXPECT_EQ (page->nameField.getText(), "Track 3");
     EXPECT_EQ (page->groupField.getText(), "");
     Type (page->nameField, "Oboe");
-    EXPECT_EQ (score.tracks[2].GetName(), "Oboe");
+    EXPECT_EQ (score.GetTracks()[2].GetName(), "Oboe");
     EXPECT_EQ (score.GetUndoCount(), 1);
     CUndoList (score).Undo();
-    EXPECT_EQ (score.tracks[2].GetName(), "");
+    EXPECT_EQ (score.GetTracks()[2].GetName(), "");
     EXPECT_EQ (page->nameField.getText(), "Track 3"); // the undone step refreshed the page
 }
 
 TEST_F (InspectorPanel, FieldsClampAndRecordSteps)
 {
     Type (page->pointSizeField, "80");
-    EXPECT_EQ (score.tracks[0].staffSize, 64);
+    EXPECT_EQ (score.GetTracks()[0].staffSize, 64);
     Type (page->pointSizeField, "3");
-    EXPECT_EQ (score.tracks[0].staffSize, 6);
+    EXPECT_EQ (score.GetTracks()[0].staffSize, 6);
     Type (page->partTranspositionField, "-7");
-    EXPECT_EQ (score.tracks[0].transposeSteps, -7);
+    EXPECT_EQ (score.GetTracks()[0].transposeSteps, -7);
     Type (page->lowNoteField, "40");
-    EXPECT_EQ (score.tracks[0].rangeLow, 40);
+    EXPECT_EQ (score.GetTracks()[0].rangeLow, 40);
     EXPECT_EQ (score.GetUndoCount(), 4);
     EXPECT_EQ (page->partTranspositionField.minValue, -48); // drags reach negative values
 }
@@ -191,7 +191,7 @@ TEST_F (InspectorPanel, StemAndShowClicksAndStaffLines)
     EXPECT_EQ (which, 0);
     page->stemPanel.downPos = { 50 + 23 + 5, 24 };
     page->buttonClicked (&page->stemPanel);
-    EXPECT_EQ (score.tracks[0].GetVoiceStemDirection (0), 1);
+    EXPECT_EQ (score.GetTracks()[0].GetVoiceStemDirection (0), 1);
     EXPECT_EQ (score.GetUndoCount(), 1);
 
     auto& flatBeams = *page->showBoxes[6];
@@ -199,19 +199,19 @@ TEST_F (InspectorPanel, StemAndShowClicksAndStaffLines)
     flatBeams.setToggleState (true, juce::dontSendNotification);
     page->buttonClicked (&flatBeams);
     for (int t = 0; t < 3; ++t)
-        EXPECT_TRUE (GetShowFlag (score.tracks[t], 6));
+        EXPECT_TRUE (GetShowFlag (score.GetTracks()[t], 6));
     EXPECT_EQ (score.GetUndoCount(), 4);
 
     auto& preview = page->staffPreview;
     preview.setSize (252, 140);
     preview.mouseDown (At (preview, CTPStaffBox::LineSquare (0, 252).getCentre()));
-    EXPECT_EQ (score.tracks[0].lineMap, 1984 | 0x8000);
+    EXPECT_EQ (score.GetTracks()[0].lineMap, 1984 | 0x8000);
     EXPECT_EQ (score.GetUndoCount(), 4);
 }
 
 TEST_F (InspectorPanel, VoiceTableChannelSlidersAndLastPixel)
 {
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.SetNumVoices (3);
     panel->Refresh();
     auto& table = page->voiceTable;
@@ -267,7 +267,7 @@ TEST_F (InspectorPanel, VoiceTableChannelSlidersAndLastPixel)
 TEST_F (InspectorPanel, DrumStaffDragMakesOneStepAndMenusAnswerOrFindThePageGone)
 {
     ASSERT_TRUE (ChangeStaffStyle (score, 0, kPercussiveStaff));
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     for (int i = 0; i < CTrack::kNumDrumParts; ++i)
         track.drumMap[i].pitch = (int16_t) (35 + i);
     panel->Refresh();
@@ -305,11 +305,11 @@ TEST_F (InspectorPanel, ColourSwatchChangesTheTrackWithoutAStep)
 {
     page->colourSwatch.colourIndex = 17;
     page->handleCommandMessage (kColorChangedCommand);
-    EXPECT_EQ (score.tracks[0].GetColor(), 17);
+    EXPECT_EQ (score.GetTracks()[0].GetColor(), 17);
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_TRUE (score.IsModified());
     page->handleCommandMessage (12); // other messages are ignored
-    EXPECT_EQ (score.tracks[0].GetColor(), 17);
+    EXPECT_EQ (score.GetTracks()[0].GetColor(), 17);
 }
 
 TEST (ArticulationGrid, EachNormalCellIsNamedByTheMarkItsEntryGoverns)
@@ -350,11 +350,11 @@ TEST_F (InspectorPanel, ArticulationGridSelectsEntriesAndThePaneWritesTheTrack)
     EXPECT_EQ (InspectorState().selectedEntry, 27);
     EXPECT_EQ (CMarkTablePane::CellName (3, true), "Smooth Lift");
     art.pane.durationField.setText ("150", juce::sendNotificationSync);
-    EXPECT_EQ (score.tracks[0].articulationTable.entries[27].durValue, 150);
+    EXPECT_EQ (score.GetTracks()[0].articulationTable.entries[27].durValue, 150);
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_TRUE (score.IsModified());
     art.pane.durationField.setText ("0", juce::sendNotificationSync); // 1..200 here
-    EXPECT_EQ (score.tracks[0].articulationTable.entries[27].durValue, 1);
+    EXPECT_EQ (score.GetTracks()[0].articulationTable.entries[27].durValue, 1);
     // Another track and back: the edited value is shown again.
     score.current.track = 1;
     panel->Refresh();
@@ -372,7 +372,7 @@ TEST_F (InspectorPanel, ExpressionPageFieldsAndVolumeController)
     ex.durationField.setText ("0", juce::sendNotificationSync); // 0 accepted here
     EXPECT_EQ (ex.current->durValue, 0);
     ex.dynamicFields[3].setText ("300", juce::sendNotificationSync);
-    EXPECT_EQ (score.tracks[0].dynamics[3], 127);
+    EXPECT_EQ (score.GetTracks()[0].dynamics[3], 127);
     ex.velocityBox.setToggleState (true, juce::dontSendNotification);
     ex.buttonClicked (&ex.velocityBox);
     ex.buttonClicked (&ex.velocityTypes[2]);
@@ -382,7 +382,7 @@ TEST_F (InspectorPanel, ExpressionPageFieldsAndVolumeController)
     EXPECT_EQ (ex.current->velocityType, 0);
     EXPECT_TRUE (ex.velocityTypes[0].getToggleState());
     ex.volumeControllerList.setSelectedId (1, juce::sendNotificationSync);
-    EXPECT_EQ (score.tracks[0].volumeController, -1);
+    EXPECT_EQ (score.GetTracks()[0].volumeController, -1);
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_TRUE (score.IsModified());
 }
@@ -436,12 +436,12 @@ TEST_F (InspectorPanel, ShowAbbreviationWithCtrlChangesEveryTrack)
     box.setToggleState (true, juce::dontSendNotification);
     box.downMods = 0;
     page->buttonClicked (&box);
-    EXPECT_NE (score.tracks[0].displayFlags & CTrack::kShowAbbr, 0);
-    EXPECT_EQ (score.tracks[1].displayFlags & CTrack::kShowAbbr, 0);
+    EXPECT_NE (score.GetTracks()[0].displayFlags & CTrack::kShowAbbr, 0);
+    EXPECT_EQ (score.GetTracks()[1].displayFlags & CTrack::kShowAbbr, 0);
     box.downMods = juce::ModifierKeys::ctrlModifier;
     page->buttonClicked (&box);
     for (int t = 0; t < 3; ++t)
-        EXPECT_NE (score.tracks[t].displayFlags & CTrack::kShowAbbr, 0) << t;
+        EXPECT_NE (score.GetTracks()[t].displayFlags & CTrack::kShowAbbr, 0) << t;
     EXPECT_EQ (score.GetUndoCount(), 2);
 }
 
@@ -478,7 +478,7 @@ TEST_F (InspectorPanel, MarkPaneTremoloSidesAndDialogMode)
 
 TEST_F (InspectorPanel, BankCellNoneClearsTheBankAndKeepsTheProgram)
 {
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.voices[0].patchId = 0x00010005;
     std::vector<int> patches;
     InspectorState().services.setVoicePatch = [&] (int, int, int patch) { patches.push_back (patch); };

@@ -133,7 +133,7 @@ TEST (KeyStrokes, AnExpressionKeyPastTheLibraryEntersNothing)
     auto count = [&score]
     {
         int n = 0;
-        for (int b = 0; b < score.bars.Count(); ++b)
+        for (int b = 0; b < score.GetBars().Count(); ++b)
             if (auto* cell = score.GetTrkBar (0, b))
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     n += i->type == ItemType::kExpression ? 1 : 0;

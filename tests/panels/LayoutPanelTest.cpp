@@ -418,7 +418,7 @@ struct PartsFixture
         EXPECT_TRUE (score.InitNew (tracks, 2, false));
         const char* names[] = {"Flute", "Oboe", "Clarinet", "Horn", "Trumpet", "Violin", "Viola", "Cello"};
         for (int t = 0; t < tracks; ++t)
-            score.tracks[t].SetName (names[t % 8]);
+            score.GetTracks()[t].SetName (names[t % 8]);
         Model().shownScore = Model().fullScore = &score;
         panel.setSize (300, 600);
         page.Refresh();
@@ -513,7 +513,7 @@ TEST (PartsPage, LimitsAndLongNames)
     // Long multi-byte names: the part name is cut on a whole character within 63 bytes.
     const auto longName = juce::String::fromUTF8 ("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
     for (int t = 0; t < 8; ++t)
-        f.score.tracks[t].SetName (longName);
+        f.score.GetTracks()[t].SetName (longName);
     ASSERT_TRUE (f.page.CreatePart (0));
     for (int t = 1; t < 7; ++t)
         EXPECT_TRUE (f.page.AddInstrument (t));
@@ -747,7 +747,7 @@ TEST (PartsPage, ARenamedPartIsShownUnderItsNewName)
     ASSERT_NE (shown, &f.score);
     EXPECT_EQ (shown, views.documents.Get (0));
     EXPECT_TRUE (shown->GetPrintName().endsWith ("Cor anglais")) << shown->GetPrintName();
-    EXPECT_EQ (shown->tracks[0].GetName(), "Cor anglais 1");
+    EXPECT_EQ (shown->GetTracks()[0].GetName(), "Cor anglais 1");
     const int shows = views.shows;
     answer ("Other", false);
     f.page.DoubleClickCell (1, 1);

@@ -205,8 +205,8 @@ TEST_F (LibraryFixture, ExistingInstrumentsNeedATrackWithAPlugInNode)
     CScore score;
     ASSERT_TRUE (score.InitNew (2, 2, false));
     Model().shownScore = &score;
-    score.tracks[1].voices[0].deviceId = 2003;
-    score.tracks[1].voices[0].node = 4;
+    score.GetTracks()[1].voices[0].deviceId = 2003;
+    score.GetTracks()[1].voices[0].node = 4;
     EXPECT_TRUE (HasSharedInstrumentPlugin());
     EXPECT_EQ (ResolveDeviceId (3004), 2003);
     EXPECT_EQ (ResolveDeviceId (3999), -1) << "a node no track owns";

@@ -44,7 +44,7 @@ TEST (MixerPalette, ControlsActOnTheCurrentTrack)
     EXPECT_EQ (controllers[0], (std::array<int, 4> {1, 0, 7, 90}));
     EXPECT_EQ (controllers[1], (std::array<int, 4> {1, 0, 10, 20}));
 
-    auto& track = score.tracks[1];
+    auto& track = score.GetTracks()[1];
     track.SetSolo (-1, true);
     m.mute.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
@@ -54,7 +54,7 @@ TEST (MixerPalette, ControlsActOnTheCurrentTrack)
     EXPECT_FALSE (m.solo.getToggleState());
     EXPECT_TRUE (score.IsModified());
     EXPECT_EQ (commands, (std::vector<int> {3569}));
-    EXPECT_FALSE (score.tracks[0].IsMuted (-1));
+    EXPECT_FALSE (score.GetTracks()[0].IsMuted (-1));
     Model().shownScore = nullptr;
 }
 
@@ -72,7 +72,7 @@ TEST (MixerPalette, WithoutAScoreOnlyTheBackgroundIsPainted)
     }
     CScore score;
     ASSERT_TRUE (score.InitNew (1, 1, false));
-    score.tracks[0].SetName ("Flute\\Alto");
+    score.GetTracks()[0].SetName ("Flute\\Alto");
     Model().shownScore = &score;
     juce::Image named (juce::Image::ARGB, m.getWidth(), m.getHeight(), true);
     {
@@ -135,7 +135,7 @@ TEST (MixerPalette, ProgramButtonOffersTheVoicesDefinitionAndAppliesItsNumber)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_EQ (patches, (std::vector<int> {40, -1}));
     // A voice without a port offers nothing.
-    score.tracks[0].voices[0].deviceId = -1;
+    score.GetTracks()[0].voices[0].deviceId = -1;
     offered.clear();
     m.program.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);

@@ -57,9 +57,9 @@ protected:
     juce::Point<int> NotePoint (int t, int b)
     {
         auto* note = static_cast<CRawNote*> (Items (score, t, b, ItemType::kNote)[0]);
-        auto* staff = score.bars[b].GetLine()->GetStaff (t);
-        const int x = BarSlotToX (score.bars[b], note->slot);
-        const int y = staff->StaffPosToY (TStaffFrame (*score.bars[b].GetLine()), note->Head (0).sPos, 0, 0);
+        auto* staff = score.GetBars()[b].GetLine()->GetStaff (t);
+        const int x = BarSlotToX (score.GetBars()[b], note->slot);
+        const int y = staff->StaffPosToY (TStaffFrame (*score.GetBars()[b].GetLine()), note->Head (0).sPos, 0, 0);
         return { x + 1 + 3, y + 1 };
     }
     void Click (juce::Point<int> p)
@@ -106,7 +106,7 @@ TEST_F (PaletteClickTest, ANoteToolPressOnANoteReachesTheInsertionWithTheNote)
     }
     EXPECT_EQ (asked, 2);
     EXPECT_EQ (selected, 2);
-    EXPECT_TRUE (score.selection.valid);
+    EXPECT_TRUE (score.GetSelection().valid);
     // A press beside the notes selects nothing.
     EXPECT_FALSE (SelectPressedNote (score, EditState().pressPos, nullptr));
 }

@@ -593,7 +593,7 @@ TEST (StepEntry, StepsIntoAMeasureWidenItAsItFillsUp)
     EntryFixture f;
     Prefs().Space = true;
     ToolState().noteValue = 5; // sixteenths
-    auto& bars = f.score.bars;
+    auto& bars = f.score.GetBars();
     ASSERT_GE (bars.Count(), 2);
     const int width = bars[0].width, spaced = bars[0].bcWidth, other = bars[1].width;
     for (int p : {60, 62, 64, 65, 67, 69, 71, 72})

@@ -270,7 +270,7 @@ void FillQuarterNotes (CScore& score)
     n->Head (0).pitch = 60;
     n->Head (0).clocks = 480;
     n->size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
             for (int c = 0; c < 1920; c += 480)
             {

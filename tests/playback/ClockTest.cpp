@@ -55,7 +55,7 @@ TEST_F (Clock, ATempoMarkSetsThePaceFromItsMeasureOn)
         TItemRecord item (ItemType::kTempo, 0);
         auto& mark = *static_cast<CTempo*> (item.Bar());
         mark.InitTempo (c.marked, 3, false);
-        ASSERT_NE (score.bars[1].AddItem (mark), nullptr);
+        ASSERT_NE (score.GetBars()[1].AddItem (mark), nullptr);
         Play (2000);
         EXPECT_NEAR (ThePlayer().GetCurrentClock(), 1920, 2) << c.marked << ": the first measure at 120";
         Tick (2000);

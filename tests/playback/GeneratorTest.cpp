@@ -36,7 +36,7 @@ protected:
         if (type == ItemType::kController)
             d.SetDataBytes (controller, 0);
         d.SetValue (value);
-        ASSERT_NE (score.tracks[track].Cells()[bar].AddItem (d), nullptr);
+        ASSERT_NE (score.GetTracks()[track].Cells()[bar].AddItem (d), nullptr);
     }
     void AddDynamic (int track, int bar, int clock, int value)
     {
@@ -45,13 +45,13 @@ protected:
         d.playType = 0;
         d.value = (int16_t) value;
         d.allVoices = 1;
-        ASSERT_NE (score.tracks[track].Cells()[bar].AddItem (d), nullptr);
+        ASSERT_NE (score.GetTracks()[track].Cells()[bar].AddItem (d), nullptr);
     }
     void AddMark (CBarItem* note, int track, int bar, int code)
     {
         TNoteMark mark {};
         mark.Init (code, 0);
-        ASSERT_NE (CRawHead::AddMark (score.tracks[track].Cells()[bar].Items(), static_cast<CRawHead*> (note), mark),
+        ASSERT_NE (CRawHead::AddMark (score.GetTracks()[track].Cells()[bar].Items(), static_cast<CRawHead*> (note), mark),
                    nullptr);
     }
     // The messages sent to the port, without the clock and realtime bytes.
@@ -124,7 +124,7 @@ TEST_F (Generators, ChaseHoldsAPedalPressedAcrossTheStartUntilItsEnd)
         auto& p = *static_cast<CPedal*> (item.Bar());
         p.endBar = (int16_t) c.endBar;
         p.endSlot = (int16_t) c.endSlot;
-        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (p), nullptr);
+        ASSERT_NE (score.GetTracks()[0].Cells()[0].AddItem (p), nullptr);
         engine.sent.clear();
         ThePlayer().Start (&score, {}, c.startBar, 0, true, true);
         Steps (6000);
@@ -147,7 +147,7 @@ TEST_F (Generators, ExpressionsSendTheirProgramControllerAndKeySwitch)
         x.data.ksVelocity = 100;
         x.data.latch = latch ? 1 : 0;
         x.data.ksDuration = (int16_t) duration;
-        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (x), nullptr);
+        ASSERT_NE (score.GetTracks()[0].Cells()[0].AddItem (x), nullptr);
     };
     add (0, 2, 41, 12, 25, true);        // program 40, controller 11, latching switch on key 24
     add (240, 1, 10, 0, 30, true);       // a tempo expression sends nothing
@@ -222,8 +222,8 @@ TEST_F (Generators, KeySwitchesComeFromTheDefinitions)
 </Instruments></Device></VSTNameDocument>)";
     ASSERT_EQ (ReadDefinitionDocument (doc.data(), doc.size(), "Strings.xml"), 1);
     Build (2, 2);
-    score.tracks[0].SetName ("Violin");
-    score.tracks[1].SetName ("Viola");
+    score.GetTracks()[0].SetName ("Violin");
+    score.GetTracks()[1].SetName ("Viola");
     for (int t = 0; t < 2; ++t)
     {
         AddMark (AddNote (t, 0, 0, 60, 120), t, 0, 25);   // Staccato: C0
@@ -255,7 +255,7 @@ TEST_F (Generators, OctaveLinesShiftTheirStaffFromAnyStart)
         o.SetOttavaType (0);
         o.endBar = 2;
         o.endClock = 480;
-        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (o), nullptr);
+        ASSERT_NE (score.GetTracks()[0].Cells()[0].AddItem (o), nullptr);
         for (int b = 0; b < 4; ++b)
             for (int beat = 0; beat < 4; ++beat)
             {
@@ -312,7 +312,7 @@ TEST_F (Generators, ATrackShownTransposedSoundsAtConcertPitch)
     for (const auto& c : cases)
     {
         Build (1, 1);
-        auto& track = score.tracks[0];
+        auto& track = score.GetTracks()[0];
         track.transposeSteps = 2;
         track.trackType = c.trackType;
         track.displayFlags = (uint8_t) (c.transposed ? track.displayFlags | CTrack::kTransposed
@@ -373,7 +373,7 @@ TEST_F (Generators, HairpinsShapeVelocitiesOrSendTheirController)
         h.endSlot = 1024;
         for (int k = 0; k < 7; ++k)
             h.values[k] = (int16_t) (50 + 10 * k);
-        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (h), nullptr);
+        ASSERT_NE (score.GetTracks()[0].Cells()[0].AddItem (h), nullptr);
         for (int b = 0; b < 3; ++b)
             for (int beat = 0; beat < 4; ++beat)
                 AddNote (0, b, beat * 480, 60 + beat, 240);
@@ -443,7 +443,7 @@ TEST_F (Generators, SymbolsSendTheControllerAndKeySwitchOfTheirPlayback)
         sym.playback.ctrlValue0 = (uint8_t) c.value;
         sym.playback.keySwitch0 = (int8_t) c.keySwitch;
         sym.SetMuted (c.muted);
-        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (sym), nullptr);
+        ASSERT_NE (score.GetTracks()[0].Cells()[0].AddItem (sym), nullptr);
         engine.sent.clear();
         ThePlayer().Start (&score, {}, 0, 0, false, true);
         Steps (1920);
@@ -467,12 +467,12 @@ TEST_F (Generators, AnImportedPedalSignPlaysTheSustainController)
     ASSERT_EQ (ImportMidiBytes (imported, bytes.data(), bytes.size(), "test"), kMidiOk);
     Build (1, 1);
     int signs = 0;
-    for (int t = 0; t < imported.tracks.Count(); ++t)
+    for (int t = 0; t < imported.GetTracks().Count(); ++t)
         if (auto* cell = imported.GetTrkBar (t, 0))
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 if (i->type == ItemType::kSymbol)
                 {
-                    ASSERT_NE (score.tracks[0].Cells()[0].AddItem (*i), nullptr);
+                    ASSERT_NE (score.GetTracks()[0].Cells()[0].AddItem (*i), nullptr);
                     ++signs;
                 }
     ASSERT_EQ (signs, 2);
@@ -519,7 +519,7 @@ TEST_F (Generators, PausesHoldThePlayForTheirTenthsOfASecond)
                 auto& sym = *static_cast<CSymbol*> (item.Bar());
                 sym.playback.flags = c.flags;
                 sym.playback.pauseValue = c.pause;
-                ASSERT_NE (score.tracks[t].Cells()[0].AddItem (sym), nullptr);
+                ASSERT_NE (score.GetTracks()[t].Cells()[0].AddItem (sym), nullptr);
                 continue;
             }
             auto* note = AddNote (t, 0, 480, 60, 480);
@@ -527,7 +527,7 @@ TEST_F (Generators, PausesHoldThePlayForTheirTenthsOfASecond)
             mark.Init (39, 0);
             mark.playback.flags = c.flags;
             mark.playback.pauseValue = c.pause;
-            ASSERT_NE (CRawHead::AddMark (score.tracks[t].Cells()[0].Items(), static_cast<CRawHead*> (note), mark),
+            ASSERT_NE (CRawHead::AddMark (score.GetTracks()[t].Cells()[0].Items(), static_cast<CRawHead*> (note), mark),
                        nullptr);
         }
         PlaybackClock().tempo = 12000;
@@ -583,7 +583,7 @@ TEST_F (Generators, SlursSendTheControllersAndKeySwitchesOfTheirPlayback)
         slur.playback.ctrlNum1 = (int8_t) c.ctrl1;
         slur.playback.ctrlValue1 = (uint8_t) c.value1;
         slur.playback.keySwitch1 = (int8_t) c.key1;
-        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (slur), nullptr);
+        ASSERT_NE (score.GetTracks()[0].Cells()[0].AddItem (slur), nullptr);
         engine.sent.clear();
         ThePlayer().Start (&score, {}, 0, 0, false, true);
         Steps (1920 * 2);
@@ -630,7 +630,7 @@ TEST_F (Generators, SlursLengthenTheNotesTheyCover)
         s.playback.durValue = (int16_t) c.notePct;
         s.playback.velValue = 70;
         s.playback.velocityType = (uint8_t) c.velocityType;
-        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (s), nullptr);
+        ASSERT_NE (score.GetTracks()[0].Cells()[0].AddItem (s), nullptr);
         for (int b = 0; b < 2; ++b)
             for (int beat = 0; beat < 4; ++beat)
                 AddNote (0, b, beat * 480, 60 + beat, 240);
@@ -643,7 +643,7 @@ TEST_F (Generators, SlursLengthenTheNotesTheyCover)
         n.Head (0).clocks = 240;
         n.Head (0).onVelocity = 90;
         n.SetSize (n.ComputeSize());
-        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (n), nullptr);
+        ASSERT_NE (score.GetTracks()[0].Cells()[0].AddItem (n), nullptr);
 
         engine.sent.clear();
         ThePlayer().Start (&score, {}, c.startBar, 0, false, true);

@@ -57,7 +57,7 @@ TEST_F (JackPlayback, AOneMinuteScorePlaysInOneMinuteEachNoteWithItsNoteOff)
     // Sixty bars of 4/4 at 240 beats a minute: one minute, a note on every beat.
     constexpr int kBars = 60;
     Build (1, kBars);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.tempo = 24000;
     for (int b = 0; b < kBars; ++b)
         for (int beat = 0; beat < 4; ++beat)

@@ -152,7 +152,7 @@ TEST_F (MidiExport, OneMeasureGivesHeaderConductorAndTrack)
 {
     Build (1, 1);
     AddNote (0, 0, 0, 60, 480);
-    score.tracks[0].SetName ("Flute");
+    score.GetTracks()[0].SetName ("Flute");
     const auto* before = &TheMidi();
     const auto bytes = Export();
     const auto chunks = Chunks (bytes);
@@ -182,12 +182,12 @@ TEST_F (MidiExport, OnlyAudibleTracksAreWritten)
     Build (3, 1);
     for (int t = 0; t < 3; ++t)
         AddNote (t, 0, 0, 60 + t, 480);
-    score.tracks[1].displayFlags |= CTrack::kMute;
+    score.GetTracks()[1].displayFlags |= CTrack::kMute;
     auto bytes = Export();
     EXPECT_EQ (Chunks (bytes).size(), 4u);
     EXPECT_EQ (bytes[11], 3); // the conductor and two tracks
     EXPECT_EQ (FileNotes (bytes), (std::vector<TNote> {{0, 60, 0, 480, 90}, {2, 62, 0, 480, 90}}));
-    score.tracks[2].displayFlags |= CTrack::kSolo;
+    score.GetTracks()[2].displayFlags |= CTrack::kSolo;
     bytes = Export();
     EXPECT_EQ (bytes[11], 2);
     EXPECT_EQ (FileNotes (bytes), (std::vector<TNote> {{2, 62, 0, 480, 90}}));
@@ -197,7 +197,7 @@ TEST_F (MidiExport, NoAudibleTrackKeepsTheFileAndSaysSo)
 {
     Build (1, 1);
     AddNote (0, 0, 0, 60, 480);
-    score.tracks[0].displayFlags |= CTrack::kMute;
+    score.GetTracks()[0].displayFlags |= CTrack::kMute;
     juce::TemporaryFile temp (".mid");
     ASSERT_TRUE (temp.getFile().replaceWithText ("old"));
     EXPECT_EQ (WriteMidiFile (score, temp.getFile()), kMidiWriteNothing);
@@ -210,7 +210,7 @@ TEST_F (MidiExport, NoAudibleTrackKeepsTheFileAndSaysSo)
     EXPECT_EQ (shown.size(), 1);
     EXPECT_EQ (temp.getFile().loadFileAsString(), "old");
     // An audible track replaces the file whole.
-    score.tracks[0].displayFlags &= (uint8_t) ~CTrack::kMute;
+    score.GetTracks()[0].displayFlags &= (uint8_t) ~CTrack::kMute;
     EXPECT_EQ (WriteMidiFile (score, temp.getFile()), kMidiWriteOk);
     juce::MemoryBlock written;
     ASSERT_TRUE (temp.getFile().loadFileAsData (written));
@@ -274,7 +274,7 @@ TEST_F (MidiExport, TempoMarksAndNamesAsTheFileWantsThem)
     meter.botNum = 8;
     meter.SetPreset (-1, false);
     meter.GetWidth();
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.meter = meter;
     TItemRecord item (ItemType::kTempo, 0);
     auto& mark = *static_cast<CTempo*> (item.Bar());
@@ -282,7 +282,7 @@ TEST_F (MidiExport, TempoMarksAndNamesAsTheFileWantsThem)
     mark.displayedValue = 6000;
     mark.SetNoteHead (3);
     mark.SetFlag (CTempo::kHasDot, true);
-    ASSERT_NE (score.bars[1].AddItem (mark), nullptr);
+    ASSERT_NE (score.GetBars()[1].AddItem (mark), nullptr);
     // A long port name takes a length of more than one byte.
     PlaybackServices().portName = [] (int device)
     { return device == 5 ? juce::String::repeatedString ("P", 200) : juce::String(); };
@@ -298,7 +298,7 @@ TEST_F (MidiExport, TempoMarksAndNamesAsTheFileWantsThem)
     const TBytes port = {0x00, 0xff, 0x04, 0x81, 0x48, 'P', 'P'};
     EXPECT_NE (std::search (track.begin(), track.end(), port.begin(), port.end()), track.end());
     // Without an output no Instrument Name is written.
-    for (auto& v : score.tracks[0].voices)
+    for (auto& v : score.GetTracks()[0].voices)
         v.deviceId = -1;
     const auto none = Chunks (Export())[2].second;
     const TBytes instrument = {0xff, 0x04};
@@ -353,8 +353,8 @@ TEST (MidiTrackBuffer, DeltasTemposAndLengths)
 TEST_F (MidiExport, WhatTheSchedulerPlaysComesBackThroughTheImport)
 {
     Build (3, 3);
-    score.tracks[1].voices[0].channel = 9; // drums on channel 10
-    for (auto& v : score.tracks[2].voices)
+    score.GetTracks()[1].voices[0].channel = 9; // drums on channel 10
+    for (auto& v : score.GetTracks()[2].voices)
         v.channel = 3;
     // Each note with a velocity of its own.
     auto note = [this] (int track, int bar, int clock, int pitch, int length, int velocity)
@@ -373,9 +373,9 @@ TEST_F (MidiExport, WhatTheSchedulerPlaysComesBackThroughTheImport)
     meter.botNum = 4;
     meter.SetPreset (-1, false);
     meter.GetWidth();
-    score.bars[1].meter = meter;
-    score.bars[1].tempo = 9000;
-    score.bars[2].tempo = 15000;
+    score.GetBars()[1].meter = meter;
+    score.GetBars()[1].tempo = 9000;
+    score.GetBars()[2].tempo = 15000;
     const auto played = Played (3 * 1920 + 200);
     ASSERT_EQ (played.size(), 8u);
     std::multiset<int> velocities;
@@ -394,27 +394,27 @@ TEST_F (MidiExport, WhatTheSchedulerPlaysComesBackThroughTheImport)
     Files().batchMode = true;
     CScore back;
     ASSERT_EQ (ImportMidiBytes (back, bytes.data(), bytes.size(), "round trip"), kMidiOk);
-    ASSERT_EQ (back.tracks.Count(), 3);
+    ASSERT_EQ (back.GetTracks().Count(), 3);
     std::vector<TNote> imported;
     int64_t barStart = 0;
-    for (int b = 0; b < back.bars.Count(); ++b)
+    for (int b = 0; b < back.GetBars().Count(); ++b)
     {
-        for (int t = 0; t < back.tracks.Count(); ++t)
+        for (int t = 0; t < back.GetTracks().Count(); ++t)
         {
             auto* cell = back.GetTrkBar (t, b);
             for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
                 if (it->GetType() == ItemType::kRawNote)
                 {
                     const auto& n = *static_cast<CRawNote*> (it);
-                    imported.push_back ({back.tracks[t].voices[0].channel, n.Head (0).pitch, barStart + it->clock,
+                    imported.push_back ({back.GetTracks()[t].voices[0].channel, n.Head (0).pitch, barStart + it->clock,
                                          (uint16_t) n.Head (0).clocks, n.Head (0).onVelocity});
                 }
         }
-        barStart += back.bars[b].GetLength();
+        barStart += back.GetBars()[b].GetLength();
     }
     std::sort (imported.begin(), imported.end());
     EXPECT_EQ (imported, played);
-    EXPECT_EQ (back.bars[1].meter.topNum, 3);
+    EXPECT_EQ (back.GetBars()[1].meter.topNum, 3);
 }
 
 // Measures without a tempo mark play at 120 quarter notes a minute wherever the score
@@ -422,13 +422,13 @@ TEST_F (MidiExport, WhatTheSchedulerPlaysComesBackThroughTheImport)
 TEST_F (MidiExport, ScoresWithoutATempoMarkPlayAtTheDefaultQuarterTempo)
 {
     ASSERT_TRUE (score.InitNew (1, 2, false));
-    for (auto& v : score.tracks[0].voices)
+    for (auto& v : score.GetTracks()[0].voices)
         v.deviceId = 5;
     AddNote (0, 0, 0, 60, 1920);
     AddNote (0, 1, 0, 62, 1920);
     score.UpdateBarStates();
-    EXPECT_EQ (score.bars[0].tempo, 12000);
-    EXPECT_EQ (score.bars[0].tempoNoteHead, 3);
+    EXPECT_EQ (score.GetBars()[0].tempo, 12000);
+    EXPECT_EQ (score.GetBars()[0].tempoNoteHead, 3);
     EXPECT_DOUBLE_EQ (FileSeconds (Export()), 4.0);
 
     // A tempo mark of 60 on a quarter doubles it; its undo gives the 4 s back.
@@ -504,7 +504,7 @@ TEST_F (MidiExport, TracksStartWithTheirKeyAndTempoChangesRamp)
     Build (1, 2);
     AddNote (0, 0, 0, 60, 480);
     // D major on the first system's staff: two sharps.
-    score.lines[0].GetStaff (0)->SetKey (9);
+    score.GetLines()[0].GetStaff (0)->SetKey (9);
     // A ritardando from 120 to 60 over the first measure.
     TItemRecord item (ItemType::kExpression, 0);
     auto& ramp = *static_cast<CExpression*> (item.Bar());
@@ -513,7 +513,7 @@ TEST_F (MidiExport, TracksStartWithTheirKeyAndTempoChangesRamp)
     ramp.endTempo = 6000;
     ramp.endBar = 1;
     ramp.endSlot = 0;
-    ASSERT_NE (score.bars[0].AddItem (ramp), nullptr);
+    ASSERT_NE (score.GetBars()[0].AddItem (ramp), nullptr);
     const auto chunks = Chunks (Export());
     ASSERT_EQ (chunks.size(), 3u);
     const auto& track = chunks[2].second;
@@ -530,7 +530,7 @@ TEST_F (MidiExport, TracksStartWithTheirKeyAndTempoChangesRamp)
     EXPECT_GT (tempos, 8) << "the ramp is written as steps";
     EXPECT_GT (slowest, 990000) << "it reaches about 60 a minute";
     // A drum track shows no key and writes none.
-    score.tracks[0].trackType = CTrack::kDrumTrack;
+    score.GetTracks()[0].trackType = CTrack::kDrumTrack;
     const auto drums = Chunks (Export())[2].second;
     const TBytes anyKey = {0xff, 0x59};
     EXPECT_EQ (std::search (drums.begin(), drums.end(), anyKey.begin(), anyKey.end()), drums.end());
@@ -552,7 +552,7 @@ TEST_F (MidiExport, LyricsOfTheFirstVerseAreWrittenAtTheirNotes)
         lyric.SetText (text);
         lyric.SetFlag (CLyric::kIsDash, dash);
         lyric.verse = (int16_t) verse;
-        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (lyric), nullptr);
+        ASSERT_NE (score.GetTracks()[0].Cells()[0].AddItem (lyric), nullptr);
     };
     addLyric (0, "Hal", true, 0);
     addLyric (480, "lo", false, 0);

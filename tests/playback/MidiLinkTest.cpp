@@ -24,7 +24,7 @@ protected:
         ASSERT_EQ (LoadInstrumentDefinitions(), 1);
         InstallPlaybackLink();
         Build (1, 2);
-        for (auto& v : score.tracks[0].voices)
+        for (auto& v : score.GetTracks()[0].voices)
             v.deviceId = 0; // the General MIDI document's device
     }
     void TearDown() override
@@ -38,7 +38,7 @@ protected:
 
 TEST_F (MidiLinkTest, TrackTakesADefinitionInstrumentWithItsProgram)
 {
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.AssignInstrument (0, -1, 40, false, true); // the 41st program
     EXPECT_EQ (track.GetName (true), "Violin");
     EXPECT_EQ (track.GetVoicePatchId (0) & 0xff, 40);
@@ -54,7 +54,7 @@ TEST_F (MidiLinkTest, TrackTakesADefinitionInstrumentWithItsProgram)
 
 TEST_F (MidiLinkTest, AuditionedNotesStartAndEndThroughTheMidiObject)
 {
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.voices[0].channel = 3;
     auto& audition = CScoreTask::GetAudition();
     ASSERT_TRUE (audition.playNote);

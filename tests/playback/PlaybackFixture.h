@@ -87,14 +87,14 @@ protected:
     {
         score.BuildEmpty (tracks, bars, 4, 4);
         score.SetPlayRepeats (1);
-        for (auto& bar : score.bars)
+        for (auto& bar : score.GetBars())
         {
             bar.tempo = 12000;
             bar.tempoNoteHead = 3;
             bar.tempoNoteDot = 0;
         }
         for (int t = 0; t < tracks; ++t)
-            for (auto& v : score.tracks[t].voices)
+            for (auto& v : score.GetTracks()[t].voices)
             {
                 v.deviceId = 5;
                 v.port = 0;
@@ -114,7 +114,7 @@ protected:
         n.Head (0).SetTieOut (tieOut);
         n.Head (0).SetTieIn (tieIn);
         n.SetSize (n.ComputeSize());
-        return score.tracks[track].Cells()[bar].AddItem (n);
+        return score.GetTracks()[track].Cells()[bar].AddItem (n);
     }
     void AddJump (int bar, int kind, int passes, int target)
     {
@@ -123,7 +123,7 @@ protected:
         j.jumpType = (uint8_t) kind;
         j.numPasses = (uint8_t) passes;
         j.targetBar = (int16_t) target;
-        ASSERT_NE (score.bars[bar].AddItem (j), nullptr);
+        ASSERT_NE (score.GetBars()[bar].AddItem (j), nullptr);
     }
     // Starts at the bar and ticks the clock until the end marker passed or the limit.
     void Play (int ticks, int bar = 0)

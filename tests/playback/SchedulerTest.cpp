@@ -121,7 +121,7 @@ TEST_F (Scheduler, NotesSoundAtTheirClocksWithNoteOffsAndTiesJoin)
     AddNote (0, 0, 480, 62, 960, true);
     AddNote (0, 1, 0, 62, 480, false, true); // tied on over the bar line
     AddNote (1, 0, 240, 130 - 3, 240);       // a key above 127 after the octave below
-    score.tracks[1].voices[0].pitch = 10;    // transposed past 127: dropped
+    score.GetTracks()[1].voices[0].pitch = 10;    // transposed past 127: dropped
     Play (4200);
     const auto notes = engine.Notes();
     std::vector<std::pair<int, int>> got; // (clock, status | key)
@@ -217,7 +217,7 @@ TEST_F (Scheduler, PlayOrderFollowsRepeatsEndingsAndJumps)
         Build (1, c.bars);
         for (const auto& j : c.jumps)
             AddJump (j.bar, j.kind, j.passes, j.target);
-        score.bars[3 < c.bars ? 3 : 0].SetRightType (3 < c.bars && c.name == std::string ("endings") ? 3 : 0);
+        score.GetBars()[3 < c.bars ? 3 : 0].SetRightType (3 < c.bars && c.name == std::string ("endings") ? 3 : 0);
         EXPECT_EQ (Order(), c.order) << c.name;
     }
 }
@@ -348,12 +348,12 @@ TEST_F (Scheduler, HandedOverEventsLeaveInOrderWhileTheListIsHeld)
 TEST_F (Scheduler, TheStepEntersBarsFromTheirMarkers)
 {
     Build (1, 2);
-    score.bars[1].SetFlag (CBar::kPickup, true);
-    score.bars[1].actualLength = 1440;
+    score.GetBars()[1].SetFlag (CBar::kPickup, true);
+    score.GetBars()[1].actualLength = 1440;
     ThePlayer().Start (&score, {}, 0, 0, false, true);
     ThePlayer().FillAhead (1920);
     // A change of the score after the walk does not reach the bars already generated.
-    score.bars[1].actualLength = 960;
+    score.GetBars()[1].actualLength = 960;
     for (int i = 0; i < 1921; ++i)
         ThePlayer().Step();
     EXPECT_EQ (ThePlayer().GetCurrentBar(), 1);

@@ -62,15 +62,15 @@ struct TrackOutputTest : ::testing::Test
         score.BuildEmpty (3, 1, 4, 4);
         score.MakeCurrent();
         SetPlaybackLink (&link);
-        for (int t = 0; t < score.tracks.Count(); ++t)
-            score.tracks[t].insertIndex = link.CreateRoutingUnit();
+        for (int t = 0; t < score.GetTracks().Count(); ++t)
+            score.GetTracks()[t].insertIndex = link.CreateRoutingUnit();
     }
     void TearDown() override
     {
         SetPlaybackLink (nullptr);
         Model().Reset();
     }
-    TInsert& Unit (int t) { return link.units[(size_t) score.tracks[t].insertIndex]; }
+    TInsert& Unit (int t) { return link.units[(size_t) score.GetTracks()[t].insertIndex]; }
     int SourceCount (int t)
     {
         const auto& u = Unit (t);
@@ -99,7 +99,7 @@ TEST_F (TrackOutputTest, EachKindOfPortWiresTheUnitAsItsOutputNeeds)
         EXPECT_EQ (link.AssignTrackOutput (0, c.port), c.result);
         EXPECT_EQ (Unit (0).sources[0], c.firstSource);
         EXPECT_EQ (SourceCount (0), c.sources);
-        for (const auto& v : score.tracks[0].voices)
+        for (const auto& v : score.GetTracks()[0].voices)
         {
             EXPECT_EQ (int (v.deviceId), c.port);
             EXPECT_EQ (int (v.node), c.node);
@@ -126,7 +126,7 @@ TEST_F (TrackOutputTest, LeavingAPluginForAMidiOutputLeavesTheUnitWithoutSources
     ASSERT_EQ (link.AssignTrackOutput (0, 2001), 11);
     EXPECT_EQ (link.AssignTrackOutput (0, 5), 5);
     EXPECT_EQ (SourceCount (0), 0);
-    EXPECT_EQ (int (score.tracks[0].voices[0].node), -1);
+    EXPECT_EQ (int (score.GetTracks()[0].voices[0].node), -1);
     // A reconnect keeps it a MIDI track.
     ReconnectTrackOutputs();
     EXPECT_EQ (SourceCount (0), 0);
@@ -153,10 +153,10 @@ TEST_F (TrackOutputTest, FailuresAnswerMinusOneAndChangeNothing)
     EXPECT_EQ (Unit (0).sources[0], kPlayerNode0); // the unit keeps its source
 
     link.failCreate = false;
-    score.tracks[1].insertIndex = -1; // no routing unit
+    score.GetTracks()[1].insertIndex = -1; // no routing unit
     EXPECT_EQ (link.AssignTrackOutput (1, 3), -1);
     EXPECT_EQ (link.AssignTrackOutput (1, 2001), -1);
-    EXPECT_EQ (int (score.tracks[1].voices[0].deviceId), 0);
+    EXPECT_EQ (int (score.GetTracks()[1].voices[0].deviceId), 0);
 
     link.graph = false;
     EXPECT_EQ (link.AssignTrackOutput (0, 0), -1);
@@ -169,11 +169,11 @@ TEST_F (TrackOutputTest, FailuresAnswerMinusOneAndChangeNothing)
 TEST_F (TrackOutputTest, TrackOutputPortReachesTheLink)
 {
     // The track's own setter goes through the registered link.
-    score.tracks[0].SetOutputPort (2004, 0, 0, -1);
+    score.GetTracks()[0].SetOutputPort (2004, 0, 0, -1);
     EXPECT_EQ (link.instances, std::vector<int> {4});
-    EXPECT_EQ (int (score.tracks[0].voices[3].deviceId), 2004);
-    score.tracks[0].SetOutputPort (6, 0, 0, -1);
-    EXPECT_EQ (int (score.tracks[0].voices[3].deviceId), 6);
+    EXPECT_EQ (int (score.GetTracks()[0].voices[3].deviceId), 2004);
+    score.GetTracks()[0].SetOutputPort (6, 0, 0, -1);
+    EXPECT_EQ (int (score.GetTracks()[0].voices[3].deviceId), 6);
     EXPECT_EQ (SourceCount (0), 0);
 }
 
@@ -197,14 +197,14 @@ TEST_F (TrackOutputTest, TheUnitRecordsItsOutputAndWhetherItIsAMidiTracks)
         link.marks.clear();
         link.instances.clear();
         ASSERT_GE (link.AssignTrackOutput (0, c.port), 0);
-        EXPECT_EQ (link.marks[score.tracks[0].insertIndex], std::make_pair (c.assigned, c.midiOnly));
+        EXPECT_EQ (link.marks[score.GetTracks()[0].insertIndex], std::make_pair (c.assigned, c.midiOnly));
     }
     // A reconnect marks each unit again: a plug-in track's with its node, the others MIDI.
     ASSERT_EQ (link.AssignTrackOutput (1, 6), 6);
     link.marks.clear();
     ReconnectTrackOutputs();
-    EXPECT_EQ (link.marks[score.tracks[0].insertIndex], std::make_pair (42, false));
-    EXPECT_EQ (link.marks[score.tracks[1].insertIndex], std::make_pair (6, true));
+    EXPECT_EQ (link.marks[score.GetTracks()[0].insertIndex], std::make_pair (42, false));
+    EXPECT_EQ (link.marks[score.GetTracks()[1].insertIndex], std::make_pair (6, true));
 }
 
 // The same through the process's link on an engine without a device: the engine's unit
@@ -235,7 +235,7 @@ TEST (TrackOutputEngine, APluginOutputBringsTheUnitsEffectsBackAndMidiMarksItMid
     ASSERT_GE (engine->CreateGraph(), 0);
     score.BuildEmpty (1, 1, 4, 4);
     score.MakeCurrent();
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.SetOutputPort (5, 0, -1, -1);
     auto* unit = engine->GetUnit (kInsertTrack, track.insertIndex);
     ASSERT_NE (unit, nullptr);

@@ -55,7 +55,7 @@ protected:
     std::vector<TRaw> RawNotes (int track, int bar)
     {
         std::vector<TRaw> out;
-        auto& items = score.tracks[track].Cells()[bar].Items();
+        auto& items = score.GetTracks()[track].Cells()[bar].Items();
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
             if (i->type == ItemType::kRawNote)
             {
@@ -267,7 +267,7 @@ TEST_F (Transport, LoopbackRecordingLandsAsOneUndoableRecord)
     score.current.voice = 1;
     TransportRecord();
     ASSERT_EQ (GetTransportState(), 2);
-    EXPECT_NE (score.tracks[0].displayFlags & CTrack::kRecord, 0);
+    EXPECT_NE (score.GetTracks()[0].displayFlags & CTrack::kRecord, 0);
     // 0.96 clocks a millisecond at 120 beats a minute.
     Tick (500); // clock 480
     Loopback ({juce::MidiMessage::noteOn (1, 60, (uint8_t) 100)});
@@ -285,7 +285,7 @@ TEST_F (Transport, LoopbackRecordingLandsAsOneUndoableRecord)
     Tick (250); // 4560
     TransportStop();
     EXPECT_EQ (GetTransportState(), 0);
-    EXPECT_EQ (score.tracks[0].displayFlags & CTrack::kRecord, 0);
+    EXPECT_EQ (score.GetTracks()[0].displayFlags & CTrack::kRecord, 0);
 
     const auto near = [] (int a, int b) { return std::abs (a - b) <= 2; };
     auto bar0 = RawNotes (0, 0);
@@ -303,7 +303,7 @@ TEST_F (Transport, LoopbackRecordingLandsAsOneUndoableRecord)
     ASSERT_EQ (bar2.size(), 1u);
     EXPECT_EQ (bar2[0].pitch, 67);
     EXPECT_TRUE (near (bar2[0].length, 240)) << "ended at the stop: " << bar2[0].length;
-    EXPECT_EQ (score.tracks[0].Cells()[0].Items().CountItems(), 2) << "the note before stays";
+    EXPECT_EQ (score.GetTracks()[0].Cells()[0].Items().CountItems(), 2) << "the note before stays";
 
     ASSERT_EQ (score.GetUndoCount(), 1);
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Record");
@@ -311,7 +311,7 @@ TEST_F (Transport, LoopbackRecordingLandsAsOneUndoableRecord)
     EXPECT_TRUE (RawNotes (0, 0).empty());
     EXPECT_TRUE (RawNotes (0, 1).empty());
     EXPECT_TRUE (RawNotes (0, 2).empty());
-    EXPECT_EQ (score.tracks[0].Cells()[0].Items().CountItems(), 1);
+    EXPECT_EQ (score.GetTracks()[0].Cells()[0].Items().CountItems(), 1);
     CUndoList (score).Redo();
     EXPECT_EQ (RawNotes (0, 0).size(), 1u);
     EXPECT_EQ (RawNotes (0, 2).size(), 1u);
@@ -362,8 +362,8 @@ TEST_F (Transport, ARecordingTheScoreCannotTakeEndsAndLeavesTheScoreAsBefore)
     EXPECT_EQ (GetTransportState(), 0) << "the recording ended";
     EXPECT_FALSE (PlaybackClock().clockOn.load());
     EXPECT_TRUE (RawNotes (kMaxPlayTracks, 0).empty());
-    EXPECT_EQ (score.tracks[kMaxPlayTracks].Cells()[0].Items().CountItems(), 1);
-    EXPECT_EQ (score.tracks[kMaxPlayTracks].displayFlags & CTrack::kRecord, 0);
+    EXPECT_EQ (score.GetTracks()[kMaxPlayTracks].Cells()[0].Items().CountItems(), 1);
+    EXPECT_EQ (score.GetTracks()[kMaxPlayTracks].displayFlags & CTrack::kRecord, 0);
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (score.GetCurrentTask(), nullptr);
 }

@@ -89,7 +89,7 @@ protected:
         real.Relayout();
         real.SetCurrent (0, 0, 0);
         Model().shownScore = &real;
-        LinearViews().rowHeights.assign ((size_t) real.tracks.Count(), LinearViews().trackHeight);
+        LinearViews().rowHeights.assign ((size_t) real.GetTracks().Count(), LinearViews().trackHeight);
         editor->Refresh();
         editor->resized();
     }
@@ -205,7 +205,7 @@ TEST_F (GraphicEditorTest, AClickSelectsWithoutAStep)
     EXPECT_TRUE (FirstNote (score, 0, 0)->Head (0).IsSelected());
     EXPECT_EQ (Steps(), 0);
     EXPECT_EQ (score.GetCurrentTask(), nullptr);
-    EXPECT_GT (score.selection.itemCount, 0) << score.selection.firstBar << " " << score.selection.lastBar;
+    EXPECT_GT (score.GetSelection().itemCount, 0) << score.GetSelection().firstBar << " " << score.GetSelection().lastBar;
     // A click on empty space clears; ctrl on the selected head deselects it.
     Gesture (Piano(), {{150, 40}});
     EXPECT_FALSE (FirstNote (score, 0, 0)->Head (0).IsSelected());
@@ -621,7 +621,7 @@ TEST_F (GraphicEditorTest, HeldArrowLeavesOneNudge)
 {
     Open (1, 4);
     Gesture (Piano(), {{74, kNoteY}});
-    ASSERT_GT (score.selection.itemCount, 0);
+    ASSERT_GT (score.GetSelection().itemCount, 0);
     const juce::KeyPress right (juce::KeyPress::rightKey);
     for (int i = 0; i < 4; ++i)
     {
@@ -634,7 +634,7 @@ TEST_F (GraphicEditorTest, HeldArrowLeavesOneNudge)
     const int step = Settings().GetGridStep();
     ASSERT_GT (step, 0);
     int nudged = 0;
-    for (int b = 0; b < score.bars.Count(); ++b)
+    for (int b = 0; b < score.GetBars().Count(); ++b)
         if (auto* cell = score.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 if (i->type == ItemType::kNote && i->Ops().IsSelected (*i))
@@ -648,8 +648,8 @@ TEST_F (GraphicEditorTest, HeldArrowLeavesOneNudge)
     EXPECT_TRUE (editor->window.NudgeKey (left));
     EXPECT_EQ (Steps(), 2) << "a new press after the hold is a new step";
     // Without a selection the arrows go on.
-    score.selection.DeselectAll();
-    score.selection.CountItems();
+    score.GetSelection().DeselectAll();
+    score.GetSelection().CountItems();
     EXPECT_FALSE (editor->window.NudgeKey (right));
 }
 
@@ -673,8 +673,8 @@ TEST_F (GraphicEditorTest, StaffViewFitsTheStavesAndReadsPitches)
     lane.LayoutStaves();
     EXPECT_EQ (lane.Space(), 11);
     EXPECT_EQ (lane.StaffY (0), lane.getHeight() / 2);
-    score.tracks[0].trackType = 1;
-    score.tracks[0].key = 10; // A major
+    score.GetTracks()[0].trackType = 1;
+    score.GetTracks()[0].key = 10; // A major
     if (auto* staff = score.GetTrkBar (0, 0)->GetStaff())
         staff->SetKey (10);
     platform::registerBundledFonts(); // the music font of a program start
@@ -683,12 +683,12 @@ TEST_F (GraphicEditorTest, StaffViewFitsTheStavesAndReadsPitches)
     editor->repaint();
     test::SaveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "graphic-editor-staff-view.png");
     // A grand staff in a low lane shrinks the space one pixel at a time, never below 2.
-    score.tracks[0].trackType = 1;
+    score.GetTracks()[0].trackType = 1;
     lane.setSize (lane.getWidth(), 100);
     lane.LayoutStaves();
     EXPECT_LT (lane.Space(), 11);
     EXPECT_GE (lane.Space(), 2);
-    EXPECT_EQ (lane.StaffCount(), score.tracks[0].GetNumStaves());
+    EXPECT_EQ (lane.StaffCount(), score.GetTracks()[0].GetNumStaves());
     lane.setSize (lane.getWidth(), 10);
     lane.LayoutStaves();
     EXPECT_EQ (lane.Space(), 2);
@@ -760,7 +760,7 @@ TEST_F (GraphicEditorTest, TempoIsDrawnDraggedAndErasedAsSteps)
     const auto tempos = [&] (int bar)
     {
         std::vector<int> out;
-        for (auto* i = score.bars[bar].Items().FirstLive(); i != nullptr; i = score.bars[bar].Items().NextLive (i))
+        for (auto* i = score.GetBars()[bar].Items().FirstLive(); i != nullptr; i = score.GetBars()[bar].Items().NextLive (i))
             if (i->type == ItemType::kTempo && ! i->IsDeleted())
                 out.push_back (static_cast<CTempo*> (i)->GetValue());
         return out;
@@ -775,7 +775,7 @@ TEST_F (GraphicEditorTest, TempoIsDrawnDraggedAndErasedAsSteps)
     ASSERT_EQ (tempos (0), std::vector<int> {2000});
     // Dragged up by 20 pixels: 40 beats per minute more, one step.
     Settings().tool = TGraphicSettings::kSelect;
-    const int y = (int) lane.ValueToY (*score.bars[0].Items().FirstLive());
+    const int y = (int) lane.ValueToY (*score.GetBars()[0].Items().FirstLive());
     Gesture (lane, {{2, y}, {2, y - 20}});
     EXPECT_EQ (UndoName(), "Undo Drag Tempo Value");
     EXPECT_EQ (tempos (0), std::vector<int> {6000});
@@ -820,7 +820,7 @@ TEST_F (GraphicEditorTest, PressThirdsAndDiamondHeads)
     // With diamond heads on a drum track every press moves; otherwise the thirds decide.
     for (bool drums : {false, true})
     {
-        score.tracks[0].trackType = drums ? 3 : 0;
+        score.GetTracks()[0].trackType = drums ? 3 : 0;
         Settings().diamondHeads = drums;
         for (auto [x, expected] : {std::pair {52, "Drag Note Time"}, {74, "Drag Note Pitch"}, {95, "Drag Note Time"}})
         {
@@ -1012,8 +1012,8 @@ TEST_F (GraphicEditorTest, TheStaffHeaderAndValueScaleStayInTheColumnBesideTheLa
         EXPECT_GT (added, 0);
         EXPECT_EQ (outside, 0) << column.toString();
     };
-    score.tracks[0].trackType = 1;
-    score.tracks[0].key = 14;
+    score.GetTracks()[0].trackType = 1;
+    score.GetTracks()[0].key = 14;
     ASSERT_EQ (GetKeyRow (14).count, 7);
     for (const int zoom : {11, 20})
     {
@@ -1126,12 +1126,12 @@ TEST_F (GraphicEditorTest, AnImportedScoresHairpinsShowInTheVelocityView)
     real.Relayout();
     real.SetCurrent (0, 0, 0);
     Model().shownScore = &real;
-    LinearViews().rowHeights.assign ((size_t) real.tracks.Count(), LinearViews().trackHeight);
+    LinearViews().rowHeights.assign ((size_t) real.GetTracks().Count(), LinearViews().trackHeight);
     auto& lane = Data();
     lane.setSize (lane.getWidth(), 131);
     Settings().dataType = 0;
     int curves = 0;
-    for (int b = 0; b < real.bars.Count(); ++b)
+    for (int b = 0; b < real.GetBars().Count(); ++b)
         if (auto* cell = real.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 if (i->type == ItemType::kHairpin)
@@ -1171,9 +1171,9 @@ TEST_F (GraphicEditorTest, UnderThePageViewTheLanesTakeThePagesWidthsAndZoom)
         const auto& bars = LinearViews().bars;
         ASSERT_EQ ((int) bars.size(), 6);
         for (int b = 0; b + 1 < 6; ++b)
-            EXPECT_EQ ((int) bars[(size_t) b].width, GetBarLeftX (score.bars[b + 1]) - GetBarLeftX (score.bars[b]))
+            EXPECT_EQ ((int) bars[(size_t) b].width, GetBarLeftX (score.GetBars()[b + 1]) - GetBarLeftX (score.GetBars()[b]))
                 << "bar " << b << " at zoom " << zoom;
-        EXPECT_EQ ((int) bars[5].width, std::max (1, score.bars[5].GetScaledWidth()));
+        EXPECT_EQ ((int) bars[5].width, std::max (1, score.GetBars()[5].GetScaledWidth()));
         EXPECT_EQ (bars[0].x, 2.0f);
     }
 
@@ -1204,7 +1204,7 @@ TEST_F (GraphicEditorTest, UnderThePageViewTheLanesTakeThePagesWidthsAndZoom)
     EXPECT_FALSE (IsPageLinked (score));
     vp.SetZoom (20);
     EXPECT_EQ (vp.GetZoom(), 20);
-    EXPECT_EQ ((int) LinearViews().bars[0].width, LinearBarLength (score.bars[0]) * 20 / 200);
+    EXPECT_EQ ((int) LinearViews().bars[0].width, LinearBarLength (score.GetBars()[0]) * 20 / 200);
     EXPECT_EQ ((int) vp.horizontalSlider.getMaximum(), 200);
 }
 
@@ -1293,8 +1293,8 @@ TEST_F (GraphicEditorTest, DrawnNotesRespaceTheirMeasure)
     score.Relayout();
     Settings().tool = TGraphicSettings::kDraw;
     Settings().enableQuantize = true;
-    ASSERT_NE (score.bars[1].GetLine(), nullptr);
-    const int width = score.bars[1].width, spaced = score.bars[1].bcWidth;
+    ASSERT_NE (score.GetBars()[1].GetLine(), nullptr);
+    const int width = score.GetBars()[1].width, spaced = score.GetBars()[1].bcWidth;
     ASSERT_GT (width, 0);
     // Eighths from the info panel's note box (its fourth cell): bar 1 starts at x 194, an
     // eighth is 24 pixels; eight of them, each at its own pitch.
@@ -1306,14 +1306,14 @@ TEST_F (GraphicEditorTest, DrawnNotesRespaceTheirMeasure)
         Gesture (Piano(), {{194 + 2 + 24 * k, (127 - 60 - 2 * k) * 14 + 5}});
     ASSERT_EQ (Steps(), 8);
     EXPECT_EQ (CountNotes (score, 0, 1), 8);
-    EXPECT_EQ (score.bars[1].actualLength, 1920);
-    EXPECT_GT (score.bars[1].bcWidth, spaced);
-    EXPECT_NE (score.bars[1].width, width);
+    EXPECT_EQ (score.GetBars()[1].actualLength, 1920);
+    EXPECT_GT (score.GetBars()[1].bcWidth, spaced);
+    EXPECT_NE (score.GetBars()[1].width, width);
     for (int k = 0; k < 8; ++k)
         CUndoList (score).Undo();
     EXPECT_EQ (CountNotes (score, 0, 1), 0);
-    EXPECT_EQ (score.bars[1].bcWidth, spaced);
-    EXPECT_EQ (score.bars[1].width, width);
+    EXPECT_EQ (score.GetBars()[1].bcWidth, spaced);
+    EXPECT_EQ (score.GetBars()[1].width, width);
 }
 
 // A note drawn into a voice of notes and rests takes its time there: the voice is written
@@ -1358,7 +1358,7 @@ TEST_F (GraphicEditorTest, ADrawnNoteTakesItsTimeInAVoiceOfNotesAndRests)
         const int x = (int) (b.x + (float) clock * b.width / (float) b.length) + 1;
         Gesture (Piano(), {{x, (127 - 63) * 14 + 5}});
         ASSERT_EQ (real.GetUndoCount(), 1);
-        EXPECT_EQ (real.bars[c.bar].actualLength, 1920);
+        EXPECT_EQ (real.GetBars()[c.bar].actualLength, 1920);
         if (c.bar > 0)
             EXPECT_EQ (cellText (c.bar - 1), barBefore) << "the measure before keeps its notes and rests";
         ExpectVoiceFillsItsMeasure (*cell, 1920);
@@ -1401,7 +1401,7 @@ TEST_F (GraphicEditorTest, AMovedNoteIsTranscribedWithItsVoice)
     // The middle third moved a quarter to the right.
     Gesture (Piano(), {{x, y}, {x + (int) quarter, y}});
     ASSERT_EQ (real.GetUndoCount(), 1);
-    EXPECT_EQ (real.bars[0].actualLength, 1920);
+    EXPECT_EQ (real.GetBars()[0].actualLength, 1920);
     ExpectVoiceFillsItsMeasure (*cell, 1920);
     EXPECT_EQ (CountNotes (real, 0, 0), 1);
     note = FirstNote (real, 0, 0);
@@ -1462,7 +1462,7 @@ TEST_F (GraphicEditorTest, ANoteDrawnAcrossTheBarlineLeavesBothMeasuresWhole)
     for (int b = 1; b <= 2; ++b)
     {
         SCOPED_TRACE (b);
-        EXPECT_EQ (real.bars[b].actualLength, 1920);
+        EXPECT_EQ (real.GetBars()[b].actualLength, 1920);
         ExpectVoiceFillsItsMeasure (*real.GetTrkBar (0, b), 1920);
     }
     CUndoList (real).Undo();
@@ -1475,7 +1475,7 @@ TEST_F (GraphicEditorTest, ARenamedTrackShowsItsNameInTheTrackList)
 {
     Open (2);
     editor->Refresh();
-    score.tracks[1].SetName ("Cello");
+    score.GetTracks()[1].SetName ("Cello");
     editor->FollowScore();
     EXPECT_EQ (editor->info.trackCombo.getItemText (1), "Cello");
 }

@@ -43,13 +43,13 @@ TEST_F (ViewsTest, BarWidthsFollowTheRule)
     };
     for (const Case& c : {Case {480, 100, 240}, Case {1920, 20, 192}, Case {0, 20, 1}, Case {1, 5, 1}, Case {1920, 200, 1920}})
     {
-        score.bars[0].actualLength = (int16_t) c.clocks;
-        score.bars[0].meter.barClocks = (int16_t) c.clocks;
-        EXPECT_FLOAT_EQ (GetLinearWidth (score.bars[0], c.zoom), c.width) << c.clocks << " at " << c.zoom;
+        score.GetBars()[0].actualLength = (int16_t) c.clocks;
+        score.GetBars()[0].meter.barClocks = (int16_t) c.clocks;
+        EXPECT_FLOAT_EQ (GetLinearWidth (score.GetBars()[0], c.zoom), c.width) << c.clocks << " at " << c.zoom;
     }
     // Fractional widths are not carried: three bars of 10.6 pixels start at 2, 12, 22.
     for (int b = 0; b < 4; ++b)
-        score.bars[b].actualLength = score.bars[b].meter.barClocks = 106;
+        score.GetBars()[b].actualLength = score.GetBars()[b].meter.barClocks = 106;
     EXPECT_EQ (LayoutLinearBars (score, 20.0f), 40);
     EXPECT_FLOAT_EQ (LinearViews().bars[1].x, 12.0f);
     EXPECT_FLOAT_EQ (LinearViews().bars[2].x, 22.0f);
@@ -76,8 +76,8 @@ TEST_F (ViewsTest, PositionsComeFromTheStoredLayout)
     EXPECT_EQ (at.beat, 2);
     EXPECT_EQ (XToBarPosition (score, 10000000).bar, 0); // right of the last bar
     // A pickup of one beat counts its clocks from the missing part.
-    score.bars[0].actualLength = 480;
-    score.bars[0].SetFlag (CBar::kPickup, true);
+    score.GetBars()[0].actualLength = 480;
+    score.GetBars()[0].SetFlag (CBar::kPickup, true);
     LayoutLinearBars (score, 20.0f);
     EXPECT_EQ (XToBarPosition (score, 2 + 24).clock, 1440 + 240);
 }
@@ -113,7 +113,7 @@ TEST_F (ViewsTest, EmptyAndDegenerateGridsPaintWithoutFault)
     juce::Graphics g (image);
     data.PaintGrid (g, score, {0, 0, 200, 100}); // no tracks, no bars
     Build (3, 4);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.actualLength = bar.meter.barClocks = bar.meter.beatClocks = 0;
     LinearViews().rowHeights.assign (3, 0);
     data.PaintGrid (g, score, {0, 0, 200, 100});
@@ -140,10 +140,10 @@ TEST_F (ViewsTest, RowsAreFoundByTheirLaidOutTops)
     EXPECT_EQ (list.rows[2]->getBounds(), juce::Rectangle<int> (0, 100, 278, 44));
     // Dropping the first row on the third (centre at y 120) moves it there in one step;
     // dropping a row on itself pushes nothing.
-    const auto names = [this] { return score.tracks[0].GetName() + score.tracks[1].GetName() + score.tracks[2].GetName(); };
-    score.tracks[0].SetName ("A");
-    score.tracks[1].SetName ("B");
-    score.tracks[2].SetName ("C");
+    const auto names = [this] { return score.GetTracks()[0].GetName() + score.GetTracks()[1].GetName() + score.GetTracks()[2].GetName(); };
+    score.GetTracks()[0].SetName ("A");
+    score.GetTracks()[1].SetName ("B");
+    score.GetTracks()[2].SetName ("C");
     EXPECT_FALSE (list.ReorderTo (1, 60));
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_TRUE (list.ReorderTo (0, 120));
@@ -175,7 +175,7 @@ TEST_F (ViewsTest, AStrokeDownTheMuteColumnSetsTheRowsAlike)
     std::vector<std::pair<int, bool>> mutes;
     LinearViews().services.setMute = [&] (int t, bool on, bool)
     {
-        score.tracks[t].SetMute (-1, on);
+        score.GetTracks()[t].SetMute (-1, on);
         mutes.push_back ({t, on});
     };
     LinearViews().services.setSolo = [&] (int t, bool, bool) { mutes.push_back ({100 + t, true}); };
@@ -222,7 +222,7 @@ TEST_F (ViewsTest, MovingMeasuresIsOneUndoableStep)
     const auto before = test::ScoreXml (score);
     CTrackData data;
     data.setSize (LayoutLinearBars (score, 20.0f) + 4, GetTotalTrackHeight (score));
-    score.selection.SelectCell (0, 0);
+    score.GetSelection().SelectCell (0, 0);
     const int x0 = 2 + 10, x1 = 2 + 192 + 10, y = 10;
     data.mouseDown (MouseAt (data, {x0, y}));
     data.mouseDrag (MouseAt (data, {x0 + 50, y}, {}, 1, {x0, y}));
@@ -266,10 +266,10 @@ TEST_F (ViewsTest, TheViewShowsLanesMiniaturesPlayLineAndRowLayouts)
 {
     Build (4, 24);
     for (int t = 0; t < 4; ++t)
-        score.tracks[t].color = t + 1;
+        score.GetTracks()[t].color = t + 1;
     LinearViews().lanes[2] = true;
-    score.bars[8].meter.topNum = 3;
-    score.bars[8].meter.barClocks = score.bars[8].actualLength = 1440;
+    score.GetBars()[8].meter.topNum = 3;
+    score.GetBars()[8].meter.barClocks = score.GetBars()[8].actualLength = 1440;
     CTrackView container;
     container.setSize (1100, 420);
     for (int height : {20, 44, 80})

@@ -51,7 +51,7 @@ protected:
     {
         Build (tracks, 2);
         for (int t = 0; t < tracks; ++t)
-            score.tracks[t].insertIndex = engine->AddTrackUnit();
+            score.GetTracks()[t].insertIndex = engine->AddTrackUnit();
         for (int b = 0; b < groups; ++b)
             engine->AddGroupBus();
     }
@@ -64,7 +64,7 @@ protected:
         std::sort (list.begin(), list.end());
         return list;
     }
-    audio::TInsert& Unit (int track) { return graph->trackUnits[(size_t) score.tracks[track].insertIndex]; }
+    audio::TInsert& Unit (int track) { return graph->trackUnits[(size_t) score.GetTracks()[track].insertIndex]; }
 };
 } // namespace
 
@@ -151,11 +151,11 @@ TEST_F (MixerTest, DuplicateBusUndoRestoresTheTargetsUnitAndOutput)
     CMixerView view;
     view.setSize (10, 500);
     view.midiView = false;
-    LinearViews().services.assignSharedPlugin = [this] (int t, int node) { score.tracks[t].voices[0].port = 3000 + node; };
+    LinearViews().services.assignSharedPlugin = [this] (int t, int node) { score.GetTracks()[t].voices[0].port = 3000 + node; };
     engine->SetInternalEffect (Unit (1), 0, CAudioDeviceEngine::kEffectReverb);
     Unit (1).SetGain (*graph, 0.3f);
     Unit (0).name = "target";
-    score.tracks[0].voices[0].port = 7;
+    score.GetTracks()[0].voices[0].port = 7;
     view.RebuildStrips();
     const auto beforeUnit = Unit (0);
     const auto before = Connections();
@@ -172,7 +172,7 @@ TEST_F (MixerTest, DuplicateBusUndoRestoresTheTargetsUnitAndOutput)
     CUndoList (score).Undo();
     EXPECT_EQ (Unit (0).effectNodes[0], beforeUnit.effectNodes[0]);
     EXPECT_EQ (Unit (0).name, beforeUnit.name);
-    EXPECT_EQ (score.tracks[0].voices[0].port, 7);
+    EXPECT_EQ (score.GetTracks()[0].voices[0].port, 7);
     EXPECT_EQ (Connections(), before);
     CUndoList (score).Redo();
     EXPECT_EQ (Unit (0).effectNodes[0], copy);
@@ -189,16 +189,16 @@ TEST_F (MixerTest, DeleteGroupBusUndoRestoresBusesTracksAndConnections)
 {
     BuildMixer (4, 4);
     for (int t = 0; t < 4; ++t)
-        score.tracks[t].SetGroupBus (t - 1, false); // master, bus 0, bus 1, bus 2
+        score.GetTracks()[t].SetGroupBus (t - 1, false); // master, bus 0, bus 1, bus 2
     ReassertTrackRouting (*graph, score);
     graph->groupUnits[1].name = "deleted";
     const auto before = Connections();
     const int removedOutput = graph->groupUnits[1].outputNode;
     ASSERT_TRUE (DeleteGroupBus (1));
     EXPECT_EQ (graph->groupUnits.size(), 3u);
-    EXPECT_EQ (score.tracks[2].groupBus, -1);
-    EXPECT_EQ (score.tracks[3].groupBus, 1);
-    EXPECT_EQ (score.tracks[1].groupBus, 0);
+    EXPECT_EQ (score.GetTracks()[2].groupBus, -1);
+    EXPECT_EQ (score.GetTracks()[3].groupBus, 1);
+    EXPECT_EQ (score.GetTracks()[1].groupBus, 0);
     const auto after = Connections();
     // Nothing is connected to the deleted bus's output any more.
     for (const auto& c : after)
@@ -209,7 +209,7 @@ TEST_F (MixerTest, DeleteGroupBusUndoRestoresBusesTracksAndConnections)
     ASSERT_EQ (graph->groupUnits.size(), 4u);
     EXPECT_EQ (graph->groupUnits[1].name, "deleted");
     for (int t = 0; t < 4; ++t)
-        EXPECT_EQ (score.tracks[t].groupBus, t - 1);
+        EXPECT_EQ (score.GetTracks()[t].groupBus, t - 1);
     EXPECT_EQ (Connections(), before);
     CUndoList (score).Redo();
     EXPECT_EQ (Connections(), after);
@@ -222,10 +222,10 @@ TEST_F (MixerTest, DeleteGroupBusUndoRestoresBusesTracksAndConnections)
 TEST_F (MixerTest, TheMixerShowsInMidiAndAudioView)
 {
     BuildMixer (5, 2);
-    score.tracks[0].SetName ("Flute");
-    score.tracks[1].SetName ("Oboe");
+    score.GetTracks()[0].SetName ("Flute");
+    score.GetTracks()[1].SetName ("Oboe");
     for (int t = 0; t < 5; ++t)
-        score.tracks[t].color = t + 2;
+        score.GetTracks()[t].color = t + 2;
     CMixerPane lower;
     lower.setSize (1400, 460);
     lower.setVisible (true);
