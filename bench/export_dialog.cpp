@@ -30,7 +30,7 @@ void FillScore (CScore& score)
     for (int t = 0; t < kTracks; ++t)
     {
         score.SetCurrent (t, 0, 0);
-        score.current.voice = 0;
+        score.GetCurrentPos().voice = 0;
         for (int n = 0; n < kBars * 4; ++n)
         {
             TStep step;

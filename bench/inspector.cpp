@@ -51,7 +51,7 @@ std::unique_ptr<CScore> BigScore()
     }
     score->SetUndoBudget (int64_t (1) << 40);
     Model().shownScore = score.get();
-    score->current.track = 0;
+    score->GetCurrentPos().track = 0;
     return score;
 }
 } // namespace
@@ -80,7 +80,7 @@ static void BM_RefreshOnTrackChange (benchmark::State& state)
     int t = 0;
     for (auto _ : state)
     {
-        score->current.track = t = (t + 1) % kTracks;
+        score->GetCurrentPos().track = t = (t + 1) % kTracks;
         RefreshInspector();
     }
     Model().shownScore = nullptr;

@@ -73,7 +73,7 @@ void BM_DynamicInEntireScore64x2000 (benchmark::State& state)
     {
         state.PauseTiming();
         score.SetCurrent (0, 0, 0);
-        score.current.item = first->Items().FirstLive();
+        score.GetCurrentPos().item = first->Items().FirstLive();
         state.ResumeTiming();
         auto task = makers.at ("CDynamicTask") (score, "Edit Dynamic", cmd::EditDynamic, 0);
         if (task == nullptr)

@@ -55,7 +55,7 @@ struct TDenseScore
         Model().Reset();
         score.BuildEmpty (16, 8, 8, 1);
         FillSixteenths (score);
-        score.current.zoom = 100;
+        score.GetCurrentPos().zoom = 100;
         Model().shownScore = &score;
         score.Relayout();
         image = juce::Image (juce::Image::ARGB, std::max (1, score.GetPageWidthView()),

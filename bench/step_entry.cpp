@@ -27,7 +27,7 @@ void EnterQuarterSteps (benchmark::State& state)
         score->BuildEmpty (1, steps / 4 + 1, 4, 6);
         Model().shownScore = score.get();
         score->SetCurrent (0, 0, 0);
-        score->current.voice = 0;
+        score->GetCurrentPos().voice = 0;
         state.ResumeTiming();
         for (int s = 0; s < steps; ++s)
         {

@@ -249,7 +249,7 @@ void CBarSlider::Follow()
         setRange (0, last, 1);
         repaint();
     }
-    const int bar = std::clamp (s->current.bar, 0, last);
+    const int bar = std::clamp (s->GetCurrentPos().bar, 0, last);
     if ((int) getValue() != bar)
         setValue (bar, juce::dontSendNotification);
 }

@@ -110,7 +110,7 @@ void ViewCommand (int id)
     }
     else if (id == cmd::HorizontalPages || id == cmd::VerticalPages)
     {
-        score->current.arrangement = id - cmd::HorizontalPages;
+        score->GetCurrentPos().arrangement = id - cmd::HorizontalPages;
         FillShownScore (*shown);
         // The score view lays pages side by side when the first value is 0 and the second not 1.
         shown->arrangement = id - cmd::HorizontalPages;
@@ -121,25 +121,25 @@ void ViewCommand (int id)
     {
         const int mode = id - cmd::VerticalPages;
         score->SetZoomFit (score->GetZoomFit() == mode ? 0 : mode);
-        score->current.fit = score->GetZoomFit();
+        score->GetCurrentPos().fit = score->GetZoomFit();
         if (score->GetZoomFit() != 0)
             mainView->SetZoom (FitZoom (*shown, score->GetZoomFit()));
         FillShownScore (*shown);
     }
     else if (id == cmd::AllVoices)
     {
-        score->current.allVoices = true;
+        score->GetCurrentPos().allVoices = true;
         RefreshShownScore();
     }
     else if (id >= cmd::FirstViewVoice && id <= cmd::LastViewVoice)
     {
-        score->current.allVoices = false;
-        score->current.voice = id - cmd::FirstViewVoice;
+        score->GetCurrentPos().allVoices = false;
+        score->GetCurrentPos().voice = id - cmd::FirstViewVoice;
         RefreshShownScore();
     }
     else if (id >= cmd::FirstZoom && id <= cmd::LastZoom)
     {
-        score->SetZoomFit (score->current.fit = 0);
+        score->SetZoomFit (score->GetCurrentPos().fit = 0);
         mainView->SetZoom (kZooms[id - cmd::FirstZoom]);
     }
     mainView->repaint();
@@ -167,7 +167,7 @@ void BeatChartCommand (int id)
     if (all || score->IsScrollView())
         for (int p = 0; p < score->GetPageCount(); ++p)
             pages.push_back (p);
-    else if (const auto* bar = score->GetBar (std::clamp (score->current.bar, 0, score->GetBars().Count() - 1));
+    else if (const auto* bar = score->GetBar (std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1));
              bar != nullptr && bar->GetLine() != nullptr)
         pages.push_back (bar->GetLine()->GetPageIndex());
     RepaintPages (pages);
@@ -242,7 +242,7 @@ void InstallCommands()
     // The page view's position picker moves the cursor as the commands do, with the views.
     EditState().moveCursorTo = [] (CScore& score, int track, int bar, int staff)
     {
-        score.current.row = staff;
+        score.GetCurrentPos().row = staff;
         auto* shown = ShownScore();
         if (shown != nullptr && shown->document.get() == &score)
             MoveCursorTo (track, bar, -1, -1);
@@ -270,7 +270,7 @@ void InstallCommands()
     TapeDeck().showPosition = [] (CScore& score)
     {
         if (auto* viewer = ScoreViewer())
-            viewer->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
+            viewer->ShowPosition (score.GetCurrentPos().track, score.GetCurrentPos().bar, score.GetCurrentPos().clock, score.GetCurrentPos().slot);
     };
     InstallAudioCommands();
     TapeDeck().selectionRange = [] (CScore& s, TPlayRange& r)
@@ -289,7 +289,7 @@ void InstallCommands()
                         selection.DeselectAll();
                     else
                     {
-                        const int current = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+                        const int current = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
                         selection.DeselectAll();
                         if (id == cmd::SelectCurrentTrack)
                             selection.SelectTrackRange (current, 0, current, 8, false);

@@ -56,19 +56,19 @@ void MoveCursorTo (int track, int bar, int clock, int slot)
         return;
     if (!score->IsEmpty())
     {
-        const auto& current = score->current;
+        const auto& current = score->GetCurrentPos();
         score->SetCurrent (track < 0 ? current.track : track, bar < 0 ? current.bar : bar,
                            clock < 0 ? current.clock : clock);
         if (slot >= 0)
-            score->SetCurrentBar (score->current.bar, slot);
+            score->SetCurrentBar (score->GetCurrentPos().bar, slot);
         FillShownScore (*shown);
         if (auto* view = ScoreViews().scoreView; view != nullptr && ScoreViews().score == shown)
-            view->ShowPosition (score->current.track, score->current.bar, score->current.clock, score->current.slot);
+            view->ShowPosition (score->GetCurrentPos().track, score->GetCurrentPos().bar, score->GetCurrentPos().clock, score->GetCurrentPos().slot);
         // A new position while nothing plays moves the video to its time.
         auto& clock = PlaybackClock();
         if (clock.transportState.load() == 0)
             clock.videoSeekRequest =
-                std::max (0.0, (score->ClockToTime (score->current.bar, score->current.clock) - clock.videoOffset.load())
+                std::max (0.0, (score->ClockToTime (score->GetCurrentPos().bar, score->GetCurrentPos().clock) - clock.videoOffset.load())
                                    / 1000.0);
     }
     if (auto* mainView = MainViews().mainView)
@@ -113,7 +113,7 @@ void ActivateScore (int index)
         mainView->repaint();
     }
     score->GetCurrent();
-    const int page = score->IsScrollView() ? 0 : score->current.page;
+    const int page = score->IsScrollView() ? 0 : score->GetCurrentPos().page;
     ScoreViews().currentPagePane = GetPageComponent (page);
     if (!Commands().temporaryDocument)
     {

@@ -190,8 +190,8 @@ TCommandState ReadCommandState()
         s.scrollView = score->IsScrollView();
         s.pageArrangement = shown->arrangement;
         s.fitMode = score->GetZoomFit();
-        s.allVoices = score->current.allVoices;
-        s.currentVoice = score->current.voice;
+        s.allVoices = score->GetCurrentPos().allVoices;
+        s.currentVoice = score->GetCurrentPos().voice;
         s.zoom = shown->Zoom();
         const bool idle = !s.playing;
         s.documentSavable = true;

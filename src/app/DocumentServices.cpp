@@ -233,7 +233,7 @@ void FillShownScore (TShownScore& shown)
             shownPage.firstBar = score->GetLines()[page.topLine].firstBar;
     }
     shown.modified = shown.document->IsModified();
-    const auto& current = score->current;
+    const auto& current = score->GetCurrentPos();
     shown.currentTrack = std::max (0, (int) current.track);
     shown.currentBar = std::max (0, (int) current.bar);
     shown.currentClock = 0;
@@ -458,7 +458,7 @@ void InstallDocumentServices()
         const auto* score = shown != nullptr ? shown->document.get() : nullptr;
         if (score == nullptr || voice < 1 || voice > CTrack::kNumVoices)
             return {};
-        const int t = score->current.track;
+        const int t = score->GetCurrentPos().track;
         if (t < 0 || t >= score->GetTracks().Count())
             return {};
         const char* name = score->GetTracks()[t].voiceNames[voice - 1];

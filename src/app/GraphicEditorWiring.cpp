@@ -81,7 +81,7 @@ void InstallGraphicEditor()
             editor->info.SetDataTypeForItem (144);
         else if (kind == 1)
             editor->info.SetDataTypeForItem (171);
-        editor->viewport.ScrollToBar (score->current.bar);
+        editor->viewport.ScrollToBar (score->GetCurrentPos().bar);
         editor->window.RepaintAll();
     };
     PanelContent().graphicEditor = MakeGraphicEditor;

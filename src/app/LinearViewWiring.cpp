@@ -224,8 +224,8 @@ void InstallLinearViews()
     {
         if (auto* c = ViewContainers().trackView; c != nullptr && Shown() != nullptr)
         {
-            c->viewport.ScrollToBar (Shown()->current.bar);
-            c->list.ScrollToTrack (Shown()->current.track);
+            c->viewport.ScrollToBar (Shown()->GetCurrentPos().bar);
+            c->list.ScrollToTrack (Shown()->GetCurrentPos().track);
             c->data.repaint();
         }
     };

@@ -515,7 +515,7 @@ void CMainView::UpdateBarSlider()
         return;
     barSlider->setRange (0, juce::jmax (1, attachedScore->numBars - 1), 1);
     if (auto* doc = attachedScore->document.get())
-        barSlider->setValue (juce::jmax (0, doc->current.bar), juce::sendNotificationAsync);
+        barSlider->setValue (juce::jmax (0, doc->GetCurrentPos().bar), juce::sendNotificationAsync);
     barSlider->repaint();
 }
 

@@ -396,7 +396,7 @@ void PageKeys (const juce::KeyPress& key)
     if (code == juce::KeyPress::homeKey)
     {
         score->SetCurrent (0, 0, -1);
-        score->current.slot = 0;
+        score->GetCurrentPos().slot = 0;
         viewport->setViewPosition (0, 0);
         if (auto* view = ScoreViews().scoreView)
             view->ShowPosition (0, 0, 0, -1);
@@ -404,7 +404,7 @@ void PageKeys (const juce::KeyPress& key)
     else if (code == juce::KeyPress::endKey)
     {
         score->SetCurrent (score->GetTracks().Count() - 1, score->GetBars().Count() - 1, -1);
-        score->current.slot = 0;
+        score->GetCurrentPos().slot = 0;
         if (auto* content = viewport->getViewedComponent())
             viewport->setViewPosition (content->getWidth(), content->getHeight());
         if (auto* view = ScoreViews().scoreView)
@@ -413,9 +413,9 @@ void PageKeys (const juce::KeyPress& key)
     else if (code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey)
     {
         score->GetCurrent();
-        const int page = juce::jlimit (0, lastPage, score->current.page + (code == juce::KeyPress::pageUpKey ? -1 : 1));
+        const int page = juce::jlimit (0, lastPage, score->GetCurrentPos().page + (code == juce::KeyPress::pageUpKey ? -1 : 1));
         score->SetCurrent (0, juce::jmax (0, score->GetPageFirstBar (page)), -1);
-        score->current.slot = 0;
+        score->GetCurrentPos().slot = 0;
         ScrollViewToPageCorner (page);
     }
     else

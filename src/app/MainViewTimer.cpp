@@ -18,7 +18,7 @@ void CMainView::UpdateCursor()
     TCursorMark now;
     if (score != nullptr)
     {
-        const auto& c = score->current;
+        const auto& c = score->GetCurrentPos();
         now = {score, c.item, c.track, c.bar, c.clock, c.slot, c.row, c.page};
     }
     if (now == shownCursor)

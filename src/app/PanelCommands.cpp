@@ -50,7 +50,7 @@ bool PlaceImage (CScore& score, const juce::Image& image)
     if (!image.isValid() || score.IsEmpty())
         return false;
     score.GetCurrent();
-    const int page = score.IsScrollView() ? 0 : std::clamp (score.current.page, 0, std::max (score.GetPageCount() - 1, 0));
+    const int page = score.IsScrollView() ? 0 : std::clamp (score.GetCurrentPos().page, 0, std::max (score.GetPageCount() - 1, 0));
     auto* task = NewUndoStep ("Load Image");
     if (task == nullptr || !task->SavePageItems())
         return false;
@@ -119,7 +119,7 @@ void InstallPanelCommands()
             return juce::String();
         int clef = 0, key = 0;
         if (auto* cell = score->IsEmpty() ? nullptr : score->GetTrkBar (-1, -1))
-            cell->GetClefKeyAtClock (std::max (score->current.slot, 0), 0, clef, key);
+            cell->GetClefKeyAtClock (std::max (score->GetCurrentPos().slot, 0), 0, clef, key);
         return GetPitchName (pitch, key, Prefs().NoteNameType, Prefs().MiddleC);
     };
     services.repaintMainView = []

@@ -65,7 +65,7 @@ bool ToggleScoreParts (TShownScore& shown)
         if (viewed->GetFullScorePointer() != nullptr)
             show (0);
         else if (full.HasPartList() && full.GetParts().size() > 1)
-            if (const int part = full.FindPartOfTrack (full.current.track); part >= 0)
+            if (const int part = full.FindPartOfTrack (full.GetCurrentPos().track); part >= 0)
                 show (part + 1);
     }
     const auto* now = shown.Viewed();

@@ -102,7 +102,7 @@ void FollowPlayCursor()
         {
             score->SetCurrentClock (std::min (range.startBar, score->GetBars().Count() - 1), std::max (range.startClock, 0));
             if (auto* viewer = ScoreViewer())
-                viewer->ShowPosition (score->current.track, score->current.bar, score->current.clock, score->current.slot);
+                viewer->ShowPosition (score->GetCurrentPos().track, score->GetCurrentPos().bar, score->GetCurrentPos().clock, score->GetCurrentPos().slot);
         }
         return;
     }
@@ -120,7 +120,7 @@ void FollowPlayCursor()
     state.followStep = step;
     score->SetCurrentClock (bar, clock);
     if (auto* viewer = ScoreViewer())
-        viewer->ShowPosition (score->current.track, score->current.bar, score->current.clock, score->current.slot);
+        viewer->ShowPosition (score->GetCurrentPos().track, score->GetCurrentPos().bar, score->GetCurrentPos().clock, score->GetCurrentPos().slot);
     PlacePlayLine (bar, clock);
 }
 

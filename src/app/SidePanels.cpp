@@ -188,7 +188,7 @@ void CPlayMidiFile::StartPreview()
     trackId = -1;
     if (document != nullptr)
     {
-        const int t = document->current.track;
+        const int t = document->GetCurrentPos().track;
         if (auto* track = t >= 0 ? document->GetTrack (t) : nullptr)
             trackId = track->uniqueId;
     }

@@ -81,8 +81,8 @@ juce::String CTimePane::CDigitPane::Text() const
             if (score == nullptr)
                 return "00:00:00:00";
             const auto& full = const_cast<CScore*> (score)->GetFullScore();
-            const int bar = std::max (0, score->current.bar);
-            const double ms = full.GetBars().Count() > 0 ? full.ClockToTime (std::min (bar, full.GetBars().Count() - 1), score->current.clock) : 0.0;
+            const int bar = std::max (0, score->GetCurrentPos().bar);
+            const double ms = full.GetBars().Count() > 0 ? full.ClockToTime (std::min (bar, full.GetBars().Count() - 1), score->GetCurrentPos().clock) : 0.0;
             return FormatTimeCode (full.GetTimeCode().type, ms + full.GetTimeCode().frames);
         }
         case kLoad: return juce::String (value) + "%";
@@ -325,9 +325,9 @@ void CTimePane::Refresh()
     int b = 0, beatIndex = 0, clockInBeat = 0;
     if (score != nullptr && score->GetBars().Count() > 0)
     {
-        b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+        b = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
         const int beatLength = std::max<int> (1, score->GetBars()[b].meter.beatClocks);
-        const int c = std::max<int> (0, score->current.clock);
+        const int c = std::max<int> (0, score->GetCurrentPos().clock);
         beatIndex = c / beatLength;
         clockInBeat = c % beatLength;
     }
@@ -376,12 +376,12 @@ void GoToBar (int target)
         return;
     target = std::clamp (target, 0, score->GetBars().Count() - 1);
     score->SetCurrent (-1, target, 0);
-    score->current.item = nullptr;
+    score->GetCurrentPos().item = nullptr;
     auto& views = ScoreViews();
     if (views.scoreView != nullptr)
     {
-        views.scoreView->ShowPosition (score->current.track, score->current.bar, score->current.clock,
-                                       score->current.slot);
+        views.scoreView->ShowPosition (score->GetCurrentPos().track, score->GetCurrentPos().bar, score->GetCurrentPos().clock,
+                                       score->GetCurrentPos().slot);
         views.scoreView->repaint();
     }
 }

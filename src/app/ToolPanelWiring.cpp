@@ -77,8 +77,8 @@ void EnterKeyStrokeSymbol (const TKeyStrokeAction& action)
         }
     }
     score->SetCurrent (saved.track, saved.bar, -1);
-    score->current.clock = saved.clock;
-    score->current.voice = saved.voice;
+    score->GetCurrentPos().clock = saved.clock;
+    score->GetCurrentPos().voice = saved.voice;
     if (auto& after = CommandDispatch().afterTask)
         after();
 }

@@ -185,7 +185,7 @@ juce::PopupMenu CViewMenuPane::BuildViewMenu (juce::ApplicationCommandManager* c
         add (cmd::FirstZoom + i, juce::String (kZooms[i]) + "%");
     menu.addSeparator();
     const auto* doc = shown != nullptr ? shown->document.get() : nullptr;
-    menu.addItem (cmd::AllVoices, "All Voices", true, doc == nullptr || doc->current.allVoices);
+    menu.addItem (cmd::AllVoices, "All Voices", true, doc == nullptr || doc->GetCurrentPos().allVoices);
     for (int v = 0; v < 8; ++v)
         add (cmd::FirstViewVoice + v, "Voice " + juce::String (v + 1));
     return menu;
@@ -734,7 +734,7 @@ void CTransport::ToggleLoop()
             }
             else if (score->GetBars().Count() > 0)
             {
-                const int bar = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+                const int bar = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
                 score->SetLoopStartBar (bar);
                 score->SetLoopEndBar (bar + 1);
             }
@@ -761,8 +761,8 @@ void CTransport::ToggleReplay()
     if (auto* score = Document(); on && score != nullptr)
     {
         const bool bars = score->GetBars().Count() > 0;
-        const int bar = bars ? std::clamp (score->current.bar, 0, score->GetBars().Count() - 1) : 0;
-        const int clock = bars ? (int) score->current.clock : 0;
+        const int bar = bars ? std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1) : 0;
+        const int clock = bars ? (int) score->GetCurrentPos().clock : 0;
         score->SetLoopStartBar (bar);
         score->SetLoopEndBar (bar);
         score->SetLoopStartClock (clock);
@@ -828,7 +828,7 @@ void CTransport::DoMachineControl (int command)
         case 1: id = cmd::Stop; break;
         case 2: id = ClockRunning() ? cmd::Stop : cmd::Play; break;
         case 4:
-            score->SetCurrent (-1, score->current.bar + 1, -1);
+            score->SetCurrent (-1, score->GetCurrentPos().bar + 1, -1);
             return;
         case 5: id = cmd::Rewind; break;
         case 6: id = cmd::Record; break;

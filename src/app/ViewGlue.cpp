@@ -77,7 +77,7 @@ void FollowCurrentTrack()
 {
     auto& glue = ViewGlue();
     auto* score = ShownDocument();
-    const int track = score != nullptr ? score->current.track : -1;
+    const int track = score != nullptr ? score->GetCurrentPos().track : -1;
     if (score == glue.score && track == glue.track)
         return;
     glue.score = score;
@@ -103,7 +103,7 @@ void TrackControllerChanged (int track, int voice, int controller, int value)
     auto* score = ShownDocument();
     if (score == nullptr || score->GetTracks().Count() == 0)
         return;
-    const int t = track < 0 ? score->current.track : track;
+    const int t = track < 0 ? score->GetCurrentPos().track : track;
     if (t < 0 || t >= score->GetTracks().Count())
         return;
     if (auto* view = ViewContainers().trackView)
@@ -111,7 +111,7 @@ void TrackControllerChanged (int track, int voice, int controller, int value)
     if (voice == -1 || voice == 0)
         if (auto* strip = FindMixerStrip (t))
             strip->SetControllerValue (controller, value);
-    if (t == score->current.track)
+    if (t == score->GetCurrentPos().track)
     {
         RefreshInspector();
         if (controller == 7 || controller == 10)
@@ -184,7 +184,7 @@ juce::Rectangle<int> GetPopupAnchor (int row, bool item)
     }
     if (score == nullptr || score->IsEmpty())
         return fallback;
-    auto& current = score->current;
+    auto& current = score->GetCurrentPos();
     auto* cell = score->GetTrkBar (current.track, current.bar);
     auto* view = ScoreViews().scoreView;
     if (cell == nullptr || view == nullptr || current.item == nullptr || ! cell->Items().Contains (current.item))

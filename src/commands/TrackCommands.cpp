@@ -22,7 +22,7 @@ CScore* Full() { return Model().fullScore != nullptr ? Model().fullScore : Model
 
 int ResolveTrack (const CScore& score, int track)
 {
-    const int t = track == -1 ? score.current.track : track;
+    const int t = track == -1 ? score.GetCurrentPos().track : track;
     return t >= 0 && t < score.GetTracks().Count() ? t : -1;
 }
 
@@ -311,7 +311,7 @@ int InsertTrack (const TInsertTrackRequest& request)
     if (count == 0)
         return 0;
     const int position =
-        std::clamp (request.position == -1 ? score.current.track : request.position, 0, std::max (present - 1, 0));
+        std::clamp (request.position == -1 ? score.GetCurrentPos().track : request.position, 0, std::max (present - 1, 0));
     const int channel =
         request.channel != -1 ? request.channel : ChooseOutputChannel (score, -1, request.port);
     auto task = MakeSlotTask (TTask::InsertTrack, kInsertTrackCommand, score, "Insert Track", kInsertTrackCommand,
@@ -581,7 +581,7 @@ void InstallTrackCommands (std::function<bool (const juce::String& trackName)> c
                         choice.channel = -1;
                         request = InsertRequestOf (choice);
                     }
-                    else if (const auto* current = full->GetTracks().GetAt (full->current.track))
+                    else if (const auto* current = full->GetTracks().GetAt (full->GetCurrentPos().track))
                     {
                         request.port = current->voices[0].deviceId;
                         request.libraryIndex = current->voices[0].libraryIndex;

@@ -56,7 +56,7 @@ const CBar* CurrentBar()
     auto* score = Shown();
     if (score == nullptr || score->GetBars().IsEmpty())
         return nullptr;
-    return score->GetBar (std::clamp (score->current.bar, 0, score->GetBars().Count() - 1));
+    return score->GetBar (std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1));
 }
 } // namespace
 
@@ -123,7 +123,7 @@ bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
     r = {r.getX() - 4, r.getY() - 4, w, h};
     // The item edited is the current one: it stands on the current position's page.
     const auto* score = Shown();
-    auto* pane = GetPageComponent (score != nullptr ? score->current.page : 0);
+    auto* pane = GetPageComponent (score != nullptr ? score->GetCurrentPos().page : 0);
     if (pane == nullptr)
         return false;
     out = r + pane->localPointToGlobal (juce::Point<int>());
@@ -135,7 +135,7 @@ int GetCurrentClock()
     auto* score = Shown();
     if (score == nullptr || score->GetBars().IsEmpty())
         return 0;
-    return score->current.clock;
+    return score->GetCurrentPos().clock;
 }
 
 int GetCurrentPage()
@@ -205,6 +205,6 @@ juce::String GetViewLabel()
         return "100%";
     const auto* shown = ScoreViews().score;
     const int zoom = shown != nullptr ? shown->Zoom() : (score->IsScrollView() ? score->GetScrollZoom() : score->GetPageZoom());
-    return ViewLabelOf (zoom, score->GetZoomFit(), score->current.allVoices, score->current.voice);
+    return ViewLabelOf (zoom, score->GetZoomFit(), score->GetCurrentPos().allVoices, score->GetCurrentPos().voice);
 }
 } // namespace kantorel

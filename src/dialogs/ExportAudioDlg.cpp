@@ -139,7 +139,7 @@ void CExportAudioDlg::BuildControls()
         ticked[t] = !disabled[t];
     }
     if (score != nullptr)
-        saved->position = score->current;
+        saved->position = score->GetCurrentPos();
     table.updateContent();
     FillRateLists();
     UpdateControls();
@@ -349,7 +349,7 @@ void CExportAudioDlg::FinishStop (bool goOn)
     if (report.isNotEmpty())
         backend->Message ("Export Audio", report);
     if (score != nullptr)
-        score->current = saved->position;
+        score->GetCurrentPos() = saved->position;
     ++trackIndex;
     RestoreMuteSolo();
     stopping = false;

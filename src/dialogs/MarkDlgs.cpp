@@ -309,11 +309,11 @@ bool EditNoteMark (CScore& score, CBarItem& item, int markIndex)
         return false;
     const int64_t offset = reinterpret_cast<const uint8_t*> (&item) - score.GetTrkBar (t, b)->Items().Data();
     auto task = std::make_unique<CEditMarkTask> (t, b, offset, markIndex);
-    const int voice = score.current.voice;
-    score.current.voice = holder.GetVoice();
+    const int voice = score.GetCurrentPos().voice;
+    score.GetCurrentPos().voice = holder.GetVoice();
     if (task->Begin (&score, "Edit Mark"))
         CUndoList (score).DoTask (std::move (task));
-    score.current.voice = voice;
+    score.GetCurrentPos().voice = voice;
     return true;
 }
 } // namespace kantorel

@@ -216,7 +216,7 @@ void TOrnamentLists::Build (CPane& group, juce::ComboBox::Listener* listener, ju
 void TOrnamentLists::Fill (int trackIndex, int voice)
 {
     auto* score = Model().shownScore;
-    auto* track = score != nullptr ? score->GetTrack (trackIndex < 0 ? score->current.track : trackIndex) : nullptr;
+    auto* track = score != nullptr ? score->GetTrack (trackIndex < 0 ? score->GetCurrentPos().track : trackIndex) : nullptr;
     if (track == nullptr)
         return;
     const int v = std::clamp (voice, 0, 7);

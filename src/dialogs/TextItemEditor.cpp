@@ -788,7 +788,7 @@ bool NewTextAt (CScore& score, const TScorePos& at, int kind)
     auto* r = scratch.Item();
     if (ConstructItemByType (ItemType::kText, r, kMaxItemSize) == nullptr)
         return false;
-    r->InitItem (std::clamp (score.current.voice, 0, 7), std::max (0, at.clock), std::clamp (at.slot, 0, 1023));
+    r->InitItem (std::clamp (score.GetCurrentPos().voice, 0, 7), std::max (0, at.clock), std::clamp (at.slot, 0, 1023));
     r->SetStaff (std::clamp (at.row, 0, 2));
     auto& t = static_cast<CText&> (*r);
     t.textType = (int16_t) kind;

@@ -53,12 +53,12 @@ void CBeamTask::WalkTracks()
         if (track == nullptr)
             continue;
         touched.clear();
-        const int firstVoice = std::clamp (score->current.voice, 0, 7);
+        const int firstVoice = std::clamp (score->GetCurrentPos().voice, 0, 7);
         for (int voice = firstVoice; voice < 8; ++voice)
         {
             for (int staffIndex = 0; staffIndex < std::max (1, track->GetNumStaves()); ++staffIndex)
                 WalkVoice (staffIndex, voice);
-            if (! score->current.allVoices)
+            if (! score->GetCurrentPos().allVoices)
                 break;
         }
         for (const int b : touched)

@@ -23,7 +23,7 @@ void CBlankPagePane::mouseDown (const juce::MouseEvent& e)
     edit.ctrl = e.mods.isCtrlDown();
     edit.clicks = e.getNumberOfClicks();
     rightButton = false;
-    s->current.page = pageIndex;
+    s->GetCurrentPos().page = pageIndex;
     ClassifyHit (e.getPosition());
     clickedItem = edit.pressBarItem;
     mouseIsDown = true;

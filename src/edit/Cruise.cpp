@@ -197,9 +197,9 @@ void CCruise::WalkVoices()
     staffMatched.fill (false);
     metDeleted = false;
     const int usedBefore = cell->CountUsedVoices();
-    const int firstVoice = std::clamp (score->current.voice, 0, 7);
+    const int firstVoice = std::clamp (score->GetCurrentPos().voice, 0, 7);
     voiceSeen[(size_t) firstVoice] = true;
-    const bool allVoices = score->current.allVoices;
+    const bool allVoices = score->GetCurrentPos().allVoices;
     const int passes = StaffPasses (*cell);
     for (voicePass = firstVoice; voicePass < 8; ++voicePass)
     {
@@ -292,7 +292,7 @@ void CCruise::WalkSystemStaves()
     const bool saved = SaveAll();
     if (! saved)
         FreeSnapshots();
-    const int page = std::max (score->current.page, 0);
+    const int page = std::max (score->GetCurrentPos().page, 0);
     for (int l = 0; l < score->GetLineCount(); ++l)
     {
         auto* system = score->GetLine (l);
@@ -321,7 +321,7 @@ void CCruise::SaveAlteredParts()
 {
     if (score == nullptr || score->IsEmpty() || (score->GetFullScorePointer() != nullptr && score->GetFullScorePointer() != score))
         return;
-    const int b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+    const int b = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
     auto& measure = score->GetBars()[b];
     const auto hasTarget = [] (CItemBuffer& items, int type, int alterId)
     {

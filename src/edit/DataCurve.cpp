@@ -43,7 +43,7 @@ bool InsertDataCurve (CScore& s, const TDataCurve& curve, int lane, int gridCloc
     std::map<std::pair<int, int>, int> events;
     for (const auto& p : curve.points)
     {
-        TScorePos pos = s.current;
+        TScorePos pos = s.GetCurrentPos();
         pos.page = curve.page;
         pos.item = nullptr;
         if (! s.FindPosition (p, pos) || pos.track != curve.track || pos.bar < 0 || pos.bar >= s.GetBars().Count())

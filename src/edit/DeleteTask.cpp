@@ -213,7 +213,7 @@ void CMoveTask::Execute()
 {
     if (score == nullptr || score->IsEmpty())
         return;
-    const auto at = score->current;
+    const auto at = score->GetCurrentPos();
     // The paste reads the selection first; the deletion then empties it.
     if (! CopySelection (*score))
         return;
@@ -226,7 +226,7 @@ void CMoveTask::Execute()
     if (! CCruise::SaveRange (t0, b0, t1, b1))
         ThrowTaskMemoryError();
     CDeleteTask::Execute();
-    score->current = at;
+    score->GetCurrentPos() = at;
     score->GetCurrent();
     paste.PasteInto (*this);
     score->SetCurrentTask (this);
@@ -243,7 +243,7 @@ void CDeleteTrackTask::Execute()
 {
     if (score == nullptr || score->GetTracks().IsEmpty())
         return;
-    const int t = deleted >= 0 ? deleted : std::max (score->current.track, 0);
+    const int t = deleted >= 0 ? deleted : std::max (score->GetCurrentPos().track, 0);
     if (t >= score->GetTracks().Count())
         return;
     deleted = t;

@@ -395,7 +395,7 @@ bool CInsertNoteTask::BeginInsert (CScore* document, const juce::String& taskNam
     TScorePos pos = at;
     const bool rest = tools.noteValue >= 9;
     pos.durationIndex = rest ? tools.noteValue - 9 : std::clamp (tools.noteValue, 0, 7);
-    pos.voice = std::clamp (document->current.voice, 0, 7);
+    pos.voice = std::clamp (document->GetCurrentPos().voice, 0, 7);
     pos.staffVoice = { std::clamp (at.row, 0, 2), pos.voice };
     pos.clock = cell->SlotToClock (pos.staffVoice, at.slot);
     NoteEntry().dots = tools.dots;

@@ -28,13 +28,13 @@ int SelectBand (CScore& s, int page, juce::Rectangle<int> band, bool extend)
     const int before = sel.itemCount;
     // The selection's band pass works in drawing units of the current page.
     const auto topLeft = PaneToDrawing (band.getTopLeft()), bottomRight = PaneToDrawing (band.getBottomRight());
-    const int keepPage = s.current.page;
-    s.current.page = std::clamp (page, 0, std::max (s.GetPageCount() - 1, 0));
+    const int keepPage = s.GetCurrentPos().page;
+    s.GetCurrentPos().page = std::clamp (page, 0, std::max (s.GetPageCount() - 1, 0));
     sel.rubberBand = juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
     sel.mode = CSelection::kModeNormal;
     sel.SelectInRect();
     sel.rubberBand = {};
-    s.current.page = keepPage;
+    s.GetCurrentPos().page = keepPage;
     return sel.itemCount - before;
 }
 
@@ -57,7 +57,7 @@ TClickInput ClickInputOf (juce::Point<int> press, juce::Rectangle<int> band)
 void CDragSelect::OnPress (TGesture& g)
 {
     auto& edit = EditState();
-    edit.bandPage = score != nullptr ? score->current.page : 0;
+    edit.bandPage = score != nullptr ? score->GetCurrentPos().page : 0;
     if (edit.pressedPage >= 0)
         edit.bandPage = edit.pressedPage;
     edit.band = { g.start.x, g.start.y, 0, 0 };
@@ -86,7 +86,7 @@ void CDragSelect::OnRelease (TGesture& g)
     const auto band = NormalisedBand (g.start, g.current);
     if (score != nullptr && finishesClick && ! score->IsEmpty())
     {
-        score->current.page = std::clamp (edit.bandPage, 0, std::max (score->GetPageCount() - 1, 0));
+        score->GetCurrentPos().page = std::clamp (edit.bandPage, 0, std::max (score->GetPageCount() - 1, 0));
         score->GetSelection().FinishClick (ClickInputOf (g.start, band));
         score->GetSelection().rubberBand = {};
     }

@@ -157,8 +157,8 @@ bool CDragTask::HitTest (juce::Point<int> p, TScorePos& pos) const
 {
     if (score == nullptr || score->IsEmpty())
         return false;
-    pos = score->current;
-    pos.page = EditState().pressedPage >= 0 ? EditState().pressedPage : score->current.page;
+    pos = score->GetCurrentPos();
+    pos.page = EditState().pressedPage >= 0 ? EditState().pressedPage : score->GetCurrentPos().page;
     return score->FindPosition (ToDrawing (p), pos);
 }
 
@@ -173,9 +173,9 @@ bool CDragTask::BeginGesture (CScore* document, const juce::String& taskName, CB
     {
         BeginPartViewTwin (taskName);
         // The full score's cell of the pressed one: its track by the part track's id.
-        const int t = std::max (s.GetMainTrackIndex (std::max (s.current.track, 0)), 0);
+        const int t = std::max (s.GetMainTrackIndex (std::max (s.GetCurrentPos().track, 0)), 0);
         if (twin != nullptr)
-            twin->SaveRange (t, std::max (s.current.bar, 0), t, std::max (s.current.bar, 0));
+            twin->SaveRange (t, std::max (s.GetCurrentPos().bar, 0), t, std::max (s.GetCurrentPos().bar, 0));
     }
     axisLockAllowed = firstMovePending = autoScroll = true;
     gesture = TGesture {};
@@ -196,11 +196,11 @@ bool CDragTask::BeginGesture (CScore* document, const juce::String& taskName, CB
         if (pressed->type == ItemType::kClef)
             repaintWholeView = true;
     }
-    startTrack = std::max (s.current.track, 0);
-    startBar = std::max (s.current.bar, 0);
+    startTrack = std::max (s.GetCurrentPos().track, 0);
+    startBar = std::max (s.GetCurrentPos().bar, 0);
     gesture.cell = s.GetTrkBar (startTrack, startBar);
     SaveRange (startTrack, startBar, startTrack, startBar);
-    lineAtLastHook = s.current.line;
+    lineAtLastHook = s.GetCurrentPos().line;
     return true;
 }
 
@@ -395,7 +395,7 @@ void CDragTask::MouseUp (juce::Point<int> point)
         gesture.cell->RecalcClocks();
         if (structural)
             score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
-        score->current.item = nullptr;
+        score->GetCurrentPos().item = nullptr;
     }
     gesture.item = nullptr;
     item = nullptr;

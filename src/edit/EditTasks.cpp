@@ -64,7 +64,7 @@ const std::pair<const char*, TMake> kMakers[] = {
      [] (CScore& score, const juce::String& name, int cmd, int) -> std::unique_ptr<CScoreTask>
      {
          auto task = std::make_unique<CInsertDynamicTask>();
-         if (! task->BeginInsert (&score, name, score.current, cmd - cmd::LastPalette))
+         if (! task->BeginInsert (&score, name, score.GetCurrentPos(), cmd - cmd::LastPalette))
          {
              task->Rollback();
              return nullptr;

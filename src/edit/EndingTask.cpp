@@ -102,7 +102,7 @@ bool OpenEndingEditor (CScore& score, CBarItem& item, const std::function<void (
     if (bar < 0 || ! IsLiveEnding (&item))
         return false;
     score.SetCurrent (std::max (0, score.GetCurrent().track), bar, -1);
-    score.current.item = &item;
+    score.GetCurrentPos().item = &item;
     execute (cmd::EditEnding, -1);
     return true;
 }

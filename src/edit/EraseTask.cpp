@@ -41,7 +41,7 @@ void CEraseTask::Execute()
     EditState().hit.Clear();
     if (score == nullptr || score->IsEmpty() || ! hit.valid)
         return;
-    const int t = std::max (score->current.track, 0), b = std::max (score->current.bar, 0);
+    const int t = std::max (score->GetCurrentPos().track, 0), b = std::max (score->GetCurrentPos().bar, 0);
     // A page item.
     if (score->GetPageItems().Data() != nullptr)
         if (LiveHit (score->GetPageItems(), hit.item) != nullptr)
@@ -219,7 +219,7 @@ void CEraseBarTask::Execute()
     EditState().hit.Clear();
     if (score == nullptr || score->IsEmpty())
         return;
-    const int b = hit.bar >= 0 ? hit.bar : std::max (score->current.bar, 0);
+    const int b = hit.bar >= 0 ? hit.bar : std::max (score->GetCurrentPos().bar, 0);
     auto* bar = score->GetBar (b);
     if (bar == nullptr)
         return;
@@ -265,7 +265,7 @@ void CEraseBarTask::Execute()
     else if (kind == 6)
     {
         Must (SaveAll());
-        score->SetBreak (0, std::max (score->current.track, 0), b, 0);
+        score->SetBreak (0, std::max (score->GetCurrentPos().track, 0), b, 0);
         SetRepaintAll();
     }
     else
@@ -300,7 +300,7 @@ void CBreakBarlineTask::Execute()
     if (score == nullptr || score->IsEmpty())
         return;
     Must (SaveAll());
-    const int t = std::max (score->current.track, 0);
+    const int t = std::max (score->GetCurrentPos().track, 0);
     const auto unjoin = [t] (CLine& line)
     {
         if (auto* staff = line.GetStaff (t))
@@ -322,7 +322,7 @@ void CEraseBracketTask::Execute()
     if (score == nullptr || score->IsEmpty() || hit.index < 0 || hit.index >= CStaff::kNumBrackets)
         return;
     Must (SaveAll());
-    const int t = std::max (score->current.track, 0);
+    const int t = std::max (score->GetCurrentPos().track, 0);
     for (auto& line : score->GetLines())
         if (auto* staff = line.GetStaff (t))
             staff->brackets[hit.index] = TBracket {};

@@ -22,9 +22,9 @@ namespace
 // The page view's current system; in the scroll view the system of the current measure.
 int CurrentSystem (CScore& s)
 {
-    int line = s.current.line;
+    int line = s.GetCurrentPos().line;
     if (s.IsScrollView())
-        if (auto* b = s.GetBar (std::max (s.current.bar, 0)); b != nullptr && b->GetLine() != nullptr)
+        if (auto* b = s.GetBar (std::max (s.GetCurrentPos().bar, 0)); b != nullptr && b->GetLine() != nullptr)
             line = b->GetLine()->GetIndex();
     return std::clamp (line, 0, std::max (s.GetLines().Count() - 1, 0));
 }

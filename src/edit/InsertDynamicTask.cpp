@@ -30,7 +30,7 @@ bool CInsertDynamicTask::BeginInsert (CScore* document, const juce::String& task
     record->Init (kEndMarkerType, kBarItemHeaderSize);
     const bool hairpin = tool >= kFirstHairpin;
     ConstructItemByType (hairpin ? ItemType::kHairpin : ItemType::kDynamic, record, kMaxItemSize);
-    const int voice = std::clamp (score->current.voice, 0, 7);
+    const int voice = std::clamp (score->GetCurrentPos().voice, 0, 7);
     const int clock = std::max (0, at.clock), slot = std::clamp (at.slot, 0, 1023);
     record->InitItem (voice, clock, slot);
     record->SetStaff (std::clamp (at.row, 0, 2));

@@ -85,7 +85,7 @@ bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (in
     if (id == 0 || ! execute || item.IsDeleted() || ! FindItemCell (score, item, t, b))
         return false;
     score.SetCurrent (t, b, -1);
-    score.current.item = &item;
+    score.GetCurrentPos().item = &item;
     execute (id, -1);
     return true;
 }

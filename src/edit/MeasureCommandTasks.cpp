@@ -40,7 +40,7 @@ bool CommandCells (const CScore& s, int& t0, int& b0, int& t1, int& b1)
         t1 = Clamped (sel.lastTrack, s.GetTracks().Count());
     }
     else
-        t0 = t1 = Clamped (s.current.track, s.GetTracks().Count());
+        t0 = t1 = Clamped (s.GetCurrentPos().track, s.GetTracks().Count());
     return true;
 }
 } // namespace
@@ -56,7 +56,7 @@ bool CommandBars (const CScore& s, int& first, int& last)
         last = Clamped (sel.lastBar, s.GetBars().Count());
     }
     else
-        first = last = Clamped (s.current.bar, s.GetBars().Count());
+        first = last = Clamped (s.GetCurrentPos().bar, s.GetBars().Count());
     return true;
 }
 
@@ -129,7 +129,7 @@ void CBreakTask::SetKind (int kind, int b, int count)
         return;
     if (! SaveAll())
         ThrowTaskMemoryError();
-    score->SetBreak (kind, Clamped (score->current.track, score->GetTracks().Count()), b, count);
+    score->SetBreak (kind, Clamped (score->GetCurrentPos().track, score->GetTracks().Count()), b, count);
     SetChanged();
     SetRepaintAll();
 }
@@ -138,7 +138,7 @@ void CBreakTask::SplitOrCombine (bool split)
 {
     if (score->IsScrollView() || score->GetLines().IsEmpty())
         return;
-    const int b = Clamped (score->current.bar, score->GetBars().Count());
+    const int b = Clamped (score->GetCurrentPos().bar, score->GetBars().Count());
     const auto* owner = score->GetBars()[b].GetLine();
     if (owner == nullptr)
         return;
@@ -414,7 +414,7 @@ bool CMeasureNumberTask::RunDialog()
 {
     if (score == nullptr || score->IsEmpty())
         return false;
-    const int b = Clamped (score->current.bar, score->GetBars().Count());
+    const int b = Clamped (score->GetCurrentPos().bar, score->GetBars().Count());
     auto& here = score->GetBars()[b];
     int inForce = here.GetBarNumber() != nullptr ? b : -1;
     if (inForce < 0 && here.bar >= 0 && here.bar < score->GetBars().Count() && score->GetBars()[here.bar].GetBarNumber() != nullptr)
@@ -518,7 +518,7 @@ void CBarlineTask::Execute()
     if (score == nullptr || score->IsEmpty() || type < 0)
         return;
     constexpr int kEndRepeatType = 3, kStartRepeatType = 2;
-    const int b = Clamped (score->current.bar, score->GetBars().Count());
+    const int b = Clamped (score->GetCurrentPos().bar, score->GetBars().Count());
     const auto& press = EditState().pressPos;
     const bool firstHalf = press.bar == b && press.slot < 512;
     int at = b;

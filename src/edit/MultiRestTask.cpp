@@ -191,7 +191,7 @@ bool CMultiBarTask::RunDialog()
 {
     if (score == nullptr || score->GetBars().IsEmpty() || score->GetTracks().IsEmpty())
         return false;
-    const int b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+    const int b = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
     auto& state = EditState();
     choice = state.multiRestChoice;
     choice.maxCount = score->GetBars().Count() - b;
@@ -219,7 +219,7 @@ void CMultiBarTask::Execute()
 {
     if (score == nullptr || score->GetBars().IsEmpty())
         return;
-    const int b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+    const int b = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
     const int last = score->GetBars().Count() - 1;
     if (edit && choice.count == score->GetBars()[b].multiBarAmount)
     {

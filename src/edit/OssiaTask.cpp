@@ -23,8 +23,8 @@ void CToggleOssiaTask::Execute()
 {
     if (score == nullptr || score->IsEmpty())
         return;
-    const int track = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
-    int first = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1), last = first;
+    const int track = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
+    int first = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1), last = first;
     if (int a = 0, b = 0; score->GetSelection().GetBarRange (a, b))
     {
         first = std::clamp (a, 0, score->GetBars().Count() - 1);

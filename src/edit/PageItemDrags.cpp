@@ -230,7 +230,7 @@ bool CDragInstrumentNameTask::BeginBlockDrag (CScore* s)
     if (s == nullptr || ! BeginGesture (s, "Drag Header Item", nullptr, false))
         return false;
     saved = s->GetPartTitle();
-    AddKindUpdate (7, s->current.page);
+    AddKindUpdate (7, s->GetCurrentPos().page);
     return true;
 }
 

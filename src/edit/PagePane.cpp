@@ -360,7 +360,7 @@ TScorePos CPagePane::PositionAt (juce::Point<int> point)
     TScorePos pos;
     if (auto* s = EditedScore())
     {
-        pos = s->current;
+        pos = s->GetCurrentPos();
         pos.page = pageIndex;
         pos.item = nullptr;
         if (! s->FindPosition (PaneToDrawing (point), pos))
@@ -695,10 +695,10 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
     }
     if (edit.pressPos.track >= 0 && edit.pressPos.bar >= 0)
         s->SetCurrent (edit.pressPos.track, edit.pressPos.bar, -1);
-    s->current.page = pageIndex;
+    s->GetCurrentPos().page = pageIndex;
     // The pressed item becomes the current one, which the item commands of the menus take
     // after the release has forgotten the press; a press on no item leaves none current.
-    s->current.item = edit.pressBarItem;
+    s->GetCurrentPos().item = edit.pressBarItem;
     if (rightButton || middleButton || IsShiftExpression())
         return;
     pressedItem = edit.pressBarItem;
@@ -737,7 +737,7 @@ void CPagePane::TakeClickPosition()
     auto* s = EditedScore();
     auto& edit = EditState();
     const auto& at = edit.pressPos;
-    auto& c = s->current;
+    auto& c = s->GetCurrentPos();
     // The range selection runs from the anchor to the pressed clock, slot and staff row.
     c.clock = std::max (at.clock, 0);
     c.slot = std::max (at.slot, 0);
@@ -1367,7 +1367,7 @@ void CPagePane::StartGesture (juce::Point<int> point)
         if (task != nullptr)
         {
             task->SetPane (this);
-            s->current.page = pageIndex;
+            s->GetCurrentPos().page = pageIndex;
             task->MouseDown (point, pressedItem);
             edit.gestureTask = task.release();
         }
@@ -1527,8 +1527,8 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
         copyOnRelease = false;
         RunEditCommand (EditCommand::kCopy, -1);
         EndGestureInProgress();
-        s->current = PositionAt (point);
-        s->current.slot = s->current.clock = 0;
+        s->GetCurrentPos() = PositionAt (point);
+        s->GetCurrentPos().slot = s->GetCurrentPos().clock = 0;
         RunEditCommand (EditCommand::kPaste, -1);
         edit.band = {};
         repaint();
@@ -1567,7 +1567,7 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
         middleButton = false;
         mouseIsDown = false;
         RunEditCommand (EditCommand::kCopy, -1);
-        s->current = PositionAt (point);
+        s->GetCurrentPos() = PositionAt (point);
         RunEditCommand (EditCommand::kPaste, -1);
         return;
     }
@@ -1642,8 +1642,8 @@ void CPagePane::PickPosition (juce::Point<int> point)
     else
     {
         s->SetCurrent (at.track, at.bar, -1);
-        s->current.row = at.row;
-        s->current.page = pageIndex;
+        s->GetCurrentPos().row = at.row;
+        s->GetCurrentPos().page = pageIndex;
     }
 }
 

@@ -318,11 +318,11 @@ bool CPasteTask::TargetRange (int& t0, int& b0, int& t1, int& b1)
 {
     if (score == nullptr || score->IsEmpty() || ! Load())
         return false;
-    t0 = std::max (score->current.track, 0);
-    b0 = std::max (score->current.bar, 0);
+    t0 = std::max (score->GetCurrentPos().track, 0);
+    b0 = std::max (score->GetCurrentPos().bar, 0);
     t1 = std::min (t0 + header.highTrack - header.lowTrack, score->GetTracks().Count() - 1);
     // Measures from the target clock until the copy length is laid.
-    int remaining = std::max (score->current.clock, 0) + header.copyLength;
+    int remaining = std::max (score->GetCurrentPos().clock, 0) + header.copyLength;
     b1 = b0;
     while (b1 < score->GetBars().Count() - 1 && remaining > score->GetBars()[b1].GetLength())
         remaining -= score->GetBars()[b1++].GetLength();
@@ -396,8 +396,8 @@ int CPasteTask::SourceRow (int track, int staff) const
 bool CPasteTask::TargetOfRow (int row, int& track, int& staff) const
 {
     const auto& s = *score;
-    track = std::max (s.current.track, 0);
-    const int first = std::clamp (s.current.row, 0, 6);
+    track = std::max (s.GetCurrentPos().track, 0);
+    const int first = std::clamp (s.GetCurrentPos().row, 0, 6);
     // One row pasted onto an ossia staff stays there.
     if (RowCount() == 1 && first >= 3)
     {
@@ -464,9 +464,9 @@ void CPasteTask::AssignStrings (int track, int firstBar, int lastBar)
 void CPasteTask::PasteAll (CScoreTask& saver)
 {
     auto& s = *score;
-    const int t0 = std::max (s.current.track, 0), b0 = std::max (s.current.bar, 0);
-    const int clock0 = std::max (s.current.clock, 0);
-    const int voice0 = std::clamp (s.current.voice, 0, 7);
+    const int t0 = std::max (s.GetCurrentPos().track, 0), b0 = std::max (s.GetCurrentPos().bar, 0);
+    const int clock0 = std::max (s.GetCurrentPos().clock, 0);
+    const int voice0 = std::clamp (s.GetCurrentPos().voice, 0, 7);
     const int lastVoice = std::min (voice0 + header.highVoice - header.lowVoice, 7);
     // The target rows: each copied (track, staff) row lands on one (track, staff) of the
     // score from the current track and staff on.
@@ -781,9 +781,9 @@ void CPasteTask::PasteAll (CScoreTask& saver)
         while (bar < s.GetBars().Count() - 1 && clock >= barLength (bar))
             clock -= barLength (bar++);
         s.SetCurrent (t0, bar, clock);
-        s.current.slot = s.GetBars()[bar].ClockToSlot (clock, false);
+        s.GetCurrentPos().slot = s.GetBars()[bar].ClockToSlot (clock, false);
         if (auto* viewer = ScoreViewer())
-            viewer->ShowPosition (t0, bar, clock, s.current.slot);
+            viewer->ShowPosition (t0, bar, clock, s.GetCurrentPos().slot);
     }
     saver.SetChanged();
     ForgetItemPointers();

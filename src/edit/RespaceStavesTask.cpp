@@ -101,7 +101,7 @@ void CRespaceStavesTask::Execute()
         if (options.scope == TRespaceOptions::kCurrentSystem)
             for (int k = 1; k < staves; ++k)
                 system->ResetStaffDistances (k - 1);
-        else if (const int k = std::clamp (score->current.track, 0, std::max (staves - 1, 0)); k > 0)
+        else if (const int k = std::clamp (score->GetCurrentPos().track, 0, std::max (staves - 1, 0)); k > 0)
             system->ResetStaffDistances (k - 1);
         system->CalcStaffPositions();
         const int page = system->GetPageIndex();

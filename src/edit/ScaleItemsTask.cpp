@@ -45,7 +45,7 @@ int CScaleItemTask::StartPercent() const
     bool pageItem = false;
     if (auto* i = ClickedItem (clickedCell, clickedBar, barIndex, pageItem); i != nullptr && i->GetScale() != 0)
         return i->GetScale();
-    if (auto* c = score->GetTrkBar (score->current.track, score->current.bar); c != nullptr && c->HasBuffer())
+    if (auto* c = score->GetTrkBar (score->GetCurrentPos().track, score->GetCurrentPos().bar); c != nullptr && c->HasBuffer())
         for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
             if (i->Ops().IsSelected (*i))
                 return i->GetScale() != 0 ? i->GetScale() : 100;
@@ -75,8 +75,8 @@ void CScaleItemTask::Execute()
         DeselectSaved();
         return;
     }
-    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
-    const int b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+    const int t = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
+    const int b = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
     if (! SaveRange (t, b, t, b))
         throw std::bad_alloc();
     ScaleClickedItem();
@@ -124,7 +124,7 @@ CBarItem* CScaleItemTask::ClickedItem (CTrkBar*& cellOut, CBar*& barOut, int& ba
         CBarItem* item;
         int track, bar;
     } candidates[] = {{edit.pressBarItem, edit.pressPos.track, edit.pressPos.bar},
-                      {score->current.item, score->current.track, score->current.bar}};
+                      {score->GetCurrentPos().item, score->GetCurrentPos().track, score->GetCurrentPos().bar}};
     for (const auto& c : candidates)
     {
         auto* i = c.item;

@@ -142,7 +142,7 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
     if (score == nullptr)
         return Fail();
     score->GetCurrent();
-    savedPos = std::make_unique<TScorePos> (score->current);
+    savedPos = std::make_unique<TScorePos> (score->GetCurrentPos());
     fontType = score->GetFontType();
     countsAtBegin = { score->GetTracks().Count(), score->IsScrollView() ? 1 : score->GetPages().Count(),
                       score->IsScrollView() ? 1 : score->GetLines().Count(), score->GetBars().Count() };
@@ -592,7 +592,7 @@ void CScoreTask::Exchange()
     if (renumber)
         score->Update (TScoreUpdate::Numbers());
     if (savedPos != nullptr)
-        std::swap (score->current, *savedPos);
+        std::swap (score->GetCurrentPos(), *savedPos);
     if (savedEngraver != nullptr)
     {
         const auto shown = score->GetEngraver();
@@ -601,8 +601,8 @@ void CScoreTask::Exchange()
     }
     score->GetCurrent();
     // The current item and staff pointed into what was exchanged.
-    score->current.item = nullptr;
-    score->current.staffPtr = score->current.linePtr != nullptr ? score->current.linePtr->GetStaff (score->current.track)
+    score->GetCurrentPos().item = nullptr;
+    score->GetCurrentPos().staffPtr = score->GetCurrentPos().linePtr != nullptr ? score->GetCurrentPos().linePtr->GetStaff (score->GetCurrentPos().track)
                                                                 : nullptr;
 }
 
@@ -649,7 +649,7 @@ void CScoreTask::Refresh()
 void CScoreTask::AddAreasOf (const TUpdate& u)
 {
     auto& s = *score;
-    const int currentPage = s.current.page;
+    const int currentPage = s.GetCurrentPos().page;
     const float unit = s.PageToDrawF (1.0f);
     const auto toView = [unit] (int v) { return (int) ((float) v * unit); };
     // Every area is grown by a margin so that what items draw beyond their bounds goes too.

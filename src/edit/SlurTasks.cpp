@@ -110,9 +110,9 @@ void CAddSlurTask::WalkBarsOfStaff()
 {
     if (score == nullptr)
         return;
-    const bool allVoices = score->current.allVoices;
-    const int voice = score->current.voice;
-    score->current.allVoices = false;
+    const bool allVoices = score->GetCurrentPos().allVoices;
+    const int voice = score->GetCurrentPos().voice;
+    score->GetCurrentPos().allVoices = false;
     std::memset (buildArea.data(), 0, buildArea.size());
     Record().Init (kEndMarkerType, kBarItemHeaderSize);
     BuildItem();
@@ -127,8 +127,8 @@ void CAddSlurTask::WalkBarsOfStaff()
     CCruise::WalkBarsOfStaff();
     if (firstNote != nullptr)
         Finish();
-    score->current.allVoices = allVoices;
-    score->current.voice = voice;
+    score->GetCurrentPos().allVoices = allVoices;
+    score->GetCurrentPos().voice = voice;
 }
 
 void CAddSlurTask::OnItem()
@@ -537,14 +537,14 @@ bool SlurFromCurrentItem (CScore& score, CBarItem& item)
 {
     if (item.type == ItemType::kSlur)
     {
-        auto* cell = score.GetTrkBar (score.current.track, score.current.bar);
+        auto* cell = score.GetTrkBar (score.GetCurrentPos().track, score.GetCurrentPos().bar);
         if (cell == nullptr || ! cell->HasBuffer())
             return false;
         const auto* data = cell->Items().Data();
         const auto* at = reinterpret_cast<const uint8_t*> (&item);
         if (at < data || at >= data + cell->Items().Length())
             return false;
-        auto task = std::make_unique<CExtendSlurTask> (score.current.track, score.current.bar, (int64_t) (at - data));
+        auto task = std::make_unique<CExtendSlurTask> (score.GetCurrentPos().track, score.GetCurrentPos().bar, (int64_t) (at - data));
         if (! task->Begin (&score, "Extend slur"))
             return false;
         CUndoList (score).DoTask (std::move (task));

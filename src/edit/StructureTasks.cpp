@@ -131,7 +131,7 @@ void CInsertMeasureTask::Execute()
     if (room < 1)
         return Refuse ("A score holds at most " + juce::String (kMaxBars) + " measures.");
     const int n = std::min (std::max (param, 1), room);
-    const int bar = std::clamp (score->current.bar, 0, present - 1);
+    const int bar = std::clamp (score->GetCurrentPos().bar, 0, present - 1);
     const int at = cmd == cmd::InsertMeasureAfterwards ? bar + 1 : bar;
     if (! SaveFrom (-1, std::min (at, present - 1)))
         return;
@@ -146,7 +146,7 @@ void CDeleteMeasureTask::Execute()
 {
     if (score == nullptr || score->IsEmpty() || score->GetBars().Count() <= 1)
         return;
-    const int at = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+    const int at = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
     const int n = std::max (param, 1);
     if (! SaveFrom (-1, at))
         return;
@@ -163,7 +163,7 @@ void CInsertPageTask::Execute()
 {
     if (score == nullptr || score->IsEmpty() || score->IsScrollView())
         return;
-    const int page = std::clamp (score->current.page, 0, std::max (score->GetPages().Count() - 1, 0));
+    const int page = std::clamp (score->GetCurrentPos().page, 0, std::max (score->GetPages().Count() - 1, 0));
     const int first = score->GetPageFirstBar (page);
     if (! SaveFrom (-1, std::max (first, 0)))
         return;
@@ -179,7 +179,7 @@ void CDeletePageTask::Execute()
 {
     if (score == nullptr || score->IsScrollView() || score->GetPages().Count() <= 1)
         return;
-    const int page = std::clamp (score->current.page, 0, score->GetPages().Count() - 1);
+    const int page = std::clamp (score->GetCurrentPos().page, 0, score->GetPages().Count() - 1);
     const int first = score->GetPageFirstBar (page);
     if (! SaveFrom (-1, std::max (first, 0)))
         return;
@@ -187,7 +187,7 @@ void CDeletePageTask::Execute()
     score->DeletePage (page);
     if (score->GetPages().Count() == before)
         return RollBack();
-    score->current.page = std::min (page, score->GetPages().Count() - 1);
+    score->GetCurrentPos().page = std::min (page, score->GetPages().Count() - 1);
     SetRepaintAll();
     SetChanged();
 }

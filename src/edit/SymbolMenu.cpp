@@ -239,7 +239,7 @@ bool ApplySymbolMenuChoice (CScore& score, CBarItem& item, int chosen, const std
         score.GetSelection().ExtendBounds (item, -1, score.GetTrkBar (track, bar));
     }
     score.SetCurrent (track, bar, -1);
-    score.current.item = &item;
+    score.GetCurrentPos().item = &item;
     if (drumPitch)
         execute (cmd::ChangeDrumPitch, chosen - SymbolMenuId::kFirstDrumPitch);
     else

@@ -103,7 +103,7 @@ bool CSymbolTool::BeginInsert (CScore* document, const juce::String& taskName, c
         if (i->type == ItemType::kNote || i->type == ItemType::kRest)
         {
             mark = MarkFor (*i, code, variant, context, choices);
-            target = FindTarget (*cell, at, mark, std::clamp (document->current.voice, 0, 7));
+            target = FindTarget (*cell, at, mark, std::clamp (document->GetCurrentPos().voice, 0, 7));
         }
     if (target == nullptr)
         return false;

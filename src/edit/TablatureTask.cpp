@@ -146,7 +146,7 @@ bool CTablatureTask::RunDialog()
 {
     if (score == nullptr || score->IsEmpty())
         return false;
-    source = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    source = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
     tab = source + 1;
     const auto& src = score->GetTracks()[source];
     const auto* below = score->GetTrack (tab);

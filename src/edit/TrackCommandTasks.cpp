@@ -209,7 +209,7 @@ void CExplodeTask::Execute()
 bool CInstrumentChangeTask::Start (CScore* document, const juce::String& taskName, int, int)
 {
     if (document == nullptr || document->IsEmpty()
-        || document->GetTrkBar (document->current.track, document->current.bar) == nullptr)
+        || document->GetTrkBar (document->GetCurrentPos().track, document->GetCurrentPos().bar) == nullptr)
         return false;
     return Begin (document, taskName);
 }
@@ -231,7 +231,7 @@ void CInstrumentChangeTask::Execute()
 {
     if (score == nullptr)
         return;
-    const auto at = score->current;
+    const auto at = score->GetCurrentPos();
     auto* cell = score->GetTrkBar (at.track, at.bar);
     if (cell == nullptr || ! SaveTrackBar (at.track, at.bar))
         return;

@@ -19,10 +19,10 @@ constexpr int kMaxBars = 32767;
 // The system of the current measure.
 int CurrentLine (CScore& s)
 {
-    if (auto* bar = s.GetBar (std::clamp (s.current.bar, 0, s.GetBars().Count() - 1)); bar != nullptr && bar->GetLine() != nullptr
+    if (auto* bar = s.GetBar (std::clamp (s.GetCurrentPos().bar, 0, s.GetBars().Count() - 1)); bar != nullptr && bar->GetLine() != nullptr
         && ! s.IsScrollView())
         return bar->GetLine()->GetIndex();
-    return std::clamp (s.current.line, 0, std::max (s.GetLines().Count() - 1, 0));
+    return std::clamp (s.GetCurrentPos().line, 0, std::max (s.GetLines().Count() - 1, 0));
 }
 } // namespace
 
@@ -138,7 +138,7 @@ void CWrapLineTask::Execute()
 {
     if (score == nullptr || score->IsEmpty() || score->IsScrollView() || score->GetPages().IsEmpty())
         return;
-    const int p = std::clamp (score->current.page, 0, score->GetPages().Count() - 1);
+    const int p = std::clamp (score->GetCurrentPos().page, 0, score->GetPages().Count() - 1);
     auto& page = score->GetPages()[p];
     const int count = page.numLines;
     if (increase && AddSystemBeforePageBreak (p))

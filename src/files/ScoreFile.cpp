@@ -1290,9 +1290,9 @@ int CScoreFile::Open (CScore& score, const juce::File& file)
     }
     // The file's pages and systems stay as they were stored; each is laid out again.
     score.Update (TScoreUpdate::Only (TScoreUpdate::kSystems));
-    score.current.zoom = score.IsScrollView() ? score.GetScrollZoom() : score.GetPageZoom();
-    score.current.track = 0;
-    score.current.bar = 0;
+    score.GetCurrentPos().zoom = score.IsScrollView() ? score.GetScrollZoom() : score.GetPageZoom();
+    score.GetCurrentPos().track = 0;
+    score.GetCurrentPos().bar = 0;
     return kOpenOk;
 }
 } // namespace kantorel

@@ -329,7 +329,7 @@ void CBar::DrawTimeRow (CArtist& artist)
     if (atEnd)
         if (auto* lastStaff = line->GetStaff (CLine::kLastVisible))
             artist.DrawTextRight ((float) GetBarRightX (*this), (float) (lastStaff->GetBottomY (at, -1) + 5 * lastStaff->GetSpaceSize (at, 0)),
-                                  FormatTimeCode (score->GetTimeCode().type, (double) score->GetTimeCode().frames, score->totalTime));
+                                  FormatTimeCode (score->GetTimeCode().type, (double) score->GetTimeCode().frames, score->GetTotalTime()));
     if (score->GetTimeCode().drawGrid != 0)
     {
         const float gridY = (float) (textY + e);

@@ -509,7 +509,7 @@ void CBar::Edit (juce::Point<int> p)
     if (h.item != nullptr && h.item->GetType() == ItemType::kTextJumper && h.bar != nullptr && BarEditHooks().issueCommand)
     {
         score->SetCurrent (h.cell != nullptr ? h.cell->track : std::max (score->GetCurrent().track, 0), h.bar->GetIndex(), -1);
-        score->current.item = h.item;
+        score->GetCurrentPos().item = h.item;
         BarEditHooks().issueCommand (cmd::EditNavigationMarker, -1);
         return;
     }

@@ -386,7 +386,7 @@ void CTrkBar::Draw (CArtist& artist, const TDrawContext& dc)
     const bool multiStart = bar->multiBarAmount > 0;
     const bool plain = !bar->GetFlag (CBar::kHidden) && !multiStart;
     const bool midiMode = pass.midiDataEditing;
-    const auto& pos = score->current;
+    const auto& pos = score->GetCurrentPos();
 
     // The area being repainted: the renderer's clip, everything when it has none.
     Rect repaint;
@@ -546,7 +546,7 @@ void DrawDeferredItems (CArtist& artist, const TDrawContext& view)
         if (entry.item == nullptr || entry.cell == nullptr || entry.item->IsDeleted())
             continue;
         const CCellItemContext itemContext (*entry.cell, view);
-        const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
+        const auto& pos = entry.cell->score != nullptr ? entry.cell->score->GetCurrentPos() : TScorePos{};
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();
         const bool dim = !printing && ((!pos.allVoices && entry.item->GetVoice() != pos.voice) || hidden);
         if (entry.cell->score != nullptr)

@@ -502,7 +502,7 @@ bool CTrkBar::EnterEntry (TScorePos& pos, bool select, bool rest)
                     pos.voice = track->drumMap[i].voice;
                 pos.allVoices = false;
                 pos.stemChoice = track->GetVoiceStemDirection (pos.voice);
-                score->current.voice = pos.voice;
+                score->GetCurrentPos().voice = pos.voice;
                 break;
             }
     pos.staffVoice.voice = pos.voice;

@@ -73,7 +73,7 @@ void DeselectAllItems (CScore& score)
 void ShowCurrent (CScore& score)
 {
     if (auto* viewer = ScoreViewer())
-        viewer->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
+        viewer->ShowPosition (score.GetCurrentPos().track, score.GetCurrentPos().bar, score.GetCurrentPos().clock, score.GetCurrentPos().slot);
 }
 } // namespace
 

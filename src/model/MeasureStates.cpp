@@ -63,7 +63,9 @@ TTempoRampFn RampsOf (const CScore& s)
     };
 }
 
-void BuildTimes (CScore& s)
+// Fills the tempo map from the measures' tempo marks and ramps, gives every measure its start
+// time and tempo, and returns the score's length in ms.
+double BuildTimes (CScore& s, TTempoMap& map)
 {
     std::vector<TTempoMeasure> measures ((size_t) s.GetBars().Count());
     for (int b = 0; b < s.GetBars().Count(); ++b)
@@ -76,7 +78,7 @@ void BuildTimes (CScore& s)
         m.tempo = b == 0 ? BarTempo (bar) : TTempoState {};
         m.items = bar.HasItemBuffer() ? &bar.Items() : nullptr;
     }
-    s.totalTime = BuildTempoMap (s.tempoMap, measures, RampsOf (s));
+    const double total = BuildTempoMap (map, measures, RampsOf (s));
     for (int b = 0; b < s.GetBars().Count(); ++b)
     {
         auto& bar = s.GetBars()[b];
@@ -86,6 +88,7 @@ void BuildTimes (CScore& s)
         bar.tempoNoteHead = m.tempo.beatUnit;
         bar.tempoNoteDot = m.tempo.dotted ? 1 : 0;
     }
+    return total;
 }
 // A key signature of a track at position j of its system: redundant ones are deleted,
 // those at a system start are drawn by the staff, changes inside a system widen the
@@ -149,7 +152,7 @@ void CScore::RebuildTempoMap()
 {
     if (bars.IsEmpty())
         return;
-    BuildTimes (*this);
+    totalTime = BuildTimes (*this, tempoMap);
 }
 
 void CScore::UpdateBarStates()
@@ -282,7 +285,7 @@ void CScore::UpdateBarStates()
     // The times come after the items, so a ramp pulled back to the last measure plays as
     // it draws.
     LayOutItems();
-    BuildTimes (*this);
+    totalTime = BuildTimes (*this, tempoMap);
     for (int b = 0; b < running; ++b)
     {
         auto& bar = bars[b];

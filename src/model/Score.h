@@ -417,8 +417,9 @@ public:
     void LayOutItems();
     void RebuildTempoMap();
     void RecalcScoreTimes();
-    TTempoMap tempoMap;
-    double totalTime = 0.0; // ms
+    const TTempoMap& GetTempoMap() const { return tempoMap; }
+    // The score's length in ms, from the tempo map.
+    double GetTotalTime() const { return totalTime; }
 
     // Re-applies the track's (-1 the current track's) articulation and expression
     // playback definitions to its note marks, dynamics, hairpins, slurs and expressions,
@@ -709,17 +710,19 @@ public:
     void ExchangeScrollLine (CLine& saved) { std::swap (scrollLine, saved); }
     // A reader's last step: the scroll view's system over `tracks` staves and its page, both first.
     void InitScrollSystem (int tracks);
-    int64_t createdTime = 0;
+    // When the document was made (seconds since 1970).
+    int64_t GetCreatedTime() const { return createdTime; }
     uint8_t GetFileType() const { return fileType; }
-    int32_t barNumberDefaults[7]{0, 0, -1, 1, 0, 0, 256};
-    int32_t audioDocument = -1;
     // Each voice's colour index, as the score file stores them.
     const int32_t* GetVoiceColors() const { return voiceColors; }
     void SetVoiceColors (const int32_t (&colours)[8]) { std::copy (colours, colours + 8, voiceColors); }
     // The score shows as one endless system (the flag only; SetScrollView lays it out).
     bool IsScrollView() const { return scrollView; }
     void SetScrollViewFlag (bool on) { scrollView = on; }
-    TScorePos current;
+    // The current position as it is stored, its pointers not looked up (GetCurrent looks
+    // them up first).
+    TScorePos& GetCurrentPos() { return current; }
+    const TScorePos& GetCurrentPos() const { return current; }
     // Where the document was read from or last saved; empty for a new one.
     const juce::String& GetFilePath() const { return filePath; }
     // For a part view: the full score it shows a part of (not owned); null for a full score.
@@ -887,6 +890,12 @@ public:
     void FreeFileLists();
 
 private:
+    TScorePos current;
+    TTempoMap tempoMap;
+    double totalTime = 0.0; // ms
+    int64_t createdTime = 0;
+    int32_t barNumberDefaults[7]{0, 0, -1, 1, 0, 0, 256};
+    int32_t audioDocument = -1;
     CTrackArray tracks;
     CBarArray bars;
     CLineArray lines;

@@ -18,7 +18,7 @@ CMeasureClock::CMeasureClock (const CScore& s, int bar, int span)
     const auto& b = s.GetBars()[bar];
     start = b.smpteTime;
     from = b.scoreTime;
-    const auto& points = s.tempoMap.Points();
+    const auto& points = s.GetTempoMap().Points();
     const auto* begin = points.data();
     const auto* end = begin + points.size();
     // The points after the measure start; the last one at or before it with a rate gives

@@ -130,7 +130,7 @@ void CSelection::WidenBounds (CBarItem& item, CTrkBar& cell)
     if (score == nullptr)
         return;
     const int t = cell.track;
-    const int m = cell.GetIndex() >= 0 ? cell.GetIndex() : score->current.bar;
+    const int m = cell.GetIndex() >= 0 ? cell.GetIndex() : score->GetCurrentPos().bar;
     const int s = item.Ops().GetStaff (item);
     int system = 0, page = 0;
     if (const auto* bar = score->GetBar (m))
@@ -278,7 +278,7 @@ juce::Rectangle<int> CSelection::ItemRect (CBarItem& item, CTrkBar* cell) const
     }
     else
     {
-        const int page = score != nullptr ? score->current.page : 0;
+        const int page = score != nullptr ? score->GetCurrentPos().page : 0;
         CPageItemContext context (score, page);
         item.Ops().GetBounds (item, r, context);
     }
@@ -290,14 +290,14 @@ void CSelection::AddItem (CBarItem& item, int head, CTrkBar* cell, bool addRect)
 {
     ExtendBounds (item, head, cell);
     if (addRect && score != nullptr)
-        AddUpdateRect (ItemRect (item, cell), cell != nullptr ? PageOfCell (*score, *cell) : score->current.page);
+        AddUpdateRect (ItemRect (item, cell), cell != nullptr ? PageOfCell (*score, *cell) : score->GetCurrentPos().page);
 }
 
 void CSelection::DeselectItem (CBarItem& item, int head, CTrkBar* cell, bool addRect)
 {
     item.Ops().Deselect (item, head >= 0 ? head : kWholeItem);
     if (addRect && score != nullptr)
-        AddUpdateRect (ItemRect (item, cell), cell != nullptr ? PageOfCell (*score, *cell) : score->current.page);
+        AddUpdateRect (ItemRect (item, cell), cell != nullptr ? PageOfCell (*score, *cell) : score->GetCurrentPos().page);
 }
 
 void CSelection::SelectCell (int track, int bar)
@@ -377,7 +377,7 @@ void CSelection::DeselectAll()
         {
             i->Ops().DeselectAll (*i);
             const auto r = ItemRect (*i, nullptr);
-            AddUpdateRect (r.withSizeKeepingCentre (r.getWidth() * 3, r.getHeight() * 3), score->current.page);
+            AddUpdateRect (r.withSizeKeepingCentre (r.getWidth() * 3, r.getHeight() * 3), score->GetCurrentPos().page);
         }
     // Flagged cells, repainted as one column per measure.
     const int nTracks = score->GetTracks().Count();
@@ -564,8 +564,8 @@ void CSelection::SelectBetween (const TPlace& from, const TPlace& to)
 {
     if (score == nullptr)
         return;
-    firstPage = std::min (firstPage, score->current.page);
-    lastPage = std::max (lastPage, score->current.page);
+    firstPage = std::min (firstPage, score->GetCurrentPos().page);
+    lastPage = std::max (lastPage, score->GetCurrentPos().page);
     valid = false;
     const int t0 = std::max (0, from.track), t1 = std::min (to.track, score->GetTracks().Count() - 1);
     const int b0 = std::max (0, from.bar), b1 = std::min (to.bar, score->GetBars().Count() - 1);

@@ -76,7 +76,7 @@ void CSelection::SelectInRect()
     if (score == nullptr || score->IsEmpty())
         return;
     valid = false;
-    const int page = score->current.page;
+    const int page = score->GetCurrentPos().page;
     firstPage = std::max (0, std::min (firstPage, page));
     lastPage = std::max (lastPage, page);
     const int paletteKind = ToolState().palette;
@@ -246,7 +246,7 @@ void CSelection::SelectRange (int toTrackArg, int toBarArg, bool force)
                 if ((code == 12 || code == 28 || code == 36 || code == 37) && i->Ops().IsSelectable (*i))
                 {
                     ExtendBoundsInBar (*i, bar);
-                    AddUpdateRect (ItemRect (*i, nullptr), score->current.page);
+                    AddUpdateRect (ItemRect (*i, nullptr), score->GetCurrentPos().page);
                 }
             }
         }
@@ -318,7 +318,7 @@ void CSelection::SelectRange (int toTrackArg, int toBarArg, bool force)
 
     score->SetCurrent (-1, range.fromBar, range.fromClock);
     if (auto* bar = score->GetBar (range.fromBar))
-        score->current.slot = bar->ClockToSlot (range.fromClock, false);
+        score->GetCurrentPos().slot = bar->ClockToSlot (range.fromClock, false);
     CountItems();
     valid = true;
 }

@@ -252,7 +252,7 @@ void CSelection::FindItem (int command)
     // The last find is remembered in the first measure, clock and slot.
     const int lastFindBar = firstBar, lastFindClock = firstClock;
     DeselectAll();
-    int startBar = score->current.bar, startClock = score->current.clock;
+    int startBar = score->GetCurrentPos().bar, startClock = score->GetCurrentPos().clock;
     if (lastFindBar != kNone)
     {
         startBar = lastFindBar;
@@ -262,7 +262,7 @@ void CSelection::FindItem (int command)
     bool wrapped = false;
     for (;;)
     {
-        const int startTrack = std::clamp (score->current.track, 0, nTracks - 1);
+        const int startTrack = std::clamp (score->GetCurrentPos().track, 0, nTracks - 1);
         for (int t = startTrack; t < nTracks; ++t)
             for (int b = std::max (0, startBar); b < nBars; ++b)
             {
@@ -283,7 +283,7 @@ void CSelection::FindItem (int command)
                     ExtendBounds (*i, -1, cell);
                     score->SetCurrent (t, b, clock);
                     const int slot = score->GetBars()[b].ClockToSlot (clock, false);
-                    score->current.slot = slot;
+                    score->GetCurrentPos().slot = slot;
                     firstSlot = ops.GetSlot (*i) + 1;
                     firstBar = b;
                     if (auto* viewer = ScoreViewer())

@@ -11,7 +11,7 @@ namespace kantorel
 inline void ForgetStructurePlaces (CScore& s)
 {
     ScoreDrawing().deferred.clear();
-    auto& c = s.current;
+    auto& c = s.GetCurrentPos();
     c.barPtr = nullptr;
     c.linePtr = nullptr;
     c.pagePtr = nullptr;

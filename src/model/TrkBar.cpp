@@ -46,7 +46,7 @@ CLine* CTrkBar::GetLine() const
 CStaff* CTrkBar::GetStaff() const
 {
     auto* line = GetLine();
-    return line != nullptr ? line->GetStaff (track < 0 && score != nullptr ? score->current.track : track) : nullptr;
+    return line != nullptr ? line->GetStaff (track < 0 && score != nullptr ? score->GetCurrentPos().track : track) : nullptr;
 }
 
 int CTrkBar::GetBarLength() const

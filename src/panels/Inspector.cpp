@@ -59,7 +59,7 @@ CInspectorPage::TSeen CInspectorPage::Now()
     if (score == nullptr)
         return now;
     auto& full = score->GetFullScore();
-    now.track = score->current.track;
+    now.track = score->GetCurrentPos().track;
     now.undoIndex = full.GetUndoIndex();
     now.undoCount = full.GetUndoCount();
     now.trackCount = score->GetTracks().Count();

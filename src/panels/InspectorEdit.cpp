@@ -46,7 +46,7 @@ int InspectorTrackIndex (const CScore& score)
     const int count = score.GetTracks().Count();
     if (count == 0)
         return -1;
-    const int t = score.current.track;
+    const int t = score.GetCurrentPos().track;
     return t >= 0 && t < count ? t : 0;
 }
 

@@ -324,7 +324,7 @@ void CMarkPlaybackPane::buttonClicked (juce::Button* b)
         SetToggle (endButton, side == 1);
         ShowSide();
         auto* score = Shown();
-        FillLists (-1, score != nullptr ? score->current.voice : 0);
+        FillLists (-1, score != nullptr ? score->GetCurrentPos().voice : 0);
     }
     else if (b == &changeTrackBox && b->getToggleState())
         SetToggle (changeScoreBox, false);
@@ -536,7 +536,7 @@ void CArticulationPanel::Refresh()
     for (int n = 0; n < 36; ++n)
         track->GetPlaybackAttributes (n, state.working[(size_t) n]);
     pane.Load (&state.working[(size_t) std::clamp (state.selectedEntry, 0, 35)]);
-    pane.FillLists (t, score->current.voice);
+    pane.FillLists (t, score->GetCurrentPos().voice);
 }
 
 void CArticulationPanel::SelectEntry (int entry)
@@ -546,7 +546,7 @@ void CArticulationPanel::SelectEntry (int entry)
     grid.repaint();
     pane.Load (&state.working[(size_t) state.selectedEntry]);
     if (auto* score = Shown())
-        pane.FillLists (-1, score->current.voice);
+        pane.FillLists (-1, score->GetCurrentPos().voice);
 }
 
 void CArticulationPanel::handleCommandMessage (int cell)

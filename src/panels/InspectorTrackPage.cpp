@@ -426,7 +426,7 @@ void CTrackInfoPanel::ShowContextMenu()
     if (id == 1 && services.hidePanel)
         services.hidePanel();
     else if (score != nullptr && services.moveCursorTo && ((id == 2 && t < count - 1) || (id == 3 && t > 0)))
-        services.moveCursorTo (id == 2 ? t + 1 : t - 1, score->current.bar, score->current.clock);
+        services.moveCursorTo (id == 2 ? t + 1 : t - 1, score->GetCurrentPos().bar, score->GetCurrentPos().clock);
 }
 
 void CTrackInfoPanel::handleCommandMessage (int id)

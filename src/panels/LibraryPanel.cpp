@@ -181,7 +181,7 @@ void CLibraryItem::itemDoubleClicked (const juce::MouseEvent&)
     choice.channel = -1;
     choice.insertBelow = false;
     const auto* shown = Model().shownScore;
-    choice.track = shown != nullptr ? shown->current.track : -1;
+    choice.track = shown != nullptr ? shown->GetCurrentPos().track : -1;
     insert (choice);
 }
 

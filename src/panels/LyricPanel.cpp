@@ -46,9 +46,9 @@ void CLyricPanel::Refresh()
         return;
     track.setRange (1, juce::jmax (1, score->GetTracks().Count()), 1);
     measure.setRange (1, juce::jmax (1, score->GetBars().Count()), 1);
-    track.setValue (juce::jmax (0, score->current.track) + 1, juce::dontSendNotification);
-    measure.setValue (juce::jmax (0, score->current.bar) + 1, juce::dontSendNotification);
-    voice.setValue (juce::jlimit (0, 7, score->current.voice) + 1, juce::dontSendNotification);
+    track.setValue (juce::jmax (0, score->GetCurrentPos().track) + 1, juce::dontSendNotification);
+    measure.setValue (juce::jmax (0, score->GetCurrentPos().bar) + 1, juce::dontSendNotification);
+    voice.setValue (juce::jlimit (0, 7, score->GetCurrentPos().voice) + 1, juce::dontSendNotification);
 }
 
 int CLyricPanel::InsertLyrics (const juce::String& text)

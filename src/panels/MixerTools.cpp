@@ -109,9 +109,9 @@ CTrack* MixerTrack (int& voice)
     voice = 0;
     if (score == nullptr || score->GetTracks().Count() == 0)
         return nullptr;
-    voice = juce::jlimit (0, 7, score->current.voice);
-    if (score->current.track >= 0)
-        if (auto* t = score->GetTrack (score->current.track))
+    voice = juce::jlimit (0, 7, score->GetCurrentPos().voice);
+    if (score->GetCurrentPos().track >= 0)
+        if (auto* t = score->GetTrack (score->GetCurrentPos().track))
             return t;
     return score->GetTrack (-1);
 }

@@ -59,7 +59,7 @@ TInsertAt Normalise (CScore& score, TInsertAt p)
 void MoveTo (CScore& score, TInsertAt p)
 {
     p = Normalise (score, p);
-    score.current.item = nullptr;
+    score.GetCurrentPos().item = nullptr;
     score.SetCurrentClock (p.bar, p.clock);
 }
 
@@ -546,7 +546,7 @@ bool HandleToolPanelKey (const juce::KeyPress& key)
         SetEditTool (kModeSelect, -1);
         if (score != nullptr)
         {
-            score->current.item = nullptr;
+            score->GetCurrentPos().item = nullptr;
             score->GetSelection().DeselectAll();
         }
         Refresh();

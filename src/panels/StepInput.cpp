@@ -64,7 +64,7 @@ void Audition (int pitch, int velocity)
     }
     if (auto* score = PanelScore())
         if (auto* track = score->GetTrack (-1))
-            track->PlayNote (pitch, velocity, juce::jlimit (0, 7, score->current.voice), true);
+            track->PlayNote (pitch, velocity, juce::jlimit (0, 7, score->GetCurrentPos().voice), true);
 }
 
 void AdvanceCurrentItem()

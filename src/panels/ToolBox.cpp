@@ -220,12 +220,12 @@ void CToolBox::ApplyTool (int index)
             case kPaletteDynamics:
             {
                 auto* score = PanelScore();
-                const int keep = score != nullptr ? score->current.subtype : 0;
+                const int keep = score != nullptr ? score->GetCurrentPos().subtype : 0;
                 if (score != nullptr)
-                    score->current.subtype = -7;
+                    score->GetCurrentPos().subtype = -7;
                 Dispatch (cmd::LastPalette + index, -1);
                 if (score != nullptr)
-                    score->current.subtype = keep;
+                    score->GetCurrentPos().subtype = keep;
                 break;
             }
             default: break;
@@ -301,14 +301,14 @@ void CToolBox::mouseDown (const juce::MouseEvent& e)
     }
     else if (auto* score = PanelScore())
     {
-        const auto saved = score->current;
+        const auto saved = score->GetCurrentPos();
         if (score->GetSelection().lastTrack >= 0)
         {
-            score->current.track = score->GetSelection().firstTrack;
-            score->current.bar = score->GetSelection().firstBar;
+            score->GetCurrentPos().track = score->GetSelection().firstTrack;
+            score->GetCurrentPos().bar = score->GetSelection().firstBar;
         }
         ApplyTool (index);
-        score->current = saved;
+        score->GetCurrentPos() = saved;
     }
     if (auto& refresh = p.services.refreshInsertPreview)
         refresh();

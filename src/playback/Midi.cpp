@@ -219,7 +219,7 @@ bool CMidi::SendCurrentProgram()
     auto* track = score->GetTrack (-1);
     if (track == nullptr)
         return true;
-    const auto& v = track->voices[(size_t) std::clamp (score->current.voice, 0, 7)];
+    const auto& v = track->voices[(size_t) std::clamp (score->GetCurrentPos().voice, 0, 7)];
     return SendPackedProgram (v.deviceId, v.port, v.channel, v.patchId);
 }
 

@@ -101,7 +101,7 @@ int CScorePlayer::NextBar (int index)
     {
         if (! loopOn)
             return -1;
-        const int start = range.startBar < 0 && score != nullptr ? score->current.bar : range.startBar;
+        const int start = range.startBar < 0 && score != nullptr ? score->GetCurrentPos().bar : range.startBar;
         return Bar (start) != nullptr ? start : -1;
     }
     const bool followRepeats = score != nullptr && score->GetPlayRepeats() != 0;

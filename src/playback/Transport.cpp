@@ -201,8 +201,8 @@ void DoTransportCommand (int command)
         return;
     }
     score->GetCurrent();
-    int bar = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
-    int clock = std::max (0, score->current.clock);
+    int bar = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
+    int clock = std::max (0, score->GetCurrentPos().clock);
     switch (command)
     {
         case TransportCommand::kRewind:
@@ -263,8 +263,8 @@ void StartTransport()
 
     const auto& prefs = Prefs();
     const int countBars = std::max<int> (0, prefs.CountBars);
-    int bar = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
-    int clock = std::max (0, score->current.clock);
+    int bar = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
+    int clock = std::max (0, score->GetCurrentPos().clock);
     int countIn = 0;
     if (recording)
     {
@@ -293,13 +293,13 @@ void StartTransport()
         deck.recordTask = std::make_unique<CRecordTask>();
         if (! deck.recordTask->Begin (score, "Record"))
             DropRecordTask (deck, false);
-        deck.recordTrack = score->current.track;
-        deck.recordVoice = std::clamp (score->current.voice, 0, 7);
+        deck.recordTrack = score->GetCurrentPos().track;
+        deck.recordVoice = std::clamp (score->GetCurrentPos().voice, 0, 7);
         if (auto* track = score->GetTrack (deck.recordTrack))
             track->displayFlags |= CTrack::kRecord;
         if (! deck.recordRange.active)
         {
-            deck.recordRange.startBar = score->current.bar;
+            deck.recordRange.startBar = score->GetCurrentPos().bar;
             deck.recordRange.startClock = 0;
             deck.recordRange.endBar = score->GetBars().Count() - 1;
             deck.recordRange.endClock = score->GetBars()[score->GetBars().Count() - 1].GetLength();

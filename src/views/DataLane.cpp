@@ -222,7 +222,7 @@ void CDataLane::DrawCurve (juce::Graphics& g, CScore& score, const CBarItem& ite
 
 bool CDataLane::ValueBefore (CScore& score, int bar, int voice, int& value) const
 {
-    const int t = std::clamp (score.current.track, 0, score.GetTracks().Count() - 1);
+    const int t = std::clamp (score.GetCurrentPos().track, 0, score.GetTracks().Count() - 1);
     for (int b = std::min (bar, score.GetBars().Count()) - 1; b >= 0 && Settings().dataType == 4; --b)
     {
         const CBarItem* last = nullptr;
@@ -278,7 +278,7 @@ void CDataLane::DrawItems (juce::Graphics& g, CScore& score, const std::vector<T
 {
     if (bars.empty() || ! HasValueHeight())
         return;
-    const int t = std::clamp (score.current.track, 0, score.GetTracks().Count() - 1);
+    const int t = std::clamp (score.GetCurrentPos().track, 0, score.GetTracks().Count() - 1);
     const auto& s = Settings();
     const auto hilite = ThemeColour (ThemeRole::HiliteTop);
     const float bottom = (float) GetValueBottom();
@@ -455,7 +455,7 @@ void CDataLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
         return; // a collapsed lane takes no value gesture
     if (hit != nullptr && IsNote (hit->type) && Settings().tool != TGraphicSettings::kErase)
     {
-        score->GetSelection().ExtendBounds (*hit, pressHead, score->GetTrkBar (score->current.track, draggedBar));
+        score->GetSelection().ExtendBounds (*hit, pressHead, score->GetTrkBar (score->GetCurrentPos().track, draggedBar));
         velocityDrag = BeginTask (std::make_unique<CScoreTask>(), "Drag Note Velocity");
         draggedNote = velocityDrag ? hit : nullptr;
         return;
@@ -563,7 +563,7 @@ void CDataLane::DragDataValues (juce::Point<int> p)
     if (int controller = -1, value = -1; ControllerMark (*draggedData, controller, value))
     {
         // A dynamic's or expression's controller value follows the pointer vertically.
-        auto* cell = score->GetTrkBar (score->current.track, draggedBar);
+        auto* cell = score->GetTrkBar (score->GetCurrentPos().track, draggedBar);
         const int v = std::clamp (YToValue (p.y), 1, 127);
         if (axis == -1 && cell != nullptr && v != value && SaveCell (*cell))
         {
@@ -644,7 +644,7 @@ void CDataLane::DragHairpinValue (juce::Point<int> p)
         return;
     if (axis == 0 && (std::abs (p.x - pressPoint.x) > 1 || std::abs (p.y - pressPoint.y) > 1))
         axis = std::abs (p.x - pressPoint.x) > std::abs (p.y - pressPoint.y) ? 1 : -1;
-    auto* cell = score->GetTrkBar (score->current.track, draggedBar);
+    auto* cell = score->GetTrkBar (score->GetCurrentPos().track, draggedBar);
     if (cell == nullptr)
         return;
     auto& h = static_cast<CHairpin&> (*draggedData);
@@ -910,7 +910,7 @@ void CDataLane::InsertDrawnData (int x0, int x1)
 {
     auto* score = LinearScore();
     const auto& s = Settings();
-    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    const int t = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
     const int type = DataRecordType (s.dataType);
     if (s.dataType == 4)
     {
@@ -929,7 +929,7 @@ void CDataLane::InsertDrawnData (int x0, int x1)
                 mark.Init (kEndMarkerType, kBarItemHeaderSize);
                 ConstructItemByType (ItemType::kTempo, &mark, CTempo::kSize);
                 mark.InitTempo (std::clamp (v * 100, 1000, 30000), 3, false);
-                mark.InitItem (std::clamp (score->current.voice, 0, 7), c + b.offset, 0);
+                mark.InitItem (std::clamp (score->GetCurrentPos().voice, 0, 7), c + b.offset, 0);
                 mark.SetValue (std::clamp (v * 100, 1000, 30000));
                 if (score->GetBars()[b.index].Items().InsertItemSorted (mark) != nullptr)
                     any = true, task->SetChanged();
@@ -965,7 +965,7 @@ void CDataLane::InsertDrawnData (int x0, int x1)
             if (type == CData::kController)
                 d.SetDataBytes (s.controller, 0);
             d.SetValue (type == CData::kPitchBend ? std::clamp (v, -8192, 8191) : std::clamp (v, 0, 127));
-            d.SetVoice (std::clamp (score->current.voice, 0, 7));
+            d.SetVoice (std::clamp (score->GetCurrentPos().voice, 0, 7));
             auto* made = cell->InsertGapAtClock (d.GetClock(), kBarItemHeaderSize);
             if (made == nullptr)
                 break;

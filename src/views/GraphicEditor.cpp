@@ -266,7 +266,7 @@ void CGraphicViewPort::SetZoom (int z)
     {
         // The page view's zoom governs: it is set there and the lanes follow its widths.
         const int pageZoom = std::clamp (z, 25, 800);
-        score->current.zoom = pageZoom;
+        score->GetCurrentPos().zoom = pageZoom;
         if (auto& set = LinearViews().services.setPageZoom)
             set (pageZoom);
         SetZoomAndScroll (-1, getViewPositionX());
@@ -278,10 +278,10 @@ void CGraphicViewPort::SetZoom (int z)
     double x = getViewPositionX() + getViewWidth() / 2.0;
     if (score != nullptr && ! score->IsEmpty())
     {
-        const int b = std::clamp (score->current.bar, 0, score->GetBars().Count() - 1);
+        const int b = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
         const auto lb = CGraphicLane::LaneBar (*score, b);
         const int len = std::max<int> (score->GetBars()[b].meter.barClocks, lb.length);
-        x = (len > 0 ? (double) score->current.clock * lb.width / len : 0.0) + lb.x;
+        x = (len > 0 ? (double) score->GetCurrentPos().clock * lb.width / len : 0.0) + lb.x;
     }
     const int oldWidth = window.getWidth();
     zoom = std::clamp (z, (int) LinearViewState::kMinZoom, (int) LinearViewState::kMaxZoom);
@@ -578,7 +578,7 @@ void CGraphicEditor::Refresh()
     shownScore = score;
     shownNames = TrackNames (score);
     shownBars = score != nullptr ? score->GetBars().Count() : -1;
-    shownTrack = score != nullptr ? score->current.track : -1;
+    shownTrack = score != nullptr ? score->GetCurrentPos().track : -1;
     shownUndo = score != nullptr ? score->GetUndoIndex() + score->GetUndoCount() * 4096 : -1;
     const int height = std::max (0, viewport.getHeight() - viewport.getScrollBarThickness());
     viewport.zoom = LinearViews().zoom;
@@ -620,7 +620,7 @@ void CGraphicEditor::FollowScore()
     }
     auto* score = LinearScore();
     const int undo = score != nullptr ? score->GetUndoIndex() + score->GetUndoCount() * 4096 : -1;
-    if (score != shownScore || (score != nullptr && (score->GetBars().Count() != shownBars || score->current.track != shownTrack))
+    if (score != shownScore || (score != nullptr && (score->GetBars().Count() != shownBars || score->GetCurrentPos().track != shownTrack))
         || TrackNames (score) != shownNames)
         Refresh();
     else if (undo != shownUndo)
@@ -631,7 +631,7 @@ void CGraphicEditor::FollowScore()
     }
     const bool play = IsPlaying();
     if (play && score != nullptr)
-        window.SetPlayPosition (score->current.bar, score->current.clock);
+        window.SetPlayPosition (score->GetCurrentPos().bar, score->GetCurrentPos().clock);
     else if (wasPlaying)
         window.SetPlayPosition (-1, 0);
     wasPlaying = play;

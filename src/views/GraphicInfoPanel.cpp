@@ -338,11 +338,11 @@ void CGraphicInfo::SetDataType (int type)
     auto& full = score->GetFullScore();
     for (int t = 0; t < full.GetTracks().Count(); ++t)
         trackCombo.addItem (full.GetTracks()[t].GetName().isEmpty() ? "Track " + juce::String (t + 1) : full.GetTracks()[t].GetName(), t + 1);
-    const int current = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    const int current = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
     trackCombo.setSelectedId (current + 1, juce::dontSendNotification);
     // The controllers by number and the names the current voice's output gives them.
     const auto* voiceTrack = score->GetTrack (current);
-    const auto& voice = voiceTrack != nullptr ? voiceTrack->voices[std::clamp (score->current.voice, 0, CTrack::kNumVoices - 1)]
+    const auto& voice = voiceTrack != nullptr ? voiceTrack->voices[std::clamp (score->GetCurrentPos().voice, 0, CTrack::kNumVoices - 1)]
                                               : TTrackVoice {};
     FillControllerCombo (controllerCombo, {}, voice.port, voice.libraryIndex, false);
     controllerCombo.setSelectedId (settings.controller + 1, juce::dontSendNotification);
@@ -429,9 +429,9 @@ void CGraphicInfo::comboBoxChanged (juce::ComboBox* box)
         if (score == nullptr || t < 0 || t >= score->GetTracks().Count())
             return;
         if (auto& move = GraphicEditors().services.moveCursorTo)
-            move (t, score->current.bar, score->current.clock);
+            move (t, score->GetCurrentPos().bar, score->GetCurrentPos().clock);
         else
-            score->SetCurrent (t, score->current.bar, score->current.clock);
+            score->SetCurrent (t, score->GetCurrentPos().bar, score->GetCurrentPos().clock);
         editor.Refresh();
     }
 }
@@ -588,7 +588,7 @@ void CGraphicInfo::PaintStaffHeader (juce::Graphics& g)
     if (! lane.isVisible())
         return;
     auto* score = LinearScore();
-    auto* track = score != nullptr ? score->GetTrack (score->current.track) : nullptr;
+    auto* track = score != nullptr ? score->GetTrack (score->GetCurrentPos().track) : nullptr;
     if (track == nullptr)
         return;
     // For each staff: its lines, the clef and key of the current cell, right-aligned to
@@ -603,7 +603,7 @@ void CGraphicInfo::PaintStaffHeader (juce::Graphics& g)
     g.reduceClipRegion (column);
     const int type = track->trackType;
     const int braceRoom = (type == 1 || type == 2) && lane.StaffCount() > 1 ? n * 5 / 4 + 2 : 0;
-    auto* cell = score->current.bar >= 0 ? score->GetTrkBar (score->current.track, score->current.bar) : nullptr;
+    auto* cell = score->GetCurrentPos().bar >= 0 ? score->GetTrkBar (score->GetCurrentPos().track, score->GetCurrentPos().bar) : nullptr;
     int firstShown = -1, lastShown = -1, left = w;
     for (int s = 0; s < lane.StaffCount(); ++s)
     {

@@ -109,7 +109,7 @@ TGraphicSettings& CGraphicLane::Settings()
 CTrack* CGraphicLane::CurrentTrack() const
 {
     auto* score = LinearScore();
-    return score != nullptr && ! score->IsEmpty() ? score->GetTrack (std::clamp (score->current.track, 0, score->GetTracks().Count() - 1))
+    return score != nullptr && ! score->IsEmpty() ? score->GetTrack (std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1))
                                                   : nullptr;
 }
 
@@ -195,7 +195,7 @@ void CGraphicLane::paint (juce::Graphics& g)
     DrawGesture (g);
     if (task == nullptr && band.isEmpty() && drawn.empty() && ! editor.IsPlaying())
     {
-        const auto& pos = score->current;
+        const auto& pos = score->GetCurrentPos();
         if (pos.bar >= 0 && pos.bar < score->GetBars().Count())
         {
             const auto b = LaneBar (*score, pos.bar);
@@ -243,7 +243,7 @@ void CGraphicLane::DrawItems (juce::Graphics& g, CScore& score, const std::vecto
     auto* track = CurrentTrack();
     if (track == nullptr)
         return;
-    const int t = std::clamp (score.current.track, 0, score.GetTracks().Count() - 1);
+    const int t = std::clamp (score.GetCurrentPos().track, 0, score.GetTracks().Count() - 1);
     for (const auto& b : bars)
     {
         auto* cell = score.GetTrkBar (t, b.index);
@@ -320,7 +320,7 @@ CBarItem* CGraphicLane::HitTest (juce::Point<int> p)
     auto* track = CurrentTrack();
     if (score == nullptr || track == nullptr)
         return nullptr;
-    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    const int t = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
     // A head reaches at most 32,767 clocks right of its bar's start: the walk starts at
     // the first bar that far left of the point, found by binary search.
     const auto& layout = EnsureLinearLayout (*score, (float) LinearViews().zoom);
@@ -455,7 +455,7 @@ void CGraphicLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
 {
     auto* score = LinearScore();
     const auto& s = Settings();
-    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    const int t = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
     if (hit != nullptr && s.tool != TGraphicSettings::kErase)
     {
         auto* cell = score->GetTrkBar (t, draggedBar);
@@ -601,7 +601,7 @@ void CGraphicLane::FirstDragMove (juce::Point<int> p)
                                 for (int h = 0; h < NoteOf (*i).GetHeadCount(); ++h)
                                     NoteOf (*i).Head (h).SetSelected (false);
                             }
-                        const bool pressedHere = b == draggedBar && t == score->current.track;
+                        const bool pressedHere = b == draggedBar && t == score->GetCurrentPos().track;
                         const int pressedClock = draggedNote != nullptr ? draggedNote->GetClock() : -1;
                         for (auto& c : copies)
                         {
@@ -857,7 +857,7 @@ void CGraphicLane::FinishNoteDrag()
     {
         auto& sel = score->GetSelection();
         for (int b = std::max (0, sel.firstBar); b <= std::min (sel.lastBar, score->GetBars().Count() - 1); ++b)
-            if (auto* cell = score->GetTrkBar (score->current.track, b))
+            if (auto* cell = score->GetTrkBar (score->GetCurrentPos().track, b))
                 cell->UpdateChangedItems();
         if (Settings().autoTranscribe)
             if (auto* notate = dynamic_cast<CNotateTask*> (task.get()))
@@ -909,7 +909,7 @@ void CGraphicLane::ApplyToRange (int op, int x0, int x1)
     auto* score = LinearScore();
     if (score == nullptr || score->IsEmpty())
         return;
-    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    const int t = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
     for (const auto& b : BarsIn (*score, (float) x0, (float) x1))
     {
         if (WalksBarItems())
@@ -1093,7 +1093,7 @@ CRawNote* CGraphicLane::CreateNote (juce::Point<int> p)
     const int pitch = YToPitch (p.y, staff);
     if (pitch < 0 || pitch > 127)
         return nullptr;
-    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    const int t = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
     const auto at = XToBarPosition (*score, std::max (2, p.x));
     auto* bar = score->GetBar (at.bar);
     if (bar == nullptr || score->GetTrkBar (t, at.bar) == nullptr || task == nullptr)
@@ -1102,11 +1102,11 @@ CRawNote* CGraphicLane::CreateNote (juce::Point<int> p)
     auto& tools = ToolState();
     const TToolState savedTools = tools.Copy();
     tools.Restore (editor.info.GetInsertToolState());
-    TScorePos pos = score->current;
+    TScorePos pos = score->GetCurrentPos();
     pos.track = t;
     pos.bar = at.bar;
     pos.staff = staff;
-    pos.voice = std::clamp (score->current.voice, 0, 7);
+    pos.voice = std::clamp (score->GetCurrentPos().voice, 0, 7);
     pos.pitch = pitch;
     const int clock = std::clamp (Settings().SnapAlways (at.clock), 0, std::max (0, LinearBarLength (*bar) - 1));
     // A click places the note where it is: no joining of a held note.

@@ -222,7 +222,7 @@ int CBusComponent::TrackIndex() const
     if (index >= 0)
         return index;
     auto* score = LinearScore();
-    return score != nullptr ? score->current.track : -1;
+    return score != nullptr ? score->GetCurrentPos().track : -1;
 }
 
 void CBusComponent::SetKind (int k)
@@ -693,7 +693,7 @@ void CBusComponent::mouseDown (const juce::MouseEvent& e)
     }
     auto& services = LinearViews().services;
     if (kind == kStripTrack && services.moveCursorTo)
-        services.moveCursorTo (TrackIndex(), score->current.bar, 0);
+        services.moveCursorTo (TrackIndex(), score->GetCurrentPos().bar, 0);
     if (kind == kStripGroup && e.mods.isPopupMenu())
     {
         juce::PopupMenu menu;
@@ -859,7 +859,7 @@ void CMixerView::RebuildStrips()
             addAndMakeVisible (s);
             s.SetKind (kStripTrack);
             s.outputBus = track.groupBus;
-            s.current = i == score->current.track;
+            s.current = i == score->GetCurrentPos().track;
             if (unit != nullptr)
                 unit->faderController = 7;
             x += W;
@@ -937,9 +937,9 @@ void CMixerView::UpdateMeters()
         return;
     auto* g = MixerGraph();
     lastRepaints = 0;
-    if (score->current.track != currentTrack)
+    if (score->GetCurrentPos().track != currentTrack)
     {
-        currentTrack = score->current.track;
+        currentTrack = score->GetCurrentPos().track;
         SetCurrentTrack (currentTrack);
     }
     for (int i = 0; i < std::min (score->GetTracks().Count(), kTracks); ++i)

@@ -21,7 +21,7 @@ const char* kNames[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "B
 CTrack* CurrentTrackOf (CScore* score)
 {
     return score != nullptr && ! score->IsEmpty()
-               ? score->GetTrack (std::clamp (score->current.track, 0, score->GetTracks().Count() - 1))
+               ? score->GetTrack (std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1))
                : nullptr;
 }
 } // namespace
@@ -41,7 +41,7 @@ int CGraphicPianoKeys::PitchAt (int y) const
 void CGraphicPianoKeys::Sound (int pitch, int velocity)
 {
     if (auto* track = CurrentTrackOf (LinearScore()))
-        track->PlayNote (pitch, velocity, LinearScore()->current.voice, false);
+        track->PlayNote (pitch, velocity, LinearScore()->GetCurrentPos().voice, false);
 }
 
 void CGraphicPianoKeys::Silence()
@@ -86,7 +86,7 @@ void CGraphicPianoKeys::mouseDown (const juce::MouseEvent& e)
     {
         DeselectEverything (*score);
     }
-    const int t = std::clamp (score->current.track, 0, score->GetTracks().Count() - 1);
+    const int t = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
     for (int b = 0; b < score->GetBars().Count(); ++b)
     {
         auto* cell = score->GetTrkBar (t, b);

@@ -226,7 +226,7 @@ void CPianoLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
         return;
     draggedNote = note;
     auto* score = LinearScore();
-    score->GetSelection().ExtendBounds (*note, pressHead, score->GetTrkBar (score->current.track, draggedBar));
+    score->GetSelection().ExtendBounds (*note, pressHead, score->GetTrkBar (score->GetCurrentPos().track, draggedBar));
     AuditionNote (*note, true);
     editor.window.repaint();
 }

@@ -78,8 +78,8 @@ int CStaffLane::YToPitch (int y, int& staffOut) const
     auto* score = LinearScore();
     auto* track = CurrentTrack();
     int clef = track != nullptr ? track->clef : 0, key = track != nullptr ? track->key : 0;
-    if (score != nullptr && track != nullptr && score->current.bar >= 0)
-        if (auto* cell = score->GetTrkBar (score->current.track, score->current.bar))
+    if (score != nullptr && track != nullptr && score->GetCurrentPos().bar >= 0)
+        if (auto* cell = score->GetTrkBar (score->GetCurrentPos().track, score->GetCurrentPos().bar))
             cell->GetClefKeyAtClock (0, best, clef, key);
     // Staff position in half spaces from the middle line, rounded to the nearest.
     const double half = std::max (1, space / 2);
@@ -140,7 +140,7 @@ void CStaffLane::DrawItem (juce::Graphics& g, CBarItem& item, const TLaneBar& ba
     const int n = space, m = n / 2 + 1;
     const float ppc = bar.PixelsPerClock();
     auto colour = GetPaletteColour (note.GetVoice() + 1);
-    if (score != nullptr && ! score->current.allVoices && note.GetVoice() != score->current.voice)
+    if (score != nullptr && ! score->GetCurrentPos().allVoices && note.GetVoice() != score->GetCurrentPos().voice)
     {
         const auto c = juce::Colours::darkgrey;
         colour = juce::Colour ((juce::uint8) (255 - (255 - c.getRed()) / 1.2), (juce::uint8) (255 - (255 - c.getGreen()) / 1.2),
@@ -218,7 +218,7 @@ void CStaffLane::PressOnItem (juce::Point<int> p, CBarItem* hit)
     {
         draggedNote = note;
         auto* score = LinearScore();
-        score->GetSelection().ExtendBounds (*note, pressHead, score->GetTrkBar (score->current.track, draggedBar));
+        score->GetSelection().ExtendBounds (*note, pressHead, score->GetTrkBar (score->GetCurrentPos().track, draggedBar));
         editor.window.repaint();
     }
 }

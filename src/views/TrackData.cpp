@@ -51,7 +51,7 @@ void DrawMiniature (juce::Graphics& g, CScore& score, CTrkBar& cell, const CBar&
     const auto notes = fill.contrasting (0.5f), data = notes.contrasting (0.75f);
     const float inner = (float) std::max (0, rowHeight - 4);
     const float bottom = (float) (rowTop + rowHeight - 2);
-    const auto& pos = score.current;
+    const auto& pos = score.GetCurrentPos();
     auto& items = cell.Items();
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
@@ -130,7 +130,7 @@ void CTrackData::PaintGrid (juce::Graphics& g, CScore& score, juce::Rectangle<in
         g.fillRect ((int) (lb.x + lb.width), 0, 1, height);
     }
 
-    const auto& pos = score.current;
+    const auto& pos = score.GetCurrentPos();
     const bool playing = IsPlaying();
     int rowTop = 0;
     for (int t = 0; t < trackCount; ++t)
@@ -280,7 +280,7 @@ void CTrackData::mouseDown (const juce::MouseEvent& e)
         }
     }
     repaint();
-    auto* cell = score->GetTrkBar (score->current.track, score->current.bar);
+    auto* cell = score->GetTrkBar (score->GetCurrentPos().track, score->GetCurrentPos().bar);
     if ((cell == nullptr || ! cell->IsAnyStaffSelected()) && ! ctrlAtPress && ! shiftAtPress)
     {
         if (services.deselectAllAndRefresh)
@@ -312,7 +312,7 @@ void CTrackData::mouseDrag (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    auto* cell = score->GetTrkBar (score->current.track, score->current.bar);
+    auto* cell = score->GetTrkBar (score->GetCurrentPos().track, score->GetCurrentPos().bar);
     if (cell != nullptr && cell->IsAnyStaffSelected())
     {
         if (selectedCells.empty())
@@ -426,7 +426,7 @@ void CTrackData::mouseUp (const juce::MouseEvent& e)
             if (clicks == 1 && ! ctrl && ! shift)
                 sel.DeselectAll();
             else if (clicks == 2 && shift)
-                sel.SelectCell (score->current.track, score->current.bar);
+                sel.SelectCell (score->GetCurrentPos().track, score->GetCurrentPos().bar);
             sel.CountItems();
         }
     }

@@ -127,7 +127,7 @@ void CTrackListCell::paint (juce::Graphics& g)
         return;
     const int w = getWidth(), h = getHeight();
     const auto colour = track->GetColour();
-    const bool current = score->current.track == row;
+    const bool current = score->GetCurrentPos().track == row;
     if (current)
     {
         g.setGradientFill (juce::ColourGradient (colour.darker (0.2f), 0, 0, colour.darker (0.8f), 0, (float) h, false));
@@ -364,7 +364,7 @@ void CTrackList::PressRow (int row, const juce::MouseEvent& e)
     }
     auto& services = LinearViews().services;
     if (services.moveCursorTo)
-        services.moveCursorTo (row, score->current.bar, 0);
+        services.moveCursorTo (row, score->GetCurrentPos().bar, 0);
     else
         score->SetCurrent (row, -1, 0);
     repaint();

@@ -87,7 +87,7 @@ void CTrackView::timerCallback()
         Refresh();
     const bool playing = GetTransportState() != 0;
     if (playing && score != nullptr)
-        data.SetPlayPosition (score->current.bar, score->current.clock);
+        data.SetPlayPosition (score->GetCurrentPos().bar, score->GetCurrentPos().clock);
     else if (wasPlaying)
         data.SetPlayPosition (-1, 0);
     wasPlaying = playing;

@@ -281,10 +281,10 @@ TEST_F (CommandsFixture, ViewCommandsSetZoomFitAndVoices)
     Invoke (0x2703);
     EXPECT_EQ (doc.Zoom(), 85);
     Invoke (0x2713);
-    EXPECT_FALSE (doc.document->current.allVoices);
-    EXPECT_EQ (doc.document->current.voice, 2);
+    EXPECT_FALSE (doc.document->GetCurrentPos().allVoices);
+    EXPECT_EQ (doc.document->GetCurrentPos().voice, 2);
     Invoke (0x2710);
-    EXPECT_TRUE (doc.document->current.allVoices);
+    EXPECT_TRUE (doc.document->GetCurrentPos().allVoices);
     Invoke (0x2706);
     EXPECT_EQ (doc.document->GetZoomFit(), 1);
     EXPECT_TRUE (ReadCommandState().fitMode == 1);
@@ -304,7 +304,7 @@ TEST_F (CommandsFixture, SelectAllCurrentTrackAndNoneChangeTheSelection)
     ASSERT_GE (tracks, 2);
     Invoke (0x2130);
     EXPECT_EQ (score.GetSelection().GetSelectedTrackCount(), tracks);
-    score.current.track = 1;
+    score.GetCurrentPos().track = 1;
     Invoke (0x2131);
     int first = -1, last = -1;
     EXPECT_EQ (score.GetSelection().GetSelectedTrackCount(), 1);

@@ -287,7 +287,7 @@ TEST_F (DocumentGeometry, TheScorePartsToggleShowsThePartOfTheCurrentTrackAndBac
     panel.Refresh();
     const int expected = full.FindPartOfTrack (1);
     ASSERT_GE (expected, 0);
-    full.current.track = 1;
+    full.GetCurrentPos().track = 1;
     EXPECT_TRUE (ToggleScoreParts (*shown));
     EXPECT_EQ (full.GetShownPart(), expected);
     EXPECT_NE (shown->Viewed(), &full);

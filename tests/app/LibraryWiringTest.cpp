@@ -150,7 +150,7 @@ TEST_F (LibraryWiring, AnInstrumentDropOnAPageInsertsOrChangesATrack)
     panel.selectedInstrument = -1;
     drop ("InstrumentDrop", at);
     EXPECT_EQ (score.GetTracks().Count(), tracks + 2);
-    EXPECT_EQ (score.current.track, tracks + 1);
+    EXPECT_EQ (score.GetCurrentPos().track, tracks + 1);
 }
 
 TEST_F (LibraryWiring, AnInstrumentDropOnTheTrackListInsertsWhereItFell)
@@ -169,7 +169,7 @@ TEST_F (LibraryWiring, AnInstrumentDropOnTheTrackListInsertsWhereItFell)
     EXPECT_EQ (CUndoList (score).GetTaskAt (score.GetUndoIndex() - 1)->GetName(), "Insert Track");
     ASSERT_TRUE (services.insertInstrumentTrack (score.GetTracks().Count()));
     EXPECT_EQ (score.GetTracks().Count(), tracks + 2);
-    EXPECT_EQ (score.current.track, tracks + 1);
+    EXPECT_EQ (score.GetCurrentPos().track, tracks + 1);
     // On a row with the default track row chosen: a track goes in at that row.
     ASSERT_TRUE (services.replaceInstrument (0));
     EXPECT_EQ (score.GetTracks().Count(), tracks + 3);

@@ -136,7 +136,7 @@ TEST_F (LinearViewCommands, TheDataViewFollowsTheCurrentTrack)
     ASSERT_NE (trackView, nullptr);
     FollowCurrentTrack();
     const int top = trackView->viewport.getViewPositionY();
-    ShownScore()->document->current.track = 30;
+    ShownScore()->document->GetCurrentPos().track = 30;
     FollowCurrentTrack();
     EXPECT_GT (trackView->viewport.getViewPositionY(), top) << "the list scrolled to the new current track";
     // An unchanged track scrolls nothing more (the user may scroll away).

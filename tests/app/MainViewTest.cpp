@@ -348,8 +348,8 @@ TEST_F (MainViewFixture, TheTransportShowsTheViewTextAndTheTempo)
     doc.BuildEmpty (1, 4, 4, 4);
     doc.MakeCurrent();
     doc.SetZoomFit (1);
-    doc.current.allVoices = false;
-    doc.current.voice = 1;
+    doc.GetCurrentPos().allVoices = false;
+    doc.GetCurrentPos().voice = 1;
     doc.GetBars()[2].tempo = 12000;
     doc.SetCurrent (0, 2, 0);
     bar.timerCallback();

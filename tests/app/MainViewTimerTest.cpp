@@ -74,8 +74,8 @@ TEST_F (MainViewTimer, TheCursorMarkFollowsTheCurrentPosition)
     auto& score = *ShownScore()->document;
     View().AttachedScoreTick();
     EXPECT_EQ (View().shownCursor.score, &score);
-    score.current.bar = 5;
-    score.current.clock = 480;
+    score.GetCurrentPos().bar = 5;
+    score.GetCurrentPos().clock = 480;
     View().AttachedScoreTick();
     EXPECT_EQ (View().shownCursor.bar, 5);
     EXPECT_EQ (View().shownCursor.clock, 480);

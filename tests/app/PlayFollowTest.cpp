@@ -74,19 +74,19 @@ TEST_F (PlayFollowFixture, TheCurrentPositionFollowsThePlayback)
     // Stopped: the position is not even read.
     PlayAt (1, 480);
     EXPECT_EQ (positionReads, 0);
-    EXPECT_EQ (score->current.bar, 0);
+    EXPECT_EQ (score->GetCurrentPos().bar, 0);
 
     PlaybackClock().transportState = 1;
     PlayAt (1, 480);
-    EXPECT_EQ (score->current.bar, 1);
-    EXPECT_EQ (score->current.clock, 480);
+    EXPECT_EQ (score->GetCurrentPos().bar, 1);
+    EXPECT_EQ (score->GetCurrentPos().clock, 480);
     // Within the same 30 clocks of the same beat the position stays as the user left it.
     score->SetCurrentClock (0, 0);
     PlayAt (1, 490);
-    EXPECT_EQ (score->current.bar, 0);
+    EXPECT_EQ (score->GetCurrentPos().bar, 0);
     PlayAt (1, 510);
-    EXPECT_EQ (score->current.bar, 1);
-    EXPECT_EQ (score->current.clock, 510);
+    EXPECT_EQ (score->GetCurrentPos().bar, 1);
+    EXPECT_EQ (score->GetCurrentPos().clock, 510);
     EXPECT_EQ (GetTransportState(), 1);
 }
 
@@ -117,8 +117,8 @@ TEST_F (PlayFollowFixture, AFinishedSelectionPutsTheCursorBackAtItsStart)
     TapeDeck().score = score;
     PlayAt (score->GetBars().Count() + 3, 0);
     EXPECT_EQ (GetTransportState(), 0);
-    EXPECT_EQ (score->current.bar, 1);
-    EXPECT_EQ (score->current.clock, 240);
+    EXPECT_EQ (score->GetCurrentPos().bar, 1);
+    EXPECT_EQ (score->GetCurrentPos().clock, 240);
 }
 
 TEST_F (PlayFollowFixture, ThePlayLineMovesWithThePlaybackAndGoesWhenItStops)
@@ -214,6 +214,6 @@ TEST_F (PlayFollowFixture, AtTheEndTheButtonsShowTheStopAndThePositionIsTheLastM
     EXPECT_FALSE (bar->stopButton.isVisible());
     EXPECT_FALSE (bar->playButton.getToggleState());
     EXPECT_TRUE (bar->recordButton.isEnabled());
-    EXPECT_EQ (score->current.bar, last);
-    EXPECT_EQ (score->current.clock, score->GetBars()[last].GetLength() - 1);
+    EXPECT_EQ (score->GetCurrentPos().bar, last);
+    EXPECT_EQ (score->GetCurrentPos().clock, score->GetBars()[last].GetLength() - 1);
 }

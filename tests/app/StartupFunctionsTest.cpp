@@ -171,7 +171,7 @@ TEST (DocumentServices, ControlsNamePitchesAsTheNotationAndVoicesAsTheCurrentTra
     auto score = std::make_unique<CScore>();
     ASSERT_TRUE (score->InitNew (2, 2, false));
     std::strcpy (score->GetTracks()[1].voiceNames[1], "Alto");
-    score->current.track = 1;
+    score->GetCurrentPos().track = 1;
     ASSERT_NE (AddOpenDocument (std::move (score), {}), nullptr);
     FillVoiceCombo (voices, true);
     EXPECT_EQ (voices.getItemText (2), "Alto");

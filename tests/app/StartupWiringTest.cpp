@@ -219,11 +219,11 @@ TEST_F (WiringFixture, BeatChartAndProblemCommandsReachTheShownScore)
 
     // Every note lies above a range that ends at 0: the first note of the track is found.
     score.SetCurrent (0, 0, 0);
-    score.current.item = nullptr;
+    score.GetCurrentPos().item = nullptr;
     score.GetTracks()[0].rangeLow = 0;
     score.GetTracks()[0].rangeHigh = 0;
     ASSERT_TRUE (RunHandler (cmd::ShowRangeErrors, -1));
-    EXPECT_NE (score.current.item, nullptr);
+    EXPECT_NE (score.GetCurrentPos().item, nullptr);
     // Past the last measure nothing is found, and the log says so.
     juce::Logger::setCurrentLogger (&log);
     score.SetCurrent (0, score.GetBars().Count() - 1, 0);

@@ -169,7 +169,7 @@ TEST_F (ToolPanelFixture, ActivationGivesTheRendererTheDocumentsFontsAndTheMixer
     for (int i : { 0, 1, 0 })
     {
         SCOPED_TRACE (i);
-        Document (i).current.track = 0;
+        Document (i).GetCurrentPos().track = 0;
         ActivateScore (i);
         EXPECT_EQ (Render().fonts.fontMap, &Document (i).GetFontMap());
         EXPECT_EQ (Render().fontType1, i == 0);
@@ -216,7 +216,7 @@ TEST_F (ToolPanelFixture, LoadImagePlacesThePictureOnTheCurrentPageAsOneUndoStep
     EXPECT_EQ (entry->image.getWidth(), 60);
     EXPECT_EQ (picture.width, 750);
     EXPECT_EQ (picture.height, 500);
-    EXPECT_EQ (picture.pageNumber, std::max (score.current.page, 0));
+    EXPECT_EQ (picture.pageNumber, std::max (score.GetCurrentPos().page, 0));
     EXPECT_EQ (picture.hOffset, score.GetLeftMargin());
     EXPECT_TRUE (score.IsModified());
     EXPECT_EQ (score.GetUndoCount(), undoBefore + 1);

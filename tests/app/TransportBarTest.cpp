@@ -226,15 +226,15 @@ TEST_F (TransportFixture, MachineControlSlotActsOnceAndIgnoresUnknownCommands)
     {
         PlaybackClock().machineControl = value;
         bar->timerCallback();
-        EXPECT_EQ (doc.current.bar, 2) << value;
+        EXPECT_EQ (doc.GetCurrentPos().bar, 2) << value;
         EXPECT_EQ (PlaybackClock().machineControl.load(), -1) << value;
     }
     // Fast forward moves one bar; the slot empties after it.
     PlaybackClock().machineControl = 4;
     bar->timerCallback();
-    EXPECT_EQ (doc.current.bar, 3);
+    EXPECT_EQ (doc.GetCurrentPos().bar, 3);
     bar->timerCallback();
-    EXPECT_EQ (doc.current.bar, 3);
+    EXPECT_EQ (doc.GetCurrentPos().bar, 3);
     // Without a document the command is dropped.
     Model().shownScore = nullptr;
     PlaybackClock().machineControl = 4;
@@ -270,10 +270,10 @@ TEST_F (TransportFixture, ImportProgressWindowHoldsMachineControlBack)
         PlaybackClock().machineControl = 4;
         EXPECT_TRUE (window.SetProgress (0.5, "Converting Track"));
         EXPECT_TRUE (window.SetProgress (0.6, "Formatting Score"));
-        EXPECT_EQ (doc.current.bar, 2);
+        EXPECT_EQ (doc.GetCurrentPos().bar, 2);
     }
     bar->timerCallback();
-    EXPECT_EQ (doc.current.bar, 3);
+    EXPECT_EQ (doc.GetCurrentPos().bar, 3);
 }
 
 TEST_F (TransportFixture, MenusListTheirItemsWithTicks)
@@ -408,16 +408,16 @@ TEST_F (TransportFixture, PageArrowsStepWhileHeldEvery250ms)
     pane.rightPressed = true;
     pane.Refresh();
     if (pages > 1)
-        EXPECT_EQ (doc.current.bar, doc.GetPageFirstBar (1));
-    const int after = doc.current.bar;
+        EXPECT_EQ (doc.GetCurrentPos().bar, doc.GetPageFirstBar (1));
+    const int after = doc.GetCurrentPos().bar;
     now += 100;
     pane.Refresh();
-    EXPECT_EQ (doc.current.bar, after); // not before 250 ms
+    EXPECT_EQ (doc.GetCurrentPos().bar, after); // not before 250 ms
     // While playing the arrows do nothing.
     now += 300;
     PlaybackClock().transportState = 1;
     pane.Refresh();
-    EXPECT_EQ (doc.current.bar, after);
+    EXPECT_EQ (doc.GetCurrentPos().bar, after);
 }
 
 TEST_F (TransportFixture, GoToBarClampsToTheScore)
@@ -433,7 +433,7 @@ TEST_F (TransportFixture, GoToBarClampsToTheScore)
     juce::MessageManager::callAsync ([&] { cancelled.buttonClicked (&cancelled.cancelButton); });
     EXPECT_EQ (cancelled.Run (nullptr), 0);
     GoToBar (50);
-    EXPECT_EQ (doc.current.bar, 11);
+    EXPECT_EQ (doc.GetCurrentPos().bar, 11);
 }
 
 TEST (QuestionDialog, ReturnsOneForTheActionAndZeroOtherwise)

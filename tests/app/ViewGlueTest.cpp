@@ -71,11 +71,11 @@ TEST_F (ViewGlueTest, TheMixerMarksTheCurrentTracksStrip)
     ASSERT_NE (FindMixerStrip (2), nullptr);
     EXPECT_EQ (FindMixerStrip (2)->index, 2);
 
-    score.current.track = 2;
+    score.GetCurrentPos().track = 2;
     FollowCurrentTrack();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (mixer->trackStrips[(size_t) i].current, i == 2) << "strip " << i;
-    score.current.track = 0;
+    score.GetCurrentPos().track = 0;
     FollowCurrentTrack();
     EXPECT_TRUE (mixer->trackStrips[0].current);
     EXPECT_FALSE (mixer->trackStrips[2].current);
@@ -95,7 +95,7 @@ TEST_F (ViewGlueTest, TheToolPanelsMixerPaletteFollowsTheCurrentTrack)
     for (int t : {0, 2, 1})
     {
         SCOPED_TRACE (t);
-        score.current.track = t;
+        score.GetCurrentPos().track = t;
         FollowCurrentTrack();
         EXPECT_EQ ((int) palette->volume.getValue(), 20 + 40 * t);
         EXPECT_EQ (palette->mute.getToggleState(), t == 2);
@@ -182,7 +182,7 @@ TEST_F (ViewGlueTest, PopOversPointAtTheRowOrTheCurrentItem)
     EXPECT_EQ (anchor.getX(), trackView->list.getScreenX());
     EXPECT_EQ (GetPopupAnchor (3, false), none) << "no such row";
     // No current item: the fallback.
-    score.current.item = nullptr;
+    score.GetCurrentPos().item = nullptr;
     EXPECT_EQ (GetPopupAnchor (-1, true), none);
 }
 

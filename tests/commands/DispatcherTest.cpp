@@ -377,7 +377,7 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
     ASSERT_TRUE (view.SetScore (&shown));
     view.LayoutPages();
     ScoreViews().scoreView = &view;
-    score.current.page = 0;
+    score.GetCurrentPos().page = 0;
     juce::Rectangle<int> bounds;
     item->Ops().GetBounds (*item, bounds, kUnplacedContext);
     juce::Rectangle<int> onScreen;
@@ -387,7 +387,7 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
                                                bounds.getHeight() + 8) +
                              origin);
     // No pane for the current position's page: no rectangle.
-    score.current.page = 999;
+    score.GetCurrentPos().page = 999;
     EXPECT_FALSE (GetItemRectOnScreen (onScreen, *item));
     ScoreViews().scoreView = nullptr;
 }

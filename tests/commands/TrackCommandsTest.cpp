@@ -110,7 +110,7 @@ TEST_F (TrackCommandsTest, InsertMakesTheCountedTracksBelowTheCurrentOne)
     request.port = 7;
     EXPECT_EQ (InsertTrack (request), 4);
     EXPECT_EQ (score.GetTracks().Count(), 7);
-    EXPECT_EQ (score.current.track, 2); // the first new track
+    EXPECT_EQ (score.GetCurrentPos().track, 2); // the first new track
     ASSERT_EQ (params.size(), 1u);
     int position = 0, count = 0;
     bool below = false;
@@ -156,7 +156,7 @@ TEST_F (TrackCommandsTest, DeleteAsksByNameAndMovesToThePreviousTrack)
     EXPECT_EQ (asked, (std::vector<juce::String> {"Viola", "Viola"}));
     EXPECT_EQ (params, std::vector<int> {2});
     EXPECT_EQ (score.GetTracks().Count(), 2);
-    EXPECT_EQ (score.current.track, 1);
+    EXPECT_EQ (score.GetCurrentPos().track, 1);
 }
 
 TEST_F (TrackCommandsTest, MuteClearsSoloAndTheButtonsFollowTheSolo)
@@ -324,7 +324,7 @@ TEST_F (TrackCommandsTest, TheInsertCommandAddsOneTrackOnTheCurrentOutput)
     score.GetTracks()[0].voices[0].deviceId = 6;
     DispatchCommand (kInsertTrackCommand, -1);
     ASSERT_EQ (score.GetTracks().Count(), 4);
-    EXPECT_EQ (score.current.track, 1);
+    EXPECT_EQ (score.GetCurrentPos().track, 1);
     EXPECT_EQ (score.GetTracks()[1].GetName (true), "");
 }
 
@@ -601,7 +601,7 @@ TEST_F (TrackCommandsTest, InsertTrackInsertsWhatThePickerChose)
         };
         DispatchCommand (kInsertTrackCommand, -1);
         EXPECT_EQ (score.GetTracks().Count(), c.tracksAfter);
-        EXPECT_EQ (score.current.track, c.current);
+        EXPECT_EQ (score.GetCurrentPos().track, c.current);
     }
     ASSERT_EQ (asked.size(), 3u);
     EXPECT_EQ (asked[0].voice, -1);

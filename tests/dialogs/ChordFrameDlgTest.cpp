@@ -225,7 +225,7 @@ TEST_F (ChordFrameDlgTest, ALibraryFrameMakesNoStepAndAnotherKindOpensNothing)
     EXPECT_EQ (score.GetUndoCount(), 0);
     // Repeat Last Command with a note current: nothing opens.
     score.SetCurrent (0, 0, -1);
-    score.current.item = Items (score, 0, 0, ItemType::kNote).at (0);
+    score.GetCurrentPos().item = Items (score, 0, 0, ItemType::kNote).at (0);
     shown = 0;
     const auto before = ScoreXml (score);
     handler (cmd::EditChordFrame, -1);
@@ -234,7 +234,7 @@ TEST_F (ChordFrameDlgTest, ALibraryFrameMakesNoStepAndAnotherKindOpensNothing)
     // Nor with a pointer into the middle of the frame whose bytes read as a frame's header,
     // as a current item left from before the buffer moved.
     score.SetCurrent (1, 2, -1);
-    score.current.item = PlantRecordHeader (Frame(), 40, ItemType::kGuitarFrame, CGuitarFrame::kSize);
+    score.GetCurrentPos().item = PlantRecordHeader (Frame(), 40, ItemType::kGuitarFrame, CGuitarFrame::kSize);
     handler (cmd::EditChordFrame, -1);
     EXPECT_EQ (shown, 0);
 }

@@ -134,7 +134,7 @@ TEST_F (ExpressionDlgTest, TheTaskOnAnotherKindIsAbandoned)
     TRecord r (ItemType::kDynamic, 0);
     score.GetTrkBar (1, 2)->AddItem (*r.Bar());
     score.SetCurrent (1, 2, -1);
-    score.current.item = Items (score, 1, 2, ItemType::kDynamic).at (0);
+    score.GetCurrentPos().item = Items (score, 1, 2, ItemType::kDynamic).at (0);
     const auto before = ScoreXml (score);
     Run (cmd::EditExpression, -1);
     EXPECT_EQ (shown, 0);

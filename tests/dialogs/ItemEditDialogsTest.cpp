@@ -607,7 +607,7 @@ TEST_F (GlissTest, DoneIsOneUndoStep)
 TEST_F (GlissTest, AnotherItemAtThePositionIsNotTakenForAGlissando)
 {
     score.SetCurrent (0, 1, -1);
-    score.current.item = Items (score, 0, 1, ItemType::kNote).at (0);
+    score.GetCurrentPos().item = Items (score, 0, 1, ItemType::kNote).at (0);
     bool shown = false;
     answer = [&] (CDialog&) { shown = true; return 1; };
     const auto before = ScoreXml (score);
@@ -803,7 +803,7 @@ TEST_F (BarreTest, AddingABarreOverTheSelectedNotesIsOneStepSeededFromTheSetting
 TEST_F (BarreTest, AnotherItemAtThePositionIsNotTakenForABarre)
 {
     score.SetCurrent (1, 2, -1);
-    score.current.item = Items (score, 1, 2, ItemType::kNote).at (0);
+    score.GetCurrentPos().item = Items (score, 1, 2, ItemType::kNote).at (0);
     bool shown = false;
     answer = [&] (CDialog&) { shown = true; return 1; };
     const auto before = ScoreXml (score);
@@ -880,7 +880,7 @@ TEST_F (DialogsTest, EditingAMarkerChecksWhatIsCurrent)
     score.GetBar (1)->AddItem (m);
     auto* marker = Markers (score, 1).at (0);
     score.SetCurrent (0, 1, -1);
-    score.current.item = marker;
+    score.GetCurrentPos().item = marker;
     const auto before = ScoreXml (score);
     answer = [] (CDialog& d)
     {
@@ -901,7 +901,7 @@ TEST_F (DialogsTest, EditingAMarkerChecksWhatIsCurrent)
         return 1;
     };
     score.SetCurrent (0, 1, -1);
-    score.current.item = Markers (score, 1).at (0);
+    score.GetCurrentPos().item = Markers (score, 1).at (0);
     ASSERT_TRUE (Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::EditNavigationMarker, -1));
     ASSERT_EQ (Markers (score, 1).size(), 1u);
     EXPECT_EQ (Markers (score, 1)[0]->jumpType, 3);
@@ -910,7 +910,7 @@ TEST_F (DialogsTest, EditingAMarkerChecksWhatIsCurrent)
     bool shown = false;
     answer = [&] (CDialog&) { shown = true; return 1; };
     score.SetCurrent (0, 1, -1);
-    score.current.item = Items (score, 0, 1, ItemType::kNote).at (0);
+    score.GetCurrentPos().item = Items (score, 0, 1, ItemType::kNote).at (0);
     const auto edited = ScoreXml (score);
     Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::EditNavigationMarker, -1);
     EXPECT_FALSE (shown);
@@ -918,7 +918,7 @@ TEST_F (DialogsTest, EditingAMarkerChecksWhatIsCurrent)
     // Nor a pointer into the middle of the marker whose bytes read as a marker's header,
     // as a current item left from before the measure's buffer moved.
     score.SetCurrent (0, 1, -1);
-    score.current.item = PlantRecordHeader (*Markers (score, 1).at (0), 30, ItemType::kTextJumper, CTextJumper::kFixedSize);
+    score.GetCurrentPos().item = PlantRecordHeader (*Markers (score, 1).at (0), 30, ItemType::kTextJumper, CTextJumper::kFixedSize);
     Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::EditNavigationMarker, -1);
     EXPECT_FALSE (shown);
 }

@@ -77,8 +77,8 @@ TEST_F (Cruise, SingleVoiceViewWalksOnlyTheCurrentVoice)
 {
     score.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kNote, 480, 1, 50));
     Select (0, 0, 0, 0, ItemType::kNote);
-    score.current.allVoices = false;
-    score.current.voice = 1;
+    score.GetCurrentPos().allVoices = false;
+    score.GetCurrentPos().voice = 1;
     std::vector<CRaiseTask::TSeen> seen;
     auto task = Make();
     task->seen = &seen;

@@ -113,7 +113,7 @@ TEST_F (DeletePaste, CopyThenPasteElsewhereAndUndo)
     ASSERT_TRUE (ClipboardIsSound (EditState().clipboard));
     score.GetSelection().DeselectAll();
     score.SetCurrent (1, 2, 0);
-    score.current.voice = 0;
+    score.GetCurrentPos().voice = 0;
     const auto before = ScoreXml (score);
     Run ("CPasteTask", "Paste", EditCommand::kPaste, 0);
     EXPECT_EQ (Pitch (1, 2), 60) << "the pasted note replaces what stood there";

@@ -40,7 +40,7 @@ protected:
     bool Run (CBarItem* current)
     {
         score.SetCurrent (0, 1, -1);
-        score.current.item = current;
+        score.GetCurrentPos().item = current;
         auto task = std::make_unique<CEndingTask>();
         if (! task->Start (&score, "Set Ending", cmd::EditEnding, -1))
             return false;

@@ -34,7 +34,7 @@ protected:
     bool Run (bool onHarp = true)
     {
         score.SetCurrent (1, 1, 0);
-        score.current.item = onHarp ? static_cast<CBarItem*> (&Harp()) : Items (score, 1, 1, ItemType::kNote)[0];
+        score.GetCurrentPos().item = onHarp ? static_cast<CBarItem*> (&Harp()) : Items (score, 1, 1, ItemType::kNote)[0];
         const int before = score.GetUndoCount();
         CUndoList (score).DoTask (makers["CHarpTask"](score, "Edit Harp Pedal", cmd::EditHarpPedal, -1));
         return score.GetUndoCount() == before + 1;

@@ -250,9 +250,9 @@ TEST_F (ItemDialogsTest, AnEditCommandOnAnotherKindIsAbandoned)
         return 1;
     };
     score.SetCurrent (0, 0, -1);
-    score.current.item = &Hairpin (0, 0);
+    score.GetCurrentPos().item = &Hairpin (0, 0);
     Run (cmd::EditDynamic, -1);
-    score.current.item = nullptr;
+    score.GetCurrentPos().item = nullptr;
     Run (cmd::EditHairpin, -1);
     EXPECT_FALSE (shown);
     EXPECT_EQ (ScoreXml (score), before);
@@ -371,8 +371,8 @@ TEST_F (ItemDialogsTest, TheSymbolMenuOffersItsEntriesPerKindAndAppliesThem)
                                         [&] (int id, int param) { sent.push_back ({id, param}); }));
     EXPECT_EQ (sent, (std::vector<std::pair<int, int>> {{cmd::MakeInvisible, -1}}));
     EXPECT_TRUE (Dynamic (0, 1).IsSelected());
-    EXPECT_EQ (score.current.track, 0);
-    EXPECT_EQ (score.current.bar, 1);
+    EXPECT_EQ (score.GetCurrentPos().track, 0);
+    EXPECT_EQ (score.GetCurrentPos().bar, 1);
 }
 } // namespace
 

@@ -588,10 +588,10 @@ TEST_F (LayoutDragTest, AStaleCurrentItemIsNotTakenForALiveOne)
     score.SetCurrent (0, 1, 0);
     auto* note = &Note (1);
     // A pointer into the middle of the record, as left after the buffer moved items.
-    score.current.item = reinterpret_cast<CBarItem*> (reinterpret_cast<uint8_t*> (note) + 2);
-    ASSERT_TRUE (cell->Items().Contains (score.current.item));
+    score.GetCurrentPos().item = reinterpret_cast<CBarItem*> (reinterpret_cast<uint8_t*> (note) + 2);
+    ASSERT_TRUE (cell->Items().Contains (score.GetCurrentPos().item));
     EXPECT_EQ (CurrentLiveItemOf (score, -1, 1), nullptr);
-    score.current.item = note;
+    score.GetCurrentPos().item = note;
     EXPECT_EQ (CurrentLiveItemOf (score, -1, 1), note);
     note->MarkDeleted();
     EXPECT_EQ (CurrentLiveItemOf (score, -1, 1), nullptr);

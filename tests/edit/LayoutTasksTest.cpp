@@ -131,7 +131,7 @@ TEST_F (LayoutTasks_, RespaceResetsTheDistancesOfItsScopeOnly)
             l.CalcStaffPositions();
         }
         score.SetCurrent (1, 0, 0); // track 1, first system
-        score.current.line = 0;
+        score.GetCurrentPos().line = 0;
         RunAndRoundTrip (cmd::RespaceStaves, "Respace Staves");
         EXPECT_EQ (dialogRuns, 1);
         EXPECT_EQ (score.GetLines()[0].GetStaff (1)->GetDistance() != kOdd, c.s0s1);
@@ -191,7 +191,7 @@ TEST_F (LayoutTasks_, HideAndShowStavesInEachMode)
         score.ClearUndoList();
         for (auto& l : score.GetLines())
             l.ShowAllStaves();
-        score.current.line = c.line;
+        score.GetCurrentPos().line = c.line;
         std::vector<bool> offered;
         LayoutTasks().runStavesDialog = [&] (THideStavesChoice& choice)
         {
@@ -211,7 +211,7 @@ TEST_F (LayoutTasks_, HideAndShowStavesInEachMode)
     for (int l = 1; l < 4; ++l)
         score.GetLines()[l].HideEmptyStaves();
     ASSERT_EQ (shown (2), "100");
-    score.current.line = 2;
+    score.GetCurrentPos().line = 2;
     LayoutTasks().runStavesDialog = [] (THideStavesChoice& choice)
     {
         EXPECT_EQ (choice.show, (std::vector<bool> {true, false, false}));
@@ -317,7 +317,7 @@ TEST_F (LayoutTasks_, ScaleTakesTheClickedItemFirstAndThenTheSelection)
     score.ClearUndoList();
     EditState().pressBarItem = nullptr;
     score.SetCurrent (0, 3, 0);
-    score.current.item = score.GetTrkBar (0, 3)->Items().FirstLive();
+    score.GetCurrentPos().item = score.GetTrkBar (0, 3)->Items().FirstLive();
     RunAndRoundTrip (cmd::ScaleItems, "Scale Items");
     EXPECT_EQ (score.GetTrkBar (0, 3)->Items().FirstLive()->GetScale(), 150);
 }
@@ -325,7 +325,7 @@ TEST_F (LayoutTasks_, ScaleTakesTheClickedItemFirstAndThenTheSelection)
 TEST_F (LayoutTasks_, ScaleToolScalesTheSelectedStavesOfThePage)
 {
     score.GetLines()[1].GetStaff (2)->SetSelected (true);
-    score.current.page = 0;
+    score.GetCurrentPos().page = 0;
     LayoutTasks().runScaleDialog = [] (int& pct)
     {
         pct = 150;

@@ -217,7 +217,7 @@ TEST_F (OttavaTaskTest, ADoubleClickedSignTakesTheChosenKindAndItsSide)
 
     // Without a current ottava the edit does nothing.
     score.ClearUndoList();
-    score.current.item = NoteAt (0, 0, 0);
+    score.GetCurrentPos().item = NoteAt (0, 0, 0);
     asked.clear();
     DispatchCommand (cmd::EditOttava, -1);
     EXPECT_TRUE (asked.empty());

@@ -328,7 +328,7 @@ TEST_F (MeasureHitTest, AnEndingsEndAndStartDragToOtherMeasures)
         for (int y = top - 300; y < top; ++y)
             for (int x = GetBarLeftX (bar) - 4; x <= GetBarRightX (bar) + 4; ++x)
             {
-                TScorePos pos = score.current;
+                TScorePos pos = score.GetCurrentPos();
                 if (bar.FindItemAt ({ x, y }, pos) != nullptr && BarHit().kind == BarHitKind::kEnding
                     && BarHit().index == part)
                     return juce::Point<int> (x + 1, y + 1);

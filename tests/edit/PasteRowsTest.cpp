@@ -50,8 +50,8 @@ protected:
     void PasteAt (int t, int b, int mode = CPasteTask::kPaste, int row = 0)
     {
         score.SetCurrent (t, b, 0);
-        score.current.voice = 0;
-        score.current.row = row;
+        score.GetCurrentPos().voice = 0;
+        score.GetCurrentPos().row = row;
         static const int commands[] = { EditCommand::kPaste, EditCommand::kMerge, EditCommand::kPasteAsCue,
                                         EditCommand::kPasteSpecial };
         Run ("CPasteTask", "Paste", commands[mode], mode);
@@ -304,17 +304,17 @@ TEST_F (PasteRows, AdvanceAfterPasteMovesPastThePastedSpan)
     } restore;
     CopyCells (0, 0, 0, 1); // 1920 + a quarter
     PasteAt (1, 1);
-    EXPECT_EQ (score.current.bar, 1) << "off: the position stays";
+    EXPECT_EQ (score.GetCurrentPos().bar, 1) << "off: the position stays";
     Prefs().AdvanceAfterPaste = true;
     PasteAt (1, 1);
-    EXPECT_EQ (score.current.track, 1);
-    EXPECT_EQ (score.current.bar, 2);
-    EXPECT_EQ (score.current.clock, 481);
+    EXPECT_EQ (score.GetCurrentPos().track, 1);
+    EXPECT_EQ (score.GetCurrentPos().bar, 2);
+    EXPECT_EQ (score.GetCurrentPos().clock, 481);
     // Past the end: the paste appends a measure and the position moves into it.
     PasteAt (1, 3);
     EXPECT_EQ (score.GetBars().Count(), 5);
-    EXPECT_EQ (score.current.bar, 4);
-    EXPECT_EQ (score.current.clock, 481);
+    EXPECT_EQ (score.GetCurrentPos().bar, 4);
+    EXPECT_EQ (score.GetCurrentPos().clock, 481);
 }
 
 class DeleteAttached : public PasteRows

@@ -154,19 +154,19 @@ TEST_F (PropertyTasks, WrapMeasureAndSystemsOnPageUndoExactly)
 
     // The first page holds one system (its count from before); increase, then decrease.
     score.ClearUndoList();
-    score.current.page = 0;
+    score.GetCurrentPos().page = 0;
     ASSERT_EQ (score.GetPages()[0].numLines, 1);
     ASSERT_EQ (score.GetPages().Count(), 2);
     RunAndRoundTrip (cmd::IncreaseSystemsOnPage, "Increase Systems");
     EXPECT_EQ (score.GetPages()[0].numLines, 2);
-    score.current.page = 0;
+    score.GetCurrentPos().page = 0;
     RunAndRoundTrip (cmd::DecreaseSystemsOnPage, "Decrease Systems");
     EXPECT_EQ (score.GetPages()[0].numLines, 1);
     EXPECT_EQ (score.GetPages().Count(), 2);
     // A page of one system keeps it; the last page has no system to take.
     score.ClearUndoList();
     DispatchCommand (cmd::DecreaseSystemsOnPage, 0);
-    score.current.page = 1;
+    score.GetCurrentPos().page = 1;
     DispatchCommand (cmd::IncreaseSystemsOnPage, 0);
     EXPECT_EQ (score.GetUndoCount(), 0);
 }
@@ -179,7 +179,7 @@ TEST_F (PropertyTasks, IncreaseSystemsOnAPageEndingInAPageBreakAddsASystem)
     score.BreakPages (true);
     ASSERT_EQ (score.GetPages()[0].numLines, 1);
     const int bars = score.GetBars().Count();
-    score.current.page = 0;
+    score.GetCurrentPos().page = 0;
     RunAndRoundTrip (cmd::IncreaseSystemsOnPage, "Increase Systems");
     EXPECT_EQ (score.GetPages()[0].numLines, 2);
     ASSERT_EQ (score.GetLines().Count(), 3);

@@ -119,7 +119,7 @@ TEST_F (EditTest, SetHitPointAddsANumberedPointAtTheCurrentPositionAsOneStep)
     const int slot = score.GetCurrent().slot;
     const auto before = ScoreXml (score);
     ASSERT_TRUE (SetHitPoint (score, 2.5));
-    score.current.clock = 960;
+    score.GetCurrentPos().clock = 960;
     ASSERT_TRUE (SetHitPoint (score, -4.0));
     ASSERT_EQ (score.GetHitPointCount(), 2);
     CHitPoint first {}, second {};

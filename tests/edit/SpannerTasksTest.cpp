@@ -388,7 +388,7 @@ TEST_F (SpannerTest, EditTupletEditsOnlyALiveTuplet)
     };
     // A note at the current position is no tuplet: no dialog, no task.
     score.SetCurrent (0, 0, 0);
-    score.current.item = Notes (0)[0];
+    score.GetCurrentPos().item = Notes (0)[0];
     EXPECT_FALSE (Run ("CEditTupletTask", "Edit Tuplet", cmd::EditTuplet));
     EXPECT_EQ (asked, 0);
     for (bool applyAll : { false, true })
@@ -397,7 +397,7 @@ TEST_F (SpannerTest, EditTupletEditsOnlyALiveTuplet)
         all = applyAll;
         const auto before = ScoreXml (score);
         score.SetCurrent (0, 0, 0);
-        score.current.item = Items (score, 0, 0, ItemType::kTuplet)[0];
+        score.GetCurrentPos().item = Items (score, 0, 0, ItemType::kTuplet)[0];
         ASSERT_TRUE (Run ("CEditTupletTask", "Edit Tuplet", cmd::EditTuplet));
         const auto& here = static_cast<const CTuplet&> (*Items (score, 0, 0, ItemType::kTuplet)[0]);
         const auto& there = static_cast<const CTuplet&> (*Items (score, 0, 1, ItemType::kTuplet)[0]);
@@ -410,7 +410,7 @@ TEST_F (SpannerTest, EditTupletEditsOnlyALiveTuplet)
     // A pointer into the middle of the tuplet whose bytes read as a tuplet's header, as a
     // current item left from before the buffer moved: no dialog.
     score.SetCurrent (0, 0, 0);
-    score.current.item = PlantRecordHeader (*Items (score, 0, 0, ItemType::kTuplet)[0], 24, ItemType::kTuplet, CTuplet::kSize);
+    score.GetCurrentPos().item = PlantRecordHeader (*Items (score, 0, 0, ItemType::kTuplet)[0], 24, ItemType::kTuplet, CTuplet::kSize);
     asked = 0;
     EXPECT_FALSE (Run ("CEditTupletTask", "Edit Tuplet", cmd::EditTuplet));
     EXPECT_EQ (asked, 0);

@@ -92,7 +92,7 @@ TEST_F (StructureTasks, MeasureAndPageCommandsUndoAndRedoToTheExactXml)
         SCOPED_TRACE (c.name);
         Build (2, 10);
         score.SetCurrent (0, c.bar, 0);
-        score.current.page = c.page;
+        score.GetCurrentPos().page = c.page;
         const auto before = ScoreXml (score);
         DispatchCommand (c.id, c.param);
         ASSERT_EQ (score.GetUndoCount(), 1);
@@ -149,7 +149,7 @@ TEST_F (StructureTasks, CommandsThatChangeNothingLeaveNoUndoStep)
 {
     Build (1, 1);
     DispatchCommand (0x2403, 1); // the last measure stays
-    score.current.page = 0;
+    score.GetCurrentPos().page = 0;
     DispatchCommand (0x2201, 0); // and the last page
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (score.GetBars().Count(), 1);

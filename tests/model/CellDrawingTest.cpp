@@ -51,14 +51,14 @@ protected:
     {
         ModelTest::SetUp();
         score.BuildEmpty (2, 4, 4, 1);
-        score.current.zoom = 100;
+        score.GetCurrentPos().zoom = 100;
         Model().shownScore = &score;
         score.Relayout();
         for (auto& line : score.GetLines())
             for (int s = 0; s < line.numStaves; ++s)
                 line.GetStaff (s)->SetFlagA (CStaff::kDrawnBit, true);
-        score.current.track = -1; // no current cell unless a test makes one
-        score.current.bar = -1;
+        score.GetCurrentPos().track = -1; // no current cell unless a test makes one
+        score.GetCurrentPos().bar = -1;
     }
     CTrkBar& Cell (int track, int bar) { return *score.GetTrkBar (track, bar); }
 
@@ -332,7 +332,7 @@ TEST_F (CellDrawing, TextsAndDynamicsFollowTheZoomAndTheStaffSize)
     Add (cell, "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
     auto sizes = [this] (int zoom)
     {
-        score.current.zoom = zoom;
+        score.GetCurrentPos().zoom = zoom;
         artist.clear();
         Cell (0, 0).Draw (artist);
         DrawDeferredItems (artist);
@@ -352,7 +352,7 @@ TEST_F (CellDrawing, TextsAndDynamicsFollowTheZoomAndTheStaffSize)
     EXPECT_NEAR (at100.first, 12.0f * 125 / 100, 0.01f);
     EXPECT_NEAR (at300.first / at100.first, 325.0f / 125.0f, 0.01f);
     EXPECT_NEAR (at300.second / at100.second, 325.0f / 125.0f, 0.1f);
-    score.current.zoom = 100;
+    score.GetCurrentPos().zoom = 100;
     EXPECT_NEAR (at100.second, Cell (0, 0).GetStaff()->ScaleToView (TStaffFrame (*Cell (0, 0).GetLine()), (float) FontTable().musicFont.size), 1.0f);
 }
 
@@ -400,8 +400,8 @@ TEST_F (CellDrawing, CurrentVoiceIsDrawnLastAndOtherVoicesDimmed)
     Add (cell, Note (0, 0, 2, 4, 0, 1));  // voice 1, half note
     Add (cell, Note (0, 0, 3, -4, 0, 0)); // voice 0, quarter
     Add (cell, Note (960, 500, 2, 2, 0, 1));
-    score.current.allVoices = false;
-    score.current.voice = 1;
+    score.GetCurrentPos().allVoices = false;
+    score.GetCurrentPos().voice = 1;
     cell.Draw (artist);
 
     std::vector<std::pair<uint32_t, bool>> heads;
@@ -418,7 +418,7 @@ TEST_F (CellDrawing, CurrentVoiceIsDrawnLastAndOtherVoicesDimmed)
     for (bool allVoices : {true, false})
     {
         artist.dimmedGlyphs.clear();
-        score.current.allVoices = allVoices;
+        score.GetCurrentPos().allVoices = allVoices;
         TDrawContext view;
         view.printing = !allVoices;
         cell.Draw (artist, view);
@@ -470,13 +470,13 @@ TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterByTheLayoutAndDrawingLeavesThe
     const auto before = SavedText();
     for (int zoom : {100, 250})
     {
-        score.current.zoom = zoom;
+        score.GetCurrentPos().zoom = zoom;
         for (int b = 0; b < 4; ++b)
             for (int t = 0; t < 2; ++t)
                 Cell (t, b).Draw (artist);
         DrawDeferredItems (artist);
     }
-    score.current.zoom = 100;
+    score.GetCurrentPos().zoom = 100;
     EXPECT_EQ (SavedText(), before);
     EXPECT_FALSE (Render().dimmed);
 }
@@ -530,10 +530,10 @@ TEST_F (CellDrawing, CursorAndTintsOnScreenOnly)
 {
     auto& cell = Cell (0, 1);
     cell.SetStaffSelected (0, 1);
-    score.current.track = 0;
-    score.current.bar = 1;
-    score.current.staff = 0;
-    score.current.slot = 512;
+    score.GetCurrentPos().track = 0;
+    score.GetCurrentPos().bar = 1;
+    score.GetCurrentPos().staff = 0;
+    score.GetCurrentPos().slot = 512;
 
     cell.Draw (artist);
     EXPECT_EQ (artist.count ("DrawVLine"), 1) << artist.dump();
@@ -575,8 +575,8 @@ TEST_F (CellDrawing, CursorAndTintsOnScreenOnly)
 
 TEST_F (CellDrawing, RecordingTintsTheMeasuresRecordedSoFar)
 {
-    score.current.track = 0;
-    score.current.bar = 2;
+    score.GetCurrentPos().track = 0;
+    score.GetCurrentPos().bar = 2;
     ScoreDrawing().transportState = 2;
     ScoreDrawing().recordStartBar = 1;
     for (int b = 0; b < 4; ++b)
@@ -712,7 +712,7 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
 {
     CScore broken; // one measure per system
     broken.BuildEmpty (2, 4, 1, 4);
-    broken.current = score.current;
+    broken.GetCurrentPos() = score.GetCurrentPos();
     for (const bool acrossBreak : {false, true})
     {
         CScore& sc = acrossBreak ? broken : score;

@@ -25,7 +25,7 @@ protected:
     {
         ModelTest::SetUp();
         score.BuildEmpty (2, 4, 4, 1);
-        score.current.zoom = 100;
+        score.GetCurrentPos().zoom = 100;
         Model().shownScore = &score;
         score.Relayout();
     }

@@ -27,7 +27,7 @@ protected:
     {
         ModelTest::SetUp();
         s.BuildEmpty (1, 4, 4, 4);
-        s.current.zoom = 100;
+        s.GetCurrentPos().zoom = 100;
         Model().shownScore = &s;
         s.Relayout();
         Prefs().Collisions = true;

@@ -22,7 +22,7 @@ protected:
     {
         score.BuildEmpty (1, 3, barsPerLine);
         score.MakeCurrent();
-        score.current.allVoices = true;
+        score.GetCurrentPos().allVoices = true;
     }
     void SetUp() override
     {

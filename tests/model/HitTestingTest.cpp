@@ -141,24 +141,24 @@ TEST_F (HitTesting, StepCurrentItemWalksNotesAndRestsIntoTheNextMeasure)
             score.GetTrkBar (1, b)->AddItem (*rest.Bar());
         }
     score.SetCurrent (1, 0, 0);
-    score.current.slot = -1;
+    score.GetCurrentPos().slot = -1;
     std::vector<std::pair<int, int>> seen;
     while (score.StepCurrentItem (true, true))
-        seen.emplace_back (score.current.bar, score.current.slot);
+        seen.emplace_back (score.GetCurrentPos().bar, score.GetCurrentPos().slot);
     EXPECT_EQ (seen, (std::vector<std::pair<int, int>>{{0, 0}, {0, 512}, {1, 0}, {1, 512}}));
-    EXPECT_EQ (score.current.slot, 0);
-    EXPECT_EQ (score.current.item, nullptr);
+    EXPECT_EQ (score.GetCurrentPos().slot, 0);
+    EXPECT_EQ (score.GetCurrentPos().item, nullptr);
 
     score.SetCurrent (1, 1, 0);
-    score.current.slot = 512;
+    score.GetCurrentPos().slot = 512;
     ASSERT_TRUE (score.StepCurrentItem (false, true));
-    EXPECT_EQ (score.current.bar, 1);
-    EXPECT_EQ (score.current.slot, 0);
-    ASSERT_NE (score.current.item, nullptr);
-    EXPECT_TRUE (score.current.item->IsSelected());
+    EXPECT_EQ (score.GetCurrentPos().bar, 1);
+    EXPECT_EQ (score.GetCurrentPos().slot, 0);
+    ASSERT_NE (score.GetCurrentPos().item, nullptr);
+    EXPECT_TRUE (score.GetCurrentPos().item->IsSelected());
     // Stepping deselects what was selected before.
     ASSERT_TRUE (score.StepCurrentItem (false, false));
-    EXPECT_EQ (score.current.bar, 0);
+    EXPECT_EQ (score.GetCurrentPos().bar, 0);
     int selected = 0;
     for (auto* i = score.GetTrkBar (1, 1)->Items().FirstLive(); i != nullptr;
          i = score.GetTrkBar (1, 1)->Items().NextLive (i))
@@ -179,9 +179,9 @@ TEST_F (HitTesting, FindNextProblemFindsAShortVoiceAndANoteOutOfRange)
     score.GetTrkBar (0, 5)->AddItem (*half.Bar());
     score.SetCurrent (0, 1, 0);
     ASSERT_TRUE (score.FindNextProblem (false));
-    EXPECT_EQ (score.current.bar, 5);
-    EXPECT_EQ (score.current.track, 0);
-    EXPECT_EQ (score.current.slot, 512);
+    EXPECT_EQ (score.GetCurrentPos().bar, 5);
+    EXPECT_EQ (score.GetCurrentPos().track, 0);
+    EXPECT_EQ (score.GetCurrentPos().slot, 512);
     score.SetCurrent (0, 6, 0);
     EXPECT_FALSE (score.FindNextProblem (false));
 
@@ -196,8 +196,8 @@ TEST_F (HitTesting, FindNextProblemFindsAShortVoiceAndANoteOutOfRange)
     score.GetTracks()[1].rangeHigh = 70;
     score.SetCurrent (1, 0, 0);
     ASSERT_TRUE (score.FindNextProblem (true));
-    EXPECT_EQ (score.current.bar, 4);
-    EXPECT_EQ (score.current.clock, 480);
+    EXPECT_EQ (score.GetCurrentPos().bar, 4);
+    EXPECT_EQ (score.GetCurrentPos().clock, 480);
     score.GetTracks()[1].rangeHigh = 127;
     score.SetCurrent (1, 0, 0);
     EXPECT_FALSE (score.FindNextProblem (true));

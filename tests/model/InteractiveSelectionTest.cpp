@@ -55,15 +55,15 @@ protected:
         in.clickCount = clicks;
         in.shift = shift;
         in.ctrl = ctrl;
-        auto* line = s.current.linePtr;
-        in.press = {line->GetStaff (s.current.track)->GetLeftX (TStaffFrame (*line)) + 400, 0};
+        auto* line = s.GetCurrentPos().linePtr;
+        in.press = {line->GetStaff (s.GetCurrentPos().track)->GetLeftX (TStaffFrame (*line)) + 400, 0};
         return in;
     }
     void GoTo (int t, int b, int clock)
     {
         s.SetCurrent (t, b, clock);
-        s.current.staff = 0;
-        s.current.item = nullptr;
+        s.GetCurrentPos().staff = 0;
+        s.GetCurrentPos().item = nullptr;
     }
 };
 
@@ -78,7 +78,7 @@ TEST_F (InteractiveSelection, ADoubleClickAtTheStaffStartOfAnOddPageMeetsItsOwnE
     paper.marginType = 1;
     s.SetPaper (paper);
     GoTo (0, 4, 0);
-    auto* line = s.current.linePtr;
+    auto* line = s.GetCurrentPos().linePtr;
     ASSERT_NE (line, nullptr);
     const int page = line->GetPageIndex();
     line->SetPageIndex (1);
@@ -125,8 +125,8 @@ TEST_F (InteractiveSelection, AShiftClickSelectsFromTheAnchorToTheClickAcrossTra
     EXPECT_EQ (sel.lastBar, 3);
     // The anchor stays for the next shift click; the current position is the range start.
     EXPECT_EQ (sel.anchor.bar, 2);
-    EXPECT_EQ (s.current.bar, 2);
-    EXPECT_EQ (s.current.clock, 480);
+    EXPECT_EQ (s.GetCurrentPos().bar, 2);
+    EXPECT_EQ (s.GetCurrentPos().clock, 480);
 
     // A shift click back before the anchor runs from the click to the anchor.
     GoTo (0, 1, 1440);
@@ -148,12 +148,12 @@ TEST_F (InteractiveSelection, AShiftClickWithoutAnchorDoesNothingAndControlAddsT
     EXPECT_EQ (Selected(), (std::vector<std::array<int, 3>>{{0, 1, 0}, {0, 1, 480}}));
 
     // Another range with control held keeps the first.
-    sel.SetAnchor ([&] { GoTo (1, 5, 0); return s.current; }());
+    sel.SetAnchor ([&] { GoTo (1, 5, 0); return s.GetCurrentPos(); }());
     GoTo (1, 5, 480);
     sel.FinishClick (Click (1, true, true));
     EXPECT_EQ (Selected(), (std::vector<std::array<int, 3>>{{0, 1, 0}, {0, 1, 480}, {1, 5, 0}}));
     // Without control the new range replaces it.
-    sel.SetAnchor ([&] { GoTo (1, 6, 0); return s.current; }());
+    sel.SetAnchor ([&] { GoTo (1, 6, 0); return s.GetCurrentPos(); }());
     GoTo (1, 6, 480);
     sel.FinishClick (Click (1, true));
     EXPECT_EQ (Selected(), (std::vector<std::array<int, 3>>{{1, 6, 0}}));
@@ -175,7 +175,7 @@ TEST_F (InteractiveSelection, ADoubleClickSelectsTheWholeCellWithItsStaffFlag)
 
     // All staves of the cell for the all-staves position.
     GoTo (0, 6, 0);
-    s.current.staff = CTrkBar::kAllStaves;
+    s.GetCurrentPos().staff = CTrkBar::kAllStaves;
     sel.FinishClick (Click (2));
     EXPECT_EQ (std::vector<uint8_t> (std::begin (s.GetTrkBar (0, 6)->staffSelected),
                                      std::end (s.GetTrkBar (0, 6)->staffSelected)),
@@ -233,7 +233,7 @@ TEST_F (InteractiveSelection, TheRubberBandSelectsWhatItMeetsUnlessTheModeSkipsI
     EXPECT_EQ (sel.itemCount, 2);
     EXPECT_EQ (sel.rubberBand.getWidth(), 0);
     EXPECT_FALSE (sel.GetUpdates().empty()); // handed to the panes, not cleared
-    EXPECT_EQ (s.current.track, 0);
-    EXPECT_EQ (s.current.bar, 1);
+    EXPECT_EQ (s.GetCurrentPos().track, 0);
+    EXPECT_EQ (s.GetCurrentPos().bar, 1);
 }
 } // namespace

@@ -69,7 +69,7 @@ void ExpectComplete (CScore& s)
 TEST_F (Layout, UnitConversionsFollowZoomScoreSizeAndPrinting)
 {
     CScore s;
-    s.current.zoom = 100;
+    s.GetCurrentPos().zoom = 100;
     EXPECT_EQ ((int) s.PageToDrawF (1200.0f), 93);          // one inch at zoom 100
     EXPECT_EQ (s.DivideByPrintPct (600), 706);               // a margin at 85 %
     EXPECT_EQ (s.GetPageLeftMargin (false), 706);
@@ -97,7 +97,7 @@ TEST_F (Layout, UnitConversionsFollowZoomScoreSizeAndPrinting)
 TEST_F (Layout, StaffPositionsAndOffsetsRoundAsTheStaffGeometrySays)
 {
     CScore s;
-    s.current.zoom = 100;
+    s.GetCurrentPos().zoom = 100;
     Use (s);
     const TStaffFrame frame (&s, nullptr, 0);
     CStaff st;
@@ -210,8 +210,8 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
     const std::vector<TCase> cases {
         { "score size 0", [] (CScore& s) { s.StorePrintPct (0); } },
         { "score size -40", [] (CScore& s) { s.StorePrintPct (-40); } },
-        { "zoom -25", [] (CScore& s) { s.current.zoom = -25; } },
-        { "zoom 100000", [] (CScore& s) { s.current.zoom = 100000; } },
+        { "zoom -25", [] (CScore& s) { s.GetCurrentPos().zoom = -25; } },
+        { "zoom 100000", [] (CScore& s) { s.GetCurrentPos().zoom = 100000; } },
         { "page size 0", [] (CScore& s) { auto p = s.GetPaper(); p.width = p.height = 0; s.SetPaper (p); } },
         { "negative margins", [] (CScore& s) { auto p = s.GetPaper(); p.topMargin = p.leftMargin = p.bottomMargin = p.rightMargin = -5000; s.SetPaper (p); } },
         { "margins wider than the page", [] (CScore& s) { auto p = s.GetPaper(); p.leftMargin = p.rightMargin = p.topMargin = 20000; s.SetPaper (p); } },
@@ -243,7 +243,7 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
         }
         EXPECT_GE (s.GetPrintableWidth(), CScore::kMinPrintable);
         EXPECT_GE (s.GetUsableHeight(), CScore::kMinPrintable);
-        const int z = s.current.zoom;
+        const int z = s.GetCurrentPos().zoom;
         EXPECT_GE (s.UnscaleByZoom (s.ScaleByZoom (1000)), 0) << z;
         CStaff st;
         st.Init();
@@ -334,8 +334,8 @@ TEST_F (Layout, TempoAndStartTimesOfMeasures)
     s.UpdateBarStates();
     EXPECT_EQ (s.GetBars()[1].scoreTime, 1920u);
     EXPECT_NEAR (s.GetBars()[1].smpteTime, 2400.0, 0.5);
-    EXPECT_NEAR (s.totalTime, 7200.0, 0.5);
-    EXPECT_GE (s.tempoMap.Count(), 1);
+    EXPECT_NEAR (s.GetTotalTime(), 7200.0, 0.5);
+    EXPECT_GE (s.GetTempoMap().Count(), 1);
 
     struct TCase
     {
@@ -657,7 +657,7 @@ TEST_F (Layout, TempoRampsMoveMeasureStartsAndScoreTimes)
         s.UpdateBarStates();
         EXPECT_EQ (s.GetBars()[1].smpteTime, c.second) << c.name;
         EXPECT_EQ (s.GetBars()[2].smpteTime, c.third) << c.name;
-        EXPECT_NEAR (s.totalTime, c.total, 0.01) << c.name;
+        EXPECT_NEAR (s.GetTotalTime(), c.total, 0.01) << c.name;
         EXPECT_NEAR (s.ClockToTime (0, 960), c.inFirst, 0.01) << c.name;
         EXPECT_NEAR (s.ClockToTime (2, 960), c.inThird, 0.01) << c.name;
         // The tempo map alone gives the same times.

@@ -23,7 +23,7 @@ protected:
         ModelTest::SetUp();
         score.BuildEmpty (1, 3);
         score.MakeCurrent();
-        score.current.allVoices = true;
+        score.GetCurrentPos().allVoices = true;
     }
     CTrkBar& Cell (int b) { return *score.GetTrkBar (0, b); }
     // A note of one head at a slot; tie flags on that head.
@@ -111,8 +111,8 @@ TEST_F (NoteLinks, NotesAtSlotsReachOneCellFurther)
     EXPECT_EQ (Cell (0).FindNoteAtSlot ({ 0, 0 }, 100, &out, false), nullptr); // cell 0 has none before
     EXPECT_EQ (Cell (2).FindNoteAtSlot ({ 0, 0 }, 0, &out, true), nullptr);   // none after the last cell
     // Hidden voices are passed over.
-    score.current.allVoices = false;
-    score.current.voice = 1;
+    score.GetCurrentPos().allVoices = false;
+    score.GetCurrentPos().voice = 1;
     EXPECT_EQ (Cell (0).FindNoteAtSlot ({ -1, -1 }, 0, &out, true), nullptr);
 }
 

@@ -220,7 +220,7 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        score.current.zoom = 100;
+        score.GetCurrentPos().zoom = 100;
         Model().shownScore = &score;
     }
     // A score of tracks x measures, laid out.
@@ -270,8 +270,8 @@ juce::File PictureFolder()
 // Renders a part of a page at a zoom into a PNG file, for a close look.
 bool WriteDetail (CScore& score, int page, juce::Rectangle<int> area, int zoom, const juce::String& name)
 {
-    const int saved = score.current.zoom;
-    score.current.zoom = zoom;
+    const int saved = score.GetCurrentPos().zoom;
+    score.GetCurrentPos().zoom = zoom;
     juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
     auto& screen = Render().screen;
     {
@@ -283,7 +283,7 @@ bool WriteDetail (CScore& score, int page, juce::Rectangle<int> area, int zoom, 
         score.GetPages()[page].Draw (screen);
         screen.SetGraphics (nullptr);
     }
-    score.current.zoom = saved;
+    score.GetCurrentPos().zoom = saved;
     auto file = PictureFolder().getChildFile (name);
     file.deleteFile();
     juce::FileOutputStream out (file);
@@ -500,7 +500,7 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     // left edge and its top margin.
     const auto images = artist.calls ("DrawImage");
     ASSERT_EQ (images.size(), 1u) << artist.dump();
-    const float scale = (float) (score.current.zoom + 25) / 100.0f;
+    const float scale = (float) (score.GetCurrentPos().zoom + 25) / 100.0f;
     const int top = CPageItemContext (&score, 0).GetTopMarginUnits();
     EXPECT_EQ (images[0].arg (0), (int) (4000 * scale / 16));
     EXPECT_EQ (images[0].arg (1), top + (int) (5600 * scale / 16));
@@ -578,7 +578,7 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
         }
         EXPECT_NEAR (expected, t.reckoned, 2.0) << t.where;
     }
-    EXPECT_NEAR (score.totalTime, 8000.0 + rampTime (4 * 1920), 1.0);
+    EXPECT_NEAR (score.GetTotalTime(), 8000.0 + rampTime (4 * 1920), 1.0);
 
     EXPECT_EQ (WritePages (score, "features"), score.GetPages().Count());
 }
@@ -678,7 +678,7 @@ TEST_F (PageDrawing, PaintingAnotherDocumentsPageKeepsTheShownDocumentsState)
     auto chords = other.GetChordOptions();
     chords.kinds[2].spelling = 5;
     other.SetChordOptions (chords);
-    other.current.zoom = 100;
+    other.GetCurrentPos().zoom = 100;
     other.Relayout();
     score.MakeCurrent();
     const auto chordName = BuildChordName (0, 51, 0, false, false);
@@ -790,9 +790,9 @@ TEST_F (PageDrawing, PaintingEveryPageChangesNothingASaveWrites)
         DrawAllPages (*s, artist);
         const auto painted = SavedText (*s);
         EXPECT_TRUE (painted == before) << FirstDifference (before, painted);
-        s->current.zoom = 250;
+        s->GetCurrentPos().zoom = 250;
         DrawAllPages (*s, artist);
-        s->current.zoom = 100;
+        s->GetCurrentPos().zoom = 100;
         const auto zoomed = SavedText (*s);
         EXPECT_TRUE (zoomed == before) << FirstDifference (before, zoomed);
         EXPECT_TRUE (ItemBytes (*s) == bytes) << "no byte of an item record changes";
@@ -1580,14 +1580,14 @@ TEST_F (PageDrawing, AnEmptyStructureBuiltOverAnotherLeavesNoPointerIntoIt)
     auto* note = AddNote (old, {0, 3, 71, 0}, 1920);
     ASSERT_NE (note, nullptr);
     score.SetCurrent (2, 7, 0);
-    score.current.item = note;
+    score.GetCurrentPos().item = note;
     ScoreDrawing().Defer (note, &old);
 
     score.BuildEmpty (1, 2, 4, 4);
 
     EXPECT_TRUE (ScoreDrawing().deferred.empty());
-    EXPECT_EQ (score.current.item, nullptr);
-    const auto& c = score.current;
+    EXPECT_EQ (score.GetCurrentPos().item, nullptr);
+    const auto& c = score.GetCurrentPos();
     for (const void* p : {(const void*) c.trkBarPtr, (const void*) c.trackPtr, (const void*) c.barPtr,
                           (const void*) c.linePtr, (const void*) c.pagePtr, (const void*) c.staffPtr})
         EXPECT_TRUE (p == nullptr || p == score.GetTrkBar (0, 0) || p == score.GetTrack (0) || p == score.GetBar (0)

@@ -126,12 +126,12 @@ TEST_F (ScoreFonts, BravuraFallsBackToTheStandardTypeWhenMissing)
 
 TEST_F (ScoreFonts, ZoomedRectanglesScaleEachMember)
 {
-    s.current.zoom = 100;
+    s.GetCurrentPos().zoom = 100;
     EXPECT_EQ (CScore::ZoomRect ({10, 20, 30, 40}), TRect (12, 25, 37, 50));
     EXPECT_EQ (s.UnscaleByZoom (37), 30);
     EXPECT_EQ (CScore::ZoomRect ({10, 20, 30, 40}, true), TRect (40, 80, 120, 160)); // printing
     EXPECT_EQ (s.UnscaleByZoom (120, true), 30);
-    s.current.zoom = -25; // clamped: never a division by zero
+    s.GetCurrentPos().zoom = -25; // clamped: never a division by zero
     EXPECT_GT (s.UnscaleByZoom (120), 0);
 }
 

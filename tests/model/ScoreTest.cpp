@@ -34,7 +34,7 @@ TEST_F (Score, NewDocumentDefaults)
     EXPECT_EQ (score.GetTitleBlock (1).fonts[1].size, FontTable().defaultTextFont.size - 2);
     EXPECT_EQ (score.GetTitleBlock (1).extra, 1200);
     EXPECT_EQ (score.GetEngraver(), DefaultEngraverSettings());
-    EXPECT_GT (score.createdTime, 0);
+    EXPECT_GT (score.GetCreatedTime(), 0);
 }
 
 TEST_F (Score, EmptyUnlessTracksAndMeasures)
@@ -55,8 +55,8 @@ TEST_F (Score, IndexAccessorsTakeMinusOneForTheCurrent)
 {
     CScore score;
     score.BuildEmpty (2, 5);
-    score.current.track = 1;
-    score.current.bar = 3;
+    score.GetCurrentPos().track = 1;
+    score.GetCurrentPos().bar = 3;
     EXPECT_EQ (score.GetTrack (-1), &score.GetTracks()[1]);
     EXPECT_EQ (score.GetBar (-1), &score.GetBars()[3]);
     EXPECT_EQ (score.GetTrkBar (-1, -1), score.GetTracks()[1].GetTrkBar (3));
@@ -239,15 +239,15 @@ TEST_F (Score, FreeHorizontalViewsAndACopyOfTheCurrentPosition)
     };
     for (auto c : {TCase{0, 0, true}, TCase{0, 1, false}, TCase{0, 3, true}, TCase{1, 0, false}})
     {
-        s.current.arrangement = c.arrangement;
-        s.current.fit = c.fit;
+        s.GetCurrentPos().arrangement = c.arrangement;
+        s.GetCurrentPos().fit = c.fit;
         EXPECT_EQ (s.IsFreeHorizontal(), c.free) << c.arrangement << "/" << c.fit;
     }
-    s.current.bar = 5;
-    s.current.clock = 960;
+    s.GetCurrentPos().bar = 5;
+    s.GetCurrentPos().clock = 960;
     auto copy = s.CopyCurrent();
     copy.bar = 7;
-    EXPECT_EQ (s.current.bar, 5);
+    EXPECT_EQ (s.GetCurrentPos().bar, 5);
     EXPECT_EQ (copy.clock, 960);
 }
 

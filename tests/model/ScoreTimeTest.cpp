@@ -109,7 +109,7 @@ TEST_F (ScoreTime, TimesBeforeTheStartAndPastTheEndAndTheVideoOffset)
     EXPECT_EQ (pos.clock, 480);
 
     score.SetCurrentFromTime (at - 1000.0);
-    EXPECT_EQ (score.current.bar, 4);
+    EXPECT_EQ (score.GetCurrentPos().bar, 4);
 }
 
 TEST_F (ScoreTime, HitPointsAndGroupNamesExchangeWholeLists)

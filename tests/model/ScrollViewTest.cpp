@@ -47,7 +47,7 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
 
     score.SetScrollView (true, false);
     ASSERT_TRUE (score.IsScrollView());
-    EXPECT_EQ (score.current.zoom, 70);
+    EXPECT_EQ (score.GetCurrentPos().zoom, 70);
     EXPECT_EQ (score.GetLineCount(), 1);
     EXPECT_EQ (score.GetPageCount(), 1);
     EXPECT_EQ (score.GetScrollLine().numBars, 10);
@@ -66,7 +66,7 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
     score.GetScrollLine().GetStaff (1)->slashSPos = 7;
     score.SetScrollView (false, true);
     EXPECT_FALSE (score.IsScrollView());
-    EXPECT_EQ (score.current.zoom, 120);
+    EXPECT_EQ (score.GetCurrentPos().zoom, 120);
     EXPECT_EQ (score.GetPages().Count(), pages);
     EXPECT_EQ (score.GetLines().Count(), lines);
     EXPECT_EQ (score.GetLines()[0].GetStaff (1)->slashSPos, 7);
@@ -96,7 +96,7 @@ TEST_F (ScrollView, ARefreshedSwitchShowsTheCurrentPositionThroughTheViewer)
     score.SetScrollView (false, true);
     SetScoreViewer (before);
     ASSERT_EQ (viewer.shown.size(), 1u);
-    EXPECT_EQ (viewer.shown[0], (std::array<int, 4> {1, 3, score.current.clock, score.current.slot}));
+    EXPECT_EQ (viewer.shown[0], (std::array<int, 4> {1, 3, score.GetCurrentPos().clock, score.GetCurrentPos().slot}));
 }
 
 TEST_F (ScrollView, TheScrollWidthNeverDividesByZero)

@@ -241,7 +241,7 @@ TEST_F (SelectionFilter, FindNextStartsOneClockAfterTheLastFind)
     EXPECT_EQ (Selected(), (std::vector<std::pair<int, int>>{{144, 10960}}));
     EXPECT_EQ (sel.firstBar, 1);
     EXPECT_EQ (sel.firstClock, 960);
-    EXPECT_EQ (s.current.bar, 1);
+    EXPECT_EQ (s.GetCurrentPos().bar, 1);
     sel.FindItem (kFindNext);
     EXPECT_EQ (Selected(), (std::vector<std::pair<int, int>>{{144, 10961}}));
     sel.FindItem (kFindNext);

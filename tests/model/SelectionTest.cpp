@@ -201,8 +201,8 @@ TEST_F (Selection, SelectingACellFlagsItAndTakesItsItemsOfTheCurrentVoice)
 {
     Note (1, 2, 0, 0, 0, 0);
     Note (1, 2, 480, 256, 0, 1);
-    s.current.allVoices = false;
-    s.current.voice = 1;
+    s.GetCurrentPos().allVoices = false;
+    s.GetCurrentPos().voice = 1;
     s.GetSelection().SelectCell (1, 2);
     EXPECT_EQ (s.GetSelection().itemCount, 1);
     EXPECT_EQ (std::vector<uint8_t> (std::begin (Cell (1, 2).staffSelected), std::end (Cell (1, 2).staffSelected)),

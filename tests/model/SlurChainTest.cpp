@@ -20,7 +20,7 @@ protected:
         ModelTest::SetUp();
         score.BuildEmpty (1, 4);
         score.MakeCurrent();
-        score.current.allVoices = true;
+        score.GetCurrentPos().allVoices = true;
     }
     CTrkBar& Cell (int b) { return *score.GetTrkBar (0, b); }
     void AddNote (int b, int slot)

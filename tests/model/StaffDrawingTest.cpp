@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        score.current.zoom = 100;
+        score.GetCurrentPos().zoom = 100;
         Model().shownScore = &score;
         staff.Init();
         staff.SetPosition (0, 8000);

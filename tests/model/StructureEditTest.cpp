@@ -476,6 +476,6 @@ TEST_F (StructureEdit, MovingATrackReordersTracksStavesAndParts)
     EXPECT_EQ ((*score.GetLines()[0].GetStaffArray())[0].GetKey(), 2);
     EXPECT_EQ (score.GetParts()[0].name, "T1");
     EXPECT_EQ (score.GetParts()[2].name, "T0");
-    EXPECT_EQ (score.current.track, 2);
+    EXPECT_EQ (score.GetCurrentPos().track, 2);
     EXPECT_CONSISTENT (score);
 }

@@ -33,7 +33,7 @@ juce::String DocumentXml (const CScore& score)
         test::WriteChecked (root, [&] (XmlOut& out) { l.WriteXml (out); });
     for (const auto& p : score.GetPages())
         test::WriteChecked (root, [&] (XmlOut& out) { p.WriteXml (out); });
-    root.setAttribute ("currentBar", score.current.bar);
+    root.setAttribute ("currentBar", score.GetCurrentPos().bar);
     return Text (root);
 }
 
@@ -295,9 +295,9 @@ TEST_F (Undo, PointersIntoTheModelDoNotOutliveAnExchange)
     // frees them. Reading through the position afterwards is only safe when the
     // exchange refreshed it.
     score.ClearUndoList();
-    ASSERT_NE (score.current.trkBarPtr, nullptr);
-    EXPECT_EQ (score.current.trkBarPtr->CountItems(), 1);
-    EXPECT_EQ (score.current.trkBarPtr, score.GetTrkBar (-1, -1));
+    ASSERT_NE (score.GetCurrentPos().trkBarPtr, nullptr);
+    EXPECT_EQ (score.GetCurrentPos().trkBarPtr->CountItems(), 1);
+    EXPECT_EQ (score.GetCurrentPos().trkBarPtr, score.GetTrkBar (-1, -1));
 }
 
 TEST_F (Undo, APushDropsTheRedoTail)

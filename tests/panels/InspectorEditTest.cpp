@@ -48,7 +48,7 @@ protected:
         for (int t = 0; t < 3; ++t)
             score.GetTracks()[t].uniqueId = 100 + t;
         Model().shownScore = &score;
-        score.current.track = 1;
+        score.GetCurrentPos().track = 1;
     }
     void TearDown() override
     {
@@ -120,7 +120,7 @@ TEST_F (InspectorEdit, APartViewEditsTheFullScoreTrackOfTheSameIdentity)
     part.GetTracks()[0].uniqueId = 102;
     part.SetFullScore (&score);
     Model().shownScore = &part;
-    part.current.track = 0;
+    part.GetCurrentPos().track = 0;
     EXPECT_EQ (FullScoreTrackIndex (part, 0), 2);
     EXPECT_TRUE (ApplyShowFlag (part, 0, 4, false, false) == 1);
     EXPECT_FALSE (GetShowFlag (score.GetTracks()[2], 4));

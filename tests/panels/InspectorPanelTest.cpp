@@ -73,7 +73,7 @@ protected:
             score.GetTracks()[t].uniqueId = 200 + t;
         score.GetTracks()[0].SetName ("Flute");
         Model().shownScore = &score;
-        score.current.track = 0;
+        score.GetCurrentPos().track = 0;
         panel = std::make_unique<TPages>();
         panel->setBounds (0, 0, 300, 760);
         page = &panel->trackPage;
@@ -133,19 +133,19 @@ TEST_F (InspectorPanel, TheFourthTabFollowsTheTrack)
 {
     ASSERT_TRUE (ChangeStaffStyle (score, 1, kPercussiveStaff));
     ASSERT_TRUE (ChangeStaffStyle (score, 2, kPianoSystem));
-    score.current.track = 1;
+    score.GetCurrentPos().track = 1;
     panel->Refresh();
     page->tabs->setCurrentTabIndex (3);
     EXPECT_EQ (page->tabs->getCurrentTabName(), "Drum Map");
-    score.current.track = 0;
+    score.GetCurrentPos().track = 0;
     panel->Refresh();
     EXPECT_EQ (page->tabs->getCurrentTabIndex(), 3);
     EXPECT_EQ (page->tabs->getCurrentTabName(), "Tuning");
-    score.current.track = 2;
+    score.GetCurrentPos().track = 2;
     panel->Refresh();
     EXPECT_EQ (page->tabs->getCurrentTabIndex(), 0);
     // No track named by the position: the first; a type out of range shows as tablature.
-    score.current.track = -1;
+    score.GetCurrentPos().track = -1;
     score.GetTracks()[0].trackType = 9;
     panel->Refresh();
     EXPECT_EQ (page->nameField.getText(), "Flute");
@@ -154,7 +154,7 @@ TEST_F (InspectorPanel, TheFourthTabFollowsTheTrack)
 
 TEST_F (InspectorPanel, NamesWithFallbackAndUndoRefreshesThePage)
 {
-    score.current.track = 2;
+    score.GetCurrentPos().track = 2;
     panel->Refresh();
     EXPECT_EQ (page->nameField.getText(), "Track 3");
     EXPECT_EQ (page->groupField.getText(), "");
@@ -356,9 +356,9 @@ TEST_F (InspectorPanel, ArticulationGridSelectsEntriesAndThePaneWritesTheTrack)
     art.pane.durationField.setText ("0", juce::sendNotificationSync); // 1..200 here
     EXPECT_EQ (score.GetTracks()[0].articulationTable.entries[27].durValue, 1);
     // Another track and back: the edited value is shown again.
-    score.current.track = 1;
+    score.GetCurrentPos().track = 1;
     panel->Refresh();
-    score.current.track = 0;
+    score.GetCurrentPos().track = 0;
     panel->Refresh();
     EXPECT_EQ (art.pane.durationField.GetValue(), 1);
     art.grid.buttonClicked (&art.grid.normalButton);
@@ -412,7 +412,7 @@ TEST_F (InspectorPanel, ContextMenuEntriesFollowTheTrackCount)
         CScore s;
         ASSERT_TRUE (s.InitNew (c.tracks, 1, false));
         Model().shownScore = &s;
-        s.current.track = c.current;
+        s.GetCurrentPos().track = c.current;
         std::map<int, bool> enabled;
         Choosers().menuRunner = [&] (juce::PopupMenu& menu)
         {

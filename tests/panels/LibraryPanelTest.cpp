@@ -362,7 +362,7 @@ TEST_F (LibraryFixture, ClicksDragsAndDoubleClicks)
     CScore score;
     ASSERT_TRUE (score.InitNew (2, 2, false));
     Model().shownScore = &score;
-    score.current.track = 1;
+    score.GetCurrentPos().track = 1;
     std::vector<TInstrumentChoice> inserted;
     LibraryHooks().insertTrack = [&] (const TInstrumentChoice& c) { inserted.push_back (c); };
     CLibraryPanel panel;

@@ -29,8 +29,8 @@ TEST (MixerPalette, ControlsActOnTheCurrentTrack)
     CScore score;
     ASSERT_TRUE (score.InitNew (2, 2, false));
     Model().shownScore = &score;
-    score.current.track = 1;
-    score.current.voice = 0;
+    score.GetCurrentPos().track = 1;
+    score.GetCurrentPos().voice = 0;
     std::vector<std::array<int, 4>> controllers;
     std::vector<int> commands;
     Mixer().setController = [&] (int t, int v, int c, int value) { controllers.push_back ({t, v, c, value}); };
@@ -99,8 +99,8 @@ TEST (MixerPalette, ProgramButtonOffersTheVoicesDefinitionAndAppliesItsNumber)
     CScore score;
     ASSERT_TRUE (score.InitNew (1, 1, false));
     Model().shownScore = &score;
-    score.current.track = 0;
-    score.current.voice = 0;
+    score.GetCurrentPos().track = 0;
+    score.GetCurrentPos().voice = 0;
     InstallMixerPalette();
     std::vector<int> patches;
     Mixer().setPatch = [&] (int, int v, int patch) { patches.push_back (v * 1000 + patch); };
@@ -151,7 +151,7 @@ TEST (MixerPalette, LightShowsTheNoteActivityOfItsTrack)
     CScore score;
     ASSERT_TRUE (score.InitNew (2, 1, false));
     Model().shownScore = &score;
-    score.current.track = 1;
+    score.GetCurrentPos().track = 1;
     CPaletteColumn column;
     auto& m = *column.MixerPalette();
     NoteStripActivity (0, 120); // another track: not shown

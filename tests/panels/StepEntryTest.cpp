@@ -100,7 +100,7 @@ struct EntryFixture
         EXPECT_TRUE (score.InitNew (1, 2, false));
         Model().shownScore = &score;
         score.SetCurrent (0, 0, 0);
-        score.current.voice = 0;
+        score.GetCurrentPos().voice = 0;
         auto& t = ToolState();
         t.noteValue = 3;
         TStepInputInstall install;
@@ -136,8 +136,8 @@ TEST (StepEntry, TypedLettersEnterNotesOneAfterAnother)
     EXPECT_EQ (NotesOf (Voice0 (f.score, 0)), first);
     // The fifth note went into the next measure, and the insertion point stands after it.
     EXPECT_EQ (NotesOf (Voice0 (f.score, 1)), (std::vector<TEntry> {{0, true, {67}}}));
-    EXPECT_EQ (f.score.current.bar, 1);
-    EXPECT_EQ (f.score.current.clock, 480);
+    EXPECT_EQ (f.score.GetCurrentPos().bar, 1);
+    EXPECT_EQ (f.score.GetCurrentPos().clock, 480);
     EXPECT_EQ (f.score.GetUndoCount(), 5);
     EXPECT_GE (f.refreshes, 5);
     // Undo takes back the last step only.
@@ -159,7 +159,7 @@ TEST (StepEntry, NoteValueShortcutChangesTheEnteredValue)
     EXPECT_EQ (notes[0].clock, 0);
     EXPECT_EQ (notes[1].clock, 240);
     EXPECT_EQ (notes[0].index, 4);
-    EXPECT_EQ (f.score.current.clock, 480);
+    EXPECT_EQ (f.score.GetCurrentPos().clock, 480);
 }
 
 TEST (StepEntry, ChordRestReplaceAndJoin)
@@ -173,7 +173,7 @@ TEST (StepEntry, ChordRestReplaceAndJoin)
     ASSERT_GE (v.size(), 2u);
     EXPECT_EQ (v[0], (TEntry {0, true, {60, 64, 67}}));
     EXPECT_EQ (v[1], (TEntry {480, false, {}}));
-    EXPECT_EQ (f.score.current.clock, 960);
+    EXPECT_EQ (f.score.GetCurrentPos().clock, 960);
     // The chord's velocities are the step's, and nothing stays selected.
     auto* cell = f.score.GetTrkBar (0, 0);
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
@@ -222,8 +222,8 @@ TEST (StepEntry, InsertionPointMovesByTheNoteValueWithinTheScore)
         ToolState().noteValue = c.noteValue;
         f.score.SetCurrentClock (c.bar, c.clock);
         StepInputServices().moveInsertionPoint (c.direction);
-        EXPECT_EQ (f.score.current.bar, c.wantBar) << c.bar << ":" << c.clock << " by " << c.direction;
-        EXPECT_EQ (f.score.current.clock, c.wantClock) << c.bar << ":" << c.clock << " by " << c.direction;
+        EXPECT_EQ (f.score.GetCurrentPos().bar, c.wantBar) << c.bar << ":" << c.clock << " by " << c.direction;
+        EXPECT_EQ (f.score.GetCurrentPos().clock, c.wantClock) << c.bar << ":" << c.clock << " by " << c.direction;
     }
 }
 
@@ -252,7 +252,7 @@ TEST (StepEntry, AnOverfullMeasureIsAskedAboutAndNoTakesTheStepBack)
     };
     for (int p : {60, 62, 64})
         ASSERT_TRUE (EnterStep (f.score, Chord ({p})));
-    ASSERT_EQ (f.score.current.clock, 1440);
+    ASSERT_EQ (f.score.GetCurrentPos().clock, 1440);
     ASSERT_EQ (asked, 0);
     ToolState().noteValue = 2; // a half note on the last beat
     const auto before = Voice0 (f.score, 0);
@@ -260,8 +260,8 @@ TEST (StepEntry, AnOverfullMeasureIsAskedAboutAndNoTakesTheStepBack)
     EXPECT_EQ (asked, 1);
     EXPECT_EQ (Voice0 (f.score, 0), before);
     EXPECT_EQ (f.score.GetUndoCount(), 3);
-    EXPECT_EQ (f.score.current.bar, 0);
-    EXPECT_EQ (f.score.current.clock, 1440);
+    EXPECT_EQ (f.score.GetCurrentPos().bar, 0);
+    EXPECT_EQ (f.score.GetCurrentPos().clock, 1440);
     answer = 1;
     EXPECT_TRUE (EnterStep (f.score, Chord ({65})));
     EXPECT_EQ (f.score.GetUndoCount(), 4);
@@ -325,7 +325,7 @@ TEST (StepEntry, MidiChordIsPolledIntoTheScoreAsOneStep)
     play ({60, 64});
     PollStepInput (false);
     EXPECT_EQ (NotesOf (Voice0 (f.score, 0)), (std::vector<TEntry> {{0, true, {60, 64}}}));
-    EXPECT_EQ (f.score.current.clock, 480);
+    EXPECT_EQ (f.score.GetCurrentPos().clock, 480);
     EXPECT_FALSE (StepInputServices().midiBusy());
 }
 
@@ -397,7 +397,7 @@ TEST (StepEntry, OnTheShownScoreTheStepIsTheCommandFloorsNamedUndoStep)
 
     // A refused step leaves neither its notes nor its step behind.
     ASSERT_TRUE (EnterStep (f.score, Chord ({64})));
-    ASSERT_EQ (f.score.current.clock, 1440);
+    ASSERT_EQ (f.score.GetCurrentPos().clock, 1440);
     ToolState().noteValue = 2; // a half note on the last beat
     answer = 2;
     const auto before = Voice0 (f.score, 0);

@@ -188,7 +188,7 @@ TEST (Palettes, ApplyingActsOnTheSelectionAndPutsTheStateBack)
     SetEditTool (kModeSelect, -1);
     t.palette = kPaletteClefs;
     t.tool = 2;
-    p.score.current.subtype = 11;
+    p.score.GetCurrentPos().subtype = 11;
     struct Case
     {
         int palette, button, command, param;
@@ -217,7 +217,7 @@ TEST (Palettes, ApplyingActsOnTheSelectionAndPutsTheStateBack)
         EXPECT_EQ (t.mode, kModeSelect);
         EXPECT_EQ (t.palette, kPaletteClefs);
         EXPECT_EQ (t.tool, 2);
-        EXPECT_EQ (p.score.current.subtype, 11); // the dynamics' marker is put back
+        EXPECT_EQ (p.score.GetCurrentPos().subtype, 11); // the dynamics' marker is put back
     }
     EXPECT_FALSE (p.notes().ButtonMark (24)); // the accidental was released
 }

@@ -97,8 +97,8 @@ TEST_F (Transport, StopSendsNoteOffsAndResetsTheChannels)
         {0x80, 60, 64}, {0xb0, 123, 0}, {0xb0, 120, 0}, {0xe0, 0, 64}, {0xb0, 64, 0}, {0xd0, 0}};
     EXPECT_EQ (bytes, expected);
     // The current position follows the play position.
-    EXPECT_EQ (score.current.bar, 0);
-    EXPECT_EQ (score.current.clock, ThePlayer().GetClockInBar());
+    EXPECT_EQ (score.GetCurrentPos().bar, 0);
+    EXPECT_EQ (score.GetCurrentPos().clock, ThePlayer().GetClockInBar());
     // A second stop command while stopped does nothing.
     engine.sent.clear();
     TransportStop();
@@ -264,7 +264,7 @@ TEST_F (Transport, LoopbackRecordingLandsAsOneUndoableRecord)
     // Existing content of the voice stays: the recording merges into it.
     AddNote (0, 0, 1440, 72, 480);
     Show();
-    score.current.voice = 1;
+    score.GetCurrentPos().voice = 1;
     TransportRecord();
     ASSERT_EQ (GetTransportState(), 2);
     EXPECT_NE (score.GetTracks()[0].displayFlags & CTrack::kRecord, 0);

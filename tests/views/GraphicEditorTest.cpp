@@ -1181,7 +1181,7 @@ TEST_F (GraphicEditorTest, UnderThePageViewTheLanesTakeThePagesWidthsAndZoom)
     auto& vp = editor->viewport;
     vp.SetZoom (24);
     EXPECT_EQ (setZoom, 25);
-    EXPECT_EQ (score.current.zoom, 25);
+    EXPECT_EQ (score.GetCurrentPos().zoom, 25);
     vp.SetZoom (900);
     EXPECT_EQ (setZoom, 800);
     EXPECT_EQ ((int) vp.horizontalSlider.getMaximum(), 800);
