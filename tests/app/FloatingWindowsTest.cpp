@@ -252,13 +252,14 @@ TEST_F (FloatingWindowsTest, TheTimerAppliesThePlaybacksRequests)
 }
 
 // A stop while the video runs ahead of the score: the video pauses where it is, and the
-// score, the time display and the video all stand at the video's time.
+// score, the video's time pane and the video all stand at the video's time; past the
+// score's end they stand at its end.
 TEST_F (FloatingWindowsTest, AStopLeavesScoreAndVideoAtTheVideosTime)
 {
     auto shown = std::make_unique<TShownScore>();
     shown->document = std::make_unique<CScore>();
     auto& score = *shown->document;
-    score.BuildEmpty (1, 8, 4, 4);
+    score.BuildEmpty (1, 4, 4, 4);
     for (auto& bar : score.bars)
         bar.SetMadeTempo();
     score.RebuildTempoMap(); // two seconds a measure
@@ -268,21 +269,30 @@ TEST_F (FloatingWindowsTest, AStopLeavesScoreAndVideoAtTheVideosTime)
     auto& t = Transport();
     ASSERT_TRUE (t.OpenVideo (clipFile.getFile()));
     auto& clock = PlaybackClock();
-    clock.videoStartRequest = true;
-    video->at = 2.0;
-    t.Step();
-    ASSERT_TRUE (video->playing);
-    // The stop as the playback sends it: the pause, and a seek to the score's own time,
-    // which ran 0.3 s behind the video.
-    clock.transportState = 0;
-    video->at = 3.0;
-    clock.videoStopRequest = true;
-    clock.videoSeekRequest = 2.7;
-    t.Step();
-    t.Step();
-    EXPECT_FALSE (video->playing);
-    EXPECT_NEAR (video->at, 3.0, 0.001);
-    EXPECT_NEAR (score.ClockToTime (score.current.bar, score.current.clock), 3000.0, 2.0);
+    const auto& pane = FloatingWindows().video->view->timePane;
+    struct Case
+    {
+        double video, scoreStop, expected;
+    };
+    for (const auto& c : { Case {3.0, 2.7, 3.0}, Case {9.5, 7.9, 8.0} })
+    {
+        clock.videoStartRequest = true;
+        video->at = 1.0;
+        t.Step();
+        ASSERT_TRUE (video->playing);
+        // The stop as the playback sends it: the pause, and a seek to the score's own
+        // time, which ran behind the video.
+        clock.transportState = 0;
+        video->at = c.video;
+        clock.videoStopRequest = true;
+        clock.videoSeekRequest = c.scoreStop;
+        t.Step();
+        t.Step();
+        EXPECT_FALSE (video->playing);
+        EXPECT_NEAR (video->at, c.expected, 0.002) << c.video;
+        EXPECT_NEAR (pane.time, c.expected, 0.002) << c.video;
+        EXPECT_NEAR (score.ClockToTime (score.current.bar, score.current.clock), c.expected * 1000.0, 2.0) << c.video;
+    }
     t.CloseVideo();
 }
 
