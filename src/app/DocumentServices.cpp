@@ -14,6 +14,7 @@
 #include "model/Page.h"
 #include "model/PagePicture.h"
 #include "model/PlaybackLink.h"
+#include "playback/Transport.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -81,6 +82,8 @@ void ForgetDocument (TShownScore* doc)
 {
     if (doc == nullptr)
         return;
+    if (doc->document != nullptr)
+        ForgetTransportDocument (*doc->document);
     if (auto* mainView = MainViews().mainView; mainView != nullptr && mainView->attachedScore == doc)
         mainView->AttachScore (nullptr);
     if (ScoreViews().score == doc)

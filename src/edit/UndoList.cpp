@@ -230,24 +230,27 @@ void CUndoList::AddTask (std::unique_ptr<CScoreTask> task)
         return;
     auto& list = score.undoList;
     auto& index = score.undoIndex;
-    while ((int) list.size() > index)
-        list.pop_back();
+    score.EraseUndoEntries ((size_t) std::max (index, 0), list.size());
     if (index >= CScore::kUndoLimit)
     {
-        list.erase (list.begin(), list.begin() + CScore::kUndoDrop);
+        score.EraseUndoEntries (0, (size_t) CScore::kUndoDrop);
         index = (int) list.size();
     }
+    // The newest entry may have saved more since it was pushed (a step pushed before its
+    // change): it is counted again; the older ones keep what they held.
+    if (! list.empty())
+        score.RecountUndoEntry (*list.back());
     score.SetCurrentTask (task.get());
-    list.push_back (std::move (task));
+    score.AppendUndoEntry (std::move (task));
     index = (int) list.size();
     score.SetModifiedAndUnsaved (true);
     // The memory rule drops the oldest entries as the count rule does, never the new one.
-    for (int64_t held = score.GetUndoBytes(); held > score.GetUndoBudget() && list.size() > 1;)
+    // Over the budget the whole list is counted again before anything goes.
+    if (score.GetCountedUndoBytes() > score.GetUndoBudget())
+        score.RecountUndoEntries();
+    while (score.GetCountedUndoBytes() > score.GetUndoBudget() && list.size() > 1)
     {
-        const auto drop = std::min ((size_t) CScore::kUndoDrop, list.size() - 1);
-        for (size_t i = 0; i < drop; ++i)
-            held -= list[i]->SavedBytes();
-        list.erase (list.begin(), list.begin() + (std::ptrdiff_t) drop);
+        score.EraseUndoEntries (0, std::min ((size_t) CScore::kUndoDrop, list.size() - 1));
         index = (int) list.size();
     }
 }

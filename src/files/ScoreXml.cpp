@@ -544,9 +544,19 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
     ChildWalk barList (XmlFindChild (root, "Measures"));
     for (int m = 0; m < nBars; ++m)
     {
-        score.GetBars()[m].Init (&score);
+        auto& bar = score.bars[m];
+        bar.Init (&score);
         if (const auto* me = barList.Take())
-            NoteProblem (score.GetBars()[m].ReadXml (*me));
+            NoteProblem (bar.ReadXml (*me));
+        else if (m == 0)
+            bar.SetMadeTempo(); // a measure the file leaves out plays as a new score's
+        else
+        {
+            // ... or, after others, at the tempo of the one before, as an inserted measure.
+            bar.tempo = score.bars[m - 1].tempo;
+            bar.tempoNoteHead = score.bars[m - 1].tempoNoteHead;
+            bar.tempoNoteDot = score.bars[m - 1].tempoNoteDot;
+        }
     }
     auto* dataList = XmlFindChild (root, "TrackData");
     ChildWalk data (dataList);

@@ -297,6 +297,14 @@ public:
     void SetUndoBudget (int64_t bytes) { undoBudget = bytes; }
     // Bytes held by the saved copies of every entry of the list.
     int64_t GetUndoBytes() const;
+    // The list's running total of saved bytes, as each entry was last counted.
+    int64_t GetCountedUndoBytes() const { return countedUndoBytes; }
+    // Counts the entry's saved bytes again into the running total; with every, all entries.
+    void RecountUndoEntry (CUndoEntry& entry);
+    void RecountUndoEntries();
+    // Appends an entry, counted; erases the entries [from, to), taken off the total.
+    void AppendUndoEntry (std::unique_ptr<CUndoEntry> entry);
+    void EraseUndoEntries (size_t from, size_t to);
 
     // Page metrics and zoom (PageMetrics.cpp). Page units are 1/1200 inch; drawing units
     // are page units x (zoom + 25) / 1600 on screen and / 4 in print. The score size, the
@@ -923,6 +931,7 @@ private:
     friend class CUndoList;
     std::vector<std::unique_ptr<CUndoEntry>> undoList;
     int undoIndex = 0;
+    int64_t countedUndoBytes = 0;
 
     int32_t loopStartBar = 0, loopStartClock = 0, loopEndBar = 1, loopEndClock = 0;
     int16_t printPct = 85;

@@ -16,13 +16,49 @@ int64_t CScore::GetUndoBytes() const
     return total;
 }
 
+void CScore::RecountUndoEntry (CUndoEntry& entry)
+{
+    const int64_t now = entry.SavedBytes();
+    countedUndoBytes += now - entry.countedBytes;
+    entry.countedBytes = now;
+}
+
+void CScore::RecountUndoEntries()
+{
+    countedUndoBytes = 0;
+    for (const auto& entry : undoList)
+    {
+        entry->countedBytes = entry->SavedBytes();
+        countedUndoBytes += entry->countedBytes;
+    }
+}
+
+void CScore::AppendUndoEntry (std::unique_ptr<CUndoEntry> entry)
+{
+    if (entry == nullptr)
+        return;
+    entry->countedBytes = 0;
+    RecountUndoEntry (*entry);
+    undoList.push_back (std::move (entry));
+}
+
+void CScore::EraseUndoEntries (size_t from, size_t to)
+{
+    to = std::min (to, undoList.size());
+    if (from >= to)
+        return;
+    for (size_t i = from; i < to; ++i)
+        countedUndoBytes -= undoList[i]->countedBytes;
+    undoList.erase (undoList.begin() + (std::ptrdiff_t) from, undoList.begin() + (std::ptrdiff_t) to);
+}
+
 void CScore::RemoveLastTask()
 {
     if (! undoList.empty())
     {
         if (currentTask == undoList.back().get())
             currentTask = nullptr;
-        undoList.pop_back();
+        EraseUndoEntries (undoList.size() - 1, undoList.size());
     }
     // Entries from undoIndex on stay undone: the index only comes down to the length.
     undoIndex = std::min (undoIndex, (int) undoList.size());
@@ -32,6 +68,7 @@ void CScore::ClearUndoList()
 {
     undoList.clear();
     undoList.shrink_to_fit();
+    countedUndoBytes = 0;
     undoIndex = 0;
     currentTask = nullptr;
 }

@@ -242,7 +242,8 @@ void CSelection::Resync()
                     firstBar = b, firstClock = kNone, firstSlot = kNone;
                 if (b > lastBar)
                     lastBar = b, lastClock = kNoLastClock, lastSlot = kNoLastClock;
-                const auto& bar = score->GetBars()[b];
+                WidenFlaggedBars (b, b);
+                const auto& bar = score->bars[b];
                 const int page = PageOfBar (*score, bar);
                 const int system = score->IsScrollView() || bar.line == nullptr ? 0 : bar.line->GetIndex();
                 firstPage = std::min (firstPage, page);
@@ -359,9 +360,34 @@ void CSelection::SelectTrackRange (int ft, int fs, int lt, int ls, bool extend)
             for (int k = std::max (fs, 0); k <= ls && k < 4; ++k)
                 cell->staffSelected[k] = 1;
         }
+    WidenFlaggedBars (0, score->bars.Count() - 1);
     for (int p = 0; p < score->GetPageCount(); ++p)
         AddUpdateRect ({0, 0, score->GetPageWidthView(), score->GetPageHeightView()}, p);
     RepaintUpdates();
+}
+
+void CSelection::FlagCellStaff (CTrkBar& cell, int t, int b, int staff)
+{
+    if (staff < 0 || staff >= 4)
+        return;
+    cell.staffSelected[staff] = 1;
+    if (t < firstTrack || (t == firstTrack && staff < firstStaff))
+        firstStaff = staff;
+    if (t > lastTrack || (t == lastTrack && staff > lastStaff))
+        lastStaff = staff;
+    firstTrack = std::min (firstTrack, t);
+    lastTrack = std::max (lastTrack, t);
+    if (b < firstBar)
+        firstBar = b, firstClock = kNone, firstSlot = kNone;
+    if (b > lastBar)
+        lastBar = b, lastClock = kNoLastClock, lastSlot = kNoLastClock;
+    WidenFlaggedBars (b, b);
+}
+
+void CSelection::WidenFlaggedBars (int first, int last)
+{
+    flaggedFirstBar = std::min (flaggedFirstBar, first);
+    flaggedLastBar = std::max (flaggedLastBar, last);
 }
 
 void CSelection::DeselectAll()
@@ -379,9 +405,17 @@ void CSelection::DeselectAll()
             const auto r = ItemRect (*i, nullptr);
             AddUpdateRect (r.withSizeKeepingCentre (r.getWidth() * 3, r.getHeight() * 3), score->GetCurrentPos().page);
         }
-    // Flagged cells, repainted as one column per measure.
-    const int nTracks = score->GetTracks().Count();
-    for (int b = 0; b < score->GetBars().Count(); ++b)
+    // Flagged cells, in the measures flagged or within the bounds, repainted as one
+    // column per measure. Bounds may point past the score after deletions: they are
+    // held to it.
+    const int nTracks = score->tracks.Count();
+    const int nBars = score->bars.Count();
+    const int from = std::max (0, firstBar), to = std::min (lastBar, nBars - 1);
+    const int flagFrom = std::max (0, std::min (from, flaggedFirstBar));
+    const int flagTo = std::min (std::max (to, flaggedLastBar), nBars - 1);
+    flaggedFirstBar = kNone;
+    flaggedLastBar = -1;
+    for (int b = flagFrom; b <= flagTo; ++b)
     {
         int lo = nTracks, hi = -1;
         for (int t = 0; t < nTracks; ++t)
@@ -396,10 +430,7 @@ void CSelection::DeselectAll()
         if (hi >= 0)
             AddUpdateRect (CellColumnRect (*score, b, lo, hi), PageOfMeasure (*score, b));
     }
-    // The measures' own items within the bounds (bounds may point past the score after
-    // deletions: they are held to it).
-    const int nBars = score->GetBars().Count();
-    const int from = std::max (0, firstBar), to = std::min (lastBar, nBars - 1);
+    // The measures' own items within the bounds.
     for (int b = from; b <= to; ++b)
     {
         auto& bar = score->GetBars()[b];

@@ -172,6 +172,10 @@ public:
     bool valid = true;
 
 private:
+    // Flags the staff of the cell (track t, measure b) and widens the track, staff and
+    // measure bounds and the flagged measures by it.
+    void FlagCellStaff (CTrkBar& cell, int t, int b, int staff);
+    void WidenFlaggedBars (int first, int last);
     // The bounds widened by an item of the cell (of the measure's own buffer), which is
     // neither marked nor counted.
     void WidenBounds (CBarItem& item, CTrkBar& cell);
@@ -184,5 +188,9 @@ private:
     std::vector<TSelectionUpdate> updates;
     bool anchorSet = false;
     TClickInput click;
+    // The measures that may hold flagged cells: widened by every flag the selection sets
+    // and by Resync, emptied by DeselectAll, which clears flags there and in the bounds
+    // (not by Clear, which leaves the flags).
+    int flaggedFirstBar = kNone, flaggedLastBar = -1;
 };
 } // namespace kantorel

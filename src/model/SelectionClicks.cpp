@@ -271,26 +271,9 @@ void CSelection::SelectRange (int toTrackArg, int toBarArg, bool force)
             {
                 if (!(range.fromClock != 0 && b == range.fromBar))
                 {
-                    bool any = false;
                     for (int j = 0; j < 4; ++j)
                         if (staffInRange (t, j))
-                        {
-                            cell->staffSelected[j] = 1;
-                            if (t < firstTrack || (t == firstTrack && j < firstStaff))
-                                firstStaff = j;
-                            if (t > lastTrack || (t == lastTrack && j > lastStaff))
-                                lastStaff = j;
-                            firstTrack = std::min (firstTrack, t);
-                            lastTrack = std::max (lastTrack, t);
-                            any = true;
-                        }
-                    if (any)
-                    {
-                        if (b < firstBar)
-                            firstBar = b, firstClock = kNone, firstSlot = kNone;
-                        if (b > lastBar)
-                            lastBar = b, lastClock = kNoLastClock, lastSlot = kNoLastClock;
-                    }
+                            FlagCellStaff (*cell, t, b, j);
                 }
                 AddUpdateRect (CellRect (*cell), page);
             }
@@ -348,10 +331,9 @@ void CSelection::FinishClick (const TClickInput& input)
         if (auto* cell = score->GetTrkBar (p.track, p.bar))
         {
             AddUpdateRect (CellRect (*cell), PageOfCell (*score, *cell));
-            if (p.staff == CTrkBar::kAllStaves)
-                std::fill (std::begin (cell->staffSelected), std::end (cell->staffSelected), (uint8_t) 1);
-            else if (p.staff >= 0 && p.staff < 4)
-                cell->staffSelected[p.staff] = 1;
+            for (int j = 0; j < 4; ++j)
+                if (p.staff == CTrkBar::kAllStaves || p.staff == j)
+                    FlagCellStaff (*cell, p.track, p.bar, j);
         }
     }
     else

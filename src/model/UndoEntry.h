@@ -27,5 +27,9 @@ public:
     // The document is being deleted: an entry of another document's list that also
     // changes it lets go of it (a full score's step made in one of its part views).
     virtual void ForgetDocument (const CScore&) {}
+
+private:
+    friend class CScore;
+    int64_t countedBytes = 0; // what the list's running total holds of this entry
 };
 } // namespace kantorel

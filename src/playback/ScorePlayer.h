@@ -221,6 +221,8 @@ public:
     bool IsEnded() const { return ended.load(); }
     bool IsFinished() const { return finished; }
     CScore* GetScore() const { return score; }
+    // The score is about to be deleted; called with the clock stopped.
+    void ForgetScore() { score = nullptr; }
     // The bar marks: {bar, start clock} pairs, written as bars are entered.
     struct TBarMark
     {

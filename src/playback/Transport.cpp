@@ -346,6 +346,32 @@ void StartTransport()
     SetMetronomeBar (std::max (1, startBar.GetLength()), std::max<int> (1, startBar.meter.beatClocks), clock);
 }
 
+void ForgetTransportDocument (const CScore& document)
+{
+    auto& deck = TapeDeck();
+    auto& player = ThePlayer();
+    const auto ofDocument = [&document] (const CScore* s)
+    { return s != nullptr && (s == &document || s->GetFullScorePointer() == &document); };
+    if (! ofDocument (deck.score) && ! ofDocument (player.GetScore()))
+        return;
+    if (deck.timer != nullptr)
+    {
+        deck.timer->stopTimer();
+        deck.timer.reset();
+    }
+    auto& clockState = PlaybackClock();
+    if (clockState.transportState.load() != 0)
+    {
+        TheMidi().StopPlayback();
+        clockState.transportState = 0;
+    }
+    // The recording's step is freed while its document still stands.
+    deck.recordTask.reset();
+    deck.recorded.clear();
+    deck.score = nullptr;
+    player.ForgetScore();
+}
+
 void StopTransport()
 {
     auto& deck = TapeDeck();

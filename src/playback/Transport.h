@@ -97,6 +97,10 @@ void TransportRecord();
 
 void StartTransport();
 void StopTransport();
+// The document (or a part view of it) is about to be deleted: a transport running on it
+// stops without storing what it recorded, and neither the transport nor the scheduler
+// keeps a pointer to it.
+void ForgetTransportDocument (const CScore& document);
 bool IsInRecordRange (int bar);
 // The timer's pass: while recording, once the count-in has run, the notes received so
 // far are moved into the score up to the bar before the current one; the record button

@@ -331,12 +331,23 @@ void CAEPillSlider::paint (juce::Graphics& g)
     const float radius = juce::jmin (b.getWidth(), b.getHeight()) * 0.5f;
     g.setColour (findColour (juce::Slider::trackColourId).darker (0.4f));
     g.fillRoundedRectangle (b, radius);
-    const float p = (float) valueToProportionOfLength (getValue());
+    const float p = juce::jlimit (0.0f, 1.0f, (float) valueToProportionOfLength (getValue()));
     const bool vertical = isVertical();
-    auto filled = vertical ? b.withTrimmedTop (b.getHeight() * (1.0f - p)) : b.withWidth (b.getWidth() * p);
+    // The filled part runs from the start to a round thumb at the value, so that a full
+    // slider (the thumb at the far end) reads as full and an empty one as empty.
+    const float d = radius * 2.0f;
+    const float travel = (vertical ? b.getHeight() : b.getWidth()) - d;
+    const auto thumb = vertical ? juce::Rectangle<float> (b.getX(), b.getBottom() - d - travel * p, b.getWidth(), d)
+                                : juce::Rectangle<float> (b.getX() + travel * p, b.getY(), d, b.getHeight());
+    const auto filled = vertical ? b.withTop (thumb.getY()) : b.withRight (thumb.getRight());
     g.setColour (findColour (juce::Slider::thumbColourId).brighter (0.3f));
     g.fillRoundedRectangle (filled, radius);
     g.setColour (juce::Colours::black);
     g.drawRoundedRectangle (b, radius, 1.0f);
+    const auto knob = thumb.withSizeKeepingCentre (d, d).reduced (1.0f);
+    g.setColour (juce::Colour (0xffe0e0e0));
+    g.fillEllipse (knob);
+    g.setColour (juce::Colours::black);
+    g.drawEllipse (knob, 1.0f);
 }
 } // namespace kantorel

@@ -3,11 +3,14 @@
 // toggles and suspension, the video view's layout and zoom sizes, the transport's timer
 // applying the playback's requests, and which paths may be opened as media.
 
+#include "app/DocumentServices.h"
 #include "app/FloatingWindows.h"
 #include "app/KantorelApp.h"
 #include "app/ResetAll.h"
 #include "app/VideoTransport.h"
 #include "commands/Dispatcher.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
 #include "playback/Midi.h"
 #include "playback/MidiQueue.h"
 #include "util/CommandIds.h"
@@ -246,6 +249,51 @@ TEST_F (FloatingWindowsTest, TheTimerAppliesThePlaybacksRequests)
     t.CloseVideo();
     EXPECT_FALSE (video->loaded);
     EXPECT_EQ (t.GetVolumePercent(), 0);
+}
+
+// A stop while the video runs ahead of the score: the video pauses where it is, and the
+// score, the video's time pane and the video all stand at the video's time; past the
+// score's end they stand at its end.
+TEST_F (FloatingWindowsTest, AStopLeavesScoreAndVideoAtTheVideosTime)
+{
+    auto shown = std::make_unique<TShownScore>();
+    shown->document = std::make_unique<CScore>();
+    auto& score = *shown->document;
+    score.BuildEmpty (1, 4, 4, 4);
+    for (auto& bar : score.bars)
+        bar.SetMadeTempo();
+    score.RebuildTempoMap(); // two seconds a measure
+    Documents().documents.push_back (std::move (shown));
+    Documents().shown = 0;
+    Model().shownScore = &score;
+    auto& t = Transport();
+    ASSERT_TRUE (t.OpenVideo (clipFile.getFile()));
+    auto& clock = PlaybackClock();
+    const auto& pane = FloatingWindows().video->view->timePane;
+    struct Case
+    {
+        double video, scoreStop, expected;
+    };
+    for (const auto& c : { Case {3.0, 2.7, 3.0}, Case {9.5, 7.9, 8.0} })
+    {
+        clock.videoStartRequest = true;
+        video->at = 1.0;
+        t.Step();
+        ASSERT_TRUE (video->playing);
+        // The stop as the playback sends it: the pause, and a seek to the score's own
+        // time, which ran behind the video.
+        clock.transportState = 0;
+        video->at = c.video;
+        clock.videoStopRequest = true;
+        clock.videoSeekRequest = c.scoreStop;
+        t.Step();
+        t.Step();
+        EXPECT_FALSE (video->playing);
+        EXPECT_NEAR (video->at, c.expected, 0.002) << c.video;
+        EXPECT_NEAR (pane.time, c.expected, 0.002) << c.video;
+        EXPECT_NEAR (score.ClockToTime (score.current.bar, score.current.clock), c.expected * 1000.0, 2.0) << c.video;
+    }
+    t.CloseVideo();
 }
 
 // The window with the build's own decoder on a real clip: it opens at the clip's size,

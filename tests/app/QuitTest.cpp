@@ -6,7 +6,12 @@
 #include "app/DocumentServices.h"
 #include "app/StartupServices.h"
 #include "files/OpenResult.h"
+#include "edit/ScoreTask.h"
+#include "model/ModelState.h"
 #include "model/Score.h"
+#include "playback/Midi.h"
+#include "playback/ScorePlayer.h"
+#include "playback/Transport.h"
 #include "support/TestData.h"
 #include "widgets/WidgetState.h"
 #include "widgets/YesNoCancel.h"
@@ -162,4 +167,36 @@ TEST_F (QuitFixture, CloseScoreAsksBeforeClosingAndShowsTheOtherDocument)
     EXPECT_EQ (ShownScore()->file.getFileName(), "a.kntx");
     Widgets().closeScore (nullptr, 0);
     EXPECT_FALSE (Widgets().isScoreOpen());
+}
+
+// Quitting or closing while the transport records on a document: the transport stops and
+// lets go of it, and the recording's step goes before the document does (it used to be
+// freed at exit, reading the deleted document).
+TEST_F (QuitFixture, ADocumentClosedWhileRecordingLeavesNothingOfItInTheTransport)
+{
+    for (const bool quit : { true, false })
+    {
+        SCOPED_TRACE (quit);
+        Documents().Reset();
+        Open ("other.kntx", false);
+        Open ("recorded.kntx", true);
+        auto* recorded = Documents().documents.back()->document.get();
+        Model().shownScore = recorded;
+        auto& deck = TapeDeck();
+        deck.score = recorded;
+        deck.recordTask = std::make_unique<CScoreTask>();
+        ASSERT_TRUE (deck.recordTask->Begin (recorded, "Record"));
+        ThePlayer().Start (recorded, {}, 0, 0, false, false);
+        PlaybackClock().transportState = 2;
+        Answerer answer (-1);
+        if (quit)
+            EXPECT_TRUE (CloseAllForQuit());
+        else
+            EXPECT_TRUE (CloseScore (nullptr, 0));
+        EXPECT_EQ (deck.score, nullptr);
+        EXPECT_EQ (deck.recordTask, nullptr);
+        EXPECT_EQ (ThePlayer().GetScore(), nullptr);
+        EXPECT_EQ (GetTransportState(), 0);
+        EXPECT_EQ (OpenDocumentCount(), quit ? 0 : 1);
+    }
 }

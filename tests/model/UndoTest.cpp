@@ -255,6 +255,46 @@ TEST_F (Undo, TheMemoryBudgetDropsTheOldest)
     EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo 200");
 }
 
+// A step pushed before its change (the command floor's named steps) saves after it is
+// listed: the budget still sees what it saved.
+TEST_F (Undo, TheMemoryBudgetCountsWhatAStepSavedAfterItWasPushed)
+{
+    const auto pushThenSave = [this] (int i, int cells)
+    {
+        auto task = Task (juce::String (i), [] (CTestTask&) {});
+        auto* listed = task.get();
+        CUndoList (score).AddTask (std::move (task));
+        for (int b = 0; b < cells; ++b)
+            ASSERT_TRUE (listed->SaveTrackBar (0, b));
+    };
+    pushThenSave (0, 0);
+    const int64_t empty = score.GetUndoBytes();
+    score.ClearUndoList();
+    pushThenSave (0, 6);
+    const int64_t full = score.GetUndoBytes();
+    score.ClearUndoList();
+    ASSERT_GT (full, empty);
+    score.SetUndoBudget (full * 2 + empty + (full - empty) / 2);
+    pushThenSave (1, 6);
+    pushThenSave (2, 6);
+    pushThenSave (3, 0);
+    EXPECT_EQ (score.GetUndoCount(), 3); // two full steps and an empty one fit
+    pushThenSave (4, 6);
+    pushThenSave (5, 0); // the fourth step's saves put the list past the budget
+    EXPECT_LE (score.GetUndoBytes(), score.GetUndoBudget());
+    EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "5");
+    // Undo and erasing the redo tail keep the running total with the list.
+    CUndoList (score).Undo();
+    pushThenSave (6, 1);
+    pushThenSave (7, 0);
+    EXPECT_EQ (score.GetUndoCount(), 2);
+    score.RecountUndoEntry (*CUndoList (score).GetTaskAt (1));
+    const int64_t counted = score.GetCountedUndoBytes();
+    score.RecountUndoEntries();
+    EXPECT_EQ (counted, score.GetUndoBytes());
+    EXPECT_EQ (score.GetCountedUndoBytes(), score.GetUndoBytes());
+}
+
 TEST_F (Undo, PageItemsAndHitPointsComeBack)
 {
     score.GetPageItems().InsertAt (0, *TItem (20, 5).Bar());

@@ -215,6 +215,30 @@ TEST (Knob, BipolarCentreShowsNoArc)
     knob.createComponentSnapshot (knob.getLocalBounds());
 }
 
+// The pill slider as the video window's volume draws it: the fill reaches the thumb at
+// the value, so 100 reads full and 0 empty.
+TEST (PillSlider, TheFillAndThumbStandAtTheValue)
+{
+    CAEPillSlider pill;
+    pill.setBounds (0, 0, 100, 20);
+    pill.setRange (0.0, 100.0, 1.0);
+    const auto fill = pill.findColour (juce::Slider::thumbColourId).brighter (0.3f);
+    const auto track = pill.findColour (juce::Slider::trackColourId).darker (0.4f);
+    const auto at = [&pill] (double value, int x)
+    {
+        pill.setValue (value, juce::dontSendNotification);
+        return pill.createComponentSnapshot (pill.getLocalBounds()).getPixelAt (x, 10);
+    };
+    EXPECT_EQ (at (100.0, 60), fill);
+    EXPECT_EQ (at (100.0, 20), fill);
+    EXPECT_EQ (at (0.0, 60), track);
+    EXPECT_EQ (at (50.0, 30), fill);
+    EXPECT_EQ (at (50.0, 70), track);
+    // The thumb: light at the end the value reaches.
+    EXPECT_EQ (at (100.0, 89), juce::Colour (0xffe0e0e0));
+    EXPECT_EQ (at (0.0, 10), juce::Colour (0xffe0e0e0));
+}
+
 // ---------------------------------------------------------------------------------------
 
 TEST (ChooseDynamic, LayoutAndChoice)
