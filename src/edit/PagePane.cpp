@@ -45,6 +45,7 @@
 #include "render/Artist.h"
 #include "render/ShownScore.h"
 #include "util/CommandIds.h"
+#include "widgets/AppShell.h"
 #include "widgets/EditTools.h"
 #include "widgets/ToolStateTables.h"
 #include "edit/UndoList.h"
@@ -655,6 +656,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
 
 void CPagePane::mouseDown (const juce::MouseEvent& e)
 {
+    FocusMainView();
     auto* s = EditedScore();
     if (s == nullptr || ! enabled || s->IsEmpty())
         return;

@@ -15,7 +15,7 @@ const std::vector<TEngraverField> kFields = {
     {"Score", "Layout Spacing", "Spaces between staves", &E::staffSpace, 300, 3200, true, true},
     {"Score", "Layout Spacing", "Spaces between systems", &E::systemSpace, 300, 3200, true, true},
     {"Score", "Layout Spacing", "Spaces between groups", &E::groupSpace, 300, 3200, true, true},
-    {"Score", "Layout Spacing", "Minimun space for empty measures", &E::emptyBarMinSpace, 800, 2500, true, true},
+    {"Score", "Layout Spacing", "Minimum space for empty measures", &E::emptyBarMinSpace, 800, 2500, true, true},
     {"Score", "Layout Spacing", "Systems per page", &E::linesPerPage, 1, 32, false, true},
     {"Score", "Layout Spacing", "Measures per System", &E::barsPerLine, 1, 32, false, true},
     {"Score", "Element Spacing", "Bar line to clef", &E::barToClef, 0, 400, true, true},

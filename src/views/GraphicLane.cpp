@@ -17,6 +17,7 @@
 #include "settings/ThemeColours.h"
 #include "views/GraphicEditor.h"
 #include "views/LinearLayout.h"
+#include "widgets/AppShell.h"
 #include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 
@@ -410,6 +411,7 @@ int CGraphicLane::SnappedClockAt (int x, int& bar) const
 
 void CGraphicLane::mouseDown (const juce::MouseEvent& e)
 {
+    FocusMainView();
     auto* score = LinearScore();
     if (score == nullptr || score->IsEmpty() || CurrentTrack() == nullptr)
         return;
