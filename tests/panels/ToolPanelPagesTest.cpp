@@ -563,3 +563,36 @@ TEST (QuickSymbols, PKeyOpensThemAndTheyCopyChoicesWithoutChangingTheTool)
     ToolState().Reset();
     Panels().Reset();
 }
+
+TEST (FontChooser, TheChosenFamilyAndSizeAreScrolledIntoView)
+{
+    const auto kept = FontTable().families;
+    for (int i = FontTable().families.size(); i < 20; ++i)
+        FontTable().families.add ("Family " + juce::String (i));
+    TFontDesc font { (int16_t) (FontTable().families.size() - 1), 72, 0, 0 };
+    int lists = 0, inView = 0;
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            if (modal == nullptr)
+                return;
+            std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+            {
+                if (auto* l = dynamic_cast<juce::ListBox*> (&c))
+                {
+                    ++lists;
+                    const int row = l->getSelectedRow();
+                    inView += row >= 0 && l->getLocalBounds().contains (l->getRowPosition (row, true)) ? 1 : 0;
+                }
+                for (auto* child : c.getChildren())
+                    visit (*child);
+            };
+            visit (*modal);
+            modal->exitModalState (0);
+        });
+    EXPECT_FALSE (RunChooseFontDialog (nullptr, font));
+    EXPECT_EQ (lists, 3); // font, style, size
+    EXPECT_EQ (inView, 3) << "each list shows its chosen row";
+    FontTable().families = kept;
+}
