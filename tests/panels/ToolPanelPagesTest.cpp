@@ -25,6 +25,7 @@
 #include "panels/ChordEntry.h"
 #include "panels/InsertItemTask.h"
 #include "panels/LyricEntry.h"
+#include "panels/MixerTools.h"
 #include "panels/PaletteState.h"
 #include "panels/StepEntry.h"
 #include "panels/TextPanel.h"
@@ -560,6 +561,25 @@ TEST (QuickSymbols, PKeyOpensThemAndTheyCopyChoicesWithoutChangingTheTool)
     EXPECT_EQ (ToolState().variant, before.variant);
     EXPECT_EQ (quick.GetPalette (kPaletteNotes)->ChosenIndex(), 4);
     EXPECT_EQ (quick.GetPalette (kPaletteJazz)->ChosenIndex(), jazz->ChosenIndex());
+    ToolState().Reset();
+    Panels().Reset();
+}
+
+TEST (QuickSymbols, TheirMixerPaletteShowsTheCurrentTrack)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (2, 1, false));
+    score.tracks[1].SetVoiceVolume (-1, 70, false);
+    score.tracks[1].SetVoicePan (-1, 30, false);
+    score.current.track = 1;
+    Model().shownScore = &score;
+    CToolPanel panel;
+    CQuickSymbols quick (&panel.symbols);
+    auto* mixer = quick.MixerPalette();
+    ASSERT_NE (mixer, nullptr);
+    EXPECT_EQ ((int) mixer->volume.getValue(), 70);
+    EXPECT_EQ ((int) mixer->pan.getValue(), 30);
+    Model().shownScore = nullptr;
     ToolState().Reset();
     Panels().Reset();
 }
