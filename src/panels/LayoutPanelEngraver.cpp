@@ -358,7 +358,10 @@ void CEngraverPanel::ApplySpacingEdit (int curve, bool fromSlider)
 void CEngraverPanel::StoreField (int index)
 {
     const auto& f = kFields[(size_t) index];
-    settings.*(f.field) = (int16_t) fields[(size_t) index]->GetValue();
+    auto& field = *fields[(size_t) index];
+    settings.*(f.field) = (int16_t) field.GetValue();
+    // The field shows what was stored: the typed text bounded and in the field's form.
+    field.SetValue (settings.*(f.field));
     ApplySettingsEdit (f.relayout, false);
     if (changed)
         changed();
@@ -381,7 +384,11 @@ void CEngraverPanel::labelTextChanged (juce::Label* label)
         return;
     for (int d = 0; d < 8; ++d)
         for (int k = 0; k < 3; ++k)
-            spacing.entry[d][k] = (int16_t) spacingCells[(size_t) (d * 3 + k)]->GetValue();
+        {
+            auto& cell = *spacingCells[(size_t) (d * 3 + k)];
+            spacing.entry[d][k] = (int16_t) cell.GetValue();
+            cell.SetValue (spacing.entry[d][k]);
+        }
     ApplySpacingEdit (0, false);
     if (changed)
         changed();

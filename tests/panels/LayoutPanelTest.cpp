@@ -137,6 +137,32 @@ TEST (EngraverPage, AnEditIsOneNamedStepThatUndoReverts)
     EXPECT_EQ (f.Field ("Spaces between systems").GetValue(), before.systemSpace) << "the page shows the value back";
 }
 
+TEST (EngraverPage, AFieldShowsTheValueStoredFromWhatWasTyped)
+{
+    EngraverFixture f;
+    const struct
+    {
+        const char* label;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"Spaces between staves", "9", "9.00"},
+        {"Spaces between systems", "40", "32.00"}, // held to the range
+        {"Bar lines", "abc", "0.10"},
+        {"Measures per System", "-3", "1"},
+    };
+    for (const auto& c : cases)
+    {
+        auto& field = f.Field (c.label);
+        f.Type (field, c.typed);
+        EXPECT_EQ (field.getText(), c.shown) << c.label << " typed " << c.typed;
+    }
+    auto& cell = *f.page.spacingCells[0];
+    f.Type (cell, "20");
+    EXPECT_EQ (cell.getText(), "10.00");
+    f.score.ClearUndoList();
+}
+
 TEST (EngraverPage, TheSliderMakesOneStepPerDragAndNoneForAClick)
 {
     EngraverFixture f;
