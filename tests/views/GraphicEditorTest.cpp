@@ -1487,6 +1487,14 @@ TEST_F (GraphicEditorTest, ADrawnNoteIsTheSelection)
     Open();
     Settings().tool = TGraphicSettings::kDraw;
     Settings().autoTranscribe = false;
+    // A note selected before.
+    auto* first = score.GetTrkBar (0, 0);
+    for (auto* i = first->Items().FirstLive(); i != nullptr; i = first->Items().NextLive (i))
+        if (i->type == ItemType::kNote)
+        {
+            score.selection.ExtendBounds (*i, 0, first);
+            break;
+        }
     const int y = (127 - 60) * 14 + 5;
     Gesture (Piano(), {{194 + 96, y}});
     ASSERT_EQ (Steps(), 1);
