@@ -656,7 +656,12 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
 
 void CPagePane::mouseDown (const juce::MouseEvent& e)
 {
+    // Taking the keys ends a side panel's field edit, whose change can lay the pages out
+    // anew and take this pane away.
+    const juce::Component::SafePointer<CPagePane> self (this);
     FocusMainView();
+    if (self == nullptr)
+        return;
     auto* s = EditedScore();
     if (s == nullptr || ! enabled || s->IsEmpty())
         return;
