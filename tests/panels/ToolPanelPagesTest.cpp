@@ -11,6 +11,7 @@
 #include "dialogs/HollywoodDlg.h"
 #include "dialogs/SymbolChooserDlg.h"
 #include "platform/GlyphCoverage.h"
+#include "edit/UndoList.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
 #include "items/ChordSuffixTable.h"
@@ -615,4 +616,40 @@ TEST (FontChooser, TheChosenFamilyAndSizeAreScrolledIntoView)
     EXPECT_EQ (lists, 3); // font, style, size
     EXPECT_EQ (inView, 3) << "each list shows its chosen row";
     FontTable().families = kept;
+}
+
+// A chord or expression placed by a press right of a measure's last slot (the measure's end
+// clock, which is the next measure's start) stays inside its own measure.
+TEST (PageInsertion, AnItemPlacedAtTheMeasuresEndStaysInsideIt)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    Model().shownScore = &score;
+    const int length = score.bars[0].GetLength();
+    struct Case
+    {
+        int clock, stored;
+    };
+    for (const auto c : {Case {length, length - 1}, Case {length + 500, length - 1}, Case {-20, 0}, Case {480, 480}})
+    {
+        TItemScratch scratch;
+        auto* record = MakeFrameRecord (Panels().currentChord, scratch);
+        ASSERT_NE (record, nullptr);
+        TScorePos at;
+        at.track = 0;
+        at.bar = 0;
+        at.clock = c.clock;
+        at.slot = 1023;
+        ASSERT_TRUE (InsertRecordAt (score, "Insert Chord", at, *record));
+        auto* cell = score.GetTrkBar (0, 0);
+        const CBarItem* placed = nullptr;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == record->type)
+                placed = i;
+        ASSERT_NE (placed, nullptr);
+        EXPECT_EQ (placed->GetClock(), c.stored) << c.clock;
+        CUndoList (score).Undo();
+    }
+    score.ClearUndoList();
+    Model().shownScore = nullptr;
 }
