@@ -21,6 +21,7 @@
 #include "util/CommandIds.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "panels/LayoutPanel.h"
 #include "panels/MixerTools.h"
 #include "app/BarSlider.h"
 #include "panels/ToolPanel.h"
@@ -289,6 +290,8 @@ void CMainView::AttachScore (TShownScore* score)
         if (transport != nullptr)
             transport->UpdatePartNameButton();
         ShowView (dataViewOpen ? 1 : 0);
+        // Another document or part: the layout panel's pages show its settings.
+        LayoutPanelsFollowShownScore();
     }
     resized();
     repaint();

@@ -45,6 +45,7 @@
 #include "render/Artist.h"
 #include "render/ShownScore.h"
 #include "util/CommandIds.h"
+#include "widgets/AppShell.h"
 #include "widgets/EditTools.h"
 #include "widgets/ToolStateTables.h"
 #include "edit/UndoList.h"
@@ -655,6 +656,12 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
 
 void CPagePane::mouseDown (const juce::MouseEvent& e)
 {
+    // Taking the keys ends a side panel's field edit, whose change can lay the pages out
+    // anew and take this pane away.
+    const juce::Component::SafePointer<CPagePane> self (this);
+    FocusMainView();
+    if (self == nullptr)
+        return;
     auto* s = EditedScore();
     if (s == nullptr || ! enabled || s->IsEmpty())
         return;

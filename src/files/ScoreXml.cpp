@@ -544,7 +544,7 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
     ChildWalk barList (XmlFindChild (root, "Measures"));
     for (int m = 0; m < nBars; ++m)
     {
-        auto& bar = score.bars[m];
+        auto& bar = score.GetBars()[m];
         bar.Init (&score);
         if (const auto* me = barList.Take())
             NoteProblem (bar.ReadXml (*me));
@@ -553,9 +553,9 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
         else
         {
             // ... or, after others, at the tempo of the one before, as an inserted measure.
-            bar.tempo = score.bars[m - 1].tempo;
-            bar.tempoNoteHead = score.bars[m - 1].tempoNoteHead;
-            bar.tempoNoteDot = score.bars[m - 1].tempoNoteDot;
+            bar.tempo = score.GetBars()[m - 1].tempo;
+            bar.tempoNoteHead = score.GetBars()[m - 1].tempoNoteHead;
+            bar.tempoNoteDot = score.GetBars()[m - 1].tempoNoteDot;
         }
     }
     auto* dataList = XmlFindChild (root, "TrackData");

@@ -243,7 +243,7 @@ void CSelection::Resync()
                 if (b > lastBar)
                     lastBar = b, lastClock = kNoLastClock, lastSlot = kNoLastClock;
                 WidenFlaggedBars (b, b);
-                const auto& bar = score->bars[b];
+                const auto& bar = score->GetBars()[b];
                 const int page = PageOfBar (*score, bar);
                 const int system = score->IsScrollView() || bar.line == nullptr ? 0 : bar.line->GetIndex();
                 firstPage = std::min (firstPage, page);
@@ -360,7 +360,7 @@ void CSelection::SelectTrackRange (int ft, int fs, int lt, int ls, bool extend)
             for (int k = std::max (fs, 0); k <= ls && k < 4; ++k)
                 cell->staffSelected[k] = 1;
         }
-    WidenFlaggedBars (0, score->bars.Count() - 1);
+    WidenFlaggedBars (0, score->GetBars().Count() - 1);
     for (int p = 0; p < score->GetPageCount(); ++p)
         AddUpdateRect ({0, 0, score->GetPageWidthView(), score->GetPageHeightView()}, p);
     RepaintUpdates();
@@ -408,8 +408,8 @@ void CSelection::DeselectAll()
     // Flagged cells, in the measures flagged or within the bounds, repainted as one
     // column per measure. Bounds may point past the score after deletions: they are
     // held to it.
-    const int nTracks = score->tracks.Count();
-    const int nBars = score->bars.Count();
+    const int nTracks = score->GetTracks().Count();
+    const int nBars = score->GetBars().Count();
     const int from = std::max (0, firstBar), to = std::min (lastBar, nBars - 1);
     const int flagFrom = std::max (0, std::min (from, flaggedFirstBar));
     const int flagTo = std::min (std::max (to, flaggedLastBar), nBars - 1);

@@ -27,7 +27,11 @@ bool CInsertItemTask::BeginInsert (CScore* document, const juce::String& taskNam
     const int size = std::clamp<int> (prepared.size, kBarItemHeaderSize, kMaxItemSize);
     std::memcpy (bytes, &prepared, (size_t) size);
     auto* record = reinterpret_cast<CBarItem*> (bytes);
-    record->InitItem (std::clamp (score->GetCurrentPos().voice, 0, 7), std::max (0, at.clock), std::clamp (at.slot, 0, 1023));
+    // A press right of the measure's last slot gives its end clock, the next measure's
+    // start: the item stays inside its own measure.
+    const auto* bar = score->GetBar (at.bar);
+    const int lastClock = bar != nullptr ? std::max (0, bar->GetLength() - 1) : 0;
+    record->InitItem (std::clamp (score->current.voice, 0, 7), std::clamp (at.clock, 0, lastClock), std::clamp (at.slot, 0, 1023));
     record->SetStaff (std::clamp (at.row, 0, 2));
     auto* added = cell->AddItem (*record);
     if (added == nullptr)

@@ -96,6 +96,7 @@ void CLayoutPanel::SetActive (bool active)
 
 void CLayoutPanel::Refresh()
 {
+    refreshedFor = Model().shownScore;
     scorePage.Refresh();
     partsPage.Refresh();
     engraverPage.Refresh();
@@ -136,6 +137,12 @@ std::unique_ptr<CPane> MakeLayoutPanel() { return std::make_unique<CLayoutPanel>
 void RefreshLayoutPanels()
 {
     if (auto* panel = LayoutPanel())
+        panel->Refresh();
+}
+
+void LayoutPanelsFollowShownScore()
+{
+    if (auto* panel = LayoutPanel(); panel != nullptr && panel->refreshedFor != Model().shownScore)
         panel->Refresh();
 }
 

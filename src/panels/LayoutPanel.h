@@ -13,6 +13,7 @@
 
 namespace kantorel
 {
+class CScore;
 class CLayoutPanel : public CPane
 {
 public:
@@ -34,6 +35,8 @@ public:
     // Opening the panel (its slide done) shows the score's current values.
     void SetActive (bool active) override;
     void Refresh();
+    // The score the pages last read (the shown score then).
+    const CScore* refreshedFor = nullptr;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -65,6 +68,9 @@ CLayoutPanel* LayoutPanel();
 std::unique_ptr<CPane> MakeLayoutPanel();
 // Refreshes the pages after a score-wide change (the parts records changed, an undo).
 void RefreshLayoutPanels();
+// Refreshes the pages when the views show another score than the pages last read (another
+// document, or a part); nothing for the same score.
+void LayoutPanelsFollowShownScore();
 // After the full score's part records changed under the views (a part deleted, or that
 // undone or redone): the shown part's document is shown again for the record the full
 // score names as shown (the documents are stored by index, so they are made anew), the

@@ -15,7 +15,7 @@ const std::vector<TEngraverField> kFields = {
     {"Score", "Layout Spacing", "Spaces between staves", &E::staffSpace, 300, 3200, true, true},
     {"Score", "Layout Spacing", "Spaces between systems", &E::systemSpace, 300, 3200, true, true},
     {"Score", "Layout Spacing", "Spaces between groups", &E::groupSpace, 300, 3200, true, true},
-    {"Score", "Layout Spacing", "Minimun space for empty measures", &E::emptyBarMinSpace, 800, 2500, true, true},
+    {"Score", "Layout Spacing", "Minimum space for empty measures", &E::emptyBarMinSpace, 800, 2500, true, true},
     {"Score", "Layout Spacing", "Systems per page", &E::linesPerPage, 1, 32, false, true},
     {"Score", "Layout Spacing", "Measures per System", &E::barsPerLine, 1, 32, false, true},
     {"Score", "Element Spacing", "Bar line to clef", &E::barToClef, 0, 400, true, true},
@@ -270,6 +270,7 @@ void CEngraverPanel::Refresh()
     auto* score = Score();
     if (score == nullptr)
         return;
+    readFrom = score;
     if (auto* part = ShownPartRecord (*score))
     {
         settings = part->engraver;
@@ -355,10 +356,21 @@ void CEngraverPanel::ApplySpacingEdit (int curve, bool fromSlider)
     }
 }
 
+void CEngraverPanel::ReadShownIfStale()
+{
+    if (Score() != readFrom)
+        Refresh();
+}
+
 void CEngraverPanel::StoreField (int index)
 {
     const auto& f = kFields[(size_t) index];
-    settings.*(f.field) = (int16_t) fields[(size_t) index]->GetValue();
+    auto& field = *fields[(size_t) index];
+    const int typed = field.GetValue();
+    ReadShownIfStale();
+    settings.*(f.field) = (int16_t) typed;
+    // The field shows what was stored: the typed text bounded and in the field's form.
+    field.SetValue (settings.*(f.field));
     ApplySettingsEdit (f.relayout, false);
     if (changed)
         changed();
@@ -379,9 +391,20 @@ void CEngraverPanel::labelTextChanged (juce::Label* label)
         spacingEdit = spacingEdit || cell.get() == label;
     if (! spacingEdit)
         return;
+    for (auto& cell : spacingCells)
+        if (cell.get() == label)
+        {
+            const int typed = cell->GetValue();
+            ReadShownIfStale();
+            cell->SetValue (typed);
+        }
     for (int d = 0; d < 8; ++d)
         for (int k = 0; k < 3; ++k)
-            spacing.entry[d][k] = (int16_t) spacingCells[(size_t) (d * 3 + k)]->GetValue();
+        {
+            auto& cell = *spacingCells[(size_t) (d * 3 + k)];
+            spacing.entry[d][k] = (int16_t) cell.GetValue();
+            cell.SetValue (spacing.entry[d][k]);
+        }
     ApplySpacingEdit (0, false);
     if (changed)
         changed();
@@ -391,7 +414,10 @@ void CEngraverPanel::comboBoxChanged (juce::ComboBox* box)
 {
     if (box != &tupletSide || Score() == nullptr)
         return;
-    settings.tupletSide = (int16_t) juce::jlimit (0, 3, tupletSide.getSelectedItemIndex());
+    const int side = juce::jlimit (0, 3, tupletSide.getSelectedItemIndex());
+    ReadShownIfStale();
+    tupletSide.setSelectedItemIndex (side, juce::dontSendNotification);
+    settings.tupletSide = (int16_t) side;
     ApplySettingsEdit (false, true);
     if (changed)
         changed();
@@ -452,7 +478,10 @@ void CEngraverPanel::buttonClicked (juce::Button* button)
     {
         if (score == nullptr)
             return;
-        settings.tupletAvoidStaff = tupletOutside.getToggleState() ? 1 : 0;
+        const bool outside = tupletOutside.getToggleState();
+        ReadShownIfStale();
+        tupletOutside.setToggleState (outside, juce::dontSendNotification);
+        settings.tupletAvoidStaff = outside ? 1 : 0;
         ApplySettingsEdit (false, true);
         if (changed)
             changed();

@@ -103,6 +103,11 @@ public:
     std::function<juce::String (int libraryIndex)> chooseLibraryFile;
 
 private:
+    // The panel's copies came from another score than the shown one (another document or
+    // part shown since): read the shown one's first, so that an edit changes only what
+    // was edited.
+    void ReadShownIfStale();
+    const CScore* readFrom = nullptr;
     void StoreField (int index);
     void ApplySettingsEdit (bool relayout, bool quiet);
     void ApplySpacingEdit (int curve, bool fromSlider);

@@ -243,8 +243,11 @@ void CMixerTools::Refresh()
     auto* track = MixerTrack (voice);
     if (track == nullptr)
         return;
-    volume.setValue (juce::jlimit (0, 127, track->GetVoiceVolume (voice)), juce::dontSendNotification);
-    pan.setValue (juce::jlimit (0, 127, track->GetVoicePan (voice)), juce::dontSendNotification);
+    // A voice with no stored volume or pan (-1) plays at the controllers' defaults, 100 and
+    // 64, as the track list and the mixer strips show it.
+    const int stored[2] = {track->GetVoiceVolume (voice), track->GetVoicePan (voice)};
+    volume.setValue (stored[0] < 0 ? 100 : juce::jmin (127, stored[0]), juce::dontSendNotification);
+    pan.setValue (stored[1] < 0 ? 64 : juce::jmin (127, stored[1]), juce::dontSendNotification);
     // The track's flag, or when that is clear the current voice's bit.
     mute.setToggleState (track->IsMuted (-1) || track->IsMuted (voice), juce::dontSendNotification);
     solo.setToggleState (track->IsSoloed (-1) || track->IsSoloed (voice), juce::dontSendNotification);

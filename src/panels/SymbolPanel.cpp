@@ -426,6 +426,8 @@ CQuickSymbols::CQuickSymbols (CSymbolPanel* source) : CSymbolPanel (false)
             slots.open[(size_t) i] = source->containers[(size_t) i]->open;
     }
     ApplySlots (slots);
+    // Its mixer palette shows the current track, as the page's does.
+    RefreshMixerPalette();
     setSize (ContainerWidth() + 16, StackHeight());
 }
 

@@ -17,6 +17,7 @@
 #include "settings/ThemeColours.h"
 #include "views/GraphicEditor.h"
 #include "views/LinearLayout.h"
+#include "widgets/AppShell.h"
 #include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 
@@ -410,6 +411,7 @@ int CGraphicLane::SnappedClockAt (int x, int& bar) const
 
 void CGraphicLane::mouseDown (const juce::MouseEvent& e)
 {
+    FocusMainView();
     auto* score = LinearScore();
     if (score == nullptr || score->IsEmpty() || CurrentTrack() == nullptr)
         return;
@@ -425,6 +427,7 @@ void CGraphicLane::mouseDown (const juce::MouseEvent& e)
     pressPoint = lastPoint = p;
     pressHead = -1;
     startEdge = endEdge = move = velocityDrag = rubberBand = moved = insertedNote = false;
+    insertedClock = insertedPitch = -1;
     firstMove = true;
     axis = 0;
     pressClock = SnappedClockAt (p.x, pressBar);
@@ -877,6 +880,8 @@ void CGraphicLane::FinishNoteDrag()
         if (insertedNote && draggedBar >= 0)
             RespaceEnteredMeasure (*task, draggedBar);
         EndTask (true);
+        if (insertedNote)
+            SelectInsertedNote();
     }
     else
     {
@@ -1083,6 +1088,36 @@ void CGraphicLane::EndTask (bool push)
 
 // ---- notes
 
+void CGraphicLane::SelectInsertedNote()
+{
+    auto* score = LinearScore();
+    if (score == nullptr || insertedClock < 0)
+        return;
+    const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    auto* cell = score->GetTrkBar (t, draggedBar);
+    if (cell == nullptr)
+        return;
+    // The notation made the voice's notes anew: the entered head is the one of its pitch
+    // that sounds nearest the press.
+    CBarItem* best = nullptr;
+    int bestHead = -1, bestDistance = std::numeric_limits<int>::max();
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (IsNote (i->type))
+            for (int h = 0; h < NoteOf (*i).GetHeadCount(); ++h)
+                if (const auto& head = NoteOf (*i).Head (h); head.pitch == insertedPitch)
+                    if (const int d = std::abs (i->GetClock() + head.offsetTime - insertedClock); d < bestDistance)
+                    {
+                        best = i;
+                        bestHead = h;
+                        bestDistance = d;
+                    }
+    if (best != nullptr)
+    {
+        score->selection.ExtendBounds (*best, bestHead, cell);
+        RepaintEditor();
+    }
+}
+
 CRawNote* CGraphicLane::CreateNote (juce::Point<int> p)
 {
     auto* score = LinearScore();
@@ -1115,9 +1150,11 @@ CRawNote* CGraphicLane::CreateNote (juce::Point<int> p)
     if (made.note == nullptr)
         return nullptr;
     pressHead = made.head;
+    insertedPitch = pitch;
     // The head sounds at the press (the snapped clock with quantize on), also where the
     // notation put the note earlier, after a voice that ends before it.
     const int sounds = Settings().enableQuantize ? clock : at.clock;
+    insertedClock = sounds;
     if (sounds != made.note->GetClock())
         made.note->Head (made.head).offsetTime = (int16_t) std::clamp (sounds - made.note->GetClock(), -32768, 32767);
     draggedBar = at.bar;

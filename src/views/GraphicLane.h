@@ -118,6 +118,9 @@ protected:
     std::vector<juce::Point<int>> drawn;
     CBarItem* draggedNote = nullptr;
     int draggedBar = -1;
+    // The note the draw tool entered: its clock and pitch in draggedBar, so that it is
+    // selected again once the release has notated its voice.
+    int insertedClock = -1, insertedPitch = -1;
     CBarItem* draggedData = nullptr;
     std::unique_ptr<CScoreTask> task;
     CScoreTask* taskBefore = nullptr;
@@ -181,6 +184,7 @@ protected:
 
     // The note tool inserts a note at the press; the note or null.
     CRawNote* CreateNote (juce::Point<int> p);
+    void SelectInsertedNote();
     // The current track, its cell in a bar, the settings.
     CTrack* CurrentTrack() const;
     const TGraphicSettings& Settings() const;

@@ -15,6 +15,7 @@
 #include "views/LinearLayout.h"
 #include "views/TrackDataHeader.h"
 #include "views/TrackList.h"
+#include "widgets/AppShell.h"
 #include "widgets/Theme.h"
 
 #include <algorithm>
@@ -253,6 +254,7 @@ void CTrackData::CollectSelectedCellRects()
 
 void CTrackData::mouseDown (const juce::MouseEvent& e)
 {
+    FocusMainView();
     if (GestureMouseDown (e, *this))
         return; // a touch gesture
     auto* score = LinearScore();

@@ -8,6 +8,7 @@
 #include "util/CommandIds.h"
 #include "views/LinearLayout.h"
 #include "views/TrackData.h"
+#include "widgets/AppShell.h"
 #include "widgets/Theme.h"
 
 #include <algorithm>
@@ -73,7 +74,8 @@ void CTrackListCell::UpdateControls()
     auto* track = RowTrack (row);
     if (track == nullptr)
         return;
-    pan.setValue (track->voices[0].pan, juce::dontSendNotification);
+    // No stored pan or volume (-1): the controllers' defaults, which the voice plays at.
+    pan.setValue (track->voices[0].pan < 0 ? 64 : track->voices[0].pan, juce::dontSendNotification);
     volume.setValue (track->voices[0].volume < 0 ? 100 : track->voices[0].volume, juce::dontSendNotification);
     output.setButtonText (track->GetOutputName (track->GetVoicePort (0)));
     output.setTooltip ("Output Device");
@@ -394,6 +396,7 @@ void CTrackList::PressRow (int row, const juce::MouseEvent& e)
 
 void CTrackList::mouseDown (const juce::MouseEvent& e)
 {
+    FocusMainView();
     PressRow (RowAt (e.y), e);
 }
 

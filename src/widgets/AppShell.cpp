@@ -28,6 +28,13 @@ AppShellState& AppShell()
     return state;
 }
 
+void FocusMainView()
+{
+    auto* view = AppShell().mainView;
+    if (view != nullptr && view->isShowing() && juce::Component::getCurrentlyFocusedComponent() != view)
+        view->grabKeyboardFocus();
+}
+
 void SetFloatingWindowsOnTop (bool onTop)
 {
     for (auto* w : AppShell().floatingWindows)

@@ -22,6 +22,10 @@ struct AppShellState
 };
 AppShellState& AppShell();
 
+// A press on the page or a linear view gives the main view the keys back, so that a text
+// field of a side panel typed into before no longer takes the editing keys.
+void FocusMainView();
+
 // Switches always-on-top of the floating keyboard and video windows.
 void SetFloatingWindowsOnTop (bool onTop);
 

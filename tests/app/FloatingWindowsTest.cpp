@@ -260,7 +260,7 @@ TEST_F (FloatingWindowsTest, AStopLeavesScoreAndVideoAtTheVideosTime)
     shown->document = std::make_unique<CScore>();
     auto& score = *shown->document;
     score.BuildEmpty (1, 4, 4, 4);
-    for (auto& bar : score.bars)
+    for (auto& bar : score.GetBars())
         bar.SetMadeTempo();
     score.RebuildTempoMap(); // two seconds a measure
     Documents().documents.push_back (std::move (shown));
@@ -291,7 +291,7 @@ TEST_F (FloatingWindowsTest, AStopLeavesScoreAndVideoAtTheVideosTime)
         EXPECT_FALSE (video->playing);
         EXPECT_NEAR (video->at, c.expected, 0.002) << c.video;
         EXPECT_NEAR (pane.time, c.expected, 0.002) << c.video;
-        EXPECT_NEAR (score.ClockToTime (score.current.bar, score.current.clock), c.expected * 1000.0, 2.0) << c.video;
+        EXPECT_NEAR (score.ClockToTime (score.GetCurrentPos().bar, score.GetCurrentPos().clock), c.expected * 1000.0, 2.0) << c.video;
     }
     t.CloseVideo();
 }

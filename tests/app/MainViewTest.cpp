@@ -371,3 +371,28 @@ TEST_F (MainViewFixture, TheTransportShowsTheViewTextAndTheTempo)
     EXPECT_EQ (items[30], "Voice 8");
     Model().Reset();
 }
+
+TEST_F (OpenedScoreFixture, APressOnThePageTakesTheKeysBackFromASidePanelsTextField)
+{
+    ASSERT_EQ (OpenScoreFile (test::fixture ("scores/small-score.kntx"), false), kOpenOk);
+    view->addToDesktop (0);
+    view->setVisible (true);
+    // A text field of a side panel, typed into last (the lyric page's text, a chord name).
+    juce::TextEditor field;
+    field.setBounds (0, 0, 120, 20);
+    view->addAndMakeVisible (field);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    auto* pane = view->scoreView->GetPane (0);
+    ASSERT_NE (pane, nullptr);
+    const juce::Point<float> at (20.0f, 20.0f);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::MouseEvent press (source, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f,
+                                  0.0f, 0.0f, 0.0f, pane, pane, juce::Time::getCurrentTime(), at,
+                                  juce::Time::getCurrentTime(), 1, false);
+    pane->mouseDown (press);
+    pane->mouseUp (press.withNewPosition (at));
+    EXPECT_FALSE (field.hasKeyboardFocus (false));
+    EXPECT_TRUE (view->hasKeyboardFocus (false)) << "the score's keys reach the main view again";
+    view->removeChildComponent (&field);
+}

@@ -282,10 +282,10 @@ TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
     EXPECT_EQ (score.GetHollywoodLines().lineWidth, 12);
     EXPECT_EQ (score.GetTracks()[0].GetName(), "Flute");
     EXPECT_EQ (score.GetNextTrackId(), 5);
-    EXPECT_TRUE (score.filePath.endsWith ("minimal.kntx"));
+    EXPECT_TRUE (score.GetFilePath().endsWith ("minimal.kntx"));
     // Measures the file leaves out play at a new score's tempo, 120 quarter notes a
     // minute (not the record's 100 breves), so its two measures last four seconds.
-    for (const auto& bar : score.bars)
+    for (const auto& bar : score.GetBars())
         EXPECT_EQ (std::make_pair ((int) bar.tempo, bar.tempoNoteHead), std::make_pair (12000, 3));
     EXPECT_NEAR (score.ClockToTime (1, 1920), 4000.0, 1.0);
 }
@@ -294,10 +294,10 @@ TEST_F (FilesTest, OlderVersionRulesAndShortArrays)
 {
     CScore score;
     ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/old-version.kxml")), kOpenOk) << Files().lastError;
-    EXPECT_EQ (score.bars.Count(), 8); // 6 "Measure" children, 8 measures
-    EXPECT_EQ (score.bars[7].tempoNoteHead, score.bars[5].tempoNoteHead); // as the last one read
-    EXPECT_EQ (score.bars[7].tempo, score.bars[5].tempo);
-    EXPECT_EQ (score.tracks[1].Cells().Count(), 8);
+    EXPECT_EQ (score.GetBars().Count(), 8); // 6 "Measure" children, 8 measures
+    EXPECT_EQ (score.GetBars()[7].tempoNoteHead, score.GetBars()[5].tempoNoteHead); // as the last one read
+    EXPECT_EQ (score.GetBars()[7].tempo, score.GetBars()[5].tempo);
+    EXPECT_EQ (score.GetTracks()[1].Cells().Count(), 8);
     EXPECT_EQ (score.GetChordOptions().kinds[0].baseline, 1);
     EXPECT_EQ (score.GetChordOptions().kinds[0].scale, 80);
     EXPECT_EQ (score.GetEngraver().tieXOffset, 20);

@@ -137,6 +137,76 @@ TEST (EngraverPage, AnEditIsOneNamedStepThatUndoReverts)
     EXPECT_EQ (f.Field ("Spaces between systems").GetValue(), before.systemSpace) << "the page shows the value back";
 }
 
+// Another score shown since the page read its settings (another document or a part): an
+// edit changes the edited field of the shown score and keeps its other settings, and the
+// views' switch shows that score's values on the pages.
+TEST (EngraverPage, AnEditAfterAnotherScoreWasShownKeepsThatScoresOtherSettings)
+{
+    EngraverFixture f;
+    CScore other;
+    ASSERT_TRUE (other.InitNew (1, 4, false));
+    auto engraver = other.GetEngraver();
+    engraver.systemSpace = 2000;
+    engraver.barLineUnits = 40;
+    other.SetEngraver (engraver);
+    auto spacing = other.GetNoteSpacingTable();
+    spacing.entry[2][2] = 777;
+    other.SetNoteSpacingTable (spacing);
+    const auto first = f.score.GetEngraver();
+    const auto firstSpacing = f.score.GetNoteSpacingTable();
+    Model().shownScore = Model().fullScore = &other;
+
+    f.Type (f.Field ("Spaces between staves"), "9");
+    EXPECT_EQ (other.GetEngraver().staffSpace, 900);
+    EXPECT_EQ (other.GetEngraver().systemSpace, 2000) << "the shown score's other settings stay";
+    EXPECT_EQ (other.GetEngraver().barLineUnits, 40);
+    EXPECT_EQ (f.Field ("Spaces between systems").getText(), "20.00");
+    EXPECT_EQ (std::memcmp (&f.score.GetEngraver(), &first, sizeof first), 0) << "the score shown before is untouched";
+
+    Model().shownScore = Model().fullScore = &f.score;
+    f.Type (*f.page.spacingCells[0], "5");
+    EXPECT_EQ (f.score.GetNoteSpacingTable().entry[0][0], 500);
+    EXPECT_EQ (f.score.GetNoteSpacingTable().entry[2][2], firstSpacing.entry[2][2]);
+
+    // The views' switch to another score refreshes the pages; the same score does not.
+    Model().shownScore = Model().fullScore = &other;
+    LayoutPanelsFollowShownScore();
+    EXPECT_EQ (f.Field ("Spaces between systems").getText(), "20.00");
+    EXPECT_EQ (f.page.spacingCells[2 * 3 + 2]->GetValue(), 777);
+    f.Field ("Bar lines").setText ("0.3", juce::dontSendNotification);
+    LayoutPanelsFollowShownScore();
+    EXPECT_EQ (f.Field ("Bar lines").getText(), "0.3") << "no refresh for the score already read";
+    Model().shownScore = Model().fullScore = &f.score;
+    f.score.ClearUndoList();
+    other.ClearUndoList();
+}
+
+TEST (EngraverPage, AFieldShowsTheValueStoredFromWhatWasTyped)
+{
+    EngraverFixture f;
+    const struct
+    {
+        const char* label;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"Spaces between staves", "9", "9.00"},
+        {"Spaces between systems", "40", "32.00"}, // held to the range
+        {"Bar lines", "abc", "0.10"},
+        {"Measures per System", "-3", "1"},
+    };
+    for (const auto& c : cases)
+    {
+        auto& field = f.Field (c.label);
+        f.Type (field, c.typed);
+        EXPECT_EQ (field.getText(), c.shown) << c.label << " typed " << c.typed;
+    }
+    auto& cell = *f.page.spacingCells[0];
+    f.Type (cell, "20");
+    EXPECT_EQ (cell.getText(), "10.00");
+    f.score.ClearUndoList();
+}
+
 TEST (EngraverPage, TheSliderMakesOneStepPerDragAndNoneForAClick)
 {
     EngraverFixture f;

@@ -11,6 +11,7 @@
 #include "dialogs/HollywoodDlg.h"
 #include "dialogs/SymbolChooserDlg.h"
 #include "platform/GlyphCoverage.h"
+#include "edit/UndoList.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
 #include "items/ChordSuffixTable.h"
@@ -25,6 +26,7 @@
 #include "panels/ChordEntry.h"
 #include "panels/InsertItemTask.h"
 #include "panels/LyricEntry.h"
+#include "panels/MixerTools.h"
 #include "panels/PaletteState.h"
 #include "panels/StepEntry.h"
 #include "panels/TextPanel.h"
@@ -562,4 +564,92 @@ TEST (QuickSymbols, PKeyOpensThemAndTheyCopyChoicesWithoutChangingTheTool)
     EXPECT_EQ (quick.GetPalette (kPaletteJazz)->ChosenIndex(), jazz->ChosenIndex());
     ToolState().Reset();
     Panels().Reset();
+}
+
+TEST (QuickSymbols, TheirMixerPaletteShowsTheCurrentTrack)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (2, 1, false));
+    score.tracks[1].SetVoiceVolume (-1, 70, false);
+    score.tracks[1].SetVoicePan (-1, 30, false);
+    score.current.track = 1;
+    Model().shownScore = &score;
+    CToolPanel panel;
+    CQuickSymbols quick (&panel.symbols);
+    auto* mixer = quick.MixerPalette();
+    ASSERT_NE (mixer, nullptr);
+    EXPECT_EQ ((int) mixer->volume.getValue(), 70);
+    EXPECT_EQ ((int) mixer->pan.getValue(), 30);
+    Model().shownScore = nullptr;
+    ToolState().Reset();
+    Panels().Reset();
+}
+
+TEST (FontChooser, TheChosenFamilyAndSizeAreScrolledIntoView)
+{
+    const auto kept = FontTable().families;
+    for (int i = FontTable().families.size(); i < 20; ++i)
+        FontTable().families.add ("Family " + juce::String (i));
+    TFontDesc font { (int16_t) (FontTable().families.size() - 1), 72, 0, 0 };
+    int lists = 0, inView = 0;
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            if (modal == nullptr)
+                return;
+            std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+            {
+                if (auto* l = dynamic_cast<juce::ListBox*> (&c))
+                {
+                    ++lists;
+                    const int row = l->getSelectedRow();
+                    inView += row >= 0 && l->getLocalBounds().contains (l->getRowPosition (row, true)) ? 1 : 0;
+                }
+                for (auto* child : c.getChildren())
+                    visit (*child);
+            };
+            visit (*modal);
+            modal->exitModalState (0);
+        });
+    EXPECT_FALSE (RunChooseFontDialog (nullptr, font));
+    EXPECT_EQ (lists, 3); // font, style, size
+    EXPECT_EQ (inView, 3) << "each list shows its chosen row";
+    FontTable().families = kept;
+}
+
+// A chord or expression placed by a press right of a measure's last slot (the measure's end
+// clock, which is the next measure's start) stays inside its own measure.
+TEST (PageInsertion, AnItemPlacedAtTheMeasuresEndStaysInsideIt)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    Model().shownScore = &score;
+    const int length = score.bars[0].GetLength();
+    struct Case
+    {
+        int clock, stored;
+    };
+    for (const auto c : {Case {length, length - 1}, Case {length + 500, length - 1}, Case {-20, 0}, Case {480, 480}})
+    {
+        TItemScratch scratch;
+        auto* record = MakeFrameRecord (Panels().currentChord, scratch);
+        ASSERT_NE (record, nullptr);
+        TScorePos at;
+        at.track = 0;
+        at.bar = 0;
+        at.clock = c.clock;
+        at.slot = 1023;
+        ASSERT_TRUE (InsertRecordAt (score, "Insert Chord", at, *record));
+        auto* cell = score.GetTrkBar (0, 0);
+        const CBarItem* placed = nullptr;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == record->type)
+                placed = i;
+        ASSERT_NE (placed, nullptr);
+        EXPECT_EQ (placed->GetClock(), c.stored) << c.clock;
+        CUndoList (score).Undo();
+    }
+    score.ClearUndoList();
+    Model().shownScore = nullptr;
 }

@@ -1479,3 +1479,41 @@ TEST_F (GraphicEditorTest, ARenamedTrackShowsItsNameInTheTrackList)
     editor->FollowScore();
     EXPECT_EQ (editor->info.trackCombo.getItemText (1), "Cello");
 }
+
+// A note the draw tool enters is selected once the gesture ends, so that the next key or
+// drag acts on it; the notes selected before are let go.
+TEST_F (GraphicEditorTest, ADrawnNoteIsTheSelection)
+{
+    Open();
+    Settings().tool = TGraphicSettings::kDraw;
+    Settings().autoTranscribe = false;
+    // A note selected before.
+    auto* first = score.GetTrkBar (0, 0);
+    for (auto* i = first->Items().FirstLive(); i != nullptr; i = first->Items().NextLive (i))
+        if (i->type == ItemType::kNote)
+        {
+            score.selection.ExtendBounds (*i, 0, first);
+            break;
+        }
+    const int y = (127 - 60) * 14 + 5;
+    Gesture (Piano(), {{194 + 96, y}});
+    ASSERT_EQ (Steps(), 1);
+    int selected = 0, drawnSelected = 0;
+    for (int b = 0; b < score.bars.Count(); ++b)
+    {
+        auto* cell = score.GetTrkBar (0, b);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == ItemType::kNote)
+            {
+                auto* note = static_cast<CRawNote*> (i);
+                for (int h = 0; h < note->GetHeadCount(); ++h)
+                    if (note->Head (h).IsSelected())
+                    {
+                        ++selected;
+                        drawnSelected += b == 1 && note->Head (h).pitch == 60 ? 1 : 0;
+                    }
+            }
+    }
+    EXPECT_EQ (drawnSelected, 1);
+    EXPECT_EQ (selected, 1);
+}

@@ -294,3 +294,22 @@ TEST_F (ViewsTest, TheViewShowsLanesMiniaturesPlayLineAndRowLayouts)
     container.data.SetPlayPosition (-1, 0);
     EXPECT_EQ (container.data.playLine.getParentComponent(), nullptr);
 }
+
+TEST_F (ViewsTest, ARowWithoutStoredVolumeOrPanShowsTheDefaultsItPlaysAt)
+{
+    Build (2, 2);
+    score.tracks[0].SetVoiceVolume (-1, -1, false);
+    score.tracks[0].SetVoicePan (-1, -1, false);
+    score.tracks[1].SetVoiceVolume (-1, 90, false);
+    score.tracks[1].SetVoicePan (-1, 20, false);
+    CTrackView container;
+    container.setSize (800, 300);
+    container.Refresh();
+    container.viewport.SetTrackHeight (44);
+    ASSERT_GE (container.list.rows.size(), 2u);
+    container.list.Refresh();
+    EXPECT_EQ ((int) container.list.rows[0]->volume.getValue(), 100);
+    EXPECT_EQ ((int) container.list.rows[0]->pan.getValue(), 64);
+    EXPECT_EQ ((int) container.list.rows[1]->volume.getValue(), 90);
+    EXPECT_EQ ((int) container.list.rows[1]->pan.getValue(), 20);
+}
