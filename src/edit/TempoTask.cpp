@@ -75,6 +75,12 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
     {
         editedBar = hit.bar;
         editedIndex = IndexOf (document->bars[hit.bar], hit.item);
+        // The dialog previews on the hit mark; it is put back as it was afterwards.
+        if (auto* edited = EditedMark(); edited != nullptr && edited->size == CTempo::kSize)
+        {
+            std::memcpy (backup.data(), edited, CTempo::kSize);
+            hasBackup = true;
+        }
     }
     if (EditedMark() == nullptr)
     {
@@ -120,11 +126,36 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
     return true;
 }
 
+void CTempoTask::WriteIntoEditedMark (const void* record)
+{
+    auto* edited = EditedMark();
+    if (edited == nullptr || edited->size != CTempo::kSize)
+        return;
+    const int voice = edited->GetVoice(), clock = edited->GetClock(), slot = edited->slot;
+    std::memcpy (static_cast<void*> (edited), record, CTempo::kSize);
+    edited->InitItem (voice, clock, slot);
+    if (auto& repaint = TempoHooks().repaintViews)
+        repaint();
+}
+
 bool CTempoTask::RunDialog()
 {
     auto& hooks = TempoHooks();
     if (! hooks.runDialog)
         return false;
+    if (hasBackup)
+        choice.preview = [this] (const CTempo& shown) { WriteIntoEditedMark (&shown); };
+    // Whatever the answer, the previewed mark is as it was until Execute writes it.
+    struct TRestore
+    {
+        CTempoTask& task;
+        ~TRestore()
+        {
+            task.choice.preview = nullptr;
+            if (task.hasBackup)
+                task.WriteIntoEditedMark (task.backup.data());
+        }
+    } restore { *this };
     for (;;)
     {
         TTempoChoice asked = choice;

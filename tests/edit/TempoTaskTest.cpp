@@ -4,6 +4,7 @@
 
 #include "EditFixture.h"
 
+#include "edit/EditState.h"
 #include "edit/TempoTask.h"
 #include "edit/UndoList.h"
 #include "model/Bar.h"
@@ -163,3 +164,67 @@ TEST_F (TempoTaskTest, ACancelledDialogLeavesTheScoreAlone)
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
+
+TEST_F (TempoTaskTest, TheHitMarkShowsTheDialogsStateAndIsPutBackAfterIt)
+{
+    AddMark (2, 12000, 480);
+    auto* mark = Marks (2)[0];
+    const std::vector<uint8_t> original (reinterpret_cast<uint8_t*> (mark), reinterpret_cast<uint8_t*> (mark) + CTempo::kSize);
+    const auto bytesOf = [] (CTempo* m) { return std::vector<uint8_t> (reinterpret_cast<uint8_t*> (m), reinterpret_cast<uint8_t*> (m) + CTempo::kSize); };
+    int repaints = 0;
+    TempoHooks().repaintViews = [&] { ++repaints; };
+    for (const bool done : { false, true })
+    {
+        SCOPED_TRACE (done ? "Done" : "Cancel");
+        auto& hit = EditState().hit;
+        hit.valid = true;
+        hit.item = Marks (2)[0];
+        hit.bar = 2;
+        score.SetCurrent (0, 0, 0);
+        int seen = 0;
+        TempoHooks().runDialog = [&] (TTempoChoice& c)
+        {
+            EXPECT_TRUE (c.preview) << "the hit mark is previewed on";
+            if (! c.preview)
+                return false;
+            TTempoChoice copy;
+            copy.bytes = c.bytes;
+            auto& shown = copy.Mark();
+            shown.SetValue (6000);
+            shown.SetFlag (CTempo::kHasParen, true);
+            c.preview (shown);
+            seen = Marks (2)[0]->GetValue();
+            EXPECT_TRUE (Marks (2)[0]->Has (CTempo::kHasParen));
+            EXPECT_EQ (Marks (2)[0]->GetClock(), 480) << "the mark keeps its place";
+            c.Mark().SetValue (7000);
+            c.firstBar = c.lastBar = 2;
+            return done;
+        };
+        repaints = 0;
+        const bool pushed = Run();
+        EXPECT_EQ (seen, 6000) << "the page shows the dialog's tempo while it runs";
+        EXPECT_GE (repaints, 2) << "the preview and the mark put back are repainted";
+        ASSERT_EQ (Marks (2).size(), 1u);
+        if (done)
+        {
+            EXPECT_TRUE (pushed);
+            EXPECT_EQ (Marks (2)[0]->GetValue(), 7000) << "Done writes the choice, not the preview";
+            EXPECT_FALSE (Marks (2)[0]->Has (CTempo::kHasParen));
+            CUndoList (score).Undo();
+        }
+        else
+            EXPECT_FALSE (pushed);
+        EXPECT_EQ (bytesOf (Marks (2)[0]), original) << "the mark byte for byte as it was";
+    }
+    // A mark found at the current clock (not hit) is not previewed on.
+    EditState().hit = {};
+    score.SetCurrent (0, 2, 0);
+    bool previewed = true;
+    TempoHooks().runDialog = [&] (TTempoChoice& c)
+    {
+        previewed = (bool) c.preview;
+        return false;
+    };
+    Run();
+    EXPECT_FALSE (previewed);
+}
