@@ -66,7 +66,10 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
                     document->GetScoreFont (CScore::kTempoFont), document->GetScoreFont (CScore::kMetronomeFont));
     slot = std::max (0, cur.slot);
     mark.InitItem (0, clock, clock > 0 ? slot : 0);
-    mark.vOffset = 50;
+    // Above the staff: the text's baseline its own height above the top line (offsets
+    // are hundredths of a space down from the middle line), where an imported mark
+    // without a height of its own stands.
+    mark.vOffset = (int16_t) std::clamp (-16 * (int) mark.font.size - 200, -4000, -300);
 
     // The mark last hit on the page, else the live mark at the current clock.
     int oldRate = -1;

@@ -83,6 +83,7 @@ TEST_F (TempoTaskTest, ANewMarkGoesIntoTheCurrentMeasure)
     EXPECT_FALSE (shown.editing);
     ASSERT_EQ (Marks (1).size(), 1u);
     EXPECT_EQ (Marks (1)[0]->GetValue(), 9000);
+    EXPECT_LT (Marks (1)[0]->vOffset, -200) << "a new mark stands above the staff's top line";
     EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "Set Tempo");
     const auto after = ScoreXml (score);
     CUndoList (score).Undo();
