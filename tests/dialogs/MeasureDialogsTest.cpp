@@ -62,7 +62,19 @@ TEST (MeasureDialogs, KeySignatureDoneRefusesAReversedRangeThenWritesTheChoice)
     EXPECT_TRUE (RunKeySigDialog (choice));
     EXPECT_EQ (choice.firstBar, 2);
     EXPECT_EQ (choice.lastBar, 7);
+    EXPECT_EQ (choice.colour, 0) << "the voice's colour while none is picked";
     EXPECT_TRUE (NoteTaskOptions().allStaves);
+
+    // A palette colour picked goes to the task as its code (entry + 1).
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CKeySigDlg>();
+        ASSERT_NE (d, nullptr);
+        EXPECT_TRUE (d->colour.isVisible());
+        d->colour.colourIndex = 4;
+        d->doneButton.triggerClick();
+    });
+    EXPECT_TRUE (RunKeySigDialog (choice));
+    EXPECT_EQ (choice.colour, 5);
     NoteTaskOptions().Reset();
 }
 
