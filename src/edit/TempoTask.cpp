@@ -28,6 +28,16 @@ int IndexOf (CBar& bar, const CBarItem* item)
 }
 
 bool IsLiveTempo (const CBarItem* i) { return i != nullptr && i->type == ItemType::kTempo && i->IsAlive(); }
+
+// Writes a tempo record over a live mark, keeping the mark's own item header (its place,
+// staff, voice, flags, colour, scale and part link): the dialog edits the tempo's fields.
+void CopyOverMark (CTempo& live, const void* record)
+{
+    uint8_t header[kBarItemHeaderSize];
+    std::memcpy (header, static_cast<const void*> (&live), sizeof header);
+    std::memcpy (static_cast<void*> (&live), record, CTempo::kSize);
+    std::memcpy (static_cast<void*> (&live), header, sizeof header);
+}
 } // namespace
 
 TTempoHooks& TempoHooks()
@@ -134,9 +144,7 @@ void CTempoTask::WriteIntoEditedMark (const void* record)
     auto* edited = EditedMark();
     if (edited == nullptr || edited->size != CTempo::kSize)
         return;
-    const int voice = edited->GetVoice(), clock = edited->GetClock(), slot = edited->slot;
-    std::memcpy (static_cast<void*> (edited), record, CTempo::kSize);
-    edited->InitItem (voice, clock, slot);
+    CopyOverMark (*edited, record);
     if (auto& repaint = TempoHooks().repaintViews)
         repaint();
 }
@@ -195,10 +203,8 @@ void CTempoTask::Execute()
     // Only a record of the mark's full size takes the working record in place.
     if (edited != nullptr && first >= last && edited->size == CTempo::kSize)
     {
-        // Edited in place: the record over the mark, its place kept.
-        const auto place = std::make_pair (edited->GetClock(), edited->slot);
-        std::memcpy (edited, choice.bytes.data(), CTempo::kSize);
-        edited->InitItem (edited->GetVoice(), place.first, place.second);
+        // Edited in place: the record over the mark, its place and flags kept.
+        CopyOverMark (*edited, choice.bytes.data());
     }
     else
     {

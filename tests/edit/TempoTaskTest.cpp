@@ -107,6 +107,28 @@ TEST_F (TempoTaskTest, TheMarkAtTheCurrentClockIsEditedInPlace)
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+TEST_F (TempoTaskTest, AMarkEditedInPlaceKeepsItsFlagsColourAndScale)
+{
+    AddMark (1, 12000, 240);
+    auto* mark = Marks (1)[0];
+    mark->SetHidden (true);
+    mark->colour = 4;
+    mark->scalePct = 150;
+    mark->slot = 200;
+    const auto header = std::vector<uint8_t> (reinterpret_cast<uint8_t*> (mark), reinterpret_cast<uint8_t*> (mark) + kBarItemHeaderSize);
+    auto& hit = EditState().hit;
+    hit.valid = true;
+    hit.item = mark;
+    hit.bar = 1;
+    Answer (15000, 1, 1);
+    ASSERT_TRUE (Run());
+    ASSERT_EQ (Marks (1).size(), 1u);
+    mark = Marks (1)[0];
+    EXPECT_EQ (mark->GetValue(), 15000);
+    EXPECT_EQ (std::vector<uint8_t> (reinterpret_cast<uint8_t*> (mark), reinterpret_cast<uint8_t*> (mark) + kBarItemHeaderSize), header)
+        << "hidden, colour, scale and place as they were";
+}
+
 TEST_F (TempoTaskTest, ARangeRemovesTheMarksInItAndTheDefaultRangeStopsAtAnotherTempo)
 {
     AddMark (2, 8000);
