@@ -1,4 +1,5 @@
 #include "app/DocumentServices.h"
+#include "app/PreviewPane.h"
 #include "files/ScoreFile.h"
 #include "platform/FileReplace.h"
 
@@ -88,6 +89,7 @@ void ForgetDocument (TShownScore* doc)
         mainView->AttachScore (nullptr);
     if (ScoreViews().score == doc)
         ScoreViews().score = nullptr;
+    ForgetPreviewedDocument (doc);
     // Drawing state that points into a document's arrays: a pass cut short leaves items
     // in the deferred list, a drag its item.
     ScoreDrawing().deferred.clear();

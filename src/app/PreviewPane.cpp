@@ -97,6 +97,16 @@ CPreviewPane* ShownPreviewPane()
     return pane != nullptr && pane->score != nullptr && pane->getParentComponent() != nullptr ? pane.get() : nullptr;
 }
 
+void ForgetPreviewedDocument (const TShownScore* score)
+{
+    auto& pane = ThePane();
+    if (pane != nullptr && score != nullptr && pane->score == score)
+    {
+        pane->score = nullptr;
+        pane->repaint();
+    }
+}
+
 void ResetPreviewPane()
 {
     auto& pane = ThePane();

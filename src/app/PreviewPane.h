@@ -29,6 +29,8 @@ class CMainView;
 void ShowPreviewPane (CMainView& view, TShownScore* score);
 // The pane while it is shown, else null.
 CPreviewPane* ShownPreviewPane();
+// A document that closes leaves the pane: it shows no page until it is given another.
+void ForgetPreviewedDocument (const TShownScore* score);
 // Back to the start-up state (no pane).
 void ResetPreviewPane();
 // Where the pane lies in a main view of the size with a toolbar of the height.

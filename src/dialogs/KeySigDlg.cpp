@@ -72,9 +72,14 @@ CKeySigDlg::CKeySigDlg (TKeySigChoice& c) : CDialog ("Set Key Signature"), choic
     (o.naturalsBeforeBar ? beforeBar : afterBar).setToggleState (true, juce::dontSendNotification);
 
     AddGroupBox (&displayGroup, {10, 350, 390, 100}, false, "Display");
-    AddButton (&opaque, this, {20, 372, 300, 20}, true, "Opaque");
-    AddButton (&warning, this, {20, 396, 300, 20}, true, "Warning at system breaks");
-    AddButton (&courtesy, this, {20, 420, 300, 20}, true, "Just courtesy at end of bar");
+    AddButton (&opaque, this, {20, 372, 240, 20}, true, "Opaque");
+    AddButton (&warning, this, {20, 396, 240, 20}, true, "Warning at system breaks");
+    AddButton (&courtesy, this, {20, 420, 240, 20}, true, "Just courtesy at end of bar");
+    // The signature's colour: its voice's until a palette colour is picked.
+    AddStaticText (&colourLabel, {280, 372, 50, 24}, true, "Color", juce::Justification::centredRight);
+    colour.colourIndex = std::max (0, c.colour - 1);
+    colour.setBounds (336, 372, 24, 24);
+    addAndMakeVisible (colour);
     opaque.setToggleState (o.opaque, juce::dontSendNotification);
     warning.setToggleState (o.warningAtBreaks, juce::dontSendNotification);
     courtesy.setToggleState (o.courtesyAtEnd, juce::dontSendNotification);
@@ -115,6 +120,8 @@ bool CKeySigDlg::Confirm()
     choice.lastBar = last - 1;
     choice.newKey = keyPane.Key();
     choice.changeAll = changeAll.getToggleState();
+    if (colour.colourIndex != std::max (0, choice.colour - 1))
+        choice.colour = colour.colourIndex + 1;
     return true;
 }
 

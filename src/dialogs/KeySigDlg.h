@@ -7,6 +7,7 @@
 #include "dialogs/KeyPane.h"
 #include "edit/KeySigTask.h"
 #include "widgets/Button.h"
+#include "widgets/ColorPicker.h"
 #include "widgets/Dialog.h"
 #include "widgets/GroupBox.h"
 #include "widgets/Label.h"
@@ -24,13 +25,14 @@ public:
     explicit CKeySigDlg (TKeySigChoice& choice);
 
     CGroupBox regionGroup, newKeyGroup, previousGroup, displayGroup;
-    CLabel measureLabel, throughLabel, showLabel;
+    CLabel measureLabel, throughLabel, showLabel, colourLabel;
     CNumeric measure, through;
     CCheckBox allStaves, transpose, changeAll, opaque, warning, courtesy;
     CRadioBtn up { "Up" }, down { "Down" };
     std::array<CRadioBtn, 3> cancelModes;
     CRadioBtn beforeBar { "Before bar line" }, afterBar { "After bar line" };
     CKSPane keyPane;
+    CPickColor colour;
     CButton keyButton { "Key" };
 
     // Done: false (the field reset, the alert sounded) when "through" is below "Measure".

@@ -15,7 +15,8 @@ COptimizeDlg::COptimizeDlg (const THideStavesChoice& c) : CDialog ("Hide/Show St
     BuildControls();
     addAndMakeVisible (table);
     table.owner = this;
-    table.setBounds (16, 10, 388, shown * kRowHeight + 24);
+    // The columns and a scroll bar, clear of Done and Cancel at the top right.
+    table.setBounds (16, 10, 310, shown * kRowHeight + 24);
     table.numRows = rows;
     auto& header = table.table.getHeader();
     header.addColumn ({}, kNumberColumn, 30, 30, 30, juce::TableHeaderComponent::notResizableOrSortable);

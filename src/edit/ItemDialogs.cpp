@@ -2,12 +2,14 @@
 #include "edit/EditTasks.h"
 
 #include "edit/DynamicDlg.h"
+#include "edit/EditState.h"
 #include "edit/EndingTask.h"
 #include "edit/HairpinDlg.h"
 #include "edit/SymbolMenu.h"
 #include "items/Dynamic.h"
 #include "items/Hairpin.h"
 #include "items/ItemTypes.h"
+#include "model/Bar.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -72,6 +74,7 @@ int ItemEditCommand (int typeCode)
         case ItemType::kTuplet: return cmd::EditTuplet;
         case ItemType::kOttava: return cmd::EditOttava;
         case ItemType::kHarpPedal: return cmd::EditHarpPedal;
+        case ItemType::kKeySig: return cmd::SetKeySignature;
         default: return 0;
     }
 }
@@ -80,6 +83,25 @@ bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (in
 {
     if (item.GetType() == ItemType::kEnding)
         return OpenEndingEditor (score, item, execute);
+    // A tempo mark, a measure's own item, opens "Set Tempo" on itself: the task edits the
+    // mark last hit.
+    if (item.GetType() == ItemType::kTempo)
+    {
+        if (! execute || item.IsDeleted())
+            return false;
+        for (int b = 0; b < score.bars.Count(); ++b)
+            if (score.bars[b].Items().Contains (&item))
+            {
+                auto& hit = EditState().hit;
+                hit.valid = true;
+                hit.item = &item;
+                hit.bar = b;
+                score.SetCurrent (std::max (score.GetCurrent().track, 0), b, -1);
+                execute (cmd::SetTempo, -1);
+                return true;
+            }
+        return false;
+    }
     const int id = ItemEditCommand (item.GetType());
     int t = -1, b = -1;
     if (id == 0 || ! execute || item.IsDeleted() || ! FindItemCell (score, item, t, b))

@@ -136,7 +136,20 @@ void CKeySigTask::Execute()
     const int respellTo = choice.changeAll ? bars - 1 : last;
     // One measure before and after the range (to the end for change all), every track:
     // a failed save leaves nothing half done (the framework rolls back what was saved).
-    if (! SaveRange (0, std::max (0, first - 1), score->GetTracks().Count() - 1, std::min (bars - 1, std::max (after, respellTo))))
+    const int from = std::max (0, first - 1), to = std::min (bars - 1, std::max (after, respellTo));
+    // The measures of the systems those lie in are saved too: the systems are laid out
+    // again for the signatures' widths, which an undo gives back.
+    int a = from, z = to;
+    const auto sameLine = [this] (int x, int y)
+    {
+        const auto* line = score->GetBar (x)->GetLine();
+        return line != nullptr && line == score->GetBar (y)->GetLine();
+    };
+    while (a > 0 && sameLine (a, a - 1))
+        --a;
+    while (z + 1 < bars && sameLine (z, z + 1))
+        ++z;
+    if (! SaveBars (a, z) || ! SaveRange (0, from, score->tracks.Count() - 1, to))
         throw std::bad_alloc();
     const TScrollViewScope pageLayout (*score);
     const int extra = o.transpose ? (o.respellUp ? 1 : -1) : 0;
@@ -170,11 +183,14 @@ void CKeySigTask::Execute()
                 || ! prev->SetKeySignature (0, first - 1, newKey, 0, o.naturalsBeforeBar, o.cancelMode, o.warningAtBreaks,
                                             true, choice.colour))
                 throw std::bad_alloc();
-        for (int b = std::max (0, first - 1); b <= std::min (bars - 1, std::max (after, respellTo)); ++b)
+        for (int b = from; b <= to; ++b)
             AddCellUpdate (t, b);
     }
     // The measure states mark the measure of a courtesy signature (CBar::kHasWarning).
     score->UpdateBarStates();
+    // The measures make room for the signatures they now show, at a system's start too.
+    for (int b = from; b <= to; ++b)
+        score->RelayoutBarSystem (b);
     SetRepaintAll();
     SetChanged();
 }

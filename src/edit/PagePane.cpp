@@ -1821,6 +1821,17 @@ void CPagePane::itemDropped (const SourceDetails& details)
 {
     auto& drop = EditState().panelDrop;
     const auto name = details.description.toString();
+    // A file dragged from the browser's tree drops as a file dragged in from outside.
+    if (name == "FileTree")
+    {
+        if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (details.sourceComponent.get()))
+            if (const auto file = tree->getSelectedFile(); file.existsAsFile())
+            {
+                const auto at = details.localPosition.toInt();
+                filesDropped ({ file.getFullPathName() }, at.x, at.y);
+            }
+        return;
+    }
     if (! drop || ! PanelDropNames().contains (name))
         return;
     drop (name, PositionAt (details.localPosition.toInt()));

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace kantorel
@@ -267,14 +269,25 @@ int SlotAtClock (CScore& score, CTrkBar& cell, int staffVoice, int clock)
     return bar != nullptr ? std::clamp (bar->ClockToSlot (clock, false), 0, kSlotsPerMeasure) : 0;
 }
 
+// The ends are listed by track, then by target measure (each track's items are placed in
+// time order), so a cell looks only at its own.
+struct TEndOrder
+{
+    using Key = std::pair<int, int>;
+    bool operator() (const TRebarEnd& e, Key key) const { return Key (e.track, e.target) < key; }
+    bool operator() (Key key, const TRebarEnd& e) const { return key < Key (e.track, e.target); }
+};
+
 void PlaceSpannerEnds (CScore& score, CTrkBar& cell, int track, int target, const TTargets& targets,
                        std::vector<TRebarEnd>& ends)
 {
+    const auto [from, to] = std::equal_range (ends.begin(), ends.end(), TEndOrder::Key (track, target), TEndOrder());
+    if (from == to)
+        return;
     for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
-        for (auto& e : ends)
+        for (auto& e : std::span (from, to))
         {
-            if (e.done || e.track != track || e.target != target || e.type != i->type || e.clock != i->clock
-                || e.staffVoice != i->GetStaffVoiceIndex())
+            if (e.done || e.type != i->type || e.clock != i->clock || e.staffVoice != i->GetStaffVoiceIndex())
                 continue;
             e.done = true;
             const auto& ops = i->Ops();

@@ -28,6 +28,16 @@ int IndexOf (CBar& bar, const CBarItem* item)
 }
 
 bool IsLiveTempo (const CBarItem* i) { return i != nullptr && i->type == ItemType::kTempo && i->IsAlive(); }
+
+// Writes a tempo record over a live mark, keeping the mark's own item header (its place,
+// staff, voice, flags, colour, scale and part link): the dialog edits the tempo's fields.
+void CopyOverMark (CTempo& live, const void* record)
+{
+    uint8_t header[kBarItemHeaderSize];
+    std::memcpy (header, static_cast<const void*> (&live), sizeof header);
+    std::memcpy (static_cast<void*> (&live), record, CTempo::kSize);
+    std::memcpy (static_cast<void*> (&live), header, sizeof header);
+}
 } // namespace
 
 TTempoHooks& TempoHooks()
@@ -66,7 +76,10 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
                     document->GetScoreFont (CScore::kTempoFont), document->GetScoreFont (CScore::kMetronomeFont));
     slot = std::max (0, cur.slot);
     mark.InitItem (0, clock, clock > 0 ? slot : 0);
-    mark.vOffset = 50;
+    // Above the staff: the text's baseline its own height above the top line (offsets
+    // are hundredths of a space down from the middle line), where an imported mark
+    // without a height of its own stands.
+    mark.vOffset = (int16_t) std::clamp (-16 * (int) mark.font.size - 200, -4000, -300);
 
     // The mark last hit on the page, else the live mark at the current clock.
     int oldRate = -1;
@@ -74,7 +87,13 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
     if (hit.valid && IsLiveTempo (hit.item) && hit.bar >= 0 && hit.bar < bars)
     {
         editedBar = hit.bar;
-        editedIndex = IndexOf (document->GetBars()[hit.bar], hit.item);
+        editedIndex = IndexOf (document->bars[hit.bar], hit.item);
+        // The dialog previews on the hit mark; it is put back as it was afterwards.
+        if (auto* edited = EditedMark(); edited != nullptr && edited->size == CTempo::kSize)
+        {
+            std::memcpy (backup.data(), edited, CTempo::kSize);
+            hasBackup = true;
+        }
     }
     if (EditedMark() == nullptr)
     {
@@ -120,11 +139,34 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
     return true;
 }
 
+void CTempoTask::WriteIntoEditedMark (const void* record)
+{
+    auto* edited = EditedMark();
+    if (edited == nullptr || edited->size != CTempo::kSize)
+        return;
+    CopyOverMark (*edited, record);
+    if (auto& repaint = TempoHooks().repaintViews)
+        repaint();
+}
+
 bool CTempoTask::RunDialog()
 {
     auto& hooks = TempoHooks();
     if (! hooks.runDialog)
         return false;
+    if (hasBackup)
+        choice.preview = [this] (const CTempo& shown) { WriteIntoEditedMark (&shown); };
+    // Whatever the answer, the previewed mark is as it was until Execute writes it.
+    struct TRestore
+    {
+        CTempoTask& task;
+        ~TRestore()
+        {
+            task.choice.preview = nullptr;
+            if (task.hasBackup)
+                task.WriteIntoEditedMark (task.backup.data());
+        }
+    } restore { *this };
     for (;;)
     {
         TTempoChoice asked = choice;
@@ -161,10 +203,8 @@ void CTempoTask::Execute()
     // Only a record of the mark's full size takes the working record in place.
     if (edited != nullptr && first >= last && edited->size == CTempo::kSize)
     {
-        // Edited in place: the record over the mark, its place kept.
-        const auto place = std::make_pair (edited->GetClock(), edited->slot);
-        std::memcpy (edited, choice.bytes.data(), CTempo::kSize);
-        edited->InitItem (edited->GetVoice(), place.first, place.second);
+        // Edited in place: the record over the mark, its place and flags kept.
+        CopyOverMark (*edited, choice.bytes.data());
     }
     else
     {

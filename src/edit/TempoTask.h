@@ -10,6 +10,7 @@
 #include "items/Tempo.h"
 
 #include <array>
+#include <functional>
 
 namespace kantorel
 {
@@ -20,6 +21,8 @@ struct TTempoChoice
     int firstBar = 0, lastBar = 0;
     int barCount = 0;
     bool editing = false; // an existing mark is edited
+    // While the mark last hit on the page is edited: shows the dialog's state on it.
+    std::function<void (const CTempo& shown)> preview;
     CTempo& Mark() { return *reinterpret_cast<CTempo*> (bytes.data()); }
     const CTempo& Mark() const { return *reinterpret_cast<const CTempo*> (bytes.data()); }
 };
@@ -28,6 +31,8 @@ struct TTempoHooks
 {
     // Shown the choice, writes it back; false cancels.
     std::function<bool (TTempoChoice& choice)> runDialog;
+    // Repaints the views after the live preview wrote into a mark.
+    std::function<void()> repaintViews;
     void Reset() { *this = TTempoHooks {}; }
 };
 TTempoHooks& TempoHooks();
@@ -43,8 +48,13 @@ public:
 private:
     // The live edited mark, re-found by its place (null when there is none or it went).
     CTempo* EditedMark() const;
+    // Writes a record into the edited mark, its place kept.
+    void WriteIntoEditedMark (const void* record);
     TTempoChoice choice;
     int editedBar = -1, editedIndex = -1;
+    // The edited mark as it was, while the dialog previews on it (the hit mark only).
+    std::array<uint8_t, CTempo::kSize> backup {};
+    bool hasBackup = false;
     int startBar = 0, clock = 0, slot = 0;
 };
 

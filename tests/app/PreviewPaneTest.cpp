@@ -115,3 +115,24 @@ TEST (GoUpButton, TheLookAndFeelMakesTheArrowButtonWithoutAName)
     up.reset();
     ResetAll();
 }
+
+TEST_F (PreviewPaneFixture, ADocumentClosedWhileItIsPreviewedLeavesThePane)
+{
+    // Quitting while the New Score dialog previews a template closes that document too:
+    // the pane lets go of it and paints only its background.
+    auto doc = std::make_unique<TShownScore>();
+    doc->document = std::make_unique<CScore>();
+    ASSERT_TRUE (doc->document->InitNew (1, 4, false));
+    FillShownScore (*doc);
+    auto* previewed = doc.get();
+    Documents().documents.push_back (std::move (doc));
+    ShowPreviewPane (*view, previewed);
+    auto* pane = ShownPreviewPane();
+    ASSERT_NE (pane, nullptr);
+    ASSERT_TRUE (CloseAllForQuit());
+    ASSERT_TRUE (Documents().documents.empty());
+    EXPECT_EQ (pane->score, nullptr);
+    EXPECT_EQ (ShownPreviewPane(), nullptr);
+    const auto image = pane->createComponentSnapshot (pane->getLocalBounds()); // reads nothing freed
+    EXPECT_NE (image.getPixelAt (22, 22), juce::Colours::white) << "no page left";
+}

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -60,7 +62,19 @@ TEST (MeasureDialogs, KeySignatureDoneRefusesAReversedRangeThenWritesTheChoice)
     EXPECT_TRUE (RunKeySigDialog (choice));
     EXPECT_EQ (choice.firstBar, 2);
     EXPECT_EQ (choice.lastBar, 7);
+    EXPECT_EQ (choice.colour, 0) << "the voice's colour while none is picked";
     EXPECT_TRUE (NoteTaskOptions().allStaves);
+
+    // A palette colour picked goes to the task as its code (entry + 1).
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CKeySigDlg>();
+        ASSERT_NE (d, nullptr);
+        EXPECT_TRUE (d->colour.isVisible());
+        d->colour.colourIndex = 4;
+        d->doneButton.triggerClick();
+    });
+    EXPECT_TRUE (RunKeySigDialog (choice));
+    EXPECT_EQ (choice.colour, 5);
     NoteTaskOptions().Reset();
 }
 
@@ -102,6 +116,53 @@ TEST (MeasureDialogs, TempoDoneWritesTheMarkAndCancelWritesNothing)
     });
     EXPECT_FALSE (RunTempoDialog (choice));
     EXPECT_EQ (choice.Mark().GetValue(), 9050);
+}
+
+TEST (MeasureDialogs, TempoFigureFormsFontsAndTheEndButtonReachTheMarkAndThePreview)
+{
+    TTempoChoice choice;
+    choice.barCount = 12;
+    choice.firstBar = choice.lastBar = 1;
+    choice.Mark().InitTempo (12050, 3, false);
+    choice.Mark().metroFont.size = 10;
+    std::vector<int> previewed;
+    choice.preview = [&] (const CTempo& shown) { previewed.push_back (shown.showMetroType); };
+    juce::MessageManager::callAsync ([&] {
+        auto* d = ModalDialog<CTempoDlg>();
+        ASSERT_NE (d, nullptr);
+        EXPECT_EQ (d->figureModes[0].getButtonText(), "= 120.50");
+        EXPECT_EQ (d->figureModes[1].getButtonText(), "= 120");
+        EXPECT_TRUE (d->figureModes[0].getToggleState()) << "display mode 0";
+        d->buttonClicked (&d->toEnd);
+        EXPECT_EQ (d->through.GetValue(), 12) << "End sets the last measure";
+        d->figureModes[3].setToggleState (true, juce::dontSendNotification); // the free metronome text
+        d->buttonClicked (&d->figureModes[3]);
+        d->metroTextBox.setText (juce::String::fromUTF8 ("ca. 60 \xe2\x80\x93 66"), true);
+        d->metroNote.SetSelection (3);
+        d->metroNote.SetDotted (true);
+        int chosen = 0;
+        d->chooseFont = [&chosen] (juce::Component*, TFontDesc& font)
+        {
+            font.size = (int16_t) (++chosen == 1 ? 18 : 20);
+            return true;
+        };
+        d->buttonClicked (&d->textFont);
+        d->buttonClicked (&d->metroFont);
+        EXPECT_EQ (chosen, 2);
+        d->doneButton.triggerClick();
+    });
+    ASSERT_TRUE (RunTempoDialog (choice));
+    const auto& m = choice.Mark();
+    EXPECT_EQ (choice.lastBar, 11);
+    EXPECT_EQ (m.showMetroType, 2);
+    EXPECT_EQ (m.GetText(), juce::String::fromUTF8 ("ca. 60 \xe2\x80\x93 66"));
+    EXPECT_EQ (m.EndNoteHead(), 4);
+    EXPECT_TRUE (m.Has2 (CTempo::kEndHasDot));
+    EXPECT_EQ (m.font.size, 18);
+    EXPECT_EQ (m.metroFont.size, 20);
+    EXPECT_EQ (m.musicFontSize, 28) << "1.4 times the metronome font";
+    ASSERT_FALSE (previewed.empty()) << "each change goes to the preview";
+    EXPECT_EQ (previewed.back(), 2);
 }
 
 TEST (MeasureDialogs, StemHeightGivesTheDefaultOrTheTypedSpaces)

@@ -45,6 +45,12 @@ TEST (StavesDialog, ThirtyTracksShowTwentyRowsAndScroll)
     EXPECT_TRUE (dialog.table.table.getVerticalScrollBar().isVisible()) << "the other ten rows scroll";
     COptimizeDlg small (Choice (3));
     EXPECT_EQ (small.table.getHeight(), 3 * COptimizeDlg::kRowHeight + 24);
+    for (auto* d : { &dialog, &small })
+    {
+        EXPECT_FALSE (d->table.getBounds().intersects (d->doneButton.getBounds())) << "Done stays clear of the table";
+        EXPECT_FALSE (d->table.getBounds().intersects (d->cancelButton.getBounds()));
+        EXPECT_LE (d->table.table.getHeader().getTotalWidth() + 18, d->table.getWidth()) << "the columns fit beside their scroll bar";
+    }
 }
 
 TEST (StavesDialog, TheOnlyShownStaffStaysWithTheAlertSound)

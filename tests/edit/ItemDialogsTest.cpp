@@ -12,6 +12,9 @@
 #include "edit/UndoList.h"
 #include "items/Dynamic.h"
 #include "items/Hairpin.h"
+#include "items/Tempo.h"
+#include "edit/EditState.h"
+#include "model/Bar.h"
 #include "platform/Fonts.h"
 #include "util/CommandIds.h"
 
@@ -399,3 +402,38 @@ TEST (DynamicButton, EveryMarkReadsAtTheButtonsSizeAndStaysInsideIt)
         EXPECT_TRUE (juce::Rectangle<int> (2, 2, 60, 40).contains (ink)) << "mark " << mark << " " << ink.toString();
     }
 }
+
+namespace
+{
+TEST_F (ItemDialogsTest, ATempoMarkOrAKeySignatureOpensItsSetCommandOnItself)
+{
+    std::vector<std::pair<int, int>> ran; // command, current measure
+    InstallItemDialogs ({[] (const juce::String&, auto) {}, [&] (int id, int) { ran.push_back ({id, score.GetCurrent().bar}); },
+                         nullptr});
+    // A tempo mark of measure 3: Set Tempo with the mark as the one last hit.
+    TRecord record (ItemType::kTempo, 0);
+    static_cast<CTempo&> (*record.Bar()).InitTempo (12000, 3, false);
+    auto* mark = score.bars[2].AddItem (*record.Bar());
+    ASSERT_NE (mark, nullptr);
+    EditState().hit = {};
+    ASSERT_TRUE (Open (*mark));
+    EXPECT_EQ (ran, (std::vector<std::pair<int, int>> {{cmd::SetTempo, 2}}));
+    EXPECT_TRUE (EditState().hit.valid);
+    EXPECT_EQ (EditState().hit.item, mark);
+    EXPECT_EQ (EditState().hit.bar, 2);
+    // A key signature of track 1, measure 2: Set Key Signature from its measure.
+    ran.clear();
+    auto* cell = score.GetTrkBar (1, 1);
+    ASSERT_TRUE (cell->SetKeySignature (0, 1, 9, 0, false, 0, true, false, 0));
+    auto keys = Items (score, 1, 1, ItemType::kKeySig);
+    ASSERT_FALSE (keys.empty());
+    ASSERT_TRUE (Open (*keys[0]));
+    EXPECT_EQ (ran, (std::vector<std::pair<int, int>> {{cmd::SetKeySignature, 1}}));
+    EXPECT_EQ (score.GetCurrent().track, 1);
+    // A deleted mark opens nothing.
+    mark->MarkDeleted();
+    ran.clear();
+    EXPECT_FALSE (Open (*mark));
+    EXPECT_TRUE (ran.empty());
+}
+} // namespace

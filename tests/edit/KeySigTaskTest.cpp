@@ -14,6 +14,9 @@
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
+#include <array>
+#include <vector>
+
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -79,6 +82,30 @@ TEST_F (KeySigTaskTest, TheSelectedMeasuresTakeTheKeyAndTheOldKeyComesBackAfterT
     EXPECT_EQ (ScoreXml (score), before);
     CUndoList (score).Redo();
     EXPECT_EQ (ScoreXml (score), after);
+}
+
+TEST_F (KeySigTaskTest, TheMeasuresMakeRoomForTheSignaturesTheyNowShow)
+{
+    // Measures 2 to 4 take four sharps, which measure 2 shows after its barline: the
+    // measures are laid out as a layout from scratch lays them out, and undo gives the
+    // old layout back.
+    const auto layout = [this]
+    {
+        std::vector<std::array<int, 4>> out;
+        for (const auto& b : score.bars)
+            out.push_back ({ b.xPos, b.width, b.keySigWidth, b.headerWidth });
+        return out;
+    };
+    const auto before = layout();
+    Select (0, 1, 0, 3, ItemType::kNote);
+    Answer (11); // E major
+    ASSERT_TRUE (Run());
+    const auto after = layout();
+    EXPECT_NE (after, before);
+    score.Relayout();
+    EXPECT_EQ (after, layout()) << "the task leaves the layout a fresh one gives";
+    CUndoList (score).Undo();
+    EXPECT_EQ (layout(), before);
 }
 
 TEST_F (KeySigTaskTest, WithoutASelectionTheRangeStopsBeforeTheNextKeySignature)

@@ -437,6 +437,45 @@ TEST_F (PagePaneTest, PanelDropsAndFilesReachTheirServices)
     file.deleteFile();
 }
 
+TEST_F (PagePaneTest, AFileDraggedFromTheBrowsersTreeDropsAsAFile)
+{
+    const auto folder = juce::File::createTempFile ("tree");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("dropped.kntx");
+    file.replaceWithText ("x");
+    juce::TimeSliceThread thread ("tree");
+    thread.startThread();
+    juce::DirectoryContentsList list (nullptr, thread);
+    list.setDirectory (folder, true, true);
+    juce::FileTreeComponent tree (list);
+    for (int i = 0; i < 100 && tree.getSelectedFile() != file; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        tree.setSelectedFile (file);
+    }
+    ASSERT_EQ (tree.getSelectedFile(), file);
+
+    juce::StringArray opened;
+    EditState().openDroppedFile = [&] (const juce::File& f)
+    {
+        opened.add (f.getFileName());
+        return true;
+    };
+    juce::DragAndDropTarget::SourceDetails details ("FileTree", &tree, { 40, 40 });
+    ASSERT_TRUE (pane.isInterestedInDragSource (details));
+    pane.itemDropped (details);
+    EXPECT_EQ (opened, juce::StringArray ("dropped.kntx")) << "the tree's file goes where a file dropped from outside goes";
+
+    // A folder chosen in the tree, or another source with that name, drops nothing.
+    tree.clearSelectedItems();
+    pane.itemDropped (details);
+    juce::DragAndDropTarget::SourceDetails noTree ("FileTree", nullptr, { 40, 40 });
+    pane.itemDropped (noTree);
+    EXPECT_EQ (opened.size(), 1);
+    thread.stopThread (1000);
+    folder.deleteRecursively();
+}
+
 TEST_F (PagePaneTest, ScoreWithoutTracksIgnoresPresses)
 {
     CScore empty;

@@ -4,6 +4,7 @@
 
 #include "EditFixture.h"
 
+#include "edit/EditState.h"
 #include "edit/TempoTask.h"
 #include "edit/UndoList.h"
 #include "model/Bar.h"
@@ -82,6 +83,7 @@ TEST_F (TempoTaskTest, ANewMarkGoesIntoTheCurrentMeasure)
     EXPECT_FALSE (shown.editing);
     ASSERT_EQ (Marks (1).size(), 1u);
     EXPECT_EQ (Marks (1)[0]->GetValue(), 9000);
+    EXPECT_LT (Marks (1)[0]->vOffset, -200) << "a new mark stands above the staff's top line";
     EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "Set Tempo");
     const auto after = ScoreXml (score);
     CUndoList (score).Undo();
@@ -103,6 +105,28 @@ TEST_F (TempoTaskTest, TheMarkAtTheCurrentClockIsEditedInPlace)
     EXPECT_EQ (Marks (1)[0]->GetValue(), 15000);
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (TempoTaskTest, AMarkEditedInPlaceKeepsItsFlagsColourAndScale)
+{
+    AddMark (1, 12000, 240);
+    auto* mark = Marks (1)[0];
+    mark->SetHidden (true);
+    mark->colour = 4;
+    mark->scalePct = 150;
+    mark->slot = 200;
+    const auto header = std::vector<uint8_t> (reinterpret_cast<uint8_t*> (mark), reinterpret_cast<uint8_t*> (mark) + kBarItemHeaderSize);
+    auto& hit = EditState().hit;
+    hit.valid = true;
+    hit.item = mark;
+    hit.bar = 1;
+    Answer (15000, 1, 1);
+    ASSERT_TRUE (Run());
+    ASSERT_EQ (Marks (1).size(), 1u);
+    mark = Marks (1)[0];
+    EXPECT_EQ (mark->GetValue(), 15000);
+    EXPECT_EQ (std::vector<uint8_t> (reinterpret_cast<uint8_t*> (mark), reinterpret_cast<uint8_t*> (mark) + kBarItemHeaderSize), header)
+        << "hidden, colour, scale and place as they were";
 }
 
 TEST_F (TempoTaskTest, ARangeRemovesTheMarksInItAndTheDefaultRangeStopsAtAnotherTempo)
@@ -163,3 +187,67 @@ TEST_F (TempoTaskTest, ACancelledDialogLeavesTheScoreAlone)
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
+
+TEST_F (TempoTaskTest, TheHitMarkShowsTheDialogsStateAndIsPutBackAfterIt)
+{
+    AddMark (2, 12000, 480);
+    auto* mark = Marks (2)[0];
+    const std::vector<uint8_t> original (reinterpret_cast<uint8_t*> (mark), reinterpret_cast<uint8_t*> (mark) + CTempo::kSize);
+    const auto bytesOf = [] (CTempo* m) { return std::vector<uint8_t> (reinterpret_cast<uint8_t*> (m), reinterpret_cast<uint8_t*> (m) + CTempo::kSize); };
+    int repaints = 0;
+    TempoHooks().repaintViews = [&] { ++repaints; };
+    for (const bool done : { false, true })
+    {
+        SCOPED_TRACE (done ? "Done" : "Cancel");
+        auto& hit = EditState().hit;
+        hit.valid = true;
+        hit.item = Marks (2)[0];
+        hit.bar = 2;
+        score.SetCurrent (0, 0, 0);
+        int seen = 0;
+        TempoHooks().runDialog = [&] (TTempoChoice& c)
+        {
+            EXPECT_TRUE (c.preview) << "the hit mark is previewed on";
+            if (! c.preview)
+                return false;
+            TTempoChoice copy;
+            copy.bytes = c.bytes;
+            auto& shown = copy.Mark();
+            shown.SetValue (6000);
+            shown.SetFlag (CTempo::kHasParen, true);
+            c.preview (shown);
+            seen = Marks (2)[0]->GetValue();
+            EXPECT_TRUE (Marks (2)[0]->Has (CTempo::kHasParen));
+            EXPECT_EQ (Marks (2)[0]->GetClock(), 480) << "the mark keeps its place";
+            c.Mark().SetValue (7000);
+            c.firstBar = c.lastBar = 2;
+            return done;
+        };
+        repaints = 0;
+        const bool pushed = Run();
+        EXPECT_EQ (seen, 6000) << "the page shows the dialog's tempo while it runs";
+        EXPECT_GE (repaints, 2) << "the preview and the mark put back are repainted";
+        ASSERT_EQ (Marks (2).size(), 1u);
+        if (done)
+        {
+            EXPECT_TRUE (pushed);
+            EXPECT_EQ (Marks (2)[0]->GetValue(), 7000) << "Done writes the choice, not the preview";
+            EXPECT_FALSE (Marks (2)[0]->Has (CTempo::kHasParen));
+            CUndoList (score).Undo();
+        }
+        else
+            EXPECT_FALSE (pushed);
+        EXPECT_EQ (bytesOf (Marks (2)[0]), original) << "the mark byte for byte as it was";
+    }
+    // A mark found at the current clock (not hit) is not previewed on.
+    EditState().hit = {};
+    score.SetCurrent (0, 2, 0);
+    bool previewed = true;
+    TempoHooks().runDialog = [&] (TTempoChoice& c)
+    {
+        previewed = (bool) c.preview;
+        return false;
+    };
+    Run();
+    EXPECT_FALSE (previewed);
+}
