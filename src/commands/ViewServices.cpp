@@ -1,5 +1,6 @@
 #include "commands/ViewServices.h"
 
+#include "edit/ItemDialogs.h"
 #include "edit/PagePane.h"
 #include "edit/ScoreTask.h"
 #include "edit/ScoreView.h"
@@ -115,18 +116,37 @@ void RepaintPageAreas (const TUpdateArea* areas, int count)
 
 bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
 {
+    auto* score = Shown();
+    if (score == nullptr)
+        return false;
+    // The item edited is the current one. Its cell places it on its page; a page's own item
+    // stands on the current page; a measure's item is measured without a place.
+    auto& edited = const_cast<CBarItem&> (static_cast<const CBarItem&> (item));
+    CTrkBar* cell = score->GetTrkBar (score->current.track, score->current.bar);
+    if (cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (&edited))
+    {
+        int t = -1, b = -1;
+        cell = FindItemCell (*score, edited, t, b) ? score->GetTrkBar (t, b) : nullptr;
+    }
     juce::Rectangle<int> r;
-    item.Ops().GetBounds (item, r, kUnplacedContext);
+    int page = score->current.page;
+    if (cell != nullptr || score->pageItems.Contains (&edited))
+    {
+        r = score->selection.ItemRect (edited, cell);
+        if (cell != nullptr && ! score->IsScrollView())
+            page = std::max (0, score->GetPageOfBar (cell->GetIndex()));
+    }
+    else
+        item.Ops().GetBounds (item, r, kUnplacedContext);
     constexpr int limit = 0x7fff;
     const int w = r.getWidth() >= limit - 8 ? 0 : r.getWidth() + 8;
     const int h = r.getHeight() >= limit - 8 ? 0 : r.getHeight() + 8;
     r = {r.getX() - 4, r.getY() - 4, w, h};
-    // The item edited is the current one: it stands on the current position's page.
-    const auto* score = Shown();
-    auto* pane = GetPageComponent (score != nullptr ? score->current.page : 0);
+    auto* pane = GetPageComponent (page);
     if (pane == nullptr)
         return false;
-    out = r + pane->localPointToGlobal (juce::Point<int>());
+    // Drawing units are the pane's pixels inside its one-pixel frame.
+    out = r + pane->localPointToGlobal (juce::Point<int> (1, 1));
     return true;
 }
 

@@ -378,16 +378,22 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
     view.LayoutPages();
     ScoreViews().scoreView = &view;
     score.current.page = 0;
-    juce::Rectangle<int> bounds;
-    item->Ops().GetBounds (*item, bounds, kUnplacedContext);
+    // The cell places the item on its page, as the page draws it inside its pane's frame.
+    const auto bounds = score.selection.ItemRect (*item, cell);
+    juce::Rectangle<int> unplaced;
+    item->Ops().GetBounds (*item, unplaced, kUnplacedContext);
+    ASSERT_NE (bounds.getPosition(), unplaced.getPosition());
     juce::Rectangle<int> onScreen;
     ASSERT_TRUE (GetItemRectOnScreen (onScreen, *item));
-    const auto origin = view.GetPane (0)->localPointToGlobal (juce::Point<int>());
+    const auto origin = view.GetPane (0)->localPointToGlobal (juce::Point<int> (1, 1));
     EXPECT_EQ (onScreen, juce::Rectangle<int> (bounds.getX() - 4, bounds.getY() - 4, bounds.getWidth() + 8,
                                                bounds.getHeight() + 8) +
                              origin);
-    // No pane for the current position's page: no rectangle.
+    // The cell's page counts, not the current position's; without a pane there is no rectangle.
     score.current.page = 999;
-    EXPECT_FALSE (GetItemRectOnScreen (onScreen, *item));
+    juce::Rectangle<int> again;
+    EXPECT_TRUE (GetItemRectOnScreen (again, *item));
+    EXPECT_EQ (again, onScreen);
     ScoreViews().scoreView = nullptr;
+    EXPECT_FALSE (GetItemRectOnScreen (onScreen, *item));
 }
