@@ -65,13 +65,14 @@ public:
             l->updateContent();
             l->changed = [this] { repaint(); };
         }
+        families_.setBounds (10, 40, 200, 150);
+        styles.setBounds (220, 40, 120, 150);
+        sizes.setBounds (350, 40, 60, 150);
+        // Selected once the lists have their size, so that each scrolls to its row.
         families_.selectRow (font.family);
         styles.selectRow (font.style);
         if (const int r = SizeRowOf (font.size); r >= 0)
             sizes.selectRow (r);
-        families_.setBounds (10, 40, 200, 150);
-        styles.setBounds (220, 40, 120, 150);
-        sizes.setBounds (350, 40, 60, 150);
         for (auto* b : { &ok, &cancel })
             addAndMakeVisible (*b);
         ok.setBounds (430, 40, 80, 24);
