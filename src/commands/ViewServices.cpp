@@ -119,8 +119,9 @@ bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
     auto* score = Shown();
     if (score == nullptr)
         return false;
-    // The item edited is the current one. Its cell places it on its page; a page's own item
-    // stands on the current page; a measure's item is measured without a place.
+    // The item edited is the current one. Its cell places it on its page, a measure's item
+    // the cell of the measure's first visible staff (as its hit test does); a page's own
+    // item stands on the current page.
     auto& edited = const_cast<CBarItem&> (static_cast<const CBarItem&> (item));
     CTrkBar* cell = score->GetTrkBar (score->current.track, score->current.bar);
     if (cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (&edited))
@@ -128,6 +129,9 @@ bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
         int t = -1, b = -1;
         cell = FindItemCell (*score, edited, t, b) ? score->GetTrkBar (t, b) : nullptr;
     }
+    for (int b = 0; cell == nullptr && b < score->bars.Count(); ++b)
+        if (auto& bar = score->bars[b]; bar.HasItemBuffer() && bar.Items().Contains (&edited) && bar.GetLine() != nullptr)
+            cell = score->GetTrkBar (std::max (0, bar.GetLine()->GetFirstVisibleStaff()), b);
     juce::Rectangle<int> r;
     int page = score->current.page;
     if (cell != nullptr || score->pageItems.Contains (&edited))

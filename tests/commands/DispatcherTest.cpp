@@ -394,6 +394,17 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
     juce::Rectangle<int> again;
     EXPECT_TRUE (GetItemRectOnScreen (again, *item));
     EXPECT_EQ (again, onScreen);
+    // A measure's own item is placed through the cell of its first visible staff.
+    CBarItem* measureItem = nullptr;
+    int holder = 0;
+    for (; holder < score.bars.Count() && measureItem == nullptr; ++holder)
+        if (score.bars[holder].HasItemBuffer())
+            measureItem = score.bars[holder].Items().FirstLive();
+    ASSERT_NE (measureItem, nullptr);
+    auto* first = score.GetTrkBar (score.bars[holder - 1].GetLine()->GetFirstVisibleStaff(), holder - 1);
+    const auto placed = score.selection.ItemRect (*measureItem, first);
+    ASSERT_TRUE (GetItemRectOnScreen (again, *measureItem));
+    EXPECT_EQ (again.getPosition(), placed.getPosition() - juce::Point<int> (4, 4) + origin);
     ScoreViews().scoreView = nullptr;
     EXPECT_FALSE (GetItemRectOnScreen (onScreen, *item));
 }
