@@ -154,6 +154,18 @@ bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
     return true;
 }
 
+juce::Rectangle<int> GetCurrentMeasureRectOnScreen()
+{
+    auto* score = Shown();
+    auto* cell = score != nullptr ? score->GetTrkBar (score->current.track, score->current.bar) : nullptr;
+    if (cell == nullptr)
+        return {};
+    auto* pane = GetPageComponent (score->IsScrollView() ? 0 : std::max (0, score->GetPageOfBar (cell->GetIndex())));
+    if (pane == nullptr)
+        return {};
+    return cell->GetBounds() + pane->localPointToGlobal (juce::Point<int> (1, 1));
+}
+
 int GetCurrentClock()
 {
     auto* score = Shown();
