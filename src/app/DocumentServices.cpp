@@ -3,6 +3,7 @@
 #include "files/ScoreFile.h"
 #include "platform/FileReplace.h"
 
+#include "app/AutoSave.h"
 #include "app/Commands.h"
 #include "app/MainView.h"
 #include "app/StartupServices.h"
@@ -285,6 +286,10 @@ TShownScore* AddOpenDocument (std::unique_ptr<CScore> score, const juce::File& f
 int32_t ReadScoreDocument (CScore& score, const juce::File& file)
 {
     const auto result = CScoreFile::Open (score, file);
+    // The Import chooser starts next time in the folder of the last MIDI or MusicXML file
+    // read, whether or not it could be read.
+    if (IsImportFile (file))
+        Prefs().ImportInputFolder = file.getParentDirectory().getFullPathName();
     if (result != kOpenOk)
         return result;
     // The file's pages and systems stand as stored (the open relaid each out). A score
@@ -471,7 +476,7 @@ void InstallDocumentServices()
     };
 }
 
-bool CloseAllForQuit()
+bool CloseAllForQuit (QuitKind kind)
 {
     auto& s = Documents();
     auto& startup = StartupServices();
@@ -483,7 +488,9 @@ bool CloseAllForQuit()
     while (! s.documents.empty())
     {
         auto* doc = s.documents.back().get();
-        if (IsDocumentChanged (*doc))
+        if (IsDocumentChanged (*doc) && kind == QuitKind::kTerminated)
+            SaveAutomaticCopy (*doc); // nobody is left to hear of a failed copy
+        else if (IsDocumentChanged (*doc))
         {
             const int answer = AskToSaveChanges (*doc, true);
             if (answer == kSaveAnswerCancel || (answer == kSaveAnswerYes && ! SaveDocument (*doc)))

@@ -93,6 +93,9 @@ void InstallDocumentServices();
 // once, a changed one after the save question (Yes saves it first, No drops the changes).
 // Cancel, or a save that does not happen, ends it with false: the documents closed so far
 // stay closed, the rest stay open and the main view's timer runs again (100 ms).
-bool CloseAllForQuit();
+// A terminated program asks nothing: each changed document leaves its automatic copy in
+// the auto-save folder (its own file untouched) and closes.
+enum class QuitKind { kAsk, kTerminated };
+bool CloseAllForQuit (QuitKind kind = QuitKind::kAsk);
 
 } // namespace kantorel

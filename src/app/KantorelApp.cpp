@@ -240,7 +240,11 @@ KantorelApp::~KantorelApp() { TearDownApplication(); }
 void KantorelApp::initialise (const juce::String& commandLine)
 {
     Trace ("start");
-    termWatcher = std::make_unique<TermTimer> ([this] { systemRequestedQuit(); });
+    termWatcher = std::make_unique<TermTimer> ([this]
+    {
+        terminated = true;
+        systemRequestedQuit();
+    });
     xEventWake = std::make_unique<platform::XEventWake>();
     loopWake = std::make_unique<platform::CLoopWake>();
 
@@ -409,14 +413,15 @@ void KantorelApp::anotherInstanceStarted (const juce::String& commandLine)
 
 void KantorelApp::systemRequestedQuit()
 {
-    // A second request while the save question is up waits for its answer.
-    if (quitting || askingToQuit)
+    // A second request while the save question is up waits for its answer, unless the
+    // program was terminated: then the question goes too.
+    if (quitting || (askingToQuit && ! terminated))
         return;
     // A quit while a dialog or message box is open ends those first; the request comes
     // back once their modal loops have returned, so that no caller of a dialog runs on
     // after its document was closed.
     auto* modal = juce::ModalComponentManager::getInstance();
-    if (modal->getNumModalComponents() > 0)
+    if (modal->getNumModalComponents() > 0 || askingToQuit)
     {
         modal->cancelAllModalComponents();
         juce::Timer::callAfterDelay (100, [] {
@@ -426,7 +431,7 @@ void KantorelApp::systemRequestedQuit()
         return;
     }
     askingToQuit = true;
-    const bool closed = CloseAllForQuit();
+    const bool closed = CloseAllForQuit (terminated ? QuitKind::kTerminated : QuitKind::kAsk);
     askingToQuit = false;
     if (! closed)
         return;

@@ -93,5 +93,6 @@ private:
     std::unique_ptr<CInstanceListener> listener;
     bool quitting = false;
     bool askingToQuit = false; // the save questions of a quit are up
+    bool terminated = false;   // SIGTERM or SIGINT: the quit asks nothing
 };
 } // namespace kantorel

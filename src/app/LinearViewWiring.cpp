@@ -7,6 +7,7 @@
 #include "audio/OutputMenus.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
+#include "edit/ScoreTask.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/SelectionState.h"
@@ -105,6 +106,7 @@ bool IsMixerViewShown()
 
 void InstallLinearViews()
 {
+    CScoreTask::GetLinearViewHooks().repaint = RepaintLinearViews;
     auto& s = LinearViews().services;
     s.moveCursorTo = [] (int track, int bar, int clock) { MoveCursorTo (track, bar, clock, -1); };
     s.deselectAllAndRefresh = []

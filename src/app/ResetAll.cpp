@@ -159,6 +159,7 @@ void ResetAll()
     LayoutTasks().Reset();
     RemapPlayback().Reset();
     CScoreTask::GetOrphanNodeHooks().Reset();
+    CScoreTask::GetLinearViewHooks().Reset();
     ResetNoteTools();
 
     BeamContext().Reset();

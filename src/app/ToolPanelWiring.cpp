@@ -101,7 +101,7 @@ void InstallToolPanelPages()
     };
     // Set Time Signature: the meter task asks the "Set Meter" dialog.
     InstallMeterTask (SetTaskMaker);
-    MeterTaskHook().runDialog = RunMeterDialog;
+    MeterTaskHook().runDialog = [] (TMeterChoice& choice) { return RunMeterDialog (choice, GetCurrentMeasureRectOnScreen()); };
 
     auto& edit = EditState();
     // Drops from the text page and the frame view; other panels' drops go on to the hook

@@ -1,5 +1,6 @@
 #include "commands/ViewServices.h"
 
+#include "edit/ItemDialogs.h"
 #include "edit/PagePane.h"
 #include "edit/ScoreTask.h"
 #include "edit/ScoreView.h"
@@ -115,19 +116,54 @@ void RepaintPageAreas (const TUpdateArea* areas, int count)
 
 bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
 {
+    auto* score = Shown();
+    if (score == nullptr)
+        return false;
+    // The item edited is the current one. Its cell places it on its page, a measure's item
+    // the cell of the measure's first visible staff (as its hit test does); a page's own
+    // item stands on the current page.
+    auto& edited = const_cast<CBarItem&> (static_cast<const CBarItem&> (item));
+    CTrkBar* cell = score->GetTrkBar (score->current.track, score->current.bar);
+    if (cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (&edited))
+    {
+        int t = -1, b = -1;
+        cell = FindItemCell (*score, edited, t, b) ? score->GetTrkBar (t, b) : nullptr;
+    }
+    for (int b = 0; cell == nullptr && b < score->bars.Count(); ++b)
+        if (auto& bar = score->bars[b]; bar.HasItemBuffer() && bar.Items().Contains (&edited) && bar.GetLine() != nullptr)
+            cell = score->GetTrkBar (std::max (0, bar.GetLine()->GetFirstVisibleStaff()), b);
     juce::Rectangle<int> r;
-    item.Ops().GetBounds (item, r, kUnplacedContext);
+    int page = score->current.page;
+    if (cell != nullptr || score->pageItems.Contains (&edited))
+    {
+        r = score->selection.ItemRect (edited, cell);
+        if (cell != nullptr && ! score->IsScrollView())
+            page = std::max (0, score->GetPageOfBar (cell->GetIndex()));
+    }
+    else
+        item.Ops().GetBounds (item, r, kUnplacedContext);
     constexpr int limit = 0x7fff;
     const int w = r.getWidth() >= limit - 8 ? 0 : r.getWidth() + 8;
     const int h = r.getHeight() >= limit - 8 ? 0 : r.getHeight() + 8;
     r = {r.getX() - 4, r.getY() - 4, w, h};
-    // The item edited is the current one: it stands on the current position's page.
-    const auto* score = Shown();
-    auto* pane = GetPageComponent (score != nullptr ? score->GetCurrentPos().page : 0);
+    auto* pane = GetPageComponent (page);
     if (pane == nullptr)
         return false;
-    out = r + pane->localPointToGlobal (juce::Point<int>());
+    // Drawing units are the pane's pixels inside its one-pixel frame.
+    out = r + pane->localPointToGlobal (juce::Point<int> (1, 1));
     return true;
+}
+
+juce::Rectangle<int> GetCurrentMeasureRectOnScreen()
+{
+    auto* score = Shown();
+    auto* cell = score != nullptr ? score->GetTrkBar (score->current.track, score->current.bar) : nullptr;
+    if (cell == nullptr)
+        return {};
+    auto* pane = GetPageComponent (score->IsScrollView() ? 0 : std::max (0, score->GetPageOfBar (cell->GetIndex())));
+    if (pane == nullptr)
+        return {};
+    return cell->GetBounds() + pane->localPointToGlobal (juce::Point<int> (1, 1));
 }
 
 int GetCurrentClock()

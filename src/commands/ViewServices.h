@@ -37,6 +37,9 @@ void RepaintPageAreas (const TUpdateArea* areas, int count);
 // side (a width or height already at its limit becomes 0), on the screen of the page
 // pane of that context's page. Item dialogs open beside it. False without that pane.
 bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item);
+// The current measure of the current track on screen (empty without a shown score or
+// its page's pane): what the measure dialogs open beside.
+juce::Rectangle<int> GetCurrentMeasureRectOnScreen();
 
 // The clock of the current position (0 without measures).
 int GetCurrentClock();

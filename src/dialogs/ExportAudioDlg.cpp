@@ -74,9 +74,10 @@ void CExportAudioDlg::BuildControls()
     };
     group ({8, 10, 260, h - 20}, "Tracks to Export");
     caption ({16, 30, 200, 19}, "Export");
+    // The choices are as wide as their texts, which the dialog font measures.
     for (int i = 0; i < 3; ++i)
     {
-        AddButton (&modes[i], this, {24, 50 + 20 * i, 180, 16}, true, modes[i].getName());
+        AddButton (&modes[i], this, {24, 50 + 20 * i, 180, 16}, true, modes[i].getName(), &font);
         modes[i].setToggleState (s.mode == i, juce::dontSendNotification);
     }
     addAndMakeVisible (table);
@@ -107,18 +108,18 @@ void CExportAudioDlg::BuildControls()
     AddComboBox (&rateCombo, this, {490, 150, 150, 20}, true);
     caption ({490, 174, 100, 19}, "Bit Rate");
     AddComboBox (&depthCombo, this, {490, 194, 150, 20}, true);
-    AddButton (&replace, this, {290, 244, 150, 16}, true, "Replace Existing Files");
+    AddButton (&replace, this, {290, 244, 150, 16}, true, "Replace Existing Files", &font);
     replace.setToggleState (s.replace, juce::dontSendNotification);
     caption ({290, 264, 150, 19}, "Play From:");
     for (int i = 0; i < 2; ++i)
     {
-        AddButton (&playFrom[i], this, {298, 284 + 20 * i, 150, 16}, true, playFrom[i].getName());
+        AddButton (&playFrom[i], this, {298, 284 + 20 * i, 150, 16}, true, playFrom[i].getName(), &font);
         playFrom[i].setToggleState (i == 0, juce::dontSendNotification);
     }
     caption ({490, 244, 100, 19}, "Render:");
     for (int i = 0; i < 3; ++i)
     {
-        AddButton (&renders[i], this, {502, 264 + 20 * i, 150, 16}, true, renders[i].getName());
+        AddButton (&renders[i], this, {502, 264 + 20 * i, 150, 16}, true, renders[i].getName(), &font);
         renders[i].setToggleState (s.renderMode == i, juce::dontSendNotification);
     }
     AddButton (&startButton, this, {290, 344, 140, 42}, true, "Start Recording");

@@ -237,7 +237,7 @@ void CMeterDlg::paint (juce::Graphics& g)
     g.drawText ("Color:", 16, 308, 50, 20, juce::Justification::centredRight);
 }
 
-bool RunMeterDialog (TMeterChoice& choice)
+bool RunMeterDialog (TMeterChoice& choice, juce::Rectangle<int> beside)
 {
     CMeterDlg dlg (choice);
     juce::DialogWindow::LaunchOptions o;
@@ -245,7 +245,7 @@ bool RunMeterDialog (TMeterChoice& choice)
     o.content.setNonOwned (&dlg);
     o.resizable = false;
 #if JUCE_MODAL_LOOPS_PERMITTED
-    if (RunModalKeepingKeys (o) != 1)
+    if (RunModalKeepingKeys (o, beside) != 1)
         return false;
     choice = dlg.choice;
     return true;

@@ -61,5 +61,5 @@ public:
 };
 
 // Runs the dialog on a choice; true on Done (the choice updated).
-bool RunMeterDialog (TMeterChoice& choice);
+bool RunMeterDialog (TMeterChoice& choice, juce::Rectangle<int> beside = {});
 } // namespace kantorel

@@ -54,7 +54,7 @@ void CDragNoteTask::OnPress (TGesture& g)
     startSlot = n->slot;
     restStart = n->type == ItemType::kRest ? static_cast<CRest&> (*n).GetSPos() : 0;
     pressedHead = 0;
-    stepBase = g.pressStaffPos;
+    stepBase = std::clamp<int> (g.pressStaffPos, -kStaffReach, kStaffReach);
     startEdge = setHead = false;
     pressLength = chainLength = 0;
     if (HasHeads (*n) && NoteOf (*n).GetHeadCount() > 0)
@@ -218,6 +218,7 @@ void CDragNoteTask::OnDrag (TGesture& g)
     }
     // The pointer went over to another staff of the track: the pressed head follows it
     // there, and the steps count on from that staff.
+    const int pointerPos = std::clamp (g.staffPos, -kStaffReach, kStaffReach);
     auto* tr = score != nullptr ? score->GetTrack (startTrack) : nullptr;
     if (! g.horizontalLock && n->type == ItemType::kNote && ! setHead && tr != nullptr && tr->GetNumStaves() > 1
         && lastHit.track == startTrack && pressedHead < NoteOf (*n).GetHeadCount())
@@ -229,12 +230,12 @@ void CDragNoteTask::OnDrag (TGesture& g)
             const CCellItemContext context (*g.cell);
             if (NoteOf (*n).MoveHeadToStaff (pressedHead, row < headStaff ? -1 : 1, context))
             {
-                stepBase = g.staffPos - staffSteps;
+                stepBase = pointerPos - staffSteps;
                 g.cell->LayoutTies (NoteOf (*n), false);
             }
         }
     }
-    const int targetSteps = g.staffPos - stepBase;
+    const int targetSteps = pointerPos - stepBase;
     if (! g.horizontalLock && targetSteps != staffSteps && HasHeads (*n))
     {
         const bool up = targetSteps > staffSteps;
@@ -251,7 +252,7 @@ void CDragNoteTask::OnDrag (TGesture& g)
         // lines or the spaces its glyph sits on.
         auto& rest = static_cast<CRest&> (*n);
         const int moved = g.staffPos - stepBase;
-        const int to = std::clamp (restStart + moved / 2 * 2, -kRestReach, kRestReach);
+        const int to = std::clamp (restStart + moved / 2 * 2, -kStaffReach, kStaffReach);
         if (to != rest.GetSPos())
             rest.SetSPos (to);
     }
@@ -393,6 +394,7 @@ bool CInsertNoteTask::BeginInsert (CScore* document, const juce::String& taskNam
         return false;
     const auto& tools = ToolState();
     TScorePos pos = at;
+    pos.staffPos = std::clamp (pos.staffPos, -kStaffReach, kStaffReach);
     const bool rest = tools.noteValue >= 9;
     pos.durationIndex = rest ? tools.noteValue - 9 : std::clamp (tools.noteValue, 0, 7);
     pos.voice = std::clamp (document->GetCurrentPos().voice, 0, 7);

@@ -48,8 +48,9 @@ protected:
     int stepBase = 0;   // the staff position the steps count from
     int pressLength = 0, chainLength = 0;
     int restStart = 0; // the pressed rest's staff position
-    // How far a rest may be dragged from the middle line, in staff positions.
-    static constexpr int kRestReach = 24;
+    // How far from the middle line a note is entered or dragged and a rest dragged, in
+    // staff positions (ten ledger lines): a click far off the staff stops there.
+    static constexpr int kStaffReach = 24;
     bool startEdge = false;
     bool setHead = false;
     juce::Rectangle<int> velocityBar;

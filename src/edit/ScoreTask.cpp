@@ -16,6 +16,7 @@ namespace
 {
 CScoreTask::Audition taskAudition;
 CScoreTask::OrphanNodeHooks taskOrphanNodeHooks;
+CScoreTask::LinearViewHooks taskLinearViewHooks;
 
 // A copy of an array whose objects hold no item contents: the buffers are taken out for
 // the copy and put back after it, so nothing is copied twice.
@@ -122,6 +123,11 @@ void CScoreTask::AddOrphanNode (int32_t id, const void* graph)
 CScoreTask::OrphanNodeHooks& CScoreTask::GetOrphanNodeHooks()
 {
     return taskOrphanNodeHooks;
+}
+
+CScoreTask::LinearViewHooks& CScoreTask::GetLinearViewHooks()
+{
+    return taskLinearViewHooks;
 }
 
 CScoreTask::CScoreTask() = default;
@@ -638,6 +644,8 @@ void CScoreTask::Rollback()
 
 void CScoreTask::Refresh()
 {
+    if (const auto& repaint = GetLinearViewHooks().repaint; repaint && repaintLinearViews)
+        repaint();
     repaintList.clear();
     if (repaintWholeView || repaintPage)
         return;

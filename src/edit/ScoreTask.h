@@ -171,6 +171,14 @@ public:
         void Reset() { *this = OrphanNodeHooks {}; }
     };
     static OrphanNodeHooks& GetOrphanNodeHooks();
+    // Repaints the track list and the linear views; Refresh calls it for a task that set
+    // SetRepaintLinearViews (the view floor fills it at start-up).
+    struct LinearViewHooks
+    {
+        std::function<void()> repaint;
+        void Reset() { *this = LinearViewHooks {}; }
+    };
+    static LinearViewHooks& GetLinearViewHooks();
 
 protected:
     // Calls f with every item buffer the saved copies own (saved cells and measures).

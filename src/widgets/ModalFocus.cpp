@@ -1,5 +1,7 @@
 #include "widgets/ModalFocus.h"
 
+#include "widgets/Dialog.h"
+
 namespace kantorel
 {
 namespace
@@ -41,10 +43,17 @@ CModalFocus::~CModalFocus()
         window->grabKeyboardFocus();
 }
 
-int RunModalKeepingKeys (juce::DialogWindow::LaunchOptions& options)
+int RunModalKeepingKeys (juce::DialogWindow::LaunchOptions& options, juce::Rectangle<int> beside)
 {
     const CModalFocus keepKeys;
     options.useNativeTitleBar = false;
-    return options.runModal();
+    if (beside.isEmpty())
+        return options.runModal();
+    std::unique_ptr<juce::DialogWindow> window (options.create());
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (beside))
+        window->setTopLeftPosition (
+            ComputeDialogPlacement (beside, window->getWidth(), window->getHeight(), display->userArea).topLeft);
+    window->setVisible (true);
+    return window->runModalLoop();
 }
 } // namespace kantorel

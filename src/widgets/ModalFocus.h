@@ -31,5 +31,6 @@ private:
 // Runs a launched dialog modally and hands the keyboard back when it closes. The dialog
 // draws its own title bar, as the program's other dialogs do: a native one needs a window
 // manager, and without one the dialog would show no title at all.
-int RunModalKeepingKeys (juce::DialogWindow::LaunchOptions& options);
+// With a target rectangle on screen, the dialog opens beside it, on the screen.
+int RunModalKeepingKeys (juce::DialogWindow::LaunchOptions& options, juce::Rectangle<int> beside = {});
 } // namespace kantorel

@@ -31,6 +31,11 @@ CYesNoCancel::CYesNoCancel (const juce::String& msg, const juce::String& q, cons
                                juce::roundToInt (F.getStringWidthFloat (secondText)),
                                juce::roundToInt (F.getStringWidthFloat (thirdText)))
                  + 40;
+    // The box grows until its buttons stand apart at their slot points and its lines,
+    // drawn 30 pixels apart, end above the buttons.
+    const bool three = thirdText.isNotEmpty();
+    Wt = juce::jmax (Wt, (Wb + 10) * (three ? 4 : 3) - 40);
+    H = juce::jmax (H, 30 * Lines().size() + 60);
 
     juce::Rectangle<int> area (0, 0, 1024, 768);
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (frame.getScreenBounds()))
@@ -49,7 +54,6 @@ CYesNoCancel::CYesNoCancel (const juce::String& msg, const juce::String& q, cons
         b.toFront (false);
         b.SetDialogLook (true);
     };
-    const bool three = thirdText.isNotEmpty();
     if (three)
     {
         setUp (thirdButton, thirdText);

@@ -696,6 +696,25 @@ TEST_F (CommandsFixture, ImportExportAndImageAskForTheirFiles)
                                             + "\nThe file is not a picture in a format that can be read."}));
 }
 
+TEST_F (CommandsFixture, ImportStartsInTheFolderOfTheLastFileImported)
+{
+    ASSERT_EQ (ShownScore(), nullptr);
+    const auto kept = Prefs().ImportInputFolder;
+    // A file that does not read still leaves its folder for the next Import.
+    const auto imports = folder.dir.getChildFile ("imports");
+    ASSERT_TRUE (imports.createDirectory());
+    chooserAnswer = imports.getChildFile ("damaged.xml");
+    chooserAnswer.replaceWithText ("<not-music/>");
+    Invoke (0x2010);
+    ASSERT_EQ (ShownScore(), nullptr);
+    EXPECT_EQ (messages.size(), 1);
+    chooserAnswer = juce::File();
+    chooserStarts.clear();
+    Invoke (0x2010);
+    EXPECT_EQ (chooserStarts, (juce::Array<juce::File> { imports }));
+    Prefs().ImportInputFolder = kept;
+}
+
 TEST_F (CommandsFixture, ImportListsAndOpensEveryExtensionTheReadersTake)
 {
     Open ("a.kntx");

@@ -787,29 +787,41 @@ TEST_F (StartupFixture, ClosingTheWindowOnAChangedScoreAsksAndObeysEachAnswer)
     }
 }
 
-TEST_F (StartupFixture, SigtermOnAChangedScoreAnsweredNoQuits)
+TEST_F (StartupFixture, SigtermOnAChangedScoreQuitsWithoutAQuestionAndKeepsACopy)
 {
     if (! juce::File ("/usr/bin/xdotool").existsAsFile())
         GTEST_SKIP() << "xdotool is not installed";
     TempFolder files;
     const auto original = test::fixture ("scores/small-score.kntx");
     const auto copy = files.dir.getChildFile ("score.kntx");
-    // The question runs inside the callback that saw the signal; the loop around it must
-    // still end after "No". It did not in most runs, so a few runs are made.
-    for (int round = 0; round < 3; ++round)
+    const auto kept = home.dir.getChildFile ("Documents/Fenlowe/Kantorel 5/Auto Save/score.kntx");
+    CScore before;
+    ASSERT_EQ (CScoreFile::Open (before, original), kOpenOk);
+    // The signal arrives with the changed score shown, then while the close question is up.
+    for (const bool questionUp : { false, true })
     {
+        kept.deleteFile();
         ASSERT_TRUE (original.copyFileTo (copy));
-        ProgramRun run (env, { copy.getFullPathName() }, Log ("term-no.txt"));
+        ProgramRun run (env, { copy.getFullPathName() }, Log ("term.txt"));
         ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
         const auto window = WaitForWindow ("Kantorel 5 - score");
         ASSERT_NE (window, 0u);
         Focus (window);
         Xdotool ({ "key", "ctrl+i" });
         juce::Thread::sleep (1500); // the key reaches the program before the signal
+        if (questionUp)
+        {
+            ASSERT_TRUE (x.SendDeleteWindow (window));
+            ASSERT_NE (WaitForWindow ("Close Score"), 0u) << run.Log();
+        }
         run.Terminate();
-        AnswerCloseScore ("No");
-        EXPECT_EQ (run.WaitForExit (60000), 0) << "round " << round << "\n" << run.Log();
-        EXPECT_TRUE (copy.hasIdenticalContentTo (original));
+        EXPECT_EQ (run.WaitForExit (60000), 0) << questionUp << "\n" << run.Log();
+        EXPECT_FALSE (run.Log().contains ("AddressSanitizer")) << run.Log();
+        // The user's file is as it was; the change is in the automatic copy.
+        EXPECT_TRUE (copy.hasIdenticalContentTo (original)) << questionUp;
+        CScore reread;
+        ASSERT_EQ (CScoreFile::Open (reread, kept), kOpenOk) << questionUp;
+        EXPECT_EQ (reread.bars.Count(), before.bars.Count() + 1) << questionUp;
     }
 }
 

@@ -377,17 +377,34 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
     ASSERT_TRUE (view.SetScore (&shown));
     view.LayoutPages();
     ScoreViews().scoreView = &view;
-    score.GetCurrentPos().page = 0;
-    juce::Rectangle<int> bounds;
-    item->Ops().GetBounds (*item, bounds, kUnplacedContext);
+    score.current.page = 0;
+    // The cell places the item on its page, as the page draws it inside its pane's frame.
+    const auto bounds = score.selection.ItemRect (*item, cell);
+    juce::Rectangle<int> unplaced;
+    item->Ops().GetBounds (*item, unplaced, kUnplacedContext);
+    ASSERT_NE (bounds.getPosition(), unplaced.getPosition());
     juce::Rectangle<int> onScreen;
     ASSERT_TRUE (GetItemRectOnScreen (onScreen, *item));
-    const auto origin = view.GetPane (0)->localPointToGlobal (juce::Point<int>());
+    const auto origin = view.GetPane (0)->localPointToGlobal (juce::Point<int> (1, 1));
     EXPECT_EQ (onScreen, juce::Rectangle<int> (bounds.getX() - 4, bounds.getY() - 4, bounds.getWidth() + 8,
                                                bounds.getHeight() + 8) +
                              origin);
-    // No pane for the current position's page: no rectangle.
-    score.GetCurrentPos().page = 999;
-    EXPECT_FALSE (GetItemRectOnScreen (onScreen, *item));
+    // The cell's page counts, not the current position's; without a pane there is no rectangle.
+    score.current.page = 999;
+    juce::Rectangle<int> again;
+    EXPECT_TRUE (GetItemRectOnScreen (again, *item));
+    EXPECT_EQ (again, onScreen);
+    // A measure's own item is placed through the cell of its first visible staff.
+    CBarItem* measureItem = nullptr;
+    int holder = 0;
+    for (; holder < score.bars.Count() && measureItem == nullptr; ++holder)
+        if (score.bars[holder].HasItemBuffer())
+            measureItem = score.bars[holder].Items().FirstLive();
+    ASSERT_NE (measureItem, nullptr);
+    auto* first = score.GetTrkBar (score.bars[holder - 1].GetLine()->GetFirstVisibleStaff(), holder - 1);
+    const auto placed = score.selection.ItemRect (*measureItem, first);
+    ASSERT_TRUE (GetItemRectOnScreen (again, *measureItem));
+    EXPECT_EQ (again.getPosition(), placed.getPosition() - juce::Point<int> (4, 4) + origin);
     ScoreViews().scoreView = nullptr;
+    EXPECT_FALSE (GetItemRectOnScreen (onScreen, *item));
 }

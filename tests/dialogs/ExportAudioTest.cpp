@@ -8,6 +8,8 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "widgets/Pane.h"
+#include "widgets/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,27 @@ TEST (ExportDialog, OneTrackAlwaysExportsTheScoreToOneFile)
     f.Open();
     EXPECT_EQ (ExportAudio().mode, 0);
     EXPECT_TRUE (f.dialog->modes[0].getToggleState());
+}
+
+TEST (ExportDialog, EveryChoiceIsAsWideAsItsTextAndStaysInItsGroup)
+{
+    ExportFixture f (2);
+    f.Open();
+    auto& d = *f.dialog;
+    const auto font = UIFont (15.0f);
+    std::vector<CButton*> choices { &d.replace };
+    for (auto& b : d.modes)
+        choices.push_back (&b);
+    for (auto& b : d.playFrom)
+        choices.push_back (&b);
+    for (auto& b : d.renders)
+        choices.push_back (&b);
+    // The groups: "Tracks to Export" ends at x 268, "File Information" at 750.
+    for (auto* b : choices)
+    {
+        EXPECT_GE (b->getWidth(), CPane::FittedButtonWidth (font, b->getButtonText())) << b->getButtonText();
+        EXPECT_LE (b->getRight(), b->getX() < 268 ? 268 : 750) << b->getButtonText();
+    }
 }
 
 TEST (ExportDialog, TablatureAndSystemOutputTracksAreDimmedAndUnticked)

@@ -103,3 +103,31 @@ TEST (MeterDialog, EveryControlLiesInsideTheDialog)
             EXPECT_TRUE (dlg.getLocalBounds().contains (child->getBounds()))
                 << child->getName() << " " << child->getBounds().toString();
 }
+
+TEST (MeterDialog, OpensBesideTheMeasureItIsAskedForAndOnTheScreen)
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    // A measure in the middle of the screen and one at its bottom right corner.
+    for (const auto measure : { juce::Rectangle<int> (200, 100, 150, 60).withCentre (area.getCentre()),
+                                juce::Rectangle<int> (area.getRight() - 160, area.getBottom() - 70, 150, 60) })
+    {
+        juce::Rectangle<int> opened;
+        juce::MessageManager::callAsync (
+            [&opened]
+            {
+                if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()))
+                {
+                    opened = window->getScreenBounds();
+                    window->exitModalState (0);
+                }
+            });
+        auto choice = ChoiceOf (TMeter {});
+        EXPECT_FALSE (RunMeterDialog (choice, measure));
+        ASSERT_FALSE (opened.isEmpty());
+        EXPECT_FALSE (opened.intersects (measure)) << opened.toString();
+        EXPECT_TRUE (area.contains (opened)) << opened.toString();
+        // Beside it: the gap to the measure is the arrow's, not half a screen.
+        const auto gap = opened.getCentre().getDistanceFrom (measure.getCentre());
+        EXPECT_LT (gap, (opened.getWidth() + opened.getHeight()) / 2 + measure.getWidth()) << opened.toString();
+    }
+}

@@ -55,4 +55,17 @@ TEST_F (NudgeTimeTest, AHeldKeyMovesThePlaybackOffsetInOneStepHeldToItsField)
         score.GetSelection().DeselectAll();
     }
 }
+
+TEST_F (NudgeTimeTest, ANudgeRepaintsTheLinearViewsWhenDoneUndoneAndRedone)
+{
+    int repaints = 0;
+    CScoreTask::GetLinearViewHooks().repaint = [&] { ++repaints; };
+    Select (0, 0, 0, 0, ItemType::kNote);
+    ASSERT_NE (Start (cmd::NudgeLater, 120), nullptr);
+    EXPECT_EQ (repaints, 1);
+    CUndoList (score).Undo();
+    CUndoList (score).Redo();
+    EXPECT_EQ (repaints, 3);
+    CScoreTask::GetLinearViewHooks().Reset();
+}
 } // namespace

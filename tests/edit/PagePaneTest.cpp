@@ -271,6 +271,35 @@ TEST_F (PagePaneTest, InsertModeEntersANoteAndDecliningTheOverfullQuestionLeaves
     EXPECT_EQ (asked, 1);
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (ScoreXml (score), before);
+
+    // A double click: each click asks and is declined; nothing is left, neither at once nor
+    // when the next gesture ends one in progress.
+    asked = 0;
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier, 0, 2);
+    EndGestureInProgress();
+    EXPECT_EQ (asked, 2);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (PagePaneTest, ANoteEnteredOrDraggedFarBelowTheStaffStopsTenLedgerLinesDown)
+{
+    ToolState().mode = kModeInsert;
+    const auto p = NotePoint (1, 2) + juce::Point<int> (60, 0);
+    const auto* staff = score.bars[2].GetLine()->GetStaff (1);
+    const TStaffFrame frame (*score.bars[2].GetLine());
+    const auto below = [&] (int sPos) { return juce::Point<int> (p.x, staff->StaffPosToY (frame, sPos, 0, 0) + 1); };
+    // A click 25 ledger lines down, and a drag from the staff to there.
+    for (const auto& [from, to] : { std::pair { below (-54), below (-54) }, std::pair { p, below (-54) } })
+    {
+        Gesture (from, to, juce::ModifierKeys::leftButtonModifier);
+        const auto notes = Items (score, 1, 2, ItemType::kNote);
+        ASSERT_EQ (notes.size(), 2u);
+        const auto* entered = static_cast<CRawNote*> (notes[0]->clock > notes[1]->clock ? notes[0] : notes[1]);
+        EXPECT_EQ (entered->Head (0).sPos, -24) << from.y;
+        CUndoList (score).Undo();
+    }
 }
 
 TEST_F (PagePaneTest, TheNoteCursorLeavesThePageAfterTheOverfullQuestionWhateverTheAnswer)

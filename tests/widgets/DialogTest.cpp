@@ -420,6 +420,30 @@ TEST (YesNoCancel, WideLineWidensTheBox)
     EXPECT_EQ (box.frame.getWidth(), w + 60);
 }
 
+TEST (YesNoCancel, LongButtonTextsAndManyLinesWidenAndDeepenTheBox)
+{
+    // File > Revert's question; eight lines of text.
+    CYesNoCancel revert ("Do you want to abandon your", "changes to \"31a-Directions\"?", "Cancel",
+                         "Revert to previous version");
+    CYesNoCancel three ("m", "q", "Do not save the changes", "Save the changes", "Keep the score open");
+    CYesNoCancel tall ("1\n2\n3\n4\n5\n6\n7", "8", "No", "Yes");
+    for (auto* box : { &revert, &three, &tall })
+    {
+        std::vector<juce::Rectangle<int>> buttons;
+        for (auto* b : { &box->firstButton, &box->secondButton, &box->thirdButton })
+            if (b->getParentComponent() == box)
+                buttons.push_back (b->getBounds());
+        for (size_t k = 0; k < buttons.size(); ++k)
+        {
+            EXPECT_TRUE (box->getLocalBounds().contains (buttons[k])) << buttons[k].toString();
+            if (k > 0)
+                EXPECT_GE (buttons[k].getX(), buttons[k - 1].getRight() + 8) << k;
+            // The last line is drawn in (0, 10 + 30 k, width, 30).
+            EXPECT_GE (buttons[k].getY(), 10 + 30 * box->Lines().size()) << k;
+        }
+    }
+}
+
 TEST (Dialog, TooManyBeatsWarningReturnsItsSecondButton)
 {
     juce::MessageManager::callAsync ([] {
