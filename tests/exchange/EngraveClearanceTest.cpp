@@ -472,6 +472,75 @@ TEST_F (EngraveClearance, MarksOnOneSideOfANoteStandApart)
     }
 }
 
+// Marks that belong beside a head rather than over it: a plop or scoop leads into the head
+// from its left, a doit or fall leaves it to the right, each reaching the head's height;
+// a breath mark and a caesura stand after the note over the staff, whichever way the stem.
+TEST_F (EngraveClearance, JazzLinesBreathMarksAndCaesurasStandBesideTheirNotes)
+{
+    enum Side { kBefore, kAfter, kOver };
+    const struct
+    {
+        const char* mark;
+        const char* step;
+        const char* stem;
+        Side side;
+    } cases[] = {
+        { "plop", "B", "down", kBefore },  { "doit", "G", "up", kAfter },          { "scoop", "A", "up", kBefore },
+        { "falloff", "C", "down", kAfter }, { "breath-mark", "G", "up", kOver },    { "caesura", "B", "down", kOver },
+        { "plop", "G", "up", kBefore },     { "doit", "C", "down", kAfter },
+    };
+    std::string bars[2];
+    for (size_t i = 0; i < std::size (cases); ++i)
+        bars[i / 4] += std::string ("<note><pitch><step>") + cases[i].step + "</step><octave>"
+                       + (cases[i].step[0] == 'C' ? "5" : "4") + "</octave></pitch><duration>1</duration><type>quarter</type><stem>"
+                       + cases[i].stem + "</stem><notations><articulations><" + cases[i].mark
+                       + "/></articulations></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + bars[0]) + Measure ("2", bars[1]) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        std::map<std::pair<int, int>, juce::Rectangle<float>> marks, heads;
+        float staffTop = 1.0e9f;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::mark)
+                marks[{ b.tag.measure, b.tag.item }] = b.box;
+            else if (b.kind == EDrawKind::head)
+                heads[{ b.tag.measure, b.tag.item }] = b.box;
+            else if (b.kind == EDrawKind::staffLine)
+                staffTop = std::min (staffTop, b.box.getCentreY());
+        ASSERT_EQ (marks.size(), std::size (cases)) << dpi << " dpi";
+        size_t i = 0;
+        for (const auto& [key, m] : marks)
+        {
+            const auto& c = cases[i++];
+            ASSERT_TRUE (heads.count (key)) << c.mark;
+            const auto h = heads[key];
+            const float space = h.getHeight();
+            const auto what = [&] { return std::to_string (dpi) + " dpi, " + c.mark + " (stem " + c.stem + "): mark "
+                                           + m.toString().toStdString() + ", head " + h.toString().toStdString(); };
+            if (c.side == kBefore)
+                EXPECT_LE (m.getRight(), h.getX() + 0.5f) << what();
+            else
+                EXPECT_GE (m.getX(), h.getRight() - 0.5f) << what();
+            if (c.side == kOver)
+            {
+                EXPECT_LE (m.getBottom(), staffTop + space / 4.0f) << what();
+                EXPECT_GT (m.getBottom(), staffTop - space * 1.5f) << what();
+            }
+            else
+            {
+                // Its ink reaches the head's height, and no further than a space past it.
+                EXPECT_LT (m.getY(), h.getBottom()) << what();
+                EXPECT_GT (m.getBottom(), h.getY()) << what();
+                EXPECT_LT (std::max (h.getX() - m.getRight(), m.getX() - h.getRight()), space) << what();
+            }
+        }
+    }
+}
+
 // A system opens with its clef, then the key and the meter, each clear of the one before
 // (an F clef's dots, a C clef's width) but no further than the engraver's gap and a space
 // of rounding, and the first note after them: for each clef kind, with and without a key,
