@@ -541,6 +541,59 @@ TEST_F (EngraveClearance, JazzLinesBreathMarksAndCaesurasStandBesideTheirNotes)
     }
 }
 
+// Directions before the grace notes of a beat stand at them: a forte before the first grace
+// note stands under the grace notes, the diminuendo after it runs from there towards the
+// main note, and the piano before the main note stands at it, none on top of another.
+TEST_F (EngraveClearance, DynamicsBeforeGraceNotesStandAtTheGraceNotes)
+{
+    const auto direction = [] (const std::string& type)
+    { return "<direction placement=\"below\"><direction-type>" + type + "</direction-type></direction>"; };
+    const auto grace = [] (const char* step, const char* beam)
+    {
+        return std::string ("<note><grace slash=\"no\"/><pitch><step>") + step
+               + "</step><octave>5</octave></pitch><voice>1</voice><type>16th</type><beam number=\"1\">" + beam
+               + "</beam><beam number=\"2\">" + beam + "</beam></note>";
+    };
+    const std::string body = kDivisions + direction ("<dynamics><f/></dynamics>") + direction ("<wedge type=\"diminuendo\"/>")
+                             + grace ("G", "begin") + grace ("F", "continue") + grace ("E", "continue") + grace ("D", "end")
+                             + direction ("<wedge type=\"stop\"/>") + direction ("<dynamics><p/></dynamics>")
+                             + "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice>"
+                               "<type>quarter</type></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        std::vector<juce::Rectangle<float>> heads, dynamics, wedges;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::head || b.kind == EDrawKind::dynamic || b.kind == EDrawKind::hairpin)
+                (b.kind == EDrawKind::head ? heads : b.kind == EDrawKind::dynamic ? dynamics : wedges).push_back (b.box);
+        const auto byX = [] (const auto& a, const auto& b) { return a.getX() < b.getX(); };
+        std::sort (heads.begin(), heads.end(), byX);
+        std::sort (dynamics.begin(), dynamics.end(), byX);
+        ASSERT_GE (heads.size(), 5u);
+        ASSERT_EQ (dynamics.size(), 2u) << dpi << " dpi";
+        ASSERT_FALSE (wedges.empty()) << dpi << " dpi";
+        juce::Rectangle<float> wedge = wedges[0];
+        for (const auto& w : wedges)
+            wedge = wedge.getUnion (w);
+        const auto main = heads.back(), firstGrace = heads[heads.size() - 5];
+        const float space = main.getHeight();
+        const auto f = dynamics[0], p = dynamics[1];
+        const auto at = [&] { return std::to_string (dpi) + " dpi: f " + f.toString().toStdString() + ", wedge "
+                                     + wedge.toString().toStdString() + ", p " + p.toString().toStdString() + ", grace "
+                                     + firstGrace.toString().toStdString() + ", main " + main.toString().toStdString(); };
+        EXPECT_LT (f.getCentreX(), main.getX() - 2.0f * space) << at();
+        EXPECT_GT (f.getCentreX(), firstGrace.getX() - space) << at();
+        EXPECT_LT (std::abs (p.getCentreX() - main.getCentreX()), 1.5f * space) << at();
+        EXPECT_GE (wedge.getX(), f.getRight() - space / 2.0f) << at();
+        EXPECT_LE (wedge.getRight(), p.getX() + 1.0f) << at();
+        EXPECT_GT (wedge.getWidth(), space) << at();
+    }
+}
+
 // A system opens with its clef, then the key and the meter, each clear of the one before
 // (an F clef's dots, a C clef's width) but no further than the engraver's gap and a space
 // of rounding, and the first note after them: for each clef kind, with and without a key,
