@@ -13,6 +13,7 @@
 #include "util/Xml.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -646,6 +647,19 @@ TPoint CRawHead::PlainMarkPos (int i, const CItemContext& ctx, bool store, bool&
     }
     if (IsTremoloMark (mark->kind))
         offset += (above ? 1 : -1) * (GetIndex() >= 2 ? 200 : row->extra + 100);
+    if (IsTremoloMark (mark->kind) && type == 144 && GetIndex() >= 1)
+    {
+        // Strokes on a stem cross it, centred on the stem's line.
+        const auto& note = static_cast<const CNote&> (*this);
+        const float t = f.GetStemThickness();
+        const float stemX = (float) note.GetStemGeometry (w, ctx).x + (note.IsStemUp() ? -t / 2.0f : t / 2.0f);
+        artist.PushFont();
+        artist.SetMusicFont ((int) f.GetMusicSize());
+        const auto ink = artist.GetGlyphInkBox (glyph);
+        artist.PopFont();
+        if (!ink.isEmpty() && !note.HasFlag (CRawNote::kHideStem))
+            x = (int) std::lround (stemX - ink.getCentreX()) + f.ToUnits (mark->hOffset);
+    }
 
     // 5. y.
     int y = f.GetStaffMiddleY() - (offset * f.GetSpaceSize() + (offset >= 0 ? 49 : -49)) / 100;

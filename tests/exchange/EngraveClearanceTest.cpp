@@ -594,6 +594,52 @@ TEST_F (EngraveClearance, DynamicsBeforeGraceNotesStandAtTheGraceNotes)
     }
 }
 
+// A tremolo written on any note of a chord is the strokes on the chord's one stem: each
+// chord draws its strokes once, crossing its stem whichever way the stem points.
+TEST_F (EngraveClearance, AChordsTremoloOnALaterNoteCrossesTheChordsStem)
+{
+    const auto note = [] (bool chord, const char* step, int octave, const char* stem, int strokes)
+    {
+        return std::string ("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step><octave>"
+               + std::to_string (octave) + "</octave></pitch><duration>1</duration><type>quarter</type><stem>" + stem
+               + "</stem>"
+               + (strokes > 0 ? "<notations><ornaments><tremolo type=\"single\">" + std::to_string (strokes)
+                                    + "</tremolo></ornaments></notations>"
+                              : std::string())
+               + "</note>";
+    };
+    const std::string body = kDivisions + note (false, "C", 4, "up", 0) + note (true, "E", 4, "up", 2)
+                             + note (true, "G", 4, "up", 0) + note (false, "A", 4, "down", 0)
+                             + note (true, "C", 5, "down", 0) + note (true, "E", 5, "down", 3)
+                             + note (false, "F", 4, "up", 1) + note (true, "A", 4, "up", 0);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        std::map<int, std::vector<juce::Rectangle<float>>> marks;
+        std::map<int, juce::Rectangle<float>> stems;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::mark)
+                marks[b.tag.item].push_back (b.box);
+            else if (b.kind == EDrawKind::stem)
+                stems[b.tag.item] = b.box;
+        ASSERT_EQ (marks.size(), 3u) << dpi << " dpi: each chord its strokes";
+        for (const auto& [item, boxes] : marks)
+        {
+            ASSERT_EQ (boxes.size(), 1u) << dpi << " dpi";
+            ASSERT_TRUE (stems.count (item)) << dpi << " dpi";
+            const auto m = boxes[0], stem = stems[item];
+            EXPECT_NEAR (m.getCentreX(), stem.getCentreX(), 1.0f) << dpi << " dpi: strokes " << m.toString()
+                                                                  << ", stem " << stem.toString();
+            EXPECT_TRUE (m.getY() >= stem.getY() - 1.0f && m.getBottom() <= stem.getBottom() + 1.0f)
+                << dpi << " dpi: strokes " << m.toString() << " beside the stem " << stem.toString();
+        }
+    }
+}
+
 // A system opens with its clef, then the key and the meter, each clear of the one before
 // (an F clef's dots, a C clef's width) but no further than the engraver's gap and a space
 // of rounding, and the first note after them: for each clef kind, with and without a key,
