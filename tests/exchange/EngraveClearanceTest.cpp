@@ -640,6 +640,67 @@ TEST_F (EngraveClearance, AChordsTremoloOnALaterNoteCrossesTheChordsStem)
     }
 }
 
+// A clef change within a measure stands clear of the note after it, half a space or more
+// before its stem, head or accidental, and does not run into the note before it.
+TEST_F (EngraveClearance, AClefChangeWithinAMeasureStandsClearOfTheNotesBesideIt)
+{
+    const auto note = [] (const char* step, int octave, const char* stem, const char* accidental)
+    {
+        return std::string ("<note><pitch><step>") + step + "</step>" + (accidental[0] != 0 ? "<alter>1</alter>" : "")
+               + "<octave>" + std::to_string (octave) + "</octave></pitch><duration>1</duration><type>quarter</type>"
+               + (accidental[0] != 0 ? std::string ("<accidental>") + accidental + "</accidental>" : std::string())
+               + "<stem>" + stem + "</stem></note>";
+    };
+    const auto clef = [] (const char* sign, int line)
+    { return std::string ("<attributes><clef><sign>") + sign + "</sign><line>" + std::to_string (line) + "</line></clef></attributes>"; };
+    const std::string first = kDivisions + note ("B", 4, "down", "") + note ("B", 4, "down", "") + clef ("F", 4)
+                              + note ("D", 3, "down", "") + note ("D", 3, "down", "");
+    const std::string second = note ("D", 3, "down", "") + note ("D", 3, "down", "") + clef ("G", 2)
+                               + note ("F", 4, "up", "sharp") + note ("F", 4, "up", "");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", first) + Measure ("2", second) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        const auto boxes = RecordPageBoxes (*score, 0);
+        for (const int measure : { 0, 1 })
+        {
+            // The note boxes of the measure, each note's ink apart, and its clef change (the
+            // system's own clef stands before the first note).
+            std::map<int, juce::Rectangle<float>> notes;
+            float firstX = 1.0e9f, space = 0.0f;
+            for (const auto& b : boxes)
+                if (b.tag.measure == measure
+                    && (b.kind == EDrawKind::head || b.kind == EDrawKind::stem || b.kind == EDrawKind::accidental))
+                {
+                    auto& r = notes[b.tag.item];
+                    r = r.isEmpty() ? b.box : r.getUnion (b.box);
+                    firstX = std::min (firstX, b.box.getX());
+                    if (b.kind == EDrawKind::head)
+                        space = b.box.getHeight();
+                }
+            juce::Rectangle<float> change;
+            for (const auto& b : boxes)
+                if (b.tag.measure == measure && b.kind == EDrawKind::clef && b.box.getX() > firstX)
+                    change = b.box;
+            ASSERT_FALSE (change.isEmpty()) << dpi << " dpi, measure " << measure;
+            ASSERT_EQ (notes.size(), 4u);
+            float after = 1.0e9f, before = -1.0e9f;
+            for (const auto& [item, r] : notes)
+                if (r.getCentreX() > change.getCentreX())
+                    after = std::min (after, r.getX());
+                else
+                    before = std::max (before, r.getRight());
+            EXPECT_LE (change.getRight(), after - space / 2.0f)
+                << dpi << " dpi, measure " << measure << ": clef " << change.toString() << ", next note at " << after;
+            EXPECT_GE (change.getX(), before)
+                << dpi << " dpi, measure " << measure << ": clef " << change.toString() << ", note before ends at " << before;
+        }
+    }
+}
+
 // A system opens with its clef, then the key and the meter, each clear of the one before
 // (an F clef's dots, a C clef's width) but no further than the engraver's gap and a space
 // of rounding, and the first note after them: for each clef kind, with and without a key,
