@@ -22,6 +22,40 @@ bool IsBeingDragged (const CClef& clef)
 {
     return ClefDrag().clef == &clef;
 }
+
+// Where the right edge of a change within the measure stands (its laid-out place is
+// right) so that it keeps clear of the notes at and before its slot.
+int ClearOfNotes (const CClef& clef, int right, int width, const CItemContext& ctx)
+{
+    // A change within the measure stands three quarters of a space before the ink of the
+    // notes at its place (their accidentals, a stem down), or in the middle of the room
+    // between them and the notes before it where that is short.
+    if (clef.slot >= kSlotsPerMeasure)
+        return right;
+    const int space = ctx.GetSpaceSize();
+    constexpr int kMost = 64;
+    CBarItem* found[kMost];
+    int next = INT_MAX, before = INT_MIN;
+    for (int voice = 0; voice < 8; ++voice)
+    {
+        const int n = ctx.NotesInSpan (clef.GetStaff(), voice, -128, clef.slot, found, kMost);
+        for (int i = 0; i < n; ++i)
+        {
+            TRect b;
+            found[i]->Ops().GetBounds (*found[i], b, ctx);
+            if (found[i]->Ops().GetSlot (*found[i]) == clef.slot)
+                next = std::min (next, b.getX());
+            else
+                before = std::max (before, b.getRight());
+        }
+    }
+    if (next == INT_MAX)
+        return right;
+    int at = next - space * 3 / 4;
+    if (before != INT_MIN && at - width < before + space / 2)
+        at = std::max (at, (before + next + width) / 2);
+    return at;
+}
 } // namespace
 
 TClefDrag& ClefDrag()
@@ -89,41 +123,9 @@ int CClef::GlyphX (CArtist& artist, const CItemContext& ctx) const
     const int width = artist.GetGlyphWidth ((uint16_t) GetClefGlyph (Kind()));
     // The notes' bounds set fonts of their own on the shared artist.
     artist.PushFont();
-    const int right = ClearOfNotes (s.SlotToX (slot) + s.ToUnits (hOffset), width, ctx);
+    const int right = ClearOfNotes (*this, s.SlotToX (slot) + s.ToUnits (hOffset), width, ctx);
     artist.PopFont();
     return right + drag - width;
-}
-
-int CClef::ClearOfNotes (int right, int width, const CItemContext& ctx) const
-{
-    // A change within the measure stands three quarters of a space before the ink of the
-    // notes at its place (their accidentals, a stem down), or in the middle of the room
-    // between them and the notes before it where that is short.
-    if (slot >= kSlotsPerMeasure)
-        return right;
-    const int space = ctx.GetSpaceSize();
-    constexpr int kMost = 64;
-    CBarItem* found[kMost];
-    int next = INT_MAX, before = INT_MIN;
-    for (int voice = 0; voice < 8; ++voice)
-    {
-        const int n = ctx.NotesInSpan (GetStaff(), voice, -128, slot, found, kMost);
-        for (int i = 0; i < n; ++i)
-        {
-            TRect b;
-            found[i]->Ops().GetBounds (*found[i], b, ctx);
-            if (found[i]->Ops().GetSlot (*found[i]) == slot)
-                next = std::min (next, b.getX());
-            else
-                before = std::max (before, b.getRight());
-        }
-    }
-    if (next == INT_MAX)
-        return right;
-    int at = next - space * 3 / 4;
-    if (before != INT_MIN && at - width < before + space / 2)
-        at = std::max ((before + next + width) / 2, std::min (at, before + space / 2 + width));
-    return at;
 }
 
 void CClef::Draw (CArtist& artist, const CItemContext& ctx)

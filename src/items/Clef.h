@@ -53,9 +53,6 @@ struct CClef : CBarItem
 
 private:
     int GlyphX (CArtist&, const CItemContext& ctx) const;
-    // Where the right edge of a change within the measure stands (its laid-out place is
-    // right) so that it keeps clear of the notes at and before its slot.
-    int ClearOfNotes (int right, int width, const CItemContext& ctx) const;
 };
 #pragma pack(pop)
 

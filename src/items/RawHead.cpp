@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace kantorel
@@ -579,10 +580,11 @@ bool StacksWithOthers (const TNoteMark& mark, const TMarkRow& row)
 {
     return row.horiz >= 3 && !IsTremoloMark (mark.kind) && mark.kind != 31 && mark.kind != 82 && mark.kind != 2;
 }
-} // namespace
 
-std::optional<TPoint> CRawHead::BesideHeadPos (const TNoteMark& mark, uint16_t glyph, bool above, int headWidth,
-                                               const CItemContext& ctx) const
+// The anchor of a note's mark that stands beside its head rather than over or under it
+// (jazz lines, breath mark, caesura), or none for other marks.
+std::optional<TPoint> BesideHeadPos (const CRawHead& item, const TNoteMark& mark, uint16_t glyph, bool above,
+                                     int headWidth, const CItemContext& ctx)
 {
     // A plop or a scoop leads into the note from its left, a lift, doit or fall leaves it
     // to the right, each from the head's middle; a breath mark or a caesura stands after
@@ -598,12 +600,12 @@ std::optional<TPoint> CRawHead::BesideHeadPos (const TNoteMark& mark, uint16_t g
     artist.PopFont();
     if (ink.isEmpty())
         return std::nullopt;
-    const auto& note = static_cast<const CRawNote&> (*this);
+    const auto& note = static_cast<const CRawNote&> (item);
     const int space = ctx.GetSpaceSize();
     const int gap = std::max (1, space / 4);
-    const int x = ItemX (*this, headWidth, ctx);
+    const int x = ItemX (item, headWidth, ctx);
     const int left = x - ctx.ToUnits (note.GetAccidentalColumnWidth (true));
-    const int right = x + headWidth + GetNumDots() * space * 2 / 3;
+    const int right = x + headWidth + item.GetNumDots() * space * 2 / 3;
     if (pause)
     {
         const int lift = kind == 43 ? space / 2 : 0;
@@ -613,10 +615,11 @@ std::optional<TPoint> CRawHead::BesideHeadPos (const TNoteMark& mark, uint16_t g
     // A plop comes down to the head and a doit or lift rises from it: their ink ends at the
     // head's middle from above; a scoop rises to it and a fall drops from it below.
     const bool fromAbove = kind == 70 || kind == 72 || kind == 73 || kind == 74;
-    const int headY = ctx.StaffPosToY (kind == 71 ? GetBottomSPos() : GetTopSPos());
+    const int headY = ctx.StaffPosToY (kind == 71 ? item.GetBottomSPos() : item.GetTopSPos());
     return TPoint (before ? left - gap - ink.getRight() : right + gap - ink.getX(),
                    fromAbove ? headY - ink.getBottom() : headY - ink.getY());
 }
+} // namespace
 
 TPoint CRawHead::PlainMarkPos (int i, const CItemContext& ctx, bool store, bool& above)
 {
@@ -665,7 +668,7 @@ TPoint CRawHead::PlainMarkPos (int i, const CItemContext& ctx, bool store, bool&
     int y = f.GetStaffMiddleY() - (offset * f.GetSpaceSize() + (offset >= 0 ? 49 : -49)) / 100;
     const int v = f.ToUnits (mark->vOffset) + (mark->kind == 250 ? f.GetSpaceSize() : 0);
     if (IsNote (type))
-        if (const auto side = BesideHeadPos (*mark, glyph, above, w, ctx); side.has_value())
+        if (const auto side = BesideHeadPos (*this, *mark, glyph, above, w, ctx); side.has_value())
         {
             x = side->x + f.ToUnits (mark->hOffset);
             y = side->y;

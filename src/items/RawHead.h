@@ -7,8 +7,6 @@
 #include "items/NoteMark.h"
 #include "util/Xml.h"
 
-#include <optional>
-
 namespace kantorel
 {
 class CItemBuffer;
@@ -165,10 +163,6 @@ struct CRawHead : CBarItem
     TRect GetMarkBounds (int i, const CItemContext& ctx, bool store = true);
     // Mark i where its row alone places it (steps 1 to 5 of the layout), and its side.
     TPoint PlainMarkPos (int i, const CItemContext& ctx, bool store, bool& above);
-    // The anchor of a note's mark that stands beside its head rather than over or under
-    // it (jazz lines, breath mark, caesura), or none for other marks.
-    std::optional<TPoint> BesideHeadPos (const TNoteMark& mark, uint16_t glyph, bool above, int headWidth,
-                                         const CItemContext& ctx) const;
     // The rectangle mark i takes with its anchor at p on the given side, and the box of
     // its ink there (by which marks of one side keep apart).
     TRect MarkRectAt (int i, TPoint p, bool above, const CItemContext& ctx);
