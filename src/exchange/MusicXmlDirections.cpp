@@ -57,9 +57,36 @@ CBarItem* NewItem (TItemScratch& scratch, int type, int voice, int clock, int sl
 }
 } // namespace
 
+namespace
+{
+// Grace notes stand 1.5 spaces apart leftwards from their main note (the layout's step for
+// a grace head at 60 per cent): the direction before one stands that many steps before
+// the main note, as many as grace notes (chords once) from it to the main note.
+constexpr int kGraceStep = 150;
+
+int GraceLead (const XmlNode& direction)
+{
+    using R = CMusicXmlReader;
+    int run = 0;
+    for (const XmlNode* n = direction.getNextElement(); n != nullptr; n = n->getNextElement())
+    {
+        if (R::Is (*n, "backup") || R::Is (*n, "forward"))
+            break;
+        if (! R::Is (*n, "note"))
+            continue;
+        if (R::Child (*n, "grace") == nullptr)
+            break;
+        if (R::Child (*n, "chord") == nullptr)
+            ++run;
+    }
+    return run * kGraceStep;
+}
+} // namespace
+
 void CMusicXmlReader::ReadDirection (const XmlNode& e)
 {
     TDirectionContext c;
+    c.graceLead = GraceLead (e);
     const auto placement = Attr (e, "placement");
     c.above = ! (placement == "under" || placement == "below");
     c.placed = c.above ? placement == "above" || placement == "over" : true;
@@ -422,7 +449,8 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
     d.SetPlayOffset (juce::jlimit (-128, 127, c.playOffset));
     d.index = (int16_t) juce::jmax (0, index);
     const int length = name.length();
-    d.hOffset = Clamp16 ((int64_t) x * 10 - 50 * length + 50 + (index >= 0 && length > 2 ? 50 * (length - 2) : 0));
+    d.hOffset = Clamp16 ((int64_t) x * 10 - 50 * length + 50 + (index >= 0 && length > 2 ? 50 * (length - 2) : 0)
+                         - c.graceLead);
     d.vOffset = Clamp16 (y);
     // In a compound direction the mark starts where the words before it end (it draws
     // centred on half a space past its offset), and the words after it start past it.
@@ -533,7 +561,7 @@ void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
         w.startClock = position - graceOffset + c.offset;
         w.staff = c.staff;
         w.playOffset = c.playOffset;
-        w.x = afterDynamics ? 20 : 0;
+        w.x = (afterDynamics ? 20 : 0) - c.graceLead / 10;
         w.y = y;
         if (part->wedges.size() < 256)
             part->wedges.push_back (w);
@@ -548,7 +576,7 @@ void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
                 if (w.startBar == barIndex && w.startClock == position)
                     w.startClock = lastPosition;
                 CreateHairpin (w.kind, w.startBar, w.startClock, barIndex, position - graceOffset + c.offset, w.staff,
-                               w.playOffset, w.x, afterDynamics ? -10 : 0, w.y, {});
+                               w.playOffset, w.x, (afterDynamics ? -10 : 0) - c.graceLead / 10, w.y, {});
                 break;
             }
     }

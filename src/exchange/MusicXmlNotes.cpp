@@ -702,18 +702,19 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
         if (n.slash)
             note->SetFlag (CRawNote::kHideStem, ! n.slashStem);
         // The fingering of each head of a chord is a mark of the chord (its other marks
-        // are the chord's, given with its first head); so is an arpeggio a later head
-        // gives first.
-        const auto hasArpeggio = [&note]
+        // are the chord's, given with its first head); so are an arpeggio and a tremolo
+        // (strokes on the chord's one stem) a later head gives first.
+        const auto has = [&note] (bool (*same) (int))
         {
             for (int k = 0; k < note->GetMarkCount(); ++k)
-                if (const auto* mark = note->GetMark (k); mark != nullptr && mark->kind == 31)
+                if (const auto* mark = note->GetMark (k); mark != nullptr && same (mark->kind))
                     return true;
             return false;
         };
         for (int i = 0; i < n.markCount; ++i)
             if (const auto& m = n.marks[(size_t) i];
-                (m.kind >= kFirstFingeringMark && m.kind <= kLastFingeringMark) || (m.kind == 31 && ! hasArpeggio()))
+                (m.kind >= kFirstFingeringMark && m.kind <= kLastFingeringMark)
+                || (IsArpeggioMark (m.kind) && ! has (IsArpeggioMark)) || (IsTremoloMark (m.kind) && ! has (IsTremoloMark)))
             {
                 TNoteMark mark{};
                 InitImportedMark (mark, m);

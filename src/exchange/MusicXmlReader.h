@@ -351,6 +351,9 @@ struct TDirectionContext
     // Where the last words end (hundredths of a space from the slot), and the clock of
     // the text hairpin they made, or -1.
     int wordsEnd = 0, wordsHairpinClock = -1;
+    // A direction before a grace note stands at that grace note: how far left of its
+    // main note the layout draws it (hundredths of a space).
+    int graceLead = 0;
 };
 
 class CMusicXmlReader

@@ -4,10 +4,12 @@
 #include "util/Xml.h"
 #include "items/DrawContext.h"
 #include "items/ItemContext.h"
+#include "items/ItemOps.h"
 #include "render/Artist.h"
 #include "render/Units.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace kantorel
@@ -19,6 +21,40 @@ TClefDrag clefDrag;
 bool IsBeingDragged (const CClef& clef)
 {
     return ClefDrag().clef == &clef;
+}
+
+// Where the right edge of a change within the measure stands (its laid-out place is
+// right) so that it keeps clear of the notes at and before its slot.
+int ClearOfNotes (const CClef& clef, int right, int width, const CItemContext& ctx)
+{
+    // A change within the measure stands three quarters of a space before the ink of the
+    // notes at its place (their accidentals, a stem down), or in the middle of the room
+    // between them and the notes before it where that is short.
+    if (clef.slot >= kSlotsPerMeasure)
+        return right;
+    const int space = ctx.GetSpaceSize();
+    constexpr int kMost = 64;
+    CBarItem* found[kMost];
+    int next = INT_MAX, before = INT_MIN;
+    for (int voice = 0; voice < 8; ++voice)
+    {
+        const int n = ctx.NotesInSpan (clef.GetStaff(), voice, -128, clef.slot, found, kMost);
+        for (int i = 0; i < n; ++i)
+        {
+            TRect b;
+            found[i]->Ops().GetBounds (*found[i], b, ctx);
+            if (found[i]->Ops().GetSlot (*found[i]) == clef.slot)
+                next = std::min (next, b.getX());
+            else
+                before = std::max (before, b.getRight());
+        }
+    }
+    if (next == INT_MAX)
+        return right;
+    int at = next - space * 3 / 4;
+    if (before != INT_MIN && at - width < before + space / 2)
+        at = std::max (at, (before + next + width) / 2);
+    return at;
 }
 } // namespace
 
@@ -84,8 +120,12 @@ int CClef::GlyphX (CArtist& artist, const CItemContext& ctx) const
     if (clock == 0 && slot < kSlotsPerMeasure)
         if (const int start = s.GetStartClefX(); start >= 0)
             return start + s.ToUnits (hOffset) + drag;
-    const int x = s.SlotToX (slot) + s.ToUnits (hOffset) + drag;
-    return x - artist.GetGlyphWidth ((uint16_t) GetClefGlyph (Kind()));
+    const int width = artist.GetGlyphWidth ((uint16_t) GetClefGlyph (Kind()));
+    // The notes' bounds set fonts of their own on the shared artist.
+    artist.PushFont();
+    const int right = ClearOfNotes (*this, s.SlotToX (slot) + s.ToUnits (hOffset), width, ctx);
+    artist.PopFont();
+    return right + drag - width;
 }
 
 void CClef::Draw (CArtist& artist, const CItemContext& ctx)

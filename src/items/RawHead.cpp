@@ -13,8 +13,10 @@
 #include "util/Xml.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace kantorel
@@ -578,6 +580,45 @@ bool StacksWithOthers (const TNoteMark& mark, const TMarkRow& row)
 {
     return row.horiz >= 3 && !IsTremoloMark (mark.kind) && mark.kind != 31 && mark.kind != 82 && mark.kind != 2;
 }
+
+// The anchor of a note's mark that stands beside its head rather than over or under it
+// (jazz lines, breath mark, caesura), or none for other marks.
+std::optional<TPoint> BesideHeadPos (const CRawHead& item, const TNoteMark& mark, uint16_t glyph, bool above,
+                                     int headWidth, const CItemContext& ctx)
+{
+    // A plop or a scoop leads into the note from its left, a lift, doit or fall leaves it
+    // to the right, each from the head's middle; a breath mark or a caesura stands after
+    // the note over the staff (under it when placed below), the caesura on the top line.
+    const int kind = mark.kind;
+    const bool before = kind == 70 || kind == 71, after = kind >= 72 && kind <= 77, pause = kind == 43 || kind == 44;
+    if (!before && !after && !pause)
+        return std::nullopt;
+    auto& artist = CurrentArtist();
+    artist.PushFont();
+    artist.SetMusicFont ((int) ctx.GetMusicSize());
+    const auto ink = artist.GetGlyphInkBox (glyph).getSmallestIntegerContainer();
+    artist.PopFont();
+    if (ink.isEmpty())
+        return std::nullopt;
+    const auto& note = static_cast<const CRawNote&> (item);
+    const int space = ctx.GetSpaceSize();
+    const int gap = std::max (1, space / 4);
+    const int x = ItemX (item, headWidth, ctx);
+    const int left = x - ctx.ToUnits (note.GetAccidentalColumnWidth (true));
+    const int right = x + headWidth + item.GetNumDots() * space * 2 / 3;
+    if (pause)
+    {
+        const int lift = kind == 43 ? space / 2 : 0;
+        const int y = above ? ctx.GetStaffTopY() - lift - ink.getBottom() : ctx.GetStaffBottomY() + lift - ink.getY();
+        return TPoint (right + space / 2 - ink.getX(), y);
+    }
+    // A plop comes down to the head and a doit or lift rises from it: their ink ends at the
+    // head's middle from above; a scoop rises to it and a fall drops from it below.
+    const bool fromAbove = kind == 70 || kind == 72 || kind == 73 || kind == 74;
+    const int headY = ctx.StaffPosToY (kind == 71 ? item.GetBottomSPos() : item.GetTopSPos());
+    return TPoint (before ? left - gap - ink.getRight() : right + gap - ink.getX(),
+                   fromAbove ? headY - ink.getBottom() : headY - ink.getY());
+}
 } // namespace
 
 TPoint CRawHead::PlainMarkPos (int i, const CItemContext& ctx, bool store, bool& above)
@@ -609,10 +650,29 @@ TPoint CRawHead::PlainMarkPos (int i, const CItemContext& ctx, bool store, bool&
     }
     if (IsTremoloMark (mark->kind))
         offset += (above ? 1 : -1) * (GetIndex() >= 2 ? 200 : row->extra + 100);
+    if (IsTremoloMark (mark->kind) && type == 144 && GetIndex() >= 1)
+    {
+        // Strokes on a stem cross it, centred on the stem's line.
+        const auto& note = static_cast<const CNote&> (*this);
+        const float t = f.GetStemThickness();
+        const float stemX = (float) note.GetStemGeometry (w, ctx).x + (note.IsStemUp() ? -t / 2.0f : t / 2.0f);
+        artist.PushFont();
+        artist.SetMusicFont ((int) f.GetMusicSize());
+        const auto ink = artist.GetGlyphInkBox (glyph);
+        artist.PopFont();
+        if (!ink.isEmpty() && !note.HasFlag (CRawNote::kHideStem))
+            x = (int) std::lround (stemX - ink.getCentreX()) + f.ToUnits (mark->hOffset);
+    }
 
     // 5. y.
     int y = f.GetStaffMiddleY() - (offset * f.GetSpaceSize() + (offset >= 0 ? 49 : -49)) / 100;
     const int v = f.ToUnits (mark->vOffset) + (mark->kind == 250 ? f.GetSpaceSize() : 0);
+    if (IsNote (type))
+        if (const auto side = BesideHeadPos (*this, *mark, glyph, above, w, ctx); side.has_value())
+        {
+            x = side->x + f.ToUnits (mark->hOffset);
+            y = side->y;
+        }
     y += above ? -v : v;
     if (store)
         mark->Set (TNoteMark::kDrawAbove, above);

@@ -849,16 +849,23 @@ int CLine::HitTestMeter (juce::Point<int> p, int& barOut, int& partOut) const
         const CBar* bar = score->GetBars().GetAt (b);
         if (bar == nullptr)
             break;
-        if (bar->GetFlag (CBar::kHidden) || !bar->GetFlag (CBar::kShowMeter) || bar->GetMeterWidth() == 0)
+        if (bar->GetFlag (CBar::kHidden))
             continue;
-        const int x = bar->GetSignatureStartX();
-        const int w = std::max (1, Scaled (*bar, bar->GetMeterWidth()));
+        // The system's opening meter stands where the staves draw it, after the clef and
+        // key (DrawStartSignatures); a change within the system after the measure's key.
+        const bool start = b == firstBar && meterWidth > 0;
+        const bool change = bar->GetFlag (CBar::kShowMeter) && bar->GetMeterWidth() != 0;
+        if (!start && !change)
+            continue;
+        const int x = start ? StartMeterX (*this) : bar->GetSignatureStartX();
+        const int w = std::max (1, start ? (int) PageToView (score, (float) meterWidth) : Scaled (*bar, bar->GetMeterWidth()));
         if (p.x < x || p.x >= x + w)
             continue;
         for (int i = 0; i < staves->Count(); ++i)
         {
             const auto& staff = *staves->GetAt (i);
-            if (!staff.IsVisible() || staff.GetFlagB (CStaff::kHideMeterBit))
+            if (!staff.IsVisible() || staff.GetFlagB (CStaff::kHideMeterBit)
+                || (start && !staff.GetFlagB (CStaff::kShowMeterBit)))
                 continue;
             const int space = std::max (1, staff.GetSpaceSize (at, 0));
             const int top = staff.GetTopY (at, 0);

@@ -472,6 +472,235 @@ TEST_F (EngraveClearance, MarksOnOneSideOfANoteStandApart)
     }
 }
 
+// Marks that belong beside a head rather than over it: a plop or scoop leads into the head
+// from its left, a doit or fall leaves it to the right, each reaching the head's height;
+// a breath mark and a caesura stand after the note over the staff, whichever way the stem.
+TEST_F (EngraveClearance, JazzLinesBreathMarksAndCaesurasStandBesideTheirNotes)
+{
+    enum Side { kBefore, kAfter, kOver };
+    const struct
+    {
+        const char* mark;
+        const char* step;
+        const char* stem;
+        Side side;
+    } cases[] = {
+        { "plop", "B", "down", kBefore },  { "doit", "G", "up", kAfter },          { "scoop", "A", "up", kBefore },
+        { "falloff", "C", "down", kAfter }, { "breath-mark", "G", "up", kOver },    { "caesura", "B", "down", kOver },
+        { "plop", "G", "up", kBefore },     { "doit", "C", "down", kAfter },
+    };
+    std::string bars[2];
+    for (size_t i = 0; i < std::size (cases); ++i)
+        bars[i / 4] += std::string ("<note><pitch><step>") + cases[i].step + "</step><octave>"
+                       + (cases[i].step[0] == 'C' ? "5" : "4") + "</octave></pitch><duration>1</duration><type>quarter</type><stem>"
+                       + cases[i].stem + "</stem><notations><articulations><" + cases[i].mark
+                       + "/></articulations></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + bars[0]) + Measure ("2", bars[1]) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        std::map<std::pair<int, int>, juce::Rectangle<float>> marks, heads;
+        float staffTop = 1.0e9f;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::mark)
+                marks[{ b.tag.measure, b.tag.item }] = b.box;
+            else if (b.kind == EDrawKind::head)
+                heads[{ b.tag.measure, b.tag.item }] = b.box;
+            else if (b.kind == EDrawKind::staffLine)
+                staffTop = std::min (staffTop, b.box.getCentreY());
+        ASSERT_EQ (marks.size(), std::size (cases)) << dpi << " dpi";
+        size_t i = 0;
+        for (const auto& [key, m] : marks)
+        {
+            const auto& c = cases[i++];
+            ASSERT_TRUE (heads.count (key)) << c.mark;
+            const auto h = heads[key];
+            const float space = h.getHeight();
+            const auto what = [&] { return std::to_string (dpi) + " dpi, " + c.mark + " (stem " + c.stem + "): mark "
+                                           + m.toString().toStdString() + ", head " + h.toString().toStdString(); };
+            if (c.side == kBefore)
+                EXPECT_LE (m.getRight(), h.getX() + 0.5f) << what();
+            else
+                EXPECT_GE (m.getX(), h.getRight() - 0.5f) << what();
+            if (c.side == kOver)
+            {
+                EXPECT_LE (m.getBottom(), staffTop + space / 4.0f) << what();
+                EXPECT_GT (m.getBottom(), staffTop - space * 1.5f) << what();
+            }
+            else
+            {
+                // Its ink reaches the head's height, and no further than a space past it.
+                EXPECT_LT (m.getY(), h.getBottom()) << what();
+                EXPECT_GT (m.getBottom(), h.getY()) << what();
+                EXPECT_LT (std::max (h.getX() - m.getRight(), m.getX() - h.getRight()), space) << what();
+            }
+        }
+    }
+}
+
+// Directions before the grace notes of a beat stand at them: a forte before the first grace
+// note stands under the grace notes, the diminuendo after it runs from there towards the
+// main note, and the piano before the main note stands at it, none on top of another.
+TEST_F (EngraveClearance, DynamicsBeforeGraceNotesStandAtTheGraceNotes)
+{
+    const auto direction = [] (const std::string& type)
+    { return "<direction placement=\"below\"><direction-type>" + type + "</direction-type></direction>"; };
+    const auto grace = [] (const char* step, const char* beam)
+    {
+        return std::string ("<note><grace slash=\"no\"/><pitch><step>") + step
+               + "</step><octave>5</octave></pitch><voice>1</voice><type>16th</type><beam number=\"1\">" + beam
+               + "</beam><beam number=\"2\">" + beam + "</beam></note>";
+    };
+    const std::string body = kDivisions + direction ("<dynamics><f/></dynamics>") + direction ("<wedge type=\"diminuendo\"/>")
+                             + grace ("G", "begin") + grace ("F", "continue") + grace ("E", "continue") + grace ("D", "end")
+                             + direction ("<wedge type=\"stop\"/>") + direction ("<dynamics><p/></dynamics>")
+                             + "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice>"
+                               "<type>quarter</type></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        std::vector<juce::Rectangle<float>> heads, dynamics, wedges;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::head || b.kind == EDrawKind::dynamic || b.kind == EDrawKind::hairpin)
+                (b.kind == EDrawKind::head ? heads : b.kind == EDrawKind::dynamic ? dynamics : wedges).push_back (b.box);
+        const auto byX = [] (const auto& a, const auto& b) { return a.getX() < b.getX(); };
+        std::sort (heads.begin(), heads.end(), byX);
+        std::sort (dynamics.begin(), dynamics.end(), byX);
+        ASSERT_GE (heads.size(), 5u);
+        ASSERT_EQ (dynamics.size(), 2u) << dpi << " dpi";
+        ASSERT_FALSE (wedges.empty()) << dpi << " dpi";
+        juce::Rectangle<float> wedge = wedges[0];
+        for (const auto& w : wedges)
+            wedge = wedge.getUnion (w);
+        const auto main = heads.back(), firstGrace = heads[heads.size() - 5];
+        const float space = main.getHeight();
+        const auto f = dynamics[0], p = dynamics[1];
+        const auto at = [&] { return std::to_string (dpi) + " dpi: f " + f.toString().toStdString() + ", wedge "
+                                     + wedge.toString().toStdString() + ", p " + p.toString().toStdString() + ", grace "
+                                     + firstGrace.toString().toStdString() + ", main " + main.toString().toStdString(); };
+        EXPECT_LT (f.getCentreX(), main.getX() - 2.0f * space) << at();
+        EXPECT_GT (f.getCentreX(), firstGrace.getX() - space) << at();
+        EXPECT_LT (std::abs (p.getCentreX() - main.getCentreX()), 1.5f * space) << at();
+        EXPECT_GE (wedge.getX(), f.getRight() - space / 2.0f) << at();
+        EXPECT_LE (wedge.getRight(), p.getX() + 1.0f) << at();
+        EXPECT_GT (wedge.getWidth(), space) << at();
+    }
+}
+
+// A tremolo written on any note of a chord is the strokes on the chord's one stem: each
+// chord draws its strokes once, crossing its stem whichever way the stem points.
+TEST_F (EngraveClearance, AChordsTremoloOnALaterNoteCrossesTheChordsStem)
+{
+    const auto note = [] (bool chord, const char* step, int octave, const char* stem, int strokes)
+    {
+        return std::string ("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step><octave>"
+               + std::to_string (octave) + "</octave></pitch><duration>1</duration><type>quarter</type><stem>" + stem
+               + "</stem>"
+               + (strokes > 0 ? "<notations><ornaments><tremolo type=\"single\">" + std::to_string (strokes)
+                                    + "</tremolo></ornaments></notations>"
+                              : std::string())
+               + "</note>";
+    };
+    const std::string body = kDivisions + note (false, "C", 4, "up", 0) + note (true, "E", 4, "up", 2)
+                             + note (true, "G", 4, "up", 0) + note (false, "A", 4, "down", 0)
+                             + note (true, "C", 5, "down", 0) + note (true, "E", 5, "down", 3)
+                             + note (false, "F", 4, "up", 1) + note (true, "A", 4, "up", 0);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        std::map<int, std::vector<juce::Rectangle<float>>> marks;
+        std::map<int, juce::Rectangle<float>> stems;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::mark)
+                marks[b.tag.item].push_back (b.box);
+            else if (b.kind == EDrawKind::stem)
+                stems[b.tag.item] = b.box;
+        ASSERT_EQ (marks.size(), 3u) << dpi << " dpi: each chord its strokes";
+        for (const auto& [item, boxes] : marks)
+        {
+            ASSERT_EQ (boxes.size(), 1u) << dpi << " dpi";
+            ASSERT_TRUE (stems.count (item)) << dpi << " dpi";
+            const auto m = boxes[0], stem = stems[item];
+            EXPECT_NEAR (m.getCentreX(), stem.getCentreX(), 1.0f) << dpi << " dpi: strokes " << m.toString()
+                                                                  << ", stem " << stem.toString();
+            EXPECT_TRUE (m.getY() >= stem.getY() - 1.0f && m.getBottom() <= stem.getBottom() + 1.0f)
+                << dpi << " dpi: strokes " << m.toString() << " beside the stem " << stem.toString();
+        }
+    }
+}
+
+// A clef change within a measure stands clear of the note after it, half a space or more
+// before its stem, head or accidental, and does not run into the note before it.
+TEST_F (EngraveClearance, AClefChangeWithinAMeasureStandsClearOfTheNotesBesideIt)
+{
+    const auto note = [] (const char* step, int octave, const char* stem, const char* accidental)
+    {
+        return std::string ("<note><pitch><step>") + step + "</step>" + (accidental[0] != 0 ? "<alter>1</alter>" : "")
+               + "<octave>" + std::to_string (octave) + "</octave></pitch><duration>1</duration><type>quarter</type>"
+               + (accidental[0] != 0 ? std::string ("<accidental>") + accidental + "</accidental>" : std::string())
+               + "<stem>" + stem + "</stem></note>";
+    };
+    const auto clef = [] (const char* sign, int line)
+    { return std::string ("<attributes><clef><sign>") + sign + "</sign><line>" + std::to_string (line) + "</line></clef></attributes>"; };
+    const std::string first = kDivisions + note ("B", 4, "down", "") + note ("B", 4, "down", "") + clef ("F", 4)
+                              + note ("D", 3, "down", "") + note ("D", 3, "down", "");
+    const std::string second = note ("D", 3, "down", "") + note ("D", 3, "down", "") + clef ("G", 2)
+                               + note ("F", 4, "up", "sharp") + note ("F", 4, "up", "");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", first) + Measure ("2", second) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        std::unique_ptr<TScoreZoomScope> zoom;
+        if (dpi != 0)
+            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        const auto boxes = RecordPageBoxes (*score, 0);
+        for (const int measure : { 0, 1 })
+        {
+            // The note boxes of the measure, each note's ink apart, and its clef change (the
+            // system's own clef stands before the first note).
+            std::map<int, juce::Rectangle<float>> notes;
+            float firstX = 1.0e9f, space = 0.0f;
+            for (const auto& b : boxes)
+                if (b.tag.measure == measure
+                    && (b.kind == EDrawKind::head || b.kind == EDrawKind::stem || b.kind == EDrawKind::accidental))
+                {
+                    auto& r = notes[b.tag.item];
+                    r = r.isEmpty() ? b.box : r.getUnion (b.box);
+                    firstX = std::min (firstX, b.box.getX());
+                    if (b.kind == EDrawKind::head)
+                        space = b.box.getHeight();
+                }
+            juce::Rectangle<float> change;
+            for (const auto& b : boxes)
+                if (b.tag.measure == measure && b.kind == EDrawKind::clef && b.box.getX() > firstX)
+                    change = b.box;
+            ASSERT_FALSE (change.isEmpty()) << dpi << " dpi, measure " << measure;
+            ASSERT_EQ (notes.size(), 4u);
+            float after = 1.0e9f, before = -1.0e9f;
+            for (const auto& [item, r] : notes)
+                if (r.getCentreX() > change.getCentreX())
+                    after = std::min (after, r.getX());
+                else
+                    before = std::max (before, r.getRight());
+            EXPECT_LE (change.getRight(), after - space / 2.0f)
+                << dpi << " dpi, measure " << measure << ": clef " << change.toString() << ", next note at " << after;
+            EXPECT_GE (change.getX(), before)
+                << dpi << " dpi, measure " << measure << ": clef " << change.toString() << ", note before ends at " << before;
+        }
+    }
+}
+
 // A system opens with its clef, then the key and the meter, each clear of the one before
 // (an F clef's dots, a C clef's width) but no further than the engraver's gap and a space
 // of rounding, and the first note after them: for each clef kind, with and without a key,

@@ -21,6 +21,7 @@
 #include "items/Tie.h"
 #include "items/Tuplet.h"
 #include "support/FakeItemContext.h"
+#include "model/HollywoodMeter.h"
 #include "model/CellItemContext.h"
 #include "render/Artist.h"
 #include "items/ChordSuffixTable.h"
@@ -1526,9 +1527,20 @@ TEST_F (PageDrawing, MeterHitTestFindsTheStaffAndTheHalfOfTheBox)
     // Measure 2 shows no time signature; left of measure 1's box nothing is hit.
     EXPECT_EQ (line.HitTestMeter ({score.GetBars()[2].GetSignatureStartX() + 2, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
     EXPECT_EQ (line.HitTestMeter ({bar.GetSignatureStartX() - 2, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
+    // The system's opening meter is hit where the staves draw it, after the clef, not
+    // where its measure's own signatures would stand.
+    const int startX = StartMeterX (line);
+    const int startW = (int) PageToView (&score, (float) line.meterWidth);
+    ASSERT_GT (startW, space);
+    EXPECT_EQ (line.HitTestMeter ({startX + 2, s1->GetBottomY (TStaffFrame (line), 0) - 1}, barIndex, part), 1);
+    EXPECT_EQ (barIndex, 0);
+    EXPECT_EQ (part, 1);
+    EXPECT_EQ (line.HitTestMeter ({startX - 2, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
+    EXPECT_EQ (line.HitTestMeter ({startX + startW + 1, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
     // A staff that hides its meters is not hit.
     s1->flagsB |= CStaff::kHideMeterBit;
     EXPECT_EQ (line.HitTestMeter ({x, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
+    EXPECT_EQ (line.HitTestMeter ({startX + 2, s1->GetTopY (TStaffFrame (line), 0) + 1}, barIndex, part), -1);
 }
 
 // A time signature within the system is drawn on each staff by that staff's own track's
