@@ -9,6 +9,7 @@
 #include "items/ItemAltered.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
+#include "items/Note.h"
 #include "items/RawHead.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
@@ -602,7 +603,7 @@ void AlignMarks (CScore& doc)
 }
 
 // The full score's part alterations, copied with the measures and cells, go to the
-// items they alter and leave the part.
+// items they alter and leave the part; a note's turns its stem.
 void ApplyAlterations (CScore& doc)
 {
     // System alterations carry no values any edit writes yet; they are dropped.
@@ -633,8 +634,23 @@ void ApplyAlterations (CScore& doc)
                     }
                 return true;
             };
-            if (ApplyPartAlterations (cell.Items(), inMeasure) > 0)
+            // A note's alteration turns its stem once the list is walked.
+            std::vector<CItemAltered> stems;
+            const auto elsewhere = [&inMeasure, &stems] (const CItemAltered& a)
+            {
+                if (a.alterType != ItemType::kNote)
+                    return inMeasure (a);
+                stems.push_back (a);
+                return true;
+            };
+            if (ApplyPartAlterations (cell.Items(), elsewhere) > 0)
                 cell.Compact();
+            bool turned = false;
+            for (const auto& a : stems)
+                if (auto* note = FindAlteredNote (cell.Items(), a); note != nullptr && a.values[kNoteStemValue] != 0)
+                    turned = cell.TurnStem (static_cast<CNote&> (*note), a.values[kNoteStemValue] > 0) || turned;
+            if (turned)
+                cell.UpdateChangedItems (1);
         }
 }
 

@@ -5,6 +5,7 @@
 
 #include "items/AutoBeam.h"
 #include "items/ItemOps.h"
+#include "items/Note.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
 #include "items/Tie.h"
@@ -54,6 +55,25 @@ int CTrkBar::CountUsedVoices()
             flag = 1;
         }
     return count;
+}
+
+bool CTrkBar::TurnStem (CNote& note, bool up)
+{
+    if (note.IsStemUp() == up)
+        return false;
+    note.SetStemUp (up);
+    note.AfterPaste (note.HasBeam());
+    note.SetChanged (true);
+    LayoutTies (note, false);
+    if (auto* slur = FindSlurFrom (note))
+        slur->SetChanged (true);
+    if (note.HasRhythm (CRawHead::kHasTuplet) || note.tupletTop != 0)
+        if (auto* tuplet = FindTuplet (note))
+            tuplet->SetChanged (true);
+    if (note.HasBeam())
+        if (auto* beam = FindBeam (note))
+            beam->SetChanged (true);
+    return true;
 }
 
 bool CTrkBar::UsesOtherVoice (TStaffVoice pair) const

@@ -434,4 +434,51 @@ TEST_F (PartViewSpanDrag, DirectionTurnsTupletsAndPedals)
         EXPECT_EQ (above (*part, 0, type), partWasAbove);
     }
 }
+
+// A stem turned in the part view (Notes > Flip > Direction) is the part's own: the full
+// score's note keeps its stem, and a part built again shows the turned stem with the tie
+// and slur on the note's new side. Undo gives the full score back and the part built
+// after it has the stem as before.
+TEST_F (PartViewSpanDrag, AStemTurnedInThePartViewStaysTurnedInAPartBuiltAgain)
+{
+    std::map<juce::String, TEditTaskMaker> makers;
+    InstallNoteCommandTasks ([&makers] (const juce::String& name, TEditTaskMaker make) { makers[name] = std::move (make); });
+    const auto note = [] (CScore& s, int t, int k) -> CRawNote&
+    { return static_cast<CRawNote&> (*Items (s, t, 1, ItemType::kNote).at ((size_t) k)); };
+    const auto rebuild = [this]
+    {
+        score.MakeCurrent();
+        documents.Free();
+        ASSERT_TRUE (ExtractParts (score, documents, 1));
+        part = documents.Get (1);
+        part->MakeCurrent();
+    };
+    const auto fullBefore = DocumentXml (score);
+    const bool up = note (score, kTrack, 1).IsStemUp();
+    ASSERT_EQ (note (*part, 0, 1).IsStemUp(), up);
+
+    part->selection.DeselectAll();
+    auto& second = note (*part, 0, 1);
+    part->selection.ExtendBounds (second, -1, part->GetTrkBar (0, 1));
+    second.Ops().SelectAll (second);
+    auto task = makers.at ("CFlipTask") (*part, "Flip Direction", cmd::FlipDirection, 0);
+    ASSERT_NE (task, nullptr);
+    CUndoList (*part).DoTask (std::move (task));
+    ASSERT_EQ (score.GetUndoCount(), 1) << "one step, on the full score's list";
+    EXPECT_EQ (note (*part, 0, 1).IsStemUp(), ! up);
+    EXPECT_EQ (note (score, kTrack, 1).IsStemUp(), up) << "the full score's note keeps its stem";
+    const bool tieAbove = Span (*part, 0, ItemType::kTie).IsAbove();
+
+    rebuild();
+    EXPECT_EQ (note (*part, 0, 1).IsStemUp(), ! up) << "a part built again keeps the turned stem";
+    EXPECT_EQ (note (*part, 0, 0).IsStemUp(), note (score, kTrack, 0).IsStemUp()) << "and only that one";
+    EXPECT_EQ (Span (*part, 0, ItemType::kTie).IsAbove(), tieAbove);
+    EXPECT_EQ (Items (*part, 0, 1, ItemType::kItemAltered).size(), 0u) << "the alteration leaves the part";
+
+    CUndoList (*part).Undo();
+    EXPECT_EQ (DocumentXml (score), fullBefore);
+    score.ClearUndoList();
+    rebuild();
+    EXPECT_EQ (note (*part, 0, 1).IsStemUp(), up);
+}
 } // namespace
