@@ -114,13 +114,14 @@ TEST_F (PartViewSpanDrag, ADragMovesThePartsDrawingAndUndoes)
         int type, hitPart;
         int point; // the shape point that follows the pointer
         bool followsX, followsY;
+        int down = 24; // the second step's way down (the part's tuplet hooks up from below its notes)
     };
     const Case cases[] = {
         { ItemType::kSlur, CTieType::kEndHandle, 3, true, true },
         { ItemType::kSlur, 0, 0, true, true },
         { ItemType::kTie, 1, 1, false, true },
         { ItemType::kTuplet, kWholeItem, 1, true, true },
-        { ItemType::kTuplet, 3, 3, true, true },
+        { ItemType::kTuplet, 3, 3, true, true, -24 },
     };
     for (const auto& c : cases)
     {
@@ -130,7 +131,7 @@ TEST_F (PartViewSpanDrag, ADragMovesThePartsDrawingAndUndoes)
         std::vector<uint8_t> ownBefore (Span (*part, 0, c.type).size);
         std::memcpy (ownBefore.data(), &Span (*part, 0, c.type), ownBefore.size());
 
-        const juce::Point<int> step1 (40, 0), step2 (20, 24);
+        const juce::Point<int> step1 (40, 0), step2 (20, c.down);
         CDragTask task (THit (true, c.hitPart));
         auto* pressed = &Span (*part, 0, c.type);
         part->SetCurrent (0, 1, 0);
@@ -252,23 +253,36 @@ TEST_F (PartViewSpanDrag, ATupletsNumberDraggedInThePartLeavesNoStep)
 }
 
 // A part built again from the full score draws the part offsets a drag stored there.
+// A drag in the part view, the slur's end and the tuplet's hooks far either way: a part
+// built again draws what the part view showed (a hook dragged past the bracket keeps the
+// tuplet on its side; only Flip turns it).
 TEST_F (PartViewSpanDrag, APartBuiltAgainDrawsTheStoredOffsets)
 {
+    const struct
     {
-        CDragTask task (THit (true, CTieType::kEndHandle));
-        auto* pressed = &Span (*part, 0, ItemType::kSlur);
-        ASSERT_TRUE (task.BeginGesture (part, "Drag", pressed, true));
-        task.MouseDown ({ 300, 200 }, pressed);
-        task.MouseDrag ({ 340, 230 });
-        task.MouseUp ({ 340, 230 });
+        int type, hitPart, dy;
+    } cases[] = { { ItemType::kSlur, CTieType::kEndHandle, 30 }, { ItemType::kTuplet, 3, 400 },
+                  { ItemType::kTuplet, 0, -400 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << " part " << c.hitPart << " dy " << c.dy);
+        {
+            CDragTask task (THit (true, c.hitPart));
+            auto* pressed = &Span (*part, 0, c.type);
+            part->SetCurrent (0, 1, 0);
+            ASSERT_TRUE (task.BeginGesture (part, "Drag", pressed, true));
+            task.MouseDown ({ 300, 200 }, pressed);
+            task.MouseDrag ({ 340, 200 + c.dy });
+            task.MouseUp ({ 340, 200 + c.dy });
+        }
+        const auto shown = Shape (*part, 0, c.type);
+        score.MakeCurrent();
+        documents.Free();
+        ASSERT_TRUE (ExtractParts (score, documents, 1));
+        part = documents.Get (1);
+        part->MakeCurrent();
+        EXPECT_EQ (Shape (*part, 0, c.type), shown);
     }
-    const auto shown = Shape (*part, 0, ItemType::kSlur);
-    score.MakeCurrent();
-    documents.Free();
-    ASSERT_TRUE (ExtractParts (score, documents, 1));
-    part = documents.Get (1);
-    part->MakeCurrent();
-    EXPECT_EQ (Shape (*part, 0, ItemType::kSlur), shown);
 }
 } // namespace
 
