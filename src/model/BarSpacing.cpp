@@ -988,14 +988,17 @@ void SetFollowed (int16_t& field, int value, TCellSave& save)
     field = (int16_t) value;
 }
 
-bool CarriesBeamedNotes (CTrkBar& c, int staff, int voice)
+// The voices of the staff (bit v for voice v) with notes under a beam from an earlier
+// measure.
+unsigned VoicesWithCarriedBeams (CTrkBar& c, int staff)
 {
+    unsigned voices = 0;
     for (auto* i = c.Items().FirstLive(); i != nullptr; i = c.Items().NextLive (i))
         if ((i->type == ItemType::kNote || i->type == ItemType::kRest) && i->GetStaff() == staff
-            && i->GetVoice() == voice && static_cast<const CRawHead&> (*i).HasBeam()
+            && static_cast<const CRawHead&> (*i).HasBeam()
             && static_cast<const CRawHead&> (*i).HasRhythm (CRawHead::kHasCrossBeam))
-            return true;
-    return false;
+            voices |= 1u << (i->GetVoice() & 7);
+    return voices;
 }
 
 // The beam's starts and ends of segments `bars` measures after its own follow the notes
@@ -1062,22 +1065,23 @@ void FollowCarriedEnds (CTrkBar& cell, int staff, const std::vector<TSlotRemap>&
 {
     constexpr int kMaxCarry = 256;
     auto* bar = cell.GetBar();
-    if (remap.empty() || bar == nullptr)
+    if (remap.empty() || bar == nullptr || cell.score == nullptr)
         return;
-    std::array<bool, 8> beams {};
-    for (int v = 0; v < 8; ++v)
-        beams[(size_t) v] = CarriesBeamedNotes (cell, staff, v);
-    for (int d = 1; d <= kMaxCarry; ++d)
+    const auto& bars = cell.score->bars;
+    const int index = cell.GetIndex();
+    unsigned beams = VoicesWithCarriedBeams (cell, staff);
+    for (int d = 1; d <= std::min (kMaxCarry, index); ++d)
     {
+        // The measures' reach is read first: most measures carry nothing into this one.
+        const bool spanners = index - d < bars.Count() && bars[index - d].maxCrossBar >= d;
+        if (beams == 0 && ! spanners)
+            continue;
         auto* earlier = cell.Neighbour (-d);
         if (earlier == nullptr)
             return;
-        const auto* earlierBar = earlier->GetBar();
-        const bool spanners = earlierBar != nullptr && earlierBar->maxCrossBar >= d;
-        const bool anyBeams = std::find (beams.begin(), beams.end(), true) != beams.end();
-        if (! earlier->HasBuffer() || ! (anyBeams || spanners))
+        if (! earlier->HasBuffer())
         {
-            beams.fill (false);
+            beams = 0;
             continue;
         }
         TCellSave save { earlier };
@@ -1087,14 +1091,14 @@ void FollowCarriedEnds (CTrkBar& cell, int staff, const std::vector<TSlotRemap>&
                 continue;
             if (i->type == ItemType::kBeam)
             {
-                if (beams[(size_t) (i->GetVoice() & 7)])
+                if ((beams & (1u << (i->GetVoice() & 7))) != 0)
                     FollowBeamParts (static_cast<CBeam&> (*i), d, remap, save);
             }
             else if (spanners)
                 FollowSpannerEnds (*i, d, remap, *bar, save);
         }
-        for (int v = 0; v < 8; ++v)
-            beams[(size_t) v] = beams[(size_t) v] && CarriesBeamedNotes (*earlier, staff, v);
+        if (beams != 0)
+            beams &= VoicesWithCarriedBeams (*earlier, staff);
     }
 }
 } // namespace
