@@ -11,6 +11,7 @@
 #include "model/Bar.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
+#include "model/StemTurn.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
@@ -35,7 +36,7 @@ void CFlipTask::Setup (int cmd, int param)
 bool CFlipTask::SetStem (CTrkBar& owner, CNote& note, bool up)
 {
     turned.insert (KeyOf (owner, note));
-    if (! owner.TurnStem (note, up))
+    if (! TurnStem (owner, note, up))
         return false;
     KeepPartStem (owner, note);
     return true;

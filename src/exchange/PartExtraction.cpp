@@ -22,6 +22,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "model/StemTurn.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
@@ -648,7 +649,7 @@ void ApplyAlterations (CScore& doc)
             bool turned = false;
             for (const auto& a : stems)
                 if (auto* note = FindAlteredNote (cell.Items(), a); note != nullptr && a.values[kNoteStemValue] != 0)
-                    turned = cell.TurnStem (static_cast<CNote&> (*note), a.values[kNoteStemValue] > 0) || turned;
+                    turned = TurnStem (cell, static_cast<CNote&> (*note), a.values[kNoteStemValue] > 0) || turned;
             if (turned)
                 cell.UpdateChangedItems (1);
         }

@@ -11,6 +11,7 @@
 #include "items/Tie.h"
 #include "items/Tuplet.h"
 #include "model/Score.h"
+#include "model/StemTurn.h"
 #include "model/TrkBar.h"
 #include "model/CellItemContext.h"
 
@@ -57,21 +58,21 @@ int CTrkBar::CountUsedVoices()
     return count;
 }
 
-bool CTrkBar::TurnStem (CNote& note, bool up)
+bool TurnStem (CTrkBar& cell, CNote& note, bool up)
 {
     if (note.IsStemUp() == up)
         return false;
     note.SetStemUp (up);
     note.AfterPaste (note.HasBeam());
     note.SetChanged (true);
-    LayoutTies (note, false);
-    if (auto* slur = FindSlurFrom (note))
+    cell.LayoutTies (note, false);
+    if (auto* slur = cell.FindSlurFrom (note))
         slur->SetChanged (true);
     if (note.HasRhythm (CRawHead::kHasTuplet) || note.tupletTop != 0)
-        if (auto* tuplet = FindTuplet (note))
+        if (auto* tuplet = cell.FindTuplet (note))
             tuplet->SetChanged (true);
     if (note.HasBeam())
-        if (auto* beam = FindBeam (note))
+        if (auto* beam = cell.FindBeam (note))
             beam->SetChanged (true);
     return true;
 }

@@ -25,7 +25,6 @@ class CPage;
 class CStaff;
 class CTrack;
 struct CRawNote;
-struct CNote;
 struct CRawHead;
 struct CSlur;
 struct TNoteHead;
@@ -322,10 +321,6 @@ public:
     // Stems of voices sharing the staff: the track's directions (fromTrack), else the
     // highest voice up and the lowest down; rests then make way.
     void SetStemDirections (int staff, bool fromTrack);
-    // Turns the note's stem up or down: its seconds change sides, its ties are laid out
-    // again and its slur, tuplet and beam are marked to be placed again
-    // (UpdateChangedItems). False when the stem already stood so.
-    bool TurnStem (CNote& note, bool up);
     // Vertical collision avoidance of symbols (CellRepel.cpp), only with the repel switch
     // on and outside the scroll view. From the first of the preceding cells still marked
     // for it (workByte) up to this one, each cell is saved by the document's running task,
