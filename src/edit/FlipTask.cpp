@@ -3,6 +3,7 @@
 #include "edit/DragTask.h"
 
 #include "items/Beam.h"
+#include "items/ItemAltered.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
@@ -10,6 +11,7 @@
 #include "model/Bar.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
+#include "model/StemTurn.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
@@ -34,19 +36,29 @@ void CFlipTask::Setup (int cmd, int param)
 bool CFlipTask::SetStem (CTrkBar& owner, CNote& note, bool up)
 {
     turned.insert (KeyOf (owner, note));
-    if (note.IsStemUp() == up)
+    if (! TurnStem (owner, note, up))
         return false;
-    note.SetStemUp (up);
-    // Seconds change sides with the stem; ties, slurs and the tuplet follow the note.
-    note.AfterPaste (note.HasBeam());
-    note.SetChanged (true);
-    owner.LayoutTies (note, false);
-    if (auto* slur = owner.FindSlurFrom (note))
-        slur->SetChanged (true);
-    if (note.HasRhythm (CRawHead::kHasTuplet) || note.tupletTop != 0)
-        if (auto* tuplet = owner.FindTuplet (note))
-            tuplet->SetChanged (true);
+    KeepPartStem (owner, note);
     return true;
+}
+
+void CFlipTask::KeepPartStem (const CTrkBar& owner, const CNote& note)
+{
+    auto* full = score->GetFullScorePointer();
+    if (full == nullptr || full == score)
+        return;
+    auto* step = RunningPartViewStep (*score);
+    const int t = score->GetMainTrackIndex (owner.track), b = owner.GetIndex();
+    auto* fullCell = t >= 0 ? full->GetTrkBar (t, b) : nullptr;
+    if (step == nullptr || fullCell == nullptr || ! fullCell->HasBuffer())
+        return;
+    if (! step->SaveTrackBar (t, b))
+        ThrowTaskMemoryError();
+    auto* alteration = FindNoteAlter (fullCell->Items(), note.clock, note.GetVoice(), NoteOrdinal (owner.Items(), note), true);
+    if (alteration == nullptr)
+        ThrowTaskMemoryError();
+    alteration->values[kNoteStemValue] = (int16_t) (note.IsStemUp() ? 1 : -1);
+    fullCell->SortItems();
 }
 
 bool CFlipTask::TurnGroup (CNote& note)

@@ -3,7 +3,8 @@
 // Direction turns the stems of the selected notes (a beamed group turns as one, its beam
 // placed again on the new side) and flips the selected slurs and ties; Stem Up and Stem
 // Down point the stems of the selected notes (and their beamed groups) one way;
-// Articulations puts the marks of the selected notes and rests on the other side.
+// Articulations puts the marks of the selected notes and rests on the other side. Stems
+// turned in a part view stay turned when the part is built again.
 
 #include "edit/Cruise.h"
 
@@ -31,6 +32,9 @@ private:
     bool TurnNote (CNote& note);
     bool TurnGroup (CNote& note);
     bool SetStem (CTrkBar& owner, CNote& note, bool up);
+    // In a part view a turned stem is the part's own: the full score's cell keeps it as a
+    // part alteration of the note, which a part built again gives back.
+    void KeepPartStem (const CTrkBar& owner, const CNote& note);
     bool FlipMarks (CRawHead& note);
 
     std::set<TNoteKey> turned;   // notes this task has turned already

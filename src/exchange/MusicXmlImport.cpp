@@ -179,11 +179,11 @@ void PlacePedalPoints (CScore& s, CTrack& track, int b, CPedal& pedal)
     }
 }
 
-// Ends of spanners in a later measure were given the even slot of their clock (the spacing
-// moves only the ends within a spanner's own measure): once the measures are spaced each
-// takes the slot of the note or rest at that clock, of the spanner's voice first, else the
-// spaced slot of the clock.
-void PlaceEndsInLaterMeasures (CScore& s)
+// A pedal's change points in later measures were given from the even slots of their
+// clocks; once the measures are spaced each takes the spaced slot of its clock. (The
+// spanners' ends follow the spacing themselves: they were given the even slots of their
+// clocks, as the notes were.)
+void PlacePedalPointsInLaterMeasures (CScore& s)
 {
     for (auto& track : s.GetTracks())
         for (int b = 0; b < track.Cells().Count(); ++b)
@@ -192,39 +192,8 @@ void PlaceEndsInLaterMeasures (CScore& s)
             if (cell == nullptr || ! cell->HasBuffer())
                 continue;
             for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
-            {
-                int16_t* endBar = nullptr;
-                int16_t* endSlot = nullptr;
-                const int type = it->GetType();
-                if ((type == ItemType::kTie || type == ItemType::kSlur || type == ItemType::kPedal)
-                    && it->size >= (int) sizeof (CTieType))
-                {
-                    auto& spanner = *static_cast<CTieType*> (it);
-                    endBar = &spanner.endBar;
-                    endSlot = &spanner.endSlot;
-                }
-                else if (type == ItemType::kHairpin && it->size >= (int) sizeof (CHairpin))
-                {
-                    auto& hairpin = *static_cast<CHairpin*> (it);
-                    endBar = &hairpin.endBar;
-                    endSlot = &hairpin.endSlot;
-                }
-                else if (type == ItemType::kOttava && it->size >= COttava::kSize)
-                {
-                    auto& ottava = *static_cast<COttava*> (it);
-                    endBar = &ottava.endBar;
-                    endSlot = &ottava.endSlot;
-                }
-                if (type == ItemType::kPedal && it->size >= CBend::kFixedSize)
+                if (it->GetType() == ItemType::kPedal && it->size >= CBend::kFixedSize)
                     PlacePedalPoints (s, track, b, *static_cast<CPedal*> (it));
-                if (endBar == nullptr || *endBar <= 0)
-                    continue;
-                auto* endCell = track.GetTrkBar (b + *endBar);
-                auto* bar = s.GetBars().GetAt (b + *endBar);
-                if (endCell == nullptr || bar == nullptr || ! endCell->HasBuffer() || *endSlot < 0 || *endSlot > 1023)
-                    continue;
-                *endSlot = (int16_t) SpacedSlot (*endCell, *bar, *endSlot, it->GetVoice());
-            }
         }
 }
 
@@ -733,7 +702,7 @@ void CMusicXmlReader::PlaceTrillLines()
 void CMusicXmlReader::PlaceSpannersInCells()
 {
     auto& s = *score;
-    PlaceEndsInLaterMeasures (s);
+    PlacePedalPointsInLaterMeasures (s);
     AttachImportedSlurs();
     PlaceTrillLines();
     // Each hairpin plays from the dynamic before it to the dynamic after it.

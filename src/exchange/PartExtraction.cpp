@@ -9,6 +9,7 @@
 #include "items/ItemAltered.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
+#include "items/Note.h"
 #include "items/RawHead.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
@@ -21,6 +22,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "model/StemTurn.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
@@ -602,7 +604,7 @@ void AlignMarks (CScore& doc)
 }
 
 // The full score's part alterations, copied with the measures and cells, go to the
-// items they alter and leave the part.
+// items they alter and leave the part; a note's turns its stem.
 void ApplyAlterations (CScore& doc)
 {
     // System alterations carry no values any edit writes yet; they are dropped.
@@ -633,8 +635,23 @@ void ApplyAlterations (CScore& doc)
                     }
                 return true;
             };
-            if (ApplyPartAlterations (cell.Items(), inMeasure) > 0)
+            // A note's alteration turns its stem once the list is walked.
+            std::vector<CItemAltered> stems;
+            const auto elsewhere = [&inMeasure, &stems] (const CItemAltered& a)
+            {
+                if (a.alterType != ItemType::kNote)
+                    return inMeasure (a);
+                stems.push_back (a);
+                return true;
+            };
+            if (ApplyPartAlterations (cell.Items(), elsewhere) > 0)
                 cell.Compact();
+            bool turned = false;
+            for (const auto& a : stems)
+                if (auto* note = FindAlteredNote (cell.Items(), a); note != nullptr && a.values[kNoteStemValue] != 0)
+                    turned = TurnStem (cell, static_cast<CNote&> (*note), a.values[kNoteStemValue] > 0) || turned;
+            if (turned)
+                cell.UpdateChangedItems (1);
         }
 }
 

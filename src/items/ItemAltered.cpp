@@ -79,6 +79,45 @@ CItemAltered* FindPartAlter (CItemBuffer& list, const TPartAlterKey& key, bool c
     return static_cast<CItemAltered*> (list.AppendItem (*fresh));
 }
 
+int NoteOrdinal (const CItemBuffer& list, const CBarItem& note)
+{
+    int n = 0;
+    for (const CBarItem* i = list.FirstLive(); i != nullptr && i != &note; i = list.NextLive (i))
+        n += i->type == note.type && i->clock == note.clock && i->GetVoice() == note.GetVoice() ? 1 : 0;
+    return n;
+}
+
+CItemAltered* FindNoteAlter (CItemBuffer& list, int clock, int voice, int ordinal, bool create)
+{
+    for (CBarItem* item = list.FirstLive(); item != nullptr; item = list.NextLive (item))
+    {
+        if (item->type != CItemAltered::kType || item->size < CItemAltered::kSize)
+            continue;
+        auto* altered = static_cast<CItemAltered*> (item);
+        if (altered->alterType == ItemType::kNote && altered->index == clock && altered->GetVoice() == voice
+            && altered->values[kNoteOrdinalValue] == ordinal)
+            return altered;
+    }
+    if (!create)
+        return nullptr;
+    alignas (8) uint8_t bytes[CItemAltered::kSize] = {};
+    auto* fresh = reinterpret_cast<CItemAltered*> (bytes);
+    fresh->InitAltered (ItemType::kNote, clock, voice, 0);
+    fresh->clock = (int16_t) clock;
+    fresh->values[kNoteOrdinalValue] = (int16_t) ordinal;
+    return static_cast<CItemAltered*> (list.AppendItem (*fresh));
+}
+
+CBarItem* FindAlteredNote (CItemBuffer& list, const CItemAltered& alteration)
+{
+    int n = alteration.values[kNoteOrdinalValue];
+    for (CBarItem* i = list.FirstLive(); i != nullptr; i = list.NextLive (i))
+        if (i->type == ItemType::kNote && i->clock == alteration.index && i->GetVoice() == alteration.GetVoice()
+            && n-- == 0)
+            return i;
+    return nullptr;
+}
+
 int ApplyPartAlterations (CItemBuffer& list, const std::function<bool (const CItemAltered&)>& elsewhere)
 {
     for (CBarItem* item = list.FirstLive(); item != nullptr; item = list.NextLive (item))

@@ -68,6 +68,17 @@ struct TPartAlterKey
 // valid until the list's next change.
 CItemAltered* FindPartAlter (CItemBuffer& list, const TPartAlterKey& key, bool create);
 
+// A note's alteration keeps its stem in a part: kind kNote, index the note's clock, its
+// voice; the stem (1 up, -1 down) and the note's place among the list's live notes of
+// that clock and voice (NoteOrdinal) are its first two values.
+constexpr int kNoteStemValue = 0, kNoteOrdinalValue = 1;
+int NoteOrdinal (const CItemBuffer& list, const CBarItem& note);
+// The note alteration of the list for that note, or, when none is and `create` is set, a
+// new one (null when the list cannot take it). Valid until the list's next change.
+CItemAltered* FindNoteAlter (CItemBuffer& list, int clock, int voice, int ordinal, bool create);
+// The live note of the list a note alteration is for, or null.
+CBarItem* FindAlteredNote (CItemBuffer& list, const CItemAltered& alteration);
+
 // Applies the alterations of one item list when a part is built: every other live item
 // saves its full-score offsets (ApplyPartAlteration with no record, then FixChildFlip);
 // then each alteration goes to `elsewhere` when given and it takes it (systems, bar

@@ -500,12 +500,18 @@ void CTuplet::DragPartBy (int target, int dx, int dy)
     auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
     int16_t* o = childOffsets;
     // The part height replaces the height once set: a hook drag starts from the height
-    // drawn and never lands on 0, which would mean "unset".
+    // drawn and stays on its side, never landing on 0, which would mean "unset". (A part
+    // height on the other side is a flip, which a part built again places anew.)
     const auto addHeight = [&]
     {
         const int from = o[4] != 0 ? o[4] : height;
         const int to = juce::jlimit (-32768, 32767, from + dy);
-        o[4] = (int16_t) (to != 0 ? to : dy > 0 ? 1 : -1);
+        if (from > 0)
+            o[4] = (int16_t) std::max (to, 1);
+        else if (from < 0)
+            o[4] = (int16_t) std::min (to, -1);
+        else
+            o[4] = (int16_t) (to != 0 ? to : dy > 0 ? 1 : -1);
     };
     switch (target)
     {

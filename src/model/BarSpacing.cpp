@@ -827,13 +827,13 @@ bool CBar::CalcSpacing (bool rebuild)
 
 namespace
 {
-constexpr int kMaxRemap = 256;
+constexpr int kMaxRemap = 1024; // the notes and rests of one staff, all voices
 constexpr int kMaxGraces = 32;
 
 struct TSlotRemap
 {
     bool grace;
-    int oldSlot, newSlot, voice;
+    int oldSlot, newSlot, voice, clock;
 };
 
 // The new slot of the first entry of the item's voice and grace kind that had the slot.
@@ -843,13 +843,6 @@ int RemapSlot (const std::vector<TSlotRemap>& table, int slot, int voice, bool g
         if (r.oldSlot == slot && r.voice == voice && r.grace == grace)
             return r.newSlot;
     return slot;
-}
-
-// A joined item follows its main notes, else its grace notes.
-int RemapJoined (const std::vector<TSlotRemap>& table, int slot, int voice)
-{
-    const int main = RemapSlot (table, slot, voice, false);
-    return main != slot ? main : RemapSlot (table, slot, voice, true);
 }
 
 bool HasOpenHeads (const CRawNote& n)
@@ -926,7 +919,7 @@ void PlaceGraceNotes (CBar& bar, const CRawNote* main, int m, const std::vector<
             slot = s - 1;
         }
         if ((int) remap.size() < kMaxRemap)
-            remap.push_back ({ true, g.slot, slot, g.GetVoice() });
+            remap.push_back ({ true, g.slot, slot, g.GetVoice(), g.clock });
         g.slot = (int16_t) slot;
         int f = 0;
         for (int h = 0; gn != nullptr && h < gn->GetHeadCount(); ++h)
@@ -934,48 +927,178 @@ void PlaceGraceNotes (CBar& bar, const CRawNote* main, int m, const std::vector<
         w = r - (o * f + 49) / 100;
     }
 }
-// The beams of earlier measures that run over the voice's notes here keep their ends and
-// breaks on those notes when they take new slots: each earlier measure back to the one
-// that holds the beam carries beamed notes of the voice.
-void FollowCarriedBeamEnds (CTrkBar& cell, int staff, int voice, const std::vector<TSlotRemap>& remap)
+// Where a slot of a respaced staff goes. On a note or rest it follows that one: of the
+// voice, a main note before a grace note, else of another voice. Between them it keeps
+// its clock, found between the notes before and after it (the bar lines bounding the
+// first and the last stretch) and placed by the measure's new spacing; it stays where
+// it is while those two stay, and so do the measure's ends (0 and 1023 up).
+int FollowSlot (const std::vector<TSlotRemap>& table, int slot, int voice, CBar& bar)
 {
-    const auto carries = [staff, voice] (CTrkBar& c)
+    const TSlotRemap* other = nullptr;
+    for (const auto& r : table)
+        if (r.oldSlot == slot && ! r.grace)
+        {
+            if (r.voice == voice)
+                return r.newSlot;
+            other = other != nullptr ? other : &r;
+        }
+    if (const int grace = RemapSlot (table, slot, voice, true); grace != slot)
+        return grace;
+    if (other != nullptr)
+        return other->newSlot;
+    if (slot <= 0 || slot >= kSlotsPerMeasure - 1)
+        return slot;
+    TSlotRemap lo { false, 0, 0, voice, 0 }, hi { false, kSlotsPerMeasure, kSlotsPerMeasure, voice, bar.GetLength() };
+    for (const auto& r : table)
     {
-        for (auto* i = c.Items().FirstLive(); i != nullptr; i = c.Items().NextLive (i))
-            if ((i->type == ItemType::kNote || i->type == ItemType::kRest) && i->GetStaff() == staff
-                && i->GetVoice() == voice && static_cast<const CRawHead&> (*i).HasBeam()
-                && static_cast<const CRawHead&> (*i).HasRhythm (CRawHead::kHasCrossBeam))
-                return true;
-        return false;
-    };
-    if (remap.empty() || ! carries (cell))
-        return;
-    for (int d = 1; d < 256; ++d)
+        if (r.grace)
+            continue;
+        if (r.oldSlot < slot && r.oldSlot >= lo.oldSlot)
+            lo = r;
+        else if (r.oldSlot > slot && r.oldSlot <= hi.oldSlot)
+            hi = r;
+    }
+    if ((lo.oldSlot == lo.newSlot && hi.oldSlot == hi.newSlot) || hi.clock < lo.clock)
+        return slot;
+    const int64_t span = hi.oldSlot - lo.oldSlot;
+    const int clock = lo.clock + (int) (((int64_t) (slot - lo.oldSlot) * (hi.clock - lo.clock) + span / 2) / span);
+    return std::clamp (bar.ClockToSlot (clock, false), 0, kSlotsPerMeasure - 1);
+}
+
+// Saves a cell before its first change through the task being built, once.
+struct TCellSave
+{
+    CTrkBar* cell = nullptr;
+    bool done = false;
+    void Before()
     {
-        auto* earlier = cell.Neighbour (-d);
-        if (earlier == nullptr || ! earlier->HasBuffer())
+        if (done || cell == nullptr)
             return;
+        done = true;
+        if (auto* task = cell->score != nullptr ? cell->score->GetRunningEntry() : nullptr)
+            task->SaveTrackBar (cell->track, cell->GetIndex());
+    }
+};
+
+void SetFollowed (int16_t& field, int value, TCellSave& save)
+{
+    if (field == value)
+        return;
+    save.Before();
+    field = (int16_t) value;
+}
+
+// The voices of the staff (bit v for voice v) with notes under a beam from an earlier
+// measure.
+unsigned VoicesWithCarriedBeams (CTrkBar& c, int staff)
+{
+    unsigned voices = 0;
+    for (auto* i = c.Items().FirstLive(); i != nullptr; i = c.Items().NextLive (i))
+        if ((i->type == ItemType::kNote || i->type == ItemType::kRest) && i->GetStaff() == staff
+            && static_cast<const CRawHead&> (*i).HasBeam()
+            && static_cast<const CRawHead&> (*i).HasRhythm (CRawHead::kHasCrossBeam))
+            voices |= 1u << (i->GetVoice() & 7);
+    return voices;
+}
+
+// The beam's starts and ends of segments `bars` measures after its own follow the notes
+// there; in its own measure (0) the beam's slot is its first start.
+void FollowBeamParts (CBeam& beam, int bars, const std::vector<TSlotRemap>& remap, TCellSave& save)
+{
+    const int voice = beam.GetVoice();
+    if (beam.size < CBeam::kFixedPart)
+        return;
+    const bool grace = beam.IsGrace();
+    const int parts = std::min<int> (beam.GetPartCount(), (beam.size - CBeam::kFixedPart) / CBeam::kPartSize);
+    for (int k = 0; k < parts; ++k)
+    {
+        auto& part = beam.Part (k);
+        if (part.startBar == bars)
+            SetFollowed (part.startSlot, RemapSlot (remap, part.startSlot, voice, grace), save);
+        if (part.endBar == bars)
+            SetFollowed (part.endSlot, RemapSlot (remap, part.endSlot, voice, grace), save);
+    }
+    if (bars == 0)
+        beam.slot = beam.firstPart.startSlot;
+}
+
+// A spanner's end that lies `bars` measures after its own measure follows the respaced
+// notes there (FollowSlot): ties, slurs, glissandi, bends, pedals, groups and tuplets,
+// hairpins, octave lines, expression lines, graphics, and the trill lines of notes. In
+// its own measure (0) a spanner joined to its notes takes its start from them too; the
+// others took theirs from their clocks.
+void FollowSpannerEnds (CBarItem& i, int bars, const std::vector<TSlotRemap>& remap, CBar& bar, TCellSave& save)
+{
+    const int voice = i.GetVoice();
+    const auto& ops = i.Ops();
+    if (i.type == ItemType::kNote || i.type == ItemType::kRest)
+    {
+        auto& head = static_cast<CRawHead&> (i);
+        for (int k = 0; k < head.GetMarkCount(); ++k)
+        {
+            auto* mark = head.GetMark (k);
+            if (mark == nullptr)
+                break;
+            if ((IsTrillMark (mark->kind) || mark->kind == 2) && ! mark->IsDeleted() && mark->trill.endBar == bars)
+                SetFollowed (mark->trill.endSlot, FollowSlot (remap, mark->trill.endSlot, voice, bar), save);
+        }
+        return;
+    }
+    const bool joined = ops.HasEndPoint (i) || i.type == ItemType::kHairpin;
+    if (joined && bars == 0)
+        SetFollowed (i.slot, FollowSlot (remap, i.slot, voice, bar), save);
+    if (i.type == CLyric::kCode || ops.GetBarSpan (i, kUnplacedContext) != bars)
+        return;
+    const int end = ops.GetEndSlot (i), followed = FollowSlot (remap, end, voice, bar);
+    if (followed != end)
+    {
+        save.Before();
+        ops.SetEndSlot (i, followed);
+    }
+}
+
+// The measures before the cell hold spanners that end in it: beams whose notes run on
+// into it (each measure back to the beam's carries beamed notes of the voice), and any
+// other spanner as far back as its measure's furthest reach (CBar::maxCrossBar). Their
+// ends on the staff follow its new slots; a cell changed so is saved for undo first.
+void FollowCarriedEnds (CTrkBar& cell, int staff, const std::vector<TSlotRemap>& remap)
+{
+    constexpr int kMaxCarry = 256;
+    auto* bar = cell.GetBar();
+    if (remap.empty() || bar == nullptr || cell.score == nullptr)
+        return;
+    const auto& bars = cell.score->bars;
+    const int index = cell.GetIndex();
+    unsigned beams = VoicesWithCarriedBeams (cell, staff);
+    for (int d = 1; d <= std::min (kMaxCarry, index); ++d)
+    {
+        // The measures' reach is read first: most measures carry nothing into this one.
+        const bool spanners = index - d < bars.Count() && bars[index - d].maxCrossBar >= d;
+        if (beams == 0 && ! spanners)
+            continue;
+        auto* earlier = cell.Neighbour (-d);
+        if (earlier == nullptr)
+            return;
+        if (! earlier->HasBuffer())
+        {
+            beams = 0;
+            continue;
+        }
+        TCellSave save { earlier };
         for (auto* i = earlier->Items().FirstLive(); i != nullptr; i = earlier->Items().NextLive (i))
         {
-            if (i->type != ItemType::kBeam || i->size < CBeam::kFixedPart || i->GetStaff() != staff
-                || i->GetVoice() != voice)
+            if (i->GetStaff() != staff)
                 continue;
-            auto& beam = static_cast<CBeam&> (*i);
-            if (beam.firstPart.endBar < d)
-                continue;
-            const bool grace = beam.IsGrace();
-            const int parts = std::min<int> (beam.GetPartCount(), (beam.size - CBeam::kFixedPart) / CBeam::kPartSize);
-            for (int k = 0; k < parts; ++k)
+            if (i->type == ItemType::kBeam)
             {
-                auto& part = beam.Part (k);
-                if (part.startBar == d)
-                    part.startSlot = (int16_t) RemapSlot (remap, part.startSlot, voice, grace);
-                if (part.endBar == d)
-                    part.endSlot = (int16_t) RemapSlot (remap, part.endSlot, voice, grace);
+                if ((beams & (1u << (i->GetVoice() & 7))) != 0)
+                    FollowBeamParts (static_cast<CBeam&> (*i), d, remap, save);
             }
+            else if (spanners)
+                FollowSpannerEnds (*i, d, remap, *bar, save);
         }
-        if (! carries (*earlier))
-            return;
+        if (beams != 0)
+            beams &= VoicesWithCarriedBeams (*earlier, staff);
     }
 }
 } // namespace
@@ -1010,12 +1133,12 @@ void CTrkBar::AssignSlots (int from, int to)
             if (i->type == ItemType::kNote && i->GetStaff() == staff)
                 voiceHasNotes[(size_t) (i->GetVoice() & 7)] = true;
         mainNotes.clear();
+        remap.clear();
         int laidOut = 0;
         for (int voice = 0; voice < 8; ++voice)
         {
             if (! voiceUsed[(size_t) voice])
                 continue;
-            remap.clear();
             graces.clear();
             for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
             {
@@ -1075,7 +1198,7 @@ void CTrkBar::AssignSlots (int from, int to)
                         static_cast<CNote&> (*i).AfterPaste (true);
                     ++laidOut;
                     if ((int) remap.size() < kMaxRemap)
-                        remap.push_back ({ false, i->slot, f, voice });
+                        remap.push_back ({ false, i->slot, std::clamp (f, -129, 1023), voice, i->clock });
                 }
                 i->slot = (int16_t) std::clamp (f, -129, 1023);
             }
@@ -1084,46 +1207,22 @@ void CTrkBar::AssignSlots (int from, int to)
             if (! graces.empty())
                 PlaceGraceNotes (*bar, nullptr, kSlotsPerMeasure - 1, graces, remap, area, space, cellItems);
             graces.clear();
-            // Joined items of the voice follow the new slots of their notes.
-            for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-            {
-                if (! inRange (*i) || i->GetStaff() != staff || i->GetVoice() != voice)
-                    continue;
-                if (i->type == ItemType::kBeam && i->size >= CBeam::kFixedPart)
-                {
-                    auto& beam = static_cast<CBeam&> (*i);
-                    const bool grace = beam.IsGrace();
-                    const int parts = std::min<int> (beam.GetPartCount(), (beam.size - CBeam::kFixedPart) / CBeam::kPartSize);
-                    for (int k = 0; k < parts; ++k)
-                    {
-                        auto& part = beam.Part (k);
-                        if (part.startBar == 0)
-                            part.startSlot = (int16_t) RemapSlot (remap, part.startSlot, voice, grace);
-                        if (part.endBar == 0)
-                            part.endSlot = (int16_t) RemapSlot (remap, part.endSlot, voice, grace);
-                    }
-                    beam.slot = beam.firstPart.startSlot;
-                }
-                else if (i->type == ItemType::kHairpin && i->size >= (int) sizeof (CHairpin))
-                {
-                    auto& hairpin = static_cast<CHairpin&> (*i);
-                    if (hairpin.endBar == 0)
-                        hairpin.endSlot = (int16_t) RemapSlot (remap, hairpin.endSlot, voice, false);
-                    i->slot = (int16_t) RemapSlot (remap, i->slot, voice, false);
-                }
-                else if ((i->Ops().HasEndPoint (*i) || i->type == ItemType::kTuplet) &&
-                         i->size >= (int) sizeof (CTieType))
-                {
-                    auto& tie = static_cast<CTieType&> (*i);
-                    if (tie.endBar == 0)
-                        tie.endSlot = (int16_t) RemapJoined (remap, tie.endSlot, voice);
-                    i->slot = (int16_t) RemapJoined (remap, i->slot, voice);
-                }
-                else if (i->type == CLyric::kCode)
-                    i->slot = (int16_t) RemapSlot (remap, i->slot, voice, false);
-            }
-            FollowCarriedBeamEnds (*this, staff, voice, remap);
         }
+        // Joined items of the staff follow the new slots of their notes, and so do the ends
+        // here of spanners stored in earlier measures.
+        TCellSave own;
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        {
+            if (! inRange (*i) || i->GetStaff() != staff)
+                continue;
+            if (i->type == ItemType::kBeam)
+                FollowBeamParts (static_cast<CBeam&> (*i), 0, remap, own);
+            else if (i->type == CLyric::kCode)
+                i->slot = (int16_t) RemapSlot (remap, i->slot, i->GetVoice(), false);
+            else
+                FollowSpannerEnds (*i, 0, remap, *bar, own);
+        }
+        FollowCarriedEnds (*this, staff, remap);
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
             if (i->type == ItemType::kGuitarFrame && inRange (*i))
                 i->slot = (int16_t) std::clamp (bar->ClockToSlot (i->clock, true), -129, 1023);

@@ -5,11 +5,13 @@
 
 #include "items/AutoBeam.h"
 #include "items/ItemOps.h"
+#include "items/Note.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
 #include "model/Score.h"
+#include "model/StemTurn.h"
 #include "model/TrkBar.h"
 #include "model/CellItemContext.h"
 
@@ -54,6 +56,25 @@ int CTrkBar::CountUsedVoices()
             flag = 1;
         }
     return count;
+}
+
+bool TurnStem (CTrkBar& cell, CNote& note, bool up)
+{
+    if (note.IsStemUp() == up)
+        return false;
+    note.SetStemUp (up);
+    note.AfterPaste (note.HasBeam());
+    note.SetChanged (true);
+    cell.LayoutTies (note, false);
+    if (auto* slur = cell.FindSlurFrom (note))
+        slur->SetChanged (true);
+    if (note.HasRhythm (CRawHead::kHasTuplet) || note.tupletTop != 0)
+        if (auto* tuplet = cell.FindTuplet (note))
+            tuplet->SetChanged (true);
+    if (note.HasBeam())
+        if (auto* beam = cell.FindBeam (note))
+            beam->SetChanged (true);
+    return true;
 }
 
 bool CTrkBar::UsesOtherVoice (TStaffVoice pair) const

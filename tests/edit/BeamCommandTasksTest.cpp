@@ -1,6 +1,7 @@
 // The Notes menu's beam commands, glissandi, Humanize and the guitar-frame capo: each task
 // on a small score, its result and the undo round trip, and the commands through the
-// dispatcher with their undo names.
+// dispatcher with their undo names. Beams and the other spanners over a bar line keep
+// their notes when the later measure is spaced again.
 
 #include "EditFixture.h"
 
@@ -11,6 +12,7 @@
 #include "edit/CapoTask.h"
 #include "edit/ClefTool.h"
 #include "edit/DeleteTask.h"
+#include "edit/DragNoteTask.h"
 #include "edit/EditState.h"
 #include "edit/EraseTask.h"
 #include "edit/HumanizeTask.h"
@@ -24,11 +26,15 @@
 #include "items/GuitarFrame.h"
 #include "items/ItemScratch.h"
 #include "items/Note.h"
+#include "items/NoteMark.h"
+#include "items/Ottava.h"
 #include "items/Pitch.h"
 #include "model/CellItemContext.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "settings/AppearancePrefs.h"
 #include "util/CommandIds.h"
+#include "widgets/ToolState.h"
 
 #include <functional>
 #include <set>
@@ -450,6 +456,100 @@ TEST_F (BeamCommands, ABeamOverABarLineKeepsItsNotesWhenTheSystemsBreakBetweenIt
     EXPECT_EQ (score.GetTrkBar (0, 0)->GetLine(), score.GetTrkBar (0, 1)->GetLine());
     EXPECT_EQ (owned(), 4);
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+// One spanner of each kind stored in measure 0 ends on a note of measure 1 (a tie on its
+// first note, the others on its third), and a trill line of measure 0's last note ends
+// there too. When a note entered into measure 1 spaces it again, each end stays on its
+// note, and undo and redo give each score back.
+TEST_F (BeamCommands, SpannersOverABarLineStayOnTheirEndNotesWhenTheLaterMeasureIsSpacedAgain)
+{
+    constexpr int kQuarter = 3;
+    Fill (0, 0, { 0, 480, 960, 1440 }, kQuarter);
+    Fill (0, 1, { 0, 240, 480 }, kEighth);
+    score.Relayout();
+    const int kinds[] = { ItemType::kTie,   ItemType::kSlur,    ItemType::kGlissando, ItemType::kPedal,
+                          ItemType::kGroup, ItemType::kHairpin, ItemType::kOttava,    ItemType::kExpression };
+    // The slot of the first voice's note of measure 1 where a spanner of the kind ends.
+    const auto endSlot = [this] (int code)
+    {
+        const int clock = code == ItemType::kTie ? 0 : 480;
+        for (auto* n : Items (score, 0, 1, ItemType::kNote))
+            if (n->GetVoice() == 0 && n->clock == clock)
+                return (int) n->slot;
+        return -1;
+    };
+    auto* first = score.GetTrkBar (0, 0);
+    for (const int code : kinds)
+    {
+        TRecord r (code, 1440);
+        auto& item = *r.Bar();
+        item.slot = Note (0, 0, 3).slot;
+        item.Ops().SetEndPos (item, 1, endSlot (code));
+        if (code == ItemType::kOttava)
+            static_cast<COttava&> (item).endClock = 960;
+        ASSERT_NE (first->AddItem (item), nullptr) << code;
+    }
+    TNoteMark trill {};
+    trill.Init (0, 0);
+    trill.Set (TNoteMark::kHasSection, true);
+    trill.trill.endBar = 1;
+    trill.trill.endSlot = (int16_t) endSlot (ItemType::kSlur);
+    ASSERT_NE (CNote::AddMark (first->Items(), &Note (0, 0, 3), trill), nullptr);
+    first->SortItems();
+    score.Relayout();
+
+    const auto expectEndsOnTheirNotes = [&] (const char* step)
+    {
+        std::set<int> seen;
+        for (auto* i : Items (score, 0, 0))
+        {
+            if (std::find (std::begin (kinds), std::end (kinds), i->type) == std::end (kinds))
+                continue;
+            seen.insert (i->type);
+            EXPECT_EQ (i->Ops().GetBarSpan (*i, kUnplacedContext), 1) << i->type << " " << step;
+            EXPECT_EQ (i->Ops().GetEndSlot (*i), endSlot (i->type)) << i->type << " " << step;
+        }
+        EXPECT_EQ (seen.size(), std::size (kinds)) << step;
+        const auto* mark = Note (0, 0, 3).GetMark (0);
+        ASSERT_NE (mark, nullptr);
+        EXPECT_EQ (mark->trill.endBar, 1) << step;
+        EXPECT_EQ (mark->trill.endSlot, endSlot (ItemType::kSlur)) << step;
+    };
+    const auto slotsOfTheLaterMeasure = [this]
+    {
+        std::vector<int> out;
+        for (auto* n : Items (score, 0, 1, ItemType::kNote))
+            out.push_back (n->slot);
+        return out;
+    };
+    expectEndsOnTheirNotes ("laid out");
+    score.ClearUndoList();
+    const auto before = ScoreXml (score);
+    const auto spaced = slotsOfTheLaterMeasure();
+
+    // A sixteenth entered with the mouse after the last note makes a column of its own.
+    Prefs().Space = true;
+    ToolState().noteValue = 5;
+    TScorePos at;
+    at.track = 0;
+    at.bar = 1;
+    at.trkBarPtr = score.GetTrkBar (0, 1);
+    at.slot = 950;
+    auto task = std::make_unique<CInsertNoteTask>();
+    ASSERT_TRUE (task->BeginInsert (&score, "Insert Note", at));
+    task->MouseUp ({ 0, 0 });
+    CUndoList (score).AddTask (std::move (task));
+    ASSERT_EQ (Items (score, 0, 1, ItemType::kNote).size(), 4u);
+    ASSERT_NE (slotsOfTheLaterMeasure(), spaced);
+    expectEndsOnTheirNotes ("after a note entered");
+    const auto after = ScoreXml (score);
+    CUndoList (score).Undo();
+    expectEndsOnTheirNotes ("after its undo");
+    EXPECT_EQ (ScoreXml (score), before);
+    CUndoList (score).Redo();
+    expectEndsOnTheirNotes ("after its redo");
+    EXPECT_EQ (ScoreXml (score), after);
 }
 
 TEST_F (BeamCommands, ABeamFromTheMeasureBeforeLeavesItsNotesFree)

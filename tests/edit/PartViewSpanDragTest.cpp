@@ -114,13 +114,14 @@ TEST_F (PartViewSpanDrag, ADragMovesThePartsDrawingAndUndoes)
         int type, hitPart;
         int point; // the shape point that follows the pointer
         bool followsX, followsY;
+        int down = 24; // the second step's way down (the part's tuplet hooks up from below its notes)
     };
     const Case cases[] = {
         { ItemType::kSlur, CTieType::kEndHandle, 3, true, true },
         { ItemType::kSlur, 0, 0, true, true },
         { ItemType::kTie, 1, 1, false, true },
         { ItemType::kTuplet, kWholeItem, 1, true, true },
-        { ItemType::kTuplet, 3, 3, true, true },
+        { ItemType::kTuplet, 3, 3, true, true, -24 },
     };
     for (const auto& c : cases)
     {
@@ -130,7 +131,7 @@ TEST_F (PartViewSpanDrag, ADragMovesThePartsDrawingAndUndoes)
         std::vector<uint8_t> ownBefore (Span (*part, 0, c.type).size);
         std::memcpy (ownBefore.data(), &Span (*part, 0, c.type), ownBefore.size());
 
-        const juce::Point<int> step1 (40, 0), step2 (20, 24);
+        const juce::Point<int> step1 (40, 0), step2 (20, c.down);
         CDragTask task (THit (true, c.hitPart));
         auto* pressed = &Span (*part, 0, c.type);
         part->SetCurrent (0, 1, 0);
@@ -252,23 +253,36 @@ TEST_F (PartViewSpanDrag, ATupletsNumberDraggedInThePartLeavesNoStep)
 }
 
 // A part built again from the full score draws the part offsets a drag stored there.
+// A drag in the part view, the slur's end and the tuplet's hooks far either way: a part
+// built again draws what the part view showed (a hook dragged past the bracket keeps the
+// tuplet on its side; only Flip turns it).
 TEST_F (PartViewSpanDrag, APartBuiltAgainDrawsTheStoredOffsets)
 {
+    const struct
     {
-        CDragTask task (THit (true, CTieType::kEndHandle));
-        auto* pressed = &Span (*part, 0, ItemType::kSlur);
-        ASSERT_TRUE (task.BeginGesture (part, "Drag", pressed, true));
-        task.MouseDown ({ 300, 200 }, pressed);
-        task.MouseDrag ({ 340, 230 });
-        task.MouseUp ({ 340, 230 });
+        int type, hitPart, dy;
+    } cases[] = { { ItemType::kSlur, CTieType::kEndHandle, 30 }, { ItemType::kTuplet, 3, 400 },
+                  { ItemType::kTuplet, 0, -400 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << " part " << c.hitPart << " dy " << c.dy);
+        {
+            CDragTask task (THit (true, c.hitPart));
+            auto* pressed = &Span (*part, 0, c.type);
+            part->SetCurrent (0, 1, 0);
+            ASSERT_TRUE (task.BeginGesture (part, "Drag", pressed, true));
+            task.MouseDown ({ 300, 200 }, pressed);
+            task.MouseDrag ({ 340, 200 + c.dy });
+            task.MouseUp ({ 340, 200 + c.dy });
+        }
+        const auto shown = Shape (*part, 0, c.type);
+        score.MakeCurrent();
+        documents.Free();
+        ASSERT_TRUE (ExtractParts (score, documents, 1));
+        part = documents.Get (1);
+        part->MakeCurrent();
+        EXPECT_EQ (Shape (*part, 0, c.type), shown);
     }
-    const auto shown = Shape (*part, 0, ItemType::kSlur);
-    score.MakeCurrent();
-    documents.Free();
-    ASSERT_TRUE (ExtractParts (score, documents, 1));
-    part = documents.Get (1);
-    part->MakeCurrent();
-    EXPECT_EQ (Shape (*part, 0, ItemType::kSlur), shown);
 }
 } // namespace
 
@@ -433,5 +447,52 @@ TEST_F (PartViewSpanDrag, DirectionTurnsTupletsAndPedals)
         rebuild();
         EXPECT_EQ (above (*part, 0, type), partWasAbove);
     }
+}
+
+// A stem turned in the part view (Notes > Flip > Direction) is the part's own: the full
+// score's note keeps its stem, and a part built again shows the turned stem with the tie
+// and slur on the note's new side. Undo gives the full score back and the part built
+// after it has the stem as before.
+TEST_F (PartViewSpanDrag, AStemTurnedInThePartViewStaysTurnedInAPartBuiltAgain)
+{
+    std::map<juce::String, TEditTaskMaker> makers;
+    InstallNoteCommandTasks ([&makers] (const juce::String& name, TEditTaskMaker make) { makers[name] = std::move (make); });
+    const auto note = [] (CScore& s, int t, int k) -> CRawNote&
+    { return static_cast<CRawNote&> (*Items (s, t, 1, ItemType::kNote).at ((size_t) k)); };
+    const auto rebuild = [this]
+    {
+        score.MakeCurrent();
+        documents.Free();
+        ASSERT_TRUE (ExtractParts (score, documents, 1));
+        part = documents.Get (1);
+        part->MakeCurrent();
+    };
+    const auto fullBefore = DocumentXml (score);
+    const bool up = note (score, kTrack, 1).IsStemUp();
+    ASSERT_EQ (note (*part, 0, 1).IsStemUp(), up);
+
+    part->selection.DeselectAll();
+    auto& second = note (*part, 0, 1);
+    part->selection.ExtendBounds (second, -1, part->GetTrkBar (0, 1));
+    second.Ops().SelectAll (second);
+    auto task = makers.at ("CFlipTask") (*part, "Flip Direction", cmd::FlipDirection, 0);
+    ASSERT_NE (task, nullptr);
+    CUndoList (*part).DoTask (std::move (task));
+    ASSERT_EQ (score.GetUndoCount(), 1) << "one step, on the full score's list";
+    EXPECT_EQ (note (*part, 0, 1).IsStemUp(), ! up);
+    EXPECT_EQ (note (score, kTrack, 1).IsStemUp(), up) << "the full score's note keeps its stem";
+    const bool tieAbove = Span (*part, 0, ItemType::kTie).IsAbove();
+
+    rebuild();
+    EXPECT_EQ (note (*part, 0, 1).IsStemUp(), ! up) << "a part built again keeps the turned stem";
+    EXPECT_EQ (note (*part, 0, 0).IsStemUp(), note (score, kTrack, 0).IsStemUp()) << "and only that one";
+    EXPECT_EQ (Span (*part, 0, ItemType::kTie).IsAbove(), tieAbove);
+    EXPECT_EQ (Items (*part, 0, 1, ItemType::kItemAltered).size(), 0u) << "the alteration leaves the part";
+
+    CUndoList (*part).Undo();
+    EXPECT_EQ (DocumentXml (score), fullBefore);
+    score.ClearUndoList();
+    rebuild();
+    EXPECT_EQ (note (*part, 0, 1).IsStemUp(), up);
 }
 } // namespace

@@ -335,9 +335,16 @@ TEST_F (ExportTest, BracketsAndDashesSpanTheirNotesAndComeBack)
     const auto tree = RoundOut (doc);
     ASSERT_TRUE (tree != nullptr);
     const auto before = linesOf (*score);
-    EXPECT_EQ (before, (std::vector<std::string> { "bracket m1 0 to +0/551 hooks down above", "line m2 0 to +0/768 type 2 cap 1 below",
+    EXPECT_EQ (before, (std::vector<std::string> { "bracket m1 0 to +0/551 hooks down above", "line m2 0 to +0/827 type 2 cap 1 below",
                                                    "words cresc. m3 0 dashes to +1/275 with its font above",
                                                    "line m4 480 to +0/1023 type 2 cap 0 below" }));
+    // The dashed bracket of measure 2 stops where its last note stands, in the measure as spaced.
+    std::vector<int> secondSlots;
+    for (auto* it = score->GetTrkBar (0, 1)->Items().FirstLive(); it != nullptr; it = score->GetTrkBar (0, 1)->Items().NextLive (it))
+        if (it->GetType() == ItemType::kNote)
+            secondSlots.push_back (it->slot);
+    ASSERT_EQ (secondSlots.size(), 4u);
+    EXPECT_EQ (secondSlots.back(), 827);
     std::vector<std::string> written;
     for (const auto* d : FindAll (*tree, "direction-type"))
         for (const auto* e : d->getChildIterator())
