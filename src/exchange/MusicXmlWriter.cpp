@@ -355,11 +355,9 @@ bool CMusicXmlWriter::WritePart (XmlOut& root)
 {
     track = score->GetTrack (partIndex);
     // Stored at concert pitch (the transposed view off), a transposing track's notes are
-    // written where the transposed view shows them.
-    const int steps = track != nullptr ? track->GetTransposeSteps() : 0;
-    const bool concert = track != nullptr && (track->displayFlags & CTrack::kTransposed) == 0;
-    writtenShift = concert ? steps : 0;
-    writtenSteps = DiatonicStepsOf (writtenShift);
+    // moved to where its part reads them; shown transposed, they are moved only in the
+    // measures of a later instrument (SetWrittenShift).
+    storedShift = track != nullptr && (track->displayFlags & CTrack::kTransposed) != 0 ? track->GetTransposeSteps() : 0;
     auto& part = *root.createNewChildElement ("part");
     part.setAttribute ("id", "P" + juce::String (partIndex + 1));
     beams[0] = {};
@@ -431,12 +429,20 @@ void CMusicXmlWriter::WriteMeasureNumber (XmlNode& measure)
         measure.setAttribute ("implicit", "yes");
 }
 
+void CMusicXmlWriter::SetWrittenShift()
+{
+    const int inForce = track != nullptr ? track->GetTransposeStepsAt (measureIndex) : 0;
+    writtenShift = inForce - storedShift;
+    writtenSteps = DiatonicStepsOf (inForce) - DiatonicStepsOf (storedShift);
+}
+
 void CMusicXmlWriter::WriteMeasure (XmlNode& measure)
 {
     bar = score->GetBar (measureIndex);
     line = bar != nullptr ? bar->GetLine() : nullptr;
     staff = line != nullptr ? line->GetStaff (partIndex) : nullptr;
     cell = track != nullptr ? track->GetTrkBar (measureIndex) : nullptr;
+    SetWrittenShift();
     if (bar == nullptr)
     {
         measure.setAttribute ("number", juce::String (measureIndex + 1));
@@ -626,9 +632,13 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
     if (first)
         need().createNewChildElement ("divisions")->addTextElement ("480");
 
+    // The transposition of the measure's instrument, where it starts or changes.
+    const int steps = track != nullptr ? track->GetTransposeStepsAt (measureIndex) : 0;
+    const bool newTransposition =
+        first ? steps != 0 : track != nullptr && steps != track->GetTransposeStepsAt (measureIndex - 1);
     int clef = 0, key = 0;
     ClefKeyAtStart (0, clef, key);
-    if (first || key != lastKey[0])
+    if (first || key != lastKey[0] || newTransposition)
     {
         auto* k = need().createNewChildElement ("key");
         const CKeySig* sig = nullptr;
@@ -710,7 +720,7 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
 
     // A transposing instrument: the semitones and steps from its written notes to their
     // sound, the octaves apart.
-    if (const int steps = track != nullptr ? track->GetTransposeSteps() : 0; first && steps != 0)
+    if (newTransposition)
     {
         auto* transpose = need().createNewChildElement ("transpose");
         if (DiatonicStepsOf (steps) % 7 != 0)

@@ -140,6 +140,8 @@ private:
 
     // Measures, attributes and the voice walk.
     void WriteMeasure (XmlNode& measure);
+    // The shift from the stored notes of the measure to its written ones.
+    void SetWrittenShift();
     void WriteMeasureStart (XmlNode& measure);
     void WriteMeasureNumber (XmlNode& measure);
     void WritePrint (XmlNode& measure);
@@ -233,9 +235,10 @@ private:
     // Slash notation of each staff in the measure before: 0 none, 1 slashes, 2 with stems.
     std::array<int, 4> lastSlash{};
     int position = 0; // the stream time of the measure
-    // A transposing instrument shown at concert pitch is written as it reads: its notes
-    // and keys this many semitones and staff steps from the stored ones.
-    int writtenShift = 0, writtenSteps = 0;
+    // A transposing instrument is written as it reads: its notes and keys this many
+    // semitones and staff steps from the stored ones. The stored ones are moved by the
+    // track's transposition when it is shown transposed.
+    int writtenShift = 0, writtenSteps = 0, storedShift = 0;
     TMeter lastMeter{};
     TFontDesc wordFont{}, lyricFont{}, musicFont{};
     TBeamState beams[2]; // normal, grace
