@@ -62,7 +62,8 @@ std::vector<std::string> MarksOf (CScore& score)
 
 // The wavy line starts on the note of its sign (or on its own) and stops on the last note
 // it covers, so that it comes back over the same notes; a line on one note starts and
-// stops there. Plop, scoop, doit and falloff are the jazz marks of the same names, the
+// stops there. An accidental mark of a note under the line is the trill's: it stands in
+// the ornaments, after the line (continued or stopped there). Plop, scoop, doit and falloff are the jazz marks of the same names, the
 // shake the mark of its name.
 TEST_F (ExportTest, TrillLinesAndJazzMarksComeBackFromTheirExport)
 {
@@ -74,14 +75,19 @@ TEST_F (ExportTest, TrillLinesAndJazzMarksComeBackFromTheirExport)
                             + Measure ("3", Marked ("G", stop, "whole"))
                             + Measure ("4", Marked ("A", "<trill-mark/><accidental-mark>sharp</accidental-mark>" + start + stop, "whole"))
                             + Measure ("5", Marked ("C", "", "quarter", "<plop/>") + Marked ("D", "", "quarter", "<scoop placement=\"below\"/>")
-                                                + Marked ("E", "", "quarter", "<doit/>") + Marked ("F", "", "quarter", "<falloff/>")) });
+                                                + Marked ("E", "", "quarter", "<doit/>") + Marked ("F", "", "quarter", "<falloff/>"))
+                            + Measure ("6", Marked ("C", "<trill-mark/>" + start)
+                                                + Marked ("D", "<wavy-line type=\"continue\"/><accidental-mark>natural</accidental-mark>")
+                                                + Marked ("E", stop + "<accidental-mark>flat</accidental-mark>") + Marked ("F", "")) });
     const auto tree = RoundOut (doc);
     ASSERT_TRUE (tree != nullptr);
     const auto before = MarksOf (*score);
     // The import made the marks this test expects of it.
     EXPECT_NE (before[0].find ("0 line to +0/"), std::string::npos) << before[0];
     EXPECT_NE (before[7].find ("2 line to +2/0"), std::string::npos) << before[7] << ": to the start of measure 4";
-    EXPECT_EQ (before.size(), 14u);
+    EXPECT_EQ (before.size(), 18u);
+    EXPECT_NE (before[15].find (": 15"), std::string::npos) << before[15];
+    EXPECT_NE (before[16].find (": 13"), std::string::npos) << before[16];
     EXPECT_NE (before[10].find (": 70"), std::string::npos) << before[10];
     EXPECT_NE (before[1].find (": 38 above"), std::string::npos) << before[1];
 
@@ -93,8 +99,17 @@ TEST_F (ExportTest, TrillLinesAndJazzMarksComeBackFromTheirExport)
             s += (s.empty() ? "" : " ") + w->getStringAttribute ("type").toStdString() + w->getStringAttribute ("number").toStdString();
         lines.push_back (s);
     }
-    ASSERT_EQ (lines.size(), 14u);
-    EXPECT_EQ (lines, (std::vector<std::string> { "start1", "", "stop1", "", "", "", "", "start1", "stop1", "start1 stop1", "", "", "", "" }));
+    ASSERT_EQ (lines.size(), 18u);
+    EXPECT_EQ (lines, (std::vector<std::string> { "start1", "", "stop1", "", "", "", "", "start1", "stop1", "start1 stop1",
+                                                  "", "", "", "", "start1", "continue1", "stop1", "" }));
+    const auto notes = FindAll (*tree, "note");
+    for (const size_t i : { 15u, 16u })
+    {
+        const auto ornaments = FindAll (*notes[i], "ornaments");
+        ASSERT_EQ (ornaments.size(), 1u) << "note " << i;
+        EXPECT_EQ (ChildTags (*ornaments[0]), "wavy-line accidental-mark") << "note " << i;
+        EXPECT_EQ (ChildText (*ornaments[0], "accidental-mark"), i == 15 ? "natural" : "flat");
+    }
     const auto articulations = FindAll (*tree, "articulations");
     ASSERT_EQ (articulations.size(), 4u);
     EXPECT_EQ (ChildTags (*articulations[0]) + " " + ChildTags (*articulations[1]) + " " + ChildTags (*articulations[2]) + " "
