@@ -20,6 +20,7 @@
 #include "items/Jumper.h"
 #include "items/KeySig.h"
 #include "items/Note.h"
+#include "items/Ottava.h"
 #include "items/Pedal.h"
 #include "items/Pitch.h"
 #include "items/Rest.h"
@@ -358,6 +359,18 @@ bool CMusicXmlWriter::WritePart (XmlOut& root)
     // moved to where its part reads them; shown transposed, they are moved only in the
     // measures of a later instrument (SetWrittenShift).
     storedShift = track != nullptr && (track->displayFlags & CTrack::kTransposed) != 0 ? track->GetTransposeSteps() : 0;
+    ottavaSpans.clear();
+    for (int b = 0; track != nullptr && b < track->GetTrkBarCount(); ++b)
+        if (auto* c = track->GetTrkBar (b); c != nullptr && c->HasBuffer())
+            ForEachLive (c->Items(),
+                         [this, b] (CBarItem& item)
+                         {
+                             if (item.GetType() != ItemType::kOttava || item.size < COttava::kSize)
+                                 return;
+                             const auto& o = static_cast<const COttava&> (item);
+                             ottavaSpans.push_back ({b, o.clock, b + juce::jmax (0, (int) o.endBar), o.endClock, o.GetStaff(),
+                                                     COttava::PitchOffsetOfType (o.OttavaType())});
+                         });
     auto& part = *root.createNewChildElement ("part");
     part.setAttribute ("id", "P" + juce::String (partIndex + 1));
     beams[0] = {};
@@ -373,6 +386,17 @@ bool CMusicXmlWriter::WritePart (XmlOut& root)
     // Nothing of one part reaches into the next.
     ClearOpenLists();
     return true;
+}
+
+int CMusicXmlWriter::OttavaShiftAt (int clock, int staffIndex) const
+{
+    const auto before = [] (int b1, int c1, int b2, int c2) { return b1 < b2 || (b1 == b2 && c1 < c2); };
+    int shift = 0;
+    for (const auto& s : ottavaSpans)
+        if (s.staff == staffIndex && ! before (measureIndex, clock, s.startBar, s.startClock)
+            && ! before (s.endBar, s.endClock, measureIndex, clock))
+            shift = s.semitones;
+    return shift;
 }
 
 void CMusicXmlWriter::ClearOpenLists()
@@ -889,6 +913,9 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
         case ItemType::kGroup:
             if (item.size >= CGroup::kSize && static_cast<const CGroup&> (item).bendKind == CGroup::kHorizontalBracket)
                 WriteLineStart (measure, item);
+            break;
+        case ItemType::kOttava:
+            WriteLineStart (measure, item);
             break;
         case ItemType::kDynamic:
             WriteDynamics (measure, static_cast<const CDynamic&> (item));

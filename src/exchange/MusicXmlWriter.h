@@ -126,6 +126,11 @@ private:
         const CBarItem* line = nullptr;
         int number = 0;
     };
+    // The notes an ottava covers, from its start to the clock of its last note.
+    struct TOttavaSpan
+    {
+        int startBar = 0, startClock = 0, endBar = 0, endClock = 0, staff = 0, semitones = 0;
+    };
     struct TPendingPedal
     {
         int kind = 1; // 1 change, 2 stop
@@ -239,6 +244,10 @@ private:
     // semitones and staff steps from the stored ones. The stored ones are moved by the
     // track's transposition when it is shown transposed.
     int writtenShift = 0, writtenSteps = 0, storedShift = 0;
+    // The part's ottavas: a note under one is stored at its written pitch and sounds
+    // shifted; the file gives the sound.
+    std::vector<TOttavaSpan> ottavaSpans;
+    int OttavaShiftAt (int clock, int staffIndex) const;
     TMeter lastMeter{};
     TFontDesc wordFont{}, lyricFont{}, musicFont{};
     TBeamState beams[2]; // normal, grace

@@ -219,8 +219,9 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         }
         else
         {
-            // A transposing track at concert pitch: the head as its part reads it.
-            const int pitch = juce::jlimit (0, 127, head.pitch + writtenShift);
+            // A transposing track at concert pitch: the head as its part reads it; under
+            // an ottava, the pitch it sounds.
+            const int pitch = juce::jlimit (0, 127, head.pitch + writtenShift + OttavaShiftAt (n.clock, n.GetStaff()));
             const int writtenKey = WrittenKey (key);
             auto at = GetPitchStepAlterOctave (head.sPos - LineShift() + writtenSteps, pitch, clef, writtenKey);
             if (std::abs (at.alter) > 2 || n.IsRhythmic())
@@ -767,6 +768,15 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         trillNumbers[(size_t) juce::jlimit (1, 6, trillLines[i].number) - 1] = false;
         trillLines.erase (trillLines.begin() + (std::ptrdiff_t) i);
     }
+    // Fermatas: upright above the note, inverted below it.
+    for (int m = 0; m < count; ++m)
+        if (const auto* mark = item.GetMark (m); mark != nullptr && ! mark->IsDeleted() && (mark->kind == 39 || mark->kind == 40))
+        {
+            auto& fermata = *FindOrCreate (note, "notations").createNewChildElement ("fermata");
+            fermata.setAttribute ("type", mark->kind == 39 ? "upright" : "inverted");
+            fermata.setAttribute ("default-x", FormatTenths (mark->hOffset, true));
+            fermata.setAttribute ("default-y", FormatTenths (mark->vOffset, true));
+        }
 }
 
 void CMusicXmlWriter::WriteLyrics (XmlNode& note, const CRawHead& item)

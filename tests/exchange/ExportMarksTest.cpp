@@ -11,6 +11,7 @@
 #include "items/Lyric.h"
 #include "items/Text.h"
 #include "items/NoteMark.h"
+#include "items/Ottava.h"
 #include "items/Symbol.h"
 #include "settings/FontTable.h"
 #include "support/RecordingArtist.h"
@@ -480,3 +481,72 @@ TEST_F (ExportTest, ArpeggiosKeepTheirDirectionAndAreWrittenOnEveryHead)
     EXPECT_EQ (rolls (again), want);
 }
 } // namespace
+
+namespace
+{
+std::string PlainNote (const std::string& step, const std::string& notations = {})
+{
+    return "<note><pitch><step>" + step + "</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type>"
+           + (notations.empty() ? "" : "<notations>" + notations + "</notations>") + "</note>";
+}
+std::string OctaveShift (const std::string& type, int size)
+{
+    return "<direction><direction-type><octave-shift type=\"" + type + "\" size=\"" + std::to_string (size)
+           + "\" number=\"1\"/></direction-type></direction>";
+}
+// The ottavas of the first track: kind, start measure and clock, end measure and clock.
+std::vector<std::string> OttavasOf (CScore& score)
+{
+    std::vector<std::string> out;
+    for (int b = 0; b < score.bars.Count(); ++b)
+        for (auto* it = score.GetTrkBar (0, b)->Items().FirstLive(); it != nullptr; it = score.GetTrkBar (0, b)->Items().NextLive (it))
+            if (it->GetType() == ItemType::kOttava)
+            {
+                const auto& o = *static_cast<const COttava*> (it);
+                out.push_back (std::to_string (o.OttavaType()) + " m" + std::to_string (b + 1) + "@" + std::to_string (o.clock)
+                               + " to m" + std::to_string (b + 1 + o.endBar) + "@" + std::to_string (o.endClock));
+            }
+    return out;
+}
+} // namespace
+
+// Ottavas and fermatas come back from the export: an octave above over two notes of a
+// measure, two octaves below from the middle of one measure into the next; a fermata
+// above one note and one below another.
+TEST_F (ExportTest, OttavasAndFermatasComeBackFromTheirExport)
+{
+    const auto doc = Doc ({ Measure ("1", kDivisions + PlainNote ("C") + OctaveShift ("down", 8) + PlainNote ("D") + PlainNote ("E")
+                                              + OctaveShift ("stop", 8) + PlainNote ("F", "<fermata type=\"upright\"/>"))
+                            + Measure ("2", PlainNote ("C") + PlainNote ("D") + OctaveShift ("up", 15) + PlainNote ("E") + PlainNote ("F"))
+                            + Measure ("3", PlainNote ("G") + OctaveShift ("stop", 15) + PlainNote ("A", "<fermata type=\"inverted\"/>")
+                                                + PlainNote ("B") + PlainNote ("C")) });
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto ottavas = OttavasOf (*score);
+    EXPECT_EQ (ottavas, (std::vector<std::string> { "0 m1@480 to m1@1439", "3 m2@960 to m3@479" })) << "as the import makes them";
+    std::vector<std::string> shifts, fermatas;
+    for (const auto* e : FindAll (*tree, "octave-shift"))
+        shifts.push_back ((e->getStringAttribute ("type") + " " + e->getStringAttribute ("size")).toStdString());
+    for (const auto* e : FindAll (*tree, "fermata"))
+        fermatas.push_back (e->getStringAttribute ("type").toStdString());
+    EXPECT_EQ (shifts, (std::vector<std::string> { "down 8", "stop 8", "up 15", "stop 15" }));
+    EXPECT_EQ (fermatas, (std::vector<std::string> { "upright", "inverted" }));
+
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (OttavasOf (*again), ottavas);
+    EXPECT_EQ (MarksOf (*again), MarksOf (*score));
+    for (int b = 0; b < 3; ++b)
+        for (int k = 0; k < 4; ++k)
+        {
+            auto* was = Notes (0, b)[(size_t) k];
+            auto* now = static_cast<CNote*> (nullptr);
+            int i = 0;
+            for (auto* it = again->GetTrkBar (0, b)->Items().FirstLive(); it != nullptr; it = again->GetTrkBar (0, b)->Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote && i++ == k)
+                    now = static_cast<CNote*> (it);
+            ASSERT_TRUE (now != nullptr);
+            EXPECT_EQ (now->Head (0).pitch, was->Head (0).pitch) << "m" << b + 1 << " note " << k + 1;
+            EXPECT_EQ (now->Head (0).sPos, was->Head (0).sPos) << "m" << b + 1 << " note " << k + 1;
+        }
+}
