@@ -478,12 +478,19 @@ void CMusicXmlWriter::WriteMeasure (XmlNode& measure)
     WritePrint (measure);
     WriteAttributes (measure);
     if (partIndex == 0)
+    {
+        std::vector<const CText*> rehearsals;
         ForEachLive (bar->Items(),
-                     [this, &measure] (CBarItem& item)
+                     [this, &measure, &rehearsals] (CBarItem& item)
                      {
                          if (item.GetType() == ItemType::kTempo)
                              WriteMetronome (measure, static_cast<const CTempo&> (item));
+                         else if (item.GetType() == ItemType::kText && item.size >= (int) sizeof (CText)
+                                  && static_cast<const CText&> (item).IsRehearsalMark())
+                             rehearsals.push_back (static_cast<const CText*> (&item));
                      });
+        WriteRehearsals (measure, rehearsals);
+    }
     WriteVoices (measure);
     // Stops whose voice was absent from the measure where they end are written here, and
     // in the part's last measure everything still open ends.

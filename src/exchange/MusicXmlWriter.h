@@ -207,6 +207,9 @@ private:
 
     // Directions and harmony.
     void WriteMetronome (XmlNode& measure, const CTempo& tempo);
+    // The measure's rehearsal marks, before its note stream: one direction a clock, its
+    // marks side by side in their order.
+    void WriteRehearsals (XmlNode& measure, std::vector<const CText*> marks);
     void WriteDynamics (XmlNode& measure, const CDynamic& dynamic);
     // A staff text or an expression as words above or below the staff.
     void WriteWords (XmlNode& measure, const juce::String& text, const TFontDesc& font, int hOffset, bool above,

@@ -550,3 +550,53 @@ TEST_F (ExportTest, OttavasAndFermatasComeBackFromTheirExport)
             EXPECT_EQ (now->Head (0).sPos, was->Head (0).sPos) << "m" << b + 1 << " note " << k + 1;
         }
 }
+
+namespace
+{
+// The rehearsal marks of every measure: clock, text, enclosure (none, box, circle), the
+// side and the place after the mark before it.
+std::vector<std::string> RehearsalsOf (CScore& score)
+{
+    std::vector<std::string> out;
+    for (int b = 0; b < score.bars.Count(); ++b)
+    {
+        CBarItem* i = nullptr;
+        while (score.bars[b].NextItem (i, ItemType::kText))
+            if (const auto& t = *static_cast<const CText*> (i); t.IsRehearsalMark())
+                out.push_back ("m" + std::to_string (b + 1) + "@" + std::to_string (t.clock) + " " + t.GetText().toStdString() + " "
+                               + (t.showEnclosure == 0 ? "none" : t.enclosure.kind == 2 ? "circle" : "box")
+                               + (t.vOffset > 0 ? " below" : " above") + (t.hOffset > 0 ? " after" : ""));
+    }
+    std::sort (out.begin(), out.end());
+    return out;
+}
+} // namespace
+
+// Rehearsal marks come back from the export with their enclosures and places: a boxed
+// letter, a bare one below the staff, a circled one later in the measure, and two marks
+// of one direction side by side.
+TEST_F (ExportTest, RehearsalMarksComeBackFromTheirExport)
+{
+    const auto rehearsal = [] (const std::string& marks, const std::string& placement = "above", int offset = 0)
+    {
+        return "<direction placement=\"" + placement + "\"><direction-type>" + marks + "</direction-type>"
+               + (offset != 0 ? "<offset>" + std::to_string (offset) + "</offset>" : std::string()) + "</direction>";
+    };
+    const auto doc = Doc ({ Measure ("1", kDivisions + rehearsal ("<rehearsal>A</rehearsal>") + PlainNote ("C") + PlainNote ("D")
+                                              + rehearsal ("<rehearsal enclosure=\"circle\">Crc</rehearsal>") + PlainNote ("E")
+                                              + PlainNote ("F"))
+                            + Measure ("2", rehearsal ("<rehearsal enclosure=\"none\">B</rehearsal>", "below") + PlainNote ("C")
+                                                + PlainNote ("D") + PlainNote ("E") + PlainNote ("F"))
+                            + Measure ("3", rehearsal ("<rehearsal>12</rehearsal><rehearsal font-style=\"italic\">bis</rehearsal>")
+                                                + PlainNote ("G") + PlainNote ("A") + PlainNote ("B") + PlainNote ("C")) });
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto marks = RehearsalsOf (*score);
+    EXPECT_EQ (marks, (std::vector<std::string> { "m1@0 A box above", "m1@960 Crc circle above", "m2@0 B none below",
+                                                  "m3@0 12 box above", "m3@0 bis box above after" }))
+        << "as the import makes them";
+    EXPECT_EQ (FindAll (*tree, "rehearsal").size(), 5u);
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (RehearsalsOf (*again), marks);
+}
