@@ -9,6 +9,7 @@
 #include "files/ScoreFile.h"
 #include "items/BarNumber.h"
 #include "items/Beam.h"
+#include "items/Clef.h"
 #include "items/Dynamic.h"
 #include "items/Ending.h"
 #include "items/Expression.h"
@@ -711,16 +712,7 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
         int staffClef = 0, staffKey = 0;
         ClefKeyAtStart (s, staffClef, staffKey);
         if (first || staffClef != lastClef[(size_t) s])
-        {
-            auto* c = need().createNewChildElement ("clef");
-            if (staves > 1)
-                c->setAttribute ("number", juce::String (s + 1));
-            const auto row = MusicXmlClefOf (staffClef);
-            c->createNewChildElement ("sign")->addTextElement (row.sign);
-            c->createNewChildElement ("line")->addTextElement (juce::String (row.line));
-            if (row.octaveChange != 0)
-                c->createNewChildElement ("clef-octave-change")->addTextElement (juce::String (row.octaveChange));
-        }
+            WriteClef (need(), s, staffClef);
         lastKey[(size_t) s] = staffKey;
         lastClef[(size_t) s] = staffClef;
     }
@@ -789,6 +781,18 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
     if (bar != nullptr && bar->multiBarAmount > 1)
         need().createNewChildElement ("measure-style")->createNewChildElement ("multiple-rest")->addTextElement (
             juce::String (bar->multiBarAmount));
+}
+
+void CMusicXmlWriter::WriteClef (XmlNode& attributes, int staffIndex, int clefCode)
+{
+    auto* c = attributes.createNewChildElement ("clef");
+    if (StaffCount() > 1)
+        c->setAttribute ("number", juce::String (staffIndex + 1));
+    const auto row = MusicXmlClefOf (clefCode);
+    c->createNewChildElement ("sign")->addTextElement (row.sign);
+    c->createNewChildElement ("line")->addTextElement (juce::String (row.line));
+    if (row.octaveChange != 0)
+        c->createNewChildElement ("clef-octave-change")->addTextElement (juce::String (row.octaveChange));
 }
 
 void CMusicXmlWriter::WriteRightBarline (XmlNode& measure)
@@ -923,6 +927,17 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
             break;
         case ItemType::kOttava:
             WriteLineStart (measure, item);
+            break;
+        case ItemType::kClef:
+            // A clef within the measure (the one at its start is in its attributes) stands
+            // where it changes the staff; the next measure compares its clef with it.
+            if (item.clock > 0 && item.size >= CClef::kSize && item.GetStaff() >= 0 && item.GetStaff() < StaffCount())
+            {
+                const int code = static_cast<const CClef&> (item).Kind();
+                MoveStreamTo (measure, item.clock, item.GetVoice(), item.GetStaff());
+                WriteClef (*measure.createNewChildElement ("attributes"), item.GetStaff(), code);
+                lastClef[(size_t) item.GetStaff()] = code;
+            }
             break;
         case ItemType::kDynamic:
             WriteDynamics (measure, static_cast<const CDynamic&> (item));

@@ -145,6 +145,8 @@ private:
 
     // Measures, attributes and the voice walk.
     void WriteMeasure (XmlNode& measure);
+    // A clef element of the staff in the attributes.
+    void WriteClef (XmlNode& attributes, int staffIndex, int clefCode);
     // The shift from the stored notes of the measure to its written ones.
     void SetWrittenShift();
     void WriteMeasureStart (XmlNode& measure);

@@ -1533,3 +1533,37 @@ TEST_F (ExportTest, ASavedBFlatClarinetKeepsItsSoundingPitch)
     }
 }
 } // namespace
+
+// A clef within a measure is written where it stands, and the clef of the next measure's
+// start after it: the notes read back on the same lines (46c, 42b).
+TEST_F (ExportTest, AClefWithinAMeasureIsWrittenWhereItStands)
+{
+    const auto clef = [] (const char* sign, int line)
+    { return "<attributes><clef><sign>" + std::string (sign) + "</sign><line>" + std::to_string (line) + "</line></clef></attributes>"; };
+    const auto doc = Doc ({Measure ("1", "<attributes><divisions>1</divisions></attributes>" + PitchNote ("C", 0, 4, 2, "half")
+                                             + clef ("F", 4) + PitchNote ("C", 0, 3, 2, "half"))
+                           + Measure ("2", PitchNote ("D", 0, 3, 4, "whole"))
+                           + Measure ("3", clef ("G", 2) + PitchNote ("E", 0, 4, 4, "whole"))});
+    const auto positions = [] (CScore& s)
+    {
+        std::vector<int> out;
+        for (int b = 0; b < s.bars.Count(); ++b)
+            for (auto* it = s.GetTrkBar (0, b)->Items().FirstLive(); it != nullptr; it = s.GetTrkBar (0, b)->Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote)
+                    out.push_back (static_cast<CNote*> (it)->Head (0).sPos);
+        return out;
+    };
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto before = positions (*score);
+    EXPECT_EQ (before, (std::vector<int> {-6, -1, 0, -4})) << "C4 under the treble clef, C3 and D3 under the bass clef, E4";
+    std::vector<std::string> clefs;
+    for (const auto* m : FindAll (*tree, "measure"))
+        for (const auto* c : FindAll (*m, "clef"))
+            clefs.push_back (m->getStringAttribute ("number").toStdString() + " " + ChildText (*c, "sign").toStdString()
+                             + ChildText (*c, "line").toStdString());
+    EXPECT_EQ (clefs, (std::vector<std::string> {"1 G2", "1 F4", "3 G2"}));
+    CScore again;
+    ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (positions (again), before);
+}
