@@ -13,6 +13,7 @@
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
+#include "items/Ottava.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -269,6 +270,29 @@ void CMusicXmlWriter::WriteLineStart (XmlNode& measure, const CBarItem& item, bo
         bars = hairpin.endBar;
         endSlot = hairpin.endSlot;
     }
+    else if (item.GetType() == ItemType::kOttava && item.size >= COttava::kSize)
+    {
+        // An ottava above the staff writes its notes lower than they sound: a shift down.
+        const auto& ottava = static_cast<const COttava&> (item);
+        const int type = ottava.OttavaType();
+        auto& d = LineDirection (measure, (type & 1) != 0 ? "below" : "above");
+        direction = &d;
+        element = d.createNewChildElement ("direction-type")->createNewChildElement ("octave-shift");
+        element->setAttribute ("type", (type & 1) != 0 ? "up" : "down");
+        element->setAttribute ("number", number);
+        element->setAttribute ("size", type >= 2 ? 15 : 8);
+        element->setAttribute ("default-y", juce::roundToInt ((-200 - ottava.vOffset) / 10.0));
+        if (item.clock != position)
+            d.createNewChildElement ("offset")->addTextElement (juce::String (item.clock - position));
+        direction->createNewChildElement ("staff")->addTextElement (juce::String (item.GetStaff() + 1));
+        // The stop follows the last note under the sign, at its clock.
+        stop.endMeasure = juce::jlimit (measureIndex, juce::jmax (measureIndex, score->bars.Count() - 1),
+                                        measureIndex + juce::jmax (0, (int) ottava.endBar));
+        stop.endSlot = ottava.endSlot;
+        stop.endClock = juce::jmax (0, (int) ottava.endClock) + 1;
+        wedges.push_back (stop);
+        return;
+    }
     else
     {
         lineNumbers[(size_t) number - 1] = false;
@@ -288,6 +312,16 @@ void CMusicXmlWriter::WriteLineStop (XmlNode& measure, const TPendingWedge& line
         return;
     lineNumbers[(size_t) line.number - 1] = false;
     const auto& item = *line.line;
+    if (item.GetType() == ItemType::kOttava)
+    {
+        auto& d = LineDirection (measure, nullptr);
+        auto& e = *d.createNewChildElement ("direction-type")->createNewChildElement ("octave-shift");
+        e.setAttribute ("type", "stop");
+        e.setAttribute ("number", line.number);
+        e.setAttribute ("size", static_cast<const COttava&> (item).OttavaType() >= 2 ? 15 : 8);
+        d.createNewChildElement ("staff")->addTextElement (juce::String (item.GetStaff() + 1));
+        return;
+    }
     bool dashes = item.GetType() == ItemType::kHairpin;
     int hook = 0;
     if (item.GetType() == ItemType::kGroup)

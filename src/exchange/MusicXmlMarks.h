@@ -35,8 +35,17 @@ struct TXmlAccidentalMark
     uint16_t glyph;
 };
 inline constexpr TXmlAccidentalMark kXmlAccidentalMarks[] = {
-    { "double-sharp", 0xE263 }, // accidentalDoubleSharp
-    { "flat-flat", 0xE264 },    // accidentalDoubleFlat
+    { "double-sharp", 0xE263 },        // accidentalDoubleSharp
+    { "flat-flat", 0xE264 },           // accidentalDoubleFlat
+    { "triple-sharp", 0xE265 },        // accidentalTripleSharp
+    { "triple-flat", 0xE266 },         // accidentalTripleFlat
+    { "natural-sharp", 0xE267 },       // accidentalNaturalSharp
+    { "natural-flat", 0xE268 },        // accidentalNaturalFlat
+    { "sharp-sharp", 0xE269 },         // accidentalSharpSharp
+    { "quarter-flat", 0xE280 },        // accidentalQuarterToneFlatStein
+    { "three-quarters-flat", 0xE281 }, // accidentalThreeQuarterTonesFlatZimmermann
+    { "quarter-sharp", 0xE282 },       // accidentalQuarterToneSharpStein
+    { "three-quarters-sharp", 0xE283 }, // accidentalThreeQuarterTonesSharpStein
 };
 
 // The offset (hundredths of a space) that puts a delayed turn after its note, between it

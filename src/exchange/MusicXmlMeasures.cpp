@@ -450,6 +450,13 @@ void CMusicXmlReader::ApplyTranspositions()
                 for (int b = juce::jmax (0, from); b < to && b < track->Cells().Count(); ++b)
                     TransposeCell (track->Cells()[b], sounding - first);
         }
+        // The later instruments' transpositions stay with the track for the export.
+        track->transpositionChanges.clear();
+        if (list.front().first > 0)
+            track->transpositionChanges.push_back ({0, 0});
+        for (const auto& [bar, sounding] : list)
+            track->transpositionChanges.push_back ({bar, -sounding});
+        track->TidyTranspositionChanges();
         keyAtStart();
         for (auto& cell : track->Cells())
             cell.Items().ForEachLive (

@@ -9,6 +9,7 @@
 #include "files/ScoreFile.h"
 #include "items/BarNumber.h"
 #include "items/Beam.h"
+#include "items/Clef.h"
 #include "items/Dynamic.h"
 #include "items/Ending.h"
 #include "items/Expression.h"
@@ -20,6 +21,7 @@
 #include "items/Jumper.h"
 #include "items/KeySig.h"
 #include "items/Note.h"
+#include "items/Ottava.h"
 #include "items/Pedal.h"
 #include "items/Pitch.h"
 #include "items/Rest.h"
@@ -355,11 +357,21 @@ bool CMusicXmlWriter::WritePart (XmlOut& root)
 {
     track = score->GetTrack (partIndex);
     // Stored at concert pitch (the transposed view off), a transposing track's notes are
-    // written where the transposed view shows them.
-    const int steps = track != nullptr ? track->GetTransposeSteps() : 0;
-    const bool concert = track != nullptr && (track->displayFlags & CTrack::kTransposed) == 0;
-    writtenShift = concert ? steps : 0;
-    writtenSteps = DiatonicStepsOf (writtenShift);
+    // moved to where its part reads them; shown transposed, they are moved only in the
+    // measures of a later instrument (SetWrittenShift).
+    storedShift = track != nullptr && (track->displayFlags & CTrack::kTransposed) != 0 ? track->GetTransposeSteps() : 0;
+    ottavaSpans.clear();
+    for (int b = 0; track != nullptr && b < track->GetTrkBarCount(); ++b)
+        if (auto* c = track->GetTrkBar (b); c != nullptr && c->HasBuffer())
+            ForEachLive (c->Items(),
+                         [this, b] (CBarItem& item)
+                         {
+                             if (item.GetType() != ItemType::kOttava || item.size < COttava::kSize)
+                                 return;
+                             const auto& o = static_cast<const COttava&> (item);
+                             ottavaSpans.push_back ({b, o.clock, b + juce::jmax (0, (int) o.endBar), o.endClock, o.GetStaff(),
+                                                     COttava::PitchOffsetOfType (o.OttavaType())});
+                         });
     auto& part = *root.createNewChildElement ("part");
     part.setAttribute ("id", "P" + juce::String (partIndex + 1));
     beams[0] = {};
@@ -375,6 +387,17 @@ bool CMusicXmlWriter::WritePart (XmlOut& root)
     // Nothing of one part reaches into the next.
     ClearOpenLists();
     return true;
+}
+
+int CMusicXmlWriter::OttavaShiftAt (int clock, int staffIndex) const
+{
+    const auto before = [] (int b1, int c1, int b2, int c2) { return b1 < b2 || (b1 == b2 && c1 < c2); };
+    int shift = 0;
+    for (const auto& s : ottavaSpans)
+        if (s.staff == staffIndex && ! before (measureIndex, clock, s.startBar, s.startClock)
+            && ! before (s.endBar, s.endClock, measureIndex, clock))
+            shift = s.semitones;
+    return shift;
 }
 
 void CMusicXmlWriter::ClearOpenLists()
@@ -431,12 +454,20 @@ void CMusicXmlWriter::WriteMeasureNumber (XmlNode& measure)
         measure.setAttribute ("implicit", "yes");
 }
 
+void CMusicXmlWriter::SetWrittenShift()
+{
+    const int inForce = track != nullptr ? track->GetTransposeStepsAt (measureIndex) : 0;
+    writtenShift = inForce - storedShift;
+    writtenSteps = DiatonicStepsOf (inForce) - DiatonicStepsOf (storedShift);
+}
+
 void CMusicXmlWriter::WriteMeasure (XmlNode& measure)
 {
     bar = score->GetBar (measureIndex);
     line = bar != nullptr ? bar->GetLine() : nullptr;
     staff = line != nullptr ? line->GetStaff (partIndex) : nullptr;
     cell = track != nullptr ? track->GetTrkBar (measureIndex) : nullptr;
+    SetWrittenShift();
     if (bar == nullptr)
     {
         measure.setAttribute ("number", juce::String (measureIndex + 1));
@@ -448,12 +479,19 @@ void CMusicXmlWriter::WriteMeasure (XmlNode& measure)
     WritePrint (measure);
     WriteAttributes (measure);
     if (partIndex == 0)
+    {
+        std::vector<const CText*> rehearsals;
         ForEachLive (bar->Items(),
-                     [this, &measure] (CBarItem& item)
+                     [this, &measure, &rehearsals] (CBarItem& item)
                      {
                          if (item.GetType() == ItemType::kTempo)
                              WriteMetronome (measure, static_cast<const CTempo&> (item));
+                         else if (item.GetType() == ItemType::kText && item.size >= (int) sizeof (CText)
+                                  && static_cast<const CText&> (item).IsRehearsalMark())
+                             rehearsals.push_back (static_cast<const CText*> (&item));
                      });
+        WriteRehearsals (measure, rehearsals);
+    }
     WriteVoices (measure);
     // Stops whose voice was absent from the measure where they end are written here, and
     // in the part's last measure everything still open ends.
@@ -626,9 +664,13 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
     if (first)
         need().createNewChildElement ("divisions")->addTextElement ("480");
 
+    // The transposition of the measure's instrument, where it starts or changes.
+    const int steps = track != nullptr ? track->GetTransposeStepsAt (measureIndex) : 0;
+    const bool newTransposition =
+        first ? steps != 0 : track != nullptr && steps != track->GetTransposeStepsAt (measureIndex - 1);
     int clef = 0, key = 0;
     ClefKeyAtStart (0, clef, key);
-    if (first || key != lastKey[0])
+    if (first || key != lastKey[0] || newTransposition)
     {
         auto* k = need().createNewChildElement ("key");
         const CKeySig* sig = nullptr;
@@ -670,16 +712,7 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
         int staffClef = 0, staffKey = 0;
         ClefKeyAtStart (s, staffClef, staffKey);
         if (first || staffClef != lastClef[(size_t) s])
-        {
-            auto* c = need().createNewChildElement ("clef");
-            if (staves > 1)
-                c->setAttribute ("number", juce::String (s + 1));
-            const auto row = MusicXmlClefOf (staffClef);
-            c->createNewChildElement ("sign")->addTextElement (row.sign);
-            c->createNewChildElement ("line")->addTextElement (juce::String (row.line));
-            if (row.octaveChange != 0)
-                c->createNewChildElement ("clef-octave-change")->addTextElement (juce::String (row.octaveChange));
-        }
+            WriteClef (need(), s, staffClef);
         lastKey[(size_t) s] = staffKey;
         lastClef[(size_t) s] = staffClef;
     }
@@ -710,7 +743,7 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
 
     // A transposing instrument: the semitones and steps from its written notes to their
     // sound, the octaves apart.
-    if (const int steps = track != nullptr ? track->GetTransposeSteps() : 0; first && steps != 0)
+    if (newTransposition)
     {
         auto* transpose = need().createNewChildElement ("transpose");
         if (DiatonicStepsOf (steps) % 7 != 0)
@@ -748,6 +781,18 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
     if (bar != nullptr && bar->multiBarAmount > 1)
         need().createNewChildElement ("measure-style")->createNewChildElement ("multiple-rest")->addTextElement (
             juce::String (bar->multiBarAmount));
+}
+
+void CMusicXmlWriter::WriteClef (XmlNode& attributes, int staffIndex, int clefCode)
+{
+    auto* c = attributes.createNewChildElement ("clef");
+    if (StaffCount() > 1)
+        c->setAttribute ("number", juce::String (staffIndex + 1));
+    const auto row = MusicXmlClefOf (clefCode);
+    c->createNewChildElement ("sign")->addTextElement (row.sign);
+    c->createNewChildElement ("line")->addTextElement (juce::String (row.line));
+    if (row.octaveChange != 0)
+        c->createNewChildElement ("clef-octave-change")->addTextElement (juce::String (row.octaveChange));
 }
 
 void CMusicXmlWriter::WriteRightBarline (XmlNode& measure)
@@ -879,6 +924,20 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
         case ItemType::kGroup:
             if (item.size >= CGroup::kSize && static_cast<const CGroup&> (item).bendKind == CGroup::kHorizontalBracket)
                 WriteLineStart (measure, item);
+            break;
+        case ItemType::kOttava:
+            WriteLineStart (measure, item);
+            break;
+        case ItemType::kClef:
+            // A clef within the measure (the one at its start is in its attributes) stands
+            // where it changes the staff; the next measure compares its clef with it.
+            if (item.clock > 0 && item.size >= CClef::kSize && item.GetStaff() >= 0 && item.GetStaff() < StaffCount())
+            {
+                const int code = static_cast<const CClef&> (item).Kind();
+                MoveStreamTo (measure, item.clock, item.GetVoice(), item.GetStaff());
+                WriteClef (*measure.createNewChildElement ("attributes"), item.GetStaff(), code);
+                lastClef[(size_t) item.GetStaff()] = code;
+            }
             break;
         case ItemType::kDynamic:
             WriteDynamics (measure, static_cast<const CDynamic&> (item));

@@ -126,6 +126,11 @@ private:
         const CBarItem* line = nullptr;
         int number = 0;
     };
+    // The notes an ottava covers, from its start to the clock of its last note.
+    struct TOttavaSpan
+    {
+        int startBar = 0, startClock = 0, endBar = 0, endClock = 0, staff = 0, semitones = 0;
+    };
     struct TPendingPedal
     {
         int kind = 1; // 1 change, 2 stop
@@ -140,6 +145,10 @@ private:
 
     // Measures, attributes and the voice walk.
     void WriteMeasure (XmlNode& measure);
+    // A clef element of the staff in the attributes.
+    void WriteClef (XmlNode& attributes, int staffIndex, int clefCode);
+    // The shift from the stored notes of the measure to its written ones.
+    void SetWrittenShift();
     void WriteMeasureStart (XmlNode& measure);
     void WriteMeasureNumber (XmlNode& measure);
     void WritePrint (XmlNode& measure);
@@ -200,6 +209,9 @@ private:
 
     // Directions and harmony.
     void WriteMetronome (XmlNode& measure, const CTempo& tempo);
+    // The measure's rehearsal marks, before its note stream: one direction a clock, its
+    // marks side by side in their order.
+    void WriteRehearsals (XmlNode& measure, std::vector<const CText*> marks);
     void WriteDynamics (XmlNode& measure, const CDynamic& dynamic);
     // A staff text or an expression as words above or below the staff.
     void WriteWords (XmlNode& measure, const juce::String& text, const TFontDesc& font, int hOffset, bool above,
@@ -233,9 +245,14 @@ private:
     // Slash notation of each staff in the measure before: 0 none, 1 slashes, 2 with stems.
     std::array<int, 4> lastSlash{};
     int position = 0; // the stream time of the measure
-    // A transposing instrument shown at concert pitch is written as it reads: its notes
-    // and keys this many semitones and staff steps from the stored ones.
-    int writtenShift = 0, writtenSteps = 0;
+    // A transposing instrument is written as it reads: its notes and keys this many
+    // semitones and staff steps from the stored ones. The stored ones are moved by the
+    // track's transposition when it is shown transposed.
+    int writtenShift = 0, writtenSteps = 0, storedShift = 0;
+    // The part's ottavas: a note under one is stored at its written pitch and sounds
+    // shifted; the file gives the sound.
+    std::vector<TOttavaSpan> ottavaSpans;
+    int OttavaShiftAt (int clock, int staffIndex) const;
     TMeter lastMeter{};
     TFontDesc wordFont{}, lyricFont{}, musicFont{};
     TBeamState beams[2]; // normal, grace

@@ -81,6 +81,41 @@ void CMusicXmlWriter::WriteMetronome (XmlNode& measure, const CTempo& tempo)
     d.createNewChildElement ("sound")->setAttribute ("tempo", perMinute);
 }
 
+void CMusicXmlWriter::WriteRehearsals (XmlNode& measure, std::vector<const CText*> marks)
+{
+    std::stable_sort (marks.begin(), marks.end(), [] (const CText* a, const CText* b)
+                      { return a->clock != b->clock ? a->clock < b->clock : a->hOffset < b->hOffset; });
+    for (size_t i = 0; i < marks.size();)
+    {
+        const auto& first = *marks[i];
+        auto& d = Direction (measure, first.vOffset > 0 ? "below" : "above");
+        auto& type = *d.createNewChildElement ("direction-type");
+        for (; i < marks.size() && marks[i]->clock == first.clock; ++i)
+        {
+            const auto& mark = *marks[i];
+            const auto text = mark.GetText();
+            if (text.isEmpty())
+                continue;
+            auto& r = *type.createNewChildElement ("rehearsal");
+            const auto font = mark.GetSingleFont();
+            if (const auto family = GetFontFamilyName (font.family); family.isNotEmpty())
+                r.setAttribute ("font-family", family);
+            if ((font.style & TFontDesc::kItalic) != 0)
+                r.setAttribute ("font-style", "italic");
+            if ((font.style & TFontDesc::kBold) != 0)
+                r.setAttribute ("font-weight", "bold");
+            r.setAttribute ("enclosure", mark.showEnclosure == 0 ? "none" : mark.enclosure.kind == 2 ? "circle" : "rectangle");
+            r.addTextElement (text);
+        }
+        // Written before the notes of the measure: its clock is the offset from the start.
+        if (first.clock > 0)
+            Text (d, "offset", juce::String ((int) first.clock));
+        Text (d, "staff", "1");
+        if (type.getFirstChildElement() == nullptr)
+            measure.removeChildElement (&d);
+    }
+}
+
 void CMusicXmlWriter::WriteDynamics (XmlNode& measure, const CDynamic& dynamic)
 {
     if (dynamic.index < 0 || dynamic.index >= 16)

@@ -23,6 +23,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace kantorel
@@ -218,8 +219,9 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         }
         else
         {
-            // A transposing track at concert pitch: the head as its part reads it.
-            const int pitch = juce::jlimit (0, 127, head.pitch + writtenShift);
+            // A transposing track at concert pitch: the head as its part reads it; under
+            // an ottava, the pitch it sounds.
+            const int pitch = juce::jlimit (0, 127, head.pitch + writtenShift + OttavaShiftAt (n.clock, n.GetStaff()));
             const int writtenKey = WrittenKey (key);
             auto at = GetPitchStepAlterOctave (head.sPos - LineShift() + writtenSteps, pitch, clef, writtenKey);
             if (std::abs (at.alter) > 2 || n.IsRhythmic())
@@ -637,9 +639,39 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         line.setAttribute ("placement", mark.Has (TNoteMark::kFlip) ? "below" : "above");
         trillLines.push_back ({FindTrillLineEnd (item, mark), number});
     };
+    // A trill line begun on an earlier note that runs over this one stops here; an
+    // accidental mark under it is the trill's and stands in the ornaments, after the line,
+    // which says that it continues where it does not stop.
+    bool hasOrnament = false;
+    bool accidentalMark = false;
+    for (int m = 0; m < count; ++m)
+        if (const auto* mark = item.GetMark (m); mark != nullptr && ! mark->IsDeleted())
+            accidentalMark = accidentalMark || (mark->kind >= 13 && mark->kind <= 15)
+                             || (mark->kind == 250 && std::any_of (std::begin (kXmlAccidentalMarks), std::end (kXmlAccidentalMarks),
+                                                                   [mark] (const auto& a) { return a.glyph == mark->symbol.symbol; }));
+    for (size_t i = 0; i < trillLines.size();)
+    {
+        const auto* end = trillLines[i].end;
+        if (end == nullptr || end->GetVoice() != item.GetVoice() || end->GetStaff() != item.GetStaff()
+            || (end != &item && ! accidentalMark))
+        {
+            ++i;
+            continue;
+        }
+        auto& line = *FindOrCreate (FindOrCreate (note, "notations"), "ornaments").createNewChildElement ("wavy-line");
+        line.setAttribute ("type", end == &item ? "stop" : "continue");
+        line.setAttribute ("number", trillLines[i].number);
+        hasOrnament = true;
+        if (end != &item)
+        {
+            ++i;
+            continue;
+        }
+        trillNumbers[(size_t) juce::jlimit (1, 6, trillLines[i].number) - 1] = false;
+        trillLines.erase (trillLines.begin() + (std::ptrdiff_t) i);
+    }
     // Ornaments, then the accidental marks: in the ornaments after one of them, else on
     // their own in the notations.
-    bool hasOrnament = false;
     for (int pass = 0; pass < 3; ++pass)
         for (int m = 0; m < count; ++m)
         {
@@ -722,7 +754,7 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
                 hasOrnament = hasOrnament || pass == 0;
             }
         }
-    // The lines that end on this note.
+    // The lines begun and ended on this note.
     for (size_t i = 0; i < trillLines.size();)
     {
         if (trillLines[i].end != &item)
@@ -736,6 +768,15 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         trillNumbers[(size_t) juce::jlimit (1, 6, trillLines[i].number) - 1] = false;
         trillLines.erase (trillLines.begin() + (std::ptrdiff_t) i);
     }
+    // Fermatas: upright above the note, inverted below it.
+    for (int m = 0; m < count; ++m)
+        if (const auto* mark = item.GetMark (m); mark != nullptr && ! mark->IsDeleted() && (mark->kind == 39 || mark->kind == 40))
+        {
+            auto& fermata = *FindOrCreate (note, "notations").createNewChildElement ("fermata");
+            fermata.setAttribute ("type", mark->kind == 39 ? "upright" : "inverted");
+            fermata.setAttribute ("default-x", FormatTenths (mark->hOffset, true));
+            fermata.setAttribute ("default-y", FormatTenths (mark->vOffset, true));
+        }
 }
 
 void CMusicXmlWriter::WriteLyrics (XmlNode& note, const CRawHead& item)

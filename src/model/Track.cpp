@@ -62,7 +62,23 @@ bool CTrack::InsertTrkBar (int at, CScore* owner)
     {
         return false;
     }
+    // A change of transposition stays with the measure that holds it.
+    for (auto& change : transpositionChanges)
+        if (change.bar >= at)
+            ++change.bar;
     return true;
+}
+
+void CTrack::DeleteTrkBar (int at)
+{
+    cells.Remove (at);
+    // A change in the deleted measure takes effect from the measure that follows.
+    for (auto& change : transpositionChanges)
+        if (change.bar > at)
+            --change.bar;
+        else if (change.bar == at && at >= cells.Count())
+            change.bar = -1; // the last measure went: the change goes with it
+    TidyTranspositionChanges();
 }
 
 bool CTrack::GetPlaybackAttributes (int number, TPlayback& out) const

@@ -37,6 +37,15 @@ struct TTrackVoice
 };
 
 // One entry of a track's drum map.
+// A later change of instrument to another transposition: from the measure on, the part
+// is written steps semitones above its sound (as transposeSteps).
+struct TTranspositionChange
+{
+    int bar = 0;
+    int steps = 0;
+    bool operator== (const TTranspositionChange&) const = default;
+};
+
 struct TDrumPart
 {
     int16_t pitch = 0;
@@ -89,7 +98,7 @@ public:
     // until the document renumbers. False when memory runs out.
     bool InsertTrkBar (int index, CScore* score);
     // Removes the cell at the index with its items.
-    void DeleteTrkBar (int index) { cells.Remove (index); }
+    void DeleteTrkBar (int index);
     int GetTrkBarCount() const { return cells.Count(); }
     int GetColor() const { return color; }
     void SetColor (int c) { color = c; }
@@ -115,7 +124,14 @@ public:
     uint8_t numVoices = 0;
     uint8_t ksEnharmonic = 0;
     int32_t trackType = 0;
+    // The instrument's transposition in semitones, written minus sounding: +2 for a
+    // B-flat clarinet, whose written D sounds C; -12 for a part written an octave below
+    // its sound. The transposed view adds it to the stored pitches, playback takes it off.
     int32_t transposeSteps = 0;
+    // Later instruments of other transpositions, by measure in order. The cells keep the
+    // one transposition above for the transposed view; the MusicXML export writes the part
+    // of each measure with the transposition in force there.
+    std::vector<TTranspositionChange> transpositionChanges;
     int32_t rangeHigh = 127;
     int32_t rangeLow = 0;
     int32_t insertIndex = -1;
@@ -286,6 +302,12 @@ public:
     int GetHeadType (int pitch, int voice, int string) const;
     bool IsTransposing() const;
     int GetTransposeSteps() const;
+    // The transposition a measure's part is written in: the last change at or before the
+    // measure, else GetTransposeSteps (0 for drums and tablature).
+    int GetTransposeStepsAt (int bar) const;
+    // Keeps the changes in measure order, one a measure, each different from the one in
+    // force before it.
+    void TidyTranspositionChanges();
     // What a stored pitch is moved by to sound: minus the transposition while the track shows
     // transposed pitches, else 0 (drums and tablature never transpose).
     int GetTransposeOffset() const;

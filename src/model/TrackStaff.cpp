@@ -12,6 +12,8 @@
 #include "model/TrackWalks.h"
 #include "items/ItemOps.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 namespace
@@ -266,6 +268,35 @@ bool CTrack::IsTransposing() const
 int CTrack::GetTransposeSteps() const
 {
     return IsDrums() || IsTablature() ? 0 : transposeSteps;
+}
+
+int CTrack::GetTransposeStepsAt (int bar) const
+{
+    if (IsDrums() || IsTablature())
+        return 0;
+    int steps = transposeSteps;
+    for (const auto& change : transpositionChanges)
+        if (change.bar <= bar)
+            steps = change.steps;
+    return steps;
+}
+
+void CTrack::TidyTranspositionChanges()
+{
+    auto& list = transpositionChanges;
+    std::stable_sort (list.begin(), list.end(), [] (const auto& a, const auto& b) { return a.bar < b.bar; });
+    std::vector<TTranspositionChange> kept;
+    for (const auto& change : list)
+    {
+        if (change.bar < 0)
+            continue;
+        if (! kept.empty() && kept.back().bar == change.bar)
+            kept.pop_back();
+        const int before = kept.empty() ? transposeSteps : kept.back().steps;
+        if (change.steps != before)
+            kept.push_back (change);
+    }
+    list = std::move (kept);
 }
 
 int CTrack::GetTransposeOffset() const

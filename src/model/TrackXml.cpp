@@ -108,6 +108,17 @@ void CTrack::WriteXml (XmlOut& parent) const
     XmlSetFontAttribute (st, "tabFont", tabFont);
     XmlSetByteList (st, "tunings", tunings, 8);
 
+    if (! transpositionChanges.empty())
+    {
+        auto& list = *e.createNewChildElement ("Transpositions");
+        for (const auto& change : transpositionChanges)
+        {
+            auto& c = *list.createNewChildElement ("Change");
+            c.setAttribute ("bar", change.bar);
+            c.setAttribute ("steps", change.steps);
+        }
+    }
+
     auto& vs = *e.createNewChildElement ("Voices");
     vs.setAttribute ("number", numVoices);
     for (int i = 0; i < numVoices && i < kNumVoices; ++i)
@@ -256,6 +267,20 @@ void CTrack::ReadXml (const XmlNode& e)
         Get (*st, "lineMap", lineMap);
         XmlGetFontAttribute (*st, "tabFont", tabFont);
         XmlGetByteList (*st, "tunings", tunings, 8);
+    }
+    if (const auto* list = XmlFindChild (e, "Transpositions"))
+    {
+        // At most one change a measure; a damaged entry is passed over.
+        constexpr int64_t kMaxChanges = 32767;
+        for (auto* c = list->getFirstChildElement(); c != nullptr && (int64_t) transpositionChanges.size() < kMaxChanges;
+             c = c->getNextElement())
+        {
+            const auto bar = XmlNumberAttribute (*c, "bar");
+            const auto steps = XmlNumberAttribute (*c, "steps");
+            if (bar && steps && *bar >= 0 && *bar < kMaxChanges && *steps >= -48 && *steps <= 48)
+                transpositionChanges.push_back ({(int) *bar, (int) *steps});
+        }
+        TidyTranspositionChanges();
     }
     if (const auto* vs = XmlFindChild (e, "Voices"))
     {

@@ -42,10 +42,10 @@ const juce::StringArray kNeverExported = {"credits"};
 const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     // A chord holds one tremolo mark: the tremolos of its other notes are not kept.
     {"21g-Chords-Tremolos", {"ornaments"}},
-    // A wavy line's continuation is not written (its start and stop are), nor is every
-    // accidental mark of a note under a running trill line; a two-note tremolo is
-    // written as its tremolo, without the beam elements the file gives its half notes.
-    {"33a-Spanners", {"ornaments", "beams"}},
+    // A wavy line's continuation is written only before an accidental mark of the trill
+    // (its start and stop always are); a two-note tremolo is written as its tremolo,
+    // without the beam elements the file gives its half notes.
+    {"33a-Spanners", {"beams"}},
     {"32a-Notations", {"ornaments"}},
     {"34b-Colors", {"beams"}},
     {"33j-Beams-Tremolos", {"beams"}},

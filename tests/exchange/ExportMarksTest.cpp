@@ -11,6 +11,7 @@
 #include "items/Lyric.h"
 #include "items/Text.h"
 #include "items/NoteMark.h"
+#include "items/Ottava.h"
 #include "items/Symbol.h"
 #include "settings/FontTable.h"
 #include "support/RecordingArtist.h"
@@ -62,7 +63,8 @@ std::vector<std::string> MarksOf (CScore& score)
 
 // The wavy line starts on the note of its sign (or on its own) and stops on the last note
 // it covers, so that it comes back over the same notes; a line on one note starts and
-// stops there. Plop, scoop, doit and falloff are the jazz marks of the same names, the
+// stops there. An accidental mark of a note under the line is the trill's: it stands in
+// the ornaments, after the line (continued or stopped there). Plop, scoop, doit and falloff are the jazz marks of the same names, the
 // shake the mark of its name.
 TEST_F (ExportTest, TrillLinesAndJazzMarksComeBackFromTheirExport)
 {
@@ -74,14 +76,19 @@ TEST_F (ExportTest, TrillLinesAndJazzMarksComeBackFromTheirExport)
                             + Measure ("3", Marked ("G", stop, "whole"))
                             + Measure ("4", Marked ("A", "<trill-mark/><accidental-mark>sharp</accidental-mark>" + start + stop, "whole"))
                             + Measure ("5", Marked ("C", "", "quarter", "<plop/>") + Marked ("D", "", "quarter", "<scoop placement=\"below\"/>")
-                                                + Marked ("E", "", "quarter", "<doit/>") + Marked ("F", "", "quarter", "<falloff/>")) });
+                                                + Marked ("E", "", "quarter", "<doit/>") + Marked ("F", "", "quarter", "<falloff/>"))
+                            + Measure ("6", Marked ("C", "<trill-mark/>" + start)
+                                                + Marked ("D", "<wavy-line type=\"continue\"/><accidental-mark>natural</accidental-mark>")
+                                                + Marked ("E", stop + "<accidental-mark>flat</accidental-mark>") + Marked ("F", "")) });
     const auto tree = RoundOut (doc);
     ASSERT_TRUE (tree != nullptr);
     const auto before = MarksOf (*score);
     // The import made the marks this test expects of it.
     EXPECT_NE (before[0].find ("0 line to +0/"), std::string::npos) << before[0];
     EXPECT_NE (before[7].find ("2 line to +2/0"), std::string::npos) << before[7] << ": to the start of measure 4";
-    EXPECT_EQ (before.size(), 14u);
+    EXPECT_EQ (before.size(), 18u);
+    EXPECT_NE (before[15].find (": 15"), std::string::npos) << before[15];
+    EXPECT_NE (before[16].find (": 13"), std::string::npos) << before[16];
     EXPECT_NE (before[10].find (": 70"), std::string::npos) << before[10];
     EXPECT_NE (before[1].find (": 38 above"), std::string::npos) << before[1];
 
@@ -93,8 +100,17 @@ TEST_F (ExportTest, TrillLinesAndJazzMarksComeBackFromTheirExport)
             s += (s.empty() ? "" : " ") + w->getStringAttribute ("type").toStdString() + w->getStringAttribute ("number").toStdString();
         lines.push_back (s);
     }
-    ASSERT_EQ (lines.size(), 14u);
-    EXPECT_EQ (lines, (std::vector<std::string> { "start1", "", "stop1", "", "", "", "", "start1", "stop1", "start1 stop1", "", "", "", "" }));
+    ASSERT_EQ (lines.size(), 18u);
+    EXPECT_EQ (lines, (std::vector<std::string> { "start1", "", "stop1", "", "", "", "", "start1", "stop1", "start1 stop1",
+                                                  "", "", "", "", "start1", "continue1", "stop1", "" }));
+    const auto notes = FindAll (*tree, "note");
+    for (const size_t i : { 15u, 16u })
+    {
+        const auto ornaments = FindAll (*notes[i], "ornaments");
+        ASSERT_EQ (ornaments.size(), 1u) << "note " << i;
+        EXPECT_EQ (ChildTags (*ornaments[0]), "wavy-line accidental-mark") << "note " << i;
+        EXPECT_EQ (ChildText (*ornaments[0], "accidental-mark"), i == 15 ? "natural" : "flat");
+    }
     const auto articulations = FindAll (*tree, "articulations");
     ASSERT_EQ (articulations.size(), 4u);
     EXPECT_EQ (ChildTags (*articulations[0]) + " " + ChildTags (*articulations[1]) + " " + ChildTags (*articulations[2]) + " "
@@ -472,3 +488,122 @@ TEST_F (ExportTest, ArpeggiosKeepTheirDirectionAndAreWrittenOnEveryHead)
     EXPECT_EQ (rolls (again), want);
 }
 } // namespace
+
+namespace
+{
+std::string PlainNote (const std::string& step, const std::string& notations = {})
+{
+    return "<note><pitch><step>" + step + "</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type>"
+           + (notations.empty() ? "" : "<notations>" + notations + "</notations>") + "</note>";
+}
+std::string OctaveShift (const std::string& type, int size)
+{
+    return "<direction><direction-type><octave-shift type=\"" + type + "\" size=\"" + std::to_string (size)
+           + "\" number=\"1\"/></direction-type></direction>";
+}
+// The ottavas of the first track: kind, start measure and clock, end measure and clock.
+std::vector<std::string> OttavasOf (CScore& score)
+{
+    std::vector<std::string> out;
+    for (int b = 0; b < score.bars.Count(); ++b)
+        for (auto* it = score.GetTrkBar (0, b)->Items().FirstLive(); it != nullptr; it = score.GetTrkBar (0, b)->Items().NextLive (it))
+            if (it->GetType() == ItemType::kOttava)
+            {
+                const auto& o = *static_cast<const COttava*> (it);
+                out.push_back (std::to_string (o.OttavaType()) + " m" + std::to_string (b + 1) + "@" + std::to_string (o.clock)
+                               + " to m" + std::to_string (b + 1 + o.endBar) + "@" + std::to_string (o.endClock));
+            }
+    return out;
+}
+} // namespace
+
+// Ottavas and fermatas come back from the export: an octave above over two notes of a
+// measure, two octaves below from the middle of one measure into the next; a fermata
+// above one note and one below another.
+TEST_F (ExportTest, OttavasAndFermatasComeBackFromTheirExport)
+{
+    const auto doc = Doc ({ Measure ("1", kDivisions + PlainNote ("C") + OctaveShift ("down", 8) + PlainNote ("D") + PlainNote ("E")
+                                              + OctaveShift ("stop", 8) + PlainNote ("F", "<fermata type=\"upright\"/>"))
+                            + Measure ("2", PlainNote ("C") + PlainNote ("D") + OctaveShift ("up", 15) + PlainNote ("E") + PlainNote ("F"))
+                            + Measure ("3", PlainNote ("G") + OctaveShift ("stop", 15) + PlainNote ("A", "<fermata type=\"inverted\"/>")
+                                                + PlainNote ("B") + PlainNote ("C")) });
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto ottavas = OttavasOf (*score);
+    EXPECT_EQ (ottavas, (std::vector<std::string> { "0 m1@480 to m1@1439", "3 m2@960 to m3@479" })) << "as the import makes them";
+    std::vector<std::string> shifts, fermatas;
+    for (const auto* e : FindAll (*tree, "octave-shift"))
+        shifts.push_back ((e->getStringAttribute ("type") + " " + e->getStringAttribute ("size")).toStdString());
+    for (const auto* e : FindAll (*tree, "fermata"))
+        fermatas.push_back (e->getStringAttribute ("type").toStdString());
+    EXPECT_EQ (shifts, (std::vector<std::string> { "down 8", "stop 8", "up 15", "stop 15" }));
+    EXPECT_EQ (fermatas, (std::vector<std::string> { "upright", "inverted" }));
+
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (OttavasOf (*again), ottavas);
+    EXPECT_EQ (MarksOf (*again), MarksOf (*score));
+    for (int b = 0; b < 3; ++b)
+        for (int k = 0; k < 4; ++k)
+        {
+            auto* was = Notes (0, b)[(size_t) k];
+            auto* now = static_cast<CNote*> (nullptr);
+            int i = 0;
+            for (auto* it = again->GetTrkBar (0, b)->Items().FirstLive(); it != nullptr; it = again->GetTrkBar (0, b)->Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote && i++ == k)
+                    now = static_cast<CNote*> (it);
+            ASSERT_TRUE (now != nullptr);
+            EXPECT_EQ (now->Head (0).pitch, was->Head (0).pitch) << "m" << b + 1 << " note " << k + 1;
+            EXPECT_EQ (now->Head (0).sPos, was->Head (0).sPos) << "m" << b + 1 << " note " << k + 1;
+        }
+}
+
+namespace
+{
+// The rehearsal marks of every measure: clock, text, enclosure (none, box, circle), the
+// side and the place after the mark before it.
+std::vector<std::string> RehearsalsOf (CScore& score)
+{
+    std::vector<std::string> out;
+    for (int b = 0; b < score.bars.Count(); ++b)
+    {
+        CBarItem* i = nullptr;
+        while (score.bars[b].NextItem (i, ItemType::kText))
+            if (const auto& t = *static_cast<const CText*> (i); t.IsRehearsalMark())
+                out.push_back ("m" + std::to_string (b + 1) + "@" + std::to_string (t.clock) + " " + t.GetText().toStdString() + " "
+                               + (t.showEnclosure == 0 ? "none" : t.enclosure.kind == 2 ? "circle" : "box")
+                               + (t.vOffset > 0 ? " below" : " above") + (t.hOffset > 0 ? " after" : ""));
+    }
+    std::sort (out.begin(), out.end());
+    return out;
+}
+} // namespace
+
+// Rehearsal marks come back from the export with their enclosures and places: a boxed
+// letter, a bare one below the staff, a circled one later in the measure, and two marks
+// of one direction side by side.
+TEST_F (ExportTest, RehearsalMarksComeBackFromTheirExport)
+{
+    const auto rehearsal = [] (const std::string& marks, const std::string& placement = "above", int offset = 0)
+    {
+        return "<direction placement=\"" + placement + "\"><direction-type>" + marks + "</direction-type>"
+               + (offset != 0 ? "<offset>" + std::to_string (offset) + "</offset>" : std::string()) + "</direction>";
+    };
+    const auto doc = Doc ({ Measure ("1", kDivisions + rehearsal ("<rehearsal>A</rehearsal>") + PlainNote ("C") + PlainNote ("D")
+                                              + rehearsal ("<rehearsal enclosure=\"circle\">Crc</rehearsal>") + PlainNote ("E")
+                                              + PlainNote ("F"))
+                            + Measure ("2", rehearsal ("<rehearsal enclosure=\"none\">B</rehearsal>", "below") + PlainNote ("C")
+                                                + PlainNote ("D") + PlainNote ("E") + PlainNote ("F"))
+                            + Measure ("3", rehearsal ("<rehearsal>12</rehearsal><rehearsal font-style=\"italic\">bis</rehearsal>")
+                                                + PlainNote ("G") + PlainNote ("A") + PlainNote ("B") + PlainNote ("C")) });
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto marks = RehearsalsOf (*score);
+    EXPECT_EQ (marks, (std::vector<std::string> { "m1@0 A box above", "m1@960 Crc circle above", "m2@0 B none below",
+                                                  "m3@0 12 box above", "m3@0 bis box above after" }))
+        << "as the import makes them";
+    EXPECT_EQ (FindAll (*tree, "rehearsal").size(), 5u);
+    auto again = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMusicXmlBytes (*again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (RehearsalsOf (*again), marks);
+}

@@ -1459,6 +1459,111 @@ TEST_F (ExportTest, AChangeOfTranspositionMovesTheMeasuresAfterIt)
         score->GetTrkBar (0, b)->GetClefKeyAtClock (1, 0, clef, key);
         EXPECT_EQ (key, 2) << "B flat major";
     }
-    EXPECT_EQ (score->GetTracks()[0].transposeSteps, -3) << "the first instrument's";
+    EXPECT_EQ (score->tracks[0].transposeSteps, -3) << "the first instrument's";
+    EXPECT_EQ (score->tracks[0].transpositionChanges, (std::vector<TTranspositionChange> {{1, 2}}));
+
+    // Saved and opened again, each measure is written with its own instrument's
+    // transposition, from either view.
+    juce::TemporaryFile saved (".kntx");
+    ASSERT_TRUE (CScoreFile::SaveXml (*score, saved.getFile().getFullPathName()).wasOk());
+    score = std::make_unique<CScore>();
+    ASSERT_EQ (CScoreFile::Open (*score, saved.getFile()), kOpenOk);
+    EXPECT_EQ (score->tracks[0].transpositionChanges, (std::vector<TTranspositionChange> {{1, 2}}));
+    for (const bool transposedView : {false, true})
+    {
+        SCOPED_TRACE (transposedView ? "written from the transposed view" : "written from concert pitch");
+        if (transposedView)
+            score->ToggleTransposed();
+        auto tree = Out();
+        ASSERT_TRUE (tree != nullptr);
+        const auto measures = FindAll (*tree, "measure");
+        ASSERT_EQ (measures.size(), 3u);
+        std::vector<std::string> written, keys, transpositions;
+        for (auto* m : measures)
+        {
+            for (const auto& p : Pitches (*m))
+                written.push_back (p);
+            for (auto* f : FindAll (*m, "fifths"))
+                keys.push_back (f->getAllSubText().toStdString());
+            for (auto* t : FindAll (*m, "transpose"))
+                transpositions.push_back ((ChildText (*t, "diatonic") + " " + ChildText (*t, "chromatic")).toStdString());
+        }
+        EXPECT_EQ (written, (std::vector<std::string> {"C <none> 4", "C <none> 4", "C <none> 4"}));
+        EXPECT_EQ (keys, (std::vector<std::string> {"1", "0"})) << "G major for the E flat clarinet, then C major";
+        EXPECT_EQ (transpositions, (std::vector<std::string> {"2 3", "-1 -2"}));
+        CScore again;
+        ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
+        for (int b = 0; b < 3; ++b)
+            for (auto* it = again.GetTrkBar (0, b)->Items().FirstLive(); it != nullptr;
+                 it = again.GetTrkBar (0, b)->Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote)
+                    EXPECT_EQ (static_cast<CNote*> (it)->Head (0).pitch, b == 0 ? 63 : 58) << "measure " << b + 1;
+    }
+}
+
+// A B-flat clarinet's part reads a D where it sounds C: the track's transposition is
+// written minus sounding (+2), in the score file as in the MusicXML file. Saved and opened
+// again, from either view, it sounds and is written as it was.
+TEST_F (ExportTest, ASavedBFlatClarinetKeepsItsSoundingPitch)
+{
+    const std::string attributes = "<attributes><divisions>1</divisions><key><fifths>0</fifths></key>"
+                                   "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose></attributes>";
+    for (const bool transposedView : {false, true})
+    {
+        SCOPED_TRACE (transposedView ? "saved transposed" : "saved at concert pitch");
+        ASSERT_EQ (Import (Doc ({Measure ("1", attributes + PitchNote ("D", 0, 4, 4, "whole"))})), kImportOk);
+        if (transposedView)
+            score->ToggleTransposed();
+        juce::TemporaryFile saved (".kntx");
+        ASSERT_TRUE (CScoreFile::SaveXml (*score, saved.getFile().getFullPathName()).wasOk());
+        score = std::make_unique<CScore>();
+        ASSERT_EQ (CScoreFile::Open (*score, saved.getFile()), kOpenOk);
+        const auto& track = score->tracks[0];
+        EXPECT_EQ (track.transposeSteps, 2);
+        ASSERT_EQ (Notes (0, 0).size(), 1u);
+        const int stored = Notes (0, 0)[0]->Head (0).pitch;
+        EXPECT_EQ (stored, transposedView ? 62 : 60);
+        EXPECT_EQ (stored + track.GetTransposeOffset(), 60) << "it sounds C";
+        auto tree = Out();
+        ASSERT_TRUE (tree != nullptr);
+        EXPECT_EQ (Pitches (*FindAll (*tree, "measure")[0]), (std::vector<std::string> {"D <none> 4"}));
+        const auto transpose = FindAll (*tree, "transpose");
+        ASSERT_EQ (transpose.size(), 1u);
+        EXPECT_EQ (ChildText (*transpose[0], "chromatic"), "-2");
+    }
 }
 } // namespace
+
+// A clef within a measure is written where it stands, and the clef of the next measure's
+// start after it: the notes read back on the same lines (46c, 42b).
+TEST_F (ExportTest, AClefWithinAMeasureIsWrittenWhereItStands)
+{
+    const auto clef = [] (const char* sign, int line)
+    { return "<attributes><clef><sign>" + std::string (sign) + "</sign><line>" + std::to_string (line) + "</line></clef></attributes>"; };
+    const auto doc = Doc ({Measure ("1", "<attributes><divisions>1</divisions></attributes>" + PitchNote ("C", 0, 4, 2, "half")
+                                             + clef ("F", 4) + PitchNote ("C", 0, 3, 2, "half"))
+                           + Measure ("2", PitchNote ("D", 0, 3, 4, "whole"))
+                           + Measure ("3", clef ("G", 2) + PitchNote ("E", 0, 4, 4, "whole"))});
+    const auto positions = [] (CScore& s)
+    {
+        std::vector<int> out;
+        for (int b = 0; b < s.bars.Count(); ++b)
+            for (auto* it = s.GetTrkBar (0, b)->Items().FirstLive(); it != nullptr; it = s.GetTrkBar (0, b)->Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote)
+                    out.push_back (static_cast<CNote*> (it)->Head (0).sPos);
+        return out;
+    };
+    const auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    const auto before = positions (*score);
+    EXPECT_EQ (before, (std::vector<int> {-6, -1, 0, -4})) << "C4 under the treble clef, C3 and D3 under the bass clef, E4";
+    std::vector<std::string> clefs;
+    for (const auto* m : FindAll (*tree, "measure"))
+        for (const auto* c : FindAll (*m, "clef"))
+            clefs.push_back (m->getStringAttribute ("number").toStdString() + " " + ChildText (*c, "sign").toStdString()
+                             + ChildText (*c, "line").toStdString());
+    EXPECT_EQ (clefs, (std::vector<std::string> {"1 G2", "1 F4", "3 G2"}));
+    CScore again;
+    ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_EQ (positions (again), before);
+}

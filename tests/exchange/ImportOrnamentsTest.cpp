@@ -470,6 +470,8 @@ TEST_F (ExportTest, NotationsBecomeMarksAndAreWrittenBack)
         // An accidental mark of the note itself (not of an ornament).
         { "<accidental-mark placement=\"above\">double-sharp</accidental-mark>", 250, "accidental-mark double-sharp", 0xE263, "above" },
         { "<accidental-mark placement=\"below\">flat</accidental-mark>", 13, "accidental-mark flat", 0, "below" },
+        { "<accidental-mark placement=\"above\">three-quarters-flat</accidental-mark>", 250,
+          "accidental-mark three-quarters-flat", 0xE281, "above" },
     };
     for (const auto& c : cases)
     {

@@ -121,6 +121,29 @@ TEST_F (MidiImportTest, FormatOneTracksTakeTheirChannelsNotesAndNames)
     EXPECT_EQ (score->GetBars()[1].rightType, 4);
 }
 
+// The texts of a file: the conductor's markers and cue points and a track's texts,
+// markers and cue points are texts at their clocks on the tracks they belong to, its
+// lyric events the syllables of its notes.
+TEST_F (MidiImportTest, TextMarkerCueAndLyricEventsBecomeTextsAndSyllables)
+{
+    const auto bytes = Cat ({Header (1, 2, 96),
+                             Track ({{0, Meta (6, "Intro")}, {96, Meta (7, "Cue")}}),
+                             Track ({{0, Meta (3, "Voice")}, {0, Meta (1, "softly")}, {0, Meta (5, "la ")}, {0, On (0, 60)},
+                                     {96, Off (0, 60)}, {0, Meta (6, "Verse")}, {0, Meta (5, "lo")}, {0, On (0, 62)},
+                                     {96, Off (0, 62)}, {0, Meta (7, "Go")}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 1);
+    EXPECT_EQ (score->tracks[0].GetName(), "Voice");
+    std::vector<std::string> texts, syllables;
+    for (auto* it : Items (0, 0, ItemType::kText))
+        texts.push_back (std::to_string (it->clock) + " " + static_cast<CText*> (it)->GetText().toStdString());
+    for (auto* it : Items (0, 0, ItemType::kLyric))
+        syllables.push_back (std::to_string (it->clock) + " " + static_cast<CLyric*> (it)->GetText().toStdString());
+    std::sort (texts.begin(), texts.end());
+    EXPECT_EQ (texts, (std::vector<std::string> {"0 Intro", "0 softly", "480 Cue", "480 Verse", "960 Go"}));
+    EXPECT_EQ (syllables, (std::vector<std::string> {"0 la", "480 lo"}));
+}
+
 TEST_F (MidiImportTest, FormatZeroGivesOneTrackPerChannel)
 {
     const auto bytes = Cat ({Header (0, 1, 480),

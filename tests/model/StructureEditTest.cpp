@@ -268,6 +268,37 @@ TEST_F (StructureEdit, SystemBreaksMakeTheGivenSystems)
     EXPECT_CONSISTENT (score);
 }
 
+// A later instrument's transposition stays with the measure it starts in: measures
+// inserted before it move it on, a deleted measure hands it to the one after, and it goes
+// with the last measure.
+TEST_F (StructureEdit, ChangesOfTranspositionStayWithTheirMeasures)
+{
+    auto& track = score.tracks[0];
+    track.transposeSteps = 2;
+    track.transpositionChanges = {{2, 7}, {4, 2 - 12}};
+    const auto changes = [&track]
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& c : track.transpositionChanges)
+            out.emplace_back (c.bar, c.steps);
+        return out;
+    };
+    ASSERT_NE (score.InsertBars (1, 2), nullptr);
+    EXPECT_EQ (changes(), (std::vector<std::pair<int, int>> {{4, 7}, {6, -10}}));
+    EXPECT_EQ (track.GetTransposeStepsAt (3), 2);
+    EXPECT_EQ (track.GetTransposeStepsAt (5), 7);
+    EXPECT_EQ (track.GetTransposeStepsAt (8), -10);
+    score.DeleteBars (4, 1);
+    EXPECT_EQ (changes(), (std::vector<std::pair<int, int>> {{4, 7}, {5, -10}}));
+    score.DeleteBars (4, 1);
+    EXPECT_EQ (changes(), (std::vector<std::pair<int, int>> {{4, -10}})) << "the later change takes the measure";
+    score.DeleteBars (score.bars.Count() - 4, 4);
+    EXPECT_TRUE (track.transpositionChanges.empty());
+    EXPECT_EQ (track.GetTransposeStepsAt (2), 2);
+    track.trackType = 3;
+    EXPECT_EQ (track.GetTransposeStepsAt (2), 0) << "drums never transpose";
+}
+
 TEST_F (StructureEdit, EditsInATaskUndoToTheSameXml)
 {
     struct TCase
@@ -290,8 +321,9 @@ TEST_F (StructureEdit, EditsInATaskUndoToTheSameXml)
         SCOPED_TRACE (c.name);
         score.ClearUndoList();
         score.BuildEmpty (2, 10, 4, 2);
-        score.GetTracks()[0].SetName ("One");
-        score.GetTracks()[1].SetName ("Two");
+        score.tracks[0].SetName ("One");
+        score.tracks[1].SetName ("Two");
+        score.tracks[0].transpositionChanges = {{2, 5}, {6, -3}};
         const auto before = ScoreXml (score);
         Run (c.edit, c.removed);
         EXPECT_CONSISTENT (score);
