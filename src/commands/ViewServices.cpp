@@ -123,20 +123,20 @@ bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
     // the cell of the measure's first visible staff (as its hit test does); a page's own
     // item stands on the current page.
     auto& edited = const_cast<CBarItem&> (static_cast<const CBarItem&> (item));
-    CTrkBar* cell = score->GetTrkBar (score->current.track, score->current.bar);
+    CTrkBar* cell = score->GetTrkBar (score->GetCurrentPos().track, score->GetCurrentPos().bar);
     if (cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (&edited))
     {
         int t = -1, b = -1;
         cell = FindItemCell (*score, edited, t, b) ? score->GetTrkBar (t, b) : nullptr;
     }
-    for (int b = 0; cell == nullptr && b < score->bars.Count(); ++b)
-        if (auto& bar = score->bars[b]; bar.HasItemBuffer() && bar.Items().Contains (&edited) && bar.GetLine() != nullptr)
+    for (int b = 0; cell == nullptr && b < score->GetBars().Count(); ++b)
+        if (auto& bar = score->GetBars()[b]; bar.HasItemBuffer() && bar.Items().Contains (&edited) && bar.GetLine() != nullptr)
             cell = score->GetTrkBar (std::max (0, bar.GetLine()->GetFirstVisibleStaff()), b);
     juce::Rectangle<int> r;
-    int page = score->current.page;
-    if (cell != nullptr || score->pageItems.Contains (&edited))
+    int page = score->GetCurrentPos().page;
+    if (cell != nullptr || score->GetPageItems().Contains (&edited))
     {
-        r = score->selection.ItemRect (edited, cell);
+        r = score->GetSelection().ItemRect (edited, cell);
         if (cell != nullptr && ! score->IsScrollView())
             page = std::max (0, score->GetPageOfBar (cell->GetIndex()));
     }
@@ -157,7 +157,7 @@ bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
 juce::Rectangle<int> GetCurrentMeasureRectOnScreen()
 {
     auto* score = Shown();
-    auto* cell = score != nullptr ? score->GetTrkBar (score->current.track, score->current.bar) : nullptr;
+    auto* cell = score != nullptr ? score->GetTrkBar (score->GetCurrentPos().track, score->GetCurrentPos().bar) : nullptr;
     if (cell == nullptr)
         return {};
     auto* pane = GetPageComponent (score->IsScrollView() ? 0 : std::max (0, score->GetPageOfBar (cell->GetIndex())));

@@ -89,8 +89,8 @@ bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (in
     {
         if (! execute || item.IsDeleted())
             return false;
-        for (int b = 0; b < score.bars.Count(); ++b)
-            if (score.bars[b].Items().Contains (&item))
+        for (int b = 0; b < score.GetBars().Count(); ++b)
+            if (score.GetBars()[b].Items().Contains (&item))
             {
                 auto& hit = EditState().hit;
                 hit.valid = true;

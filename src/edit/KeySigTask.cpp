@@ -149,7 +149,7 @@ void CKeySigTask::Execute()
         --a;
     while (z + 1 < bars && sameLine (z, z + 1))
         ++z;
-    if (! SaveBars (a, z) || ! SaveRange (0, from, score->tracks.Count() - 1, to))
+    if (! SaveBars (a, z) || ! SaveRange (0, from, score->GetTracks().Count() - 1, to))
         throw std::bad_alloc();
     const TScrollViewScope pageLayout (*score);
     const int extra = o.transpose ? (o.respellUp ? 1 : -1) : 0;

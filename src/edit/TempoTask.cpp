@@ -87,7 +87,7 @@ bool CTempoTask::Start (CScore* document, const juce::String& taskName, int, int
     if (hit.valid && IsLiveTempo (hit.item) && hit.bar >= 0 && hit.bar < bars)
     {
         editedBar = hit.bar;
-        editedIndex = IndexOf (document->bars[hit.bar], hit.item);
+        editedIndex = IndexOf (document->GetBars()[hit.bar], hit.item);
         // The dialog previews on the hit mark; it is put back as it was afterwards.
         if (auto* edited = EditedMark(); edited != nullptr && edited->size == CTempo::kSize)
         {

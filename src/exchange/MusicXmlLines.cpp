@@ -286,7 +286,7 @@ void CMusicXmlWriter::WriteLineStart (XmlNode& measure, const CBarItem& item, bo
             d.createNewChildElement ("offset")->addTextElement (juce::String (item.clock - position));
         direction->createNewChildElement ("staff")->addTextElement (juce::String (item.GetStaff() + 1));
         // The stop follows the last note under the sign, at its clock.
-        stop.endMeasure = juce::jlimit (measureIndex, juce::jmax (measureIndex, score->bars.Count() - 1),
+        stop.endMeasure = juce::jlimit (measureIndex, juce::jmax (measureIndex, score->GetBars().Count() - 1),
                                         measureIndex + juce::jmax (0, (int) ottava.endBar));
         stop.endSlot = ottava.endSlot;
         stop.endClock = juce::jmax (0, (int) ottava.endClock) + 1;

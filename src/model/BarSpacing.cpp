@@ -1067,7 +1067,7 @@ void FollowCarriedEnds (CTrkBar& cell, int staff, const std::vector<TSlotRemap>&
     auto* bar = cell.GetBar();
     if (remap.empty() || bar == nullptr || cell.score == nullptr)
         return;
-    const auto& bars = cell.score->bars;
+    const auto& bars = cell.score->GetBars();
     const int index = cell.GetIndex();
     unsigned beams = VoicesWithCarriedBeams (cell, staff);
     for (int d = 1; d <= std::min (kMaxCarry, index); ++d)

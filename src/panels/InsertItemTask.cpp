@@ -31,7 +31,7 @@ bool CInsertItemTask::BeginInsert (CScore* document, const juce::String& taskNam
     // start: the item stays inside its own measure.
     const auto* bar = score->GetBar (at.bar);
     const int lastClock = bar != nullptr ? std::max (0, bar->GetLength() - 1) : 0;
-    record->InitItem (std::clamp (score->current.voice, 0, 7), std::clamp (at.clock, 0, lastClock), std::clamp (at.slot, 0, 1023));
+    record->InitItem (std::clamp (score->GetCurrentPos().voice, 0, 7), std::clamp (at.clock, 0, lastClock), std::clamp (at.slot, 0, 1023));
     record->SetStaff (std::clamp (at.row, 0, 2));
     auto* added = cell->AddItem (*record);
     if (added == nullptr)

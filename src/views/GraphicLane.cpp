@@ -1093,7 +1093,7 @@ void CGraphicLane::SelectInsertedNote()
     auto* score = LinearScore();
     if (score == nullptr || insertedClock < 0)
         return;
-    const int t = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+    const int t = std::clamp (score->GetCurrentPos().track, 0, score->GetTracks().Count() - 1);
     auto* cell = score->GetTrkBar (t, draggedBar);
     if (cell == nullptr)
         return;
@@ -1113,7 +1113,7 @@ void CGraphicLane::SelectInsertedNote()
                     }
     if (best != nullptr)
     {
-        score->selection.ExtendBounds (*best, bestHead, cell);
+        score->GetSelection().ExtendBounds (*best, bestHead, cell);
         RepaintEditor();
     }
 }

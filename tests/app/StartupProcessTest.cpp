@@ -821,7 +821,7 @@ TEST_F (StartupFixture, SigtermOnAChangedScoreQuitsWithoutAQuestionAndKeepsACopy
         EXPECT_TRUE (copy.hasIdenticalContentTo (original)) << questionUp;
         CScore reread;
         ASSERT_EQ (CScoreFile::Open (reread, kept), kOpenOk) << questionUp;
-        EXPECT_EQ (reread.bars.Count(), before.bars.Count() + 1) << questionUp;
+        EXPECT_EQ (reread.GetBars().Count(), before.GetBars().Count() + 1) << questionUp;
     }
 }
 

@@ -377,9 +377,9 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
     ASSERT_TRUE (view.SetScore (&shown));
     view.LayoutPages();
     ScoreViews().scoreView = &view;
-    score.current.page = 0;
+    score.GetCurrentPos().page = 0;
     // The cell places the item on its page, as the page draws it inside its pane's frame.
-    const auto bounds = score.selection.ItemRect (*item, cell);
+    const auto bounds = score.GetSelection().ItemRect (*item, cell);
     juce::Rectangle<int> unplaced;
     item->Ops().GetBounds (*item, unplaced, kUnplacedContext);
     ASSERT_NE (bounds.getPosition(), unplaced.getPosition());
@@ -390,19 +390,19 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
                                                bounds.getHeight() + 8) +
                              origin);
     // The cell's page counts, not the current position's; without a pane there is no rectangle.
-    score.current.page = 999;
+    score.GetCurrentPos().page = 999;
     juce::Rectangle<int> again;
     EXPECT_TRUE (GetItemRectOnScreen (again, *item));
     EXPECT_EQ (again, onScreen);
     // A measure's own item is placed through the cell of its first visible staff.
     CBarItem* measureItem = nullptr;
     int holder = 0;
-    for (; holder < score.bars.Count() && measureItem == nullptr; ++holder)
-        if (score.bars[holder].HasItemBuffer())
-            measureItem = score.bars[holder].Items().FirstLive();
+    for (; holder < score.GetBars().Count() && measureItem == nullptr; ++holder)
+        if (score.GetBars()[holder].HasItemBuffer())
+            measureItem = score.GetBars()[holder].Items().FirstLive();
     ASSERT_NE (measureItem, nullptr);
-    auto* first = score.GetTrkBar (score.bars[holder - 1].GetLine()->GetFirstVisibleStaff(), holder - 1);
-    const auto placed = score.selection.ItemRect (*measureItem, first);
+    auto* first = score.GetTrkBar (score.GetBars()[holder - 1].GetLine()->GetFirstVisibleStaff(), holder - 1);
+    const auto placed = score.GetSelection().ItemRect (*measureItem, first);
     ASSERT_TRUE (GetItemRectOnScreen (again, *measureItem));
     EXPECT_EQ (again.getPosition(), placed.getPosition() - juce::Point<int> (4, 4) + origin);
     ScoreViews().scoreView = nullptr;

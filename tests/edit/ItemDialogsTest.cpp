@@ -413,7 +413,7 @@ TEST_F (ItemDialogsTest, ATempoMarkOrAKeySignatureOpensItsSetCommandOnItself)
     // A tempo mark of measure 3: Set Tempo with the mark as the one last hit.
     TRecord record (ItemType::kTempo, 0);
     static_cast<CTempo&> (*record.Bar()).InitTempo (12000, 3, false);
-    auto* mark = score.bars[2].AddItem (*record.Bar());
+    auto* mark = score.GetBars()[2].AddItem (*record.Bar());
     ASSERT_NE (mark, nullptr);
     EditState().hit = {};
     ASSERT_TRUE (Open (*mark));

@@ -92,7 +92,7 @@ TEST_F (KeySigTaskTest, TheMeasuresMakeRoomForTheSignaturesTheyNowShow)
     const auto layout = [this]
     {
         std::vector<std::array<int, 4>> out;
-        for (const auto& b : score.bars)
+        for (const auto& b : score.GetBars())
             out.push_back ({ b.xPos, b.width, b.keySigWidth, b.headerWidth });
         return out;
     };

@@ -287,8 +287,8 @@ TEST_F (PagePaneTest, ANoteEnteredOrDraggedFarBelowTheStaffStopsTenLedgerLinesDo
 {
     ToolState().mode = kModeInsert;
     const auto p = NotePoint (1, 2) + juce::Point<int> (60, 0);
-    const auto* staff = score.bars[2].GetLine()->GetStaff (1);
-    const TStaffFrame frame (*score.bars[2].GetLine());
+    const auto* staff = score.GetBars()[2].GetLine()->GetStaff (1);
+    const TStaffFrame frame (*score.GetBars()[2].GetLine());
     const auto below = [&] (int sPos) { return juce::Point<int> (p.x, staff->StaffPosToY (frame, sPos, 0, 0) + 1); };
     // A click 25 ledger lines down, and a drag from the staff to there.
     for (const auto& [from, to] : { std::pair { below (-54), below (-54) }, std::pair { p, below (-54) } })

@@ -471,9 +471,9 @@ TEST_F (PartViewSpanDrag, AStemTurnedInThePartViewStaysTurnedInAPartBuiltAgain)
     const bool up = note (score, kTrack, 1).IsStemUp();
     ASSERT_EQ (note (*part, 0, 1).IsStemUp(), up);
 
-    part->selection.DeselectAll();
+    part->GetSelection().DeselectAll();
     auto& second = note (*part, 0, 1);
-    part->selection.ExtendBounds (second, -1, part->GetTrkBar (0, 1));
+    part->GetSelection().ExtendBounds (second, -1, part->GetTrkBar (0, 1));
     second.Ops().SelectAll (second);
     auto task = makers.at ("CFlipTask") (*part, "Flip Direction", cmd::FlipDirection, 0);
     ASSERT_NE (task, nullptr);

@@ -505,7 +505,7 @@ std::string OctaveShift (const std::string& type, int size)
 std::vector<std::string> OttavasOf (CScore& score)
 {
     std::vector<std::string> out;
-    for (int b = 0; b < score.bars.Count(); ++b)
+    for (int b = 0; b < score.GetBars().Count(); ++b)
         for (auto* it = score.GetTrkBar (0, b)->Items().FirstLive(); it != nullptr; it = score.GetTrkBar (0, b)->Items().NextLive (it))
             if (it->GetType() == ItemType::kOttava)
             {
@@ -565,10 +565,10 @@ namespace
 std::vector<std::string> RehearsalsOf (CScore& score)
 {
     std::vector<std::string> out;
-    for (int b = 0; b < score.bars.Count(); ++b)
+    for (int b = 0; b < score.GetBars().Count(); ++b)
     {
         CBarItem* i = nullptr;
-        while (score.bars[b].NextItem (i, ItemType::kText))
+        while (score.GetBars()[b].NextItem (i, ItemType::kText))
             if (const auto& t = *static_cast<const CText*> (i); t.IsRehearsalMark())
                 out.push_back ("m" + std::to_string (b + 1) + "@" + std::to_string (t.clock) + " " + t.GetText().toStdString() + " "
                                + (t.showEnclosure == 0 ? "none" : t.enclosure.kind == 2 ? "circle" : "box")

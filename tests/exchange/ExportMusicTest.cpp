@@ -1459,8 +1459,8 @@ TEST_F (ExportTest, AChangeOfTranspositionMovesTheMeasuresAfterIt)
         score->GetTrkBar (0, b)->GetClefKeyAtClock (1, 0, clef, key);
         EXPECT_EQ (key, 2) << "B flat major";
     }
-    EXPECT_EQ (score->tracks[0].transposeSteps, -3) << "the first instrument's";
-    EXPECT_EQ (score->tracks[0].transpositionChanges, (std::vector<TTranspositionChange> {{1, 2}}));
+    EXPECT_EQ (score->GetTracks()[0].transposeSteps, -3) << "the first instrument's";
+    EXPECT_EQ (score->GetTracks()[0].transpositionChanges, (std::vector<TTranspositionChange> {{1, 2}}));
 
     // Saved and opened again, each measure is written with its own instrument's
     // transposition, from either view.
@@ -1468,7 +1468,7 @@ TEST_F (ExportTest, AChangeOfTranspositionMovesTheMeasuresAfterIt)
     ASSERT_TRUE (CScoreFile::SaveXml (*score, saved.getFile().getFullPathName()).wasOk());
     score = std::make_unique<CScore>();
     ASSERT_EQ (CScoreFile::Open (*score, saved.getFile()), kOpenOk);
-    EXPECT_EQ (score->tracks[0].transpositionChanges, (std::vector<TTranspositionChange> {{1, 2}}));
+    EXPECT_EQ (score->GetTracks()[0].transpositionChanges, (std::vector<TTranspositionChange> {{1, 2}}));
     for (const bool transposedView : {false, true})
     {
         SCOPED_TRACE (transposedView ? "written from the transposed view" : "written from concert pitch");
@@ -1518,7 +1518,7 @@ TEST_F (ExportTest, ASavedBFlatClarinetKeepsItsSoundingPitch)
         ASSERT_TRUE (CScoreFile::SaveXml (*score, saved.getFile().getFullPathName()).wasOk());
         score = std::make_unique<CScore>();
         ASSERT_EQ (CScoreFile::Open (*score, saved.getFile()), kOpenOk);
-        const auto& track = score->tracks[0];
+        const auto& track = score->GetTracks()[0];
         EXPECT_EQ (track.transposeSteps, 2);
         ASSERT_EQ (Notes (0, 0).size(), 1u);
         const int stored = Notes (0, 0)[0]->Head (0).pitch;
@@ -1547,7 +1547,7 @@ TEST_F (ExportTest, AClefWithinAMeasureIsWrittenWhereItStands)
     const auto positions = [] (CScore& s)
     {
         std::vector<int> out;
-        for (int b = 0; b < s.bars.Count(); ++b)
+        for (int b = 0; b < s.GetBars().Count(); ++b)
             for (auto* it = s.GetTrkBar (0, b)->Items().FirstLive(); it != nullptr; it = s.GetTrkBar (0, b)->Items().NextLive (it))
                 if (it->GetType() == ItemType::kNote)
                     out.push_back (static_cast<CNote*> (it)->Head (0).sPos);

@@ -132,8 +132,8 @@ TEST_F (MidiImportTest, TextMarkerCueAndLyricEventsBecomeTextsAndSyllables)
                                      {96, Off (0, 60)}, {0, Meta (6, "Verse")}, {0, Meta (5, "lo")}, {0, On (0, 62)},
                                      {96, Off (0, 62)}, {0, Meta (7, "Go")}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
-    ASSERT_EQ (score->tracks.Count(), 1);
-    EXPECT_EQ (score->tracks[0].GetName(), "Voice");
+    ASSERT_EQ (score->GetTracks().Count(), 1);
+    EXPECT_EQ (score->GetTracks()[0].GetName(), "Voice");
     std::vector<std::string> texts, syllables;
     for (auto* it : Items (0, 0, ItemType::kText))
         texts.push_back (std::to_string (it->clock) + " " + static_cast<CText*> (it)->GetText().toStdString());

@@ -273,7 +273,7 @@ TEST_F (StructureEdit, SystemBreaksMakeTheGivenSystems)
 // with the last measure.
 TEST_F (StructureEdit, ChangesOfTranspositionStayWithTheirMeasures)
 {
-    auto& track = score.tracks[0];
+    auto& track = score.GetTracks()[0];
     track.transposeSteps = 2;
     track.transpositionChanges = {{2, 7}, {4, 2 - 12}};
     const auto changes = [&track]
@@ -292,7 +292,7 @@ TEST_F (StructureEdit, ChangesOfTranspositionStayWithTheirMeasures)
     EXPECT_EQ (changes(), (std::vector<std::pair<int, int>> {{4, 7}, {5, -10}}));
     score.DeleteBars (4, 1);
     EXPECT_EQ (changes(), (std::vector<std::pair<int, int>> {{4, -10}})) << "the later change takes the measure";
-    score.DeleteBars (score.bars.Count() - 4, 4);
+    score.DeleteBars (score.GetBars().Count() - 4, 4);
     EXPECT_TRUE (track.transpositionChanges.empty());
     EXPECT_EQ (track.GetTransposeStepsAt (2), 2);
     track.trackType = 3;
@@ -321,9 +321,9 @@ TEST_F (StructureEdit, EditsInATaskUndoToTheSameXml)
         SCOPED_TRACE (c.name);
         score.ClearUndoList();
         score.BuildEmpty (2, 10, 4, 2);
-        score.tracks[0].SetName ("One");
-        score.tracks[1].SetName ("Two");
-        score.tracks[0].transpositionChanges = {{2, 5}, {6, -3}};
+        score.GetTracks()[0].SetName ("One");
+        score.GetTracks()[1].SetName ("Two");
+        score.GetTracks()[0].transpositionChanges = {{2, 5}, {6, -3}};
         const auto before = ScoreXml (score);
         Run (c.edit, c.removed);
         EXPECT_CONSISTENT (score);

@@ -202,8 +202,8 @@ TEST (MixerPalette, AVoiceWithoutStoredVolumeOrPanShowsTheDefaultsItPlaysAt)
     CScore score;
     ASSERT_TRUE (score.InitNew (1, 1, false));
     Model().shownScore = &score;
-    score.current.track = 0;
-    score.current.voice = 0;
+    score.GetCurrentPos().track = 0;
+    score.GetCurrentPos().voice = 0;
     CPaletteColumn column;
     auto& m = *column.MixerPalette();
     struct Case
@@ -212,8 +212,8 @@ TEST (MixerPalette, AVoiceWithoutStoredVolumeOrPanShowsTheDefaultsItPlaysAt)
     };
     for (const auto c : {Case {-1, -1, 100, 64}, Case {90, 20, 90, 20}, Case {0, 127, 0, 127}})
     {
-        score.tracks[0].SetVoiceVolume (-1, c.volume, false);
-        score.tracks[0].SetVoicePan (-1, c.pan, false);
+        score.GetTracks()[0].SetVoiceVolume (-1, c.volume, false);
+        score.GetTracks()[0].SetVoicePan (-1, c.pan, false);
         m.Refresh();
         EXPECT_EQ ((int) m.volume.getValue(), c.shownVolume) << c.volume;
         EXPECT_EQ ((int) m.pan.getValue(), c.shownPan) << c.pan;

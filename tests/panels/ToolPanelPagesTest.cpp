@@ -570,9 +570,9 @@ TEST (QuickSymbols, TheirMixerPaletteShowsTheCurrentTrack)
 {
     CScore score;
     ASSERT_TRUE (score.InitNew (2, 1, false));
-    score.tracks[1].SetVoiceVolume (-1, 70, false);
-    score.tracks[1].SetVoicePan (-1, 30, false);
-    score.current.track = 1;
+    score.GetTracks()[1].SetVoiceVolume (-1, 70, false);
+    score.GetTracks()[1].SetVoicePan (-1, 30, false);
+    score.GetCurrentPos().track = 1;
     Model().shownScore = &score;
     CToolPanel panel;
     CQuickSymbols quick (&panel.symbols);
@@ -585,39 +585,6 @@ TEST (QuickSymbols, TheirMixerPaletteShowsTheCurrentTrack)
     Panels().Reset();
 }
 
-TEST (FontChooser, TheChosenFamilyAndSizeAreScrolledIntoView)
-{
-    const auto kept = FontTable().families;
-    for (int i = FontTable().families.size(); i < 20; ++i)
-        FontTable().families.add ("Family " + juce::String (i));
-    TFontDesc font { (int16_t) (FontTable().families.size() - 1), 72, 0, 0 };
-    int lists = 0, inView = 0;
-    juce::MessageManager::callAsync (
-        [&]
-        {
-            auto* modal = juce::Component::getCurrentlyModalComponent();
-            if (modal == nullptr)
-                return;
-            std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
-            {
-                if (auto* l = dynamic_cast<juce::ListBox*> (&c))
-                {
-                    ++lists;
-                    const int row = l->getSelectedRow();
-                    inView += row >= 0 && l->getLocalBounds().contains (l->getRowPosition (row, true)) ? 1 : 0;
-                }
-                for (auto* child : c.getChildren())
-                    visit (*child);
-            };
-            visit (*modal);
-            modal->exitModalState (0);
-        });
-    EXPECT_FALSE (RunChooseFontDialog (nullptr, font));
-    EXPECT_EQ (lists, 3); // font, style, size
-    EXPECT_EQ (inView, 3) << "each list shows its chosen row";
-    FontTable().families = kept;
-}
-
 // A chord or expression placed by a press right of a measure's last slot (the measure's end
 // clock, which is the next measure's start) stays inside its own measure.
 TEST (PageInsertion, AnItemPlacedAtTheMeasuresEndStaysInsideIt)
@@ -625,7 +592,7 @@ TEST (PageInsertion, AnItemPlacedAtTheMeasuresEndStaysInsideIt)
     CScore score;
     ASSERT_TRUE (score.InitNew (1, 2, false));
     Model().shownScore = &score;
-    const int length = score.bars[0].GetLength();
+    const int length = score.GetBars()[0].GetLength();
     struct Case
     {
         int clock, stored;

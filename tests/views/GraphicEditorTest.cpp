@@ -1492,14 +1492,14 @@ TEST_F (GraphicEditorTest, ADrawnNoteIsTheSelection)
     for (auto* i = first->Items().FirstLive(); i != nullptr; i = first->Items().NextLive (i))
         if (i->type == ItemType::kNote)
         {
-            score.selection.ExtendBounds (*i, 0, first);
+            score.GetSelection().ExtendBounds (*i, 0, first);
             break;
         }
     const int y = (127 - 60) * 14 + 5;
     Gesture (Piano(), {{194 + 96, y}});
     ASSERT_EQ (Steps(), 1);
     int selected = 0, drawnSelected = 0;
-    for (int b = 0; b < score.bars.Count(); ++b)
+    for (int b = 0; b < score.GetBars().Count(); ++b)
     {
         auto* cell = score.GetTrkBar (0, b);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))

@@ -298,10 +298,10 @@ TEST_F (ViewsTest, TheViewShowsLanesMiniaturesPlayLineAndRowLayouts)
 TEST_F (ViewsTest, ARowWithoutStoredVolumeOrPanShowsTheDefaultsItPlaysAt)
 {
     Build (2, 2);
-    score.tracks[0].SetVoiceVolume (-1, -1, false);
-    score.tracks[0].SetVoicePan (-1, -1, false);
-    score.tracks[1].SetVoiceVolume (-1, 90, false);
-    score.tracks[1].SetVoicePan (-1, 20, false);
+    score.GetTracks()[0].SetVoiceVolume (-1, -1, false);
+    score.GetTracks()[0].SetVoicePan (-1, -1, false);
+    score.GetTracks()[1].SetVoiceVolume (-1, 90, false);
+    score.GetTracks()[1].SetVoicePan (-1, 20, false);
     CTrackView container;
     container.setSize (800, 300);
     container.Refresh();
