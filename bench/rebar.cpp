@@ -31,7 +31,7 @@ void AddHairpins (CScore& score)
     ConstructItemByType (ItemType::kHairpin, r, kMaxItemSize);
     r->InitItem (0, 0, 0);
     r->Ops().SetEndSlot (*r, 960 * 1024 / 1920);
-    for (auto& track : score.tracks)
+    for (auto& track : score.GetTracks())
         for (auto& cell : track.Cells())
             cell.Items().InsertItemSorted (*r);
 }
@@ -49,7 +49,7 @@ void BM_RebarFourFourToThreeFour (benchmark::State& state)
         if (state.range (1) != 0)
             AddHairpins (score);
         score.Relayout();
-        for (auto& bar : score.bars)
+        for (auto& bar : score.GetBars())
         {
             bar.meter.SetPreset (3, false);
             bar.CalcActualLength();
@@ -65,11 +65,11 @@ void BM_RebarFourFourToThreeFour (benchmark::State& state)
             }
             CUndoList (score).DoTask (std::move (task));
             state.PauseTiming();
-            if (score.bars.Count() != bars + (bars + 2) / 3)
+            if (score.GetBars().Count() != bars + (bars + 2) / 3)
                 state.SkipWithError ("the rebar did not append a third more measures");
             UndoTask();
             score.ClearUndoList();
-            if (score.bars.Count() != bars)
+            if (score.GetBars().Count() != bars)
                 state.SkipWithError ("the measure count did not come back");
             state.ResumeTiming();
         }

@@ -227,22 +227,14 @@ void CSelection::Resync()
                 continue;
             if (cell->IsAnyStaffSelected())
             {
-                // A flagged cell holds its track and measure in the range, items or not.
+                // A flagged cell holds its track and measure in the range, items or not:
+                // its first and last flagged staves widen the bounds.
                 int s0 = 4, s1 = -1;
                 for (int k = 0; k < 4; ++k)
                     if (cell->staffSelected[k] != 0)
                         s0 = std::min (s0, k), s1 = k;
-                if (t < firstTrack || (t == firstTrack && s0 < firstStaff))
-                    firstStaff = s0;
-                if (t > lastTrack || (t == lastTrack && s1 > lastStaff))
-                    lastStaff = s1;
-                firstTrack = std::min (firstTrack, t);
-                lastTrack = std::max (lastTrack, t);
-                if (b < firstBar)
-                    firstBar = b, firstClock = kNone, firstSlot = kNone;
-                if (b > lastBar)
-                    lastBar = b, lastClock = kNoLastClock, lastSlot = kNoLastClock;
-                WidenFlaggedBars (b, b);
+                FlagCellStaff (*cell, t, b, s0);
+                FlagCellStaff (*cell, t, b, s1);
                 const auto& bar = score->GetBars()[b];
                 const int page = PageOfBar (*score, bar);
                 const int system = score->IsScrollView() || bar.line == nullptr ? 0 : bar.line->GetIndex();
