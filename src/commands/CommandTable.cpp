@@ -307,6 +307,7 @@ const std::vector<TCommandRow> kRows = {
     {cmd::EditNavigationMarker, cmd::EditNavigationMarker, M::kNone, P::kNone, D::kMeasure, nullptr, nullptr, nullptr, T::NavigationMarker, S::None, "Edit Navigation Marker"},
     {cmd::EditOttava, cmd::EditOttava, M::kNone, P::kNone, D::kNote, nullptr, nullptr, nullptr, T::Ottava, S::None, "Edit Ottava"},
     {cmd::EditRepeat, cmd::EditRepeat, M::kNone, P::kNone, D::kItem, nullptr, nullptr, nullptr, T::EditRepeat, S::None, "Edit Repeat"},
+    {cmd::EditMultiRest, cmd::EditMultiRest, M::kNone, P::kNone, D::kMeasure, nullptr, nullptr, nullptr, T::MultiRest, S::None, "Create Multi-Measure Rest"},
     {cmd::EditItemPlayback, cmd::EditItemPlayback, M::kNone, P::kNone, D::kItem, nullptr, nullptr, nullptr, T::EditPlayback, S::None, "Edit Playback"},
     {cmd::EditTuplet, cmd::EditTuplet, M::kNone, P::kNone, D::kItem, nullptr, nullptr, nullptr, T::EditTuplet, S::None, "Edit Tuplet"},
     {cmd::EditGroupPlayback, cmd::EditGroupPlayback, M::kNone, P::kNone, D::kItem, nullptr, nullptr, nullptr, T::EditPlayback, S::None, "Edit Playback"},

@@ -319,6 +319,7 @@ constexpr int EditHarpPedal = 0x330B;
 constexpr int EditNavigationMarker = 0x330C;
 constexpr int EditOttava = 0x330D;
 constexpr int EditRepeat = 0x330E;
+constexpr int EditMultiRest = 0x3310;
 constexpr int EditItemPlayback = 0x3311;
 constexpr int EditTuplet = 0x3312;
 constexpr int EditGroupPlayback = 0x3313;

@@ -8,6 +8,7 @@
 #include "edit/UndoList.h"
 #include "items/MultiRest.h"
 #include "model/Bar.h"
+#include "model/BarHit.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
@@ -119,6 +120,33 @@ TEST_F (MultiRestTaskTest, ARestAtTheCurrentMeasureIsEditedInPlace)
     EXPECT_EQ (Rest (1, 1)->pctWidth, 40);
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), made);
+}
+
+TEST_F (MultiRestTaskTest, ADoubleClickedRestOpensItsEditorOnTheMeasureItStarts)
+{
+    answer.count = 3;
+    ASSERT_TRUE (Run (1));
+    int issued = 0;
+    BarEditHooks().issueCommand = [&] (int id, int param)
+    {
+        issued = id;
+        if (auto task = make (score, "Create Multi-Measure Rest", id, param))
+            CUndoList (score).DoTask (std::move (task));
+    };
+    answer.fill = 40;
+    score.SetCurrent (0, 0, 0);
+    auto& hit = BarHit();
+    hit.Reset();
+    hit.item = Rest (1, 1);
+    hit.bar = score.GetBar (1);
+    hit.cell = score.GetTrkBar (1, 1);
+    score.GetBar (1)->Edit ({0, 0});
+    BarEditHooks().issueCommand = nullptr;
+    EXPECT_EQ (issued, cmd::EditMultiRest);
+    EXPECT_EQ (score.GetCurrentPos().bar, 1);
+    EXPECT_EQ (asked, 2);
+    EXPECT_EQ (score.GetBars()[1].multiBarAmount, 3) << "edited, not made again";
+    EXPECT_EQ (Rest (0, 1)->pctWidth, 40);
 }
 } // namespace
 
