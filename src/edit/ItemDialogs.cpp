@@ -75,6 +75,7 @@ int ItemEditCommand (int typeCode)
         case ItemType::kOttava: return cmd::EditOttava;
         case ItemType::kHarpPedal: return cmd::EditHarpPedal;
         case ItemType::kKeySig: return cmd::SetKeySignature;
+        case ItemType::kMultiRest: return cmd::EditMultiRest;
         default: return 0;
     }
 }

@@ -513,13 +513,6 @@ void CBar::Edit (juce::Point<int> p)
         BarEditHooks().issueCommand (cmd::EditNavigationMarker, -1);
         return;
     }
-    // A multi-measure rest opens its editor on the measure it starts.
-    if (h.item != nullptr && h.item->GetType() == ItemType::kMultiRest && h.bar != nullptr && BarEditHooks().issueCommand)
-    {
-        score->SetCurrent (h.cell != nullptr ? h.cell->track : std::max (score->GetCurrent().track, 0), h.bar->GetIndex(), -1);
-        BarEditHooks().issueCommand (cmd::EditMultiRest, -1);
-        return;
-    }
     // A measure number opens the measure-number editor on the measure pressed (whose
     // number it shows, its own or one it follows).
     if (h.kind == BarHitKind::kBarNumber && h.bar != nullptr && BarEditHooks().issueCommand)

@@ -8,7 +8,7 @@
 #include "edit/UndoList.h"
 #include "items/MultiRest.h"
 #include "model/Bar.h"
-#include "model/BarHit.h"
+#include "edit/ItemDialogs.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
@@ -127,21 +127,14 @@ TEST_F (MultiRestTaskTest, ADoubleClickedRestOpensItsEditorOnTheMeasureItStarts)
     answer.count = 3;
     ASSERT_TRUE (Run (1));
     int issued = 0;
-    BarEditHooks().issueCommand = [&] (int id, int param)
-    {
-        issued = id;
-        if (auto task = make (score, "Create Multi-Measure Rest", id, param))
-            CUndoList (score).DoTask (std::move (task));
-    };
     answer.fill = 40;
     score.SetCurrent (0, 0, 0);
-    auto& hit = BarHit();
-    hit.Reset();
-    hit.item = Rest (1, 1);
-    hit.bar = score.GetBar (1);
-    hit.cell = score.GetTrkBar (1, 1);
-    score.GetBar (1)->Edit ({0, 0});
-    BarEditHooks().issueCommand = nullptr;
+    ASSERT_TRUE (OpenItemEditor (score, *Rest (1, 1), [&] (int id, int param)
+                                 {
+                                     issued = id;
+                                     if (auto task = make (score, "Create Multi-Measure Rest", id, param))
+                                         CUndoList (score).DoTask (std::move (task));
+                                 }));
     EXPECT_EQ (issued, cmd::EditMultiRest);
     EXPECT_EQ (score.GetCurrentPos().bar, 1);
     EXPECT_EQ (asked, 2);
