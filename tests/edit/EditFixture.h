@@ -161,6 +161,16 @@ protected:
         part->MakeCurrent();
         part->SetCurrent (0, 1, 0);
     }
+    // The part view built again from the full score, as a part shown anew is.
+    void RebuildPart()
+    {
+        score.MakeCurrent();
+        documents.Free();
+        ASSERT_TRUE (ExtractParts (score, documents, 1));
+        part = documents.Get (1);
+        ASSERT_NE (part, nullptr);
+        part->MakeCurrent();
+    }
     void TearDown() override
     {
         score.ClearUndoList();

@@ -276,11 +276,7 @@ TEST_F (PartViewSpanDrag, APartBuiltAgainDrawsTheStoredOffsets)
             task.MouseUp ({ 340, 200 + c.dy });
         }
         const auto shown = Shape (*part, 0, c.type);
-        score.MakeCurrent();
-        documents.Free();
-        ASSERT_TRUE (ExtractParts (score, documents, 1));
-        part = documents.Get (1);
-        part->MakeCurrent();
+        RebuildPart();
         EXPECT_EQ (Shape (*part, 0, c.type), shown);
     }
 }
@@ -339,11 +335,7 @@ TEST_F (PartViewSpanDrag, DirectionInThePartTurnsThePartsSlurAndTieOnly)
     EXPECT_NE (flippedTieY, partTieY) << "the tie's end moves to the heads' other side";
 
     // A part built again from the full score draws the same.
-    score.MakeCurrent();
-    documents.Free();
-    ASSERT_TRUE (ExtractParts (score, documents, 1));
-    part = documents.Get (1);
-    part->MakeCurrent();
+    RebuildPart();
     EXPECT_EQ (static_cast<CSlur&> (Span (*part, 0, ItemType::kSlur)).IsAbove(), ! slurAbove);
     EXPECT_EQ (Shape (*part, 0, ItemType::kSlur), partSlurShape);
     EXPECT_EQ (drawnHeight (*part, 0), -tieHeight);
@@ -352,11 +344,7 @@ TEST_F (PartViewSpanDrag, DirectionInThePartTurnsThePartsSlurAndTieOnly)
     // Undo puts the full score back; the part built from it has its old slur and tie.
     CUndoList (*part).Undo();
     EXPECT_EQ (DocumentXml (score), fullBefore);
-    score.MakeCurrent();
-    documents.Free();
-    ASSERT_TRUE (ExtractParts (score, documents, 1));
-    part = documents.Get (1);
-    part->MakeCurrent();
+    RebuildPart();
     EXPECT_EQ (static_cast<CSlur&> (Span (*part, 0, ItemType::kSlur)).IsAbove(), slurAbove);
     EXPECT_EQ (drawnHeight (*part, 0), tieHeight);
     EXPECT_EQ (tieY (*part, 0), partTieY);
@@ -394,14 +382,6 @@ TEST_F (PartViewSpanDrag, DirectionTurnsTupletsAndPedals)
         CUndoList (doc).DoTask (std::move (task));
         ASSERT_EQ (score.GetUndoCount(), 1) << "one step, on the full score's list";
     };
-    const auto rebuild = [this]
-    {
-        score.MakeCurrent();
-        documents.Free();
-        ASSERT_TRUE (ExtractParts (score, documents, 1));
-        part = documents.Get (1);
-        part->MakeCurrent();
-    };
     for (const int type : { ItemType::kTuplet, ItemType::kPedal })
     {
         SCOPED_TRACE (type);
@@ -423,7 +403,7 @@ TEST_F (PartViewSpanDrag, DirectionTurnsTupletsAndPedals)
         CUndoList (score).Undo();
         EXPECT_EQ (DocumentXml (score), fullBefore);
         score.ClearUndoList();
-        rebuild();
+        RebuildPart();
 
         // In the part view.
         ASSERT_NO_FATAL_FAILURE (flip (*part, 0, type));
@@ -437,14 +417,14 @@ TEST_F (PartViewSpanDrag, DirectionTurnsTupletsAndPedals)
         std::vector<TPoint> partShape;
         if (type == ItemType::kTuplet)
             partShape = Shape (*part, 0, type);
-        rebuild();
+        RebuildPart();
         EXPECT_EQ (above (*part, 0, type), ! partWasAbove) << "a part built again draws the same";
         if (type == ItemType::kTuplet)
             EXPECT_EQ (Shape (*part, 0, type), partShape);
         CUndoList (*part).Undo();
         EXPECT_EQ (DocumentXml (score), fullBefore);
         score.ClearUndoList();
-        rebuild();
+        RebuildPart();
         EXPECT_EQ (above (*part, 0, type), partWasAbove);
     }
 }
@@ -459,14 +439,6 @@ TEST_F (PartViewSpanDrag, AStemTurnedInThePartViewStaysTurnedInAPartBuiltAgain)
     InstallNoteCommandTasks ([&makers] (const juce::String& name, TEditTaskMaker make) { makers[name] = std::move (make); });
     const auto note = [] (CScore& s, int t, int k) -> CRawNote&
     { return static_cast<CRawNote&> (*Items (s, t, 1, ItemType::kNote).at ((size_t) k)); };
-    const auto rebuild = [this]
-    {
-        score.MakeCurrent();
-        documents.Free();
-        ASSERT_TRUE (ExtractParts (score, documents, 1));
-        part = documents.Get (1);
-        part->MakeCurrent();
-    };
     const auto fullBefore = DocumentXml (score);
     const bool up = note (score, kTrack, 1).IsStemUp();
     ASSERT_EQ (note (*part, 0, 1).IsStemUp(), up);
@@ -483,7 +455,7 @@ TEST_F (PartViewSpanDrag, AStemTurnedInThePartViewStaysTurnedInAPartBuiltAgain)
     EXPECT_EQ (note (score, kTrack, 1).IsStemUp(), up) << "the full score's note keeps its stem";
     const bool tieAbove = Span (*part, 0, ItemType::kTie).IsAbove();
 
-    rebuild();
+    RebuildPart();
     EXPECT_EQ (note (*part, 0, 1).IsStemUp(), ! up) << "a part built again keeps the turned stem";
     EXPECT_EQ (note (*part, 0, 0).IsStemUp(), note (score, kTrack, 0).IsStemUp()) << "and only that one";
     EXPECT_EQ (Span (*part, 0, ItemType::kTie).IsAbove(), tieAbove);
@@ -492,7 +464,7 @@ TEST_F (PartViewSpanDrag, AStemTurnedInThePartViewStaysTurnedInAPartBuiltAgain)
     CUndoList (*part).Undo();
     EXPECT_EQ (DocumentXml (score), fullBefore);
     score.ClearUndoList();
-    rebuild();
+    RebuildPart();
     EXPECT_EQ (note (*part, 0, 1).IsStemUp(), up);
 }
 } // namespace

@@ -28,6 +28,11 @@ namespace
 class EngraveClearance : public EngraveImportTest
 {
 protected:
+    // The score at the zoom of a resolution for as long as the scope lives; 0: the screen's.
+    std::unique_ptr<TScoreZoomScope> ZoomAt (int dpi) const
+    {
+        return dpi != 0 ? std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi)) : nullptr;
+    }
     // The union of what a page draws of one kind in one measure (0-based).
     static juce::Rectangle<float> Ink (const std::vector<TDrawBox>& boxes, EDrawKind kind, int measure)
     {
@@ -49,9 +54,7 @@ TEST_F (EngraveClearance, TempoMarksJumpSignsAndFingeringsCountWithAllTheirInkFo
     ASSERT_EQ (score->GetLines().Count(), 2);
     for (const int dpi : { 0, 150 })
     {
-        std::unique_ptr<TScoreZoomScope> zoom;
-        if (dpi != 0)
-            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        const auto zoom = ZoomAt (dpi);
         std::vector<TRect> rects;
         int top = 0, bottom = 0;
         score->GetLines()[1].GetStaffExtent (0, rects, top, bottom);
@@ -440,9 +443,7 @@ TEST_F (EngraveClearance, MarksOnOneSideOfANoteStandApart)
     score->MakeCurrent();
     for (const int dpi : { 0, 150 })
     {
-        std::unique_ptr<TScoreZoomScope> zoom;
-        if (dpi != 0)
-            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        const auto zoom = ZoomAt (dpi);
         std::map<int, std::vector<juce::Rectangle<float>>> marks, heads;
         for (const auto& b : RecordPageBoxes (*score, 0))
             if (b.kind == EDrawKind::mark)
@@ -499,9 +500,7 @@ TEST_F (EngraveClearance, JazzLinesBreathMarksAndCaesurasStandBesideTheirNotes)
     score->MakeCurrent();
     for (const int dpi : { 0, 150 })
     {
-        std::unique_ptr<TScoreZoomScope> zoom;
-        if (dpi != 0)
-            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        const auto zoom = ZoomAt (dpi);
         std::map<std::pair<int, int>, juce::Rectangle<float>> marks, heads;
         float staffTop = 1.0e9f;
         for (const auto& b : RecordPageBoxes (*score, 0))
@@ -563,9 +562,7 @@ TEST_F (EngraveClearance, DynamicsBeforeGraceNotesStandAtTheGraceNotes)
     score->MakeCurrent();
     for (const int dpi : { 0, 150 })
     {
-        std::unique_ptr<TScoreZoomScope> zoom;
-        if (dpi != 0)
-            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        const auto zoom = ZoomAt (dpi);
         std::vector<juce::Rectangle<float>> heads, dynamics, wedges;
         for (const auto& b : RecordPageBoxes (*score, 0))
             if (b.kind == EDrawKind::head || b.kind == EDrawKind::dynamic || b.kind == EDrawKind::hairpin)
@@ -616,9 +613,7 @@ TEST_F (EngraveClearance, AChordsTremoloOnALaterNoteCrossesTheChordsStem)
     score->MakeCurrent();
     for (const int dpi : { 0, 150 })
     {
-        std::unique_ptr<TScoreZoomScope> zoom;
-        if (dpi != 0)
-            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        const auto zoom = ZoomAt (dpi);
         std::map<int, std::vector<juce::Rectangle<float>>> marks;
         std::map<int, juce::Rectangle<float>> stems;
         for (const auto& b : RecordPageBoxes (*score, 0))
@@ -661,9 +656,7 @@ TEST_F (EngraveClearance, AClefChangeWithinAMeasureStandsClearOfTheNotesBesideIt
     score->MakeCurrent();
     for (const int dpi : { 0, 150 })
     {
-        std::unique_ptr<TScoreZoomScope> zoom;
-        if (dpi != 0)
-            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        const auto zoom = ZoomAt (dpi);
         const auto boxes = RecordPageBoxes (*score, 0);
         for (const int measure : { 0, 1 })
         {
@@ -740,9 +733,7 @@ TEST_F (EngraveClearance, AClefKeyAndMeterOfASystemStartStandApart)
         for (const int dpi : { 0, 150, 300 })
         {
         SCOPED_TRACE (dpi);
-        std::unique_ptr<TScoreZoomScope> zoom;
-        if (dpi != 0)
-            zoom = std::make_unique<TScoreZoomScope> (*score, ZoomForDpi (dpi));
+        const auto zoom = ZoomAt (dpi);
         const auto boxes = RecordPageBoxes (*score, 0);
         // The top staff: its lines give the space; what stands on it is what the check sees.
         std::vector<float> lines;
