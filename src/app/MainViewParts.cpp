@@ -314,20 +314,18 @@ void InstallMainViewHooks()
         if (auto* view = MainViews().mainView)
             view->StashPanels (show);
     };
-    // A MIDI file dropped on a drum track of a page becomes that track's notes there.
+    // A MIDI file dropped on a drum track of a page becomes that track's notes there; on
+    // any other track nothing happens.
     EditState().dropMidiIntoTrack = [] (const juce::File& file, const TScorePos& at)
     {
         auto* shown = ShownScore();
         auto* score = shown != nullptr ? shown->document.get() : nullptr;
         auto* track = score != nullptr ? score->GetTrack (at.track) : nullptr;
-        if (track == nullptr || track->trackType != CTrack::kDrumTrack)
+        if (track == nullptr || track->trackType != CTrack::kDrumTrack || ImportMidiIntoTrack (*score, at, file) != 0)
             return false;
-        if (ImportMidiIntoTrack (*score, at, file) == 0)
-        {
-            FillShownScore (*shown);
-            if (auto* view = MainViews().mainView)
-                view->AttachScore (shown);
-        }
+        FillShownScore (*shown);
+        if (auto* view = MainViews().mainView)
+            view->AttachScore (shown);
         return true;
     };
     // The Windows menu's view and panel commands click their toolbar toggles.

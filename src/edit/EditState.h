@@ -154,7 +154,7 @@ struct EditStateData
     // Opens or imports a file dropped on a page; false when it is not a score.
     std::function<bool (const juce::File& file)> openDroppedFile;
     // A MIDI file dropped at a position of a page: its notes go into the drum track there.
-    // False when it did not (another track type, no score): the file opens instead.
+    // False when nothing changed (another track type, no score, an unreadable file).
     std::function<bool (const juce::File& file, const TScorePos& at)> dropMidiIntoTrack;
     // A drop from a side panel ("InstrumentDrop", "FrameDrop", "ExprDrop", "FileTree")
     // at a position of the score.

@@ -1805,8 +1805,14 @@ void CPagePane::filesDropped (const juce::StringArray& files, int x, int y)
         const juce::File file (f);
         if (! file.existsAsFile())
             continue;
-        if (intoTrack && file.hasFileExtension ("mid") && intoTrack (file, PositionAt ({ x, y })))
+        // A MIDI file dropped on a page goes into the track under the drop point, or
+        // nowhere when that track cannot take it; it never opens as a score of its own.
+        if (file.hasFileExtension ("mid"))
+        {
+            if (intoTrack)
+                intoTrack (file, PositionAt ({ x, y }));
             continue;
+        }
         if (open)
             open (file);
     }

@@ -176,8 +176,27 @@ void CScoreView::ShowPosition (int track, int measure, int clock, int slot)
     auto t = cell + pane->getPosition() + juce::Point<int> (1, 1);
     juce::Rectangle<int> band (t.getX(), t.getY() - t.getHeight(), juce::jmax (t.getWidth(), 0),
                                juce::jmax (3 * t.getHeight(), 0));
-    const bool turned = ScoreViews().clockRunning && TurnPage (*pane, page, measure, band);
+    const bool running = ScoreViews().clockRunning;
+    const bool turned = running && TurnPage (*pane, page, measure, band);
+    if (running && ! turned)
+        BringPageIn (*pane, band);
     ScrollToBand (band, turned);
+}
+
+void CScoreView::BringPageIn (const CPagePane& pane, juce::Rectangle<int> band)
+{
+    // While playing, a measure that leaves the view sideways brings its whole page in when
+    // the page fits the view's width: the systems stay seen from their clefs to their ends
+    // instead of creeping past their left part.
+    auto* viewport = ScoreViews().viewport;
+    if (viewport == nullptr || score->scrollView)
+        return;
+    const auto v = viewport->getViewArea();
+    const auto p = pane.getBounds();
+    if (p.getWidth() > v.getWidth() || (band.getX() >= v.getX() && band.getRight() <= v.getRight()))
+        return;
+    const int x = p.getRight() > v.getRight() ? p.getRight() - v.getWidth() : p.getX() < v.getX() ? p.getX() : v.getX();
+    viewport->setViewPosition (x, v.getY());
 }
 
 bool CScoreView::TurnPage (const CPagePane& pane, int page, int measure, juce::Rectangle<int> band)

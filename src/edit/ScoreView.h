@@ -63,6 +63,9 @@ public:
     void ScrollToBand (juce::Rectangle<int> band, bool scrolledAlready);
     // While playing: turns to the page whose first measure was reached; whether it scrolled.
     bool TurnPage (const CPagePane& pane, int page, int measure, juce::Rectangle<int> band);
+    // While playing: shows the whole page of a band that left the view sideways, when the
+    // page fits the view's width.
+    void BringPageIn (const CPagePane& pane, juce::Rectangle<int> band);
     CPagePane* FindPageAt (juce::Point<int> point) const;
     void ClearPanes();
 

@@ -137,8 +137,12 @@ TEST_F (MidiDropFixture, OtherTracksBadFilesAndLongFiles)
     auto& score = Open();
     const int undoBefore = score.GetUndoCount();
     const auto file = Write ("drums.mid", NotesFile (4, 480, 100));
+    // On any other track type nothing happens: no step, the cell keeps what it holds.
     score.GetTracks()[0].trackType = 0;
-    EXPECT_FALSE (EditState().dropMidiIntoTrack (file, At (0, 0))); // the file opens instead
+    const int kept = Count (score, 0, 0, -1);
+    EXPECT_FALSE (EditState().dropMidiIntoTrack (file, At (0, 0)));
+    EXPECT_EQ (score.GetUndoCount(), undoBefore);
+    EXPECT_EQ (Count (score, 0, 0, -1), kept);
     score.GetTracks()[0].trackType = CTrack::kDrumTrack;
     // A damaged file: no undo step, the reader's code kept.
     const auto bad = Write ("bad.mid", juce::MemoryBlock ("MThd\0\0", 6));

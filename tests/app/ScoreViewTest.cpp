@@ -302,3 +302,37 @@ TEST_F (ScoreViewFixture, PlayingIntoAPagesFirstMeasureTurnsToThatPage)
     }
     ScoreViews().clockRunning = false;
 }
+
+TEST_F (ScoreViewFixture, PlayingOnPastTheViewsRightEdgeShowsTheWholePage)
+{
+    Pages (5);
+    score.numBars = 10;
+    score.numTracks = 2;
+    for (int p = 0; p < 5; ++p)
+        score.pages[(size_t) p].firstBar = 2 * p;
+    score.cellRect = [] (int track, int bar, int& page, juce::Rectangle<int>& r)
+    {
+        page = bar / 2;
+        r = { 50 + (bar % 2) * 250, 100 + 60 * track, 100, 40 };
+        return true;
+    };
+    ASSERT_TRUE (view.SetScore (&score));
+    const auto page2 = view.GetPane (2)->getBounds();
+    ASSERT_LE (page2.getWidth(), 800);
+    // The view shows page 1 and the left of page 2; measure 5 lies past its right edge.
+    viewport.setViewPosition (600, 0);
+    ScoreViews().clockRunning = true;
+    view.ShowPosition (0, 5, 0, -1);
+    const auto shown = viewport.getViewArea();
+    EXPECT_TRUE (shown.getX() <= page2.getX() && shown.getRight() >= page2.getRight())
+        << "the page from its left edge to its right: " << shown.toString() << " / " << page2.toString();
+    // A measure on a page the view shows whole moves nothing.
+    const auto before = viewport.getViewPosition();
+    view.ShowPosition (0, 4, 0, -1);
+    EXPECT_EQ (viewport.getViewPosition(), before);
+    ScoreViews().clockRunning = false;
+    // Not playing, the measure is brought in with the margin before it.
+    viewport.setViewPosition (600, 0);
+    view.ShowPosition (0, 5, 0, -1);
+    EXPECT_EQ (viewport.getViewPositionX(), page2.getX() + 1 + 300 - 25);
+}

@@ -464,6 +464,26 @@ TEST_F (PagePaneTest, PanelDropsAndFilesReachTheirServices)
     pane.filesDropped ({ file.getFullPathName(), "/no/such/file.kntx" }, 10, 10);
     EXPECT_EQ (opened, 1) << "only files that exist are opened";
     file.deleteFile();
+
+    // A MIDI file goes to the track under the drop point and never opens as a score, also
+    // when that track does not take it.
+    const auto midi = juce::File::createTempFile (".mid");
+    midi.replaceWithText ("x");
+    for (const bool taken : { true, false })
+    {
+        int offered = 0;
+        EditState().dropMidiIntoTrack = [&] (const juce::File& f, const TScorePos&)
+        {
+            offered += f == midi ? 1 : 0;
+            return taken;
+        };
+        opened = 0;
+        pane.filesDropped ({ midi.getFullPathName() }, 10, 10);
+        EXPECT_EQ (offered, 1) << taken;
+        EXPECT_EQ (opened, 0) << taken;
+    }
+    EditState().dropMidiIntoTrack = {};
+    midi.deleteFile();
 }
 
 TEST_F (PagePaneTest, AFileDraggedFromTheBrowsersTreeDropsAsAFile)
