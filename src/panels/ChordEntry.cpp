@@ -166,4 +166,12 @@ bool MidiChordFrame (const CGuitarLib& lib, std::vector<int> notes, int currentI
     frame = lib.frames[(size_t) n];
     return true;
 }
+int ChordIntervalClocks (int interval)
+{
+    if (interval < 0 || interval > 13)
+        return 0;
+    // 1920 clocks a whole note; the button's first cell is the half note.
+    const int plain = 1920 >> (interval % 7 + 1);
+    return interval > 6 ? plain + plain / 2 : plain;
+}
 } // namespace kantorel

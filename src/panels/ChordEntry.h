@@ -50,4 +50,9 @@ void RebuildFrameList (CGuitarLib& lib, const TChordEntry& chord, bool create, T
 // library frame, else the current frame index kept within the library. False, with the
 // outputs untouched, when the library holds no frame at all or nothing is held.
 bool MidiChordFrame (const CGuitarLib& lib, std::vector<int> notes, int currentIndex, int& index, CGuitarFrame& frame);
+
+// The clocks of the chord page's entry interval: its duration button's cells run from the
+// half note down (0 half, 1 quarter, ...), 7 and above their dotted forms; -1 (none) and
+// values outside 0 to 13 give 0, no advance.
+int ChordIntervalClocks (int interval);
 } // namespace kantorel

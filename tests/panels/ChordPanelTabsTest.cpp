@@ -172,6 +172,73 @@ TEST (ChordPage, MidiChordsCountOnlyWithTheToggleOnAndMidiIdle)
     lib.frames = frames;
 }
 
+TEST (ChordPage, TheEntryIntervalGivesTheClocksOfItsButtonsCells)
+{
+    const struct
+    {
+        int interval, clocks;
+    } cases[] = { { -1, 0 }, { 0, 960 }, { 1, 480 }, { 2, 240 }, { 3, 120 }, { 7, 1440 }, { 8, 720 }, { 10, 180 },
+                  { 14, 0 }, { -7, 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ (ChordIntervalClocks (c.interval), c.clocks) << "interval " << c.interval;
+}
+
+TEST (ChordPage, MidiChordsInInsertModeGoInAtTheCursorWhichMovesOnByTheInterval)
+{
+    auto& lib = GuitarLib();
+    const auto frames = lib.frames;
+    lib.frames = { NewDefaultFrame ({ 2, 2, 0, 0 }, "D") };
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    Model().shownScore = &score;
+    auto& services = Panels().services;
+    services.takeMidiChord = [] { return std::vector<int> { 62, 66, 69 }; };
+    const auto kept = ToolState();
+    ToolState().panelTab = 2;
+    const auto chordsIn = [&score] (int bar)
+    {
+        std::vector<int> clocks;
+        auto* cell = score.GetTrkBar (0, bar);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == CGuitarFrame::kType)
+                clocks.push_back (i->clock);
+        return clocks;
+    };
+    {
+        CChordPanel page;
+        page.SetMidiInput (true);
+        // Select mode: the chord becomes the current chord only.
+        ToolState().mode = kModeSelect;
+        ASSERT_TRUE (page.PollMidiChord());
+        EXPECT_TRUE (chordsIn (0).empty());
+        EXPECT_EQ (score.GetUndoCount(), 0);
+
+        // Dotted half notes: 0, 1440, then 960 of the next measure (a 4/4 measure is 1920).
+        ToolState().mode = kModeInsert;
+        ToolState().chordInterval = 7;
+        score.SetCurrent (0, 0, -1);
+        score.SetCurrentClock (0, 0);
+        for (int n = 0; n < 3; ++n)
+            ASSERT_TRUE (page.PollMidiChord());
+        EXPECT_EQ (chordsIn (0), (std::vector<int> { 0, 1440 }));
+        EXPECT_EQ (chordsIn (1), (std::vector<int> { 960 }));
+        EXPECT_EQ (score.GetUndoCount(), 3) << "one step a chord";
+        EXPECT_EQ (std::make_pair (score.GetCurrent().bar, score.GetCurrent().clock), std::make_pair (1, 1920))
+            << "the cursor stops at the score's end";
+
+        // No interval: the cursor stays where the chord went in.
+        ToolState().chordInterval = -1;
+        score.SetCurrentClock (1, 480);
+        ASSERT_TRUE (page.PollMidiChord());
+        EXPECT_EQ (chordsIn (1), (std::vector<int> { 480, 960 }));
+        EXPECT_EQ (std::make_pair (score.GetCurrent().bar, score.GetCurrent().clock), std::make_pair (1, 480));
+    }
+    ToolState() = kept;
+    services.takeMidiChord = nullptr;
+    Model().shownScore = nullptr;
+    lib.frames = frames;
+}
+
 TEST (ChordPage, ThePreviewShowsTheChordAt140PercentWithTheBassBelowWhenAsked)
 {
     platform::registerBundledFonts();
