@@ -2,10 +2,14 @@
 
 #include "edit/ScoreTask.h"
 #include "model/ModelState.h"
+#include "model/StaffSpacing.h"
 #include "model/Score.h"
 #include "panels/PaletteCommands.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/ToolState.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace kantorel
 {
@@ -79,6 +83,15 @@ int CLyricPanel::InsertLyrics (const juce::String& text)
                 drop();
         return 0;
     }
+    // Each system the syllables went into carries them under its lowest notes.
+    std::vector<CLine*> systems;
+    for (int b : result.changedBars)
+        if (auto* bar = score->GetBar (b); bar != nullptr && bar->line != nullptr
+            && std::find (systems.begin(), systems.end(), bar->line) == systems.end())
+            systems.push_back (bar->line);
+    if (! systems.empty() && (task == nullptr || task->SaveLines()))
+        for (auto* line : systems)
+            LowerVersesBelowNotes (*score, *line, at.track);
     score->MarkChanged();
     if (auto& relayout = Panels().services.relayoutBars)
         relayout (result.changedBars);

@@ -26,6 +26,11 @@
 #include "panels/ChordEntry.h"
 #include "panels/InsertItemTask.h"
 #include "panels/LyricEntry.h"
+#include "panels/LyricPanel.h"
+#include "edit/ScoreTask.h"
+#include "items/ItemOps.h"
+#include "model/CellItemContext.h"
+#include "model/Line.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteState.h"
 #include "panels/StepEntry.h"
@@ -37,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -258,8 +264,9 @@ TEST (LyricEntry, TextsGiveSyllablesSpansAndSeparators)
 
 namespace
 {
-// Four quarter notes in every cell of voice 0.
-void FillQuarterNotes (CScore& score)
+// Four quarter notes in every cell of voice 0, at a staff position (half spaces from the
+// middle line).
+void FillQuarterNotes (CScore& score, int staffPos = 0)
 {
     alignas (8) std::array<uint8_t, 256> bytes {};
     auto* r = reinterpret_cast<CBarItem*> (bytes.data());
@@ -270,6 +277,7 @@ void FillQuarterNotes (CScore& score)
     n->headCount = 1;
     n->Head (0) = TNoteHead {};
     n->Head (0).pitch = 60;
+    n->Head (0).sPos = (int8_t) staffPos;
     n->Head (0).clocks = 480;
     n->size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
     for (auto& track : score.GetTracks())
@@ -385,6 +393,78 @@ TEST (LyricEntry, SyllablesStandOnTheStaffOfTheirNotes)
         }
     EXPECT_EQ (lyrics, 2);
     Model().Reset();
+}
+
+// The page's Apply sets the verse line of the systems it placed syllables in under their
+// lowest notes, as one step with the syllables; a line already clear of them stays.
+TEST (LyricEntry, ApplyPutsTheVerseUnderTheLowestNotesOfTheSystem)
+{
+    struct Case
+    {
+        const char* what;
+        int staffPos, verseLine;
+        bool lowered;
+    };
+    const Case cases[] = {
+        { "notes far below the staff", -14, 500, true },
+        { "notes in the staff, the line set far below", 2, 1500, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CScore score;
+        score.BuildEmpty (1, 2);
+        score.MakeCurrent();
+        FillQuarterNotes (score, c.staffPos);
+        auto* line = score.GetBar (0)->line;
+        ASSERT_NE (line, nullptr);
+        line->GetStaff (0)->lyricOffsets[0] = (int16_t) c.verseLine;
+        Model().shownScore = &score;
+        auto& services = Panels().services;
+        services.beginUndoStep = [&score] (const juce::String& name) -> CScoreTask*
+        {
+            auto task = std::make_unique<CScoreTask>();
+            if (! task->Begin (&score, name))
+                return nullptr;
+            task->SetChanged();
+            auto* raw = task.get();
+            CUndoList (score).AddTask (std::move (task));
+            return raw;
+        };
+        {
+            CLyricPanel page;
+            page.Refresh();
+            ASSERT_EQ (page.InsertLyrics ("one two three four"), 4);
+        }
+        services.beginUndoStep = nullptr;
+        line = score.GetBar (0)->line;
+        const int offset = line->GetStaff (0)->lyricOffsets[0];
+        EXPECT_EQ (offset > c.verseLine, c.lowered) << "verse line " << offset;
+        if (! c.lowered)
+            EXPECT_EQ (offset, c.verseLine) << "a line clear of the notes is not raised";
+        // Drawn, every syllable's top stands below every note's lowest point.
+        CCellItemContext items;
+        line->SetItemFrames (0, 0, items);
+        int notesBottom = std::numeric_limits<int>::min(), lyricsTop = std::numeric_limits<int>::max();
+        auto* cell = score.GetTrkBar (0, 0);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        {
+            TRect r;
+            i->Ops().GetBounds (*i, r, items);
+            if (i->type == ItemType::kNote)
+                notesBottom = std::max (notesBottom, r.getBottom());
+            else if (i->type == ItemType::kLyric)
+                lyricsTop = std::min (lyricsTop, r.getY());
+        }
+        ASSERT_NE (lyricsTop, std::numeric_limits<int>::max());
+        EXPECT_GE (lyricsTop, notesBottom);
+        // Undo takes the syllables and the line back.
+        CUndoList (score).Undo();
+        EXPECT_EQ (score.GetBar (0)->line->GetStaff (0)->lyricOffsets[0], c.verseLine);
+        EXPECT_TRUE (Syllables (score, 0).isEmpty());
+        Model().shownScore = nullptr;
+        Model().Reset();
+    }
 }
 
 TEST (LyricEntry, SyllablesGoOnTheNotesAndLoadBack)
