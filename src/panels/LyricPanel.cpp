@@ -1,10 +1,13 @@
 #include "panels/LyricPanel.h"
 
+#include "edit/ScoreContextCommands.h"
 #include "edit/ScoreTask.h"
 #include "model/ModelState.h"
 #include "model/StaffSpacing.h"
 #include "model/Score.h"
+#include "panels/LayoutPanelEngraver.h"
 #include "panels/PaletteCommands.h"
+#include "settings/FontTable.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/ToolState.h"
 
@@ -19,20 +22,85 @@ CLyricPanel::CLyricPanel()
     editor.setMultiLine (true, true);
     editor.setReturnKeyStartsNewLine (true);
     addAndMakeVisible (editor);
-    for (auto* s : { &track, &measure, &voice, &verse })
+    for (auto* s : { &track, &measure, &voice, &verse, &hyphenSpaces })
     {
         s->setSliderStyle (juce::Slider::IncDecButtons);
         s->setTextBoxStyle (juce::Slider::TextBoxLeft, false, 34, 19);
         s->setRange (1, 8, 1);
         addAndMakeVisible (*s);
     }
+    hyphenSpaces.setRange (1, 12, 1);
+    for (auto* s : { &track, &measure, &voice, &hyphenSpaces })
+        s->addListener (this);
     for (auto* b : std::initializer_list<juce::Button*> { &loadButton, &applyButton, &deleteButton, &spaceButton,
-                                                          &dashButton, &verseNumber, &throughEnd })
+                                                          &dashButton, &verseNumber, &throughEnd, &fontButton,
+                                                          &replaceButton })
     {
         addAndMakeVisible (*b);
         b->addListener (this);
     }
-    setSize (248, 520);
+    for (int s = 6; s <= 72; ++s)
+        sizeBox.addItem (juce::String (s), s);
+    styleBox.addItemList ({ "Regular", "Bold", "Italic", "Bold Italic" }, 1);
+    for (auto* c : { &sizeBox, &styleBox })
+    {
+        addAndMakeVisible (*c);
+        c->addListener (this);
+    }
+    setSize (248, 720);
+    ShowFont();
+}
+
+TFontDesc CLyricPanel::LyricFont() const
+{
+    if (lyricFont.size > 0)
+        return lyricFont;
+    if (auto* score = Model().shownScore)
+        return score->GetScoreFont (CScore::kLyricFont);
+    return Prefs().DefaultFonts[4];
+}
+
+void CLyricPanel::ApplyLyricFont (const TFontDesc& font)
+{
+    lyricFont = font;
+    if (auto* score = Model().shownScore)
+    {
+        score->SetScoreFont (CScore::kLyricFont, font);
+        score->MarkChanged();
+    }
+    ShowFont();
+    if (auto& repaintView = Panels().services.repaintMainView)
+        repaintView();
+}
+
+void CLyricPanel::ReplaceFontInScore()
+{
+    auto* score = Model().shownScore;
+    if (score != nullptr && ! score->IsEmpty() && ChangeTextFont (*score, 6, LyricFont()))
+        if (auto& refresh = Panels().services.refreshScore)
+            refresh();
+}
+
+void CLyricPanel::StoreHyphenSpaces (int spaces)
+{
+    auto* score = Model().shownScore;
+    if (score == nullptr)
+        return;
+    auto settings = score->GetEngraver();
+    settings.hyphenSpaces = (int16_t) juce::jlimit (1, 12, spaces);
+    StoreEngraverSettings (*score, settings, false, true, 6);
+    if (auto& repaintView = Panels().services.repaintMainView)
+        repaintView();
+}
+
+void CLyricPanel::ShowFont()
+{
+    const auto f = LyricFont();
+    fontButton.setButtonText (GetFontFamilyName (f.family));
+    sizeBox.setSelectedId (juce::jlimit (6, 72, (int) f.size), juce::dontSendNotification);
+    styleBox.setSelectedItemIndex (juce::jlimit (0, 3, (int) f.style), juce::dontSendNotification);
+    if (auto* score = Model().shownScore)
+        hyphenSpaces.setValue (juce::jlimit (1, 12, (int) score->GetEngraver().hyphenSpaces), juce::dontSendNotification);
 }
 
 void CLyricPanel::SetActive (bool active)
@@ -53,6 +121,7 @@ void CLyricPanel::Refresh()
     track.setValue (juce::jmax (0, score->GetCurrentPos().track) + 1, juce::dontSendNotification);
     measure.setValue (juce::jmax (0, score->GetCurrentPos().bar) + 1, juce::dontSendNotification);
     voice.setValue (juce::jlimit (0, 7, score->GetCurrentPos().voice) + 1, juce::dontSendNotification);
+    ShowFont();
 }
 
 int CLyricPanel::InsertLyrics (const juce::String& text)
@@ -120,8 +189,52 @@ void CLyricPanel::buttonClicked (juce::Button* b)
         editor.setText (editor.getText() + juce::String::charToString ((juce::juce_wchar) 0xad));
     else if (b == &verseNumber)
         Panels().includeVerseNumber = verseNumber.getToggleState();
-    if (b != &verseNumber && isShowing())
+    else if (b == &replaceButton)
+        ReplaceFontInScore();
+    else if (b == &fontButton)
+    {
+        if (auto& choose = Panels().services.chooseFont)
+            if (auto f = LyricFont(); choose (f, &fontButton))
+                ApplyLyricFont (f);
+        return;
+    }
+    if (b != &verseNumber && b != &replaceButton && isShowing())
         editor.grabKeyboardFocus();
+}
+
+void CLyricPanel::comboBoxChanged (juce::ComboBox* box)
+{
+    auto f = LyricFont();
+    if (box == &sizeBox && sizeBox.getSelectedId() > 0)
+        f.size = (int16_t) juce::jlimit (6, 72, sizeBox.getSelectedId());
+    else if (box == &styleBox && styleBox.getSelectedItemIndex() >= 0)
+        f.style = (uint8_t) styleBox.getSelectedItemIndex();
+    else
+        return;
+    ApplyLyricFont (f);
+}
+
+void CLyricPanel::sliderValueChanged (juce::Slider* s)
+{
+    auto* score = Model().shownScore;
+    if (score == nullptr || score->IsEmpty())
+        return;
+    if (s == &hyphenSpaces)
+    {
+        StoreHyphenSpaces ((int) hyphenSpaces.getValue());
+        return;
+    }
+    if (s == &voice)
+    {
+        score->GetCurrentPos().voice = (int) voice.getValue() - 1;
+        return;
+    }
+    // Track and Measure move the current position; the views follow.
+    const int t = juce::jlimit (0, score->GetTracks().Count() - 1, (int) track.getValue() - 1);
+    const int m = juce::jlimit (0, score->GetBars().Count() - 1, (int) measure.getValue() - 1);
+    score->SetCurrent (t, m, -1);
+    if (auto& refresh = Panels().services.refreshScore)
+        refresh();
 }
 
 void CLyricPanel::resized()
@@ -139,6 +252,17 @@ void CLyricPanel::resized()
     dashButton.setBounds (18, d + 56, 140, 20);
     deleteButton.setBounds (164, d + 56, 60, 20);
     verseNumber.setBounds (18, d + 90, 180, 16);
+    hyphenSpaces.setBounds (194, d + 112, 70, 19);
+    const auto font = FontSection();
+    fontButton.setBounds (font.getX() + 54, font.getY() + 30, font.getWidth() - 64, 20);
+    sizeBox.setBounds (font.getX() + 54, font.getY() + 60, 60, 20);
+    styleBox.setBounds (font.getX() + 54, font.getY() + 90, font.getWidth() - 64, 20);
+    replaceButton.setBounds (font.getCentreX() - 60, font.getY() + 126, 120, 21);
+}
+
+juce::Rectangle<int> CLyricPanel::FontSection() const
+{
+    return { 8, hyphenSpaces.getBottom() + 20, getWidth() - 16, 160 };
 }
 
 void CLyricPanel::paint (juce::Graphics& g)
@@ -147,7 +271,9 @@ void CLyricPanel::paint (juce::Graphics& g)
     g.fillAll (base);
     const auto ink = base.contrasting (0.8f);
     g.setColour (ink.withAlpha (0.4f));
-    g.drawRoundedRectangle (juce::Rectangle<float> (8, 8, (float) getWidth() - 16, (float) verseNumber.getBottom()), 4, 1);
+    g.drawRoundedRectangle (juce::Rectangle<float> (8, 8, (float) getWidth() - 16, (float) hyphenSpaces.getBottom() + 2), 4, 1);
+    const auto font = FontSection();
+    g.drawRoundedRectangle (font.toFloat(), 4, 1);
     g.setColour (ink);
     g.setFont (juce::Font (13.0f, juce::Font::bold));
     g.drawText ("Enter Lyrics", 16, 8, 200, 20, juce::Justification::centredLeft);
@@ -156,5 +282,11 @@ void CLyricPanel::paint (juce::Graphics& g)
     g.drawText ("Measure:", 14, 55, 54, 19, juce::Justification::centredRight);
     g.drawText ("Voice:", 138, 34, 40, 19, juce::Justification::centredRight);
     g.drawText ("Verse:", 138, 55, 40, 19, juce::Justification::centredRight);
+    g.drawText ("Spaces between hyphens:", 18, hyphenSpaces.getY(), 172, 19, juce::Justification::centredLeft);
+    g.drawText ("Font:", font.getX() + 4, font.getY() + 30, 46, 20, juce::Justification::centredRight);
+    g.drawText ("Size:", font.getX() + 4, font.getY() + 60, 46, 20, juce::Justification::centredRight);
+    g.drawText ("Style:", font.getX() + 4, font.getY() + 90, 46, 20, juce::Justification::centredRight);
+    g.setFont (juce::Font (13.0f, juce::Font::bold));
+    g.drawText ("Lyric Font", font.getX() + 8, font.getY(), 200, 20, juce::Justification::centredLeft);
 }
 } // namespace kantorel

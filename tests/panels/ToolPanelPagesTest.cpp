@@ -36,6 +36,7 @@
 #include "panels/StepEntry.h"
 #include "panels/TextPanel.h"
 #include "panels/ToolPanel.h"
+#include "settings/EngraverSettings.h"
 #include "settings/FontTable.h"
 #include "widgets/ToolState.h"
 
@@ -465,6 +466,58 @@ TEST (LyricEntry, ApplyPutsTheVerseUnderTheLowestNotesOfTheSystem)
         Model().shownScore = nullptr;
         Model().Reset();
     }
+}
+
+// The page's font section, its spaces between hyphens and its track and measure fields.
+TEST (LyricEntry, TheFontSectionHyphenSpacingAndFieldsWriteTheScore)
+{
+    CScore score;
+    score.BuildEmpty (2, 3);
+    score.MakeCurrent();
+    FillQuarterNotes (score);
+    Model().shownScore = &score;
+    {
+        CLyricPanel page;
+        page.Refresh();
+        EXPECT_EQ (page.sizeBox.getSelectedId(), std::clamp<int> (score.GetScoreFont (CScore::kLyricFont).size, 6, 72))
+            << "the score's lyric font is shown";
+        ASSERT_EQ (page.InsertLyrics ("a b"), 2);
+        const int steps = score.GetUndoCount();
+
+        // A size and a style chosen: the page's font and the score's lyric font.
+        page.sizeBox.setSelectedId (17, juce::sendNotificationSync);
+        page.styleBox.setSelectedItemIndex (2, juce::sendNotificationSync);
+        EXPECT_EQ (score.GetScoreFont (CScore::kLyricFont).size, 17);
+        EXPECT_EQ (score.GetScoreFont (CScore::kLyricFont).style, 2);
+        EXPECT_EQ (page.LyricFont().size, 17);
+        // Replace in Score: the syllables already placed take it, as one step.
+        page.ReplaceFontInScore();
+        EXPECT_EQ (score.GetUndoCount(), steps + 1);
+        EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Change Lyric Font");
+        int lyrics = 0;
+        auto* cell = score.GetTrkBar (0, 0);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == ItemType::kLyric)
+            {
+                ++lyrics;
+                EXPECT_EQ (static_cast<const CLyric&> (*i).font.size, 17);
+            }
+        EXPECT_EQ (lyrics, 2);
+
+        // Spaces between hyphens: the engraver's value, held to 1 to 12, one step.
+        page.hyphenSpaces.setValue (5, juce::sendNotificationSync);
+        EXPECT_EQ (score.GetEngraver().hyphenSpaces, 5);
+        EXPECT_EQ (score.GetUndoCount(), steps + 2);
+        CUndoList (score).Undo();
+        EXPECT_EQ (score.GetEngraver().hyphenSpaces, DefaultEngraverSettings().hyphenSpaces);
+
+        // Track and Measure move the current position.
+        page.track.setValue (2, juce::sendNotificationSync);
+        page.measure.setValue (3, juce::sendNotificationSync);
+        EXPECT_EQ (std::make_pair (score.GetCurrent().track, score.GetCurrent().bar), std::make_pair (1, 2));
+    }
+    Model().shownScore = nullptr;
+    Model().Reset();
 }
 
 TEST (LyricEntry, SyllablesGoOnTheNotesAndLoadBack)
