@@ -142,6 +142,25 @@ void SpaceStavesByItems (CScore& score)
     { ForStavesWith (score, {ItemType::kLyric}, [] (CLine& line, int i) { line.AutoSpaceStaff (i); }); });
 }
 
+bool NoteReach (CScore& score, const CLine& line, int track, unsigned staves, int& lowest, int& highest)
+{
+    lowest = highest = std::numeric_limits<int>::min();
+    const int first = std::max (line.firstBar, 0), end = std::min (line.firstBar + line.numBars, score.GetBars().Count());
+    for (int b = first; b < end; ++b)
+        if (auto* cell = score.GetTrkBar (track, b); cell != nullptr && cell->HasBuffer())
+        {
+            const CCellItemContext items (*cell);
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type == ItemType::kNote && (staves & (1u << (i->GetStaff() & 7))) != 0 && i->size >= (int) sizeof (CNote))
+                {
+                    const auto& note = static_cast<const CNote&> (*i);
+                    lowest = std::max (lowest, -50 * note.GetEdgeSPosWithMarks (false, false, items));
+                    highest = std::max (highest, 50 * note.GetEdgeSPosWithMarks (true, false, items));
+                }
+        }
+    return lowest != std::numeric_limits<int>::min();
+}
+
 bool LowerVersesBelowNotes (CScore& score, CLine& line, int track)
 {
     auto* staff = line.GetStaff (track);
@@ -167,18 +186,9 @@ bool LowerVersesBelowNotes (CScore& score, CLine& line, int track)
         }
     if (verses == 0)
         return false;
-    // The lowest point of the notes, in hundredths of a space below the middle line.
-    int lowest = std::numeric_limits<int>::min();
-    for (int b = first; b < end; ++b)
-        if (auto* cell = score.GetTrkBar (track, b); cell != nullptr && cell->HasBuffer())
-        {
-            const CCellItemContext items (*cell);
-            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                if (i->type == ItemType::kNote && (staves & (1u << (i->GetStaff() & 7))) != 0 && i->size >= (int) sizeof (CNote))
-                    lowest = std::max (lowest, -50 * static_cast<const CNote&> (*i).GetEdgeSPosWithMarks (false, false, items));
-        }
+    int lowest = 0, highest = 0;
     bool moved = false;
-    if (lowest != std::numeric_limits<int>::min())
+    if (NoteReach (score, line, track, staves, lowest, highest))
     {
         // The text's top stands its ascent above the line; it keeps 0.6 space from the notes.
         constexpr int kClearance = 60;

@@ -8,6 +8,7 @@
 #include "panels/LayoutPanelEngraver.h"
 #include "panels/PaletteCommands.h"
 #include "settings/FontTable.h"
+#include "settings/NameTables.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/ToolState.h"
 
@@ -57,7 +58,7 @@ TFontDesc CLyricPanel::LyricFont() const
         return lyricFont;
     if (auto* score = Model().shownScore)
         return score->GetScoreFont (CScore::kLyricFont);
-    return Prefs().DefaultFonts[4];
+    return Prefs().DefaultFonts[TextStyleLyricText];
 }
 
 void CLyricPanel::ApplyLyricFont (const TFontDesc& font)
@@ -172,9 +173,20 @@ void CLyricPanel::LoadLyricsFromScore()
     auto* score = Model().shownScore;
     if (score == nullptr || score->IsEmpty())
         return;
+    TLoadedLyric first;
     editor.setText (LoadLyricText (*score, (int) track.getValue() - 1, (int) measure.getValue() - 1,
                                    { -1, (int) voice.getValue() - 1 }, (int) verse.getValue() - 1, Prefs().SkipTiedNotes,
-                                   Prefs().LyricsToEOS || throughEnd.getToggleState()));
+                                   Prefs().LyricsToEOS || throughEnd.getToggleState(), &first));
+    // The verse's first syllable gives new ones its font and its verse number choice.
+    if (first.found)
+    {
+        lyricFont = first.font;
+        if (first.font.size > 0)
+            Prefs().DefaultFonts[TextStyleLyricText] = first.font;
+        verseNumber.setToggleState (first.verseNumber, juce::dontSendNotification);
+        Panels().includeVerseNumber = first.verseNumber;
+        ShowFont();
+    }
 }
 
 void CLyricPanel::buttonClicked (juce::Button* b)

@@ -29,6 +29,7 @@
 #include "panels/LyricPanel.h"
 #include "edit/ScoreTask.h"
 #include "items/ItemOps.h"
+#include "model/Bar.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "panels/MixerTools.h"
@@ -518,6 +519,47 @@ TEST (LyricEntry, TheFontSectionHyphenSpacingAndFieldsWriteTheScore)
     }
     Model().shownScore = nullptr;
     Model().Reset();
+}
+
+// A load ends with the verse's section; a pickup it starts on leads into the section.
+TEST (LyricEntry, LoadingStopsAtTheSectionsEndAndGivesTheFirstSyllablesChoices)
+{
+    struct Case
+    {
+        const char* what;
+        int pickup, rightBarline, from;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "no section ends", -1, -1, 0, "a b c d e f g h i j k l " },
+        { "a right barline after measure 1", -1, 0, 0, "a b c d " },
+        { "a pickup as measure 2", 1, -1, 0, "a b c d " },
+        { "starting on that pickup", 1, -1, 1, "e f g h i j k l " },
+        { "starting on a pickup with a barline", 1, 1, 1, "e f g h i j k l " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CScore score;
+        score.BuildEmpty (1, 3);
+        score.MakeCurrent();
+        FillQuarterNotes (score);
+        TLyricPlacing at;
+        at.voice = { -1, 0 };
+        at.verseNumber = true;
+        at.font = { 0, 14, 2, 0 };
+        ASSERT_EQ (PlaceLyrics (score, at, SplitSyllables ("a b c d e f g h i j k l"), {}).placed, 12);
+        if (c.pickup >= 0)
+            score.GetBar (c.pickup)->SetFlag (CBar::kPickup, true);
+        if (c.rightBarline >= 0)
+            score.GetBar (c.rightBarline)->SetRightType (1);
+        TLoadedLyric first;
+        EXPECT_EQ (LoadLyricText (score, 0, c.from, at.voice, 0, false, false, &first), c.text);
+        ASSERT_TRUE (first.found);
+        EXPECT_EQ (first.verseNumber, c.from == 0) << "only the first syllable placed shows the number";
+        EXPECT_EQ (first.font.size, 14);
+        Model().Reset();
+    }
 }
 
 TEST (LyricEntry, SyllablesGoOnTheNotesAndLoadBack)
