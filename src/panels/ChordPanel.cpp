@@ -456,6 +456,10 @@ void CChordPanel::ShowChord()
 void CChordPanel::Changed()
 {
     frames.RebuildList (true);
+    // A chord symbol selected in the score takes the chosen chord, as one step.
+    if (auto* score = Model().shownScore; score != nullptr && ApplyChordToScore (*score, Panels().currentChordIndex))
+        if (auto& refresh = Panels().services.refreshScore)
+            refresh();
     repaint();
 }
 

@@ -6,7 +6,10 @@
 #include "model/Score.h"
 #include "panels/ChordPanel.h"
 #include "panels/ChordPanelTabs.h"
+#include "panels/InsertItemTask.h"
 #include "panels/PaletteCommands.h"
+#include "edit/UndoList.h"
+#include "model/TrkBar.h"
 #include "panels/StepInput.h"
 #include "platform/Fonts.h"
 #include "settings/ThemeColours.h"
@@ -235,6 +238,48 @@ TEST (ChordPage, MidiChordsInInsertModeGoInAtTheCursorWhichMovesOnByTheInterval)
     }
     ToolState() = kept;
     services.takeMidiChord = nullptr;
+    Model().shownScore = nullptr;
+    lib.frames = frames;
+}
+
+TEST (ChordPage, AChordChosenInTheCombosGoesToTheSelectedChordSymbol)
+{
+    auto& lib = GuitarLib();
+    const auto frames = lib.frames;
+    lib.frames = { NewDefaultFrame ({ 0, 0, 0, 0 }, "C"), NewDefaultFrame ({ 9, 9, 0, 0 }, "A") };
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    Model().shownScore = &score;
+    score.SetCurrent (0, 0, -1);
+    TItemScratch scratch;
+    ASSERT_TRUE (InsertRecordAt (score, "Insert Chord", score.CopyCurrent(), *MakeFrameRecord (lib.frames[0], scratch)));
+    const auto symbol = [&score]() -> CGuitarFrame*
+    {
+        auto* cell = score.GetTrkBar (0, 0);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == CGuitarFrame::kType)
+                return static_cast<CGuitarFrame*> (i);
+        return nullptr;
+    };
+    ASSERT_NE (symbol(), nullptr);
+    {
+        CChordPanel page;
+        // Not selected: the choice stays on the page.
+        page.rootBox.setSelectedId (10, juce::sendNotificationSync);
+        EXPECT_EQ (symbol()->root, 0);
+        EXPECT_EQ (score.GetUndoCount(), 1);
+        page.rootBox.setSelectedId (1, juce::sendNotificationSync);
+
+        symbol()->SetSelected (true);
+        score.GetSelection().SelectCell (0, 0);
+        score.SetCurrent (0, 0, -1);
+        page.rootBox.setSelectedId (10, juce::sendNotificationSync);
+        ASSERT_NE (symbol(), nullptr);
+        EXPECT_EQ (symbol()->root, 9) << "the selected symbol is an A now";
+        EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Change Chord");
+        CUndoList (score).Undo();
+        EXPECT_EQ (symbol()->root, 0);
+    }
     Model().shownScore = nullptr;
     lib.frames = frames;
 }
