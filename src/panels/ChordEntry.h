@@ -41,7 +41,7 @@ struct TFrameList
 };
 
 // Fills the list from the library; the current chord becomes the frame of the current
-// cell, or a new default frame. With create set and no frame for the chord, the new
+// cell, or a new default frame, spelled by the chord's flat flags. With create set and no frame for the chord, the new
 // frame is added to the library and the current cell becomes 0. An empty library and no
 // creation leave the current chord's fret data as it is.
 void RebuildFrameList (CGuitarLib& lib, const TChordEntry& chord, bool create, TFrameList& list, CGuitarFrame& current);

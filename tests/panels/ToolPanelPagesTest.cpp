@@ -203,6 +203,29 @@ TEST (ChordEntry, TypedNamesGiveRootBassSuffixOrARefusal)
     EXPECT_EQ (e.root, 6);
 }
 
+// The chord a click or a played chord inserts keeps the page's spelling (E flat, not D
+// sharp), from a library frame or a new one.
+TEST (ChordEntry, TheCurrentChordIsSpelledAsThePageSpellsIt)
+{
+    CGuitarLib lib;
+    lib.frames = { NewDefaultFrame ({ 3, 3, 0, 0 }, "D#") };
+    const struct
+    {
+        int root;
+        bool flatRoot, flatBass;
+    } cases[] = { { 3, true, true }, { 3, false, false }, { 3, true, false }, { 8, true, true } };
+    for (const auto& c : cases)
+    {
+        TChordEntry chord { c.root, c.root, 0, 0, c.flatRoot, c.flatBass };
+        TFrameList list;
+        CGuitarFrame current {};
+        RebuildFrameList (lib, chord, false, list, current);
+        EXPECT_EQ (current.root, c.root);
+        EXPECT_EQ (current.enharmonic, c.flatRoot ? 1 : 0) << "root " << c.root;
+        EXPECT_EQ (current.bassEnharmonic, c.flatBass ? 1 : 0) << "root " << c.root;
+    }
+}
+
 TEST (ChordEntry, FrameNamesFitTheFieldAndAnEmptyLibraryChangesNothing)
 {
     // Sixteen characters, the last one two bytes: the field keeps 15 bytes, whole characters.
