@@ -498,6 +498,8 @@ bool CChordPanel::HandleChordKey (const juce::KeyPress& key)
     {
         chord.flatRoot = ! chord.flatRoot;
         chord.flatBass = ! chord.flatBass;
+        Panels().currentChord.enharmonic = chord.flatRoot ? 1 : 0;
+        Panels().currentChord.bassEnharmonic = chord.flatBass ? 1 : 0;
         repaint();
         return true;
     }

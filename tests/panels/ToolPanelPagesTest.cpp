@@ -24,6 +24,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "panels/ChordEntry.h"
+#include "panels/ChordPanel.h"
 #include "panels/InsertItemTask.h"
 #include "panels/LyricEntry.h"
 #include "panels/LyricPanel.h"
@@ -224,6 +225,18 @@ TEST (ChordEntry, TheCurrentChordIsSpelledAsThePageSpellsIt)
         EXPECT_EQ (current.enharmonic, c.flatRoot ? 1 : 0) << "root " << c.root;
         EXPECT_EQ (current.bassEnharmonic, c.flatBass ? 1 : 0) << "root " << c.root;
     }
+    // The page: E flat chosen, then "h" spells it sharp.
+    const auto frames = GuitarLib().frames;
+    GuitarLib().frames = lib.frames;
+    {
+        CChordPanel page;
+        page.rootBox.setSelectedId (4, juce::sendNotificationSync);
+        EXPECT_EQ (Panels().currentChord.enharmonic, 1);
+        ASSERT_TRUE (page.HandleChordKey (juce::KeyPress ('h', 0, 'h')));
+        EXPECT_EQ (Panels().currentChord.enharmonic, 0);
+        EXPECT_EQ (Panels().currentChord.bassEnharmonic, 0);
+    }
+    GuitarLib().frames = frames;
 }
 
 TEST (ChordEntry, FrameNamesFitTheFieldAndAnEmptyLibraryChangesNothing)
