@@ -190,21 +190,23 @@ bool LowerVersesBelowNotes (CScore& score, CLine& line, int track)
     bool moved = false;
     if (NoteReach (score, line, track, staves, lowest, highest))
     {
-        // The text's top stands its ascent above the line; it keeps 0.6 space from the notes.
+        // The text's top stands its ascent above the line; it keeps 0.6 space from the notes,
+        // and each verse line a line of the font (two spaces at least) below the one before.
         constexpr int kClearance = 60;
         const int space = std::max (1, (int) staff->spaceSize);
         const int ascent = (int) ((int64_t) fontSize * 1200 / 72 * 95 / space);
-        int top = std::numeric_limits<int>::max();
+        const int step = std::max (200, (int) ((int64_t) fontSize * 1200 / 72 * 130 / space));
+        int64_t need = lowest + kClearance + ascent;
         for (int v = 0; v < 8; ++v)
             if ((verses & (1u << v)) != 0)
-                top = std::min (top, (int) staff->lyricOffsets[v]);
-        if (const int lower = lowest + kClearance + ascent - top; lower > 0)
-        {
-            for (int v = 0; v < 8; ++v)
-                if ((verses & (1u << v)) != 0)
-                    staff->lyricOffsets[v] = (int16_t) std::clamp (staff->lyricOffsets[v] + lower, -32768, 32767);
-            moved = true;
-        }
+            {
+                if (staff->lyricOffsets[v] < need)
+                {
+                    staff->lyricOffsets[v] = (int16_t) std::min<int64_t> (need, 32767);
+                    moved = true;
+                }
+                need = (int64_t) staff->lyricOffsets[v] + step;
+            }
     }
     return line.AutoSpaceStaff (track) || moved;
 }

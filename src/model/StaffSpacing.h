@@ -21,10 +21,11 @@ void SpaceStavesWithTexts (CScore& score);
 // middle line: lowest below it, highest above it. Both are INT_MIN, and the result false,
 // when those staves hold no note there.
 bool NoteReach (CScore& score, const CLine& line, int track, unsigned staves, int& lowest, int& highest);
-// The verse lines of a track's staff in one system that carry syllables move down together
-// until the first of them stands clear of the lowest note of the staves the syllables
-// belong to (heads, stems and the marks below the notes), in the largest of the syllables'
-// fonts; lines already clear stay where they are. Then the staff moves apart from its
-// neighbours where the syllables meet them. True when anything moved.
+// The verse lines of a track's staff in one system that carry syllables move down until
+// the first of them stands clear of the lowest note of the staves the syllables belong to
+// (heads, stems and the marks below the notes) and each of the others a line of the font
+// below the one before, in the largest of the syllables' fonts; lines already clear stay
+// where they are. Then the staff moves apart from its neighbours where the syllables meet
+// them. True when anything moved.
 bool LowerVersesBelowNotes (CScore& score, CLine& line, int track);
 } // namespace kantorel

@@ -474,7 +474,6 @@ TEST (LyricEntry, ApplyPutsTheVerseUnderTheLowestNotesOfTheSystem)
             page.Refresh();
             ASSERT_EQ (page.InsertLyrics ("one two three four"), 4);
         }
-        services.beginUndoStep = nullptr;
         line = score.GetBar (0)->line;
         const int offset = line->GetStaff (0)->lyricOffsets[0];
         EXPECT_EQ (offset > c.verseLine, c.lowered) << "verse line " << offset;
@@ -496,6 +495,17 @@ TEST (LyricEntry, ApplyPutsTheVerseUnderTheLowestNotesOfTheSystem)
         }
         ASSERT_NE (lyricsTop, std::numeric_limits<int>::max());
         EXPECT_GE (lyricsTop, notesBottom);
+        // A second verse goes below the first, wherever the first went.
+        {
+            CLyricPanel page;
+            page.Refresh();
+            page.verse.setValue (2, juce::dontSendNotification);
+            ASSERT_EQ (page.InsertLyrics ("five six"), 2);
+        }
+        services.beginUndoStep = nullptr;
+        const auto* staff = score.GetBar (0)->line->GetStaff (0);
+        EXPECT_GE (staff->lyricOffsets[1], staff->lyricOffsets[0] + 200) << "verse 2 at " << staff->lyricOffsets[1];
+        CUndoList (score).Undo();
         // Undo takes the syllables and the line back.
         CUndoList (score).Undo();
         EXPECT_EQ (score.GetBar (0)->line->GetStaff (0)->lyricOffsets[0], c.verseLine);
