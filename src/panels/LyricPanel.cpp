@@ -7,6 +7,7 @@
 #include "model/Score.h"
 #include "panels/LayoutPanelEngraver.h"
 #include "panels/PaletteCommands.h"
+#include "panels/TextPanel.h"
 #include "settings/FontTable.h"
 #include "settings/NameTables.h"
 #include "settings/AppearancePrefs.h"
@@ -40,14 +41,9 @@ CLyricPanel::CLyricPanel()
         addAndMakeVisible (*b);
         b->addListener (this);
     }
-    for (int s = 6; s <= 72; ++s)
-        sizeBox.addItem (juce::String (s), s);
-    styleBox.addItemList ({ "Regular", "Bold", "Italic", "Bold Italic" }, 1);
-    for (auto* c : { &sizeBox, &styleBox })
-    {
-        addAndMakeVisible (*c);
-        c->addListener (this);
-    }
+    FillFontBoxes (sizeBox, styleBox, *this);
+    addAndMakeVisible (sizeBox);
+    addAndMakeVisible (styleBox);
     setSize (248, 720);
     ShowFont();
 }
@@ -96,10 +92,7 @@ void CLyricPanel::StoreHyphenSpaces (int spaces)
 
 void CLyricPanel::ShowFont()
 {
-    const auto f = LyricFont();
-    fontButton.setButtonText (GetFontFamilyName (f.family));
-    sizeBox.setSelectedId (juce::jlimit (6, 72, (int) f.size), juce::dontSendNotification);
-    styleBox.setSelectedItemIndex (juce::jlimit (0, 3, (int) f.style), juce::dontSendNotification);
+    ShowFontInRows (LyricFont(), fontButton, sizeBox, styleBox);
     if (auto* score = Model().shownScore)
         hyphenSpaces.setValue (juce::jlimit (1, 12, (int) score->GetEngraver().hyphenSpaces), juce::dontSendNotification);
 }
@@ -216,14 +209,8 @@ void CLyricPanel::buttonClicked (juce::Button* b)
 
 void CLyricPanel::comboBoxChanged (juce::ComboBox* box)
 {
-    auto f = LyricFont();
-    if (box == &sizeBox && sizeBox.getSelectedId() > 0)
-        f.size = (int16_t) juce::jlimit (6, 72, sizeBox.getSelectedId());
-    else if (box == &styleBox && styleBox.getSelectedItemIndex() >= 0)
-        f.style = (uint8_t) styleBox.getSelectedItemIndex();
-    else
-        return;
-    ApplyLyricFont (f);
+    if (auto f = LyricFont(); FontFromRows (box, sizeBox, styleBox, f))
+        ApplyLyricFont (f);
 }
 
 void CLyricPanel::sliderValueChanged (juce::Slider* s)
