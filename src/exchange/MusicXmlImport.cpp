@@ -810,21 +810,8 @@ void CMusicXmlReader::ApplyStaffSettings()
                                 lyricStaves = (uint8_t) (lyricStaves | (1 << (i->GetStaff() & 7)));
             if (lyricStaves == 0)
                 lyricStaves = 1;
-            int lowest = std::numeric_limits<int>::min(); // hundredths below the middle line
-            int highest = std::numeric_limits<int>::min(); // hundredths above it
-            for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
-                if (auto* cell = s.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
-                {
-                    const CCellItemContext cellItems (*cell);
-                    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                        if (i->type == ItemType::kNote && (lyricStaves & (1 << (i->GetStaff() & 7))) != 0
-                            && i->size >= (int) sizeof (CNote))
-                        {
-                            const auto& note = static_cast<const CNote&> (*i);
-                            lowest = std::max (lowest, -50 * note.GetEdgeSPosWithMarks (false, false, cellItems));
-                            highest = std::max (highest, 50 * note.GetEdgeSPosWithMarks (true, false, cellItems));
-                        }
-                }
+            int lowest = 0, highest = 0; // hundredths below and above the middle line
+            NoteReach (s, line, t, lyricStaves, lowest, highest);
             // Lines placed above the staff without a height of their own rise until their
             // text clears the highest note and mark.
             if (highest != std::numeric_limits<int>::min())

@@ -17,6 +17,8 @@
 #include "settings/NoteSpacing.h"
 #include "settings/Preferences.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 
@@ -260,6 +262,59 @@ const XmlField<TPaper> kPaperFields[] = {
     { "landScape", &TPaper::landScape },
     { "numberSystem", &TPaper::numberSystem },
 };
+// "Layout": the full score's multi-measure rests, measures per system and systems per
+// page (a part keeps its own in its part record). Older files lack it: a new score's
+// values stay.
+struct TLayoutSettings
+{
+    bool multiRests {};
+    int16_t minMulti {};
+    int16_t maxMulti {};
+    bool barsPerSystem {};
+    bool barsEvenly {};
+    int16_t minBarsPerSystem {};
+    int16_t maxBarsPerSystem {};
+    bool systemsPerPage {};
+    int16_t minSystemsPerPage {};
+    int16_t maxSystemsPerPage {};
+};
+const XmlField<TLayoutSettings> kLayoutFields[] = {
+    { "multiRests", &TLayoutSettings::multiRests },
+    { "minMulti", &TLayoutSettings::minMulti },
+    { "maxMulti", &TLayoutSettings::maxMulti },
+    { "barsPerSystem", &TLayoutSettings::barsPerSystem },
+    { "barsEvenly", &TLayoutSettings::barsEvenly },
+    { "minBarsPerSystem", &TLayoutSettings::minBarsPerSystem },
+    { "maxBarsPerSystem", &TLayoutSettings::maxBarsPerSystem },
+    { "systemsPerPage", &TLayoutSettings::systemsPerPage },
+    { "minSystemsPerPage", &TLayoutSettings::minSystemsPerPage },
+    { "maxSystemsPerPage", &TLayoutSettings::maxSystemsPerPage },
+};
+
+TLayoutSettings GatherLayout (const CScore& score)
+{
+    return { score.GetMultiRests(),   score.GetMinMulti(),         score.GetMaxMulti(),
+             score.GetBarsPerSystem(), score.GetBarsEvenly(),      score.GetMinBarsPerSystem(),
+             score.GetMaxBarsPerSystem(), score.GetSystemsPerPage(), score.GetMinSystemsPerPage(),
+             score.GetMaxSystemsPerPage() };
+}
+
+// Counts outside 1 to 999 cannot come from the layout page: they become the nearest one,
+// and a least count above the most is brought down to it.
+void ApplyLayout (CScore& score, const TLayoutSettings& r)
+{
+    const auto count = [] (int v) { return std::clamp (v, 1, 999); };
+    score.SetMultiRests (r.multiRests);
+    score.SetMaxMulti (count (r.maxMulti));
+    score.SetMinMulti (std::min (count (r.minMulti), count (r.maxMulti)));
+    score.SetBarsPerSystem (r.barsPerSystem);
+    score.SetBarsEvenly (r.barsEvenly);
+    score.SetMaxBarsPerSystem (count (r.maxBarsPerSystem));
+    score.SetMinBarsPerSystem (std::min (count (r.minBarsPerSystem), count (r.maxBarsPerSystem)));
+    score.SetSystemsPerPage (r.systemsPerPage);
+    score.SetMaxSystemsPerPage (count (r.maxSystemsPerPage));
+    score.SetMinSystemsPerPage (std::min (count (r.minSystemsPerPage), count (r.maxSystemsPerPage)));
+}
 const XmlField<THollywoodLines> kHollywoodFields[] = {
     { "lineWidth", &THollywoodLines::lineWidth },
     { "lineXOffset", &THollywoodLines::lineXOffset },
@@ -302,6 +357,7 @@ void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
 
     XmlWriteFields (*s.createNewChildElement ("Paper"), score.GetPaper(), kPaperFields);
     XmlWriteFields (*s.createNewChildElement ("HollywoodLines"), score.GetHollywoodLines(), kHollywoodFields);
+    XmlWriteFields (*s.createNewChildElement ("Layout"), GatherLayout (score), kLayoutFields);
 
     for (int set = 0; set < 3; ++set)
     {
@@ -439,6 +495,12 @@ int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
             auto paper = score.GetPaper();
             XmlReadFields (*p, paper, kPaperFields);
             score.SetPaper (paper);
+        }
+        if (const auto* layout = XmlFindChild (*s, "Layout"))
+        {
+            auto record = GatherLayout (score);
+            XmlReadFields (*layout, record, kLayoutFields);
+            ApplyLayout (score, record);
         }
         if (const auto* hw = XmlFindChild (*s, "HollywoodLines"))
         {

@@ -2,6 +2,8 @@
 
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Lyric.h"
+#include "items/Note.h"
 #include "items/Slur.h"
 #include "model/CellItemContext.h"
 #include "model/PagePicture.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace kantorel
@@ -137,6 +140,75 @@ void SpaceStavesByItems (CScore& score)
     ForStavesWith (score, {ItemType::kDynamic}, [] (CLine& line, int i) { line.AutoSpaceStaff (i); });
     AtEachCheckResolution (score, [&score]
     { ForStavesWith (score, {ItemType::kLyric}, [] (CLine& line, int i) { line.AutoSpaceStaff (i); }); });
+}
+
+bool NoteReach (CScore& score, const CLine& line, int track, unsigned staves, int& lowest, int& highest)
+{
+    lowest = highest = std::numeric_limits<int>::min();
+    const int first = std::max (line.firstBar, 0), end = std::min (line.firstBar + line.numBars, score.GetBars().Count());
+    for (int b = first; b < end; ++b)
+        if (auto* cell = score.GetTrkBar (track, b); cell != nullptr && cell->HasBuffer())
+        {
+            const CCellItemContext items (*cell);
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type == ItemType::kNote && (staves & (1u << (i->GetStaff() & 7))) != 0 && i->size >= (int) sizeof (CNote))
+                {
+                    const auto& note = static_cast<const CNote&> (*i);
+                    lowest = std::max (lowest, -50 * note.GetEdgeSPosWithMarks (false, false, items));
+                    highest = std::max (highest, 50 * note.GetEdgeSPosWithMarks (true, false, items));
+                }
+        }
+    return lowest != std::numeric_limits<int>::min();
+}
+
+bool LowerVersesBelowNotes (CScore& score, CLine& line, int track)
+{
+    auto* staff = line.GetStaff (track);
+    if (staff == nullptr || score.IsScrollView())
+        return false;
+    // The verses on the staff in this system, the staves their syllables belong to and
+    // the largest of their fonts.
+    unsigned verses = 0, staves = 0;
+    int fontSize = 1;
+    const int first = std::max (line.firstBar, 0), end = std::min (line.firstBar + line.numBars, score.GetBars().Count());
+    for (int b = first; b < end; ++b)
+        if (auto* cell = score.GetTrkBar (track, b); cell != nullptr && cell->HasBuffer())
+        {
+            const CCellItemContext items (*cell);
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type == ItemType::kLyric && i->size >= CLyric::kFixedSize)
+                    if (const auto& lyric = static_cast<const CLyric&> (*i); lyric.verse >= 0 && lyric.verse < 8)
+                    {
+                        verses |= 1u << lyric.verse;
+                        staves |= 1u << (i->GetStaff() & 7);
+                        fontSize = std::max (fontSize, (int) lyric.EffectiveFont (items).size);
+                    }
+        }
+    if (verses == 0)
+        return false;
+    int lowest = 0, highest = 0;
+    bool moved = false;
+    if (NoteReach (score, line, track, staves, lowest, highest))
+    {
+        // The text's top stands its ascent above the line; it keeps 0.6 space from the notes,
+        // and each verse line a line of the font (two spaces at least) below the one before.
+        constexpr int kClearance = 60;
+        const int space = std::max (1, (int) staff->spaceSize);
+        const int ascent = (int) ((int64_t) fontSize * 1200 / 72 * 95 / space);
+        const int step = std::max (200, (int) ((int64_t) fontSize * 1200 / 72 * 130 / space));
+        int64_t need = lowest + kClearance + ascent;
+        for (int v = 0; v < 8; ++v)
+            if ((verses & (1u << v)) != 0)
+            {
+                if (staff->lyricOffsets[v] < need)
+                {
+                    staff->lyricOffsets[v] = (int16_t) std::min<int64_t> (need, 32767);
+                    moved = true;
+                }
+                need = (int64_t) staff->lyricOffsets[v] + step;
+            }
+    }
+    return line.AutoSpaceStaff (track) || moved;
 }
 
 void SpaceStavesWithTexts (CScore& score)

@@ -135,13 +135,21 @@ void RebuildFrameList (CGuitarLib& lib, const TChordEntry& chord, bool create, T
 {
     list.indices = lib.MatchingIndices (chord.root, chord.bass, chord.suffix, chord.tuning);
     const int index = list.CurrentIndex();
+    // The chord that goes into a score is spelled as the page shows it.
+    const auto spell = [&chord] (CGuitarFrame& f)
+    {
+        f.enharmonic = chord.flatRoot ? 1 : 0;
+        f.bassEnharmonic = chord.flatBass ? 1 : 0;
+    };
     if (index >= 0 && index < (int) lib.frames.size())
     {
         current = lib.frames[(size_t) index];
+        spell (current);
         return;
     }
     const auto name = BuildChordName (chord.root, chord.suffix, chord.bass, chord.flatRoot, chord.flatBass);
     current = NewDefaultFrame (chord, name);
+    spell (current);
     if (list.indices.empty() && create)
     {
         list.currentCell = 0;
@@ -165,5 +173,13 @@ bool MidiChordFrame (const CGuitarLib& lib, std::vector<int> notes, int currentI
     index = n;
     frame = lib.frames[(size_t) n];
     return true;
+}
+int ChordIntervalClocks (int interval)
+{
+    if (interval < 0 || interval > 13)
+        return 0;
+    // 1920 clocks a whole note; the button's first cell is the half note.
+    const int plain = 1920 >> (interval % 7 + 1);
+    return interval > 6 ? plain + plain / 2 : plain;
 }
 } // namespace kantorel

@@ -41,7 +41,7 @@ struct TFrameList
 };
 
 // Fills the list from the library; the current chord becomes the frame of the current
-// cell, or a new default frame. With create set and no frame for the chord, the new
+// cell, or a new default frame, spelled by the chord's flat flags. With create set and no frame for the chord, the new
 // frame is added to the library and the current cell becomes 0. An empty library and no
 // creation leave the current chord's fret data as it is.
 void RebuildFrameList (CGuitarLib& lib, const TChordEntry& chord, bool create, TFrameList& list, CGuitarFrame& current);
@@ -50,4 +50,9 @@ void RebuildFrameList (CGuitarLib& lib, const TChordEntry& chord, bool create, T
 // library frame, else the current frame index kept within the library. False, with the
 // outputs untouched, when the library holds no frame at all or nothing is held.
 bool MidiChordFrame (const CGuitarLib& lib, std::vector<int> notes, int currentIndex, int& index, CGuitarFrame& frame);
+
+// The clocks of the chord page's entry interval: its duration button's cells run from the
+// half note down (0 half, 1 quarter, ...), 7 and above their dotted forms; -1 (none) and
+// values outside 0 to 13 give 0, no advance.
+int ChordIntervalClocks (int interval);
 } // namespace kantorel

@@ -8,6 +8,8 @@
 #include "items/ChordSuffixTable.h"
 #include "items/GuitarLib.h"
 #include "panels/PaletteCommands.h"
+#include "panels/InsertItemTask.h"
+#include "panels/StepEntry.h"
 #include "panels/StepInput.h"
 #include "settings/FontTable.h"
 #include "widgets/ToolState.h"
@@ -454,6 +456,10 @@ void CChordPanel::ShowChord()
 void CChordPanel::Changed()
 {
     frames.RebuildList (true);
+    // A chord symbol selected in the score takes the chosen chord, as one step.
+    if (auto* score = Model().shownScore; score != nullptr && ApplyChordToScore (*score, Panels().currentChordIndex))
+        if (auto& refresh = Panels().services.refreshScore)
+            refresh();
     repaint();
 }
 
@@ -492,6 +498,8 @@ bool CChordPanel::HandleChordKey (const juce::KeyPress& key)
     {
         chord.flatRoot = ! chord.flatRoot;
         chord.flatBass = ! chord.flatBass;
+        Panels().currentChord.enharmonic = chord.flatRoot ? 1 : 0;
+        Panels().currentChord.bassEnharmonic = chord.flatBass ? 1 : 0;
         repaint();
         return true;
     }
@@ -504,6 +512,18 @@ bool CChordPanel::HandleChordKey (const juce::KeyPress& key)
     return true;
 }
 
+bool EnterChordAtCursor (CScore& score, const CGuitarFrame& chord, int interval)
+{
+    if (score.IsEmpty())
+        return false;
+    TItemScratch scratch;
+    auto* record = MakeFrameRecord (chord, scratch);
+    if (record == nullptr || ! InsertRecordAt (score, "Insert Chord", score.CopyCurrent(), *record))
+        return false;
+    AdvanceInsertionPoint (score, ChordIntervalClocks (interval));
+    return true;
+}
+
 bool CChordPanel::TakeMidiChord (const std::vector<int>& notes)
 {
     int index = -1;
@@ -513,6 +533,12 @@ bool CChordPanel::TakeMidiChord (const std::vector<int>& notes)
     frame.enharmonic = chord.flatRoot ? 1 : 0;
     frame.bassEnharmonic = chord.flatBass ? 1 : 0;
     SetFromChord (frame);
+    // In insert mode the chord goes in at the page view's cursor, which moves on by the
+    // entry interval for the next chord played.
+    if (auto* score = Model().shownScore; score != nullptr && ToolState().mode == kModeInsert)
+        if (EnterChordAtCursor (*score, Panels().currentChord, ToolState().chordInterval))
+            if (auto& refresh = Panels().services.refreshScore)
+                refresh();
     return true;
 }
 

@@ -12,6 +12,12 @@
 namespace kantorel
 {
 class CChordPanel;
+class CScore;
+
+// Enters a chord symbol at the score's current position as one step ("Insert Chord") and
+// moves the position on by the entry interval (ChordIntervalClocks). False, with nothing
+// changed, without a cell there.
+bool EnterChordAtCursor (CScore& score, const CGuitarFrame& chord, int interval);
 
 class CChordView : public CPane, public juce::DragAndDropTarget
 {

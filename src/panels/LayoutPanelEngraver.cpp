@@ -290,33 +290,39 @@ void CEngraverPanel::Refresh()
     tupletOutside.setToggleState (settings.tupletAvoidStaff != 0, juce::dontSendNotification);
 }
 
-void CEngraverPanel::ApplySettingsEdit (bool relayout, bool quiet)
+CEngraverTask* StoreEngraverSettings (CScore& shown, const EngraverSettings& settings, bool relayout, bool quiet,
+                                      int sliderValue)
 {
-    auto* score = Score();
-    if (score == nullptr)
-        return;
-    if (auto* part = ShownPartRecord (*score))
+    if (auto* part = ShownPartRecord (shown))
     {
         part->engraver = settings;
-        ApplyEngraverSettings (*score, settings, relayout && ! quiet);
-        return;
+        ApplyEngraverSettings (shown, settings, relayout && ! quiet);
+        return nullptr;
     }
-    auto& full = score->GetFullScore();
+    auto& full = shown.GetFullScore();
     if (Same (full.GetEngraver(), settings))
-        return;
-    auto* last = full.GetCurrentTask();
+        return nullptr;
     auto task = std::make_unique<CEngraverTask>();
-    if (! task->Start (full, false, (int) slider.getValue()))
-        return;
+    if (! task->Start (full, false, sliderValue))
+        return nullptr;
     if (quiet)
         full.SetEngraver (settings);
     else
         ApplyEngraverSettings (full, settings, relayout);
     task->SetChanged();
-    task->exchanged = [this] (int value) { const int shown = (int) slider.getValue(); slider.setValue (value, juce::dontSendNotification); Refresh(); return shown; };
-    juce::ignoreUnused (last);
+    auto* raw = task.get();
     CUndoList (full).AddTask (std::move (task));
     full.MarkChanged();
+    return raw;
+}
+
+void CEngraverPanel::ApplySettingsEdit (bool relayout, bool quiet)
+{
+    auto* score = Score();
+    if (score == nullptr)
+        return;
+    if (auto* task = StoreEngraverSettings (*score, settings, relayout, quiet, (int) slider.getValue()))
+        task->exchanged = [this] (int value) { const int shown = (int) slider.getValue(); slider.setValue (value, juce::dontSendNotification); Refresh(); return shown; };
 }
 
 void CEngraverPanel::ApplySpacingEdit (int curve, bool fromSlider)
@@ -358,7 +364,15 @@ void CEngraverPanel::ApplySpacingEdit (int curve, bool fromSlider)
 
 void CEngraverPanel::ReadShownIfStale()
 {
-    if (Score() != readFrom)
+    // Another score shown, or values stored from elsewhere since they were read (the lyric
+    // page's hyphen spacing, an undo): the fields take the stored values first.
+    auto* score = Score();
+    if (score == nullptr)
+        return;
+    const auto* part = ShownPartRecord (*score);
+    const auto& stored = part != nullptr ? part->engraver : score->GetEngraver();
+    const auto& storedSpacing = part != nullptr ? part->noteSpacing : score->GetNoteSpacingTable();
+    if (score != readFrom || ! Same (stored, settings) || ! Same (storedSpacing, spacing))
         Refresh();
 }
 

@@ -52,6 +52,12 @@ private:
     TNoteSpacing savedSpacing {};
 };
 
+// Stores edited settings for the shown score: a part view's go into its part record and the
+// part's document (no step); the full score's as one step "Edit Engraver Settings", applied
+// (relayout when asked) unless quiet. Gives that step, or null when none was pushed (a part,
+// nothing changed, or a snapshot that failed).
+CEngraverTask* StoreEngraverSettings (CScore& shown, const EngraverSettings& settings, bool relayout, bool quiet,
+                                      int sliderValue);
 // Writes the settings (and relayouts when asked) or the note-spacing table into the score
 // in page layout, returning to the scroll layout when it was shown.
 void ApplyEngraverSettings (CScore& score, const EngraverSettings& settings, bool relayout);

@@ -220,12 +220,16 @@ TLyricResult PlaceLyrics (CScore& score, const TLyricPlacing& at, const std::vec
     return result;
 }
 
-juce::String LoadLyricText (CScore& score, int track, int bar, TStaffVoice voice, int verse, bool skipTied, bool toEnd)
+juce::String LoadLyricText (CScore& score, int track, int bar, TStaffVoice voice, int verse, bool skipTied, bool toEnd,
+                           TLoadedLyric* first)
 {
     juce::String out;
     int skipping = 0;
-    const bool startIsPickup = false;
-    for (int b = std::max (0, bar);; ++b)
+    const int start = std::max (0, bar);
+    const auto* startBar = score.GetBar (start);
+    const bool startIsPickup = startBar != nullptr && startBar->GetFlag (CBar::kPickup);
+    bool found = false;
+    for (int b = start;; ++b)
     {
         auto* cell = score.GetTrkBar (track, b);
         if (cell == nullptr)
@@ -241,6 +245,9 @@ juce::String LoadLyricText (CScore& score, int track, int bar, TStaffVoice voice
             if (c->type == ItemType::kLyric && static_cast<const CLyric&> (*c).verse == verse)
             {
                 const auto& lyric = static_cast<const CLyric&> (*c);
+                if (! found && first != nullptr)
+                    *first = { lyric.font, lyric.HasFlag (CLyric::kShowVerse), true };
+                found = true;
                 out << lyric.GetText();
                 if (lyric.HasFlag (CLyric::kIsDash))
                     out << "-";
@@ -272,7 +279,11 @@ juce::String LoadLyricText (CScore& score, int track, int bar, TStaffVoice voice
         auto* next = score.GetBar (b + 1);
         if (measure == nullptr || next == nullptr)
             break;
-        if (measure->GetRightType() != 0 || (! startIsPickup && (next->GetLeftType() != 0)))
+        // A section ends at a barline of its own or before a pickup; a pickup the load
+        // starts on leads into its section.
+        if (b == start && startIsPickup)
+            continue;
+        if (measure->GetRightType() != 0 || next->GetLeftType() != 0 || next->GetFlag (CBar::kPickup))
             break;
     }
     return out;

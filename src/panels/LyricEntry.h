@@ -48,8 +48,20 @@ struct TLyricResult
 TLyricResult PlaceLyrics (CScore& score, const TLyricPlacing& at, const std::vector<TSyllable>& syllables,
                           const std::function<bool (int track, int bar)>& saveCell);
 
+// The first syllable a load found: its font (size 0: the score's lyric font) and whether it
+// shows the verse number.
+struct TLoadedLyric
+{
+    TFontDesc font {};
+    bool verseNumber = false;
+    bool found = false;
+};
+
 // The verse's text from a measure on, for the track and voice, up to the end of its
 // section (or of the score with toEnd): syllables joined by spaces, "-" after a hyphened
 // one, one "_" per note an extender runs over, a space for each note without a syllable.
-juce::String LoadLyricText (CScore& score, int track, int bar, TStaffVoice voice, int verse, bool skipTied, bool toEnd);
+// A section ends after a measure with a right barline, or before one with a left barline
+// or a pickup; a pickup the load starts on does not end it.
+juce::String LoadLyricText (CScore& score, int track, int bar, TStaffVoice voice, int verse, bool skipTied, bool toEnd,
+                           TLoadedLyric* first = nullptr);
 } // namespace kantorel

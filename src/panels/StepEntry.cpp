@@ -349,6 +349,15 @@ void StepInsertionPoint (CScore& score, int direction)
     MoveTo (score, {at.bar, at.clock + (direction < 0 ? -1 : 1) * StepValueClocks()});
 }
 
+void AdvanceInsertionPoint (CScore& score, int clocks)
+{
+    if (score.IsEmpty() || clocks <= 0)
+        return;
+    auto& c = score.GetCurrent();
+    const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.GetBars().Count() - 1), c.clock});
+    MoveTo (score, {at.bar, at.clock + clocks});
+}
+
 namespace
 {
 // A clock late in a held note of the staff and voice (in the last quarter of its span and

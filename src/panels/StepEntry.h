@@ -42,6 +42,9 @@ bool EnterStep (CScore& score, const TStep& step);
 // Moves the insertion point back (-1) or forward (1) by the current note value, across
 // measures; back stops at the score's start, forward at the end of its last measure.
 void StepInsertionPoint (CScore& score, int direction);
+// Moves the insertion point on by a number of clocks, over the measure's end into the
+// measures after it; at the score's end it stops at the last measure's end.
+void AdvanceInsertionPoint (CScore& score, int clocks);
 
 // Ties the note of cell (track, bar) to the next note of its staff and voice, in this
 // measure or the next, head by head where the pitches match, as one undo step "Tie Note".

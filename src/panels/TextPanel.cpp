@@ -81,14 +81,9 @@ CTextPanel::CTextPanel()
         addChildComponent (*b);
         b->addListener (this);
     }
-    for (int s = 6; s <= 72; ++s)
-        sizeBox.addItem (juce::String (s), s);
-    styleBox.addItemList ({ "Regular", "Bold", "Italic", "Bold Italic" }, 1);
-    for (auto* c : { &sizeBox, &styleBox })
-    {
-        addChildComponent (*c);
-        c->addListener (this);
-    }
+    FillFontBoxes (sizeBox, styleBox, *this);
+    addChildComponent (sizeBox);
+    addChildComponent (styleBox);
     setSize (248, 620);
     SetTextType (0);
 }
@@ -118,12 +113,36 @@ void CTextPanel::ApplyFont (const TFontDesc& f)
     ShowFont();
 }
 
+void FillFontBoxes (juce::ComboBox& size, juce::ComboBox& style, juce::ComboBox::Listener& listener)
+{
+    for (int s = 6; s <= 72; ++s)
+        size.addItem (juce::String (s), s);
+    style.addItemList ({ "Regular", "Bold", "Italic", "Bold Italic" }, 1);
+    size.addListener (&listener);
+    style.addListener (&listener);
+}
+
+void ShowFontInRows (const TFontDesc& f, juce::Button& family, juce::ComboBox& size, juce::ComboBox& style)
+{
+    family.setButtonText (GetFontFamilyName (f.family));
+    size.setSelectedId (juce::jlimit (6, 72, (int) f.size), juce::dontSendNotification);
+    style.setSelectedItemIndex (juce::jlimit (0, 3, (int) f.style), juce::dontSendNotification);
+}
+
+bool FontFromRows (const juce::ComboBox* changed, const juce::ComboBox& size, const juce::ComboBox& style, TFontDesc& f)
+{
+    if (changed == &size && size.getSelectedId() > 0)
+        f.size = (int16_t) juce::jlimit (6, 72, size.getSelectedId());
+    else if (changed == &style && style.getSelectedItemIndex() >= 0)
+        f.style = (uint8_t) style.getSelectedItemIndex();
+    else
+        return false;
+    return true;
+}
+
 void CTextPanel::ShowFont()
 {
-    const auto f = FontOfKind (kind);
-    fontButton.setButtonText (GetFontFamilyName (f.family));
-    sizeBox.setSelectedId (juce::jlimit (6, 72, (int) f.size), juce::dontSendNotification);
-    styleBox.setSelectedItemIndex (juce::jlimit (0, 3, (int) f.style), juce::dontSendNotification);
+    ShowFontInRows (FontOfKind (kind), fontButton, sizeBox, styleBox);
     repaint();
 }
 
@@ -421,13 +440,7 @@ void CTextPanel::buttonClicked (juce::Button* b)
 
 void CTextPanel::comboBoxChanged (juce::ComboBox* box)
 {
-    auto f = FontOfKind (kind);
-    if (box == &sizeBox && sizeBox.getSelectedId() > 0)
-        f.size = (int16_t) juce::jlimit (6, 72, sizeBox.getSelectedId());
-    else if (box == &styleBox && styleBox.getSelectedItemIndex() >= 0)
-        f.style = (uint8_t) styleBox.getSelectedItemIndex();
-    else
-        return;
-    ApplyFont (f);
+    if (auto f = FontOfKind (kind); FontFromRows (box, sizeBox, styleBox, f))
+        ApplyFont (f);
 }
 } // namespace kantorel

@@ -29,6 +29,13 @@ juce::Image ExpressionDragPicture (const TExprDefinition& def, int cellWidth, in
 // The definition being dragged: the page view's drop inserts it.
 TExprDefinition& DraggedExpression();
 
+// A font section's rows (the text page's and the lyric page's): the size box holds 6 to
+// 72, the style box the four styles; both report to the listener.
+void FillFontBoxes (juce::ComboBox& size, juce::ComboBox& style, juce::ComboBox::Listener& listener);
+void ShowFontInRows (const TFontDesc& font, juce::Button& family, juce::ComboBox& size, juce::ComboBox& style);
+// The font with the choice of the size or the style box; false for another box or no choice.
+bool FontFromRows (const juce::ComboBox* changed, const juce::ComboBox& size, const juce::ComboBox& style, TFontDesc& font);
+
 class CTextPanel : public CPane
 {
 public:

@@ -268,6 +268,55 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     EXPECT_FALSE (plainTree->getChildByName ("Settings")->hasAttribute ("loweredAccidentals"));
 }
 
+TEST_F (FilesTest, TheFullScoresLayoutLimitsSurviveSaveAndReopen)
+{
+    // Measures per system, systems per page and multi-measure rests of the full score.
+    const auto limits = [] (const CScore& s) {
+        return std::vector<int> { s.GetMultiRests(),        s.GetMinMulti(),         s.GetMaxMulti(),
+                                  s.GetBarsPerSystem(),     s.GetBarsEvenly(),       s.GetMinBarsPerSystem(),
+                                  s.GetMaxBarsPerSystem(),  s.GetSystemsPerPage(),   s.GetMinSystemsPerPage(),
+                                  s.GetMaxSystemsPerPage() };
+    };
+    CScore fresh;
+    ASSERT_TRUE (fresh.InitNew (1, 1, false));
+    const auto defaults = limits (fresh);
+    struct Case
+    {
+        const char* what;
+        std::vector<int> set;
+        std::vector<int> read; // empty: as set
+    };
+    const Case cases[] = {
+        { "every value away from its default", { 0, 5, 12, 1, 1, 3, 6, 1, 4, 7 }, {} },
+        { "counts outside 1 to 999 and a least above the most", { 1, 0, 5000, 1, 0, 9, 5, 1, -4, 2 },
+          { 1, 1, 999, 1, 0, 5, 5, 1, 1, 2 } },
+    };
+    for (const auto& c : cases)
+    {
+        CScore score;
+        ASSERT_TRUE (score.InitNew (1, 1, false));
+        const auto& v = c.set;
+        score.SetMultiRests (v[0]), score.SetMinMulti (v[1]), score.SetMaxMulti (v[2]);
+        score.SetBarsPerSystem (v[3]), score.SetBarsEvenly (v[4]), score.SetMinBarsPerSystem (v[5]);
+        score.SetMaxBarsPerSystem (v[6]), score.SetSystemsPerPage (v[7]), score.SetMinSystemsPerPage (v[8]);
+        score.SetMaxSystemsPerPage (v[9]);
+        XmlTree tree ("Score");
+        test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
+        CScore back;
+        ASSERT_EQ (CScoreXml::ReadXml (back, *tree.Root()), kOpenOk) << Files().lastError;
+        EXPECT_EQ (limits (back), c.read.empty() ? c.set : c.read) << c.what;
+
+        // A file written before the element existed reads a new score's values.
+        auto* settings = tree->getChildByName ("Settings");
+        ASSERT_NE (settings, nullptr);
+        ASSERT_NE (settings->getChildByName ("Layout"), nullptr);
+        settings->removeChildElement (settings->getChildByName ("Layout"));
+        CScore older;
+        ASSERT_EQ (CScoreXml::ReadXml (older, *tree.Root()), kOpenOk) << Files().lastError;
+        EXPECT_EQ (limits (older), defaults) << c.what;
+    }
+}
+
 TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
 {
     CScore score;

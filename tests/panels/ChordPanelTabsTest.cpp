@@ -6,7 +6,10 @@
 #include "model/Score.h"
 #include "panels/ChordPanel.h"
 #include "panels/ChordPanelTabs.h"
+#include "panels/InsertItemTask.h"
 #include "panels/PaletteCommands.h"
+#include "edit/UndoList.h"
+#include "model/TrkBar.h"
 #include "panels/StepInput.h"
 #include "platform/Fonts.h"
 #include "settings/ThemeColours.h"
@@ -169,6 +172,115 @@ TEST (ChordPage, MidiChordsCountOnlyWithTheToggleOnAndMidiIdle)
     services.clearMidiInput = nullptr;
     services.takeMidiChord = nullptr;
     step.midiBusy = nullptr;
+    lib.frames = frames;
+}
+
+TEST (ChordPage, TheEntryIntervalGivesTheClocksOfItsButtonsCells)
+{
+    const struct
+    {
+        int interval, clocks;
+    } cases[] = { { -1, 0 }, { 0, 960 }, { 1, 480 }, { 2, 240 }, { 3, 120 }, { 7, 1440 }, { 8, 720 }, { 10, 180 },
+                  { 14, 0 }, { -7, 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ (ChordIntervalClocks (c.interval), c.clocks) << "interval " << c.interval;
+}
+
+TEST (ChordPage, MidiChordsInInsertModeGoInAtTheCursorWhichMovesOnByTheInterval)
+{
+    auto& lib = GuitarLib();
+    const auto frames = lib.frames;
+    lib.frames = { NewDefaultFrame ({ 2, 2, 0, 0 }, "D") };
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    Model().shownScore = &score;
+    auto& services = Panels().services;
+    services.takeMidiChord = [] { return std::vector<int> { 62, 66, 69 }; };
+    const auto kept = ToolState();
+    ToolState().panelTab = 2;
+    const auto chordsIn = [&score] (int bar)
+    {
+        std::vector<int> clocks;
+        auto* cell = score.GetTrkBar (0, bar);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == CGuitarFrame::kType)
+                clocks.push_back (i->clock);
+        return clocks;
+    };
+    {
+        CChordPanel page;
+        page.SetMidiInput (true);
+        // Select mode: the chord becomes the current chord only.
+        ToolState().mode = kModeSelect;
+        ASSERT_TRUE (page.PollMidiChord());
+        EXPECT_TRUE (chordsIn (0).empty());
+        EXPECT_EQ (score.GetUndoCount(), 0);
+
+        // Dotted half notes: 0, 1440, then 960 of the next measure (a 4/4 measure is 1920).
+        ToolState().mode = kModeInsert;
+        ToolState().chordInterval = 7;
+        score.SetCurrent (0, 0, -1);
+        score.SetCurrentClock (0, 0);
+        for (int n = 0; n < 3; ++n)
+            ASSERT_TRUE (page.PollMidiChord());
+        EXPECT_EQ (chordsIn (0), (std::vector<int> { 0, 1440 }));
+        EXPECT_EQ (chordsIn (1), (std::vector<int> { 960 }));
+        EXPECT_EQ (score.GetUndoCount(), 3) << "one step a chord";
+        EXPECT_EQ (std::make_pair (score.GetCurrent().bar, score.GetCurrent().clock), std::make_pair (1, 1920))
+            << "the cursor stops at the score's end";
+
+        // No interval: the cursor stays where the chord went in.
+        ToolState().chordInterval = -1;
+        score.SetCurrentClock (1, 480);
+        ASSERT_TRUE (page.PollMidiChord());
+        EXPECT_EQ (chordsIn (1), (std::vector<int> { 480, 960 }));
+        EXPECT_EQ (std::make_pair (score.GetCurrent().bar, score.GetCurrent().clock), std::make_pair (1, 480));
+    }
+    ToolState() = kept;
+    services.takeMidiChord = nullptr;
+    Model().shownScore = nullptr;
+    lib.frames = frames;
+}
+
+TEST (ChordPage, AChordChosenInTheCombosGoesToTheSelectedChordSymbol)
+{
+    auto& lib = GuitarLib();
+    const auto frames = lib.frames;
+    lib.frames = { NewDefaultFrame ({ 0, 0, 0, 0 }, "C"), NewDefaultFrame ({ 9, 9, 0, 0 }, "A") };
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    Model().shownScore = &score;
+    score.SetCurrent (0, 0, -1);
+    TItemScratch scratch;
+    ASSERT_TRUE (InsertRecordAt (score, "Insert Chord", score.CopyCurrent(), *MakeFrameRecord (lib.frames[0], scratch)));
+    const auto symbol = [&score]() -> CGuitarFrame*
+    {
+        auto* cell = score.GetTrkBar (0, 0);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == CGuitarFrame::kType)
+                return static_cast<CGuitarFrame*> (i);
+        return nullptr;
+    };
+    ASSERT_NE (symbol(), nullptr);
+    {
+        CChordPanel page;
+        // Not selected: the choice stays on the page.
+        page.rootBox.setSelectedId (10, juce::sendNotificationSync);
+        EXPECT_EQ (symbol()->root, 0);
+        EXPECT_EQ (score.GetUndoCount(), 1);
+        page.rootBox.setSelectedId (1, juce::sendNotificationSync);
+
+        symbol()->SetSelected (true);
+        score.GetSelection().SelectCell (0, 0);
+        score.SetCurrent (0, 0, -1);
+        page.rootBox.setSelectedId (10, juce::sendNotificationSync);
+        ASSERT_NE (symbol(), nullptr);
+        EXPECT_EQ (symbol()->root, 9) << "the selected symbol is an A now";
+        EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Change Chord");
+        CUndoList (score).Undo();
+        EXPECT_EQ (symbol()->root, 0);
+    }
+    Model().shownScore = nullptr;
     lib.frames = frames;
 }
 

@@ -137,6 +137,19 @@ TEST (EngraverPage, AnEditIsOneNamedStepThatUndoReverts)
     EXPECT_EQ (f.Field ("Spaces between systems").GetValue(), before.systemSpace) << "the page shows the value back";
 }
 
+// A value stored from elsewhere after the page read its settings (the lyric page's hyphen
+// spacing, an undo that ran without the page): an edit keeps it.
+TEST (EngraverPage, AnEditKeepsAValueStoredFromElsewhereSinceThePageReadIt)
+{
+    EngraverFixture f;
+    auto engraver = f.score.GetEngraver();
+    engraver.hyphenSpaces = 3;
+    f.score.SetEngraver (engraver);
+    f.Type (f.Field ("Bar lines"), "0.2");
+    EXPECT_EQ (f.score.GetEngraver().barLineUnits, 20);
+    EXPECT_EQ (f.score.GetEngraver().hyphenSpaces, 3) << "the page wrote back the value it read";
+}
+
 // Another score shown since the page read its settings (another document or a part): an
 // edit changes the edited field of the shown score and keeps its other settings, and the
 // views' switch shows that score's values on the pages.

@@ -24,19 +24,28 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "panels/ChordEntry.h"
+#include "panels/ChordPanel.h"
 #include "panels/InsertItemTask.h"
 #include "panels/LyricEntry.h"
+#include "panels/LyricPanel.h"
+#include "edit/ScoreTask.h"
+#include "items/ItemOps.h"
+#include "model/Bar.h"
+#include "model/CellItemContext.h"
+#include "model/Line.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteState.h"
 #include "panels/StepEntry.h"
 #include "panels/TextPanel.h"
 #include "panels/ToolPanel.h"
+#include "settings/EngraverSettings.h"
 #include "settings/FontTable.h"
 #include "widgets/ToolState.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -195,6 +204,41 @@ TEST (ChordEntry, TypedNamesGiveRootBassSuffixOrARefusal)
     EXPECT_EQ (e.root, 6);
 }
 
+// The chord a click or a played chord inserts keeps the page's spelling (E flat, not D
+// sharp), from a library frame or a new one.
+TEST (ChordEntry, TheCurrentChordIsSpelledAsThePageSpellsIt)
+{
+    CGuitarLib lib;
+    lib.frames = { NewDefaultFrame ({ 3, 3, 0, 0 }, "D#") };
+    const struct
+    {
+        int root;
+        bool flatRoot, flatBass;
+    } cases[] = { { 3, true, true }, { 3, false, false }, { 3, true, false }, { 8, true, true } };
+    for (const auto& c : cases)
+    {
+        TChordEntry chord { c.root, c.root, 0, 0, c.flatRoot, c.flatBass };
+        TFrameList list;
+        CGuitarFrame current {};
+        RebuildFrameList (lib, chord, false, list, current);
+        EXPECT_EQ (current.root, c.root);
+        EXPECT_EQ (current.enharmonic, c.flatRoot ? 1 : 0) << "root " << c.root;
+        EXPECT_EQ (current.bassEnharmonic, c.flatBass ? 1 : 0) << "root " << c.root;
+    }
+    // The page: E flat chosen, then "h" spells it sharp.
+    const auto frames = GuitarLib().frames;
+    GuitarLib().frames = lib.frames;
+    {
+        CChordPanel page;
+        page.rootBox.setSelectedId (4, juce::sendNotificationSync);
+        EXPECT_EQ (Panels().currentChord.enharmonic, 1);
+        ASSERT_TRUE (page.HandleChordKey (juce::KeyPress ('h', 0, 'h')));
+        EXPECT_EQ (Panels().currentChord.enharmonic, 0);
+        EXPECT_EQ (Panels().currentChord.bassEnharmonic, 0);
+    }
+    GuitarLib().frames = frames;
+}
+
 TEST (ChordEntry, FrameNamesFitTheFieldAndAnEmptyLibraryChangesNothing)
 {
     // Sixteen characters, the last one two bytes: the field keeps 15 bytes, whole characters.
@@ -258,8 +302,9 @@ TEST (LyricEntry, TextsGiveSyllablesSpansAndSeparators)
 
 namespace
 {
-// Four quarter notes in every cell of voice 0.
-void FillQuarterNotes (CScore& score)
+// Four quarter notes in every cell of voice 0, at a staff position (half spaces from the
+// middle line).
+void FillQuarterNotes (CScore& score, int staffPos = 0)
 {
     alignas (8) std::array<uint8_t, 256> bytes {};
     auto* r = reinterpret_cast<CBarItem*> (bytes.data());
@@ -270,6 +315,7 @@ void FillQuarterNotes (CScore& score)
     n->headCount = 1;
     n->Head (0) = TNoteHead {};
     n->Head (0).pitch = 60;
+    n->Head (0).sPos = (int8_t) staffPos;
     n->Head (0).clocks = 480;
     n->size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
     for (auto& track : score.GetTracks())
@@ -385,6 +431,181 @@ TEST (LyricEntry, SyllablesStandOnTheStaffOfTheirNotes)
         }
     EXPECT_EQ (lyrics, 2);
     Model().Reset();
+}
+
+// The page's Apply sets the verse line of the systems it placed syllables in under their
+// lowest notes, as one step with the syllables; a line already clear of them stays.
+TEST (LyricEntry, ApplyPutsTheVerseUnderTheLowestNotesOfTheSystem)
+{
+    struct Case
+    {
+        const char* what;
+        int staffPos, verseLine;
+        bool lowered;
+    };
+    const Case cases[] = {
+        { "notes far below the staff", -14, 500, true },
+        { "notes in the staff, the line set far below", 2, 1500, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CScore score;
+        score.BuildEmpty (1, 2);
+        score.MakeCurrent();
+        FillQuarterNotes (score, c.staffPos);
+        auto* line = score.GetBar (0)->line;
+        ASSERT_NE (line, nullptr);
+        line->GetStaff (0)->lyricOffsets[0] = (int16_t) c.verseLine;
+        Model().shownScore = &score;
+        auto& services = Panels().services;
+        services.beginUndoStep = [&score] (const juce::String& name) -> CScoreTask*
+        {
+            auto task = std::make_unique<CScoreTask>();
+            if (! task->Begin (&score, name))
+                return nullptr;
+            task->SetChanged();
+            auto* raw = task.get();
+            CUndoList (score).AddTask (std::move (task));
+            return raw;
+        };
+        {
+            CLyricPanel page;
+            page.Refresh();
+            ASSERT_EQ (page.InsertLyrics ("one two three four"), 4);
+        }
+        line = score.GetBar (0)->line;
+        const int offset = line->GetStaff (0)->lyricOffsets[0];
+        EXPECT_EQ (offset > c.verseLine, c.lowered) << "verse line " << offset;
+        if (! c.lowered)
+            EXPECT_EQ (offset, c.verseLine) << "a line clear of the notes is not raised";
+        // Drawn, every syllable's top stands below every note's lowest point.
+        CCellItemContext items;
+        line->SetItemFrames (0, 0, items);
+        int notesBottom = std::numeric_limits<int>::min(), lyricsTop = std::numeric_limits<int>::max();
+        auto* cell = score.GetTrkBar (0, 0);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        {
+            TRect r;
+            i->Ops().GetBounds (*i, r, items);
+            if (i->type == ItemType::kNote)
+                notesBottom = std::max (notesBottom, r.getBottom());
+            else if (i->type == ItemType::kLyric)
+                lyricsTop = std::min (lyricsTop, r.getY());
+        }
+        ASSERT_NE (lyricsTop, std::numeric_limits<int>::max());
+        EXPECT_GE (lyricsTop, notesBottom);
+        // A second verse goes below the first, wherever the first went.
+        {
+            CLyricPanel page;
+            page.Refresh();
+            page.verse.setValue (2, juce::dontSendNotification);
+            ASSERT_EQ (page.InsertLyrics ("five six"), 2);
+        }
+        services.beginUndoStep = nullptr;
+        const auto* staff = score.GetBar (0)->line->GetStaff (0);
+        EXPECT_GE (staff->lyricOffsets[1], staff->lyricOffsets[0] + 200) << "verse 2 at " << staff->lyricOffsets[1];
+        CUndoList (score).Undo();
+        // Undo takes the syllables and the line back.
+        CUndoList (score).Undo();
+        EXPECT_EQ (score.GetBar (0)->line->GetStaff (0)->lyricOffsets[0], c.verseLine);
+        EXPECT_TRUE (Syllables (score, 0).isEmpty());
+        Model().shownScore = nullptr;
+        Model().Reset();
+    }
+}
+
+// The page's font section, its spaces between hyphens and its track and measure fields.
+TEST (LyricEntry, TheFontSectionHyphenSpacingAndFieldsWriteTheScore)
+{
+    CScore score;
+    score.BuildEmpty (2, 3);
+    score.MakeCurrent();
+    FillQuarterNotes (score);
+    Model().shownScore = &score;
+    {
+        CLyricPanel page;
+        page.Refresh();
+        EXPECT_EQ (page.sizeBox.getSelectedId(), std::clamp<int> (score.GetScoreFont (CScore::kLyricFont).size, 6, 72))
+            << "the score's lyric font is shown";
+        ASSERT_EQ (page.InsertLyrics ("a b"), 2);
+        const int steps = score.GetUndoCount();
+
+        // A size and a style chosen: the page's font and the score's lyric font.
+        page.sizeBox.setSelectedId (17, juce::sendNotificationSync);
+        page.styleBox.setSelectedItemIndex (2, juce::sendNotificationSync);
+        EXPECT_EQ (score.GetScoreFont (CScore::kLyricFont).size, 17);
+        EXPECT_EQ (score.GetScoreFont (CScore::kLyricFont).style, 2);
+        EXPECT_EQ (page.LyricFont().size, 17);
+        // Replace in Score: the syllables already placed take it, as one step.
+        page.ReplaceFontInScore();
+        EXPECT_EQ (score.GetUndoCount(), steps + 1);
+        EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Change Lyric Font");
+        int lyrics = 0;
+        auto* cell = score.GetTrkBar (0, 0);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == ItemType::kLyric)
+            {
+                ++lyrics;
+                EXPECT_EQ (static_cast<const CLyric&> (*i).font.size, 17);
+            }
+        EXPECT_EQ (lyrics, 2);
+
+        // Spaces between hyphens: the engraver's value, held to 1 to 12, one step.
+        page.hyphenSpaces.setValue (5, juce::sendNotificationSync);
+        EXPECT_EQ (score.GetEngraver().hyphenSpaces, 5);
+        EXPECT_EQ (score.GetUndoCount(), steps + 2);
+        CUndoList (score).Undo();
+        EXPECT_EQ (score.GetEngraver().hyphenSpaces, DefaultEngraverSettings().hyphenSpaces);
+
+        // Track and Measure move the current position.
+        page.track.setValue (2, juce::sendNotificationSync);
+        page.measure.setValue (3, juce::sendNotificationSync);
+        EXPECT_EQ (std::make_pair (score.GetCurrent().track, score.GetCurrent().bar), std::make_pair (1, 2));
+    }
+    Model().shownScore = nullptr;
+    Model().Reset();
+}
+
+// A load ends with the verse's section; a pickup it starts on leads into the section.
+TEST (LyricEntry, LoadingStopsAtTheSectionsEndAndGivesTheFirstSyllablesChoices)
+{
+    struct Case
+    {
+        const char* what;
+        int pickup, rightBarline, from;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "no section ends", -1, -1, 0, "a b c d e f g h i j k l " },
+        { "a right barline after measure 1", -1, 0, 0, "a b c d " },
+        { "a pickup as measure 2", 1, -1, 0, "a b c d " },
+        { "starting on that pickup", 1, -1, 1, "e f g h i j k l " },
+        { "starting on a pickup with a barline", 1, 1, 1, "e f g h i j k l " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CScore score;
+        score.BuildEmpty (1, 3);
+        score.MakeCurrent();
+        FillQuarterNotes (score);
+        TLyricPlacing at;
+        at.voice = { -1, 0 };
+        at.verseNumber = true;
+        at.font = { 0, 14, 2, 0 };
+        ASSERT_EQ (PlaceLyrics (score, at, SplitSyllables ("a b c d e f g h i j k l"), {}).placed, 12);
+        if (c.pickup >= 0)
+            score.GetBar (c.pickup)->SetFlag (CBar::kPickup, true);
+        if (c.rightBarline >= 0)
+            score.GetBar (c.rightBarline)->SetRightType (1);
+        TLoadedLyric first;
+        EXPECT_EQ (LoadLyricText (score, 0, c.from, at.voice, 0, false, false, &first), c.text);
+        ASSERT_TRUE (first.found);
+        EXPECT_EQ (first.verseNumber, c.from == 0) << "only the first syllable placed shows the number";
+        EXPECT_EQ (first.font.size, 14);
+        Model().Reset();
+    }
 }
 
 TEST (LyricEntry, SyllablesGoOnTheNotesAndLoadBack)
