@@ -8,6 +8,7 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "views/LinearLayout.h"
+#include "widgets/CallOutBox.h"
 #include "widgets/Theme.h"
 
 #include <algorithm>
@@ -716,23 +717,33 @@ void CBusComponent::mouseDown (const juce::MouseEvent& e)
             services.chooseOutputBus (this, TrackIndex());
     }
     else if (nameBox.contains (e.getPosition()) && kind == kStripGroup)
-    {
-        auto* editor = new juce::AlertWindow ("Set group name", {}, juce::MessageBoxIconType::NoIcon, this);
-        editor->addTextEditor ("name", GetBusName());
-        editor->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-        editor->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-        editor->enterModalState (true, juce::ModalCallbackFunction::create (
-                                           [safe = juce::Component::SafePointer<CBusComponent> (this), editor] (int r)
-                                           {
-                                               if (r == 1 && safe != nullptr)
-                                               {
-                                                   safe->SetBusName (editor->getTextEditorContents ("name"));
-                                                   if (safe->view != nullptr)
-                                                       safe->view->repaint();
-                                               }
-                                           }),
-                                 true);
-    }
+        ClickInName();
+}
+
+void CBusComponent::ClickInName()
+{
+    // The name editor points at the name box; it is owned by the box's callback, which the
+    // modal manager deletes after the box.
+    auto editor = std::make_shared<juce::TextEditor> ("name");
+    editor->setSize (nameBox.getWidth() + 20, 20);
+    editor->setText (GetBusName(), false);
+    editor->setEscapeAndReturnKeysConsumed (false);
+    auto* box = new CCallOutBox (*editor, localAreaToGlobal (nameBox), nullptr);
+    box->setName ("Bus Name");
+    box->enterModalState (true, juce::ModalCallbackFunction::create (
+                                    [safe = juce::Component::SafePointer<CBusComponent> (this), editor] (int result)
+                                    {
+                                        if (result != 1 || safe == nullptr)
+                                            return;
+                                        safe->SetBusName (editor->getText());
+                                        if (safe->view != nullptr)
+                                            safe->view->repaint();
+                                    }),
+                          true);
+    box->AllowDismiss (250);
+    editor->selectAll();
+    if (editor->isShowing())
+        editor->grabKeyboardFocus();
 }
 
 void CBusComponent::mouseDoubleClick (const juce::MouseEvent& e)

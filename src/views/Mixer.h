@@ -79,6 +79,8 @@ public:
     int TrackIndex() const;
     void EffectSlotClick (int slot, const juce::MouseEvent& e);
     void EffectSlotMenu (int slot);
+    // A group strip's name: edited in a call-out box at the name box; Return keeps the text.
+    void ClickInName();
 
     void resized() override;
     void paint (juce::Graphics& g) override;

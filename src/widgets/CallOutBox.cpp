@@ -1,5 +1,6 @@
 #include "widgets/CallOutBox.h"
 
+#include "widgets/AppShell.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
 
@@ -13,8 +14,11 @@ CCallOutBox::CCallOutBox (juce::Component& content, juce::Rectangle<int> pointAt
 CCallOutBox::~CCallOutBox()
 {
     dismissTimer.stopTimer();
+    // The keys go back to the application's focus component, else to the main view.
     if (auto* focus = Widgets().appFocusComponent; focus != nullptr && focus->isShowing())
         focus->grabKeyboardFocus();
+    else
+        FocusMainView();
 }
 
 void CCallOutBox::AllowDismiss (int periodMs)

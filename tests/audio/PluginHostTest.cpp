@@ -6,7 +6,10 @@
 
 #include "audio/PluginHost.h"
 #include "audio/PluginScanner.h"
+#include "audio/Vst3Buses.h"
 #include "files/OpenResult.h"
+
+#include <dlfcn.h>
 
 using namespace kantorel;
 using kantorel::test::AudioTest;
@@ -412,4 +415,83 @@ TEST_F (PluginHostTest, RealPlugInFilesThatCrashOrHangLeaveTheProgramUpAndTheGoo
     }
     ASSERT_EQ (shown.size(), 1);
     EXPECT_TRUE (shown[0].startsWith ("Scan complete|"));
+}
+
+namespace
+{
+// The VST 3 fixture's bundle the build makes beside the test program, and its library.
+juce::File Vst3Fixtures()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("vst3-fixtures");
+}
+
+// What the fixture has logged since the last read, from its library as the host loaded it.
+juce::String FixtureLog()
+{
+    const auto found = Vst3Fixtures().findChildFiles (juce::File::findFiles, true, "Fixture.so");
+    if (found.isEmpty())
+        return "(no library)";
+    auto* library = dlopen (found[0].getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr)
+        return "(not loaded)";
+    juce::String text;
+    if (auto* log = (const char* (*)()) dlsym (library, "KantorelFixtureLog"))
+        text = log();
+    dlclose (library);
+    return text;
+}
+} // namespace
+
+// The manager's VST 3 scan finds our fixture instrument; its two event buses are read from
+// its component; a note reaches it as an event of bus 0 at its position, controller 7 and
+// pitch bend as changes of the parameters its MIDI mapping gives them, and a controller
+// without an assignment not at all.
+TEST_F (PluginHostTest, AVst3InstrumentTakesNotesAsEventsAndMappedControllersAsParameters)
+{
+    auto& e = MakeOffline();
+    e.CreateGraph();
+    e.GetVst3Folders() = juce::StringArray (Vst3Fixtures().getFullPathName());
+    juce::StringArray shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& text) { shown.add (title + "|" + text); };
+    TScanStatus status;
+    status.yield = [] (int) {};
+    const auto failed = e.ScanPlugins (2, status);
+    Files().Reset();
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString (", ");
+    EXPECT_TRUE (shown.isEmpty()) << shown.joinIntoString ("\n");
+    ASSERT_EQ (e.GetKnownPlugins().getNumTypes(), 1);
+    const auto found = e.GetKnownPlugins().getTypes()[0];
+    EXPECT_EQ (found.name, "Fixture Vst3");
+    EXPECT_EQ (found.pluginFormatName, "VST3");
+    EXPECT_TRUE (found.isInstrument);
+
+    ASSERT_EQ (e.CountInstrumentPlugins(), 1);
+    const int node = e.CreateInstrumentNode (0);
+    ASSERT_GT (node, 0);
+    auto& g = *e.GetCurrentGraph();
+    auto* component = Vst3ComponentOf (g.GetProcessor (node));
+    ASSERT_NE (component, nullptr);
+    EXPECT_EQ (CountEventInputBuses (component), 2);
+    EXPECT_EQ (EventInputBusName (component, 0), "Keys");
+    EXPECT_EQ (EventInputBusName (component, 1), "Pads");
+
+    e.ConnectToMaster (node);
+    Prepare (48000.0, 256);
+    Run (1);
+    FixtureLog(); // what the start gave it
+    auto* inbox = g.FindInbox (node);
+    ASSERT_NE (inbox, nullptr);
+    inbox->addMidiMessageToInbox (0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    inbox->addMidiMessageToInbox (0, juce::MidiMessage::controllerEvent (3, 7, 100), 20);
+    inbox->addMidiMessageToInbox (0, juce::MidiMessage::controllerEvent (3, 10, 50), 30);
+    inbox->addMidiMessageToInbox (0, juce::MidiMessage::pitchWheel (1, 16383), 40);
+    Run (2);
+    const auto log = juce::StringArray::fromLines (FixtureLog().trim());
+    EXPECT_TRUE (log.contains ("note-on bus 0 offset 10 pitch 60")) << log.joinIntoString ("\n");
+    EXPECT_TRUE (log.contains ("parameter 0 0.7874")) << log.joinIntoString ("\n");
+    EXPECT_TRUE (log.contains ("parameter 1 1.0000")) << log.joinIntoString ("\n");
+    int events = 0;
+    for (const auto& line : log)
+        events += line.startsWith ("note") || line.startsWith ("event") ? 1 : 0;
+    EXPECT_EQ (events, 1) << log.joinIntoString ("\n");
 }

@@ -29,20 +29,11 @@
 #include "widgets/ToolbarIcons.h"
 
 using namespace kantorel;
+using kantorel::test::MouseAt;
 using kantorel::test::ViewsTest;
 
 namespace
 {
-juce::MouseEvent MouseAt (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {}, int clicks = 1,
-                          juce::Point<int> down = {-1, -1})
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto at = p.toFloat();
-    const auto from = down.x < 0 ? at : down.toFloat();
-    return juce::MouseEvent (source, at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), from,
-                             juce::Time::getCurrentTime(), clicks, down.x >= 0 && down != p);
-}
-
 // A press, moves through the points and a release at the last one.
 void Gesture (juce::Component& c, std::initializer_list<juce::Point<int>> points, juce::ModifierKeys mods = {},
               int clicks = 1)

@@ -13,20 +13,11 @@
 #include "views/ViewContainers.h"
 
 using namespace kantorel;
+using kantorel::test::MouseAt;
 using kantorel::test::ViewsTest;
 
 namespace
 {
-juce::MouseEvent MouseAt (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {}, int clicks = 1,
-                          juce::Point<int> down = {-1, -1})
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto at = p.toFloat();
-    const auto from = down.x < 0 ? at : down.toFloat();
-    return juce::MouseEvent (source, at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), from,
-                             juce::Time::getCurrentTime(), clicks, down.x >= 0 && down != p);
-}
-
 juce::Image PaintOf (juce::Component& c)
 {
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);

@@ -9,10 +9,13 @@
 #include "edit/UndoList.h"
 #include "model/Track.h"
 #include "support/Screenshots.h"
+#include "support/WaitFor.h"
 #include "views/Mixer.h"
 #include "views/ViewContainers.h"
+#include "widgets/CallOutBox.h"
 
 using namespace kantorel;
+using kantorel::test::MouseAt;
 
 namespace
 {
@@ -268,4 +271,46 @@ TEST_F (MixerTest, ALowPaneScrollsTheStripsInsteadOfCuttingTheirTops)
     lower.mixerViewport.setViewPosition (0, 0);
     EXPECT_EQ (lower.info.master.getBottom(), 600 - 20);
     EXPECT_EQ (strip.getBottom(), lower.mixer.getHeight() - 20);
+}
+
+// A press on a group strip's name opens its editor in a call-out box: Return keeps the typed
+// name; Escape and a click outside (on the box's next tick) keep the old one.
+TEST_F (MixerTest, AGroupNameIsEditedInACallOutBox)
+{
+    BuildMixer (1, 1);
+    CMixerView view;
+    view.setSize (10, 500);
+    view.RebuildStrips();
+    auto& strip = view.groupStrips[0];
+    ASSERT_EQ (strip.getParentComponent(), &view);
+    const struct
+    {
+        const char* how;
+        const char* name;
+    } cases[] = {{"Return", "Strings"}, {"Escape", "Group Bus 1"}, {"a click outside", "Group Bus 1"}};
+    for (const auto& c : cases)
+    {
+        graph->groupUnits[0].name = {};
+        strip.mouseDown (MouseAt (strip, strip.nameBox.getCentre()));
+        auto* box = dynamic_cast<CCallOutBox*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (box, nullptr) << c.how;
+        auto* editor = dynamic_cast<juce::TextEditor*> (box->getChildComponent (0));
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getText(), "Group Bus 1");
+        editor->setText ("Strings");
+        if (c.how == std::string ("a click outside"))
+            box->inputAttemptWhenModal();
+        else
+        {
+            const int code = c.how == std::string ("Return") ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey;
+            const juce::KeyPress key (code);
+            // The editor passes Return and Escape on to the box.
+            EXPECT_FALSE (editor->keyPressed (key));
+            EXPECT_TRUE (box->keyPressed (key));
+        }
+        // The box goes once its callback has run.
+        juce::Component::SafePointer<juce::Component> shown (box);
+        EXPECT_TRUE (test::PumpUntil ([&shown] { return shown == nullptr; })) << c.how;
+        EXPECT_EQ (strip.GetBusName(), c.name) << c.how;
+    }
 }

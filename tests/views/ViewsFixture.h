@@ -14,6 +14,17 @@
 
 namespace kantorel::test
 {
+// A mouse event on c at p (a drag when down is given and differs from p).
+inline juce::MouseEvent MouseAt (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {}, int clicks = 1,
+                                 juce::Point<int> down = {-1, -1})
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto at = p.toFloat();
+    const auto from = down.x < 0 ? at : down.toFloat();
+    return juce::MouseEvent (source, at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), from,
+                             juce::Time::getCurrentTime(), clicks, down.x >= 0 && down != p);
+}
+
 class ViewsTest : public ::testing::Test
 {
 protected:
