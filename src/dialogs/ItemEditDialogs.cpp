@@ -57,7 +57,7 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
     BarEditHooks().editHitPoint = [] (int index)
     {
         if (auto* score = Model().shownScore)
-            EditHitPoint (*score, index, {});
+            EditHitPoint (*score, index, CurrentMeasureEdgeOnScreen (false));
     };
     if (services.setTaskMaker)
     {

@@ -223,6 +223,25 @@ TEST_F (MeasureHitTest, AStartRepeatIsErasedAndDoubleClickedThroughItsMeasure)
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+// The end repeat's dots, left of its bar line, open the same editor.
+TEST_F (MeasureHitTest, AnEndRepeatIsDoubleClickedThroughItsMeasure)
+{
+    auto& bar = score.GetBars()[1];
+    ASSERT_TRUE (bar.AddEndRepeat());
+    bar.SetRightType (3);
+    score.Relayout();
+    auto* top = bar.GetLine()->GetStaff (CLine::kFirstVisible);
+    const TStaffFrame frame (*bar.GetLine());
+    const int space = top->GetSpaceSize (frame, 0);
+    const juce::Point<int> dots (GetBarRightX (bar) - space * 3 / 4, top->GetTopY (frame, 0) + space + 1);
+    pane.ClassifyHit (dots);
+    EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitMeasure);
+    EXPECT_EQ (BarHit().kind, BarHitKind::kJump);
+    Gesture (dots, dots, 0, 2);
+    EXPECT_EQ (hooked, std::vector<int> { 0x330E });
+    EXPECT_EQ (score.GetUndoCount(), 0);
+}
+
 TEST_F (MeasureHitTest, AStaffTopDraggedRightWidensTheMeasureAsOneStep)
 {
     const auto before = ScoreXml (score);
