@@ -872,9 +872,10 @@ TEST_F (DialogsTest, NewMarkersTakeTheirKindsText)
     EXPECT_EQ (ScoreXml (score), before);
 }
 
-// The marker, repeat and hit-point editors open beside what they edit: an edited marker's
-// centre, a new marker's measure, the repeat's own bar line, the hit point's measure.
-TEST_F (DialogsTest, MarkerRepeatAndHitPointEditorsOpenBesideTheirItem)
+// The marker, repeat, hit-point and tuplet editors open beside what they edit: an edited
+// marker's centre, a new marker's measure, the repeat's own bar line, the hit point's
+// measure, the tuplet.
+TEST_F (DialogsTest, MarkerRepeatHitPointAndTupletEditorsOpenBesideTheirItem)
 {
     const juce::Rectangle<int> itemOnScreen (100, 200, 40, 20), measureOnScreen (300, 400, 200, 50);
     ItemDialogs().itemRectOnScreen = [&] (juce::Rectangle<int>& out, const CScoreItem&)
@@ -891,6 +892,7 @@ TEST_F (DialogsTest, MarkerRepeatAndHitPointEditorsOpenBesideTheirItem)
     bar.SetLeftType (2);
     ASSERT_TRUE (bar.AddEndRepeat());
     bar.SetRightType (3);
+    score.GetTrkBar (0, 2)->AddItem (*TRecord (ItemType::kTuplet, 0).Bar());
     Model().shownScore = &score;
     answer = [] (CDialog&) { return 0; };
     const auto at = [] (int x, int y) { return juce::Rectangle<int> (x - 5, y - 5, 10, 10); };
@@ -932,6 +934,16 @@ TEST_F (DialogsTest, MarkerRepeatAndHitPointEditorsOpenBesideTheirItem)
          },
          at (500, 400)},
         {"hit point", [&] { BarEditHooks().editHitPoint (0); }, at (300, 400)},
+        {"edited tuplet",
+         [&]
+         {
+             score.SetCurrent (0, 2, -1);
+             score.GetCurrentPos().item = Items (score, 0, 2, ItemType::kTuplet).at (0);
+             TTupletChoice choice;
+             choice.editing = true;
+             EditState().runTupletDialog (choice);
+         },
+         itemOnScreen},
     };
     const auto before = ScoreXml (score);
     for (const auto& c : cases)
