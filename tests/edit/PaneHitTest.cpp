@@ -601,4 +601,23 @@ TEST_F (PaneHitTest, AHairpinIsPressedWhereItCarriesOnIntoTheNextSystem)
     EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitItem);
     EXPECT_EQ (EditState().pressPos.bar, b) << "the pressed measure becomes the hairpin's";
 }
+
+// An empty title block is double-clicked where its placeholder shows: its editor opens; a
+// drag there moves nothing and leaves no step.
+TEST_F (PaneHitTest, AnEmptyTitleBlocksPlaceholderOpensItsEditorAndDoesNotMove)
+{
+    std::vector<std::pair<int, int>> opened;
+    EditState().editPageText = [&] (CScore&, int kind, int index, juce::Rectangle<int>) { opened.push_back ({kind, index}); };
+    ASSERT_TRUE (score.GetTitleBlock (0).text.isEmpty());
+    const TRect title = score.GetPages()[0].GetTitleBlockRect (0, true);
+    ASSERT_FALSE (title.isEmpty());
+    const auto p = title.getCentre() + juce::Point<int> (1, 1);
+    const auto before = ScoreXml (score);
+    Gesture (p, p + juce::Point<int> (30, 20));
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before);
+    Gesture (p, p, 0, 2);
+    EXPECT_EQ (opened, (std::vector<std::pair<int, int>> {{0, 0}}));
+    EditState().editPageText = nullptr;
+}
 } // namespace
