@@ -1,7 +1,6 @@
 #include "edit/StructureTasks.h"
 
 #include "exchange/PartExtraction.h"
-#include "model/Page.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 #include "util/CommandIds.h"
@@ -123,21 +122,6 @@ void CStructureTask::Refuse (const juce::String& why)
         ShowWarning ("Warning", why);
 }
 
-namespace
-{
-// Inserted or deleted measures move the measures after them to other systems, whose staves
-// kept the room of what they held before: the pages from the edited measure on space their
-// staves again for what they hold now, so that texts and marks moved in do not meet.
-void SpacePagesFrom (CScore& score, int bar)
-{
-    if (score.IsScrollView())
-        return;
-    for (int p = std::max (score.GetPageOfBar (bar), 0); p < score.GetPageCount(); ++p)
-        if (auto* page = score.GetPage (p))
-            page->AutoSpaceStaves();
-}
-} // namespace
-
 void CInsertMeasureTask::Execute()
 {
     if (score == nullptr || score->IsEmpty())
@@ -153,7 +137,6 @@ void CInsertMeasureTask::Execute()
         return;
     if (score->InsertBars (at, n) == nullptr)
         return RollBack();
-    SpacePagesFrom (*score, at);
     score->SetCurrent (-1, at, 0);
     SetRepaintAll();
     SetChanged();
@@ -171,7 +154,6 @@ void CDeleteMeasureTask::Execute()
     score->DeleteBars (at, n);
     if (score->GetBars().Count() == before)
         return RollBack();
-    SpacePagesFrom (*score, std::min (at, score->GetBars().Count() - 1));
     score->SetCurrent (-1, std::min (at, score->GetBars().Count() - 1), 0);
     SetRepaintAll();
     SetChanged();

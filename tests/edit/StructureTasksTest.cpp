@@ -5,10 +5,7 @@
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "edit/StructureTasks.h"
-#include "items/Rest.h"
 #include "items/Tempo.h"
-#include "model/Line.h"
-#include "model/Page.h"
 #include "model/ScoreServices.h"
 #include "edit/UndoList.h"
 
@@ -113,42 +110,6 @@ TEST_F (StructureTasks, MeasureAndPageCommandsUndoAndRedoToTheExactXml)
         EXPECT_EQ (ScoreXml (score), after);
         UndoTask();
         EXPECT_EQ (ScoreXml (score), before);
-    }
-}
-
-// A measure inserted or deleted before a low item carries it to another system: the system
-// below moves clear of it, as the page's own spacing placed it before.
-TEST_F (StructureTasks, AnItemMovedToAnotherSystemKeepsClearOfTheSystemBelow)
-{
-    const struct
-    {
-        const char* name;
-        int id, lowBar, editedBar, movedTo;
-    } cases[] = {{"insert", 0x2401, 3, 0, 4}, {"delete", 0x2403, 4, 0, 3}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        Build (2, 9);
-        TItem low (ItemType::kRest, 0);
-        static_cast<CRest*> (low.Bar())->SetSPos (-60);
-        score.GetTrkBar (1, c.lowBar)->AddItem (*low.Bar());
-        for (auto& page : score.GetPages())
-            page.AutoSpaceStaves();
-        score.SetCurrent (0, c.editedBar, 0);
-        DispatchCommand (c.id, 1);
-        ASSERT_EQ (score.GetUndoCount(), 1);
-        auto* line = score.GetBars()[c.movedTo].GetLine();
-        ASSERT_NE (line, nullptr);
-        ASSERT_LT (line->GetIndex() + 1, score.GetLines().Count());
-        auto& below = score.GetLines()[line->GetIndex() + 1];
-        ASSERT_EQ (below.GetPage(), line->GetPage());
-        std::vector<TRect> rects, belowRects;
-        int top = 0, bottom = 0, belowTop = 0, belowBottom = 0;
-        line->GetStaffExtent (line->GetLastVisibleStaff(), rects, top, bottom);
-        below.GetStaffExtent (below.GetFirstVisibleStaff(), belowRects, belowTop, belowBottom);
-        EXPECT_LE (bottom, belowTop) << "the low rest reaches into the system below";
-        EXPECT_CONSISTENT (score);
-        UndoTask();
     }
 }
 
