@@ -180,6 +180,7 @@ void WireStartup()
     // Item edit dialogs: a double click on an item runs its edit command; the dialogs
     // open beside the item.
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
+    ItemDialogs().currentMeasureOnScreen = GetCurrentMeasureRectOnScreen;
     InstallItemEditDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
     // After an item's dialog changed the score, what follows a task runs.
     const auto afterTask = []

@@ -10,6 +10,7 @@
 #include "dialogs/RepeatDlgs.h"
 #include "dialogs/TupletDlg.h"
 #include "edit/EditState.h"
+#include "items/ItemTypes.h"
 #include "items/Tuplet.h"
 #include "model/BarHit.h"
 #include "model/ModelState.h"
@@ -47,7 +48,15 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
     };
     // The tuplet commands' dialog: Add Tuplet and Edit Tuplet.
     EditState().runTupletDialog = [] (TTupletChoice& c)
-    { return RunTupletChoiceDialog (c.top, c.bottom, c.display, c.applyToAll, c.editing); };
+    {
+        // An edited tuplet's dialog opens beside the tuplet, the current item.
+        juce::Rectangle<int> beside;
+        auto* score = Model().shownScore;
+        auto* tuplet = c.editing && score != nullptr ? CurrentLiveItemOf (*score, ItemType::kTuplet, CTuplet::kSize) : nullptr;
+        if (auto& rect = ItemDialogs().itemRectOnScreen; rect && tuplet != nullptr && ! rect (beside, *tuplet))
+            beside = {};
+        return RunTupletChoiceDialog (c.top, c.bottom, c.display, c.applyToAll, c.editing, beside);
+    };
     // A double click on a page's title block, header or footer.
     EditState().editPageText = [] (CScore& score, int kind, int index, juce::Rectangle<int> screen)
     { EditPageText (score, kind, index, screen); };
@@ -57,7 +66,7 @@ void InstallItemEditDialogs (const TItemDialogServices& services)
     BarEditHooks().editHitPoint = [] (int index)
     {
         if (auto* score = Model().shownScore)
-            EditHitPoint (*score, index, {});
+            EditHitPoint (*score, index, CurrentMeasureEdgeOnScreen (false));
     };
     if (services.setTaskMaker)
     {

@@ -145,7 +145,8 @@ void CFermataDlg::buttonClicked (juce::Button* button)
     CDialog::buttonClicked (button);
 }
 
-bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut, int track, int voice)
+bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut, int track, int voice,
+                            juce::Rectangle<int> beside)
 {
     if (records.empty())
         return false;
@@ -154,14 +155,14 @@ bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scop
     if (kind == kFermataMark)
     {
         CFermataDlg dialog (copies[0]);
-        if (RunItemDialog (dialog, "Fermata Settings", {}) <= 0)
+        if (RunItemDialog (dialog, "Fermata Settings", beside) <= 0)
             return false;
         records[0] = copies[0];
     }
     else
     {
         CEditMarkDlg dialog (kind, copies[0], track, voice);
-        if (RunItemDialog (dialog, "Edit Articulation", {}) <= 0)
+        if (RunItemDialog (dialog, "Edit Articulation", beside) <= 0)
             return false;
         scope = dialog.scope;
         if (kind == -1)
@@ -218,11 +219,12 @@ bool CEditMarkTask::RunDialog()
     kind = mark.kind;
     voice = holder->GetVoice();
     ornament = HasTrillDialog (kind) || HasMordentDialog (kind);
+    // Every mark's dialog opens beside the note or rest that holds the mark.
+    juce::Rectangle<int> beside;
+    if (auto& rect = ItemDialogs().itemRectOnScreen; ! rect || ! rect (beside, *holder))
+        beside = {};
     if (ornament)
     {
-        juce::Rectangle<int> beside;
-        if (auto& rect = ItemDialogs().itemRectOnScreen; ! rect || ! rect (beside, *holder))
-            beside = {};
         editedOrnament = TOrnament::FromMark (mark);
         const bool done = HasTrillDialog (kind) ? RunTrillDialog (editedOrnament, track, voice, beside)
                                                 : RunMordentDialog (editedOrnament, kind == kTurnMark, track, voice, beside);
@@ -234,7 +236,7 @@ bool CEditMarkTask::RunDialog()
     std::vector<TPlayback> records {mark.playback};
     const bool fermata = kind == kFermataMark || kind == kFermataMark + 1;
     scope = 0;
-    if (! RunMarkPlaybackDialog (records, fermata ? kFermataMark : kind, fermata ? nullptr : &scope, track, voice))
+    if (! RunMarkPlaybackDialog (records, fermata ? kFermataMark : kind, fermata ? nullptr : &scope, track, voice, beside))
         return false;
     edited = records[0];
     return true;

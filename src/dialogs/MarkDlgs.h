@@ -63,7 +63,8 @@ inline constexpr int kFermataMark = 39;
 // every record when kind is -1, on copies; true when confirmed: the records are then
 // replaced and the scope (0 this mark, 1 the track, 2 the score) written when asked. The
 // lists are those of the track's voice (-1: the current track).
-bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut, int track = -1, int voice = 0);
+bool RunMarkPlaybackDialog (std::vector<TPlayback>& records, int kind, int* scopeOut, int track = -1, int voice = 0,
+                            juce::Rectangle<int> beside = {});
 
 // "Edit Mark": the playback of one mark of a note or rest, edited on a copy by the mark's
 // dialog (the articulation or fermata dialog on its playback record, the mordent/turn or

@@ -86,6 +86,8 @@ bool CNavigationMarkerTask::RunDialog()
     if (measure == nullptr)
         return false;
     editing = commandId == cmd::EditNavigationMarker;
+    // An edited marker's dialog points at the marker, a new one's at the measure it goes in.
+    juce::Rectangle<int> beside;
     if (editing)
     {
         // Only a live marker of the current measure is edited: anything else there
@@ -95,6 +97,7 @@ bool CNavigationMarkerTask::RunDialog()
             return false;
         offset = reinterpret_cast<const uint8_t*> (live) - measure->Items().Data();
         std::memcpy (record.data(), live, (size_t) live->GetSize());
+        beside = ItemCentreOnScreen (*live);
     }
     else
     {
@@ -103,9 +106,10 @@ bool CNavigationMarkerTask::RunDialog()
         m.Init (ItemType::kTextJumper, CTextJumper::kFixedSize);
         m.SetDefaults (0);
         m.SetText ("#1");
+        beside = CurrentMeasureEdgeOnScreen (false);
     }
     CJumperDlg dialog (Marker());
-    return RunItemDialog (dialog, name, {}) > 0;
+    return RunItemDialog (dialog, name, beside) > 0;
 }
 
 void CNavigationMarkerTask::Execute()

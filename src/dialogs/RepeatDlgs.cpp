@@ -56,7 +56,8 @@ bool CEditRepeatTask::RunDialog()
                 passes = n;
         }
     CRepeatDlg dialog (winged, jumperOffset >= 0, passes);
-    const int result = RunItemDialog (dialog, name, {});
+    // Beside the repeat bar line: the measure's left edge for an opening one, else its right.
+    const int result = RunItemDialog (dialog, name, CurrentMeasureEdgeOnScreen (! opening));
     if (result <= 0)
         return false;
     winged = dialog.winged.getToggleState();

@@ -232,14 +232,15 @@ bool CTupletDlg::Run (juce::Rectangle<int> itemRect, const juce::Point<int>* at)
     return RunWithTitle ("Set Tuplet") > 0;
 }
 
-bool RunTupletChoiceDialog (int& top, int& bottom, uint8_t& display, bool& applyToAll, bool editing)
+bool RunTupletChoiceDialog (int& top, int& bottom, uint8_t& display, bool& applyToAll, bool editing,
+                            juce::Rectangle<int> beside)
 {
     CTuplet shown {};
     shown.tupletTop = (uint8_t) std::clamp (top, 1, 99);
     shown.tupletBot = (uint8_t) std::clamp (bottom, 1, 99);
     shown.tupletFlags = (uint8_t) (display & 0x0f);
     CTupletDlg dialog (editing ? &shown : nullptr);
-    if (! dialog.Run ({}, nullptr))
+    if (! dialog.Run (beside, nullptr))
         return false;
     const auto& d = ItemDialogs().settings.tuplet;
     top = d.top;

@@ -86,5 +86,6 @@ public:
 // (bracket, curve, broken, second number) themselves: editing shows "Change all tuplets to
 // this style" (its state comes back in applyToAll), else "Change playback durations".
 // True when confirmed; the choice is then written back.
-bool RunTupletChoiceDialog (int& top, int& bottom, uint8_t& display, bool& applyToAll, bool editing);
+bool RunTupletChoiceDialog (int& top, int& bottom, uint8_t& display, bool& applyToAll, bool editing,
+                            juce::Rectangle<int> beside = {});
 } // namespace kantorel

@@ -40,6 +40,23 @@ int RunItemDialog (CDialog& dialog, const juce::String& title, juce::Rectangle<i
     return dialog.RunWithTitle (title);
 }
 
+juce::Rectangle<int> ItemCentreOnScreen (const CScoreItem& item)
+{
+    juce::Rectangle<int> r;
+    if (auto& rect = ItemDialogs().itemRectOnScreen; ! rect || ! rect (r, item) || r.isEmpty())
+        return {};
+    return juce::Rectangle<int> (10, 10).withCentre (r.getCentre());
+}
+
+juce::Rectangle<int> CurrentMeasureEdgeOnScreen (bool right)
+{
+    auto& measure = ItemDialogs().currentMeasureOnScreen;
+    const auto r = measure ? measure() : juce::Rectangle<int>();
+    if (r.isEmpty())
+        return {};
+    return juce::Rectangle<int> (10, 10).withCentre ({right ? r.getRight() : r.getX(), r.getY()});
+}
+
 bool RunTupletDialog (const juce::Point<int>* at)
 {
     auto& run = ItemDialogs().tupletDialog;

@@ -64,6 +64,9 @@ struct ItemDialogData
     // The screen rectangle an item dialog opens beside (filled at start-up by the view
     // floor); false or empty: the dialog is not placed.
     std::function<bool (juce::Rectangle<int>& out, const CScoreItem& item)> itemRectOnScreen;
+    // The current measure of the current track on the screen (filled at start-up by the
+    // view floor); empty when unknown.
+    std::function<juce::Rectangle<int>()> currentMeasureOnScreen;
     // Runs a built dialog and answers its result. Empty: modally beside the rectangle.
     // Tests answer here, setting controls and clicking Done or Cancel.
     std::function<int (CDialog& dialog, const juce::String& title, juce::Rectangle<int> beside)> run;
@@ -81,6 +84,12 @@ ItemDialogData& ItemDialogs();
 // Runs the dialog through the run hook or modally beside the rectangle (not placed when
 // the rectangle is empty).
 int RunItemDialog (CDialog& dialog, const juce::String& title, juce::Rectangle<int> beside);
+
+// A 10 x 10 rectangle on the screen at the centre of the item, or at the current measure's
+// left (or right) edge on its top staff line: what the editors of markers, repeats and hit
+// points open beside. Empty when unknown (the dialog is then not placed).
+juce::Rectangle<int> ItemCentreOnScreen (const CScoreItem& item);
+juce::Rectangle<int> CurrentMeasureEdgeOnScreen (bool right);
 
 // The tuplet dialog for a new tuplet (at a screen point when given) and for an existing
 // tuplet item; false when cancelled or when no dialog is installed.

@@ -909,16 +909,20 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
             if (name->BeginBlockDrag (s))
                 block = std::move (name);
         }
+        else if (const int i = edit.pressPos.hitIndex; i < 0 || i >= 4)
+        {
+        }
+        // An empty block's placeholder opens its editor on a double click but does not move.
         else if (hitKind == kHitTitle)
         {
             auto title = std::make_unique<CDragTitleTask>();
-            if (title->BeginBlockDrag (s, edit.pressPos.hitIndex))
+            if (! s->GetTitleBlock (i).text.isEmpty() && title->BeginBlockDrag (s, i))
                 block = std::move (title);
         }
         else
         {
             auto header = std::make_unique<CDragHeaderTask>();
-            if (header->BeginBlockDrag (s, edit.pressPos.hitIndex))
+            if (! s->GetHeaderItem (i).text.isEmpty() && header->BeginBlockDrag (s, i))
                 block = std::move (header);
         }
         return block;

@@ -513,6 +513,14 @@ void CBar::Edit (juce::Point<int> p)
         BarEditHooks().issueCommand (cmd::EditNavigationMarker, -1);
         return;
     }
+    // An end repeat's jump record opens the repeat editor on its measure.
+    if (h.kind == BarHitKind::kJump && h.item != nullptr && h.item->GetType() == ItemType::kJumper && h.bar != nullptr
+        && JumpKind (*h.item) == kEndRepeat && BarEditHooks().issueCommand)
+    {
+        score->SetCurrent (h.cell != nullptr ? h.cell->track : std::max (score->GetCurrent().track, 0), h.bar->GetIndex(), -1);
+        BarEditHooks().issueCommand (cmd::EditRepeat, -1);
+        return;
+    }
     // A measure number opens the measure-number editor on the measure pressed (whose
     // number it shows, its own or one it follows).
     if (h.kind == BarHitKind::kBarNumber && h.bar != nullptr && BarEditHooks().issueCommand)

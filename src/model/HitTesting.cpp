@@ -620,18 +620,18 @@ template <class RectOf> int FirstHit (RectOf rectOf, juce::Point<int> p)
 }
 } // namespace
 
-int CPage::HitTestTitleBlock (juce::Point<int> p) const
+int CPage::HitTestTitleBlock (juce::Point<int> p, bool placeholders) const
 {
     if (score == nullptr || score->IsScrollView())
         return -1;
-    return FirstHit ([this] (int k) { return GetTitleBlockRect (k); }, p);
+    return FirstHit ([this, placeholders] (int k) { return GetTitleBlockRect (k, placeholders); }, p);
 }
 
-int CPage::HitTestHeaderFooter (juce::Point<int> p) const
+int CPage::HitTestHeaderFooter (juce::Point<int> p, bool placeholders) const
 {
     if (score == nullptr || score->IsScrollView())
         return -1;
-    return FirstHit ([this] (int a) { return GetHeaderRect (a); }, p);
+    return FirstHit ([this, placeholders] (int a) { return GetHeaderRect (a, placeholders); }, p);
 }
 
 bool CPage::HitTestPartTitle (juce::Point<int> p) const
@@ -668,12 +668,17 @@ int CScore::FindPageItemAt (juce::Point<int> point, TScorePos& pos)
     }
     if (scrollView)
         return 0;
+    if ((pos.hitIndex = page->HitTestTitleBlock (point, false)) >= 0)
+        return kHitTitleBlock;
+    if ((pos.hitIndex = page->HitTestHeaderFooter (point, false)) >= 0)
+        return kHitHeader;
+    if (page->HitTestPartTitle (point))
+        return kHitPartTitle;
+    // Texts win over the placeholders of empty ones that they cover.
     if ((pos.hitIndex = page->HitTestTitleBlock (point)) >= 0)
         return kHitTitleBlock;
     if ((pos.hitIndex = page->HitTestHeaderFooter (point)) >= 0)
         return kHitHeader;
-    if (page->HitTestPartTitle (point))
-        return kHitPartTitle;
     return 0;
 }
 } // namespace kantorel

@@ -51,16 +51,19 @@ public:
     // stand, in drawing units, empty when it does not show: computed from the document's
     // texts, fonts and zoom with the current renderer's metrics, so that drawing, hit
     // tests and the staff layout agree whatever was drawn before (PageDrawing.cpp).
-    TRect GetHeaderRect (int entry) const;
-    TRect GetTitleBlockRect (int block) const;
+    // withPlaceholder: an empty text on screen answers its placeholder's rectangle, as the
+    // hit tests do (a double click there fills it).
+    TRect GetHeaderRect (int entry, bool withPlaceholder = false) const;
+    TRect GetTitleBlockRect (int block, bool withPlaceholder = false) const;
     // The part name of a part document on this page (empty in a full score, on a later
     // page unless it shows on all pages, and without text).
     TRect GetPartTitleRect() const;
 
     // Hit tests on the texts (never in the scroll view): the index of the title-page
-    // block (0..3) or of the header or footer (0..3) under the point, or -1.
-    int HitTestTitleBlock (juce::Point<int> p) const;
-    int HitTestHeaderFooter (juce::Point<int> p) const;
+    // block (0..3) or of the header or footer (0..3) under the point, or -1. With
+    // placeholders, an empty one is hit where its placeholder shows.
+    int HitTestTitleBlock (juce::Point<int> p, bool placeholders = true) const;
+    int HitTestHeaderFooter (juce::Point<int> p, bool placeholders = true) const;
     bool HitTestPartTitle (juce::Point<int> p) const;
 
     // Appends a "Page" child to the parent.
@@ -91,7 +94,9 @@ public:
 private:
     // Lays out a header or footer through the renderer and, with draw, draws it; returns
     // its rectangle and, for a centred footer, its text size in centredFooterSize.
-    TRect PlaceHeader (CArtist& artist, int entry, bool draw, float& centredFooterSize) const;
+    // withPlaceholder: an empty entry answers the rectangle of its on-screen placeholder.
+    TRect PlaceHeader (CArtist& artist, int entry, bool draw, float& centredFooterSize,
+                       bool withPlaceholder = false) const;
     // The text size of the centred footer that the Copyright block stands above, 0 when
     // none shows.
     float FooterTextHeight (CArtist& artist) const;
@@ -99,8 +104,9 @@ private:
     // and above the footer of that text size; returns its rectangle.
     // stack: the Instructions and Composer blocks, when their lines would meet side by
     // side, are stacked (Composer above) around their common anchor.
+    // withPlaceholder: as for PlaceHeader.
     TRect PlaceTitleBlock (CArtist& artist, int block, bool draw, const TRect& title, float footerHeight,
-                           bool stack = true) const;
+                           bool stack = true, bool withPlaceholder = false) const;
     // True when the Instructions and Composer blocks, each placed on its own, meet.
     bool TitleBlocksMeet (CArtist& artist, const TRect& title) const;
     // Lays out the part name (and with draw, draws it); returns its rectangle.

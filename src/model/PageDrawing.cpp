@@ -117,7 +117,7 @@ void CPage::DrawMargins (CArtist& artist)
     artist.SetColour (juce::Colours::black);
 }
 
-TRect CPage::PlaceHeader (CArtist& artist, int a, bool draw, float& centredFooterSize) const
+TRect CPage::PlaceHeader (CArtist& artist, int a, bool draw, float& centredFooterSize, bool withPlaceholder) const
 {
     centredFooterSize = 0.0f;
     if (score == nullptr || a < 0 || a >= 4)
@@ -126,7 +126,7 @@ TRect CPage::PlaceHeader (CArtist& artist, int a, bool draw, float& centredFoote
     const bool footer = a >= 2;
     juce::String text = entry.text;
     const bool placeholder = text.isEmpty();
-    if (placeholder ? (!draw || DrawingForOutput() || GetIndex() != 0 || score->GetFullScorePointer() != nullptr)
+    if (placeholder ? ((!draw && !withPlaceholder) || DrawingForOutput() || GetIndex() != 0 || score->GetFullScorePointer() != nullptr)
                     : GetIndex() < entry.startingPage)
         return {};
     const auto content = GetContentRect();
@@ -153,7 +153,7 @@ TRect CPage::PlaceHeader (CArtist& artist, int a, bool draw, float& centredFoote
         just = 2 - just;
         xOffset = -xOffset;
     }
-    if (placeholder)
+    if (placeholder && draw)
         artist.SetPaletteColour (kMarginColour);
     const int w = artist.GetTextWidth (text);
     float x = 0.0f;
@@ -181,7 +181,7 @@ TRect CPage::PlaceHeader (CArtist& artist, int a, bool draw, float& centredFoote
     }
     if (draw)
         artist.SetColour (juce::Colours::black);
-    if (placeholder)
+    if (placeholder && !withPlaceholder)
         return {};
     return TRect ((int) x, (int) (y - ascent), w, (int) (ascent + descent));
 }
@@ -219,12 +219,12 @@ bool CPage::TitleBlocksMeet (CArtist& artist, const TRect& title) const
 }
 
 TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& title, float footerHeight,
-                              bool stack) const
+                              bool stack, bool withPlaceholder) const
 {
     if (score == nullptr || k < 0 || k >= 4)
         return {};
     const auto& block = score->GetTitleBlock (k);
-    if ((GetIndex() != 0 && !block.allPages) || (!draw && block.text.isEmpty()))
+    if ((GetIndex() != 0 && !block.allPages) || (!draw && !withPlaceholder && block.text.isEmpty()))
         return {};
     const auto content = GetContentRect();
     TFontScope fonts (artist);
@@ -237,21 +237,33 @@ TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& ti
     }
     if (empty)
     {
-        if (!draw || DrawingForOutput())
+        if ((!draw && !withPlaceholder) || DrawingForOutput())
             return {};
         SetTextFont (artist, *score, block.fonts[0]);
-        artist.SetPaletteColour (kMarginColour);
         const juce::String name = juce::String ("[") + kBlockNames[k] + "]";
-        const float y = k == 3 ? (float) content.getBottom() - artist.fontSize - footerHeight
-                               : (float) content.getY() + artist.fontSize;
-        if (k == 1)
-            artist.DrawText ((float) content.getX(), y + artist.fontSize * 2.0f, name);
-        else if (k == 2)
-            artist.DrawTextRight ((float) content.getRight(), y + artist.fontSize * 2.0f, name);
-        else
-            artist.DrawTextCentred ((float) content.getCentreX(), y, name);
-        artist.SetColour (juce::Colours::black);
-        return {};
+        float y = k == 3 ? (float) content.getBottom() - artist.fontSize - footerHeight
+                         : (float) content.getY() + artist.fontSize;
+        const float w = (float) artist.GetTextWidth (name);
+        float left = (float) content.getCentreX() - w / 2.0f;
+        if (k == 1 || k == 2)
+        {
+            y += artist.fontSize * 2.0f;
+            left = k == 1 ? (float) content.getX() : (float) content.getRight() - w;
+        }
+        if (draw)
+        {
+            artist.SetPaletteColour (kMarginColour);
+            if (k == 1)
+                artist.DrawText (left, y, name);
+            else if (k == 2)
+                artist.DrawTextRight ((float) content.getRight(), y, name);
+            else
+                artist.DrawTextCentred ((float) content.getCentreX(), y, name);
+            artist.SetColour (juce::Colours::black);
+            return {};
+        }
+        // The placeholder's rectangle, for a double click that fills the empty block.
+        return juce::Rectangle<float> (left, y - artist.fontSize, w, artist.fontSize * 1.2f).toNearestInt();
     }
     float heights[4]{};
     float total = 0.0f;
@@ -401,21 +413,22 @@ void CPage::DrawTitleBlock (CArtist& artist, int k)
     PlaceTitleBlock (artist, k, true, title, k == 3 ? FooterTextHeight (artist) : 0.0f);
 }
 
-TRect CPage::GetHeaderRect (int entry) const
+TRect CPage::GetHeaderRect (int entry, bool withPlaceholder) const
 {
     if (score == nullptr || score->IsScrollView())
         return {};
     float centred = 0.0f;
-    return PlaceHeader (CurrentArtist(), entry, false, centred);
+    return PlaceHeader (CurrentArtist(), entry, false, centred, withPlaceholder);
 }
 
-TRect CPage::GetTitleBlockRect (int block) const
+TRect CPage::GetTitleBlockRect (int block, bool withPlaceholder) const
 {
     if (score == nullptr || score->IsScrollView())
         return {};
     auto& artist = CurrentArtist();
     const TRect title = block == 1 || block == 2 ? PlaceTitleBlock (artist, 0, false, {}, 0.0f) : TRect();
-    return PlaceTitleBlock (artist, block, false, title, block == 3 ? FooterTextHeight (artist) : 0.0f);
+    return PlaceTitleBlock (artist, block, false, title, block == 3 ? FooterTextHeight (artist) : 0.0f, true,
+                            withPlaceholder);
 }
 
 TRect CPage::GetPartTitleRect() const

@@ -47,6 +47,7 @@ class DialogsTest : public EditTest
 protected:
     std::map<juce::String, std::function<std::unique_ptr<CScoreTask> (CScore&, const juce::String&, int, int)>> makers;
     juce::String shownTitle;
+    juce::Rectangle<int> shownBeside; // what the dialog opened beside
     std::function<int (CDialog&)> answer; // what the "user" does in the dialog
 
     void SetUp() override
@@ -57,9 +58,10 @@ protected:
                                       nullptr};
         InstallItemDialogs (services);
         InstallItemEditDialogs (services);
-        ItemDialogs().run = [this] (CDialog& dialog, const juce::String& title, juce::Rectangle<int>)
+        ItemDialogs().run = [this] (CDialog& dialog, const juce::String& title, juce::Rectangle<int> beside)
         {
             shownTitle = title;
+            shownBeside = beside;
             // Each dialog as it opens, for a person to look at.
             if (dialog.getWidth() > 0 && dialog.getHeight() > 0)
             {
@@ -868,6 +870,92 @@ TEST_F (DialogsTest, NewMarkersTakeTheirKindsText)
     CUndoList (score).Undo();
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+// The marker, repeat, hit-point and tuplet editors open beside what they edit: an edited
+// marker's centre, a new marker's measure, the repeat's own bar line, the hit point's
+// measure, the tuplet.
+TEST_F (DialogsTest, MarkerRepeatHitPointAndTupletEditorsOpenBesideTheirItem)
+{
+    const juce::Rectangle<int> itemOnScreen (100, 200, 40, 20), measureOnScreen (300, 400, 200, 50);
+    ItemDialogs().itemRectOnScreen = [&] (juce::Rectangle<int>& out, const CScoreItem&)
+    {
+        out = itemOnScreen;
+        return true;
+    };
+    ItemDialogs().currentMeasureOnScreen = [&] { return measureOnScreen; };
+    TRecord r (ItemType::kTextJumper, 0);
+    auto& m = static_cast<CTextJumper&> (*r.Bar());
+    m.SetDefaults (CJumper::kSegno);
+    score.GetBar (1)->AddItem (m);
+    auto& bar = *score.GetBar (1);
+    bar.SetLeftType (2);
+    ASSERT_TRUE (bar.AddEndRepeat());
+    bar.SetRightType (3);
+    score.GetTrkBar (0, 2)->AddItem (*TRecord (ItemType::kTuplet, 0).Bar());
+    Model().shownScore = &score;
+    answer = [] (CDialog&) { return 0; };
+    const auto at = [] (int x, int y) { return juce::Rectangle<int> (x - 5, y - 5, 10, 10); };
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+        juce::Rectangle<int> beside;
+    } cases[] = {
+        {"edited marker",
+         [&]
+         {
+             score.SetCurrent (0, 1, -1);
+             score.GetCurrentPos().item = Markers (score, 1).at (0);
+             Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::EditNavigationMarker, -1);
+         },
+         at (120, 210)},
+        {"new marker",
+         [&]
+         {
+             score.SetCurrent (0, 1, -1);
+             Run ("CNavigationMarkerTask", "Edit Navigation Marker", cmd::SetNavigationMarker, -1);
+         },
+         at (300, 400)},
+        {"opening repeat",
+         [&]
+         {
+             score.SetCurrent (0, 1, -1);
+             BarHit().kind = BarHitKind::kStartRepeat;
+             Run ("CEditRepeatTask", "Edit Repeat", cmd::EditRepeat, -1);
+         },
+         at (300, 400)},
+        {"closing repeat",
+         [&]
+         {
+             score.SetCurrent (0, 1, -1);
+             BarHit().kind = BarHitKind::kJump;
+             Run ("CEditRepeatTask", "Edit Repeat", cmd::EditRepeat, -1);
+         },
+         at (500, 400)},
+        {"hit point", [&] { BarEditHooks().editHitPoint (0); }, at (300, 400)},
+        {"edited tuplet",
+         [&]
+         {
+             score.SetCurrent (0, 2, -1);
+             score.GetCurrentPos().item = Items (score, 0, 2, ItemType::kTuplet).at (0);
+             TTupletChoice choice;
+             choice.editing = true;
+             EditState().runTupletDialog (choice);
+         },
+         itemOnScreen},
+    };
+    const auto before = ScoreXml (score);
+    for (const auto& c : cases)
+    {
+        shownBeside = {};
+        shownTitle = {};
+        c.open();
+        EXPECT_FALSE (shownTitle.isEmpty()) << c.what;
+        EXPECT_EQ (shownBeside, c.beside) << c.what << ": " << shownBeside.toString();
+    }
+    EXPECT_EQ (ScoreXml (score), before) << "every dialog was cancelled";
+    Model().shownScore = nullptr;
 }
 
 TEST_F (DialogsTest, EditingAMarkerChecksWhatIsCurrent)

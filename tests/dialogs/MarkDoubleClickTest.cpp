@@ -25,15 +25,17 @@ class MarkDoubleClick : public PagePaneFixture
 {
 protected:
     juce::String shownTitle;
+    juce::Rectangle<int> shownBeside;
     std::function<int (CDialog&)> answer;
 
     void SetUp() override
     {
         PagePaneFixture::SetUp();
         InstallItemEditDialogs ({nullptr, nullptr, nullptr});
-        ItemDialogs().run = [this] (CDialog& dialog, const juce::String& title, juce::Rectangle<int>)
+        ItemDialogs().run = [this] (CDialog& dialog, const juce::String& title, juce::Rectangle<int> beside)
         {
             shownTitle = title;
+            shownBeside = beside;
             return answer ? answer (dialog) : 0;
         };
         // A rest in (0, 1) with a fermata, an accent on the note of (1, 2).
@@ -98,5 +100,35 @@ TEST_F (MarkDoubleClick, AnArticulationOpensItsDialogAndCancelLeavesTheScore)
     EXPECT_EQ (shownTitle, "Edit Articulation");
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+// Each mark's dialog opens beside the note or rest that holds the mark.
+TEST_F (MarkDoubleClick, FermataAndArticulationDialogsOpenBesideTheirHolder)
+{
+    std::vector<const CScoreItem*> asked;
+    ItemDialogs().itemRectOnScreen = [&] (juce::Rectangle<int>& out, const CScoreItem& item)
+    {
+        asked.push_back (&item);
+        out = {100, 200, 30, 40};
+        return true;
+    };
+    answer = [] (CDialog&) { return 0; };
+    const struct
+    {
+        int track, bar, type;
+        const char* title;
+    } cases[] = {{0, 1, ItemType::kRest, "Fermata Settings"}, {1, 2, ItemType::kNote, "Edit Articulation"}};
+    for (const auto& c : cases)
+    {
+        asked.clear();
+        shownBeside = {};
+        DoubleClickMark (c.track, c.bar, c.type);
+        EXPECT_EQ (shownTitle, c.title);
+        EXPECT_EQ (shownBeside, juce::Rectangle<int> (100, 200, 30, 40)) << c.title;
+        ASSERT_FALSE (asked.empty()) << c.title;
+        EXPECT_EQ (asked.back(), &Holder (c.track, c.bar, c.type)) << c.title;
+    }
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    ItemDialogs().itemRectOnScreen = nullptr;
 }
 } // namespace

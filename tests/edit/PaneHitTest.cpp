@@ -223,6 +223,25 @@ TEST_F (MeasureHitTest, AStartRepeatIsErasedAndDoubleClickedThroughItsMeasure)
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+// The end repeat's dots, left of its bar line, open the same editor.
+TEST_F (MeasureHitTest, AnEndRepeatIsDoubleClickedThroughItsMeasure)
+{
+    auto& bar = score.GetBars()[1];
+    ASSERT_TRUE (bar.AddEndRepeat());
+    bar.SetRightType (3);
+    score.Relayout();
+    auto* top = bar.GetLine()->GetStaff (CLine::kFirstVisible);
+    const TStaffFrame frame (*bar.GetLine());
+    const int space = top->GetSpaceSize (frame, 0);
+    const juce::Point<int> dots (GetBarRightX (bar) - space * 3 / 4, top->GetTopY (frame, 0) + space + 1);
+    pane.ClassifyHit (dots);
+    EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitMeasure);
+    EXPECT_EQ (BarHit().kind, BarHitKind::kJump);
+    Gesture (dots, dots, 0, 2);
+    EXPECT_EQ (hooked, std::vector<int> { 0x330E });
+    EXPECT_EQ (score.GetUndoCount(), 0);
+}
+
 TEST_F (MeasureHitTest, AStaffTopDraggedRightWidensTheMeasureAsOneStep)
 {
     const auto before = ScoreXml (score);
@@ -581,5 +600,24 @@ TEST_F (PaneHitTest, AHairpinIsPressedWhereItCarriesOnIntoTheNextSystem)
     ASSERT_TRUE (pressed) << "some point of the continuation finds the hairpin";
     EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitItem);
     EXPECT_EQ (EditState().pressPos.bar, b) << "the pressed measure becomes the hairpin's";
+}
+
+// An empty title block is double-clicked where its placeholder shows: its editor opens; a
+// drag there moves nothing and leaves no step.
+TEST_F (PaneHitTest, AnEmptyTitleBlocksPlaceholderOpensItsEditorAndDoesNotMove)
+{
+    std::vector<std::pair<int, int>> opened;
+    EditState().editPageText = [&] (CScore&, int kind, int index, juce::Rectangle<int>) { opened.push_back ({kind, index}); };
+    ASSERT_TRUE (score.GetTitleBlock (0).text.isEmpty());
+    const TRect title = score.GetPages()[0].GetTitleBlockRect (0, true);
+    ASSERT_FALSE (title.isEmpty());
+    const auto p = title.getCentre() + juce::Point<int> (1, 1);
+    const auto before = ScoreXml (score);
+    Gesture (p, p + juce::Point<int> (30, 20));
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before);
+    Gesture (p, p, 0, 2);
+    EXPECT_EQ (opened, (std::vector<std::pair<int, int>> {{0, 0}}));
+    EditState().editPageText = nullptr;
 }
 } // namespace

@@ -1724,6 +1724,59 @@ TEST_F (PageDrawing, PageTextsDrawInsideTheRectanglesTheHitTestsUse)
     EXPECT_EQ (page.HitTestHeaderFooter (footer.getCentre()), 2);
 }
 
+// An empty title block, header or footer shows its bracketed name on the screen; a double
+// click there must reach its editor, so the hit tests find it where it is drawn, while the
+// rectangles the layout uses stay empty.
+TEST_F (PageDrawing, EmptyPageTextsAreHitWhereTheirPlaceholdersShow)
+{
+    Build (2, 8);
+    const ScopedCurrentArtist current (artist);
+    CPage& page = score.GetPages()[0];
+    page.Draw (artist);
+    const auto drawnAt = [this] (const juce::String& text, juce::Point<int>& at)
+    {
+        for (const auto* op : {"DrawText", "DrawTextCentred", "DrawTextRight"})
+            for (const auto& c : artist.calls (op))
+                if (c.text == text)
+                {
+                    const float width = (float) text.length() * artist.emOf (c.font.size) / 2.0f;
+                    const float left = c.op == "DrawText"          ? (float) c.arg (0)
+                                       : c.op == "DrawTextCentred" ? (float) c.arg (0) - width / 2.0f
+                                                                   : (float) c.arg (0) - width;
+                    // Inside the text: a little right of its start, a little above its baseline.
+                    at = juce::Point<float> (left + std::min (4.0f, width / 2.0f), (float) c.arg (1) - 2.0f).toInt();
+                    return true;
+                }
+        return false;
+    };
+    const struct
+    {
+        const char* text;
+        bool header;
+        int index;
+    } cases[] = {{"[Title]", false, 0},     {"[Instructions]", false, 1}, {"[Composer]", false, 2},
+                 {"[Copyright]", false, 3}, {"[Header]", true, 0},        {"[Footer]", true, 2}};
+    for (const auto& c : cases)
+    {
+        juce::Point<int> at;
+        ASSERT_TRUE (drawnAt (c.text, at)) << c.text << "\n" << artist.dump();
+        if (c.header)
+        {
+            EXPECT_TRUE (page.GetHeaderRect (c.index).isEmpty()) << c.text;
+            EXPECT_EQ (page.HitTestHeaderFooter (at), c.index) << c.text << " at " << at.toString();
+        }
+        else
+        {
+            EXPECT_TRUE (page.GetTitleBlockRect (c.index).isEmpty()) << c.text;
+            EXPECT_EQ (page.HitTestTitleBlock (at), c.index) << c.text << " at " << at.toString();
+        }
+        TScorePos pos;
+        pos.page = 0;
+        EXPECT_EQ (score.FindPageItemAt (at, pos), c.header ? CScore::kHitHeader : CScore::kHitTitleBlock) << c.text;
+        EXPECT_EQ (pos.hitIndex, c.index) << c.text;
+    }
+}
+
 // A hidden syllable shows on the screen while the document shows hidden items, and never on
 // paper or in an exported picture.
 TEST_F (PageDrawing, HiddenItemsShowOnTheScreenOnlyWhenAskedFor)
