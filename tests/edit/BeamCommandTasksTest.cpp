@@ -630,6 +630,40 @@ TEST_F (BeamCommands, ChangePointsOfPedalsAndBendsStayOnTheirNotesWhenAMeasureIs
     }
 }
 
+// A slur added to measure 0 ends on measure 1's third note; measure 1 is spaced again
+// before the measures' states are refreshed (no layout between): the end still follows.
+TEST_F (BeamCommands, ASpannerAddedBeforeTheMeasuresAreRefreshedFollowsARespacing)
+{
+    constexpr int kQuarter = 3;
+    Fill (0, 0, { 0, 480, 960, 1440 }, kQuarter);
+    Fill (0, 1, { 0, 240, 480 }, kEighth);
+    score.Relayout();
+    ASSERT_EQ (score.GetBars()[0].maxCrossBar, 0);
+    const auto endNote = [this] { return (int) Note (0, 1, 2).slot; };
+    TRecord r (ItemType::kSlur, 1440);
+    auto& slur = *r.Bar();
+    slur.slot = Note (0, 0, 3).slot;
+    slur.Ops().SetEndPos (slur, 1, endNote());
+    ASSERT_NE (score.GetTrkBar (0, 0)->AddItem (slur), nullptr);
+    const int spaced = endNote();
+
+    Prefs().Space = true;
+    ToolState().noteValue = 5;
+    TScorePos at;
+    at.track = 0;
+    at.bar = 1;
+    at.trkBarPtr = score.GetTrkBar (0, 1);
+    at.slot = 950;
+    auto task = std::make_unique<CInsertNoteTask>();
+    ASSERT_TRUE (task->BeginInsert (&score, "Insert Note", at));
+    task->MouseUp ({ 0, 0 });
+    CUndoList (score).AddTask (std::move (task));
+    ASSERT_NE (endNote(), spaced);
+    const auto slurs = Items (score, 0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_EQ (slurs[0]->Ops().GetEndSlot (*slurs[0]), endNote());
+}
+
 TEST_F (BeamCommands, ABeamFromTheMeasureBeforeLeavesItsNotesFree)
 {
     Fill (0, 0, { 0, 960, 1440, 1680 }, kEighth);
