@@ -5,13 +5,16 @@
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "items/ItemAltered.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Note.h"
 #include "items/TieType.h"
 #include "model/BarHit.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
+#include "model/StemTurn.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -50,15 +53,26 @@ public:
     {
         kept.push_back ({ t, b, item.type, item.clock, item.GetVoice(), n });
     }
-    // Whether no item of the full score took changed part offsets.
-    bool IsEmpty() const { return kept.empty(); }
+    // A note of the part's cell (full score track, bar) whose stem the part keeps, by its
+    // clock, voice and place among the cell's notes of both, with its stem before and after.
+    void KeepStem (int t, int b, const CNote& note, int ordinal, bool upBefore, int heightBefore)
+    {
+        stems.push_back ({ { t, b, ItemType::kNote, note.clock, note.GetVoice(), ordinal }, upBefore, heightBefore,
+                           note.IsStemUp(), note.GetStemHeight() });
+    }
+    // Whether no item of the full score took changed part offsets or a kept stem.
+    bool IsEmpty() const { return kept.empty() && stems.empty(); }
     void Exchange() override
     {
         CScoreTask::Exchange();
+        // Undo and redo alternate: the shown part's notes take the stems before, then after.
+        after = ! after;
         auto* full = GetScore();
         auto* part = Model().shownScore;
-        if (kept.empty() || full == nullptr || part == nullptr || part == full || part->GetFullScorePointer() != full)
+        if (full == nullptr || part == nullptr || part == full || part->GetFullScorePointer() != full)
             return;
+        for (const auto& k : stems)
+            ShowStem (*part, k, after);
         for (const auto& k : kept)
         {
             const auto* from = Find (full->GetTrkBar (k.track, k.bar), k);
@@ -77,6 +91,33 @@ private:
     {
         int track = -1, bar = -1, type = 0, clock = 0, voice = 0, nth = 0;
     };
+    struct TKeptStem
+    {
+        TKept at;
+        bool upBefore = false;
+        int heightBefore = 0;
+        bool upAfter = false;
+        int heightAfter = 0;
+    };
+    static void ShowStem (CScore& part, const TKeptStem& k, bool after)
+    {
+        alignas (8) uint8_t bytes[CItemAltered::kSize] = {};
+        auto& key = *reinterpret_cast<CItemAltered*> (bytes);
+        key.InitAltered (ItemType::kNote, k.at.clock, k.at.voice, 0);
+        key.values[kNoteOrdinalValue] = (int16_t) k.at.nth;
+        for (int t = 0; t < part.GetTracks().Count(); ++t)
+            if (auto* cell = part.GetMainTrackIndex (t) == k.at.track ? part.GetTrkBar (t, k.at.bar) : nullptr;
+                cell != nullptr && cell->HasBuffer())
+                if (auto* note = static_cast<CNote*> (FindAlteredNote (cell->Items(), key)))
+                {
+                    note->SetStemHeight (after ? k.heightAfter : k.heightBefore);
+                    note->SetChanged (true);
+                    TurnStem (*cell, *note, after ? k.upAfter : k.upBefore);
+                    cell->UpdateChangedItems (1);
+                }
+    }
+    std::vector<TKeptStem> stems;
+    bool after = true;
     static CBarItem* Find (CTrkBar* cell, const TKept& k)
     {
         if (cell == nullptr || ! cell->HasBuffer())
@@ -566,6 +607,41 @@ bool CDragTask::CopyItemPartOffsetsToFullScore (CTrkBar& partCell, const CBarIte
     if (auto* keep = dynamic_cast<CPartViewTwin*> (twin.get()); keep != nullptr && found.changed)
         keep->Keep (found.track, found.bar, *found.item, found.nth);
     return true;
+}
+
+bool KeepPartStem (CScore& part, const CTrkBar& partCell, const CNote& note, CScoreTask& step, bool height)
+{
+    auto* full = part.GetFullScorePointer();
+    if (full == nullptr || full == &part)
+        return true;
+    const int t = part.GetMainTrackIndex (partCell.track), b = partCell.GetIndex();
+    auto* fullCell = t >= 0 ? full->GetTrkBar (t, b) : nullptr;
+    if (fullCell == nullptr || ! fullCell->HasBuffer())
+        return true;
+    if (! step.SaveTrackBar (t, b))
+        return false;
+    auto* alteration = FindNoteAlter (fullCell->Items(), note.clock, note.GetVoice(), NoteOrdinal (partCell.Items(), note), true);
+    if (alteration == nullptr)
+        return false;
+    alteration->values[kNoteStemValue] = (int16_t) (note.IsStemUp() ? 1 : -1);
+    if (height)
+    {
+        alteration->values[kNoteStemHeightValue] = (int16_t) note.GetStemHeight();
+        alteration->values[kNoteHeightKeptValue] = 1;
+    }
+    fullCell->SortItems();
+    return true;
+}
+
+void CDragTask::KeepStemInFullScore (const CTrkBar& partCell, const CNote& note, bool upBefore, int heightBefore)
+{
+    if (twin == nullptr || score == nullptr)
+        return;
+    if (! KeepPartStem (*score, partCell, note, *twin, true))
+        ThrowTaskMemoryError();
+    if (auto* keep = dynamic_cast<CPartViewTwin*> (twin.get()))
+        keep->KeepStem (score->GetMainTrackIndex (partCell.track), partCell.GetIndex(), note,
+                        NoteOrdinal (partCell.Items(), note), upBefore, heightBefore);
 }
 
 void CDragTask::MoveToDropCell (TGesture& g)

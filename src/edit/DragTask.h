@@ -18,6 +18,7 @@
 namespace kantorel
 {
 class CBar;
+struct CNote;
 class CPagePane;
 class CStaff;
 
@@ -109,6 +110,10 @@ protected:
     bool CopyItemPartOffsetsToFullScore (CTrkBar& partCell, const CBarItem& item);
     // In a part view: the full score's twin that carries the gesture's undo step there.
     void BeginPartViewTwin (const juce::String& taskName);
+    // In a part view: the full score keeps the stem of a note of the part's cell, turned or
+    // lengthened by the gesture, inside the twin (KeepPartStem); the twin's undo gives the
+    // shown part's note its stem before the gesture, its redo the stem after it.
+    void KeepStemInFullScore (const CTrkBar& partCell, const CNote& note, bool upBefore, int heightBefore);
 
     THit hit;
     TGesture gesture;
@@ -174,6 +179,11 @@ struct TFullScoreTwin
 // task on the full score) first. False when the save failed.
 bool CopyPartOffsetsToFullScore (CScore& part, CTrkBar& partCell, const CBarItem& item, CScoreTask& step,
                                  TFullScoreTwin& out);
+// In a part view a note's stem turned (and with `height` lengthened) there is the part's
+// own: the full score's cell keeps it as a part alteration of the note, saved in `step`
+// first, which a part built again gives back. False when the save or the alteration
+// fails.
+bool KeepPartStem (CScore& part, const CTrkBar& partCell, const CNote& note, CScoreTask& step, bool height);
 // While a task of one of a full score's part views runs through the undo list: the full
 // score's step that saves what the task changes there; else null.
 CScoreTask* RunningPartViewStep (CScore& score);

@@ -44,21 +44,9 @@ bool CFlipTask::SetStem (CTrkBar& owner, CNote& note, bool up)
 
 void CFlipTask::KeepPartStem (const CTrkBar& owner, const CNote& note)
 {
-    auto* full = score->GetFullScorePointer();
-    if (full == nullptr || full == score)
-        return;
-    auto* step = RunningPartViewStep (*score);
-    const int t = score->GetMainTrackIndex (owner.track), b = owner.GetIndex();
-    auto* fullCell = t >= 0 ? full->GetTrkBar (t, b) : nullptr;
-    if (step == nullptr || fullCell == nullptr || ! fullCell->HasBuffer())
-        return;
-    if (! step->SaveTrackBar (t, b))
-        ThrowTaskMemoryError();
-    auto* alteration = FindNoteAlter (fullCell->Items(), note.clock, note.GetVoice(), NoteOrdinal (owner.Items(), note), true);
-    if (alteration == nullptr)
-        ThrowTaskMemoryError();
-    alteration->values[kNoteStemValue] = (int16_t) (note.IsStemUp() ? 1 : -1);
-    fullCell->SortItems();
+    if (auto* step = RunningPartViewStep (*score))
+        if (! kantorel::KeepPartStem (*score, owner, note, *step, false))
+            ThrowTaskMemoryError();
 }
 
 bool CFlipTask::TurnGroup (CNote& note)

@@ -39,6 +39,13 @@ CDragStemTask::TStemDrag CDragStemTask::StemForDistance (int distance, int space
 
 void CDragStemTask::OnPress (TGesture& g)
 {
+    // In a part view the stem is the part's own: the full score keeps it (OnRelease).
+    BeginPartViewTwin (GetName());
+    if (const auto* note = PressedNote (g))
+    {
+        pressUp = note->IsStemUp();
+        pressHeight = note->GetStemHeight();
+    }
     if (g.cell != nullptr)
         AddCellUpdate (*g.cell);
 }
@@ -71,6 +78,8 @@ void CDragStemTask::OnRelease (TGesture& g)
     {
         g.cell->UpdateChangedItems();
         AddCellUpdate (*g.cell);
+        if (auto* note = PressedNote (g))
+            KeepStemInFullScore (*g.cell, *note, pressUp, pressHeight);
     }
     Refresh();
 }

@@ -28,6 +28,10 @@ public:
     void OnPress (TGesture& g) override;
     void OnDrag (TGesture& g) override;
     void OnRelease (TGesture& g) override;
+
+private:
+    bool pressUp = false; // the stem at the press
+    int pressHeight = 0;
 };
 
 // The accidental of one head of a note, dragged sideways: its offset (4 hundredths of a

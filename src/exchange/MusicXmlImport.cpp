@@ -156,47 +156,6 @@ int SpacedSlot (CTrkBar& cell, CBar& bar, int evenSlot, int voice)
     return best != nullptr ? best->slot : juce::jlimit (0, 1023, bar.ClockToSlot (clock, false));
 }
 
-// A pedal's change points were given from the even slots of their clocks: each takes the
-// spaced slot of its clock, kept as its distance from the pedal's spaced slot.
-void PlacePedalPoints (CScore& s, CTrack& track, int b, CPedal& pedal)
-{
-    auto* startBar = s.GetBars().GetAt (b);
-    if (startBar == nullptr)
-        return;
-    const int evenStart = startBar->ClockToSlotLinear (pedal.clock);
-    for (int i = 0; i < pedal.PointCount(); ++i)
-    {
-        auto& point = *pedal.GetPoint (i);
-        const int even = evenStart + point.slot;
-        if (even < 0)
-            continue;
-        const int k = even / 1024;
-        auto* cell = track.GetTrkBar (b + k);
-        auto* bar = s.GetBars().GetAt (b + k);
-        if (cell == nullptr || bar == nullptr || ! cell->HasBuffer())
-            continue;
-        point.slot = (int16_t) juce::jlimit (-32768, 32767, k * 1024 + SpacedSlot (*cell, *bar, even % 1024, pedal.GetVoice()) - pedal.slot);
-    }
-}
-
-// A pedal's change points in later measures were given from the even slots of their
-// clocks; once the measures are spaced each takes the spaced slot of its clock. (The
-// spanners' ends follow the spacing themselves: they were given the even slots of their
-// clocks, as the notes were.)
-void PlacePedalPointsInLaterMeasures (CScore& s)
-{
-    for (auto& track : s.GetTracks())
-        for (int b = 0; b < track.Cells().Count(); ++b)
-        {
-            auto* cell = track.GetTrkBar (b);
-            if (cell == nullptr || ! cell->HasBuffer())
-                continue;
-            for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
-                if (it->GetType() == ItemType::kPedal && it->size >= CBend::kFixedSize)
-                    PlacePedalPoints (s, track, b, *static_cast<CPedal*> (it));
-        }
-}
-
 // Grace notes written in order before their main note (each a few clocks before the next)
 // sound one after the other for their own lengths and end where the main note starts;
 // after a main note of the voice they take at most half the time since it starts.
@@ -697,12 +656,11 @@ void CMusicXmlReader::PlaceTrillLines()
     openTrillLines.clear();
 }
 
-// Once the measures are spaced: spanner ends in later measures, beams fitted to their
-// notes and slurs placed between theirs, ties of automatic side.
+// Once the measures are spaced (spanner ends and pedal change points followed their notes
+// there): beams fitted to their notes and slurs placed between theirs, ties of automatic side.
 void CMusicXmlReader::PlaceSpannersInCells()
 {
     auto& s = *score;
-    PlacePedalPointsInLaterMeasures (s);
     AttachImportedSlurs();
     PlaceTrillLines();
     // Each hairpin plays from the dynamic before it to the dynamic after it.

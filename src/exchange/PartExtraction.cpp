@@ -648,8 +648,18 @@ void ApplyAlterations (CScore& doc)
                 cell.Compact();
             bool turned = false;
             for (const auto& a : stems)
-                if (auto* note = FindAlteredNote (cell.Items(), a); note != nullptr && a.values[kNoteStemValue] != 0)
-                    turned = TurnStem (cell, static_cast<CNote&> (*note), a.values[kNoteStemValue] > 0) || turned;
+                if (auto* note = FindAlteredNote (cell.Items(), a))
+                {
+                    auto& n = static_cast<CNote&> (*note);
+                    if (a.values[kNoteHeightKeptValue] != 0 && n.GetStemHeight() != a.values[kNoteStemHeightValue])
+                    {
+                        n.SetStemHeight (a.values[kNoteStemHeightValue]);
+                        n.SetChanged (true);
+                        turned = true;
+                    }
+                    if (a.values[kNoteStemValue] != 0)
+                        turned = TurnStem (cell, n, a.values[kNoteStemValue] > 0) || turned;
+                }
             if (turned)
                 cell.UpdateChangedItems (1);
         }

@@ -70,8 +70,9 @@ CItemAltered* FindPartAlter (CItemBuffer& list, const TPartAlterKey& key, bool c
 
 // A note's alteration keeps its stem in a part: kind kNote, index the note's clock, its
 // voice; the stem (1 up, -1 down) and the note's place among the list's live notes of
-// that clock and voice (NoteOrdinal) are its first two values.
-constexpr int kNoteStemValue = 0, kNoteOrdinalValue = 1;
+// that clock and voice (NoteOrdinal) are its first two values; a stem height the part
+// keeps is the third, with 1 in the fourth (0 there: the note's own height).
+constexpr int kNoteStemValue = 0, kNoteOrdinalValue = 1, kNoteStemHeightValue = 2, kNoteHeightKeptValue = 3;
 int NoteOrdinal (const CItemBuffer& list, const CBarItem& note);
 // The note alteration of the list for that note, or, when none is and `create` is set, a
 // new one (null when the list cannot take it). Valid until the list's next change.

@@ -195,6 +195,12 @@ struct CRawNote : CRawHead
     void Draw (CArtist& artist, const CItemContext& ctx);
     void Select (int part);
     void Deselect (int part);
+    // The whole note with every head's own bit, and its transient mark as any item's.
+    void DeselectAll()
+    {
+        Deselect (kWholeItem);
+        SetTransient (false);
+    }
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e) { ReadXmlInto (e, kMaxItemSize); }
     // Reads into a record with `room` bytes from its start: heads and marks only as far

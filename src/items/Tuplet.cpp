@@ -462,11 +462,18 @@ bool CTuplet::ClearInner (const CTuplet& inner)
 void CTuplet::DragBy (int target, int dx, int dy)
 {
     auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
+    // A hook drag keeps the tuplet on its side (a height of 0 or more stands above): only
+    // Flip turns it.
+    const auto addHeight = [this, dy]
+    {
+        const int to = juce::jlimit (-32768, 32767, height + dy);
+        height = (int16_t) (height >= 0 ? std::max (to, 0) : std::min (to, -1));
+    };
     switch (target)
     {
         case 0:
             add (startHOffset, dx);
-            add (height, dy);
+            addHeight();
             break;
         case 1:
             add (startHOffset, dx);
@@ -478,7 +485,7 @@ void CTuplet::DragBy (int target, int dx, int dy)
             break;
         case 3:
             add (endHOffset, dx);
-            add (height, dy);
+            addHeight();
             break;
         case 4:
             add (numberHOffset, dx);

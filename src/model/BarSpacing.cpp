@@ -7,6 +7,7 @@
 #include "items/RawNote.h"
 #include "items/TieType.h"
 #include "items/Beam.h"
+#include "items/Bend.h"
 #include "items/Clef.h"
 #include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
@@ -1022,11 +1023,29 @@ void FollowBeamParts (CBeam& beam, int bars, const std::vector<TSlotRemap>& rema
         beam.slot = beam.firstPart.startSlot;
 }
 
+// The change points of a bend or pedal are stored from its slot, a measure on every 1024
+// slots. Those in the measure `bars` after its own follow the respaced notes there
+// (FollowSlot); the others keep their place while the start (`oldStart` before) moves.
+void FollowChangePoints (CBend& b, int oldStart, int bars, const std::vector<TSlotRemap>& remap, CBar& bar,
+                         TCellSave& save)
+{
+    if (b.size < CBend::kFixedSize)
+        return;
+    for (int k = 0; k < b.PointCount(); ++k)
+    {
+        auto& point = *b.GetPoint (k);
+        int at = oldStart + point.slot;
+        if (at >= bars * kSlotsPerMeasure && at < (bars + 1) * kSlotsPerMeasure)
+            at = bars * kSlotsPerMeasure + FollowSlot (remap, at - bars * kSlotsPerMeasure, b.GetVoice(), bar);
+        SetFollowed (point.slot, std::clamp (at - b.slot, -32768, 32767), save);
+    }
+}
+
 // A spanner's end that lies `bars` measures after its own measure follows the respaced
 // notes there (FollowSlot): ties, slurs, glissandi, bends, pedals, groups and tuplets,
-// hairpins, octave lines, expression lines, graphics, and the trill lines of notes. In
-// its own measure (0) a spanner joined to its notes takes its start from them too; the
-// others took theirs from their clocks.
+// hairpins, octave lines, expression lines, graphics, and the trill lines of notes; so do
+// the change points of bends and pedals. In its own measure (0) a spanner joined to its
+// notes takes its start from them too; the others took theirs from their clocks.
 void FollowSpannerEnds (CBarItem& i, int bars, const std::vector<TSlotRemap>& remap, CBar& bar, TCellSave& save)
 {
     const int voice = i.GetVoice();
@@ -1045,8 +1064,11 @@ void FollowSpannerEnds (CBarItem& i, int bars, const std::vector<TSlotRemap>& re
         return;
     }
     const bool joined = ops.HasEndPoint (i) || i.type == ItemType::kHairpin;
+    const int oldStart = i.slot;
     if (joined && bars == 0)
         SetFollowed (i.slot, FollowSlot (remap, i.slot, voice, bar), save);
+    if (i.type == ItemType::kBend || i.type == ItemType::kPedal)
+        FollowChangePoints (static_cast<CBend&> (i), oldStart, bars, remap, bar, save);
     if (i.type == CLyric::kCode || ops.GetBarSpan (i, kUnplacedContext) != bars)
         return;
     const int end = ops.GetEndSlot (i), followed = FollowSlot (remap, end, voice, bar);

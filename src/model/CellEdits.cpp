@@ -9,6 +9,7 @@
 #include "model/Score.h"
 #include "model/TrkBar.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kantorel
@@ -144,6 +145,10 @@ CBarItem* CTrkBar::AddItem (const CBarItem& item)
     if (gap == nullptr)
         return nullptr;
     std::memcpy (gap, &item, (size_t) item.size);
+    // A spanner added with its end reaches the later measures at once: their respacing
+    // within the same edit finds it before the measures' states are refreshed.
+    if (auto* bar = GetBar())
+        bar->maxCrossBar = (int16_t) std::clamp<int> (gap->Ops().GetBarSpan (*gap, kUnplacedContext), bar->maxCrossBar, 32767);
     return gap;
 }
 

@@ -22,6 +22,7 @@
 #include "edit/UndoList.h"
 #include "items/AutoBeam.h"
 #include "items/Beam.h"
+#include "items/Bend.h"
 #include "items/Glissando.h"
 #include "items/GuitarFrame.h"
 #include "items/ItemScratch.h"
@@ -550,6 +551,117 @@ TEST_F (BeamCommands, SpannersOverABarLineStayOnTheirEndNotesWhenTheLaterMeasure
     CUndoList (score).Redo();
     expectEndsOnTheirNotes ("after its redo");
     EXPECT_EQ (ScoreXml (score), after);
+}
+
+// A pedal and a bend from measure 0's second note hold a change point on its third note
+// and one on measure 1's second; they end on measure 1's third. When either measure is
+// spaced again by a note entered with the mouse, each point stays on its note (those of
+// the other measure too, while the start moves) and undo gives the score back.
+TEST_F (BeamCommands, ChangePointsOfPedalsAndBendsStayOnTheirNotesWhenAMeasureIsSpacedAgain)
+{
+    constexpr int kQuarter = 3;
+    const auto slotAt = [this] (int b, int clock)
+    {
+        for (auto* n : Items (score, 0, b, ItemType::kNote))
+            if (n->clock == clock)
+                return (int) n->slot;
+        return -1;
+    };
+    const auto pointAt = [] (const CBarItem& i, int k) { return i.slot + static_cast<const CBend&> (i).GetPoint (k)->slot; };
+    for (const int measure : { 0, 1 })
+    {
+        score.ClearUndoList();
+        Fill (0, 0, { 0, 480, 960 }, kQuarter);
+        Fill (0, 1, { 0, 240, 480 }, kEighth);
+        score.Relayout();
+        auto* first = score.GetTrkBar (0, 0);
+        for (const int code : { (int) ItemType::kPedal, (int) ItemType::kBend })
+        {
+            TRecord r (code, 480);
+            auto& item = static_cast<CBend&> (*r.Bar());
+            item.slot = (int16_t) slotAt (0, 480);
+            item.Ops().SetEndPos (item, 1, slotAt (1, 480));
+            item.numMidPoints = 2;
+            item.size = (int16_t) (CBend::kFixedSize + 2 * CBend::kPointSize);
+            *item.GetPoint (0) = { 0, 0, (int16_t) (slotAt (0, 960) - item.slot), 0, 0, 0 };
+            *item.GetPoint (1) = { 1, 0, (int16_t) (1024 + slotAt (1, 240) - item.slot), 0, 0, 0 };
+            ASSERT_NE (first->AddItem (item), nullptr) << code;
+        }
+        first->SortItems();
+        score.Relayout();
+        const auto expectPointsOnTheirNotes = [&] (const char* step)
+        {
+            int seen = 0;
+            for (auto* i : Items (score, 0, 0))
+            {
+                if (i->type != ItemType::kPedal && i->type != ItemType::kBend)
+                    continue;
+                ++seen;
+                EXPECT_EQ (i->slot, slotAt (0, 480)) << i->type << " " << step;
+                EXPECT_EQ (pointAt (*i, 0), slotAt (0, 960)) << i->type << " " << step;
+                EXPECT_EQ (pointAt (*i, 1), 1024 + slotAt (1, 240)) << i->type << " " << step;
+                EXPECT_EQ (i->Ops().GetEndSlot (*i), slotAt (1, 480)) << i->type << " " << step;
+            }
+            EXPECT_EQ (seen, 2) << step;
+        };
+        expectPointsOnTheirNotes ("laid out");
+        score.ClearUndoList();
+        const auto before = ScoreXml (score);
+        const int spaced = slotAt (measure, 480);
+
+        // A sixteenth entered after the last note makes a column of its own.
+        Prefs().Space = true;
+        ToolState().noteValue = 5;
+        TScorePos at;
+        at.track = 0;
+        at.bar = measure;
+        at.trkBarPtr = score.GetTrkBar (0, measure);
+        at.slot = 950;
+        auto task = std::make_unique<CInsertNoteTask>();
+        ASSERT_TRUE (task->BeginInsert (&score, "Insert Note", at));
+        task->MouseUp ({ 0, 0 });
+        CUndoList (score).AddTask (std::move (task));
+        ASSERT_EQ (Items (score, 0, measure, ItemType::kNote).size(), 4u) << measure;
+        ASSERT_NE (slotAt (measure, 480), spaced) << measure;
+        expectPointsOnTheirNotes (measure == 0 ? "measure 0 spaced again" : "measure 1 spaced again");
+        CUndoList (score).Undo();
+        expectPointsOnTheirNotes ("after the undo");
+        EXPECT_EQ (ScoreXml (score), before) << measure;
+    }
+}
+
+// A slur added to measure 0 ends on measure 1's third note; measure 1 is spaced again
+// before the measures' states are refreshed (no layout between): the end still follows.
+TEST_F (BeamCommands, ASpannerAddedBeforeTheMeasuresAreRefreshedFollowsARespacing)
+{
+    constexpr int kQuarter = 3;
+    Fill (0, 0, { 0, 480, 960, 1440 }, kQuarter);
+    Fill (0, 1, { 0, 240, 480 }, kEighth);
+    score.Relayout();
+    ASSERT_EQ (score.GetBars()[0].maxCrossBar, 0);
+    const auto endNote = [this] { return (int) Note (0, 1, 2).slot; };
+    TRecord r (ItemType::kSlur, 1440);
+    auto& slur = *r.Bar();
+    slur.slot = Note (0, 0, 3).slot;
+    slur.Ops().SetEndPos (slur, 1, endNote());
+    ASSERT_NE (score.GetTrkBar (0, 0)->AddItem (slur), nullptr);
+    const int spaced = endNote();
+
+    Prefs().Space = true;
+    ToolState().noteValue = 5;
+    TScorePos at;
+    at.track = 0;
+    at.bar = 1;
+    at.trkBarPtr = score.GetTrkBar (0, 1);
+    at.slot = 950;
+    auto task = std::make_unique<CInsertNoteTask>();
+    ASSERT_TRUE (task->BeginInsert (&score, "Insert Note", at));
+    task->MouseUp ({ 0, 0 });
+    CUndoList (score).AddTask (std::move (task));
+    ASSERT_NE (endNote(), spaced);
+    const auto slurs = Items (score, 0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_EQ (slurs[0]->Ops().GetEndSlot (*slurs[0]), endNote());
 }
 
 TEST_F (BeamCommands, ABeamFromTheMeasureBeforeLeavesItsNotesFree)

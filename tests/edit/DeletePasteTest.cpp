@@ -273,3 +273,23 @@ TEST_F (DeletePaste, MoveTakesTheSelectionToTheCurrentPositionAsOneStep)
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
+
+// Commands on heads (transpose, respell, note head) act on every head flagged selected:
+// deselecting must clear the heads' own flags too, also of notes an undo brought back.
+TEST_F (DeletePaste, DeselectingAfterAnUndoneClearLeavesNoHeadSelected)
+{
+    Select (0, 1, 1, 2, ItemType::kNote);
+    Run ("CClearTask", "Clear Items", EditCommand::kClear);
+    CUndoList (score).Undo();
+    ASSERT_EQ (score.GetSelection().itemCount, 4) << "the notes come back selected";
+    score.GetSelection().DeselectAll();
+    for (int t = 0; t < score.GetTracks().Count(); ++t)
+        for (int b = 0; b < score.GetBars().Count(); ++b)
+            for (auto* i : Items (score, t, b, ItemType::kNote))
+            {
+                const auto& note = *static_cast<CRawNote*> (i);
+                EXPECT_FALSE (note.IsSelected()) << t << "/" << b;
+                for (int h = 0; h < note.GetHeadCount(); ++h)
+                    EXPECT_FALSE (note.Head (h).IsSelected()) << t << "/" << b << " head " << h;
+            }
+}

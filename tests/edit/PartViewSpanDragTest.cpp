@@ -3,9 +3,11 @@
 #include "support/CheckedXmlOut.h"
 
 #include "edit/DragTask.h"
+#include "edit/ItemDragTasks.h"
 #include "edit/UndoList.h"
 #include "exchange/PartExtraction.h"
 #include "items/Hairpin.h"
+#include "items/Note.h"
 #include "items/Slur.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
@@ -466,5 +468,72 @@ TEST_F (PartViewSpanDrag, AStemTurnedInThePartViewStaysTurnedInAPartBuiltAgain)
     score.ClearUndoList();
     RebuildPart();
     EXPECT_EQ (note (*part, 0, 1).IsStemUp(), up);
+}
+// A stem dragged longer, then through its note, in the part view is the part's own too:
+// one step on the full score's list, the full score's note as it was, and a part built
+// again shows the dragged direction and height. Undo turns the shown part's note back and
+// gives the full score back.
+TEST_F (PartViewSpanDrag, AStemDraggedInThePartViewKeepsItsDirectionAndHeightInAPartBuiltAgain)
+{
+    const auto note = [] (CScore& s, int t) -> CNote&
+    { return static_cast<CNote&> (*Items (s, t, 1, ItemType::kNote).at (1)); };
+    const auto fullBefore = DocumentXml (score);
+    const bool up = note (score, kTrack).IsStemUp();
+    const int height = note (score, kTrack).GetStemHeight();
+    ASSERT_EQ (note (*part, 0).IsStemUp(), up);
+    ASSERT_EQ (note (*part, 0).GetStemHeight(), height);
+
+    struct Case
+    {
+        const char* what;
+        int quarters; // the pointer's distance from the head along the stem, in quarter spaces
+        bool flips;
+    };
+    const Case cases[] = { { "lengthened", 26, false }, { "through the note", -8, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto* pressed = &note (*part, 0);
+        const CCellItemContext ctx (*part->GetTrkBar (0, 1));
+        const int space = ctx.GetSpaceSize();
+        const auto stem = pressed->GetStemGeometry (0, ctx);
+        const int out = up ? -1 : 1;
+        const juce::Point<int> from (stem.x + 1, stem.y1 + 1 + out * space), to (stem.x + 1, stem.y1 + 1 + out * c.quarters * space / 4);
+        {
+            // The pane drops the task at the release (the step is the full score's).
+            CDragStemTask task;
+            part->SetCurrent (0, 1, pressed->clock);
+            ASSERT_TRUE (task.BeginGesture (part, "Drag Stem", pressed, true));
+            task.MouseDown (from, pressed);
+            task.MouseDrag ((from + to) / 2);
+            task.MouseDrag (to);
+            task.MouseUp (to);
+        }
+        ASSERT_EQ (score.GetUndoCount(), 1) << "one step, on the full score's list";
+        const bool draggedUp = note (*part, 0).IsStemUp();
+        const int draggedHeight = note (*part, 0).GetStemHeight();
+        EXPECT_EQ (draggedUp, c.flips ? ! up : up);
+        if (! c.flips)
+            EXPECT_GT (draggedHeight, height);
+        EXPECT_EQ (note (score, kTrack).IsStemUp(), up) << "the full score's note keeps its stem";
+        EXPECT_EQ (note (score, kTrack).GetStemHeight(), height);
+
+        RebuildPart();
+        EXPECT_EQ (note (*part, 0).IsStemUp(), draggedUp) << "a part built again keeps the dragged stem";
+        EXPECT_EQ (note (*part, 0).GetStemHeight(), draggedHeight);
+
+        CUndoList (score).Undo();
+        EXPECT_EQ (DocumentXml (score), fullBefore);
+        EXPECT_EQ (note (*part, 0).IsStemUp(), up) << "undo turns the shown part's note back";
+        EXPECT_EQ (note (*part, 0).GetStemHeight(), height);
+        CUndoList (score).Redo();
+        EXPECT_EQ (note (*part, 0).IsStemUp(), draggedUp) << "and redo again";
+        EXPECT_EQ (note (*part, 0).GetStemHeight(), draggedHeight);
+        CUndoList (score).Undo();
+        score.ClearUndoList();
+        RebuildPart();
+        EXPECT_EQ (note (*part, 0).IsStemUp(), up);
+        EXPECT_EQ (note (*part, 0).GetStemHeight(), height);
+    }
 }
 } // namespace

@@ -332,6 +332,21 @@ TEST_F (LineFixture, DraggingTupletsAndSlurs)
         EXPECT_EQ (t.numberHOffset, c.numberH) << c.target;
         EXPECT_EQ (t.numberVOffset, c.numberV) << c.target;
     }
+    // A hook dragged across the bracket stops on its own side: only Flip turns a tuplet.
+    struct Hook
+    {
+        int target, height, dy, after;
+    };
+    const Hook hooks[] = {{0, 100, -300, 0}, {3, 100, -101, 0}, {0, -100, 300, -1}, {3, -50, 49, -1}, {0, 0, 20, 20},
+                          {3, -200, -20, -220}};
+    for (const auto& h : hooks)
+    {
+        auto& t = Fresh<CTuplet> (scratch, 31);
+        t.height = (int16_t) h.height;
+        t.DragBy (h.target, 0, h.dy);
+        EXPECT_EQ (t.height, h.after) << h.target << " " << h.height << " " << h.dy;
+        EXPECT_EQ (t.IsAbove(), h.height >= 0) << h.target << " " << h.height << " " << h.dy;
+    }
 
     auto& slur = MakeSlur (0, 500, true);
     slur.ctrlY0 = slur.ctrlY1 = -150;
