@@ -591,6 +591,61 @@ TEST_F (EngraveClearance, DynamicsBeforeGraceNotesStandAtTheGraceNotes)
     }
 }
 
+// Four beamed sixteenth grace notes before a measure's first note, and the same before its
+// second: each run keeps its beam, whose strokes reach from the first grace note's stem to
+// the last one's, and the grace notes stand in the order written, left of their main note.
+TEST_F (EngraveClearance, BeamedGraceNotesKeepTheirBeamAtAMeasureStart)
+{
+    const auto grace = [] (const char* step, const char* beam)
+    {
+        return std::string ("<note><grace/><pitch><step>") + step + "</step><octave>5</octave></pitch><voice>1</voice>"
+               "<type>16th</type><stem>up</stem><beam number=\"1\">" + beam + "</beam><beam number=\"2\">" + beam
+               + "</beam></note>";
+    };
+    const std::string run = grace ("G", "begin") + grace ("F", "continue") + grace ("E", "continue") + grace ("D", "end");
+    const std::string main = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice>"
+                             "<type>half</type></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + run + main + run + main) })), kImportOk);
+    const auto beams = Items (0, 0, ItemType::kBeam);
+    ASSERT_EQ (beams.size(), 2u);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        const auto zoom = ZoomAt (dpi);
+        // The beams draw the stems of their notes: a beam's pieces are its stems (tall) and
+        // its strokes (wide).
+        std::vector<juce::Rectangle<float>> heads, stems, strokes;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::head)
+                heads.push_back (b.box);
+            else if (b.kind == EDrawKind::beam || b.tag.kind == EDrawKind::beam)
+                (b.box.getHeight() > 3.0f * b.box.getWidth() ? stems : strokes).push_back (b.box);
+        ASSERT_EQ (heads.size(), 10u) << dpi << " dpi";
+        // Heads in the order drawn left to right: four grace notes G F E D, then the main note.
+        std::sort (heads.begin(), heads.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+        std::sort (stems.begin(), stems.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+        ASSERT_EQ (stems.size(), 8u) << dpi << " dpi: the grace notes' stems under their beams";
+        for (int group = 0; group < 2; ++group)
+        {
+            const int first = group * 5, stem = group * 4;
+            for (int k = first; k < first + 3; ++k)
+                EXPECT_LT (heads[(size_t) k].getY(), heads[(size_t) k + 1].getY()) << dpi << " dpi: grace " << k;
+            EXPECT_LT (heads[(size_t) first + 3].getRight(), heads[(size_t) first + 4].getX()) << dpi << " dpi";
+            juce::Rectangle<float> beam;
+            int count = 0;
+            for (const auto& b : strokes)
+                if (b.getCentreX() > stems[(size_t) stem].getX() - 1.0f && b.getCentreX() < stems[(size_t) stem + 3].getRight() + 1.0f)
+                {
+                    beam = beam.isEmpty() ? b : beam.getUnion (b);
+                    ++count;
+                }
+            EXPECT_GE (count, 2) << dpi << " dpi, run " << group << ": two beam strokes";
+            EXPECT_NEAR (beam.getX(), stems[(size_t) stem].getX(), 2.0f) << dpi << " dpi, run " << group;
+            EXPECT_NEAR (beam.getRight(), stems[(size_t) stem + 3].getRight(), 2.0f) << dpi << " dpi, run " << group;
+        }
+    }
+}
+
 // A tremolo written on any note of a chord is the strokes on the chord's one stem: each
 // chord draws its strokes once, crossing its stem whichever way the stem points.
 TEST_F (EngraveClearance, AChordsTremoloOnALaterNoteCrossesTheChordsStem)
