@@ -690,6 +690,74 @@ TEST_F (EngraveClearance, AChordsTremoloOnALaterNoteCrossesTheChordsStem)
     }
 }
 
+// Close notes, thirty-seconds in measures of 2/4: a plop or a scoop before
+// a note, a doit or a fall after one, a breath mark, and clef changes between notes each get
+// the room they take, so that none meets the ink of another note (head, stem, flag or
+// accidental).
+TEST_F (EngraveClearance, LinesBesideHeadsAndClefChangesGetTheirRoomBetweenCloseNotes)
+{
+    const auto note = [] (const char* step, int octave, const char* stem, const std::string& mark, bool sharp = false)
+    {
+        return std::string ("<note><pitch><step>") + step + "</step>" + (sharp ? "<alter>1</alter>" : "") + "<octave>"
+               + std::to_string (octave) + "</octave></pitch><duration>1</duration><type>32nd</type>"
+               + (sharp ? "<accidental>sharp</accidental>" : "") + "<stem>" + stem + "</stem>"
+               + (mark.empty() ? std::string() : "<notations><articulations><" + mark + "/></articulations></notations>")
+               + "</note>";
+    };
+    const auto clef = [] (const char* sign, int line)
+    { return std::string ("<attributes><clef><sign>") + sign + "</sign><line>" + std::to_string (line) + "</line></clef></attributes>"; };
+    const std::string attributes = "<attributes><divisions>8</divisions><time><beats>2</beats><beat-type>4</beat-type></time>"
+                                   "<clef><sign>G</sign><line>2</line></clef></attributes>";
+    std::string lines, pauses, changes, back;
+    const char* marks[4] = { "plop", "doit", "scoop", "falloff" };
+    for (int i = 0; i < 16; ++i)
+        lines += note (i % 2 == 0 ? "A" : "E", 4, "up", marks[i % 4]);
+    for (int i = 0; i < 16; ++i)
+        pauses += note ("G", 4, "up", i % 2 == 0 ? "breath-mark" : "");
+    for (int i = 0; i < 16; ++i)
+        changes += (i == 5 ? clef ("F", 4) : i == 10 ? clef ("C", 3) : std::string())
+                   + note (i < 5 ? "B" : "C", i < 5 ? 4 : i < 10 ? 3 : 4, i < 5 ? "up" : "down", "", i == 5 || i == 10);
+    for (int i = 0; i < 16; ++i)
+        back += (i == 8 ? clef ("G", 2) : std::string()) + note (i < 8 ? "C" : "F", 4, "up", "", i == 8);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", attributes + lines) + Measure ("2", pauses) + Measure ("3", changes)
+                              + Measure ("4", back) })),
+               kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        const auto zoom = ZoomAt (dpi);
+        int seen[2] = { 0, 0 };
+        for (int page = 0; page < score->GetPages().Count(); ++page)
+        {
+        const auto boxes = RecordPageBoxes (*score, page);
+        float firstNote = 1.0e9f;
+        for (const auto& b : boxes)
+            if (b.kind == EDrawKind::head)
+                firstNote = std::min (firstNote, b.box.getX());
+        for (const auto& a : boxes)
+        {
+            // The marks beside heads, and the clefs within the measures.
+            const bool mark = a.kind == EDrawKind::mark, change = a.kind == EDrawKind::clef && a.box.getX() > firstNote;
+            if (! mark && ! change)
+                continue;
+            ++seen[mark ? 0 : 1];
+            for (const auto& b : boxes)
+            {
+                const bool ink = b.kind == EDrawKind::head || b.kind == EDrawKind::stem || b.kind == EDrawKind::flag
+                                 || b.kind == EDrawKind::accidental;
+                if (! ink || (mark && b.tag.item == a.tag.item && b.tag.measure == a.tag.measure))
+                    continue;
+                EXPECT_FALSE (a.box.intersects (b.box))
+                    << dpi << " dpi, measure " << a.tag.measure + 1 << ": " << (mark ? "mark " : "clef ")
+                    << a.box.toString() << " meets " << (int) b.kind << " " << b.box.toString();
+            }
+        }
+        }
+        EXPECT_EQ (seen[0], 24) << dpi << " dpi: sixteen lines and eight breath marks";
+        EXPECT_EQ (seen[1], 3) << dpi << " dpi: three clef changes";
+    }
+}
+
 // A clef change within a measure stands clear of the note after it, half a space or more
 // before its stem, head or accidental, and does not run into the note before it.
 TEST_F (EngraveClearance, AClefChangeWithinAMeasureStandsClearOfTheNotesBesideIt)
