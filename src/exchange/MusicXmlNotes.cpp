@@ -535,6 +535,8 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
             else
                 n.AddMark (kind, 1);
         }
+        else if (Is (c, "tremolo") && Attr (c, "type") == "unmeasured")
+            n.AddMark (34, 0, true); // a buzz roll, played as the three-stroke tremolo
         else if (Is (c, "tremolo") && Attr (c, "type") != "start" && Attr (c, "type") != "stop")
         {
             const int strokes = LeadingInt (Text (c));

@@ -758,6 +758,76 @@ TEST_F (EngraveClearance, LinesBesideHeadsAndClefChangesGetTheirRoomBetweenClose
     }
 }
 
+// Tremolo strokes on flagged notes, alone and in chords, stem up and down: the stem grows so
+// that the strokes stand between the heads and the flag, meeting neither; an unmeasured
+// tremolo is a buzz roll on the stem in place of strokes.
+TEST_F (EngraveClearance, TremoloStrokesOnAFlaggedNoteStandBetweenItsHeadsAndItsFlag)
+{
+    const auto note = [] (bool chord, const char* step, int octave, const char* type, const char* stem, const char* tremolo)
+    {
+        return std::string ("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step><octave>"
+               + std::to_string (octave) + "</octave></pitch><duration>1</duration><type>" + type + "</type><stem>" + stem
+               + "</stem>"
+               + (tremolo[0] != 0 ? std::string ("<notations><ornaments>") + tremolo + "</ornaments></notations>" : std::string())
+               + "</note>";
+    };
+    const char* three = "<tremolo type=\"single\">3</tremolo>";
+    const char* two = "<tremolo type=\"single\">2</tremolo>";
+    const std::string body = "<attributes><divisions>4</divisions></attributes>"
+                             + note (false, "A", 4, "eighth", "down", three) + note (false, "E", 4, "eighth", "up", three)
+                             + note (false, "B", 4, "16th", "down", two) + note (false, "G", 4, "16th", "up", three)
+                             + note (false, "A", 5, "eighth", "down", "") + note (true, "B", 5, "eighth", "down", "")
+                             + note (true, "C", 6, "eighth", "down", three)
+                             + note (false, "C", 4, "eighth", "up", three) + note (true, "E", 4, "eighth", "up", "")
+                             + note (false, "G", 4, "quarter", "down", "<tremolo type=\"unmeasured\">0</tremolo>");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        const auto zoom = ZoomAt (dpi);
+        std::map<int, juce::Rectangle<float>> marks, flags, stems, heads;
+        const auto add = [] (std::map<int, juce::Rectangle<float>>& to, int item, juce::Rectangle<float> r)
+        { to[item] = to.count (item) != 0 ? to[item].getUnion (r) : r; };
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::mark)
+                add (marks, b.tag.item, b.box);
+            else if (b.kind == EDrawKind::flag)
+                add (flags, b.tag.item, b.box);
+            else if (b.kind == EDrawKind::stem)
+                add (stems, b.tag.item, b.box);
+            else if (b.kind == EDrawKind::head)
+                add (heads, b.tag.item, b.box);
+        ASSERT_EQ (marks.size(), 7u) << dpi << " dpi";
+        ASSERT_EQ (flags.size(), 6u) << dpi << " dpi";
+        for (const auto& [item, m] : marks)
+        {
+            const auto at = [&, item = item, m = m]
+            { return std::to_string (dpi) + " dpi: strokes " + m.toString().toStdString() + ", heads "
+                     + heads[item].toString().toStdString() + ", stem " + stems[item].toString().toStdString()
+                     + (flags.count (item) ? ", flag " + flags[item].toString().toStdString() : std::string()); };
+            ASSERT_TRUE (stems.count (item)) << at();
+            EXPECT_NEAR (m.getCentreX(), stems[item].getCentreX(), 1.5f) << at();
+            EXPECT_FALSE (m.intersects (heads[item])) << at();
+            if (flags.count (item) != 0)
+                EXPECT_FALSE (m.intersects (flags[item])) << at();
+        }
+    }
+    // The last note's mark is a buzz roll: its glyph, not the strokes'.
+    RecordingArtist artist;
+    {
+        const ScopedCurrentArtist current (artist);
+        score->GetPages()[0].Draw (artist);
+    }
+    int buzz = 0, strokes = 0;
+    for (const auto& g : artist.glyphs())
+    {
+        buzz += g.code == 0xE22A ? 1 : 0;
+        strokes += g.code >= 0xE220 && g.code <= 0xE223 ? 1 : 0;
+    }
+    EXPECT_EQ (buzz, 1);
+    EXPECT_EQ (strokes, 6);
+}
+
 // A clef change within a measure stands clear of the note after it, half a space or more
 // before its stem, head or accidental, and does not run into the note before it.
 TEST_F (EngraveClearance, AClefChangeWithinAMeasureStandsClearOfTheNotesBesideIt)
