@@ -355,6 +355,8 @@ struct TDirectionContext
     // A direction before a grace note stands at that grace note: how far left of its
     // main note the layout draws it (hundredths of a space).
     int graceLead = 0;
+    // The dynamic of a direction that follows this one before the next note (-1: none).
+    int dynamicAfter = -1;
 };
 
 class CMusicXmlReader

@@ -646,6 +646,61 @@ TEST_F (EngraveClearance, BeamedGraceNotesKeepTheirBeamAtAMeasureStart)
     }
 }
 
+// Dynamics the file gives no horizontal place stand centred under their notes (a note with
+// an accidental, one after a wider note, one in a chord), and a wedge begun after a dynamic
+// starts clear of it.
+TEST_F (EngraveClearance, DynamicsWithoutAPlaceStandUnderTheirNotesAndWedgesStartAfterThem)
+{
+    const auto dynamic = [] (const char* mark)
+    { return std::string ("<direction placement=\"below\"><direction-type><dynamics><") + mark + "/></dynamics></direction-type></direction>"; };
+    const auto wedge = [] (const char* type)
+    { return std::string ("<direction placement=\"below\"><direction-type><wedge type=\"") + type + "\"/></direction-type></direction>"; };
+    const auto note = [] (const char* step, int alter, const char* type, int duration)
+    {
+        return std::string ("<note><pitch><step>") + step + "</step>" + (alter != 0 ? "<alter>1</alter>" : "")
+               + "<octave>4</octave></pitch><duration>" + std::to_string (duration) + "</duration><type>" + type + "</type>"
+               + (alter != 0 ? "<accidental>sharp</accidental>" : "") + "</note>";
+    };
+    const char* marks[] = { "p", "f", "mf", "ppp", "sfz", "fp" };
+    std::string body = "<attributes><divisions>2</divisions></attributes>";
+    body += dynamic (marks[0]) + note ("C", 0, "quarter", 2) + dynamic (marks[1]) + wedge ("crescendo") + note ("F", 1, "quarter", 2)
+            + wedge ("stop") + note ("G", 0, "quarter", 2) + dynamic (marks[2]) + note ("A", 0, "quarter", 2);
+    std::string second = dynamic (marks[3]) + note ("E", 0, "half", 4) + dynamic (marks[4]) + note ("D", 1, "eighth", 1)
+                         + dynamic (marks[5]) + note ("B", 0, "eighth", 1) + note ("C", 0, "quarter", 2);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) + Measure ("2", second) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        const auto zoom = ZoomAt (dpi);
+        std::vector<juce::Rectangle<float>> heads, dynamics, wedges;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::head)
+                heads.push_back (b.box);
+            else if (b.kind == EDrawKind::dynamic)
+                dynamics.push_back (b.box);
+            else if (b.kind == EDrawKind::hairpin)
+                wedges.push_back (b.box);
+        const auto byX = [] (const auto& a, const auto& b) { return a.getX() < b.getX(); };
+        std::sort (heads.begin(), heads.end(), byX);
+        std::sort (dynamics.begin(), dynamics.end(), byX);
+        ASSERT_EQ (heads.size(), 8u);
+        ASSERT_EQ (dynamics.size(), 6u) << dpi << " dpi";
+        const float space = heads[0].getHeight();
+        const int under[6] = { 0, 1, 3, 4, 5, 6 };
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR (dynamics[(size_t) i].getCentreX(), heads[(size_t) under[i]].getCentreX(), space / 2.0f)
+                << dpi << " dpi: " << marks[i] << " " << dynamics[(size_t) i].toString() << ", head "
+                << heads[(size_t) under[i]].toString();
+        ASSERT_FALSE (wedges.empty());
+        juce::Rectangle<float> w = wedges[0];
+        for (const auto& r : wedges)
+            w = w.getUnion (r);
+        EXPECT_GE (w.getX(), dynamics[1].getRight() + space / 4.0f) << dpi << " dpi: wedge " << w.toString() << ", f "
+                                                                   << dynamics[1].toString();
+        EXPECT_LE (w.getRight(), dynamics[2].getX()) << dpi << " dpi: wedge " << w.toString() << ", mf " << dynamics[2].toString();
+    }
+}
+
 // A tremolo written on any note of a chord is the strokes on the chord's one stem: each
 // chord draws its strokes once, crossing its stem whichever way the stem points.
 TEST_F (EngraveClearance, AChordsTremoloOnALaterNoteCrossesTheChordsStem)
