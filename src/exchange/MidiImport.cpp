@@ -120,7 +120,8 @@ private:
     int ImportController (const TMIDIEvent& e);
     int ImportChannelData (const TMIDIEvent& e);
     int ImportMetaEvent (const TMIDIEvent& e);
-    int ImportText (const TMIDIEvent& e, int track);
+    // A text event as a staff text, a marker or cue point as a system text (a marker).
+    int ImportText (const TMIDIEvent& e, int track, bool marker);
     int ImportLyric (const TMIDIEvent& e);
 
     TMidiImport& state;
@@ -406,7 +407,7 @@ int CMidiConverter::ImportConductorTrack (juce::String& title, juce::String& cop
                 break;
             case 6:
             case 7:
-                r = ImportText (e, 0);
+                r = ImportText (e, 0, true);
                 break;
             case 0x51:
                 r = InsertTempo (e);
@@ -712,7 +713,7 @@ int CMidiConverter::ImportChannelData (const TMIDIEvent& e)
     return cell->AddItem (d) != nullptr ? kMidiOk : kMidiFailed;
 }
 
-int CMidiConverter::ImportText (const TMIDIEvent& e, int t)
+int CMidiConverter::ImportText (const TMIDIEvent& e, int t, bool marker)
 {
     const auto text = MetaTextToString (e, 1000);
     if (text.isEmpty())
@@ -729,6 +730,7 @@ int CMidiConverter::ImportText (const TMIDIEvent& e, int t)
     item.SetFont (score.GetScoreFont (CScore::kPageFont));
     item.hOffset = 0;
     item.vOffset = -600;
+    item.textType = marker ? 1 : 0;
     return cell->AddItem (item) != nullptr ? kMidiOk : kMidiFailed;
 }
 
@@ -803,7 +805,7 @@ int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
     {
         case 1:
             if (state.format == 1 || channelFilter == lastChannel)
-                return Karaoke() ? ImportLyric (e) : ImportText (e, track);
+                return Karaoke() ? ImportLyric (e) : ImportText (e, track, false);
             return kMidiOk;
         case 3:
             if (state.format == 1)
@@ -826,7 +828,7 @@ int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
         case 7:
             // A format 0 file's markers are the conductor's, already on the first track.
             if (state.format == 1)
-                return ImportText (e, track);
+                return ImportText (e, track, true);
             return kMidiOk;
         case 0x20:
             if (clockInBar == 0 && e.measure == 0 && channelFilter < 0 && e.length >= 1)

@@ -81,12 +81,29 @@ int GraceLead (const XmlNode& direction)
     }
     return run * kGraceStep;
 }
+
+// The index of a dynamic given by a direction after this one before the next note, or -1.
+int DynamicAfter (const XmlNode& direction)
+{
+    using R = CMusicXmlReader;
+    for (const XmlNode* n = direction.getNextElement(); n != nullptr && R::Is (*n, "direction"); n = n->getNextElement())
+    {
+        const auto* type = R::Child (*n, "direction-type");
+        const auto* dynamics = type != nullptr ? R::Child (*type, "dynamics") : nullptr;
+        const auto* mark = dynamics != nullptr ? dynamics->getFirstChildElement() : nullptr;
+        for (int i = 0; mark != nullptr && i < 16; ++i)
+            if (mark->getTagName() == kDynamicNames[i])
+                return i;
+    }
+    return -1;
+}
 } // namespace
 
 void CMusicXmlReader::ReadDirection (const XmlNode& e)
 {
     TDirectionContext c;
     c.graceLead = GraceLead (e);
+    c.dynamicAfter = DynamicAfter (e);
     const auto placement = Attr (e, "placement");
     c.above = ! (placement == "under" || placement == "below");
     c.placed = c.above ? placement == "above" || placement == "over" : true;
@@ -407,7 +424,6 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
     const bool hasY = e.hasAttribute ("default-y");
     const bool after = c.compound && c.hasCursor; // follows the words of its direction
     const int dynamicsLine = CItemContext().GetDynamicsLine(); // where a dynamic's offset counts from
-    const int x = e.hasAttribute ("default-x") ? 0 : 10;
     // Without a height a dynamic below stands on the dynamics line, where one at the usual
     // default-y of -80 tenths stands.
     int y = 0;
@@ -448,9 +464,9 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
     d.SetStaff (c.staff);
     d.SetPlayOffset (juce::jlimit (-128, 127, c.playOffset));
     d.index = (int16_t) juce::jmax (0, index);
-    const int length = name.length();
-    d.hOffset = Clamp16 ((int64_t) x * 10 - 50 * length + 50 + (index >= 0 && length > 2 ? 50 * (length - 2) : 0)
-                         - c.graceLead);
+    // The mark draws centred half a space past its offset, under its note's head: it takes
+    // no further offset for the length of its name, nor for a file that gives no place.
+    d.hOffset = Clamp16 (-(int64_t) c.graceLead);
     d.vOffset = Clamp16 (y);
     // In a compound direction the mark starts where the words before it end (it draws
     // centred on half a space past its offset), and the words after it start past it.
@@ -575,8 +591,13 @@ void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
                 part->wedges.erase (it);
                 if (w.startBar == barIndex && w.startClock == position)
                     w.startClock = lastPosition;
+                // A dynamic right after the stop stands at the same note: the wedge ends a
+                // quarter space before its left edge (it draws centred half a space on).
+                int endX = afterDynamics ? -10 : 0;
+                if (! afterDynamics && c.dynamicAfter >= 0)
+                    endX = (25 - DynamicWidth (c.dynamicAfter) / 2) / 10;
                 CreateHairpin (w.kind, w.startBar, w.startClock, barIndex, position - graceOffset + c.offset, w.staff,
-                               w.playOffset, w.x, (afterDynamics ? -10 : 0) - c.graceLead / 10, w.y, {});
+                               w.playOffset, w.x, endX - c.graceLead / 10, w.y, {});
                 break;
             }
     }

@@ -253,6 +253,16 @@ int CMusicXmlReader::SlotOf (int bar, int clock) const
     return juce::jlimit (0, 1023, score->GetBars()[bar].ClockToSlotLinear (clock));
 }
 
+// The slot of the note being read (and of the beam ends on it) until its measure is spaced:
+// its clock's. Grace notes written before the measure's start all take clock 0; they stand
+// on slots before it in the order written, so that the spacing, which matches beam ends to
+// notes by slot, tells them apart.
+int CMusicXmlReader::SlotBeforeSpacing (int bar) const
+{
+    const int written = position - graceOffset;
+    return written < 0 ? std::max (written, -128) : SlotOf (bar, written);
+}
+
 TXmlSystemLayout& CMusicXmlReader::SystemLayoutAt (int bar)
 {
     // The system that holds the bar starts at the last forced start at or before it.

@@ -335,6 +335,7 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     }
     // Grace notes before position 0 of the measure stay at its start.
     n.clock = juce::jlimit (0, kClockLimit, position - graceOffset);
+    n.slot = SlotBeforeSpacing (barIndex);
     // A note or rest without a type (a rest that fills its measure, often) takes its time
     // from its duration: it advances by it, and shows the value it makes up (a rest as
     // long as its measure stays the measure's whole-bar rest).
@@ -534,6 +535,8 @@ void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
             else
                 n.AddMark (kind, 1);
         }
+        else if (Is (c, "tremolo") && Attr (c, "type") == "unmeasured")
+            n.AddMark (34, 0, true); // a buzz roll, played as the three-stroke tremolo
         else if (Is (c, "tremolo") && Attr (c, "type") != "start" && Attr (c, "type") != "stop")
         {
             const int strokes = LeadingInt (Text (c));
@@ -581,7 +584,7 @@ bool CMusicXmlReader::CreateRest (TParsedNote& n)
     auto* r = scratch.Item();
     if (ConstructItemByType (ItemType::kRest, r, (int) sizeof scratch.bytes) == nullptr)
         return false;
-    r->InitItem (n.voice, n.clock, SlotOf (n.bar, n.clock));
+    r->InitItem (n.voice, n.clock, n.slot);
     auto& rest = *static_cast<CRest*> (r);
     rest.SetStaff (n.staff);
     rest.SetIndex (n.durationIndex);
@@ -676,7 +679,7 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
         // The chord joins the note of its staff and voice at this clock.
         CBarItem* host = nullptr;
         for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
-            if (it->GetType() == ItemType::kNote && it->clock == n.clock && it->GetStaff() == n.staff
+            if (it->GetType() == ItemType::kNote && it->clock == n.clock && it->slot == n.slot && it->GetStaff() == n.staff
                 && it->GetVoice() == n.voice && static_cast<CNote*> (it)->IsGrace() == n.grace)
                 host = it;
         // A chord note on another staff of the part (a chord across the staves of a
@@ -740,7 +743,7 @@ bool CMusicXmlReader::CreateNewNote (TParsedNote& n, const TNoteHead& head, bool
     auto* r = scratch.Item();
     if (ConstructItemByType (ItemType::kNote, r, (int) sizeof scratch.bytes) == nullptr)
         return false;
-    r->InitItem (n.voice, n.clock, SlotOf (n.bar, n.clock));
+    r->InitItem (n.voice, n.clock, n.slot);
     auto& note = *static_cast<CNote*> (r);
     note.SetStaff (n.staff);
     note.headCount = 1;

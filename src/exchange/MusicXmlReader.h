@@ -102,8 +102,8 @@ struct TPendingBeamSegment
 {
     bool startSet = false, endSet = false;
     int level = 0;
-    int startBar = 0, startClock = 0, startStaff = 0;
-    int endBar = 0, endClock = 0, endStaff = 0;
+    int startBar = 0, startClock = 0, startSlot = 0, startStaff = 0;
+    int endBar = 0, endClock = 0, endSlot = 0, endStaff = 0;
     int hook = 0;
 };
 struct TPendingBeam
@@ -279,6 +279,7 @@ struct TXmlSystemLayout
 struct TParsedNote
 {
     int bar = 0, clock = 0, staff = 0, voice = 0;
+    int slot = 0; // before the measure is spaced (SlotBeforeSpacing)
     int step = -1, alter = 0, octave = 0;
     int durationIndex = 0, dots = 0, clocks = -1, stem = 0;
     int actual = 0, normal = 0;
@@ -354,6 +355,8 @@ struct TDirectionContext
     // A direction before a grace note stands at that grace note: how far left of its
     // main note the layout draws it (hundredths of a space).
     int graceLead = 0;
+    // The dynamic of a direction that follows this one before the next note (-1: none).
+    int dynamicAfter = -1;
 };
 
 class CMusicXmlReader
@@ -448,6 +451,7 @@ private:
     int TabStaffPosition (int string) const;
     int StaffCount() const;
     int SlotOf (int bar, int clock) const;
+    int SlotBeforeSpacing (int bar) const;
 
     // Spanners.
     void ReadBeam (const XmlNode& e, TParsedNote& n);

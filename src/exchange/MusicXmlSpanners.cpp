@@ -80,6 +80,7 @@ void CMusicXmlReader::ReadBeam (const XmlNode& e, TParsedNote& n)
             seg.level = level;
             seg.startBar = barIndex;
             seg.startClock = clock;
+            seg.startSlot = SlotBeforeSpacing (barIndex);
             seg.startStaff = n.staff;
             if (b.count == 0)
             {
@@ -102,6 +103,7 @@ void CMusicXmlReader::ReadBeam (const XmlNode& e, TParsedNote& n)
                 seg.endSet = true;
                 seg.endBar = barIndex;
                 seg.endClock = clock;
+                seg.endSlot = SlotBeforeSpacing (barIndex);
                 seg.endStaff = n.staff;
                 return;
             }
@@ -116,6 +118,7 @@ void CMusicXmlReader::ReadBeam (const XmlNode& e, TParsedNote& n)
             seg.level = level;
             seg.startBar = seg.endBar = barIndex;
             seg.startClock = seg.endClock = clock;
+            seg.startSlot = seg.endSlot = SlotBeforeSpacing (barIndex);
             seg.startStaff = seg.endStaff = n.staff;
             seg.hook = -1;
         }
@@ -142,7 +145,7 @@ bool CMusicXmlReader::CreateBeam (const TPendingBeam& b)
         return false;
     const auto& first = b.segments[0];
     TItemScratch scratch;
-    auto* r = NewItem (scratch, ItemType::kBeam, b.voice, first.startClock, SlotOf (first.startBar, first.startClock));
+    auto* r = NewItem (scratch, ItemType::kBeam, b.voice, first.startClock, first.startSlot);
     if (r == nullptr)
         return false;
     auto& beam = *static_cast<CBeam*> (r);
@@ -156,8 +159,8 @@ bool CMusicXmlReader::CreateBeam (const TPendingBeam& b)
         p = {};
         p.startBar = (uint8_t) juce::jlimit (0, 255, seg.startBar - b.startBar);
         p.endBar = (uint8_t) juce::jlimit (0, 255, seg.endBar - b.startBar);
-        p.startSlot = (int16_t) SlotOf (seg.startBar, seg.startClock);
-        p.endSlot = (int16_t) SlotOf (seg.endBar, seg.endClock);
+        p.startSlot = (int16_t) seg.startSlot;
+        p.endSlot = (int16_t) seg.endSlot;
         p.SetLevel (seg.level);
         p.SetFractional (seg.hook != 0);
         p.SetFractionalLeft (seg.hook < 0);

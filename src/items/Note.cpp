@@ -387,6 +387,23 @@ void CNote::AfterPaste (bool keepAccidentals)
     }
 }
 
+int CNote::GetTremoloStemRoom() const
+{
+    if (GetIndex() < 4 || HasBeam() || IsGrace() || HasFlag (kHideStem))
+        return 0;
+    // The strokes' height and the flag's length past the three spaces a stem has beyond
+    // its head and the gaps on either side of the strokes, in quarter spaces.
+    static constexpr int kStrokes[4] = { 4, 6, 9, 12 };
+    static constexpr int kFlags[4] = { 13, 13, 16, 19 };
+    for (int k = 0; k < GetMarkCount(); ++k)
+        if (const auto* mark = GetMark (k); mark != nullptr && ! mark->IsDeleted() && IsTremoloMark (mark->kind))
+        {
+            const int strokes = mark->Has (TNoteMark::kBit4) ? kStrokes[1] : kStrokes[mark->kind - 32];
+            return std::max (0, strokes + kFlags[std::min (GetIndex() - 4, 3)] - 9);
+        }
+    return 0;
+}
+
 int CNote::GetStemLength() const
 {
     if (headCount == 0)
@@ -396,7 +413,7 @@ int CNote::GetStemLength() const
     for (int i = 0; i < headCount; ++i)
         if (!Head (i).IsHidden())
             last = IsStemUp() ? std::max (last, (int) Head (i).sPos) : std::min (last, (int) Head (i).sPos);
-    int length = 14 + GetStemHeight() + 2 * std::abs (last - first);
+    int length = 14 + GetStemHeight() + GetTremoloStemRoom() + 2 * std::abs (last - first);
     if (IsStemUp() && first + length / 2 < 0)
         length = -first * 2;
     if (!IsStemUp() && first - length / 2 > 0)

@@ -23,6 +23,9 @@ struct CNote : CRawNote
     // Stem length in quarter spaces (3.5 spaces plus the chord's span and the stored
     // adjustment, reaching at least to the middle line).
     int GetStemLength() const;
+    // How much longer (quarter spaces) a flagged note's stem is for its tremolo strokes to
+    // stand between the head and the flag; 0 for other notes.
+    int GetTremoloStemRoom() const;
     // Staff position just outside the note on one side.
     int GetEdgeSPos (bool above, bool ignoreStem) const;
     int GetEdgeOffset (bool above) const { return GetEdgeSPos (above, false) * 50; }

@@ -119,6 +119,7 @@ inline constexpr XmlNameList kMarkAttributeNames {
     "type", "hOffset", "vOffset", "isDeleted", "hasSection", "flip", "drawAbove", "playType", "sectionHOffset",
     "sectionVOffset", "endBar", "endSlot", "clocks", "style", "numNotes", "auxFirst", "accidental", "interval",
     "playLower", "hasUpArow", "hasDownArow", "endStaff", "endVOffset", "waveType", "endHOffset", "symbol",
+    "buzzRoll",
 };
 
 void PutIfSet (XmlOut& e, const char* name, int v)
@@ -254,6 +255,12 @@ void TNoteMark::WriteXml (XmlOut& e) const
         if (Has (kBit4))
             e.setAttribute ("playLower", 1);
     }
+    else if (IsTremoloMark (kind))
+    {
+        // Drawn as a buzz roll (a Z on the stem) in place of its strokes.
+        if (Has (kBit4))
+            e.setAttribute ("buzzRoll", 1);
+    }
     else if (kind == 31)
     {
         const int arrows = flags & (kBit4 | kBit5);
@@ -309,6 +316,10 @@ void TNoteMark::ReadXml (const XmlNode& e)
     else if (IsOrnamentMark (kind) || kind == kTurnMark)
     {
         Set (kBit4, a.Bool ("playLower", false));
+    }
+    else if (IsTremoloMark (kind))
+    {
+        Set (kBit4, a.Bool ("buzzRoll", false));
     }
     else if (kind == 31)
     {

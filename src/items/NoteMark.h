@@ -34,7 +34,7 @@ struct TNoteMark
     static constexpr uint8_t kHasSection = 0x02;
     static constexpr uint8_t kFlip = 0x04;
     static constexpr uint8_t kDrawAbove = 0x08;
-    static constexpr uint8_t kBit4 = 0x10; // playLower (ornaments), arrow down (arpeggio)
+    static constexpr uint8_t kBit4 = 0x10; // playLower (ornaments), arrow down (arpeggio), buzz roll (tremolos)
     static constexpr uint8_t kBit5 = 0x20; // arrow up (arpeggio)
     static constexpr uint8_t kPlayTypeMask = 0xc0;
     static constexpr int kPlayTypeShift = 6;

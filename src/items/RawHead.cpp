@@ -510,6 +510,8 @@ uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row, bool abo
         glyph = Glyph::ornamentTurnInverted;
     if (glyph == Glyph::ornamentTremblement && mark.Has (TNoteMark::kBit4))
         glyph = Glyph::ornamentPrecompTrillWithMordent;
+    if (IsTremoloMark (mark.kind) && mark.Has (TNoteMark::kBit4))
+        glyph = Glyph::buzzRoll;
     if (mark.kind == 13)
         glyph = Glyph::accidentalFlat;
     else if (mark.kind == 14)
@@ -666,6 +668,19 @@ TPoint CRawHead::PlainMarkPos (int i, const CItemContext& ctx, bool store, bool&
 
     // 5. y.
     int y = f.GetStaffMiddleY() - (offset * f.GetSpaceSize() + (offset >= 0 ? 49 : -49)) / 100;
+    // On a flagged note, whose stem grew for them, the strokes stand half a space past the
+    // head at the stem's end, and the flag beyond them.
+    if (IsTremoloMark (mark->kind) && type == 144 && static_cast<const CNote&> (*this).GetTremoloStemRoom() > 0)
+    {
+        artist.PushFont();
+        artist.SetMusicFont ((int) f.GetMusicSize());
+        const auto ink = artist.GetGlyphInkBox (glyph);
+        artist.PopFont();
+        const int space = f.GetSpaceSize();
+        if (!ink.isEmpty())
+            y = IsStemUp() ? f.StaffPosToY (GetTopSPos()) - space - (int) std::ceil (ink.getBottom())
+                           : f.StaffPosToY (GetBottomSPos()) + space - (int) std::floor (ink.getY());
+    }
     const int v = f.ToUnits (mark->vOffset) + (mark->kind == 250 ? f.GetSpaceSize() : 0);
     if (IsNote (type))
         if (const auto side = BesideHeadPos (*this, *mark, glyph, above, w, ctx); side.has_value())

@@ -201,6 +201,21 @@ void SpreadNoteSpace (TSpacingColumn* cols, int column, int count, int duration,
 namespace
 {
 constexpr int kArpeggioMark = 31;
+// Marks beside the head: a plop (70) and a scoop (71) lead into it from the left; lifts,
+// doits and falls (72 to 77), a breath mark (43) and a caesura (44) stand to its right.
+bool MarkBeforeHead (int kind)
+{
+    return kind == 70 || kind == 71;
+}
+bool MarkAfterHead (int kind)
+{
+    return (kind >= 72 && kind <= 77) || kind == 43 || kind == 44;
+}
+// The room they take (hundredths of a staff space): a line a space wide and the gap to the
+// head before the accidentals; after the note, its head, its dots and the line with a gap
+// on each side.
+constexpr int kLineBeforeRoom = 125;
+constexpr int kLineAfterRoom = 325;
 constexpr int kAccidentalCourtesyWide = 5;
 constexpr uint8_t kDrawLegersFlag = 0x01;
 // The room a lyric at the start of a measure is measured against when its column has
@@ -486,8 +501,19 @@ void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpaci
         if (offsetLeft)
             f += 100;
     }
+    bool before = false, after = false;
+    for (int k = 0; k < note.GetMarkCount(); ++k)
+        if (const auto* mark = note.GetMark (k); mark != nullptr && ! mark->IsDeleted())
+        {
+            before = before || MarkBeforeHead (mark->kind);
+            after = after || MarkAfterHead (mark->kind);
+        }
+    if (before)
+        f += kLineBeforeRoom;
     f += g;
     Raise (column.space, d + h);
+    if (after)
+        Raise (column.space, kLineAfterRoom + note.GetNumDots() * 67);
     if (f != 0)
         Raise (column.lead, n > 50 ? f - (n - 50) : f);
 }
@@ -557,10 +583,26 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                 {
                     if (i->slot < kSlotsPerMeasure && i->clock < length)
                     {
+                        // A change within the measure stands between the note before it and
+                        // the one at or after its clock: room for the head (and flag) before,
+                        // a half-space gap, the clef, and the three quarters of a space it
+                        // keeps before the next note's ink.
+                        int at = c;
+                        while (at < count && mine[(size_t) at].clock < i->clock)
+                            ++at;
                         if (c == 0 && (bar == nullptr || bar->clefRoom == 0 || i->clock != 0))
                             Raise (col.lead, 150);
-                        else if (noteOnStaff && mine[(size_t) c - 1].space < 200)
-                            mine[(size_t) c - 1].space = 200;
+                        else if (noteOnStaff && at > 0)
+                        {
+                            const auto* before = previous != nullptr && previous->type == ItemType::kNote
+                                                         && previous->size >= CRawNote::kFixedPart
+                                                     ? static_cast<const CRawNote*> (previous)
+                                                     : nullptr;
+                            const bool flag = before != nullptr && before->IsStemUp() && ! before->HasBeam()
+                                              && before->GetIndex() > 3;
+                            const int clef = ClefRoom (CurrentArtist(), static_cast<const CClef&> (*i).Kind()) * 10 / 11;
+                            Raise (mine[(size_t) at - 1].space, 118 + (flag ? 75 : 0) + 50 + clef + 75);
+                        }
                     }
                     else
                         cols[0].endRoom = (int16_t) ((c > 0 && col.clock - mine[(size_t) c - 1].clock > 239) ? 150 : 200);

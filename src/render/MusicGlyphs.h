@@ -91,6 +91,7 @@ constexpr uint16_t tremolo1 = 0xE220;
 constexpr uint16_t tremolo2 = 0xE221;
 constexpr uint16_t tremolo3 = 0xE222;
 constexpr uint16_t tremolo4 = 0xE223;
+constexpr uint16_t buzzRoll = 0xE22A;
 constexpr uint16_t flag8thUp = 0xE240;
 constexpr uint16_t flag8thDown = 0xE241;
 constexpr uint16_t flag16thUp = 0xE242;

@@ -591,6 +591,116 @@ TEST_F (EngraveClearance, DynamicsBeforeGraceNotesStandAtTheGraceNotes)
     }
 }
 
+// Four beamed sixteenth grace notes before a measure's first note, and the same before its
+// second: each run keeps its beam, whose strokes reach from the first grace note's stem to
+// the last one's, and the grace notes stand in the order written, left of their main note.
+TEST_F (EngraveClearance, BeamedGraceNotesKeepTheirBeamAtAMeasureStart)
+{
+    const auto grace = [] (const char* step, const char* beam)
+    {
+        return std::string ("<note><grace/><pitch><step>") + step + "</step><octave>5</octave></pitch><voice>1</voice>"
+               "<type>16th</type><stem>up</stem><beam number=\"1\">" + beam + "</beam><beam number=\"2\">" + beam
+               + "</beam></note>";
+    };
+    const std::string run = grace ("G", "begin") + grace ("F", "continue") + grace ("E", "continue") + grace ("D", "end");
+    const std::string main = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice>"
+                             "<type>half</type></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + run + main + run + main) })), kImportOk);
+    const auto beams = Items (0, 0, ItemType::kBeam);
+    ASSERT_EQ (beams.size(), 2u);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        const auto zoom = ZoomAt (dpi);
+        // The beams draw the stems of their notes: a beam's pieces are its stems (tall) and
+        // its strokes (wide).
+        std::vector<juce::Rectangle<float>> heads, stems, strokes;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::head)
+                heads.push_back (b.box);
+            else if (b.kind == EDrawKind::beam || b.tag.kind == EDrawKind::beam)
+                (b.box.getHeight() > 3.0f * b.box.getWidth() ? stems : strokes).push_back (b.box);
+        ASSERT_EQ (heads.size(), 10u) << dpi << " dpi";
+        // Heads in the order drawn left to right: four grace notes G F E D, then the main note.
+        std::sort (heads.begin(), heads.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+        std::sort (stems.begin(), stems.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+        ASSERT_EQ (stems.size(), 8u) << dpi << " dpi: the grace notes' stems under their beams";
+        for (int group = 0; group < 2; ++group)
+        {
+            const int first = group * 5, stem = group * 4;
+            for (int k = first; k < first + 3; ++k)
+                EXPECT_LT (heads[(size_t) k].getY(), heads[(size_t) k + 1].getY()) << dpi << " dpi: grace " << k;
+            EXPECT_LT (heads[(size_t) first + 3].getRight(), heads[(size_t) first + 4].getX()) << dpi << " dpi";
+            juce::Rectangle<float> beam;
+            int count = 0;
+            for (const auto& b : strokes)
+                if (b.getCentreX() > stems[(size_t) stem].getX() - 1.0f && b.getCentreX() < stems[(size_t) stem + 3].getRight() + 1.0f)
+                {
+                    beam = beam.isEmpty() ? b : beam.getUnion (b);
+                    ++count;
+                }
+            EXPECT_GE (count, 2) << dpi << " dpi, run " << group << ": two beam strokes";
+            EXPECT_NEAR (beam.getX(), stems[(size_t) stem].getX(), 2.0f) << dpi << " dpi, run " << group;
+            EXPECT_NEAR (beam.getRight(), stems[(size_t) stem + 3].getRight(), 2.0f) << dpi << " dpi, run " << group;
+        }
+    }
+}
+
+// Dynamics the file gives no horizontal place stand centred under their notes (a note with
+// an accidental, one after a wider note, one in a chord), and a wedge begun after a dynamic
+// starts clear of it.
+TEST_F (EngraveClearance, DynamicsWithoutAPlaceStandUnderTheirNotesAndWedgesStartAfterThem)
+{
+    const auto dynamic = [] (const char* mark)
+    { return std::string ("<direction placement=\"below\"><direction-type><dynamics><") + mark + "/></dynamics></direction-type></direction>"; };
+    const auto wedge = [] (const char* type)
+    { return std::string ("<direction placement=\"below\"><direction-type><wedge type=\"") + type + "\"/></direction-type></direction>"; };
+    const auto note = [] (const char* step, int alter, const char* type, int duration)
+    {
+        return std::string ("<note><pitch><step>") + step + "</step>" + (alter != 0 ? "<alter>1</alter>" : "")
+               + "<octave>4</octave></pitch><duration>" + std::to_string (duration) + "</duration><type>" + type + "</type>"
+               + (alter != 0 ? "<accidental>sharp</accidental>" : "") + "</note>";
+    };
+    const char* marks[] = { "p", "f", "mf", "ppp", "sfz", "fp" };
+    std::string body = "<attributes><divisions>2</divisions></attributes>";
+    body += dynamic (marks[0]) + note ("C", 0, "quarter", 2) + dynamic (marks[1]) + wedge ("crescendo") + note ("F", 1, "quarter", 2)
+            + wedge ("stop") + note ("G", 0, "quarter", 2) + dynamic (marks[2]) + note ("A", 0, "quarter", 2);
+    std::string second = dynamic (marks[3]) + note ("E", 0, "half", 4) + dynamic (marks[4]) + note ("D", 1, "eighth", 1)
+                         + dynamic (marks[5]) + note ("B", 0, "eighth", 1) + note ("C", 0, "quarter", 2);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) + Measure ("2", second) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        const auto zoom = ZoomAt (dpi);
+        std::vector<juce::Rectangle<float>> heads, dynamics, wedges;
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::head)
+                heads.push_back (b.box);
+            else if (b.kind == EDrawKind::dynamic)
+                dynamics.push_back (b.box);
+            else if (b.kind == EDrawKind::hairpin)
+                wedges.push_back (b.box);
+        const auto byX = [] (const auto& a, const auto& b) { return a.getX() < b.getX(); };
+        std::sort (heads.begin(), heads.end(), byX);
+        std::sort (dynamics.begin(), dynamics.end(), byX);
+        ASSERT_EQ (heads.size(), 8u);
+        ASSERT_EQ (dynamics.size(), 6u) << dpi << " dpi";
+        const float space = heads[0].getHeight();
+        const int under[6] = { 0, 1, 3, 4, 5, 6 };
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR (dynamics[(size_t) i].getCentreX(), heads[(size_t) under[i]].getCentreX(), space / 2.0f)
+                << dpi << " dpi: " << marks[i] << " " << dynamics[(size_t) i].toString() << ", head "
+                << heads[(size_t) under[i]].toString();
+        ASSERT_FALSE (wedges.empty());
+        juce::Rectangle<float> w = wedges[0];
+        for (const auto& r : wedges)
+            w = w.getUnion (r);
+        EXPECT_GE (w.getX(), dynamics[1].getRight() + space / 4.0f) << dpi << " dpi: wedge " << w.toString() << ", f "
+                                                                   << dynamics[1].toString();
+        EXPECT_LE (w.getRight(), dynamics[2].getX()) << dpi << " dpi: wedge " << w.toString() << ", mf " << dynamics[2].toString();
+    }
+}
+
 // A tremolo written on any note of a chord is the strokes on the chord's one stem: each
 // chord draws its strokes once, crossing its stem whichever way the stem points.
 TEST_F (EngraveClearance, AChordsTremoloOnALaterNoteCrossesTheChordsStem)
@@ -633,6 +743,144 @@ TEST_F (EngraveClearance, AChordsTremoloOnALaterNoteCrossesTheChordsStem)
                 << dpi << " dpi: strokes " << m.toString() << " beside the stem " << stem.toString();
         }
     }
+}
+
+// Close notes, thirty-seconds in measures of 2/4: a plop or a scoop before
+// a note, a doit or a fall after one, a breath mark, and clef changes between notes each get
+// the room they take, so that none meets the ink of another note (head, stem, flag or
+// accidental).
+TEST_F (EngraveClearance, LinesBesideHeadsAndClefChangesGetTheirRoomBetweenCloseNotes)
+{
+    const auto note = [] (const char* step, int octave, const char* stem, const std::string& mark, bool sharp = false)
+    {
+        return std::string ("<note><pitch><step>") + step + "</step>" + (sharp ? "<alter>1</alter>" : "") + "<octave>"
+               + std::to_string (octave) + "</octave></pitch><duration>1</duration><type>32nd</type>"
+               + (sharp ? "<accidental>sharp</accidental>" : "") + "<stem>" + stem + "</stem>"
+               + (mark.empty() ? std::string() : "<notations><articulations><" + mark + "/></articulations></notations>")
+               + "</note>";
+    };
+    const auto clef = [] (const char* sign, int line)
+    { return std::string ("<attributes><clef><sign>") + sign + "</sign><line>" + std::to_string (line) + "</line></clef></attributes>"; };
+    const std::string attributes = "<attributes><divisions>8</divisions><time><beats>2</beats><beat-type>4</beat-type></time>"
+                                   "<clef><sign>G</sign><line>2</line></clef></attributes>";
+    std::string lines, pauses, changes, back;
+    const char* marks[4] = { "plop", "doit", "scoop", "falloff" };
+    for (int i = 0; i < 16; ++i)
+        lines += note (i % 2 == 0 ? "A" : "E", 4, "up", marks[i % 4]);
+    for (int i = 0; i < 16; ++i)
+        pauses += note ("G", 4, "up", i % 2 == 0 ? "breath-mark" : "");
+    for (int i = 0; i < 16; ++i)
+        changes += (i == 5 ? clef ("F", 4) : i == 10 ? clef ("C", 3) : std::string())
+                   + note (i < 5 ? "B" : "C", i < 5 ? 4 : i < 10 ? 3 : 4, i < 5 ? "up" : "down", "", i == 5 || i == 10);
+    for (int i = 0; i < 16; ++i)
+        back += (i == 8 ? clef ("G", 2) : std::string()) + note (i < 8 ? "C" : "F", 4, "up", "", i == 8);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", attributes + lines) + Measure ("2", pauses) + Measure ("3", changes)
+                              + Measure ("4", back) })),
+               kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        const auto zoom = ZoomAt (dpi);
+        int seen[2] = { 0, 0 };
+        for (int page = 0; page < score->GetPages().Count(); ++page)
+        {
+        const auto boxes = RecordPageBoxes (*score, page);
+        float firstNote = 1.0e9f;
+        for (const auto& b : boxes)
+            if (b.kind == EDrawKind::head)
+                firstNote = std::min (firstNote, b.box.getX());
+        for (const auto& a : boxes)
+        {
+            // The marks beside heads, and the clefs within the measures.
+            const bool mark = a.kind == EDrawKind::mark, change = a.kind == EDrawKind::clef && a.box.getX() > firstNote;
+            if (! mark && ! change)
+                continue;
+            ++seen[mark ? 0 : 1];
+            for (const auto& b : boxes)
+            {
+                const bool ink = b.kind == EDrawKind::head || b.kind == EDrawKind::stem || b.kind == EDrawKind::flag
+                                 || b.kind == EDrawKind::accidental;
+                if (! ink || (mark && b.tag.item == a.tag.item && b.tag.measure == a.tag.measure))
+                    continue;
+                EXPECT_FALSE (a.box.intersects (b.box))
+                    << dpi << " dpi, measure " << a.tag.measure + 1 << ": " << (mark ? "mark " : "clef ")
+                    << a.box.toString() << " meets " << (int) b.kind << " " << b.box.toString();
+            }
+        }
+        }
+        EXPECT_EQ (seen[0], 24) << dpi << " dpi: sixteen lines and eight breath marks";
+        EXPECT_EQ (seen[1], 3) << dpi << " dpi: three clef changes";
+    }
+}
+
+// Tremolo strokes on flagged notes, alone and in chords, stem up and down: the stem grows so
+// that the strokes stand between the heads and the flag, meeting neither; an unmeasured
+// tremolo is a buzz roll on the stem in place of strokes.
+TEST_F (EngraveClearance, TremoloStrokesOnAFlaggedNoteStandBetweenItsHeadsAndItsFlag)
+{
+    const auto note = [] (bool chord, const char* step, int octave, const char* type, const char* stem, const char* tremolo)
+    {
+        return std::string ("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step><octave>"
+               + std::to_string (octave) + "</octave></pitch><duration>1</duration><type>" + type + "</type><stem>" + stem
+               + "</stem>"
+               + (tremolo[0] != 0 ? std::string ("<notations><ornaments>") + tremolo + "</ornaments></notations>" : std::string())
+               + "</note>";
+    };
+    const char* three = "<tremolo type=\"single\">3</tremolo>";
+    const char* two = "<tremolo type=\"single\">2</tremolo>";
+    const std::string body = "<attributes><divisions>4</divisions></attributes>"
+                             + note (false, "A", 4, "eighth", "down", three) + note (false, "E", 4, "eighth", "up", three)
+                             + note (false, "B", 4, "16th", "down", two) + note (false, "G", 4, "16th", "up", three)
+                             + note (false, "A", 5, "eighth", "down", "") + note (true, "B", 5, "eighth", "down", "")
+                             + note (true, "C", 6, "eighth", "down", three)
+                             + note (false, "C", 4, "eighth", "up", three) + note (true, "E", 4, "eighth", "up", "")
+                             + note (false, "G", 4, "quarter", "down", "<tremolo type=\"unmeasured\">0</tremolo>");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    for (const int dpi : { 0, 150 })
+    {
+        const auto zoom = ZoomAt (dpi);
+        std::map<int, juce::Rectangle<float>> marks, flags, stems, heads;
+        const auto add = [] (std::map<int, juce::Rectangle<float>>& to, int item, juce::Rectangle<float> r)
+        { to[item] = to.count (item) != 0 ? to[item].getUnion (r) : r; };
+        for (const auto& b : RecordPageBoxes (*score, 0))
+            if (b.kind == EDrawKind::mark)
+                add (marks, b.tag.item, b.box);
+            else if (b.kind == EDrawKind::flag)
+                add (flags, b.tag.item, b.box);
+            else if (b.kind == EDrawKind::stem)
+                add (stems, b.tag.item, b.box);
+            else if (b.kind == EDrawKind::head)
+                add (heads, b.tag.item, b.box);
+        ASSERT_EQ (marks.size(), 7u) << dpi << " dpi";
+        ASSERT_EQ (flags.size(), 6u) << dpi << " dpi";
+        for (const auto& [item, m] : marks)
+        {
+            const auto at = [&, item = item, m = m]
+            { return std::to_string (dpi) + " dpi: strokes " + m.toString().toStdString() + ", heads "
+                     + heads[item].toString().toStdString() + ", stem " + stems[item].toString().toStdString()
+                     + (flags.count (item) ? ", flag " + flags[item].toString().toStdString() : std::string()); };
+            ASSERT_TRUE (stems.count (item)) << at();
+            EXPECT_NEAR (m.getCentreX(), stems[item].getCentreX(), 1.5f) << at();
+            EXPECT_FALSE (m.intersects (heads[item])) << at();
+            if (flags.count (item) != 0)
+                EXPECT_FALSE (m.intersects (flags[item])) << at();
+        }
+    }
+    // The last note's mark is a buzz roll: its glyph, not the strokes'.
+    RecordingArtist artist;
+    {
+        const ScopedCurrentArtist current (artist);
+        score->GetPages()[0].Draw (artist);
+    }
+    int buzz = 0, strokes = 0;
+    for (const auto& g : artist.glyphs())
+    {
+        buzz += g.code == 0xE22A ? 1 : 0;
+        strokes += g.code >= 0xE220 && g.code <= 0xE223 ? 1 : 0;
+    }
+    EXPECT_EQ (buzz, 1);
+    EXPECT_EQ (strokes, 6);
 }
 
 // A clef change within a measure stands clear of the note after it, half a space or more

@@ -136,11 +136,13 @@ TEST_F (MidiImportTest, TextMarkerCueAndLyricEventsBecomeTextsAndSyllables)
     EXPECT_EQ (score->GetTracks()[0].GetName(), "Voice");
     std::vector<std::string> texts, syllables;
     for (auto* it : Items (0, 0, ItemType::kText))
-        texts.push_back (std::to_string (it->clock) + " " + static_cast<CText*> (it)->GetText().toStdString());
+        texts.push_back (std::to_string (it->clock) + " " + static_cast<CText*> (it)->GetText().toStdString() + " "
+                         + std::to_string (static_cast<CText*> (it)->textType));
     for (auto* it : Items (0, 0, ItemType::kLyric))
         syllables.push_back (std::to_string (it->clock) + " " + static_cast<CLyric*> (it)->GetText().toStdString());
     std::sort (texts.begin(), texts.end());
-    EXPECT_EQ (texts, (std::vector<std::string> {"0 Intro", "0 softly", "480 Cue", "480 Verse", "960 Go"}));
+    // Markers and cue points are system texts (type 1), a text event a staff text (0).
+    EXPECT_EQ (texts, (std::vector<std::string> {"0 Intro 1", "0 softly 0", "480 Cue 1", "480 Verse 1", "960 Go 1"}));
     EXPECT_EQ (syllables, (std::vector<std::string> {"0 la", "480 lo"}));
 }
 

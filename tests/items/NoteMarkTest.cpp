@@ -75,6 +75,7 @@ TEST (NoteMark, ElementsRoundTripPerKind)
         "<Symbol length=\"48\" type=\"250\" playType=\"0\" symbol=\"58400\"><Playback/></Symbol>",
         "<Mark length=\"40\" type=\"16\" flip=\"1\" drawAbove=\"1\" isDeleted=\"1\" playType=\"1\"><Playback "
         "velValue=\"20\"/></Mark>",
+        "<Mark length=\"40\" type=\"34\" playType=\"0\" buzzRoll=\"1\"><Playback/></Mark>",
     };
     juce::String all;
     for (auto* m : marks)
@@ -83,14 +84,15 @@ TEST (NoteMark, ElementsRoundTripPerKind)
     ASSERT_NE (e, nullptr);
     TItemScratch s;
     auto& note = static_cast<CNote&> (ReadInto (s, 144, *e));
-    ASSERT_EQ (note.GetMarkCount(), 6);
-    EXPECT_EQ (note.GetSize(), 28 + 16 + 54 + 40 + 44 + 46 + 48 + 40);
+    ASSERT_EQ (note.GetMarkCount(), 7);
+    EXPECT_EQ (note.GetSize(), 28 + 16 + 54 + 40 + 44 + 46 + 48 + 40 + 40);
     EXPECT_EQ (note.GetMark (0)->GetPlayType(), 2);
     EXPECT_EQ (note.GetMark (0)->playback.durValue, 90);
     EXPECT_EQ (note.GetMark (2)->arpeggio.endVOffset, 20);
     EXPECT_EQ (note.GetMark (3)->jazz.waveType, 3);
     EXPECT_EQ (note.GetMark (4)->symbol.symbol, 58400);
     EXPECT_TRUE (note.GetMark (5)->IsDeleted());
+    EXPECT_TRUE (note.GetMark (6)->Has (TNoteMark::kBit4)) << "a tremolo drawn as a buzz roll";
 
     auto out = WriteOut (note);
     TItemScratch s2;
@@ -99,8 +101,8 @@ TEST (NoteMark, ElementsRoundTripPerKind)
     EXPECT_EQ (std::memcmp (again.Bytes(), note.Bytes(), (size_t) note.GetSize()), 0);
     auto* list = out->getChildByName ("Marks");
     ASSERT_NE (list, nullptr);
-    const char* names[] = {"Trill", "Mark", "Arpeggio", "Jazz", "Symbol", "Mark"};
-    for (int i = 0; i < 6; ++i)
+    const char* names[] = {"Trill", "Mark", "Arpeggio", "Jazz", "Symbol", "Mark", "Mark"};
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ (list->getChildElement (i)->getTagName(), names[i]);
     // A trill without a section offset writes "endSlot" but no section offsets.
     EXPECT_TRUE (list->getChildElement (0)->hasAttribute ("endSlot"));

@@ -159,7 +159,10 @@ TEST_F (CellSpacing, AClefAfterANoteWidensThePrecedingColumn)
     Cell().AddItem (*clef.Bar());
     Add (144, 480, 3);
     Measure();
-    EXPECT_EQ (cols[0].space, 200);
+    // The head before (1.18 spaces), half a space, the clef (over two spaces) and the
+    // three quarters of a space it keeps before the next note: more than the note's own 150.
+    EXPECT_GE (cols[0].space, 118 + 50 + 200 + 75);
+    EXPECT_LE (cols[0].space, 118 + 50 + 300 + 75);
 }
 
 TEST_F (CellSpacing, LegerLinesKeepTwoFarNotesApart)
