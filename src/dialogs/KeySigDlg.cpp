@@ -6,22 +6,6 @@
 
 namespace kantorel
 {
-namespace
-{
-// Each key's major and relative minor, flats then sharps as the key codes run.
-constexpr const char* kKeyCaptions[15] = {
-    "C Major / A Minor",   "F Major / D Minor",   "Bb Major / G Minor",  "Eb Major / C Minor",
-    "Ab Major / F Minor",  "Db Major / Bb Minor", "Gb Major / Eb Minor", "Cb Major / Ab Minor",
-    "G Major / E Minor",   "D Major / B Minor",   "A Major / F# Minor",  "E Major / C# Minor",
-    "B Major / G# Minor",  "F# Major / D# Minor", "C# Major / A# Minor",
-};
-} // namespace
-
-juce::String KeyCaptionOf (int code)
-{
-    return code >= 0 && code < 15 ? kKeyCaptions[code] : "Mixed";
-}
-
 CKeySigDlg::CKeySigDlg (TKeySigChoice& c) : CDialog ("Set Key Signature"), choice (c)
 {
     const auto& o = NoteTaskOptions();
@@ -89,7 +73,7 @@ CKeySigDlg::CKeySigDlg (TKeySigChoice& c) : CDialog ("Set Key Signature"), choic
 void CKeySigDlg::ChooseKey()
 {
     const auto area = keyButton.getScreenBounds();
-    const int chosen = RunChooseKey ({area.getCentreX(), area.getCentreY(), 1, 1}, keyPane.Key());
+    const int chosen = RunChooseKey ({area.getCentreX(), area.getCentreY(), 1, 1}, keyPane.Key(), keyPane.MusicFamily());
     if (chosen < 0)
         return;
     keyPane.SetKey (chosen);

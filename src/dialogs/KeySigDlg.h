@@ -16,9 +16,6 @@
 
 namespace kantorel
 {
-// "C Major / A Minor" ... for the key codes 0..14.
-juce::String KeyCaptionOf (int code);
-
 class CKeySigDlg : public CDialog
 {
 public:
