@@ -233,6 +233,7 @@ void WireStartup()
     NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
     InstallTempoTask (SetTaskMaker);
     TempoHooks().runDialog = RunTempoDialog;
+    TempoHooks().currentSlotOnScreen = GetCurrentSlotRectOnScreen;
     TempoHooks().repaintViews = [] { RefreshShownScore(); };
     // Layout and property tasks: recalc layout, respace, hide/show staves, scale.
     InstallLayoutTasks (SetTaskMaker);
