@@ -230,7 +230,7 @@ void WireStartup()
     InstallMultiRestTask (SetTaskMaker);
     InstallMeasureCommandTasks (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);
-    NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
+    NoteTaskOptions().runKeySigDialog = [] (TKeySigChoice& c) { return RunKeySigDialog (c, GetCurrentMeasureRectOnScreen()); };
     InstallTempoTask (SetTaskMaker);
     TempoHooks().runDialog = RunTempoDialog;
     TempoHooks().currentSlotOnScreen = GetCurrentSlotRectOnScreen;

@@ -118,7 +118,7 @@ CChooseKeyDlg::CChooseKeyDlg (int current, const juce::String& musicFamily) : CD
     frame.dismiss = true;
     // Eight panes in the first row (C and the flat keys), seven in the second (the sharp
     // keys), 90 apart; the second row starts half a pane in.
-    constexpr int kPaneW = 88, kPaneH = 90, kStep = 90, kLeft = 20, kTop = 30, kRowGap = 130;
+    constexpr int kPaneW = 88, kPaneH = 90, kStep = 90, kLeft = 20, kTop = 40, kRowGap = 130;
     for (int code = 0; code < 15; ++code)
     {
         auto& pane = panes[(size_t) code];

@@ -1,5 +1,6 @@
 #include "dialogs/KeySigDlg.h"
 
+#include "edit/ItemDialogs.h"
 #include "edit/NoteTaskOptions.h"
 #include "items/KeySig.h"
 #include "model/PlaybackLink.h"
@@ -67,7 +68,6 @@ CKeySigDlg::CKeySigDlg (TKeySigChoice& c) : CDialog ("Set Key Signature"), choic
     opaque.setToggleState (o.opaque, juce::dontSendNotification);
     warning.setToggleState (o.warningAtBreaks, juce::dontSendNotification);
     courtesy.setToggleState (o.courtesyAtEnd, juce::dontSendNotification);
-    frame.centreWithSize (frame.getWidth(), frame.getHeight());
 }
 
 void CKeySigDlg::ChooseKey()
@@ -134,9 +134,9 @@ void CKeySigDlg::buttonClicked (juce::Button* button)
     CDialog::buttonClicked (button);
 }
 
-bool RunKeySigDialog (TKeySigChoice& choice)
+bool RunKeySigDialog (TKeySigChoice& choice, juce::Rectangle<int> beside)
 {
     CKeySigDlg dialog (choice);
-    return dialog.RunWithTitle ("Set Key Signature") == 1;
+    return RunItemDialog (dialog, "Set Key Signature", beside) == 1;
 }
 } // namespace kantorel
