@@ -231,9 +231,10 @@ void WireStartup()
     InstallMultiRestTask (SetTaskMaker);
     InstallMeasureCommandTasks (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);
-    NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
+    NoteTaskOptions().runKeySigDialog = [] (TKeySigChoice& c) { return RunKeySigDialog (c, GetCurrentMeasureRectOnScreen()); };
     InstallTempoTask (SetTaskMaker);
     TempoHooks().runDialog = RunTempoDialog;
+    TempoHooks().currentSlotOnScreen = GetCurrentSlotRectOnScreen;
     TempoHooks().repaintViews = [] { RefreshShownScore(); };
     // Layout and property tasks: recalc layout, respace, hide/show staves, scale.
     InstallLayoutTasks (SetTaskMaker);

@@ -8,6 +8,7 @@
 #include "items/ScoreItem.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/TrkBar.h"
 #include "playback/Midi.h"
 #include "render/ShownScore.h"
 #include "edit/UndoList.h"
@@ -164,6 +165,18 @@ juce::Rectangle<int> GetCurrentMeasureRectOnScreen()
     if (pane == nullptr)
         return {};
     return cell->GetBounds() + pane->localPointToGlobal (juce::Point<int> (1, 1));
+}
+
+juce::Rectangle<int> GetCurrentSlotRectOnScreen()
+{
+    auto* score = Shown();
+    const auto measure = GetCurrentMeasureRectOnScreen();
+    auto* bar = score != nullptr ? score->GetBar (score->GetCurrentPos().bar) : nullptr;
+    auto* cell = score != nullptr ? score->GetTrkBar (score->GetCurrentPos().track, score->GetCurrentPos().bar) : nullptr;
+    if (measure.isEmpty() || bar == nullptr || cell == nullptr)
+        return measure;
+    const int x = BarSlotToX (*bar, std::clamp (score->GetCurrentPos().slot, 0, 1024));
+    return {measure.getX() + (x - cell->GetBounds().getX()), measure.getY() - 20, 1, 1};
 }
 
 int GetCurrentClock()

@@ -40,6 +40,10 @@ bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item);
 // The current measure of the current track on screen (empty without a shown score or
 // its page's pane): what the measure dialogs open beside.
 juce::Rectangle<int> GetCurrentMeasureRectOnScreen();
+// A point's rectangle on screen at the current slot's x, 20 units above the top of the
+// current system's staff of the current track (empty as above): where Set Tempo opens
+// for a new mark.
+juce::Rectangle<int> GetCurrentSlotRectOnScreen();
 
 // The clock of the current position (0 without measures).
 int GetCurrentClock();

@@ -4,7 +4,6 @@
 #include "items/Pitch.h"
 #include "platform/Fonts.h"
 #include "render/MusicGlyphs.h"
-#include "widgets/ChooserState.h"
 #include "widgets/Theme.h"
 
 namespace kantorel
@@ -21,14 +20,44 @@ void CKSPane::SetMusicFamily (const juce::String& family)
     repaint();
 }
 
+void CKSPane::ShowCaption (bool show)
+{
+    caption = show;
+    repaint();
+}
+
+void CKSPane::SetMarked (bool m)
+{
+    marked = m;
+    repaint();
+}
+
+void CKSPane::mouseUp (const juce::MouseEvent& e)
+{
+    if (onClick && getLocalBounds().contains (e.getPosition()))
+        onClick();
+}
+
 void CKSPane::paint (juce::Graphics& g)
 {
-    const float h = (float) getHeight(), w = (float) getWidth();
+    constexpr int kCaptionHeight = 18;
+    const float w = (float) getWidth();
+    const float h = (float) (caption ? std::max (10, getHeight() - kCaptionHeight) : getHeight());
+    if (marked)
+    {
+        g.setColour (ThemeColour (ThemeRole::ControlText).withAlpha (0.12f));
+        g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), 4.0f);
+    }
     const float space = juce::jmax (2.0f, h / 10.0f);
     const float middle = h / 2.0f;
     // A staff position counts half spaces from the middle line, upward positive.
     const auto yOf = [&] (int staffPos) { return middle - (float) staffPos * space / 2.0f; };
     g.setColour (ThemeColour (ThemeRole::ControlText));
+    if (caption)
+    {
+        g.setFont (UIFont (11.0f));
+        g.drawFittedText (KeyCaptionOf (key), 0, (int) h, getWidth(), kCaptionHeight, juce::Justification::centred, 1, 0.7f);
+    }
     for (int line = -4; line <= 4; line += 2)
         g.drawHorizontalLine ((int) std::lround (yOf (line)), 4.0f, w - 4.0f);
     g.setFont (platform::musicFont (musicFamily, space));
@@ -64,16 +93,62 @@ juce::String KeyNameOf (int code)
     return name + " Major";
 }
 
-int RunChooseKey (juce::Rectangle<int> screenArea, int current)
+namespace
 {
-    juce::PopupMenu menu;
-    // Seven flats down to one, C, then one sharp up to seven; item ids are codes + 1.
-    for (int flats = 7; flats >= 1; --flats)
-        menu.addItem (flats + 1, KeyNameOf (flats), true, current == flats);
-    menu.addItem (1, KeyNameOf (0), true, current == 0);
-    for (int sharps = 1; sharps <= 7; ++sharps)
-        menu.addItem (sharps + 8, KeyNameOf (sharps + 7), true, current == sharps + 7);
-    const int chosen = RunChooserMenu (menu, screenArea);
-    return chosen >= 1 && chosen <= 15 ? chosen - 1 : -1;
+// Each key's major and relative minor, flats then sharps as the key codes run.
+constexpr const char* kKeyCaptions[15] = {
+    "C Major / A Minor",   "F Major / D Minor",   "Bb Major / G Minor",  "Eb Major / C Minor",
+    "Ab Major / F Minor",  "Db Major / Bb Minor", "Gb Major / Eb Minor", "Cb Major / Ab Minor",
+    "G Major / E Minor",   "D Major / B Minor",   "A Major / F# Minor",  "E Major / C# Minor",
+    "B Major / G# Minor",  "F# Major / D# Minor", "C# Major / A# Minor",
+};
+} // namespace
+
+juce::String KeyCaptionOf (int code)
+{
+    return code >= 0 && code < 15 ? kKeyCaptions[code] : "Mixed";
+}
+
+CChooseKeyDlg::CChooseKeyDlg (int current, const juce::String& musicFamily) : CDialog ("Choose Key")
+{
+    SetDialogSize (760, 290);
+    BuildControls();
+    HideDoneButton();
+    HideCancelButton();
+    frame.dismiss = true;
+    // Eight panes in the first row (C and the flat keys), seven in the second (the sharp
+    // keys), 90 apart; the second row starts half a pane in.
+    constexpr int kPaneW = 88, kPaneH = 90, kStep = 90, kLeft = 20, kTop = 40, kRowGap = 130;
+    for (int code = 0; code < 15; ++code)
+    {
+        auto& pane = panes[(size_t) code];
+        const bool firstRow = code < 8;
+        const int column = firstRow ? code : code - 8;
+        pane.setBounds (kLeft + (firstRow ? 0 : kStep / 2) + column * kStep, kTop + (firstRow ? 0 : kRowGap), kPaneW, kPaneH);
+        pane.SetMusicFamily (musicFamily);
+        pane.SetKey (code);
+        pane.ShowCaption (true);
+        pane.SetMarked (code == current);
+        pane.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        pane.onClick = [this, code] { Choose (code); };
+        addAndMakeVisible (pane);
+    }
+}
+
+void CChooseKeyDlg::Choose (int code)
+{
+    chosen = code >= 0 && code < 15 ? code : -1;
+    EndModal (chosen >= 0 ? 1 : 0);
+}
+
+int RunChooseKey (juce::Rectangle<int> screenArea, int current, const juce::String& musicFamily)
+{
+    CChooseKeyDlg dialog (current, musicFamily);
+    // Centred on the point that opened it, within its screen's work area.
+    auto bounds = dialog.frame.getBounds().withCentre (screenArea.getCentre());
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (screenArea.getCentre()))
+        bounds = bounds.constrainedWithin (display->userArea);
+    dialog.frame.setBounds (bounds);
+    return dialog.RunWithTitle ("Choose Key") == 1 ? dialog.chosen : -1;
 }
 } // namespace kantorel

@@ -1,27 +1,12 @@
 #include "dialogs/KeySigDlg.h"
 
+#include "edit/ItemDialogs.h"
 #include "edit/NoteTaskOptions.h"
 #include "items/KeySig.h"
 #include "model/PlaybackLink.h"
 
 namespace kantorel
 {
-namespace
-{
-// Each key's major and relative minor, flats then sharps as the key codes run.
-constexpr const char* kKeyCaptions[15] = {
-    "C Major / A Minor",   "F Major / D Minor",   "Bb Major / G Minor",  "Eb Major / C Minor",
-    "Ab Major / F Minor",  "Db Major / Bb Minor", "Gb Major / Eb Minor", "Cb Major / Ab Minor",
-    "G Major / E Minor",   "D Major / B Minor",   "A Major / F# Minor",  "E Major / C# Minor",
-    "B Major / G# Minor",  "F# Major / D# Minor", "C# Major / A# Minor",
-};
-} // namespace
-
-juce::String KeyCaptionOf (int code)
-{
-    return code >= 0 && code < 15 ? kKeyCaptions[code] : "Mixed";
-}
-
 CKeySigDlg::CKeySigDlg (TKeySigChoice& c) : CDialog ("Set Key Signature"), choice (c)
 {
     const auto& o = NoteTaskOptions();
@@ -83,13 +68,12 @@ CKeySigDlg::CKeySigDlg (TKeySigChoice& c) : CDialog ("Set Key Signature"), choic
     opaque.setToggleState (o.opaque, juce::dontSendNotification);
     warning.setToggleState (o.warningAtBreaks, juce::dontSendNotification);
     courtesy.setToggleState (o.courtesyAtEnd, juce::dontSendNotification);
-    frame.centreWithSize (frame.getWidth(), frame.getHeight());
 }
 
 void CKeySigDlg::ChooseKey()
 {
     const auto area = keyButton.getScreenBounds();
-    const int chosen = RunChooseKey ({area.getCentreX(), area.getCentreY(), 1, 1}, keyPane.Key());
+    const int chosen = RunChooseKey ({area.getCentreX(), area.getCentreY(), 1, 1}, keyPane.Key(), keyPane.MusicFamily());
     if (chosen < 0)
         return;
     keyPane.SetKey (chosen);
@@ -150,9 +134,9 @@ void CKeySigDlg::buttonClicked (juce::Button* button)
     CDialog::buttonClicked (button);
 }
 
-bool RunKeySigDialog (TKeySigChoice& choice)
+bool RunKeySigDialog (TKeySigChoice& choice, juce::Rectangle<int> beside)
 {
     CKeySigDlg dialog (choice);
-    return dialog.RunWithTitle ("Set Key Signature") == 1;
+    return RunItemDialog (dialog, "Set Key Signature", beside) == 1;
 }
 } // namespace kantorel

@@ -16,9 +16,6 @@
 
 namespace kantorel
 {
-// "C Major / A Minor" ... for the key codes 0..14.
-juce::String KeyCaptionOf (int code);
-
 class CKeySigDlg : public CDialog
 {
 public:
@@ -44,6 +41,7 @@ private:
     TKeySigChoice& choice;
 };
 
-// Runs the dialog on the choice and the task options; false when cancelled.
-bool RunKeySigDialog (TKeySigChoice& choice);
+// Runs the dialog on the choice and the task options beside the screen rectangle (the
+// current measure; empty: the middle of the screen); false when cancelled.
+bool RunKeySigDialog (TKeySigChoice& choice, juce::Rectangle<int> beside = {});
 } // namespace kantorel

@@ -480,7 +480,7 @@ void CNewScoreDlg::CopyIntoRecord()
 void CNewScoreDlg::ChooseKey()
 {
     const auto centre = keyName.getScreenBounds().getCentre();
-    const int chosen = RunChooseKey ({centre.x, centre.y, 1, 1}, keyPane.Key());
+    const int chosen = RunChooseKey ({centre.x, centre.y, 1, 1}, keyPane.Key(), keyPane.MusicFamily());
     if (chosen < 0)
         return;
     keyPane.SetKey (chosen);

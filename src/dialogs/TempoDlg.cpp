@@ -1,6 +1,7 @@
 #include "dialogs/TempoDlg.h"
 
 #include "dialogs/FontChooserDlg.h"
+#include "edit/ItemDialogs.h"
 #include "model/PlaybackLink.h"
 
 namespace kantorel
@@ -178,6 +179,6 @@ void CTempoDlg::buttonClicked (juce::Button* button)
 bool RunTempoDialog (TTempoChoice& choice)
 {
     CTempoDlg dialog (choice);
-    return dialog.RunWithTitle ("Set Tempo") == 1;
+    return RunItemDialog (dialog, "Set Tempo", choice.beside) == 1;
 }
 } // namespace kantorel

@@ -2,6 +2,7 @@
 #include "edit/EditTasks.h"
 
 #include "edit/EditState.h"
+#include "edit/ItemDialogs.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "model/Bar.h"
@@ -167,6 +168,12 @@ bool CTempoTask::RunDialog()
                 task.WriteIntoEditedMark (task.backup.data());
         }
     } restore { *this };
+    // Beside the edited mark, else at the current slot.
+    choice.beside = {};
+    if (auto* edited = EditedMark(); edited != nullptr && ItemDialogs().itemRectOnScreen)
+        ItemDialogs().itemRectOnScreen (choice.beside, *edited);
+    if (choice.beside.isEmpty() && hooks.currentSlotOnScreen)
+        choice.beside = hooks.currentSlotOnScreen();
     for (;;)
     {
         TTempoChoice asked = choice;

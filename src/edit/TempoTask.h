@@ -21,6 +21,9 @@ struct TTempoChoice
     int firstBar = 0, lastBar = 0;
     int barCount = 0;
     bool editing = false; // an existing mark is edited
+    // Screen rectangle the dialog opens beside: the edited mark's, else the current slot
+    // above its system; empty: the dialog opens in the middle of the screen.
+    juce::Rectangle<int> beside;
     // While the mark last hit on the page is edited: shows the dialog's state on it.
     std::function<void (const CTempo& shown)> preview;
     CTempo& Mark() { return *reinterpret_cast<CTempo*> (bytes.data()); }
@@ -33,6 +36,8 @@ struct TTempoHooks
     std::function<bool (TTempoChoice& choice)> runDialog;
     // Repaints the views after the live preview wrote into a mark.
     std::function<void()> repaintViews;
+    // The current slot on screen, 20 units above its system (empty without a shown page).
+    std::function<juce::Rectangle<int>()> currentSlotOnScreen;
     void Reset() { *this = TTempoHooks {}; }
 };
 TTempoHooks& TempoHooks();

@@ -992,9 +992,9 @@ void CCellItemContext::DrawKeySignature (const TKeySigDrawCall& c) const
     if (staff == nullptr || c.artist == nullptr)
         return;
     c.artist->SetMusicFont ((int32_t) staff->ScaleToView (drawing, (float) FontTable().musicFont.size), -1);
+    // The cell's drawing set the item's colour (its own, its voice's or the selection's).
     staff->DrawKeySignature (*c.artist, drawing, c.x, c.key, c.prevKey, c.clef, c.cancelType, 2, false,
-                             std::clamp (c.part, 0, std::max (0, staff->GetSubStaffCount() - 1)),
-                             c.colourIndex > 0 ? c.colourIndex - 1 : -1);
+                             std::clamp (c.part, 0, std::max (0, staff->GetSubStaffCount() - 1)), -1);
 }
 
 // ---- the page context

@@ -114,12 +114,19 @@ void ApplyKeySig (CKeySig& k, int& key, int& colour, int clef, CLine& line, int 
         k.MarkDeleted();
         if (staff != nullptr)
             staff->keySigColor = (int16_t) colour;
+        return;
     }
-    else if (j == 0 && !scroll)
+    // A new key brings its colour (the item's code: 0 none, n palette entry n - 1), also
+    // to the staff that draws it at a system start.
+    colour = k.colour;
+    if (j == 0 && !scroll)
     {
         k.SetFlag (CKeySig::kDontShow, true);
         if (staff != nullptr)
+        {
             staff->key = (int16_t) k.Key();
+            staff->keySigColor = (int16_t) colour;
+        }
         if (firstSystem)
             k.MarkDeleted();
         else if (k.Has (CKeySig::kWarning) && prev != nullptr)

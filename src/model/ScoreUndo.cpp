@@ -39,27 +39,29 @@ void CScore::AppendUndoEntry (std::unique_ptr<CUndoEntry> entry)
         return;
     entry->countedBytes = 0;
     RecountUndoEntry (*entry);
+    entry->listedIn = this;
     undoList.push_back (std::move (entry));
 }
 
+// An erased entry that was the current task leaves it empty: nothing names a freed entry.
 void CScore::EraseUndoEntries (size_t from, size_t to)
 {
     to = std::min (to, undoList.size());
     if (from >= to)
         return;
     for (size_t i = from; i < to; ++i)
+    {
         countedUndoBytes -= undoList[i]->countedBytes;
+        if (currentTask == undoList[i].get())
+            currentTask = nullptr;
+    }
     undoList.erase (undoList.begin() + (std::ptrdiff_t) from, undoList.begin() + (std::ptrdiff_t) to);
 }
 
 void CScore::RemoveLastTask()
 {
     if (! undoList.empty())
-    {
-        if (currentTask == undoList.back().get())
-            currentTask = nullptr;
         EraseUndoEntries (undoList.size() - 1, undoList.size());
-    }
     // Entries from undoIndex on stay undone: the index only comes down to the length.
     undoIndex = std::min (undoIndex, (int) undoList.size());
 }
@@ -75,11 +77,7 @@ void CScore::ClearUndoList()
 
 CUndoEntry* CScore::GetRunningEntry() const
 {
-    if (currentTask == nullptr)
-        return nullptr;
-    for (const auto& entry : undoList)
-        if (entry.get() == currentTask)
-            return nullptr;
-    return currentTask;
+    // An entry knows the list it was pushed on: no walk of the list.
+    return currentTask != nullptr && currentTask->listedIn != this ? currentTask : nullptr;
 }
 } // namespace kantorel

@@ -6,6 +6,7 @@
 #include "items/Pitch.h"
 #include "settings/FontTable.h"
 #include "settings/FrettedTuningTable.h"
+#include "settings/ThemeColours.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -638,8 +639,14 @@ void CStaff::Draw (CArtist& artist, const TStaffFrame& at)
     {
         const int kx = LeftOrigin (at) + (int) PageToView (at, (float) line->xPos)
                        + (int) PageToView (at, (float) (line->clefLead + line->clefAreaWidth));
+        // In the key's own colour, as its item draws it within a system.
+        const bool own = keySigColor > 0;
+        if (own)
+            artist.SetColour (GetPaletteColour (keySigColor - 1));
         for (int i = 0; i < GetSubStaffCount(); ++i)
-            DrawKeySignature (artist, at, kx, key, 0, GetClef (i), 0, 2, false, i, keySigColor);
+            DrawKeySignature (artist, at, kx, key, 0, GetClef (i), 0, 2, false, i, -1);
+        if (own)
+            artist.SetColour (juce::Colours::black);
     }
 
     // Row indicators (screen only, not during an audio export).

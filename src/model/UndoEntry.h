@@ -30,6 +30,7 @@ public:
 
 private:
     friend class CScore;
-    int64_t countedBytes = 0; // what the list's running total holds of this entry
+    int64_t countedBytes = 0;        // what the list's running total holds of this entry
+    const CScore* listedIn = nullptr; // the document whose undo list holds the entry
 };
 } // namespace kantorel

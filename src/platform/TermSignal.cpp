@@ -7,12 +7,15 @@ namespace kantorel::platform
 {
 namespace
 {
-volatile std::sig_atomic_t terminateRequested = 0; // set only by the signal handler
+// Signals received so far, counted only by the signal handler: each one the watcher has
+// not yet seen asks for a quit, so a later signal after a cancelled quit asks again.
+volatile std::sig_atomic_t terminateRequests = 0;
 
-extern "C" void onTermSignal (int) { terminateRequested = 1; }
+extern "C" void onTermSignal (int) { terminateRequests = terminateRequests + 1; }
 } // namespace
 
-TermSignalWatcher::TermSignalWatcher (std::function<void()> callback) : onTerminate (std::move (callback))
+TermSignalWatcher::TermSignalWatcher (std::function<void()> callback)
+    : onTerminate (std::move (callback)), seen (terminateRequests)
 {
     struct sigaction action {};
     action.sa_handler = onTermSignal;
@@ -29,15 +32,16 @@ TermSignalWatcher::~TermSignalWatcher()
     std::signal (SIGINT, SIG_DFL);
 }
 
-bool TermSignalWatcher::received() { return terminateRequested != 0; }
+bool TermSignalWatcher::received() { return terminateRequests != 0; }
 
 void TermSignalWatcher::timerCallback()
 {
-    if (terminateRequested != 0 && ! fired)
-    {
-        fired = true;
-        if (onTerminate)
-            onTerminate();
-    }
+    // Signals that came together ask once.
+    const std::sig_atomic_t now = terminateRequests;
+    if (now == seen)
+        return;
+    seen = now;
+    if (onTerminate)
+        onTerminate();
 }
 } // namespace kantorel::platform

@@ -1,8 +1,12 @@
 #pragma once
 // Turns SIGTERM and SIGINT into an orderly quit on the message thread: the handler only
-// sets a flag; a timer on the message thread sees it and asks the application to quit.
+// counts; a timer on the message thread sees each new signal and asks the application to
+// quit, again for a signal that comes after a quit was cancelled.
 
 #include <juce_events/juce_events.h>
+
+#include <csignal>
+#include <functional>
 
 namespace kantorel::platform
 {
@@ -18,6 +22,6 @@ public:
 private:
     void timerCallback() override;
     std::function<void()> onTerminate;
-    bool fired = false;
+    std::sig_atomic_t seen = 0; // the handler's count when the watcher last looked
 };
 } // namespace kantorel::platform

@@ -10,9 +10,11 @@
 #include "edit/StemDlg.h"
 #include "model/PlaybackLink.h"
 #include "support/CountingPrompt.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace kantorel;
@@ -24,6 +26,18 @@ template <class Dialog> Dialog* ModalDialog()
 {
     auto* frame = juce::Component::getCurrentlyModalComponent();
     return frame != nullptr ? dynamic_cast<Dialog*> (frame->getChildComponent (0)) : nullptr;
+}
+
+// Runs f once a dialog of the type is the top modal one: a modal loop that was ended
+// returns only after the callback that ended it.
+template <class Dialog> void WhenOnTop (std::function<void (Dialog&)> f)
+{
+    juce::MessageManager::callAsync ([f] {
+        if (auto* d = ModalDialog<Dialog>())
+            f (*d);
+        else
+            WhenOnTop<Dialog> (f);
+    });
 }
 
 struct PromptScope
@@ -76,6 +90,54 @@ TEST (MeasureDialogs, KeySignatureDoneRefusesAReversedRangeThenWritesTheChoice)
     EXPECT_TRUE (RunKeySigDialog (choice));
     EXPECT_EQ (choice.colour, 5);
     NoteTaskOptions().Reset();
+}
+
+TEST (MeasureDialogs, TheKeyButtonOpensTheGridOfFifteenKeysCentredOnItself)
+{
+    TKeySigChoice choice;
+    choice.barCount = 4;
+    choice.newKey = 2;
+    WhenOnTop<CKeySigDlg> ([] (CKeySigDlg& d) {
+        const auto button = d.keyButton.getScreenBounds().getCentre();
+        WhenOnTop<CChooseKeyDlg> ([button] (CChooseKeyDlg& chooser) {
+            auto* frame = juce::Component::getCurrentlyModalComponent();
+            EXPECT_EQ (frame->getName(), "Choose Key");
+            EXPECT_EQ (chooser.getWidth(), 760);
+            EXPECT_EQ (chooser.getHeight(), 290);
+            EXPECT_EQ (frame->getBounds().getCentre(), button) << "centred on the button";
+            // Eight keys then seven, 88 x 90, 90 apart; the key in force framed.
+            for (int k = 0; k < 15; ++k)
+            {
+                const auto& pane = chooser.panes[(size_t) k];
+                const auto& rowStart = chooser.panes[k < 8 ? 0 : 8];
+                EXPECT_EQ (pane.getWidth(), 88) << k;
+                EXPECT_EQ (pane.getHeight(), 90) << k;
+                EXPECT_EQ (pane.getY(), rowStart.getY()) << k;
+                EXPECT_EQ (pane.getX() - rowStart.getX(), (k < 8 ? k : k - 8) * 90) << k;
+                EXPECT_EQ (pane.Key(), k);
+                EXPECT_EQ (pane.IsMarked(), k == 2) << k;
+                EXPECT_TRUE (chooser.getLocalBounds().contains (pane.getBounds())) << k;
+            }
+            EXPECT_GT (chooser.panes[8].getY(), chooser.panes[0].getBottom());
+            SaveScreenshot (frame->createComponentSnapshot (frame->getLocalBounds()), "choose-key-dialog.png");
+            auto& e = chooser.panes[11];
+            e.mouseUp (mouseAt (e, e.getLocalBounds().getCentre()));
+        });
+        d.ChooseKey();
+        EXPECT_EQ (ModalDialog<CKeySigDlg>(), &d) << "the key dialog stays open";
+        EXPECT_EQ (d.keyPane.Key(), 11);
+        EXPECT_EQ (d.keyButton.getButtonText(), "E Major / C# Minor");
+        // Closed without a click: the key stays.
+        WhenOnTop<CChooseKeyDlg> ([] (CChooseKeyDlg& again) {
+            EXPECT_TRUE (again.panes[11].IsMarked());
+            again.EndModal (0);
+        });
+        d.ChooseKey();
+        EXPECT_EQ (d.keyPane.Key(), 11);
+        d.doneButton.triggerClick();
+    });
+    EXPECT_TRUE (RunKeySigDialog (choice));
+    EXPECT_EQ (choice.newKey, 11);
 }
 
 TEST (MeasureDialogs, TheKeyCaptionsNameMajorAndRelativeMinor)

@@ -11,6 +11,7 @@
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
 #include "support/TestData.h"
+#include "support/WaitFor.h"
 #include "widgets/ChooserState.h"
 #include "widgets/TempoBtns.h"
 
@@ -485,35 +486,45 @@ TEST (NewScoreKey, ThePaneDrawsOneAccidentalPerSharpOrFlat)
 TEST (NewScoreKey, TheKeyButtonChoosesTheKeyOfTheNewScore)
 {
     NewScore().record.key = 0;
-    juce::StringArray offered;
-    juce::String pick = "D Major";
-    Choosers().menuRunner = [&] (juce::PopupMenu& menu)
-    {
-        int id = 0;
-        offered.clear();
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            offered.add (it.getItem().text + (it.getItem().isTicked ? "*" : ""));
-            if (it.getItem().text == pick)
-                id = it.getItem().itemID;
-        }
-        return id;
-    };
     CNewScoreDlg d;
     d.BuildControls();
     EXPECT_EQ (d.keyName.getButtonText(), "C Major");
-    d.keyName.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    ASSERT_EQ (offered.size(), 15);
-    EXPECT_EQ (offered[7], "C Major*"); // flats before C, sharps after
-    EXPECT_TRUE (offered[0].startsWith ("C") && offered[14].startsWith ("C"));
+    // The chooser opens on the key in force; a click on a pane (or none) answers it.
+    const auto choose = [&d] (int pane)
+    {
+        int framed = -1;
+        bool answered = false;
+        std::function<void()> answer = [&] {
+            auto* frame = juce::Component::getCurrentlyModalComponent();
+            auto* chooser = frame != nullptr ? dynamic_cast<CChooseKeyDlg*> (frame->getChildComponent (0)) : nullptr;
+            if (chooser == nullptr)
+            {
+                juce::MessageManager::callAsync (answer); // not open yet
+                return;
+            }
+            for (int k = 0; k < 15; ++k)
+                if (chooser->panes[(size_t) k].IsMarked())
+                    framed = k;
+            if (pane >= 0)
+            {
+                auto& p = chooser->panes[(size_t) pane];
+                p.mouseUp (mouseAt (p, p.getLocalBounds().getCentre()));
+            }
+            else
+                chooser->EndModal (0); // Escape or a click outside
+            answered = true;
+        };
+        juce::MessageManager::callAsync (answer);
+        d.keyName.triggerClick();
+        EXPECT_TRUE (PumpUntil ([&] { return answered && juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        return framed;
+    };
+    EXPECT_EQ (choose (9), 0) << "the current key is framed";
     EXPECT_EQ (d.keyPane.Key(), 9);
     EXPECT_EQ (d.keyName.getButtonText(), "D Major");
     EXPECT_EQ (NewScore().record.key, 9u);
-    // A dismissed chooser keeps the key.
-    pick = "no such key";
-    d.keyName.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    // A chooser closed without a click keeps the key.
+    EXPECT_EQ (choose (-1), 9);
     EXPECT_EQ (NewScore().record.key, 9u);
     EXPECT_EQ (d.keyName.getButtonText(), "D Major");
 }

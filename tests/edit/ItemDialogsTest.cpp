@@ -14,6 +14,8 @@
 #include "items/Hairpin.h"
 #include "items/Tempo.h"
 #include "edit/EditState.h"
+#include "items/ItemOps.h"
+#include "support/FakeItemContext.h"
 #include "model/Bar.h"
 #include "platform/Fonts.h"
 #include "util/CommandIds.h"
@@ -405,6 +407,24 @@ TEST (DynamicButton, EveryMarkReadsAtTheButtonsSizeAndStaysInsideIt)
 
 namespace
 {
+// Every item whose own Edit asks its context for an edit command gets that command from
+// the double click's editor table, which the program's contexts rely on.
+TEST_F (ItemDialogsTest, TheEditorTableSendsEachItemTheCommandItsOwnEditAsksFor)
+{
+    for (int type : { ItemType::kBarre, ItemType::kGlissando, ItemType::kBend, ItemType::kGroup, ItemType::kGraphic,
+                      ItemType::kGraphicRect, ItemType::kGraphicOval, ItemType::kGraphicLine, ItemType::kHarpPedal,
+                      ItemType::kOttava, ItemType::kKeySig })
+    {
+        TRecord record (type, 0);
+        int asked = 0;
+        test::TFakeItemContext context;
+        context.executeCommand = [&asked] (int id, int) { asked = id; };
+        record.Bar()->Ops().Edit (*record.Bar(), context);
+        EXPECT_NE (asked, 0) << type;
+        EXPECT_EQ (ItemEditCommand (type), asked) << type;
+    }
+}
+
 TEST_F (ItemDialogsTest, ATempoMarkOrAKeySignatureOpensItsSetCommandOnItself)
 {
     std::vector<std::pair<int, int>> ran; // command, current measure

@@ -5,6 +5,7 @@
 #include "EditFixture.h"
 
 #include "edit/EditState.h"
+#include "edit/ItemDialogs.h"
 #include "edit/TempoTask.h"
 #include "edit/UndoList.h"
 #include "model/Bar.h"
@@ -105,6 +106,32 @@ TEST_F (TempoTaskTest, TheMarkAtTheCurrentClockIsEditedInPlace)
     EXPECT_EQ (Marks (1)[0]->GetValue(), 15000);
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (TempoTaskTest, TheDialogOpensBesideTheEditedMarkElseAtTheCurrentSlot)
+{
+    const juce::Rectangle<int> slot (300, 180, 1, 1), markRect (420, 150, 60, 30);
+    const CBarItem* placed = nullptr;
+    TempoHooks().currentSlotOnScreen = [slot] { return slot; };
+    ItemDialogs().itemRectOnScreen = [&] (juce::Rectangle<int>& out, const CScoreItem& item)
+    {
+        placed = static_cast<const CBarItem*> (&item);
+        out = markRect;
+        return true;
+    };
+    score.SetCurrent (0, 1, 0);
+    Answer (9000, 1, 1);
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (shown.beside, slot) << "a new mark: at the current slot";
+    EXPECT_EQ (placed, nullptr);
+    // The mark now at the current clock is edited: beside it.
+    Answer (10000, 1, 1);
+    ASSERT_TRUE (Run());
+    EXPECT_TRUE (shown.editing);
+    EXPECT_EQ (shown.beside, markRect);
+    EXPECT_EQ (placed, Marks (1)[0]);
+    TempoHooks().currentSlotOnScreen = nullptr;
+    ItemDialogs().itemRectOnScreen = nullptr;
 }
 
 TEST_F (TempoTaskTest, AMarkEditedInPlaceKeepsItsFlagsColourAndScale)

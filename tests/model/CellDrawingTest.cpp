@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 
 #include "../support/RecordingArtist.h"
+#include "settings/ThemeColours.h"
 #include "items/AutoBeam.h"
 #include "items/ItemScratch.h"
 #include "items/KeySig.h"
@@ -161,6 +162,19 @@ TEST_F (CellDrawing, AKeyChangeInsideASystemDrawsItsAccidentals)
         EXPECT_GE (g.x, left);
         EXPECT_LT (g.x, right);
     }
+    // Its own colour, whether or not the view colours by voice.
+    k->SetColour (4);
+    for (bool byVoice : { false, true })
+    {
+        artist.clear();
+        score.SetShowVoiceColors (byVoice);
+        TDrawContext view;
+        view.colourByVoice = byVoice;
+        cell.Draw (artist, view);
+        for (auto& g : Glyphs (0xE262))
+            EXPECT_EQ (g.colour, GetPaletteColour (3)) << byVoice;
+    }
+    score.SetShowVoiceColors (false);
 }
 
 // A hit test of one of a cell's items returns what it met: a head with its index, the

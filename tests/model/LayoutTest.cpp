@@ -389,15 +389,16 @@ TEST_F (Layout, KeySignaturesAtSystemStartsMoveToTheStaves)
     CScore s;
     s.BuildEmpty (1, 8, 4, 2);
     Use (s);
-    const auto add = [&] (int bar, int key, int clock = 0) {
-        TItem item (CKeySig::kType, clock);
+    const auto add = [&] (int bar, int key, int colour = 0) {
+        TItem item (CKeySig::kType, 0);
         static_cast<CKeySig*> (item.Bar())->key = (uint8_t) key;
+        item.Bar()->SetColour (colour);
         return s.GetTracks()[0].Cells()[bar].AddItem (*item.Bar()) != nullptr;
     };
     ASSERT_TRUE (add (0, 2));  // first measure of the first system
     ASSERT_TRUE (add (2, 2));  // the key in force again
     ASSERT_TRUE (add (3, 9));  // a change inside the system
-    ASSERT_TRUE (add (4, 3));  // first measure of the second system
+    ASSERT_TRUE (add (4, 3, 4));  // first measure of the second system, palette colour 3
     s.UpdateBarStates();
     const auto live = [&] (int bar) {
         std::vector<const CKeySig*> out;
@@ -416,6 +417,8 @@ TEST_F (Layout, KeySignaturesAtSystemStartsMoveToTheStaves)
     ASSERT_EQ (live (4).size(), 1u);
     EXPECT_TRUE (live (4)[0]->Has (CKeySig::kDontShow));
     EXPECT_EQ (s.GetLines()[1].GetStaff (0)->key, 3);
+    EXPECT_EQ (s.GetLines()[1].GetStaff (0)->keySigColor, 4) << "the staff draws the key in its colour";
+    EXPECT_EQ (s.GetLines()[0].GetStaff (0)->keySigColor, 0) << "the first system's key has none of its own";
     EXPECT_EQ (s.GetTracks()[0].Cells()[5].keyInForce, 3);
 }
 

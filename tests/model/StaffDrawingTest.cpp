@@ -4,6 +4,7 @@
 #include "items/Pitch.h"
 #include "model/Line.h"
 #include "model/StaffDrawing.h"
+#include "settings/ThemeColours.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -105,6 +106,20 @@ TEST_F (StaffDrawing, KeySignatureAtSystemStartDrawsItsAccidentalsAtTheClefPosit
         }
         EXPECT_TRUE (Glyphs (0xE261).empty());
     }
+    // A key with a colour of its own is drawn in it; the staff goes on in black.
+    for (int code : { 0, 4 })
+    {
+        artist.clear();
+        staff.SetKey (10);
+        staff.keySigColor = (int16_t) code;
+        staff.Draw (artist, at);
+        const auto drawn = Glyphs (0xE262);
+        ASSERT_EQ (drawn.size(), 3u);
+        for (const auto& g : drawn)
+            EXPECT_EQ (g.colour, code > 0 ? GetPaletteColour (code - 1) : juce::Colours::black) << code;
+        EXPECT_EQ (artist.colour, juce::Colours::black);
+    }
+    staff.keySigColor = 0;
     artist.clear();
     staff.SetKey (10);
     staff.SetFlagB (CStaff::kNoKeyAtStartBit, true);

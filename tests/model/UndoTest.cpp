@@ -410,6 +410,26 @@ TEST_F (Undo, CancelledFailedAndThrowingTasksAreNotPushed)
     EXPECT_EQ (score.GetCurrentTask(), nullptr);
 }
 
+TEST_F (Undo, TheRunningEntryIsTheCurrentTaskNotYetOnTheDocumentsList)
+{
+    auto task = Task ("A", [] (CTestTask&) {});
+    auto* a = task.get();
+    EXPECT_EQ (score.GetRunningEntry(), a); // begun, not pushed
+    CUndoList (score).AddTask (std::move (task));
+    EXPECT_EQ (score.GetCurrentTask(), a);
+    EXPECT_EQ (score.GetRunningEntry(), nullptr);
+    // Another document whose current task is this list's entry (a part view's step on
+    // the full score's list) still runs it.
+    CScore other;
+    other.SetCurrentTask (a);
+    EXPECT_EQ (other.GetRunningEntry(), a);
+    other.SetCurrentTask (nullptr);
+    // Dropping the entry leaves no current task naming it.
+    score.RemoveLastTask();
+    EXPECT_EQ (score.GetCurrentTask(), nullptr);
+    EXPECT_EQ (score.GetRunningEntry(), nullptr);
+}
+
 TEST_F (Undo, RemovingTheLastTaskKeepsTheIndexInTheList)
 {
     for (auto name : { "A", "B", "C" })
