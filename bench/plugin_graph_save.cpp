@@ -5,6 +5,7 @@
 // Counters: the milliseconds per unit; the reopen also counts the nodes left unloaded
 // (0 when every plug-in came back).
 
+#include "OfflineEngine.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioGraph.h"
 #include "audio/PluginHost.h"
@@ -18,29 +19,10 @@ namespace
 {
 constexpr int kUnits = 64;
 
-struct TGraphFixture
+struct TGraphFixture : TOfflineEngine
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    juce::TemporaryFile settings {"Audio.settings"};
-    std::unique_ptr<CAudioDeviceEngine> engine;
     std::vector<int> tracks;
     juce::String effectName;
-
-    TGraphFixture()
-    {
-        TAudioEngineOptions o;
-        o.settingsFile = settings.getFile();
-        o.openDevice = false;
-        o.openSystemMidi = false;
-        o.loadDefinitions = false;
-        engine = std::make_unique<CAudioDeviceEngine> (std::move (o));
-        Files().showMessage = [] (const juce::String&, const juce::String&) {};
-    }
-    ~TGraphFixture()
-    {
-        Files().Reset();
-        engine.reset();
-    }
     // The scan's default folders scanned as the manager does; the index among the known
     // effects of the first LSP effect, -1 when none is installed.
     int FindLspEffect()

@@ -4,6 +4,7 @@
 // the milliseconds per file. The target: the out-of-process scan within twice the time of
 // the in-process one.
 
+#include "OfflineEngine.h"
 #include "audio/AudioEngine.h"
 #include "audio/PluginHost.h"
 #include "files/OpenResult.h"
@@ -14,27 +15,8 @@ using namespace kantorel;
 
 namespace
 {
-struct TScanFixture
+struct TScanFixture : TOfflineEngine
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    juce::TemporaryFile settings {"Audio.settings"};
-    std::unique_ptr<CAudioDeviceEngine> engine;
-
-    TScanFixture()
-    {
-        TAudioEngineOptions o;
-        o.settingsFile = settings.getFile();
-        o.openDevice = false;
-        o.openSystemMidi = false;
-        o.loadDefinitions = false;
-        engine = std::make_unique<CAudioDeviceEngine> (std::move (o));
-        Files().showMessage = [] (const juce::String&, const juce::String&) {};
-    }
-    ~TScanFixture()
-    {
-        Files().Reset();
-        engine.reset();
-    }
     juce::FileSearchPath Folders() const { return PluginSearchPath (engine->GetVst2Folders()); }
     int CountFiles() const
     {

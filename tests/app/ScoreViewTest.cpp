@@ -38,6 +38,21 @@ struct ScoreViewFixture : ::testing::Test
     {
         score.pages.assign ((size_t) n, TShownPage {});
     }
+    // Five pages of two measures of two tracks; page p starts with measure 2p.
+    void TwoMeasurePages()
+    {
+        Pages (5);
+        score.numBars = 10;
+        score.numTracks = 2;
+        for (int p = 0; p < 5; ++p)
+            score.pages[(size_t) p].firstBar = 2 * p;
+        score.cellRect = [] (int track, int bar, int& page, juce::Rectangle<int>& r)
+        {
+            page = bar / 2;
+            r = { 50 + (bar % 2) * 250, 100 + 60 * track, 100, 40 };
+            return true;
+        };
+    }
     std::vector<int> PaneXs() const
     {
         std::vector<int> xs;
@@ -265,18 +280,7 @@ TEST_F (ScoreViewFixture, AMeasureWiderThanTheViewWithItsStartShownDoesNotScroll
 
 TEST_F (ScoreViewFixture, PlayingIntoAPagesFirstMeasureTurnsToThatPage)
 {
-    Pages (5);
-    score.numBars = 10;
-    score.numTracks = 2;
-    // Two measures a page; page p starts with measure 2p.
-    for (int p = 0; p < 5; ++p)
-        score.pages[(size_t) p].firstBar = 2 * p;
-    score.cellRect = [] (int track, int bar, int& page, juce::Rectangle<int>& r)
-    {
-        page = bar / 2;
-        r = { 50 + (bar % 2) * 250, 100 + 60 * track, 100, 40 };
-        return true;
-    };
+    TwoMeasurePages();
     ASSERT_TRUE (view.SetScore (&score));
     const int page2 = view.GetPane (2)->getX();
     ASSERT_EQ (page2, 1220);
@@ -305,17 +309,7 @@ TEST_F (ScoreViewFixture, PlayingIntoAPagesFirstMeasureTurnsToThatPage)
 
 TEST_F (ScoreViewFixture, PlayingOnPastTheViewsRightEdgeShowsTheWholePage)
 {
-    Pages (5);
-    score.numBars = 10;
-    score.numTracks = 2;
-    for (int p = 0; p < 5; ++p)
-        score.pages[(size_t) p].firstBar = 2 * p;
-    score.cellRect = [] (int track, int bar, int& page, juce::Rectangle<int>& r)
-    {
-        page = bar / 2;
-        r = { 50 + (bar % 2) * 250, 100 + 60 * track, 100, 40 };
-        return true;
-    };
+    TwoMeasurePages();
     ASSERT_TRUE (view.SetScore (&score));
     const auto page2 = view.GetPane (2)->getBounds();
     ASSERT_LE (page2.getWidth(), 800);

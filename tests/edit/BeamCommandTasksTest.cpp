@@ -240,6 +240,25 @@ TEST_F (BeamCommands, BasedOnMeterBeamsAsTheMeterDoesAndTakesUpTheWholeOldBeam)
     ExpectRoundTrip (before);
 }
 
+// A sixteenth entered with the mouse near the end of a measure of track 0, spacing on: the
+// measure is spaced again. False when the insert did not start.
+bool EnterSixteenthWithTheMouse (CScore& score, int measure)
+{
+    Prefs().Space = true;
+    ToolState().noteValue = 5;
+    TScorePos at;
+    at.track = 0;
+    at.bar = measure;
+    at.trkBarPtr = score.GetTrkBar (0, measure);
+    at.slot = 950;
+    auto task = std::make_unique<CInsertNoteTask>();
+    if (! task->BeginInsert (&score, "Insert Note", at))
+        return false;
+    task->MouseUp ({ 0, 0 });
+    CUndoList (score).AddTask (std::move (task));
+    return true;
+}
+
 // Notes 2 and 3 of measure 0 and notes 0 and 1 of measure 1 under one beam, as a file
 // may bring them.
 void BeamOverTheBarLine (CScore& score)
@@ -530,17 +549,7 @@ TEST_F (BeamCommands, SpannersOverABarLineStayOnTheirEndNotesWhenTheLaterMeasure
     const auto spaced = slotsOfTheLaterMeasure();
 
     // A sixteenth entered with the mouse after the last note makes a column of its own.
-    Prefs().Space = true;
-    ToolState().noteValue = 5;
-    TScorePos at;
-    at.track = 0;
-    at.bar = 1;
-    at.trkBarPtr = score.GetTrkBar (0, 1);
-    at.slot = 950;
-    auto task = std::make_unique<CInsertNoteTask>();
-    ASSERT_TRUE (task->BeginInsert (&score, "Insert Note", at));
-    task->MouseUp ({ 0, 0 });
-    CUndoList (score).AddTask (std::move (task));
+    ASSERT_TRUE (EnterSixteenthWithTheMouse (score, 1));
     ASSERT_EQ (Items (score, 0, 1, ItemType::kNote).size(), 4u);
     ASSERT_NE (slotsOfTheLaterMeasure(), spaced);
     expectEndsOnTheirNotes ("after a note entered");
@@ -610,17 +619,7 @@ TEST_F (BeamCommands, ChangePointsOfPedalsAndBendsStayOnTheirNotesWhenAMeasureIs
         const int spaced = slotAt (measure, 480);
 
         // A sixteenth entered after the last note makes a column of its own.
-        Prefs().Space = true;
-        ToolState().noteValue = 5;
-        TScorePos at;
-        at.track = 0;
-        at.bar = measure;
-        at.trkBarPtr = score.GetTrkBar (0, measure);
-        at.slot = 950;
-        auto task = std::make_unique<CInsertNoteTask>();
-        ASSERT_TRUE (task->BeginInsert (&score, "Insert Note", at));
-        task->MouseUp ({ 0, 0 });
-        CUndoList (score).AddTask (std::move (task));
+        ASSERT_TRUE (EnterSixteenthWithTheMouse (score, measure));
         ASSERT_EQ (Items (score, 0, measure, ItemType::kNote).size(), 4u) << measure;
         ASSERT_NE (slotAt (measure, 480), spaced) << measure;
         expectPointsOnTheirNotes (measure == 0 ? "measure 0 spaced again" : "measure 1 spaced again");
@@ -647,17 +646,7 @@ TEST_F (BeamCommands, ASpannerAddedBeforeTheMeasuresAreRefreshedFollowsARespacin
     ASSERT_NE (score.GetTrkBar (0, 0)->AddItem (slur), nullptr);
     const int spaced = endNote();
 
-    Prefs().Space = true;
-    ToolState().noteValue = 5;
-    TScorePos at;
-    at.track = 0;
-    at.bar = 1;
-    at.trkBarPtr = score.GetTrkBar (0, 1);
-    at.slot = 950;
-    auto task = std::make_unique<CInsertNoteTask>();
-    ASSERT_TRUE (task->BeginInsert (&score, "Insert Note", at));
-    task->MouseUp ({ 0, 0 });
-    CUndoList (score).AddTask (std::move (task));
+    ASSERT_TRUE (EnterSixteenthWithTheMouse (score, 1));
     ASSERT_NE (endNote(), spaced);
     const auto slurs = Items (score, 0, 0, ItemType::kSlur);
     ASSERT_EQ (slurs.size(), 1u);

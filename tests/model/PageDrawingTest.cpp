@@ -235,6 +235,23 @@ protected:
         score.Relayout();
     }
     std::vector<ArtistCall> Calls (const std::string& op) const { return artist.calls (op); }
+    // Where a text was drawn: the left end of its ink, its baseline and its width; false
+    // when it was not drawn.
+    bool DrawnTextStart (const juce::String& text, float& left, float& baseline, float& width) const
+    {
+        for (const auto* op : {"DrawText", "DrawTextCentred", "DrawTextRight"})
+            for (const auto& c : artist.calls (op))
+                if (c.text == text)
+                {
+                    width = (float) text.length() * artist.emOf (c.font.size) / 2.0f;
+                    left = c.op == "DrawText"          ? (float) c.arg (0)
+                           : c.op == "DrawTextCentred" ? (float) c.arg (0) - width / 2.0f
+                                                       : (float) c.arg (0) - width;
+                    baseline = (float) c.arg (1);
+                    return true;
+                }
+        return false;
+    }
     int GlyphCount (uint32_t code) const
     {
         int n = 0;
@@ -1697,17 +1714,9 @@ TEST_F (PageDrawing, PageTextsDrawInsideTheRectanglesTheHitTestsUse)
     page.Draw (artist);
     const auto inside = [this] (const juce::String& text, const TRect& r)
     {
-        for (const auto* op : {"DrawText", "DrawTextCentred", "DrawTextRight"})
-            for (const auto& c : artist.calls (op))
-                if (c.text == text)
-                {
-                    const float width = (float) text.length() * artist.emOf (c.font.size) / 2.0f;
-                    const float left = c.op == "DrawText"          ? (float) c.arg (0)
-                                       : c.op == "DrawTextCentred" ? (float) c.arg (0) - width / 2.0f
-                                                                   : (float) c.arg (0) - width;
-                    return r.toFloat().expanded (1.0f).contains (juce::Point<float> (left, (float) c.arg (1)));
-                }
-        return false;
+        float left = 0, baseline = 0, width = 0;
+        return DrawnTextStart (text, left, baseline, width)
+               && r.toFloat().expanded (1.0f).contains (juce::Point<float> (left, baseline));
     };
     EXPECT_TRUE (inside ("Title of the piece", blocks[0])) << blocks[0].toString() << "\n" << artist.dump();
     EXPECT_TRUE (inside ("Lively", blocks[1])) << blocks[1].toString();
@@ -1735,19 +1744,12 @@ TEST_F (PageDrawing, EmptyPageTextsAreHitWhereTheirPlaceholdersShow)
     page.Draw (artist);
     const auto drawnAt = [this] (const juce::String& text, juce::Point<int>& at)
     {
-        for (const auto* op : {"DrawText", "DrawTextCentred", "DrawTextRight"})
-            for (const auto& c : artist.calls (op))
-                if (c.text == text)
-                {
-                    const float width = (float) text.length() * artist.emOf (c.font.size) / 2.0f;
-                    const float left = c.op == "DrawText"          ? (float) c.arg (0)
-                                       : c.op == "DrawTextCentred" ? (float) c.arg (0) - width / 2.0f
-                                                                   : (float) c.arg (0) - width;
-                    // Inside the text: a little right of its start, a little above its baseline.
-                    at = juce::Point<float> (left + std::min (4.0f, width / 2.0f), (float) c.arg (1) - 2.0f).toInt();
-                    return true;
-                }
-        return false;
+        float left = 0, baseline = 0, width = 0;
+        if (! DrawnTextStart (text, left, baseline, width))
+            return false;
+        // Inside the text: a little right of its start, a little above its baseline.
+        at = juce::Point<float> (left + std::min (4.0f, width / 2.0f), baseline - 2.0f).toInt();
+        return true;
     };
     const struct
     {
