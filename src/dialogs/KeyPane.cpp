@@ -56,7 +56,10 @@ void CKSPane::paint (juce::Graphics& g)
     if (caption)
     {
         g.setFont (UIFont (11.0f));
-        g.drawFittedText (KeyCaptionOf (key), 0, (int) h, getWidth(), kCaptionHeight, juce::Justification::centred, 1, 0.7f);
+        // Inset so that the captions of neighbouring panes keep a gap between them.
+        constexpr int kCaptionInset = 4;
+        g.drawFittedText (KeyCaptionOf (key), kCaptionInset, (int) h, getWidth() - 2 * kCaptionInset, kCaptionHeight,
+                          juce::Justification::centred, 1, 0.7f);
     }
     for (int line = -4; line <= 4; line += 2)
         g.drawHorizontalLine ((int) std::lround (yOf (line)), 4.0f, w - 4.0f);
