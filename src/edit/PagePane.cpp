@@ -963,6 +963,16 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int> point)
         RunEditCommand (EditCommand::kMeasureTool + tools.variant, -1);
         return nullptr;
     }
+    if (tools.panelTab == 0 && tools.palette == kPaletteBarLines && tools.variant >= 4 && tools.variant <= 6)
+    {
+        auto task = std::make_unique<CSymbolTool>();
+        if (! task->BeginMeasureSymbol (s, "Insert Symbol", edit.pressPos, tools.variant))
+        {
+            task->Rollback();
+            return nullptr;
+        }
+        return task;
+    }
     if (tools.panelTab == 0 && tools.palette == kPaletteBarLines && CBracketTool::IsBracketTool (tools.variant))
     {
         auto task = std::make_unique<CBracketTool> (tools.variant);

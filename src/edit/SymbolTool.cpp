@@ -4,11 +4,16 @@
 #include "items/Note.h"
 #include "items/NoteMark.h"
 #include "items/Rest.h"
+#include "items/Symbol.h"
+#include "model/Bar.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "render/Units.h"
+#include "settings/FontTable.h"
 #include "widgets/ToolState.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kantorel
@@ -128,6 +133,43 @@ bool CSymbolTool::BeginInsert (CScore* document, const juce::String& taskName, c
     CRawHead* marked = PutMark (cell->Items(), *target, mark);
     if (marked == nullptr)
         return false;
+    document->GetSelection().DeselectAll();
+    gesture.cell = cell;
+    cell->InvalidateItems();
+    AddCellUpdate (*cell);
+    SetChanged();
+    return true;
+}
+
+bool CSymbolTool::BeginMeasureSymbol (CScore* document, const juce::String& taskName, const TScorePos& at, int variant)
+{
+    if (document == nullptr || document->IsEmpty() || at.track < 0 || at.bar < 0 || variant < 4 || variant > 6)
+        return false;
+    auto* bar = document->GetBar (at.bar);
+    auto* cell = document->GetTrkBar (at.track, at.bar);
+    if (bar == nullptr || cell == nullptr)
+        return false;
+    // A dotted bar line stands where it is pressed; a one-measure repeat sign in the middle
+    // of its measure, a two-measure one on the bar line that ends it.
+    const int slot = variant == 4 ? std::clamp (at.slot, 0, kSlotsPerMeasure - 1) : variant == 5 ? kSlotsPerMeasure / 2
+                                                                                                  : kSlotsPerMeasure - 1;
+    const int row = std::max (at.staffVoice.staff, 0);
+    const int clock = bar->FindClockAtSlot (at.track, { row, -1 }, slot);
+    if (! BeginGesture (document, taskName, nullptr, true) || ! SaveCells (at.track, at.bar, at.track, at.bar))
+        return false;
+    auto* item = cell->NewItem (ItemType::kSymbol, clock);
+    if (item == nullptr)
+        return false;
+    auto& symbol = *static_cast<CSymbol*> (item);
+    symbol.SetStaff (row);
+    symbol.SetSlot (slot);
+    symbol.SetFlag (CSymbol::kMusicChar, true);
+    symbol.SetFlag (CSymbol::kCentered, variant != 4);
+    symbol.data = variant == 4 ? Glyph::barlineDotted : variant == 5 ? Glyph::repeat1Bar : Glyph::repeat2Bars;
+    symbol.font = FontTable().musicFont;
+    // The bar line stands on the bottom line and reaches the top; a repeat sign is centred
+    // on the middle line (offsets in hundredths of a space below the middle line).
+    symbol.vOffset = (int16_t) (variant == 4 ? 200 : 0);
     document->GetSelection().DeselectAll();
     gesture.cell = cell;
     cell->InvalidateItems();

@@ -47,6 +47,10 @@ public:
     void OnDrag (TGesture&) override {}
     void OnRelease (TGesture&) override { Refresh(); }
     void MouseUp (juce::Point<int> point) override;
+    // The bar-line palette's tools 4 to 6: a dotted bar line at the pressed slot, or a
+    // one- or two-measure repeat sign in the pressed measure, on the pressed staff. False,
+    // with nothing changed, when there is no cell there.
+    bool BeginMeasureSymbol (CScore* score, const juce::String& name, const TScorePos& at, int variant);
     // The symbol and font a free-symbol mark (code 250) takes, in place of the default.
     void SetSymbol (uint16_t symbol, const TFontDesc& font);
 

@@ -22,6 +22,7 @@ constexpr uint16_t barlineSingle = 0xE030;
 constexpr uint16_t barlineFinal = 0xE032;
 constexpr uint16_t barlineReverseFinal = 0xE033;
 constexpr uint16_t barlineHeavy = 0xE034;
+constexpr uint16_t barlineDotted = 0xE036;
 constexpr uint16_t barlineShort = 0xE038;
 constexpr uint16_t repeatDots = 0xE043;
 constexpr uint16_t segno = 0xE047;

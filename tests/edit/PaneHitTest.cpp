@@ -7,6 +7,7 @@
 #include "edit/UndoList.h"
 #include "items/ItemOps.h"
 #include "items/Rest.h"
+#include "items/Symbol.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Staff.h"
@@ -488,6 +489,54 @@ TEST_F (MeasureHitTest, TheBracketToolsJoinTheStavesFromThePressToTheRelease)
     CUndoList (score).Undo();
     EXPECT_EQ (bracketsAt (0, 0), before0);
     EXPECT_EQ (bracketsAt (1, 0), before1);
+}
+
+// The bar-line palette's dotted bar line and measure repeat tools put their sign on the
+// pressed staff of the pressed measure, each as one "Insert Symbol" step.
+TEST_F (MeasureHitTest, TheDottedBarLineAndMeasureRepeatToolsPutTheirSignInThePressedMeasure)
+{
+    const struct
+    {
+        int variant;
+        uint16_t glyph;
+        int slot; // -1: where it was pressed
+        bool centred;
+    } cases[] = { { 4, Glyph::barlineDotted, -1, false },
+                  { 5, Glyph::repeat1Bar, kSlotsPerMeasure / 2, true },
+                  { 6, Glyph::repeat2Bars, kSlotsPerMeasure - 1, true } };
+    const auto before = ScoreXml (score);
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 0;
+    ToolState().palette = kPaletteBarLines;
+    for (const auto& c : cases)
+    {
+        ToolState().variant = c.variant;
+        const auto p = PointAt (0, 1, 300, 0);
+        Gesture (p, p);
+        const auto symbols = Items (score, 0, 1, ItemType::kSymbol);
+        ASSERT_EQ (symbols.size(), 1u) << c.variant;
+        const auto& symbol = *static_cast<const CSymbol*> (symbols[0]);
+        EXPECT_EQ (symbol.data, c.glyph) << c.variant;
+        EXPECT_TRUE (symbol.IsMusicChar()) << c.variant;
+        EXPECT_EQ (symbol.IsCentered(), c.centred) << c.variant;
+        // A repeat sign is centred on the middle line; the dotted bar line stands on the
+        // bottom line.
+        const CCellItemContext context (*score.GetTrkBar (0, 1));
+        auto* staff = score.GetBars()[1].GetLine()->GetStaff (0);
+        const TStaffFrame frame (*score.GetBars()[1].GetLine());
+        EXPECT_NEAR (symbol.GetPosition (context).y, staff->StaffPosToY (frame, c.variant == 4 ? -4 : 0, 0, 0), 1)
+            << c.variant << " middle line at " << staff->StaffPosToY (frame, 0, 0, 0);
+        if (c.slot >= 0)
+            EXPECT_EQ (symbol.slot, c.slot) << c.variant;
+        else
+            EXPECT_NEAR (symbol.slot, 300, 40) << c.variant;
+        ASSERT_EQ (score.GetUndoCount(), 1) << c.variant;
+        EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Insert Symbol") << c.variant;
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before) << c.variant;
+        score.ClearUndoList();
+    }
+    ToolState().mode = kModeSelect;
 }
 
 TEST_F (MeasureHitTest, ATempoMarkIsPressedDraggedAndErasedFromItsMeasure)
