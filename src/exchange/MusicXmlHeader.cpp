@@ -146,11 +146,39 @@ void CMusicXmlReader::ReadFont (const XmlNode& e, TFontDesc& font) const
         font.style = (uint8_t) (font.style | TFontDesc::kItalic);
 }
 
+namespace
+{
+// The block a credit names by its type: Title, Instructions, Composer, Copyright; -1 for a
+// type of no block (page numbers, part names) or no known type.
+int BlockOfType (const juce::String& type)
+{
+    if (type == "title" || type == "subtitle")
+        return 0;
+    if (type == "lyricist" || type == "poet" || type == "arranger")
+        return 1;
+    if (type == "composer")
+        return 2;
+    if (type == "rights")
+        return 3;
+    return -1;
+}
+} // namespace
+
 int CMusicXmlReader::ReadCredit (const XmlNode& e)
 {
     if (e.hasAttribute ("page") && LeadingInt (Attr (e, "page")) != 1)
         return kImportOk;
+    // A credit of a type that belongs in no block (a page number) is never placed loosely.
+    bool typed = false;
+    int typeBlock = -1;
+    for (const auto& c : Children (e))
+        if (Is (c, "credit-type") && ! typed)
+        {
+            typed = true;
+            typeBlock = BlockOfType (Text (c).trim());
+        }
     int k = 0;
+    bool looseRun = false; // the last credit-words of this credit was left loose
     juce::String halign, valign, justify;
     for (const auto& c : Children (e))
     {
@@ -180,6 +208,22 @@ int CMusicXmlReader::ReadCredit (const XmlNode& e)
         }
         else if (valign == "bottom" && halign.isEmpty() && justify == "center")
             block = 3;
+        const bool wasRun = looseRun;
+        looseRun = false;
+        if (block < 0 && wasRun && ! c.hasAttribute ("default-x") && ! c.hasAttribute ("default-y"))
+        {
+            looseCredits.back().text += text; // words without a place of their own run on
+            looseRun = true;
+        }
+        else if (block < 0 && (typeBlock >= 0 || (! typed && valign != "bottom")))
+        {
+            // Without a type, a text halfway down the page or without a height goes by its
+            // centring.
+            const auto h = halign.isNotEmpty() ? halign : justify;
+            const int loose = typeBlock >= 0 ? typeBlock : h == "center" ? 0 : h == "right" ? 2 : 1;
+            looseCredits.push_back ({loose, text, &c});
+            looseRun = true;
+        }
         if (block >= 0)
         {
             auto b = score->GetTitleBlock (block);
@@ -211,6 +255,36 @@ void CMusicXmlReader::FillTitleBlocks()
         StoreLines (block, 0, *text);
         score->SetTitleBlock (index, block);
     }
+    // Loose credits after the header texts: each fills the block's first empty line and
+    // repeats no line the block holds already.
+    for (const auto& loose : looseCredits)
+    {
+        auto block = score->GetTitleBlock (loose.block);
+        juce::StringArray lines;
+        lines.addLines (loose.text);
+        const bool wasEmpty = block.text.trim().isEmpty();
+        for (const auto& lineText : lines)
+        {
+            const auto cut = CutUtf8 (lineText, kTitleLineBytes);
+            int free = -1;
+            bool held = false;
+            for (int i = 3; i >= 0; --i)
+                if (block.GetLine (i).isEmpty())
+                    free = i;
+                else if (block.GetLine (i) == cut)
+                    held = true;
+            if (held || cut.isEmpty())
+                continue;
+            if (free < 0)
+                break;
+            block.SetLine (free, cut);
+            ReadFont (*loose.words, block.fonts[free]);
+        }
+        if (loose.block == 1 && wasEmpty)
+            block.xOffset = Converted (AttrInt (*loose.words, "default-x", 0)) - leftMargin;
+        score->SetTitleBlock (loose.block, block);
+    }
+    looseCredits.clear();
 }
 
 int CMusicXmlReader::ReadPartList (const XmlNode& e)

@@ -440,6 +440,7 @@ int CMusicXmlReader::Convert (CScore& target, const XmlNode& root, const juce::S
 
 int CMusicXmlReader::ReadScore (const XmlNode& root)
 {
+    looseCredits.clear(); // they point into this document
     for (const auto& c : Children (root))
     {
         int r = kImportOk;

@@ -524,6 +524,15 @@ public:
     // Which of those the file's defaults gave.
     bool hasSystemDistance = false, hasTopSystemDistance = false, hasStaffDistance = false;
     juce::String workTitle, workNumber, composer, lyricist, rights, movementNumber, movementTitle;
+    // First-page credits the alignment rule leaves without a block, with the block their type
+    // or centring names: they fill empty lines once the header texts are in (FillTitleBlocks).
+    struct TLooseCredit
+    {
+        int block;
+        juce::String text;
+        const XmlNode* words; // its credit-words, for the font and default-x
+    };
+    std::vector<TLooseCredit> looseCredits;
     std::vector<TXmlPart> parts;
     // Ties without a side from the file, laid out again once every voice of their cell is
     // read (a second voice on the staff changes their side): track, bar, clock, staff,

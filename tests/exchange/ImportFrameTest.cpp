@@ -244,6 +244,52 @@ TEST_F (ImportTest, CreditsAndIdentificationFillTheTitleBlocks)
     EXPECT_EQ (score->GetTitleBlock (0).GetLine (0), "Move");
 }
 
+TEST_F (ImportTest, CreditsHalfwayDownThePageLandInTheBlocksTheirTypesOrCentringName)
+{
+    // Title-page texts placed by height in the middle of the page, as other programs write them.
+    const std::string credits =
+        "<credit><credit-type>page number</credit-type><credit-words valign=\"top\">2</credit-words></credit>"
+        "<credit><credit-type>rights</credit-type><credit-words default-x=\"430\" default-y=\"80\" halign=\"center\" "
+        "justify=\"right\" valign=\"bottom\">The rights</credit-words></credit>"
+        "<credit><credit-type>title</credit-type><credit-words default-x=\"430\" default-y=\"440\" font-size=\"24\" "
+        "justify=\"center\" valign=\"middle\">The </credit-words><credit-words>Title</credit-words></credit>"
+        "<credit><credit-words default-x=\"430\" default-y=\"360\" font-size=\"14\" halign=\"center\" "
+        "valign=\"middle\">A subtitle</credit-words></credit>"
+        "<credit><credit-type>foo</credit-type><credit-words justify=\"center\" valign=\"top\">On top</credit-words></credit>"
+        "<credit><credit-type>composer</credit-type><credit-words default-x=\"780\" default-y=\"280\" font-size=\"10\" "
+        "justify=\"right\" valign=\"middle\">The Composer</credit-words></credit>"
+        "<credit><credit-type>lyricist</credit-type><credit-words default-x=\"80\" default-y=\"280\" font-style=\"italic\" "
+        "valign=\"middle\">The Lyricist</credit-words></credit>"
+        "<credit><credit-type>foo</credit-type><credit-words valign=\"middle\">Of no block</credit-words></credit>";
+    ASSERT_EQ (Import (Doc ({ kOneNote }, credits)), kImportOk);
+    const auto title = score->GetTitleBlock (0);
+    EXPECT_EQ (title.GetLine (0), "On top") << "the alignment rule keeps its line";
+    EXPECT_EQ (title.GetLine (1), "The Title") << "words without a place run on in one line";
+    EXPECT_EQ (title.GetLine (2), "A subtitle") << "an untyped centred text joins the title";
+    EXPECT_EQ (title.GetLine (3), "");
+    EXPECT_EQ (title.fonts[1].size, 24);
+    EXPECT_EQ (title.fonts[2].size, 14);
+    EXPECT_EQ (score->GetTitleBlock (2).GetLine (0), "The Composer");
+    EXPECT_EQ (score->GetTitleBlock (2).fonts[0].size, 10);
+    const auto words = score->GetTitleBlock (1);
+    EXPECT_EQ (words.GetLine (0), "The Lyricist") << "the page number is no text of the title page";
+    EXPECT_EQ (words.GetLine (1), "") << "a credit of an unknown type is placed only by the alignment rule";
+    EXPECT_EQ (words.fonts[0].style, TFontDesc::kItalic);
+    EXPECT_EQ (score->GetTitleBlock (3).GetLine (0), "The rights");
+
+    // Beside the header texts: a credit fills the next line and repeats none.
+    ASSERT_EQ (Import (Doc ({ kOneNote }, "<identification><creator type=\"composer\">Comp</creator></identification>"
+                                          "<credit><credit-type>composer</credit-type><credit-words valign=\"middle\">Comp</credit-words>"
+                                          "</credit><credit><credit-type>arranger</credit-type><credit-words valign=\"middle\">"
+                                          "Arr</credit-words></credit><credit><credit-type>composer</credit-type><credit-words "
+                                          "valign=\"middle\">after Someone</credit-words></credit>")),
+               kImportOk);
+    EXPECT_EQ (score->GetTitleBlock (2).GetLine (0), "Comp");
+    EXPECT_EQ (score->GetTitleBlock (2).GetLine (1), "after Someone");
+    EXPECT_EQ (score->GetTitleBlock (2).GetLine (2), "");
+    EXPECT_EQ (score->GetTitleBlock (1).GetLine (0), "Arr");
+}
+
 TEST_F (ImportTest, TextsAreCutAtCharacterBoundaries)
 {
     juce::String longTitle;
