@@ -112,9 +112,6 @@ void ViewCommand (int id)
     {
         score->GetCurrentPos().arrangement = id - cmd::HorizontalPages;
         FillShownScore (*shown);
-        // The score view lays pages side by side when the first value is 0 and the second not 1.
-        shown->arrangement = id - cmd::HorizontalPages;
-        shown->arrangement2 = 0;
         mainView->AttachScore (shown);
     }
     else if (id >= cmd::FitPageWidth && id <= cmd::FitView)
@@ -124,7 +121,11 @@ void ViewCommand (int id)
         score->GetCurrentPos().fit = score->GetZoomFit();
         if (score->GetZoomFit() != 0)
             mainView->SetZoom (FitZoom (*shown, score->GetZoomFit()));
+        // Fitted to the page width the pages stand one under another.
+        const bool sideBySide = shown->arrangement == 0;
         FillShownScore (*shown);
+        if ((shown->arrangement == 0) != sideBySide)
+            mainView->AttachScore (shown);
     }
     else if (id == cmd::AllVoices)
     {

@@ -188,7 +188,8 @@ TCommandState ReadCommandState()
         s.canUndo = full->GetUndoIndex() > 0;
         s.canRedo = full->GetUndoIndex() < full->GetUndoCount();
         s.scrollView = score->IsScrollView();
-        s.pageArrangement = shown->arrangement;
+        // The menu ticks the arrangement chosen, which a fit to the page width overrides.
+        s.pageArrangement = score->GetCurrentPos().arrangement;
         s.fitMode = score->GetZoomFit();
         s.allVoices = score->GetCurrentPos().allVoices;
         s.currentVoice = score->GetCurrentPos().voice;

@@ -227,6 +227,10 @@ void FillShownScore (TShownScore& shown)
     shown.scrollZoom = (int16_t) std::clamp<int> (score->GetScrollZoom(), 25, 800);
     shown.paperBackground = score->GetBackground();
     shown.zoomMode = score->GetZoomFit();
+    // Pages lie side by side in the free horizontal arrangement (horizontal pages, not
+    // fitted to the page width), else one under another.
+    shown.arrangement = score->IsFreeHorizontal() ? 0 : 1;
+    shown.arrangement2 = 0;
     shown.numTracks = score->GetTracks().Count();
     shown.numBars = score->GetBars().Count();
     shown.pages.assign ((size_t) score->GetPages().Count(), TShownPage {});

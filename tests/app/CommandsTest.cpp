@@ -288,11 +288,16 @@ TEST_F (CommandsFixture, ViewCommandsSetZoomFitAndVoices)
     Invoke (0x2706);
     EXPECT_EQ (doc.document->GetZoomFit(), 1);
     EXPECT_TRUE (ReadCommandState().fitMode == 1);
-    // Pages one under the other, then side by side again.
+    // Pages one under the other, then horizontal again: fitted to the page width they still
+    // stand one under another, and lie side by side once the fit is off.
     Invoke (0x2705);
     EXPECT_EQ (doc.arrangement, 1);
     EXPECT_EQ (ReadCommandState().pageArrangement, 1);
     Invoke (0x2704);
+    EXPECT_EQ (ReadCommandState().pageArrangement, 0);
+    EXPECT_EQ (doc.arrangement, 1);
+    Invoke (0x2706);
+    EXPECT_EQ (doc.document->GetZoomFit(), 0);
     EXPECT_EQ (doc.arrangement, 0);
 }
 
