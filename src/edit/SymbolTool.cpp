@@ -133,10 +133,15 @@ bool CSymbolTool::BeginInsert (CScore* document, const juce::String& taskName, c
     CRawHead* marked = PutMark (cell->Items(), *target, mark);
     if (marked == nullptr)
         return false;
-    document->GetSelection().DeselectAll();
-    gesture.cell = cell;
-    cell->InvalidateItems();
-    AddCellUpdate (*cell);
+    return Inserted (*document, *cell);
+}
+
+bool CSymbolTool::Inserted (CScore& document, CTrkBar& cell)
+{
+    document.GetSelection().DeselectAll();
+    gesture.cell = &cell;
+    cell.InvalidateItems();
+    AddCellUpdate (cell);
     SetChanged();
     return true;
 }
@@ -170,12 +175,7 @@ bool CSymbolTool::BeginMeasureSymbol (CScore* document, const juce::String& task
     // The bar line stands on the bottom line and reaches the top; a repeat sign is centred
     // on the middle line (offsets in hundredths of a space below the middle line).
     symbol.vOffset = (int16_t) (variant == 4 ? 200 : 0);
-    document->GetSelection().DeselectAll();
-    gesture.cell = cell;
-    cell->InvalidateItems();
-    AddCellUpdate (*cell);
-    SetChanged();
-    return true;
+    return Inserted (*document, *cell);
 }
 
 void CSymbolTool::SetSymbol (uint16_t symbol, const TFontDesc& font)

@@ -55,6 +55,9 @@ public:
     void SetSymbol (uint16_t symbol, const TFontDesc& font);
 
 private:
+    // After the cell took what was put in: nothing stays selected and the cell is drawn
+    // again as part of the step; true.
+    bool Inserted (CScore& score, CTrkBar& cell);
     std::optional<std::pair<uint16_t, TFontDesc>> symbolChoice;
 };
 } // namespace kantorel
