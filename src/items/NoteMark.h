@@ -24,6 +24,13 @@ struct TMarkPalette
     int waveType = 6;         // the jazz tools' wave type
 };
 
+// Marks that stand beside the head rather than above or below it: a plop (70) and a scoop
+// (71) lead into it from the left; lifts, doits and falls (72 to 77) leave it to the right;
+// a breath mark (43) and a caesura (44) stand after the note.
+inline bool IsLineIntoHead (int kind) { return kind == 70 || kind == 71; }
+inline bool IsLineOutOfHead (int kind) { return kind >= 72 && kind <= 77; }
+inline bool IsPauseAfterNote (int kind) { return kind == 43 || kind == 44; }
+
 #pragma pack(push, 2)
 struct TNoteMark
 {

@@ -592,7 +592,7 @@ std::optional<TPoint> BesideHeadPos (const CRawHead& item, const TNoteMark& mark
     // to the right, each from the head's middle; a breath mark or a caesura stands after
     // the note over the staff (under it when placed below), the caesura on the top line.
     const int kind = mark.kind;
-    const bool before = kind == 70 || kind == 71, after = kind >= 72 && kind <= 77, pause = kind == 43 || kind == 44;
+    const bool before = IsLineIntoHead (kind), after = IsLineOutOfHead (kind), pause = IsPauseAfterNote (kind);
     if (!before && !after && !pause)
         return std::nullopt;
     auto& artist = CurrentArtist();

@@ -201,19 +201,9 @@ void SpreadNoteSpace (TSpacingColumn* cols, int column, int count, int duration,
 namespace
 {
 constexpr int kArpeggioMark = 31;
-// Marks beside the head: a plop (70) and a scoop (71) lead into it from the left; lifts,
-// doits and falls (72 to 77), a breath mark (43) and a caesura (44) stand to its right.
-bool MarkBeforeHead (int kind)
-{
-    return kind == 70 || kind == 71;
-}
-bool MarkAfterHead (int kind)
-{
-    return (kind >= 72 && kind <= 77) || kind == 43 || kind == 44;
-}
-// The room they take (hundredths of a staff space): a line a space wide and the gap to the
-// head before the accidentals; after the note, its head, its dots and the line with a gap
-// on each side.
+// The room the marks beside a head take (hundredths of a staff space): a line a space
+// wide and the gap to the head before the accidentals; after the note, its head, its dots
+// and the line with a gap on each side.
 constexpr int kLineBeforeRoom = 125;
 constexpr int kLineAfterRoom = 325;
 constexpr int kAccidentalCourtesyWide = 5;
@@ -505,8 +495,8 @@ void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpaci
     for (int k = 0; k < note.GetMarkCount(); ++k)
         if (const auto* mark = note.GetMark (k); mark != nullptr && ! mark->IsDeleted())
         {
-            before = before || MarkBeforeHead (mark->kind);
-            after = after || MarkAfterHead (mark->kind);
+            before = before || IsLineIntoHead (mark->kind);
+            after = after || IsLineOutOfHead (mark->kind) || IsPauseAfterNote (mark->kind);
         }
     if (before)
         f += kLineBeforeRoom;
