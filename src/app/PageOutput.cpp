@@ -34,23 +34,29 @@ void Report (const juce::String& title, const juce::String& message)
         ShowMessageBox (title, message);
 }
 
-bool ConfirmReplace (const juce::File& file)
+bool ConfirmReplace (const juce::File& file, const juce::String& title)
 {
     if (auto& confirm = PageOutput().confirmReplace)
         return confirm (file);
     CYesNoCancel box ("A file named " + file.getFileName() + " already exists.", "Do you want to replace it?",
                       "Cancel", "Replace");
-    box.frame.setName ("Save Current Page As");
+    box.frame.setName (title);
     return box.RunModal() == 1;
 }
 
+// The name a document is shown under (an imported score's is its file's), as Print offers it.
+juce::String ShownNameOf (const CScore& score)
+{
+    if (const auto* shown = ShownScore(); shown != nullptr && shown->document.get() == &score && shown->name.isNotEmpty())
+        return shown->name;
+    return score.GetDocName ({}, -1);
+}
 } // namespace
 
 bool SavePageImageCommand (CScore& score, int pageIndex, juce::Rectangle<int> area)
 {
     // Offered in the documents folder under the score's name and the page's number.
-    const auto offered = juce::File::createLegalFileName (score.GetDocName ({}, -1) + " page "
-                                                          + juce::String (pageIndex + 1))
+    const auto offered = juce::File::createLegalFileName (ShownNameOf (score) + " page " + juce::String (pageIndex + 1))
                          + ".png";
     const auto chosen = ChooseFile ("Save Current Page As", "*.png;*.jpg;*.jpeg", true,
                                     GetDocumentsFolder().getChildFile (offered));
@@ -64,7 +70,7 @@ bool SavePageImageCommand (CScore& score, int pageIndex, juce::Rectangle<int> ar
         return false;
     }
     // The chooser asked about the name it gave; the name with ".png" added it did not.
-    if (file != chosen && file.exists() && ! ConfirmReplace (file))
+    if (file != chosen && file.exists() && ! ConfirmReplace (file, "Save Current Page As"))
         return false;
     const auto result = WritePageImage (score, pageIndex, area, file);
     if (result.failed())
@@ -98,7 +104,7 @@ bool PrintScoreCommand (CScore& score, const juce::String& documentName, const j
         if (! file.hasFileExtension ("pdf"))
         {
             file = file.getSiblingFile (file.getFileName() + ".pdf");
-            if (file.exists() && ! ConfirmReplace (file))
+            if (file.exists() && ! ConfirmReplace (file, "Print to PDF File"))
                 return false;
         }
         settings.pdfFile = file;

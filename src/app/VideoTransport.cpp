@@ -122,11 +122,16 @@ bool TransportControl::OpenVideo (const juce::File& given)
     bool loaded = platform::IsOpenableMediaFile (file, why) && display.source->Open (file, why);
     if (! loaded)
     {
+        // The reason the path or the decoder gave follows, so that a folder, a pipe or a
+        // damaged file can be told apart.
+        auto text = juce::String ("Sorry, the file is not a compatible file!");
+        if (why.isNotEmpty())
+            text << "\n\n" << why;
         if (showMessage)
-            showMessage ("Could not load the file!", "Sorry, the file is not a compatible file!");
+            showMessage ("Could not load the file!", text);
         else
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Could not load the file!",
-                                                    "Sorry, the file is not a compatible file!");
+                                                    text);
         return false;
     }
     videoPath = file.getFullPathName();

@@ -207,6 +207,9 @@ void DoTransportCommand (int command)
     {
         case TransportCommand::kRewind:
             score->SetCurrentClock (0, 0);
+            // The video goes back with the score, as for any new position while stopped.
+            clockState.videoSeekRequest =
+                std::max (0.0, (score->ClockToTime (0, 0) - clockState.videoOffset.load()) / 1000.0);
             ShowPosition (deck);
             return;
         case TransportCommand::kPlayFromStart:

@@ -42,6 +42,14 @@ void SetFloatingWindowsOnTop (bool onTop)
             w->setAlwaysOnTop (onTop);
 }
 
+bool IsAnyFloatingWindowShown()
+{
+    for (auto* w : AppShell().floatingWindows)
+        if (w != nullptr && w->isOnDesktop() && w->isVisible())
+            return true;
+    return false;
+}
+
 int MainDisplayWidth()
 {
     auto& shell = AppShell();

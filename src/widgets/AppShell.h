@@ -28,6 +28,8 @@ void FocusMainView();
 
 // Switches always-on-top of the floating keyboard and video windows.
 void SetFloatingWindowsOnTop (bool onTop);
+// Whether a floating window shows on the desktop.
+bool IsAnyFloatingWindowShown();
 
 // The width of the first display's total area, taken once.
 int MainDisplayWidth();

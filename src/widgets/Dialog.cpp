@@ -341,6 +341,16 @@ int CDialog::RunModal()
                 PlaceDialogFrame (frame, moved, display->userArea);
         }
     }
+    // Giving up always-on-top makes a floating window's native window afresh, above the
+    // frame made before it, and the window system keeps that order when the frame shows:
+    // the dialog would open hidden behind the keyboard or the video. A frame made afresh
+    // stands above them.
+    if (auto* peer = frame.getPeer(); peer != nullptr && IsAnyFloatingWindowShown())
+    {
+        const int flags = peer->getStyleFlags();
+        frame.removeFromDesktop();
+        frame.addToDesktop (flags);
+    }
 #if JUCE_MODAL_LOOPS_PERMITTED
     const CModalFocus keepKeys;
     return frame.runModalLoop();

@@ -14,6 +14,9 @@
 #include "playback/Midi.h"
 #include "playback/MidiQueue.h"
 #include "util/CommandIds.h"
+#include "widgets/Dialog.h"
+
+#include "XWindows.h"
 
 #include "support/Screenshots.h"
 #include "support/TestData.h"
@@ -192,8 +195,12 @@ TEST_F (FloatingWindowsTest, TheVideoViewScalesTheVideoIntoItsArea)
 {
     auto& view = View();
     auto& t = Transport();
-    juce::StringArray messages;
-    t.showMessage = [&] (const juce::String& title, const juce::String&) { messages.add (title); };
+    juce::StringArray messages, texts;
+    t.showMessage = [&] (const juce::String& title, const juce::String& text)
+    {
+        messages.add (title);
+        texts.add (text);
+    };
     ASSERT_TRUE (t.OpenVideo (clipFile.getFile()));
     ASSERT_NE (video, nullptr);
     // Opened at 25 %: 160 x 120, widened by 320 / 160 to 320 x 240, plus the controls.
@@ -216,6 +223,46 @@ TEST_F (FloatingWindowsTest, TheVideoViewScalesTheVideoIntoItsArea)
     EXPECT_FALSE (t.OpenVideo (juce::File ("/no/such/clip.mp4")));
     EXPECT_EQ (messages.size(), opened + 1);
     EXPECT_EQ (messages[opened], "Could not load the file!");
+    // The message says why after its own sentence.
+    EXPECT_EQ (texts[opened], "Sorry, the file is not a compatible file!\n\nThe file /no/such/clip.mp4 does not exist.");
+}
+
+// A dialog run while the keyboard shows opens above it: the keyboard's native window is
+// made afresh when it gives up staying on top, and with no window manager to raise the
+// dialog the window system keeps the order the windows were made in.
+TEST_F (FloatingWindowsTest, ADialogRunWhileTheKeyboardShowsOpensAboveIt)
+{
+    test::XWindows x;
+    ASSERT_TRUE (x.IsOpen());
+    ToggleKeyboardWindow();
+    ASSERT_TRUE (IsKeyboardWindowVisible());
+    struct TOneDialog : CDialog
+    {
+        TOneDialog() : CDialog ("Stacking Check")
+        {
+            SetDialogSize (300, 200);
+            BuildControls();
+        }
+    };
+    int keyboardIndex = -1, dialogIndex = -1;
+    {
+        TOneDialog dialog;
+        EXPECT_FALSE (FloatingWindows().keyboard->isAlwaysOnTop());
+        juce::MessageManager::callAsync (
+            [&]
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+                keyboardIndex = x.StackingIndex (x.Find ("Keyboard Window"));
+                dialogIndex = x.StackingIndex (x.Find ("Stacking Check"));
+                dialog.EndModal (0);
+            });
+        dialog.RunModal();
+    }
+    ASSERT_GE (keyboardIndex, 0);
+    ASSERT_GE (dialogIndex, 0);
+    EXPECT_GT (dialogIndex, keyboardIndex);
+    // With the dialog gone the keyboard stays on top again.
+    EXPECT_TRUE (FloatingWindows().keyboard->isAlwaysOnTop());
 }
 
 TEST_F (FloatingWindowsTest, TheTimerAppliesThePlaybacksRequests)

@@ -187,6 +187,24 @@ unsigned long XWindows::Find (const juce::String& name)
     return impl->FindIn (impl->defaultRoot (impl->display), name, 0);
 }
 
+int XWindows::StackingIndex (unsigned long window)
+{
+    if (! IsOpen() || window == 0)
+        return -1;
+    impl->sync (impl->display, 0);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (impl->queryTree (impl->display, impl->defaultRoot (impl->display), &root, &parent, &children, &count) == 0)
+        return -1;
+    int index = -1;
+    for (unsigned int i = 0; i < count && index < 0; ++i)
+        if (children[i] == window)
+            index = (int) i;
+    if (children != nullptr)
+        impl->xfree (children);
+    return index;
+}
+
 juce::Rectangle<int> XWindows::Bounds (unsigned long window)
 {
     if (! IsOpen() || window == 0)

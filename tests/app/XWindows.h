@@ -18,6 +18,9 @@ public:
     // The first window (depth-first from the root) whose name is name, or name, " - " and a
     // document's name (the main window's title); 0 if none.
     unsigned long Find (const juce::String& name);
+    // Where a top-level window stands among the root window's children, bottom first
+    // (a window above another has the higher number); -1 if it is not one of them.
+    int StackingIndex (unsigned long window);
     // The window's bounds on the root window.
     juce::Rectangle<int> Bounds (unsigned long window);
     bool SendDeleteWindow (unsigned long window);

@@ -427,6 +427,16 @@ TEST_F (PrintJobTest, SaveAsImageAsksBeforeReplacingAndRefusesOtherNames)
     chosen = juce::File(); // cancelled
     EXPECT_FALSE (SavePageImageCommand (score, 0, {}));
     EXPECT_EQ (reports.size(), 2);
+
+    // A shown score imported from a file is offered under that file's name, as Print offers it.
+    auto imported = std::make_unique<CScore>();
+    imported->BuildEmpty (1, 2, 1, 1);
+    auto* shown = AddOpenDocument (std::move (imported), folder.getChildFile ("Imported.xml"));
+    ASSERT_NE (shown, nullptr);
+    EXPECT_FALSE (SavePageImageCommand (*shown->document, 0, {}));
+    EXPECT_EQ (offered, GetDocumentsFolder().getChildFile ("Imported page 1.png"));
+    Documents().documents.clear();
+    Documents().shown = -1;
 }
 
 TEST_F (PrintJobTest, PrintCommandRunsTheDialogThenTheJob)

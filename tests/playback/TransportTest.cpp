@@ -225,6 +225,23 @@ TEST_F (Transport, EachStartLetsTheRangeEndActAgain)
     }
 }
 
+// Rewinding while stopped takes the video to the score's start less the video's offset.
+TEST_F (Transport, RewindMovesTheVideoToTheScoresStart)
+{
+    Build (1, 4);
+    Show();
+    for (const int offset : {0, -2000, 3000})
+    {
+        score.SetCurrent (0, 2, 240);
+        PlaybackClock().videoOffset = offset;
+        PlaybackClock().videoSeekRequest = -1.0;
+        TransportRewind();
+        EXPECT_EQ (score.GetCurrentPos().bar, 0);
+        EXPECT_DOUBLE_EQ (PlaybackClock().videoSeekRequest.load(), std::max (0, -offset) / 1000.0) << offset;
+    }
+    PlaybackClock().videoOffset = 0;
+}
+
 TEST_F (Transport, MachineControlBytesAreTransportCommands)
 {
     struct Case
