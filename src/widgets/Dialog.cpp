@@ -345,7 +345,7 @@ int CDialog::RunModal()
     // frame made before it, and the window system keeps that order when the frame shows:
     // the dialog would open hidden behind the keyboard or the video. A frame made afresh
     // stands above them.
-    if (auto* peer = frame.getPeer(); peer != nullptr && IsAnyFloatingWindowShown())
+    if (auto* peer = frame.getPeer(); peer != nullptr && ! frame.isVisible() && IsAnyFloatingWindowShown())
     {
         const int flags = peer->getStyleFlags();
         frame.removeFromDesktop();
