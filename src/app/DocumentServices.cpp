@@ -22,6 +22,7 @@
 #include "model/TrkBar.h"
 #include "platform/AppFolders.h"
 #include "render/Artist.h"
+#include "render/Units.h"
 #include "edit/ScoreView.h"
 #include "exchange/PartExtraction.h"
 #include "settings/AppearancePrefs.h"
@@ -124,6 +125,47 @@ bool FindCell (CScore& score, int track, int bar, CTrkBar*& cell, CBar*& measure
     return score.IsScrollView() || (page >= 0 && page < score.GetPages().Count());
 }
 
+// The first measure of the multi-measure rest that shows measure `bar`; -1 when none does.
+int MultiRestStart (const CScore& score, int bar)
+{
+    for (int b = bar; b >= 0; --b)
+    {
+        const CBar& m = score.GetBars()[b];
+        if (m.multiBarAmount > 0)
+            return bar < b + m.multiBarAmount ? b : -1;
+        if (! m.GetFlag (CBar::kHidden))
+            return -1;
+    }
+    return -1;
+}
+
+// The x of the play line at a clock of measure `bar`: in proportion across a multi-measure
+// rest (its measures' clocks over the rest's whole width) and in the scroll view (over the
+// measure's whole width), else through the measure's slot. `shown` becomes the measure
+// that draws the place.
+int PlayLineX (CScore& score, int bar, int clock, const CStaff* top, CBar*& shown)
+{
+    auto& bars = score.GetBars();
+    shown = &bars[bar];
+    const int c = std::clamp (clock, 0, std::max (1, shown->GetLength()));
+    if (const int first = MultiRestStart (score, bar); first >= 0)
+    {
+        int64_t elapsed = 0, total = 0;
+        const int end = std::min (first + (int) bars[first].multiBarAmount, bars.Count());
+        for (int b = first; b < end; ++b)
+        {
+            const int length = std::max (1, bars[b].GetLength());
+            elapsed += b < bar ? length : b == bar ? std::min (c, length) : 0;
+            total += length;
+        }
+        shown = &bars[first];
+        return shown->SlotToXLinear ((int) ((elapsed * kSlotsPerMeasure + total / 2 - 1) / total));
+    }
+    if (score.IsScrollView())
+        return shown->ClockToXLinear (c);
+    return BarSlotToX (*shown, shown->ClockToSlot (c, false), top);
+}
+
 // Measures at the view's zoom: drawing units are then pixels from the top-left corner of
 // the measure's page.
 void FollowViewZoom (const TShownScore& shown, CScore& score)
@@ -176,11 +218,10 @@ void InstallGeometry (TShownScore& shown)
         const auto* bottom = system->GetStaff (CLine::kLastVisible);
         if (top == nullptr || bottom == nullptr)
             return false;
-        // The scroll view spreads the measure's clocks evenly; pages place them by slot.
-        const int length = std::max (1, measure->GetLength());
-        const int c = std::clamp (clock, 0, length);
-        const int slot = score->IsScrollView() ? measure->ClockToSlotLinear (c) : measure->ClockToSlot (c, false);
-        const int x = BarSlotToX (*measure, slot, top);
+        CBar* shownBar = nullptr;
+        const int x = PlayLineX (*score, bar, clock, top, shownBar);
+        if (shownBar->GetLine() != system)
+            return false;
         const auto units = [score] (int n) { return n * (score->GetZoomInUse() + 25) / 100; };
         const TStaffFrame at (score, system, p);
         const int y0 = top->GetTopY (at, -1) - units (16), y1 = bottom->GetBottomY (at, -1) + units (32);

@@ -181,6 +181,16 @@ bool AnySelected (CScore& s)
 {
     return s.GetSelection().itemCount > 0;
 }
+
+// The part of the pane that its parents leave in view (in a viewport the viewed area),
+// in drawing units.
+juce::Rectangle<int> ShownDrawingArea (const juce::Component& pane)
+{
+    auto shown = pane.getLocalBounds();
+    for (auto* parent = pane.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        shown = shown.getIntersection (pane.getLocalArea (parent, parent->getLocalBounds()));
+    return shown.translated (-1, -1);
+}
 } // namespace
 
 int RunPopupMenu (const juce::PopupMenu& menu, juce::Point<int> screen)
@@ -511,23 +521,32 @@ bool CPagePane::FindMeasureHit (juce::Point<int> p)
             if (auto* item = bar.FindCarriedItemAt (p, pressedLine->GetIndex(), probe))
                 return pressItem (bar, item);
         }
-        if (! onPage (b))
-            continue; // its items are laid out on another page
-        if (bar.HitTest (p))
+        if (onPage (b)) // else its items are laid out on another page
         {
-            const auto& h = BarHit();
-            hitKind = kHitMeasure;
-            hitPart = h.index;
-            // A text, a jump or the measure number is the item pressed; a staff top, a
-            // loop handle or a repeat barline leaves the measure itself.
-            edit.pressBarItem = h.item != nullptr && h.kind != BarHitKind::kStaffTop ? h.item : nullptr;
-            TakeMeasureHit (h.bar != nullptr ? *h.bar : bar, h.cell);
-            return true;
+            if (bar.HitTest (p))
+            {
+                const auto& h = BarHit();
+                hitKind = kHitMeasure;
+                hitPart = h.index;
+                // A text, a jump or the measure number is the item pressed; a staff top, a
+                // loop handle or a repeat barline leaves the measure itself.
+                edit.pressBarItem = h.item != nullptr && h.kind != BarHitKind::kStaffTop ? h.item : nullptr;
+                TakeMeasureHit (h.bar != nullptr ? *h.bar : bar, h.cell);
+                return true;
+            }
+            TScorePos probe = edit.pressPos;
+            probe.bar = pressed;
+            if (auto* item = bar.FindTrackItemAt (p, probe))
+                return pressItem (bar, item);
         }
-        TScorePos probe = edit.pressPos;
-        probe.bar = pressed;
-        if (auto* item = bar.FindItemAt (p, probe))
-            return pressItem (bar, item);
+        if (b == pressed)
+        {
+            // The tempo marks, expressions and endings of the pressed measure and of the
+            // measures of the systems around it that lie in view.
+            TScorePos probe = edit.pressPos;
+            if (s->FindScrollItemAt (p, ShownDrawingArea (*this), probe) != 0 && probe.barPtr != nullptr)
+                return pressItem (*probe.barPtr, probe.item);
+        }
     }
     BarHit().Reset();
     return false;

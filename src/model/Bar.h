@@ -174,6 +174,8 @@ public:
     int SlotToXWithOffset (int slot, int offset, const CStaff* staff);
     // x of a clock in proportion to the measure's whole width, beat chart aside.
     int ClockToXLinear (int clock);
+    // x of a slot over the measure's whole width (barline to barline).
+    int SlotToXLinear (int slot);
     // The clock at which the slot lies in a track's cell of this measure: the end of the
     // note or rest before it; without notes or rests one beat per guitar frame before it;
     // without either the slot in proportion to the measure.
@@ -226,7 +228,12 @@ public:
     // Hit testing and dragging (BarHitTesting.cpp), in drawing units of the measure's
     // page; the answer is left in BarHit() (model/BarHit.h).
     bool HitTest (juce::Point<int> p);
+    // The item under p: a track's item in its cell of this measure, else one of the
+    // measure's own tempo marks, expressions and endings (FindTrackItemAt, then
+    // FindMeasureItemAt). Each fills pos and the hit state; none in a hidden measure.
     CBarItem* FindItemAt (juce::Point<int> p, TScorePos& pos);
+    CBarItem* FindTrackItemAt (juce::Point<int> p, TScorePos& pos);
+    CBarItem* FindMeasureItemAt (juce::Point<int> p, TScorePos& pos);
     bool HitMeterArea (juce::Point<int> p, int staff);
     bool HitKeyArea (juce::Point<int> p, int staff);
     bool HitClefArea (juce::Point<int> p, int staff);
@@ -323,6 +330,8 @@ public:
     CScore* score = nullptr;       // not owned
 
 private:
+    // A found item becomes the hit (its cell, the ending's part) and fills pos.
+    CBarItem* TakeItemHit (CBarItem& found, CTrkBar* cell, int part, TScorePos& pos);
     // Steps of the measure drawing (BarDrawing.cpp).
     void DrawMeters (CArtist& artist, int x, const TMeter& shown);
     void DrawTimeRow (CArtist& artist);

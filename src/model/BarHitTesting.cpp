@@ -307,13 +307,44 @@ bool CBar::HitTest (juce::Point<int> p)
 
 CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
 {
+    if (auto* found = FindTrackItemAt (p, pos))
+        return found;
+    return FindMeasureItemAt (p, pos);
+}
+
+CBarItem* CBar::TakeItemHit (CBarItem& found, CTrkBar* cell, int part, TScorePos& pos)
+{
+    auto& h = BarHit();
+    h.item = &found;
+    h.cell = cell;
+    h.bar = this;
+    if (found.type == ItemType::kEnding)
+    {
+        h.kind = BarHitKind::kEnding;
+        h.index = part; // the ending's hook, line or label
+    }
+    if (cell != nullptr)
+    {
+        pos.track = cell->track;
+        pos.trackPtr = score->GetTrack (cell->track);
+        pos.staffPtr = line->GetStaff (cell->track);
+    }
+    pos.bar = GetIndex();
+    pos.barPtr = this;
+    pos.linePtr = line;
+    pos.trkBarPtr = cell;
+    pos.item = &found;
+    return &found;
+}
+
+CBarItem* CBar::FindTrackItemAt (juce::Point<int> p, TScorePos& pos)
+{
     BarHit().Reset();
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return nullptr;
     const int index = GetIndex();
     CBarItem* found = nullptr;
     CTrkBar* foundCell = nullptr;
-    int foundPart = 0; // the part of a measure item met (an ending's hook, line or label)
     const auto tryCell = [&] (CTrkBar& cell, auto&& accept)
     {
         if (!cell.HasBuffer())
@@ -368,39 +399,22 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
                          return !(i.type == ItemType::kKeySig && (static_cast<const CKeySig&> (i).flags & CKeySig::kDontShow) != 0);
                      });
         }
-        if (found == nullptr)
-            for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
-                if ((i->type == ItemType::kTempo || i->type == ItemType::kExpression || i->type == ItemType::kEnding)
-                    && ItemHit (*this, *i, p, &foundPart))
-                {
-                    found = i;
-                    foundCell = score->GetTrkBar (std::max (0, line->GetFirstVisibleStaff()), index);
-                    break;
-                }
     }
-    if (found == nullptr)
+    return found != nullptr ? TakeItemHit (*found, foundCell, 0, pos) : nullptr;
+}
+
+CBarItem* CBar::FindMeasureItemAt (juce::Point<int> p, TScorePos& pos)
+{
+    BarHit().Reset();
+    // A multi-measure rest shows none of them; a hidden measure has nothing.
+    if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr || multiBarAmount > 0 || GetFlag (kHidden))
         return nullptr;
-    auto& h = BarHit();
-    h.item = found;
-    h.cell = foundCell;
-    h.bar = this;
-    if (found->type == ItemType::kEnding)
-    {
-        h.kind = BarHitKind::kEnding;
-        h.index = foundPart;
-    }
-    if (foundCell != nullptr)
-    {
-        pos.track = foundCell->track;
-        pos.trackPtr = score->GetTrack (foundCell->track);
-        pos.staffPtr = line->GetStaff (foundCell->track);
-    }
-    pos.bar = index;
-    pos.barPtr = this;
-    pos.linePtr = line;
-    pos.trkBarPtr = foundCell;
-    pos.item = found;
-    return found;
+    int part = 0;
+    for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
+        if ((i->type == ItemType::kTempo || i->type == ItemType::kExpression || i->type == ItemType::kEnding)
+            && ItemHit (*this, *i, p, &part))
+            return TakeItemHit (*i, score->GetTrkBar (std::max (0, line->GetFirstVisibleStaff()), GetIndex()), part, pos);
+    return nullptr;
 }
 
 CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePos& pos)

@@ -241,10 +241,12 @@ int CBar::SlotToXWithOffset (int slot, int offset, const CStaff* staff)
     return x + (offset * space + 49) / 100;
 }
 
-int CBar::ClockToXLinear (int clock)
+int CBar::ClockToXLinear (int clock) { return SlotToXLinear (ClockToSlotLinear (clock)); }
+
+int CBar::SlotToXLinear (int slot)
 {
     const int64_t w = GetScaledWidth();
-    return GetBarLeftX (*this) + (int) (((int64_t) ClockToSlotLinear (clock) * w + 511) / kSlotsPerMeasure);
+    return GetBarLeftX (*this) + (int) (((int64_t) slot * w + 511) / kSlotsPerMeasure);
 }
 
 int GetBarCenterX (const CBar& bar)

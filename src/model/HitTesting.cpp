@@ -255,46 +255,45 @@ int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visib
         return 0;
     const int page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
     const int lineCount = scrollView ? 1 : lines.Count();
-    for (int l = std::max (0, pos.line - 1); l <= std::min (pos.line + 1, lineCount - 1); ++l)
+    const int firstLine = std::max (0, pos.line - 1), lastLine = std::min (pos.line + 1, lineCount - 1);
+    // The measure answers for its own items, in the cell of its system's first visible staff.
+    const auto answers = [&] (int l, CLine& line, int b)
+    {
+        auto& bar = bars[b];
+        const int left = GetBarLeftX (bar);
+        if (left < visible.getX() || left > visible.getRight())
+            return false;
+        TScorePos found = pos;
+        if (bar.FindMeasureItemAt (point, found) == nullptr)
+            return false;
+        pos = found;
+        pos.page = page;
+        pos.pagePtr = GetPage (page);
+        pos.line = scrollView ? 0 : l;
+        pos.linePtr = &line;
+        return true;
+    };
+    const auto lineOf = [&] (int l) -> CLine*
     {
         auto* line = GetLine (scrollView ? 0 : l);
-        if (line == nullptr || (!scrollView && line->GetPageIndex() != page))
-            continue;
-        auto* staff = line->GetStaff (CLine::kFirstVisible);
-        if (staff == nullptr)
+        return line == nullptr || (!scrollView && line->GetPageIndex() != page) ? nullptr : line;
+    };
+    // The position's own measure first: its items win over those of its neighbours
+    // reaching over them.
+    const int own = pos.bar;
+    for (int l = firstLine; l <= lastLine; ++l)
+        if (auto* line = lineOf (l); line != nullptr && own >= line->firstBar && own < line->firstBar + line->numBars
+                                     && own < bars.Count() && answers (l, *line, own))
+            return 2;
+    for (int l = firstLine; l <= lastLine; ++l)
+    {
+        auto* line = lineOf (l);
+        if (line == nullptr)
             continue;
         const int last = std::min (line->firstBar + line->numBars, bars.Count());
         for (int b = std::max (0, line->firstBar); b < last; ++b)
-        {
-            auto& bar = bars[b];
-            auto* cell = GetTrkBar (staff->GetIndex(), b);
-            if (cell == nullptr)
-                continue;
-            // The items draw in the cell of the system's first visible staff.
-            const int left = GetBarLeftX (bar);
-            if (left < visible.getX() || left > visible.getRight())
-                continue;
-            const CCellItemContext itemContext (*cell);
-            for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
-            {
-                if (i->type == ItemType::kBeatChart && !bar.GetFlag (CBar::kShowBeatChart))
-                    continue;
-                if (!i->Ops().HitTest (*i, point, itemContext))
-                    continue;
-                pos.page = page;
-                pos.pagePtr = GetPage (page);
-                pos.line = scrollView ? 0 : l;
-                pos.linePtr = line;
-                pos.bar = b;
-                pos.barPtr = &bar;
-                pos.track = staff->GetIndex();
-                pos.trackPtr = tracks.GetAt (pos.track);
-                pos.staffPtr = staff;
-                pos.trkBarPtr = cell;
-                pos.item = i;
+            if (b != own && answers (l, *line, b))
                 return 2;
-            }
-        }
     }
     return 0;
 }

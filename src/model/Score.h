@@ -226,10 +226,12 @@ public:
     // footer (pos.hitIndex their index) or the part title. 0 when nothing is hit.
     static constexpr int kHitPageItem = 1, kHitTitleBlock = 9, kHitHeader = 10, kHitPartTitle = 11;
     int FindPageItemAt (juce::Point<int> point, TScorePos& pos);
-    // The page pane's test of measure-wide items: an item of a measure in pos's system or
-    // the systems next to it on pos's page, whose left edge lies inside the visible
-    // rectangle (drawing units). Answers 2 and fills pos (page, system, measure, the
-    // system's first visible staff and its track and cell, the item), else 0.
+    // The page pane's test of measure-wide items: a tempo mark, expression or ending
+    // (CBar::FindMeasureItemAt) of a measure in pos's system or the systems next to it on
+    // pos's page, whose left edge lies inside the visible rectangle (drawing units);
+    // pos's own measure is asked first. Answers 2 and fills pos (page, system, measure,
+    // the system's first visible staff and its track and cell, the item), else 0; the hit
+    // state holds the item and, for an ending, its part.
     int FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visible, TScorePos& pos);
     // The page pane's test of the row indicators (baselines) the view shows on the
     // staves of page pos.page: answers kHitBaseline with the row's id as pos.hitIndex and

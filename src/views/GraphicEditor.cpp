@@ -279,9 +279,7 @@ void CGraphicViewPort::SetZoom (int z)
     if (score != nullptr && ! score->IsEmpty())
     {
         const int b = std::clamp (score->GetCurrentPos().bar, 0, score->GetBars().Count() - 1);
-        const auto lb = CGraphicLane::LaneBar (*score, b);
-        const int len = std::max<int> (score->GetBars()[b].meter.barClocks, lb.length);
-        x = (len > 0 ? (double) score->GetCurrentPos().clock * lb.width / len : 0.0) + lb.x;
+        x = CGraphicLane::LaneBar (*score, b).LineX (score->GetCurrentPos().clock);
     }
     const int oldWidth = window.getWidth();
     zoom = std::clamp (z, (int) LinearViewState::kMinZoom, (int) LinearViewState::kMaxZoom);

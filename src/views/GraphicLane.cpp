@@ -120,19 +120,7 @@ bool CGraphicLane::DiamondHeads() const
     return track != nullptr && track->IsDrums() && Settings().diamondHeads;
 }
 
-TLaneBar CGraphicLane::LaneBar (CScore& score, int index)
-{
-    const auto& bars = EnsureLinearLayout (score, (float) LinearViews().zoom);
-    TLaneBar b;
-    b.index = index;
-    if (index < 0 || index >= (int) bars.size())
-        return b;
-    b.x = bars[(size_t) index].x;
-    b.width = bars[(size_t) index].width;
-    b.length = LinearBarLength (score.GetBars()[index]);
-    b.offset = LinearPickupOffset (score.GetBars()[index]);
-    return b;
-}
+TLaneBar CGraphicLane::LaneBar (CScore& score, int index) { return LinearBarAt (score, index); }
 
 std::vector<TLaneBar> CGraphicLane::BarsIn (CScore& score, float x0, float x1) const
 {
@@ -200,11 +188,10 @@ void CGraphicLane::paint (juce::Graphics& g)
         if (pos.bar >= 0 && pos.bar < score->GetBars().Count())
         {
             const auto b = LaneBar (*score, pos.bar);
-            const int len = std::max<int> (score->GetBars()[pos.bar].meter.barClocks, b.length);
-            if (len > 0)
+            if (std::max (b.nominal, b.length) > 0)
             {
                 g.setColour (ThemeColour (ThemeRole::HiliteTop).withAlpha (0.5f));
-                g.fillRect ((int) (b.x + (float) pos.clock * b.width / (float) len), 0, 1, getHeight());
+                g.fillRect ((int) b.LineX (pos.clock), 0, 1, getHeight());
             }
         }
     }
@@ -300,9 +287,7 @@ void CGraphicLane::SetPlayLine (int bar, int clock)
     auto* score = LinearScore();
     if (bar >= 0 && score != nullptr && bar < score->GetBars().Count() && ! editor.IsMixerShown() && isVisible())
     {
-        const auto b = LaneBar (*score, bar);
-        const int len = std::max<int> (score->GetBars()[bar].meter.barClocks, b.length);
-        const int x = (int) (b.x + (len > 0 ? (float) clock * b.width / (float) len : 0.0f));
+        const int x = (int) LaneBar (*score, bar).LineX (clock);
         playLine.setBounds (x, 0, 1, getHeight());
         playLine.colour = ThemeColour (ThemeRole::HiliteTop);
         if (playLine.getParentComponent() != this)

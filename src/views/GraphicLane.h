@@ -5,6 +5,7 @@
 // piano-roll lane, the staff lane and the data lane (velocities, controllers, pitch bend,
 // programs, tempo and pressure).
 
+#include "views/LinearLayout.h"
 #include "views/TrackData.h"
 #include "widgets/Pane.h"
 
@@ -30,19 +31,6 @@ struct TGraphicSettings;
 juce::String PlainPitchName (int pitch);
 // Deselects everything in the score, note heads included.
 void DeselectEverything (CScore& score);
-
-// A bar of the walk: its index, linear x and width, length in clocks and pickup offset.
-struct TLaneBar
-{
-    int index = 0;
-    float x = 0.0f, width = 0.0f;
-    int length = 0, offset = 0, start = 0;
-    float ClockToX (int clock) const
-    {
-        return length > 0 ? x + (float) (clock - offset) * width / (float) length : x;
-    }
-    float PixelsPerClock() const { return length > 0 ? width / (float) length : 0.0f; }
-};
 
 class CGraphicLane : public CPane
 {

@@ -101,6 +101,22 @@ const std::vector<TLinearBar>& EnsureLinearLayout (CScore& score, float zoom)
     return state.bars;
 }
 
+TLaneBar LinearBarAt (CScore& score, int index)
+{
+    const auto& bars = EnsureLinearLayout (score, (float) LinearViews().zoom);
+    TLaneBar b;
+    b.index = index;
+    if (index < 0 || index >= (int) bars.size())
+        return b;
+    const CBar& bar = score.GetBars()[index];
+    b.x = bars[(size_t) index].x;
+    b.width = bars[(size_t) index].width;
+    b.length = LinearBarLength (bar);
+    b.offset = LinearPickupOffset (bar);
+    b.nominal = bar.meter.barClocks;
+    return b;
+}
+
 int FindFirstBarAfter (const std::vector<TLinearBar>& bars, float x)
 {
     const auto it = std::partition_point (bars.begin(), bars.end(),

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,27 @@ struct TLinearBar
 {
     float x = 0.0f;
     float width = 0.0f;
+};
+
+// A bar of the linear layout: its index, x and width, length in clocks, the clocks a pickup
+// bar misses at its start and its meter's length.
+struct TLaneBar
+{
+    int index = 0;
+    float x = 0.0f, width = 0.0f;
+    int length = 0, offset = 0, start = 0, nominal = 0;
+    float ClockToX (int clock) const
+    {
+        return length > 0 ? x + (float) (clock - offset) * width / (float) length : x;
+    }
+    float PixelsPerClock() const { return length > 0 ? width / (float) length : 0.0f; }
+    // The play line and the current-position line: the clock over the longer of the
+    // meter's and the bar's own length.
+    float LineX (int clock) const
+    {
+        const int over = std::max (nominal, length);
+        return over > 0 ? x + (float) clock * width / (float) over : x;
+    }
 };
 
 // A position in the linear views.
@@ -118,6 +140,9 @@ int LayoutLinearBars (CScore& score, float zoom);
 // The layout of the score at the zoom, laid out again when it is another score's, at
 // another zoom or of another bar count.
 const std::vector<TLinearBar>& EnsureLinearLayout (CScore& score, float zoom);
+// Bar `index` of the layout at the shared zoom (laid out again when needed); an index
+// outside the bars gives a bar of no width at 0.
+TLaneBar LinearBarAt (CScore& score, int index);
 // The first bar whose right edge lies right of x (binary search over the stored layout);
 // the bar count when none.
 int FindFirstBarAfter (const std::vector<TLinearBar>& bars, float x);

@@ -119,15 +119,11 @@ void CTrackData::PaintGrid (juce::Graphics& g, CScore& score, juce::Rectangle<in
     g.setColour (kGridColour);
     for (int b = first; b < end; ++b)
     {
-        const CBar& bar = score.GetBars()[b];
-        const auto& lb = bars[(size_t) b];
-        const int length = LinearBarLength (bar), beat = bar.meter.beatClocks;
-        if (length > 0 && beat > 0)
-        {
-            const int offset = LinearPickupOffset (bar);
-            for (int t = ((offset + beat - 1) / beat) * beat; t < offset + length; t += beat)
-                g.fillRect ((int) (lb.x + (float) (t - offset) * lb.width / (float) length), 0, 1, height);
-        }
+        const auto lb = LinearBarAt (score, b);
+        const int beat = score.GetBars()[b].meter.beatClocks;
+        if (lb.length > 0 && beat > 0)
+            for (int t = ((lb.offset + beat - 1) / beat) * beat; t < lb.offset + lb.length; t += beat)
+                g.fillRect ((int) lb.ClockToX (t), 0, 1, height);
         g.fillRect ((int) (lb.x + lb.width), 0, 1, height);
     }
 
@@ -201,13 +197,11 @@ void CTrackData::PaintGrid (juce::Graphics& g, CScore& score, juce::Rectangle<in
     }
     if (! playing && pos.bar >= 0 && pos.bar < (int) bars.size())
     {
-        const CBar& bar = score.GetBars()[pos.bar];
-        const int length = std::max<int> (bar.meter.barClocks, LinearBarLength (bar));
-        if (length > 0)
+        const auto lb = LinearBarAt (score, pos.bar);
+        if (std::max (lb.nominal, lb.length) > 0)
         {
-            const auto& lb = bars[(size_t) pos.bar];
             g.setColour (juce::Colours::red.withAlpha (0.5f));
-            g.fillRect ((int) (lb.x + (float) pos.clock * lb.width / (float) length), 0, 1, height);
+            g.fillRect ((int) lb.LineX (pos.clock), 0, 1, height);
         }
     }
 }
@@ -219,11 +213,7 @@ void CTrackData::SetPlayPosition (int bar, int clock)
     {
         if (viewport != nullptr)
             viewport->ScrollToBar (bar);
-        const auto& bars = EnsureLinearLayout (*score, (float) LinearViews().zoom);
-        const CBar& b = score->GetBars()[bar];
-        const int length = std::max<int> (b.meter.barClocks, LinearBarLength (b));
-        const auto& lb = bars[(size_t) bar];
-        const int x = (int) ((length > 0 ? (float) clock * lb.width / (float) length : 0.0f) + lb.x);
+        const int x = (int) LinearBarAt (*score, bar).LineX (clock);
         playLine.setBounds (x, 0, 1, getHeight());
         playLine.colour = juce::Colours::red;
         if (playLine.getParentComponent() != this)

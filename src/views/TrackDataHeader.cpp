@@ -80,7 +80,8 @@ void CTrackDataHeader::PaintHeader (juce::Graphics& g, CScore& score)
             break;
         const CBar& bar = score.GetBars()[b];
         const int x = (int) lb.x, w = (int) lb.width;
-        const int length = LinearBarLength (bar), offset = LinearPickupOffset (bar);
+        const auto placed = LinearBarAt (score, b);
+        const int length = placed.length, offset = placed.offset;
         if (loop)
         {
             if (score.GetLoopStartBar() == b && score.GetLoopEndBar() == b)
@@ -159,7 +160,7 @@ void CTrackDataHeader::PaintHeader (juce::Graphics& g, CScore& score)
                 if (lane == 0 && entry.clock == 0x7fff)
                     ex = x + w - UIFont (11.0f).getStringWidth (entry.text) - 9;
                 else if (entry.clock > 0 && length > 0)
-                    ex = x + (int) ((float) (entry.clock - offset) * lb.width / (float) length);
+                    ex = (int) placed.ClockToX (entry.clock);
                 EntryBox (g, entry.text, ex, laneTop + 1);
             }
             laneTop += 18;

@@ -153,6 +153,38 @@ TEST_F (PlayFollowFixture, ThePlayLineMovesWithThePlaybackAndGoesWhenItStops)
     EXPECT_FALSE (ScoreViews().clockRunning);
 }
 
+TEST_F (PlayFollowFixture, ThePlayLineRunsInProportionInTheScrollViewAndAcrossAMultiMeasureRest)
+{
+    ASSERT_GE (score->GetBars().Count(), 5);
+    auto* shown = ShownScore();
+    ASSERT_TRUE (shown->playLineRect);
+    const auto xAt = [&] (int bar, int clock)
+    {
+        int page = 0;
+        juce::Rectangle<int> r;
+        EXPECT_TRUE (shown->playLineRect (bar, clock, page, r)) << bar << ":" << clock;
+        return r.getCentreX();
+    };
+    // The scroll view: from barline to barline, so that the line goes on across it.
+    score->SetScrollView (true, true);
+    const int length = score->GetBars()[1].GetLength();
+    EXPECT_NEAR (xAt (1, 0), GetBarLeftX (score->GetBars()[1]), 1);
+    EXPECT_NEAR (xAt (1, length), xAt (2, 0), 1);
+    EXPECT_NEAR (xAt (1, length / 2) - xAt (1, 0), xAt (1, length) - xAt (1, length / 2), 1);
+    score->SetScrollView (false, true);
+
+    // Measures 1 to 3 shown as one rest: the line crosses it over their clocks.
+    ASSERT_TRUE (score->MakeMultiRest (1, 4, 1, nullptr));
+    score->Relayout();
+    ASSERT_TRUE (score->GetBars()[2].GetFlag (CBar::kHidden));
+    const int l1 = score->GetBars()[1].GetLength(), l2 = score->GetBars()[2].GetLength(), l3 = score->GetBars()[3].GetLength();
+    ASSERT_TRUE (l1 == l2 && l2 == l3);
+    const int start = xAt (1, 0), second = xAt (2, 0), third = xAt (3, 0), end = xAt (3, l3);
+    EXPECT_LT (start, second);
+    EXPECT_NEAR (second - start, third - second, 1);
+    EXPECT_NEAR (third - second, end - third, 1);
+}
+
 TEST_F (PlayFollowFixture, TheViewScrollsToWhereThePlaybackIs)
 {
     auto* scoreView = ScoreViews().scoreView;

@@ -569,6 +569,65 @@ TEST_F (MeasureHitTest, ATempoMarkIsPressedDraggedAndErasedFromItsMeasure)
     CUndoList (score).Undo();
     EXPECT_EQ (LiveOfType (1, ItemType::kTempo), 1);
 }
+
+TEST_F (MeasureHitTest, ATempoMarkIsPressedOnlyWhileItsMeasureStartsInView)
+{
+    auto [mark, p] = AddTempo (1);
+    ASSERT_NE (mark, nullptr);
+    const int edge = GetBarLeftX (score.GetBars()[1]) + 1; // the pane x of the measure's start
+    ASSERT_GT (p.x, edge + 1);
+    // The pane inside a parent that leaves it in view right of `hidden`.
+    juce::Component parent;
+    parent.setBounds (0, 0, pane.getWidth(), pane.getHeight());
+    parent.addChildComponent (pane);
+    struct Case
+    {
+        int hidden;
+        bool pressed;
+    };
+    for (auto c : { Case { 0, true }, Case { edge, true }, Case { edge + 1, false } })
+    {
+        pane.setTopLeftPosition (-c.hidden, 0);
+        pane.ClassifyHit (p);
+        EXPECT_EQ (EditState().pressBarItem == mark, c.pressed) << "hidden up to " << c.hidden;
+    }
+    parent.removeChildComponent (&pane);
+    pane.setTopLeftPosition (0, 0);
+}
+
+TEST_F (MeasureHitTest, ATempoMarkIsPressedFromItsOwnSystemAndTheNextOnly)
+{
+    score.SetBarsPerSystem (true);
+    score.SetMinBarsPerSystem (1), score.SetMaxBarsPerSystem (1);
+    auto [mark, p] = AddTempo (0);
+    ASSERT_NE (mark, nullptr);
+    ASSERT_EQ (score.GetBars()[3].GetLine()->GetIndex(), 3);
+    ASSERT_EQ (score.GetBars()[3].GetLine()->GetPageIndex(), 0);
+    auto& tempo = static_cast<CTempo&> (*mark);
+    // The mark moved down the page step by step: a press on it finds it while the point's
+    // nearest staff is in the mark's system or the next one.
+    bool pressedFromNext = false, reachedFar = false;
+    for (int v = tempo.vOffset; v < 30000 && ! reachedFar; v += 50)
+    {
+        tempo.vOffset = (int16_t) v;
+        TRect r;
+        mark->Ops().GetBounds (*mark, r, CCellItemContext (*score.GetTrkBar (0, 0)));
+        TScorePos at = score.GetCurrentPos();
+        at.page = 0;
+        ASSERT_TRUE (score.FindPosition (r.getCentre(), at));
+        pane.ClassifyHit (r.getCentre() + juce::Point<int> (1, 1));
+        const bool pressed = EditState().pressBarItem == mark;
+        if (at.line == 1)
+            pressedFromNext |= pressed;
+        if (at.line >= 2)
+        {
+            reachedFar = true;
+            EXPECT_FALSE (pressed) << "vertical offset " << v << ", nearest system " << at.line;
+        }
+    }
+    EXPECT_TRUE (pressedFromNext);
+    EXPECT_TRUE (reachedFar);
+}
 } // namespace
 
 namespace
