@@ -73,9 +73,14 @@ public:
     std::vector<bool> pluginMarks, blackMarks;
     CScanPane status;
 
+    // The folder chooser of a path list's "+" (change: its "change..." on the selected
+    // row), open inside this dialog until a folder is chosen or the choice cancelled.
+    std::unique_ptr<juce::FileChooser> folderChooser;
+
 private:
     int ShownTab() const { return tabs.getCurrentTabIndex(); }
     void TakeFolders();
+    void ChooseFolder (juce::FileSearchPathListComponent& list, bool change);
 };
 
 // Runs the plug-in manager on the process's engine (nothing without one or a display).
