@@ -73,14 +73,13 @@ public:
     std::vector<bool> pluginMarks, blackMarks;
     CScanPane status;
 
-    // The folder chooser of a path list's "+" (change: its "change..." on the selected
-    // row), open inside this dialog until a folder is chosen or the choice cancelled.
-    std::unique_ptr<juce::FileChooser> folderChooser;
-
 private:
     int ShownTab() const { return tabs.getCurrentTabIndex(); }
     void TakeFolders();
+    // Opens the folder chooser of a path list's "+" (change: of its "change..." on the
+    // selected row) inside this dialog; the folder chosen goes into the list.
     void ChooseFolder (juce::FileSearchPathListComponent& list, bool change);
+    std::unique_ptr<juce::FileChooser> folderChooser;
 };
 
 // Runs the plug-in manager on the process's engine (nothing without one or a display).

@@ -148,13 +148,7 @@ CBar* CScore::InsertBars (int at, int n)
         }
     }
     Renumber();
-    // Each system keeps its count, so every system from the one that holds the new
-    // measures on holds other measures now: each is spaced for what it holds, and its
-    // staves move apart where the items moved in meet those above or below (they keep the
-    // room they had where nothing meets).
-    const auto* first = bars.GetAt (at);
-    const int firstLine = first != nullptr && first->GetLine() != nullptr ? std::min (first->GetLine()->GetIndex(), oldLast) : oldLast;
-    for (int l = firstLine; l < lines.Count(); ++l)
+    for (int l = oldLast; l < lines.Count(); ++l)
     {
         auto& line = lines[l];
         bool spaced = true;
@@ -168,6 +162,11 @@ CBar* CScore::InsertBars (int at, int n)
         line.Relayout();
     }
     BreakPages (true);
+    // Each system keeps its count, so every system from the one that holds the new
+    // measures on holds other measures now: its staves move apart where the items moved
+    // in meet those above or below, and keep the room they had where nothing meets.
+    const auto* first = bars.GetAt (at);
+    const int firstLine = first != nullptr && first->GetLine() != nullptr ? std::min (first->GetLine()->GetIndex(), oldLast) : oldLast;
     for (int l = firstLine; l < lines.Count(); ++l)
         if (auto* staves = lines[l].GetStaffArray())
             for (int i = 0; i < staves->Count(); ++i)
