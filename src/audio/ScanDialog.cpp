@@ -83,7 +83,54 @@ CScanDialog::CScanDialog (CAudioDeviceEngine& e) : CDialog ("Plugin Manager"), e
         b->addListener (this);
     }
     addChildComponent (status);
+    // The lists' folder choosers open inside the manager: a window of their own can fall
+    // behind it (a click on the waiting manager raises it) and leave it blocked.
+    for (auto* list : {vst2Editor.get(), vst3Editor.get()})
+        for (auto* child : list->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            {
+                if (button->getButtonText() == "+")
+                    button->onClick = [this, list] { ChooseFolder (*list, false); };
+                else if (button->getButtonText().startsWith ("change"))
+                    button->onClick = [this, list] { ChooseFolder (*list, true); };
+            }
     Refresh();
+}
+
+void CScanDialog::ChooseFolder (juce::FileSearchPathListComponent& list, bool change)
+{
+    juce::ListBox* rows = nullptr;
+    for (auto* child : list.getChildren())
+        if (auto* box = dynamic_cast<juce::ListBox*> (child))
+            rows = box;
+    const int row = rows != nullptr ? rows->getSelectedRow() : -1;
+    const auto path = list.getPath();
+    if (change && (row < 0 || row >= path.getNumPaths()))
+        return;
+    auto start = change ? path[row] : path[0];
+    if (start == juce::File())
+        start = juce::File::getCurrentWorkingDirectory();
+    folderChooser = std::make_unique<juce::FileChooser> (change ? "Change folder..." : "Add a folder...", start, "*",
+                                                         false, false, this);
+    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
+    auto safeList = juce::Component::SafePointer<juce::FileSearchPathListComponent> (&list);
+    folderChooser->launchAsync (flags, [safeList, change, row] (const juce::FileChooser& fc)
+    {
+        if (safeList == nullptr || fc.getResult() == juce::File())
+            return;
+        auto changed = safeList->getPath();
+        if (change)
+            changed.remove (row);
+        changed.add (fc.getResult(), row);
+        safeList->setPath (changed);
+    });
+    // The chooser's own size is taller than the manager: it is kept within it.
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (child))
+        {
+            const auto area = getLocalBounds().reduced (8);
+            box->setBounds (area.withSizeKeepingCentre (std::min (600, area.getWidth()), std::min (500, area.getHeight())));
+        }
 }
 
 CScanDialog::~CScanDialog()

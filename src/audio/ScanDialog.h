@@ -76,6 +76,10 @@ public:
 private:
     int ShownTab() const { return tabs.getCurrentTabIndex(); }
     void TakeFolders();
+    // Opens the folder chooser of a path list's "+" (change: of its "change..." on the
+    // selected row) inside this dialog; the folder chosen goes into the list.
+    void ChooseFolder (juce::FileSearchPathListComponent& list, bool change);
+    std::unique_ptr<juce::FileChooser> folderChooser;
 };
 
 // Runs the plug-in manager on the process's engine (nothing without one or a display).

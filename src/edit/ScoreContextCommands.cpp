@@ -20,7 +20,7 @@
 
 namespace kantorel
 {
-bool ApplyChordToScore (CScore& score, int n)
+bool ApplyChordToScore (CScore& score, int n, bool flatRoot, bool flatBass)
 {
     auto& lib = GuitarLib();
     if (n < 0 || n >= (int) lib.frames.size() || score.IsEmpty() || score.GetSelection().GetSelectedCellCount() != 1)
@@ -61,6 +61,8 @@ bool ApplyChordToScore (CScore& score, int n)
     auto& frame = *reinterpret_cast<CGuitarFrame*> (live->Items().Data() + offset);
     const CGuitarFrame entry = lib.frames[(size_t) n];
     frame.CopyChordFrom (entry);
+    frame.enharmonic = flatRoot ? 1 : 0;
+    frame.bassEnharmonic = flatBass ? 1 : 0;
     frame.Validate();
     task->AddCellUpdate (track, bar);
     task->SetChanged();

@@ -22,8 +22,9 @@ bool ChangeTextFont (CScore& score, int kind, const TFontDesc& font);
 // Copies library frame n into the first selected chord frame of the current cell, with
 // exactly one cell selected, as the step "Change Chord". False, nothing changed, for an
 // index outside the library (the frame view sends -1 for an empty cell), without exactly
-// one selected cell or without a selected frame there.
-bool ApplyChordToScore (CScore& score, int n);
+// one selected cell or without a selected frame there. The frame is spelled as asked (the
+// chord page's spelling), not as it was before.
+bool ApplyChordToScore (CScore& score, int n, bool flatRoot, bool flatBass);
 
 inline constexpr const char* kSetHitPointName = "Set Hit Point";
 

@@ -1272,7 +1272,16 @@ void CTrkBar::AssignSlots (int from, int to)
             if (i->type == ItemType::kBeam)
                 FollowBeamParts (static_cast<CBeam&> (*i), 0, remap, own);
             else if (i->type == CLyric::kCode)
-                i->slot = (int16_t) RemapSlot (remap, i->slot, i->GetVoice(), false);
+            {
+                // A syllable follows its note; one without a note of its voice at its time (a
+                // lyric line of its own over rests) stands at the column of its time.
+                bool onNote = false;
+                for (auto* n = items.FirstLive(); n != nullptr && ! onNote; n = items.NextLive (n))
+                    onNote = n->type == ItemType::kNote && n->GetStaff() == staff && n->GetVoice() == i->GetVoice()
+                             && n->clock == i->clock;
+                i->slot = (int16_t) (onNote ? RemapSlot (remap, i->slot, i->GetVoice(), false)
+                                            : std::clamp (bar->ClockToSlot (i->clock, false), -129, 1023));
+            }
             else
                 FollowSpannerEnds (*i, 0, remap, *bar, own);
         }

@@ -24,6 +24,8 @@ struct TVoiceState
     int rests = 0;
     int graces = 0;
     double clock = 0.0;
+    // The start of the last rest of the voice, -1 after a note.
+    double restStart = -1.0;
     std::array<CBarItem*, 8> tuplets {};
     int depth = 0;
     std::vector<CBarItem*> waiting; // grace notes waiting for their main note
@@ -71,6 +73,7 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
             }
             else
                 ++s.rests;
+            s.restStart = t == ItemType::kRest ? s.clock : -1.0;
             double d = n.GetDuration();
             if (n.HasRhythm (CRawHead::kHasTuplet) && s.depth > 0)
                 d += 0.0001;
@@ -91,7 +94,11 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
             while (s.depth > 0
                    && s.tuplets[(size_t) s.depth - 1]->Ops().GetEndSlot (*s.tuplets[(size_t) s.depth - 1]) <= item->slot)
                 --s.depth;
-        if (t != ItemType::kGuitarFrame)
+        // A syllable within a rest of its voice (a lyric line of its own, as a karaoke
+        // file's words track) has no note to follow: it keeps its time.
+        const bool restSyllable = t == ItemType::kLyric && s.restStart >= 0.0 && item->clock >= s.restStart
+                                  && item->clock < s.clock;
+        if (t != ItemType::kGuitarFrame && ! restSyllable)
             item->clock = (int16_t) std::min (s.clock, 32767.0);
         // A clef, symbol or pedal belongs to the end of the note or rest before it.
         if (t == ItemType::kClef || t == ItemType::kSymbol || t == ItemType::kPedal)

@@ -5,6 +5,7 @@
 #include "model/Score.h"
 
 #include "items/PageText.h"
+#include "model/Line.h"
 #include "model/StructureEdits.h"
 
 #include <algorithm>
@@ -160,6 +161,16 @@ CBar* CScore::InsertBars (int at, int n)
             line.Justify();
         line.Relayout();
     }
+    BreakPages (true);
+    // Each system keeps its count, so every system from the one that holds the new
+    // measures on holds other measures now: its staves move apart where the items moved
+    // in meet those above or below, and keep the room they had where nothing meets.
+    const auto* first = bars.GetAt (at);
+    const int firstLine = first != nullptr && first->GetLine() != nullptr ? std::min (first->GetLine()->GetIndex(), oldLast) : oldLast;
+    for (int l = firstLine; l < lines.Count(); ++l)
+        if (auto* staves = lines[l].GetStaffArray())
+            for (int i = 0; i < staves->Count(); ++i)
+                lines[l].AutoSpaceStaff (i);
     BreakPages (true);
     UpdateBarStates();
     return bars.GetAt (at);

@@ -143,7 +143,7 @@ void CChordView::mouseDown (const juce::MouseEvent& e)
         frame.SetSelected (false);
         Panels().draggedFrame = frame;
         // The selected chord frame of the score's current cell takes the clicked frame.
-        if (auto* score = Model().shownScore; score != nullptr && ApplyChordToScore (*score, index))
+        if (auto* score = Model().shownScore; score != nullptr && ApplyChordToScore (*score, index, page.chord.flatRoot, page.chord.flatBass))
             if (auto& refresh = Panels().services.refreshScore)
                 refresh();
     }
@@ -457,7 +457,7 @@ void CChordPanel::Changed()
 {
     frames.RebuildList (true);
     // A chord symbol selected in the score takes the chosen chord, as one step.
-    if (auto* score = Model().shownScore; score != nullptr && ApplyChordToScore (*score, Panels().currentChordIndex))
+    if (auto* score = Model().shownScore; score != nullptr && ApplyChordToScore (*score, Panels().currentChordIndex, chord.flatRoot, chord.flatBass))
         if (auto& refresh = Panels().services.refreshScore)
             refresh();
     repaint();

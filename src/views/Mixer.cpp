@@ -814,12 +814,44 @@ void CMixerView::paint (juce::Graphics& g)
     g.fillAll (ThemeColour (ThemeRole::GroupBack).darker (0.3f));
 }
 
+namespace
+{
+// The port a track's strip plays to: a bus source stands for the node feeding it.
+int StripPort (const CTrack& track, const audio::TInsert* unit)
+{
+    const int port = track.GetVoicePort (0);
+    return port >= 2000 && unit != nullptr ? 2000 + unit->sources[0] : port;
+}
+
+// Whether a track plays through an audio node (a plug-in or a source bus), not a MIDI port.
+bool PlaysThroughAudio (const CTrack& track, const audio::TInsert* unit)
+{
+    return track.GetPluginNode() >= 0 || (unit != nullptr && unit->sources[0] != -1 && StripPort (track, unit) >= 2000);
+}
+} // namespace
+
+bool CMixerView::StripsOutdated (const CScore& score)
+{
+    const int count = std::min (score.GetTracks().Count(), kTracks);
+    if (&score != builtScore || count != builtTracks)
+        return true;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& s = trackStrips[(size_t) i];
+        if (s.midiTrack == PlaysThroughAudio (score.GetTracks()[i], s.GetInsert()))
+            return true;
+    }
+    return false;
+}
+
 void CMixerView::RebuildStrips()
 {
     auto* score = LinearScore();
     if (score == nullptr || MixerViews().batch)
         return;
     auto* g = MixerGraph();
+    builtScore = score;
+    builtTracks = std::min (score->GetTracks().Count(), kTracks);
     const int W = StripWidth();
     for (int i = 0; i < kGroups; ++i)
         groupStrips[(size_t) i].index = i;
@@ -841,11 +873,9 @@ void CMixerView::RebuildStrips()
         s.kind = kStripTrack;
         s.index = i;
         auto* unit = s.GetInsert();
-        int port = track.GetVoicePort (0);
-        if (port >= 2000 && unit != nullptr)
-            port = 2000 + unit->sources[0];
+        const int port = StripPort (track, unit);
         const int sourceBus = unit != nullptr ? unit->leftChannel / 2 : 0;
-        const bool audioNode = track.GetPluginNode() >= 0 || (unit != nullptr && unit->sources[0] != -1 && port >= 2000);
+        const bool audioNode = PlaysThroughAudio (track, unit);
         const bool dup = std::find (taken.begin(), taken.end(), std::make_pair (port, sourceBus)) != taken.end();
         s.midiTrack = ! audioNode;
         s.midiControl = midiView || ! audioNode;
@@ -946,6 +976,10 @@ void CMixerView::UpdateMeters()
     auto* score = LinearScore();
     if (score == nullptr || MixerViews().metersPaused || ! isShowing())
         return;
+    // Another score shown, or a track moved between MIDI and audio output (a plug-in
+    // chosen, loaded or taken away by any path): the strips are built again in their kind.
+    if (StripsOutdated (*score))
+        RebuildStrips();
     auto* g = MixerGraph();
     lastRepaints = 0;
     if (score->GetCurrentPos().track != currentTrack)

@@ -166,7 +166,12 @@ public:
 
 private:
     void timerCallback() override { UpdateMeters(); }
+    // Whether the strips stand for another score than the one shown, or a track's strip
+    // for a kind of output (MIDI or audio) its track no longer has.
+    bool StripsOutdated (const CScore& score);
     int currentTrack = -1;
+    const CScore* builtScore = nullptr;
+    int builtTracks = -1;
 };
 
 class CMixerInfoBtn : public juce::Button

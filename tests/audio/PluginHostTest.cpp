@@ -282,6 +282,73 @@ TEST (ScanResult, OnlyDescriptionsOfTheAskedFormatAndFileAreTaken)
 
 namespace
 {
+// The first component below `root` of type T that `take` accepts, depth first.
+template <typename T, typename F>
+T* FindBelow (juce::Component& root, F&& take)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<T*> (child); found != nullptr && take (*found))
+            return found;
+        if (auto* deeper = FindBelow<T> (*child, take))
+            return deeper;
+    }
+    return nullptr;
+}
+
+juce::TextButton* ButtonNamed (juce::Component& root, const juce::String& text)
+{
+    return FindBelow<juce::TextButton> (root, [&text] (juce::TextButton& b) { return b.getButtonText() == text; });
+}
+
+// A path list's "+" and "change..." open their folder chooser inside the manager (a window
+// of its own fell behind the waiting manager), within its bounds; the folder chosen is
+// added, or replaces the selected row.
+TEST_F (PluginHostTest, TheFolderChoosersOpenInsideTheManagerAndTakeTheFolderChosen)
+{
+    auto& e = MakeOffline();
+    const auto root = juce::File::createTempFile ("folders");
+    for (const char* sub : {"a", "b", "c"})
+        ASSERT_TRUE (root.getChildFile (sub).createDirectory());
+    e.GetVst3Folders() = {root.getChildFile ("a").getFullPathName()};
+    CScanDialog dialog (e);
+    dialog.setSize (960, 446);
+    auto& list = *dialog.vst3Editor;
+    const auto choose = [&] (const char* button, const char* folder)
+    {
+        auto* b = ButtonNamed (list, button);
+        ASSERT_NE (b, nullptr) << button;
+        b->onClick();
+        auto* box = FindBelow<juce::FileChooserDialogBox> (dialog, [] (auto&) { return true; });
+        ASSERT_NE (box, nullptr) << "the chooser is the manager's child";
+        EXPECT_FALSE (box->isOnDesktop());
+        EXPECT_TRUE (box->isCurrentlyModal());
+        EXPECT_TRUE (dialog.getLocalBounds().contains (box->getBounds())) << box->getBounds().toString();
+        auto* browser = FindBelow<juce::FileBrowserComponent> (*box, [] (auto&) { return true; });
+        ASSERT_NE (browser, nullptr);
+        browser->setRoot (root.getChildFile (folder));
+        auto* open = ButtonNamed (*box, "Open");
+        ASSERT_NE (open, nullptr);
+        open->onClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    };
+    const auto folders = [&list]
+    {
+        juce::StringArray names;
+        for (int i = 0; i < list.getPath().getNumPaths(); ++i)
+            names.add (list.getPath()[i].getFileName());
+        return names.joinIntoString (",");
+    };
+    choose ("+", "b");
+    EXPECT_EQ (folders(), "a,b");
+    auto* rows = FindBelow<juce::ListBox> (list, [] (auto&) { return true; });
+    ASSERT_NE (rows, nullptr);
+    rows->selectRow (0);
+    choose ("change...", "c");
+    EXPECT_EQ (folders(), "c,b");
+    root.deleteRecursively();
+}
+
 TEST_F (PluginHostTest, TheManagerRemovesMarkedRowsAndClearsTheListShown)
 {
     auto& e = MakeOffline();

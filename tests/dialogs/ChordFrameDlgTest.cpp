@@ -304,10 +304,10 @@ TEST_F (ChordFrameDlgTest, ChangeChordTakesALibraryFrameAndIgnoresIndicesOutside
     // The frame view sends -1 for an empty cell; past the library is no entry either.
     for (int bad : {-1, n + 1, 1 << 20})
     {
-        EXPECT_FALSE (ApplyChordToScore (score, bad)) << bad;
+        EXPECT_FALSE (ApplyChordToScore (score, bad, false, false)) << bad;
         EXPECT_EQ (ScoreXml (score), before);
     }
-    ASSERT_TRUE (ApplyChordToScore (score, n));
+    ASSERT_TRUE (ApplyChordToScore (score, n, false, false));
     EXPECT_EQ (Frame().root, 9);
     EXPECT_EQ (Frame().fretPos[0], 3);
     EXPECT_EQ (Frame().GetText(), "Am7");
@@ -316,6 +316,6 @@ TEST_F (ChordFrameDlgTest, ChangeChordTakesALibraryFrameAndIgnoresIndicesOutside
     EXPECT_EQ (ScoreXml (score), before);
     // Without a selected frame nothing changes.
     Frame().SetSelected (false);
-    EXPECT_FALSE (ApplyChordToScore (score, n));
+    EXPECT_FALSE (ApplyChordToScore (score, n, false, false));
 }
 } // namespace

@@ -5,9 +5,15 @@
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "edit/StructureTasks.h"
+#include "exchange/MusicXmlReader.h"
+#include "files/OpenResult.h"
+#include "files/ScoreFile.h"
 #include "items/Tempo.h"
+#include "model/Line.h"
+#include "model/Page.h"
 #include "model/ScoreServices.h"
 #include "edit/UndoList.h"
+#include "support/TestData.h"
 
 #include <vector>
 
@@ -111,6 +117,53 @@ TEST_F (StructureTasks, MeasureAndPageCommandsUndoAndRedoToTheExactXml)
         UndoTask();
         EXPECT_EQ (ScoreXml (score), before);
     }
+}
+
+namespace
+{
+// The largest height by which an item of a system's last staff reaches into an item of the
+// next system's first staff on the same page (0: none meet). The staff lines themselves,
+// the first rectangle of each list, are left out.
+int WorstMeetingOfSystems (CScore& score)
+{
+    int worst = 0;
+    for (int l = 0; l + 1 < score.GetLines().Count(); ++l)
+    {
+        auto& upper = score.GetLines()[l];
+        auto& lower = score.GetLines()[l + 1];
+        if (upper.GetPage() != lower.GetPage())
+            continue;
+        std::vector<TRect> above, below;
+        int top = 0, bottom = 0;
+        upper.GetStaffExtent (upper.GetLastVisibleStaff(), above, top, bottom);
+        lower.GetStaffExtent (lower.GetFirstVisibleStaff(), below, top, bottom);
+        for (size_t a = 1; a < above.size(); ++a)
+            for (size_t b = 1; b < below.size(); ++b)
+                if (const auto meet = above[a].getIntersection (below[b]); ! meet.isEmpty())
+                    worst = std::max (worst, meet.getHeight());
+    }
+    return worst;
+}
+} // namespace
+
+// Inserted measures carry the measures after them to other systems: a system's staves move
+// clear of the items moved in next to them, above and below.
+TEST_F (StructureTasks, ItemsCarriedToAnotherSystemByInsertedMeasuresKeepClearOfTheirNeighbours)
+{
+    // 31a: a dynamic above the staff moves to the next system, under the texts below the
+    // staff of the system above.
+    InstallMusicXmlImport();
+    score.ClearUndoList();
+    ASSERT_EQ (CScoreFile::Open (score, test::corpusDir().getChildFile ("musicxml-testsuite/31a-Directions.xml")), kOpenOk);
+    ASSERT_EQ (WorstMeetingOfSystems (score), 0);
+    const auto before = ScoreXml (score);
+    score.SetCurrent (0, 0, 0);
+    DispatchCommand (0x2401, 1);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (WorstMeetingOfSystems (score), 0);
+    EXPECT_CONSISTENT (score);
+    UndoTask();
+    EXPECT_EQ (ScoreXml (score), before);
 }
 
 TEST_F (StructureTasks, InTheScrollViewMeasuresComeAndGoOnItsOneSystem)

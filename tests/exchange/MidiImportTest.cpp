@@ -146,6 +146,40 @@ TEST_F (MidiImportTest, TextMarkerCueAndLyricEventsBecomeTextsAndSyllables)
     EXPECT_EQ (syllables, (std::vector<std::string> {"0 la", "480 lo"}));
 }
 
+// A karaoke file keeps its words on a track of their own, where only rests stand: each
+// syllable keeps its time and stands at the column of the melody's note at that time.
+TEST_F (MidiImportTest, KaraokeSyllablesOverRestsStandAtTheirTimesUnderTheMelody)
+{
+    const std::pair<int, const char*> words[] = {{0, "\\Ma"}, {72, "ry "}, {96, "was "}, {144, "a "},
+                                                 {192, "lit"}, {240, "tle "}, {288, "lame,"}};
+    std::vector<TEv> lyrics {{0, Meta (3, "Words")}, {0, Meta (1, "@KMIDI KARAOKE FILE")}};
+    std::vector<TEv> melody {{0, Meta (3, "Melody")}};
+    int at = 0;
+    for (size_t k = 0; k < std::size (words); ++k)
+    {
+        lyrics.push_back ({words[k].first - at, Meta (1, words[k].second)});
+        at = words[k].first;
+        const int end = k + 1 < std::size (words) ? words[k + 1].first : 384;
+        melody.push_back ({0, On (0, 60)});
+        melody.push_back ({end - words[k].first, Off (0, 60)});
+    }
+    ASSERT_EQ (Import (Cat ({Header (1, 3, 96), Track ({{0, Meta (3, "Song")}}), Track (lyrics), Track (melody)}), true), kMidiOk);
+    ASSERT_EQ (score->GetTracks().Count(), 2);
+    std::vector<std::pair<int, int>> notes; // clock, slot
+    for (auto* it : Items (1, 0, ItemType::kNote))
+        notes.push_back ({it->clock, it->slot});
+    ASSERT_EQ (notes.size(), std::size (words));
+    std::vector<std::string> syllables;
+    std::vector<std::pair<int, int>> places;
+    for (auto* it : Items (0, 0, ItemType::kLyric))
+    {
+        syllables.push_back (std::to_string (it->clock) + " " + static_cast<CLyric*> (it)->GetText().toStdString());
+        places.push_back ({it->clock, it->slot});
+    }
+    EXPECT_EQ (syllables, (std::vector<std::string> {"0 Ma", "360 ry", "480 was", "720 a", "960 lit", "1200 tle", "1440 lame,"}));
+    EXPECT_EQ (places, notes);
+}
+
 TEST_F (MidiImportTest, FormatZeroGivesOneTrackPerChannel)
 {
     const auto bytes = Cat ({Header (0, 1, 480),

@@ -279,6 +279,23 @@ TEST (ChordPage, AChordChosenInTheCombosGoesToTheSelectedChordSymbol)
         EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Change Chord");
         CUndoList (score).Undo();
         EXPECT_EQ (symbol()->root, 0);
+
+        // The changed symbol is spelled as the page spells the chord, not as it was.
+        const struct
+        {
+            int root;
+            uint8_t enharmonic;
+            const char* name;
+        } rows[] = { { 10, 1, "Bb" }, { 9, 0, "A" }, { 3, 1, "Eb" }, { 1, 0, "C#" } };
+        for (const auto& row : rows)
+        {
+            page.rootBox.setSelectedId (row.root + 1, juce::sendNotificationSync);
+            ASSERT_NE (symbol(), nullptr);
+            EXPECT_EQ (symbol()->root, row.root);
+            EXPECT_EQ (symbol()->enharmonic, row.enharmonic) << row.name;
+            EXPECT_EQ (symbol()->bassEnharmonic, row.enharmonic) << row.name;
+            EXPECT_EQ (symbol()->GetChordName(), juce::String (row.name));
+        }
     }
     Model().shownScore = nullptr;
     lib.frames = frames;

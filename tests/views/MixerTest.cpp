@@ -109,6 +109,47 @@ TEST_F (MixerTest, StripsShowByCategoryAndView)
     EXPECT_FALSE (info.addButton.isEnabled());
 }
 
+// A track whose output moves between a MIDI port and an audio node, by whatever path, and a
+// score shown in place of another, show their strips in their new kind at the next tick,
+// without the MIDI/Audio switch.
+TEST_F (MixerTest, AStripFollowsItsTracksOutputKindAndTheShownScoreAtTheNextTick)
+{
+    BuildMixer (2, 0);
+    CMixerPane lower;
+    lower.setSize (1200, 460);
+    lower.addToDesktop (0);
+    lower.setVisible (true);
+    auto& view = lower.mixer;
+    view.midiView = false;
+    lower.ShowMixer (true);
+    ASSERT_TRUE (view.isShowing());
+    auto& strip = view.trackStrips[0];
+    ASSERT_TRUE (strip.midiTrack);
+    ASSERT_TRUE (strip.midiControl);
+    auto& voice = score.GetTracks()[0].voices[0];
+    voice.node = 5;
+    view.UpdateMeters();
+    EXPECT_FALSE (strip.midiTrack) << "the track plays through a plug-in now";
+    EXPECT_FALSE (strip.midiControl);
+    voice.node = -1;
+    view.UpdateMeters();
+    EXPECT_TRUE (strip.midiTrack);
+    EXPECT_TRUE (strip.midiControl);
+
+    // Another score of three tracks, its first through an audio node.
+    CScore other;
+    ASSERT_TRUE (other.InitNew (3, 2, false));
+    other.GetTracks()[0].voices[0].node = 5;
+    Model().shownScore = &other;
+    view.UpdateMeters();
+    EXPECT_FALSE (strip.midiTrack);
+    EXPECT_EQ (view.trackStrips[2].getParentComponent(), &view);
+    Model().shownScore = &score;
+    view.UpdateMeters();
+    EXPECT_TRUE (strip.midiTrack);
+    EXPECT_EQ (view.trackStrips[2].getParentComponent(), nullptr);
+}
+
 TEST_F (MixerTest, MoreThan128TracksShowTheFirst128)
 {
     Build (130, 1);
