@@ -10,6 +10,7 @@
 #include "model/PlaybackLink.h"
 #include "model/Score.h"
 #include "model/Selection.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 
@@ -30,6 +31,31 @@ CKeySig* KeySigAtStart (CTrkBar& cell)
         if (i->type == CKeySig::kType && i->GetClock() == 0 && (static_cast<CKeySig*> (i)->flags & CKeySig::kCourtesy) == 0)
             return static_cast<CKeySig*> (i);
     return nullptr;
+}
+
+// The colour code of the key in force at the start of a cell (0 the voice's colour): that
+// of the last key signature from the cell's start back, else that of the track's key in
+// the first system's header, which holds a signature of the first measure.
+int ColourOfKeyAt (CScore& score, int track, int bar)
+{
+    for (int b = bar; b >= 0; --b)
+    {
+        auto* cell = score.GetTrkBar (track, b);
+        if (cell == nullptr || ! cell->HasBuffer())
+            continue;
+        const CKeySig* last = nullptr;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == CKeySig::kType && (b < bar || i->GetClock() == 0)
+                && (static_cast<CKeySig*> (i)->flags & CKeySig::kCourtesy) == 0
+                && (last == nullptr || i->GetClock() >= last->GetClock()))
+                last = static_cast<CKeySig*> (i);
+        if (last != nullptr)
+            return last->colour;
+    }
+    if (auto* first = score.GetTrkBar (track, 0))
+        if (const auto* staff = first->GetStaff())
+            return std::max<int> (0, staff->keySigColor);
+    return 0;
 }
 
 bool Skipped (const CTrack& t) { return t.IsDrums() || t.IsTablature(); }
@@ -164,11 +190,12 @@ void CKeySigTask::Execute()
         const int newKey = ConcertKey (*score, *track, choice.newKey);
         if (! choice.changeAll && after < bars)
         {
+            // The key put back keeps the colour of the signature it comes from.
             const int keyAfter = KeyAtBarStart (*score, t, after);
             auto* next = score->GetTrkBar (t, after);
             if (keyAfter != newKey && next != nullptr
                 && ! next->SetKeySignature (0, after, keyAfter, 0, o.naturalsBeforeBar, o.cancelMode, o.warningAtBreaks,
-                                            false, choice.colour))
+                                            false, ColourOfKeyAt (*score, t, after)))
                 throw std::bad_alloc();
         }
         auto* cell = score->GetTrkBar (t, first);

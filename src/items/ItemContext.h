@@ -53,7 +53,6 @@ struct TKeySigDrawCall
     int placement = 2; // 1 before the barline, 2 after it
     bool beforeBar = false;
     int part = 0; // part of the staff (0..2)
-    int colourIndex = 0;
     CArtist* artist = nullptr; // the renderer the key signature draws through
 };
 

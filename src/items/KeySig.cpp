@@ -137,7 +137,6 @@ void CKeySig::Draw (CArtist& artist, const CItemContext& ctx)
         call.placement = beforeBar ? 1 : 2;
         call.beforeBar = beforeBar;
         call.part = part;
-        call.colourIndex = GetColour();
         call.artist = &artist;
         s.DrawKeySignature (call);
     }

@@ -2,6 +2,7 @@
 
 #include "items/ItemAltered.h"
 #include "items/ItemOps.h"
+#include "items/Utf8Field.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
 #include "items/DrawContext.h"
@@ -29,24 +30,6 @@ constexpr uint16_t kEighthGlyph = Glyph::note8thUp;
 constexpr uint16_t kSwingKerningGlyph = Glyph::barlineShort;
 const juce::Colour kHiddenColour{0xff9a9a9a};
 const juce::Colour kPartColour{0xff4789b4}; // red 71, green 137, blue 180
-
-juce::String FixedText (const char (&bytes)[CTempo::kTextBytes])
-{
-    const size_t n = strnlen (bytes, CTempo::kTextBytes);
-    return juce::String::fromUTF8 (bytes, (int) n);
-}
-
-// Copies at most 30 bytes of UTF-8, cut before a partial character, then the zero.
-void StoreText (char (&bytes)[CTempo::kTextBytes], const juce::String& text)
-{
-    std::memset (bytes, 0, sizeof (bytes));
-    const char* utf8 = text.toRawUTF8();
-    size_t n = std::min (std::strlen (utf8), (size_t) CTempo::kTextBytes - 1);
-    // Back off continuation bytes so that the cut falls on a character boundary.
-    while (n > 0 && n < std::strlen (utf8) && (static_cast<uint8_t> (utf8[n]) & 0xc0) == 0x80)
-        --n;
-    std::memcpy (bytes, utf8, n);
-}
 
 // Where the parts of a mark fall, as drawing and bounds compute them.
 struct TTempoLayout
@@ -141,19 +124,19 @@ void CTempo::InitTempo (int tempo, int beatUnit, bool dotted, const TFontDesc& t
 
 juce::String CTempo::GetMetroText() const
 {
-    return FixedText (metroText);
+    return ReadUtf8Field (metroText, CTempo::kTextBytes);
 }
 juce::String CTempo::GetText() const
 {
-    return FixedText (valueText);
+    return ReadUtf8Field (valueText, CTempo::kTextBytes);
 }
 void CTempo::SetMetroText (const juce::String& t)
 {
-    StoreText (metroText, t);
+    CopyUtf8Field (t, metroText, CTempo::kTextBytes);
 }
 void CTempo::SetValueText (const juce::String& t)
 {
-    StoreText (valueText, t);
+    CopyUtf8Field (t, valueText, CTempo::kTextBytes);
 }
 
 juce::String CTempo::FigureText() const
@@ -536,7 +519,7 @@ void CTempo::ReadXml (const XmlNode& e)
     metroHOffset = (int16_t) XmlGetInt (e, "metroHOffset", 0, -32768, 32767);
     metroVOffset = (int16_t) XmlGetInt (e, "metroVOffset", 0, -32768, 32767);
     XmlGetItemFontAttribute (e, "metroFont", metroFont);
-    StoreText (metroText, e.getStringAttribute ("metroText"));
-    StoreText (valueText, e.getStringAttribute ("valueText"));
+    CopyUtf8Field (e.getStringAttribute ("metroText"), metroText, CTempo::kTextBytes);
+    CopyUtf8Field (e.getStringAttribute ("valueText"), valueText, CTempo::kTextBytes);
 }
 } // namespace kantorel

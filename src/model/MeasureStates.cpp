@@ -111,6 +111,10 @@ void ApplyKeySig (CKeySig& k, int& key, int& colour, int clef, CLine& line, int 
     auto* staff = line.GetStaff (track);
     if (k.Key() == key)
     {
+        // The first measure's signature states the track's own key, which the first
+        // system's header draws: its colour is the header's.
+        if (firstSystem && j == 0)
+            colour = k.colour;
         k.MarkDeleted();
         if (staff != nullptr)
             staff->keySigColor = (int16_t) colour;

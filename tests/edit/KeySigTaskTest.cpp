@@ -84,6 +84,55 @@ TEST_F (KeySigTaskTest, TheSelectedMeasuresTakeTheKeyAndTheOldKeyComesBackAfterT
     EXPECT_EQ (ScoreXml (score), after);
 }
 
+TEST_F (KeySigTaskTest, TheKeyPutBackAfterTheRangeKeepsItsOwnColour)
+{
+    // On track 0 the key after the range comes from a signature of the first measure (the
+    // first system's header holds it), on track 1 from one at the measure after the range
+    // (bar 3). The range takes the chosen colour, each key put back its own colour.
+    ASSERT_TRUE (score.GetTrkBar (0, 0)->SetKeySignature (0, 3, 8, 0, true, 1, true, false, 5));
+    ASSERT_TRUE (score.GetTrkBar (1, 3)->SetKeySignature (0, 3, 10, 0, true, 1, true, false, 2));
+    score.Relayout();
+    NoteTaskOptions().allStaves = true;
+    Select (0, 1, 0, 2, ItemType::kNote);
+    NoteTaskOptions().runKeySigDialog = [] (TKeySigChoice& k)
+    {
+        k.newKey = 9;
+        k.colour = 4;
+        return true;
+    };
+    const auto colourAt = [this] (int t, int bar)
+    {
+        auto& items = score.GetTrkBar (t, bar)->Items();
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (i->type == CKeySig::kType && i->GetClock() == 0)
+                return (int) i->colour;
+        return -1;
+    };
+    ASSERT_TRUE (Run());
+    for (int t = 0; t < 2; ++t)
+    {
+        EXPECT_EQ (KeyAt (t, 1), 9) << t;
+        EXPECT_EQ (colourAt (t, 1), 4) << t;
+    }
+    EXPECT_EQ (KeyAt (0, 3), 8);
+    EXPECT_EQ (colourAt (0, 3), 5);
+    EXPECT_EQ (KeyAt (1, 3), 10);
+    EXPECT_EQ (colourAt (1, 3), 2);
+
+    // A signature inside the system before the range.
+    CUndoList (score).Undo();
+    score.ClearUndoList();
+    ASSERT_TRUE (score.GetTrkBar (0, 1)->SetKeySignature (0, 3, 3, 0, true, 1, true, false, 7));
+    score.Relayout();
+    NoteTaskOptions().allStaves = false;
+    score.GetSelection().DeselectAll();
+    Select (0, 2, 0, 2, ItemType::kNote);
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (colourAt (0, 2), 4);
+    EXPECT_EQ (KeyAt (0, 3), 3);
+    EXPECT_EQ (colourAt (0, 3), 7);
+}
+
 TEST_F (KeySigTaskTest, TheMeasuresMakeRoomForTheSignaturesTheyNowShow)
 {
     // Measures 2 to 4 take four sharps, which measure 2 shows after its barline: the
