@@ -130,7 +130,7 @@ int CRawNote::GetAccidentalColumnWidth (bool withAccidentals) const
         const auto& h = Head (i);
         int column = 0;
         if (accidentals)
-            column = shows (h) ? h.accOffset * 4 + 100 : 0;
+            column = shows (h) ? h.accOffset * 4 + std::max<int> (100, GetExtraAccidentalRow (h.GetExtraAccidental()).width) : 0;
         else if (h.GetHOffset() < 0)
             column = 100;
         const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
