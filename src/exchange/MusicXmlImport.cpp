@@ -548,6 +548,12 @@ void CMusicXmlReader::SoundGraceNotes()
                 previousMain[v] = item;
             }
             cell.RecalcAccidentals();
+            // With the shown accidentals known, a chord's accidentals take their columns
+            // (the file gives none; all at the head they would stand on each other).
+            for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
+                if (item->GetType() == ItemType::kNote && static_cast<CNote*> (item)->GetHeadCount() > 1
+                    && static_cast<CNote*> (item)->HasAccidental())
+                    static_cast<CNote*> (item)->AfterPaste (false);
         }
 }
 

@@ -239,6 +239,7 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
         {
             n.explicitAcc = true;
             n.accParen = Attr (c, "parentheses") == "yes";
+            n.accExtra = ExtraAccidentalOfXmlName (Text (c));
         }
         else if (Is (c, "pitch") || Is (c, "unpitched"))
         {
@@ -246,7 +247,10 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
                 if (Is (p, "step") || Is (p, "display-step"))
                     n.step = StepOf (Text (p));
                 else if (Is (p, "alter"))
+                {
                     n.alter = juce::jlimit (-3, 3, LeadingInt (Text (p)));
+                    n.alterExtra = ExtraAccidentalOfAlter (Text (p).trim().getDoubleValue());
+                }
                 else if (Is (p, "octave") || Is (p, "display-octave"))
                     n.octave = juce::jlimit (-1, 9, LeadingInt (Text (p)));
         }
@@ -658,8 +662,17 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
     head.SetTieIn (n.tieStop);
     head.SetTieOut (n.tieStart);
     head.SetStaff (0);
-    const int acc = n.alter == -1 ? 2 : n.alter == 1 ? 1 : (n.explicitAcc && n.alter == 0) ? 3 : 0;
+    // A quarter-tone or triple sign: the one <accidental> names, else the one the alteration
+    // calls for; the pitch keeps the alteration's leading integer, the shown code is set
+    // with the measure's accidentals.
+    const int extra = tab || n.slash ? kExtNone : n.explicitAcc ? n.accExtra : n.alterExtra;
+    const int acc = extra != kExtNone ? kAccNatural
+                    : n.alter == -1   ? 2
+                    : n.alter == 1    ? 1
+                    : (n.explicitAcc && n.alter == 0) ? 3
+                                                      : 0;
     head.SetAccidental (acc);
+    head.SetExtraAccidental (extra);
     head.SetShowAcc (n.explicitAcc);
     head.SetLockAcc (n.explicitAcc);
     head.SetHasParen (n.accParen);

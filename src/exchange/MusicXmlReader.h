@@ -281,6 +281,9 @@ struct TParsedNote
     int bar = 0, clock = 0, staff = 0, voice = 0;
     int slot = 0; // before the measure is spaced (SlotBeforeSpacing)
     int step = -1, alter = 0, octave = 0;
+    // A quarter-tone or triple sign (kExt... of items/Pitch.h) from <accidental>, and the
+    // one the alteration alone calls for.
+    int accExtra = 0, alterExtra = 0;
     int durationIndex = 0, dots = 0, clocks = -1, stem = 0;
     int actual = 0, normal = 0;
     int string = -1, fret = -1;

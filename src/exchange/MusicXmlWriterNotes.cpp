@@ -200,6 +200,8 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
 
         int clef = 0, key = 0;
         cell->GetClefKeyAtClock (n.slot, headStaff, clef, key);
+        bool extraShown = false;
+        juce::String alterText;
         if (n.IsTablature())
         {
             auto& p = *note.createNewChildElement ("pitch");
@@ -224,7 +226,14 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
             const int pitch = juce::jlimit (0, 127, head.pitch + writtenShift + OttavaShiftAt (n.clock, n.GetStaff()));
             const int writtenKey = WrittenKey (key);
             auto at = GetPitchStepAlterOctave (head.sPos - LineShift() + writtenSteps, pitch, clef, writtenKey);
-            if (std::abs (at.alter) > 2 || n.IsRhythmic())
+            // A quarter-tone or triple sign is written as its alteration while the pitch
+            // carries its semitones on the head's letter.
+            const auto& extraRow = GetExtraAccidentalRow (head.GetExtraAccidental());
+            extraShown = extraRow.quarterTones != 0 && at.alter == extraRow.semitones && !n.IsRhythmic();
+            if (extraShown)
+                alterText = extraRow.quarterTones % 2 == 0 ? juce::String (extraRow.quarterTones / 2)
+                                                           : juce::String (extraRow.quarterTones / 2.0, 1);
+            else if (std::abs (at.alter) > 2 || n.IsRhythmic())
             {
                 // A position that does not fit the pitch under the staff's clef, or a
                 // slash, which stands on its row whatever it plays: the pitch is spelled
@@ -237,7 +246,9 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
             }
             auto& p = *note.createNewChildElement ("pitch");
             Text (p, "step", at.step);
-            if (at.alter != 0)
+            if (extraShown)
+                Text (p, "alter", alterText);
+            else if (at.alter != 0)
                 Text (p, "alter", juce::String (at.alter));
             Text (p, "octave", juce::String (at.octave));
         }
@@ -260,7 +271,7 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
             auto& a = *note.createNewChildElement ("accidental");
             if (head.HasParen())
                 a.setAttribute ("parentheses", "yes");
-            a.addTextElement (kAccidentals[acc]);
+            a.addTextElement (extraShown ? GetExtraAccidentalRow (head.GetExtraAccidental()).xmlName : kAccidentals[acc]);
         }
         // Under a tremolo beam a note sounds half its value: the file's ratio says so.
         int actual = n.tupletTop != 0 && n.tupletBot != 0 ? n.tupletTop : 0;

@@ -3,6 +3,7 @@
 #include "items/ItemBuffer.h"
 #include "items/DrawContext.h"
 #include "items/ItemContext.h"
+#include "items/Pitch.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 
@@ -146,6 +147,13 @@ uint16_t CNote::AccidentalGlyph (int accidental, bool courtesy)
     return courtesy ? kCourtesy[accidental] : kPlain[accidental];
 }
 
+uint16_t CNote::HeadAccidentalGlyph (const TNoteHead& head)
+{
+    if (const int extra = head.GetExtraAccidental(); extra != kExtNone)
+        return GetExtraAccidentalRow (extra).glyph;
+    return AccidentalGlyph (head.GetAccidental(), head.Courtesy());
+}
+
 void PlaceAccidentals (TAccidentalSlot* accs, int count, const int* leftHeads, int leftCount)
 {
     if (count <= 0)
@@ -217,6 +225,13 @@ void PlaceAccidentals (TAccidentalSlot* accs, int count, const int* leftHeads, i
                 std::swap (second.offset, lowest.offset);
         }
     }
+
+    // A sign wider than a column pushes the accidentals left of it by the difference.
+    for (int i = 0; i < count; ++i)
+        if (accs[i].extraWidth > 0)
+            for (int j = 0; j < count; ++j)
+                if (j != i && accs[j].offset > accs[i].offset && std::abs (accs[j].sPos - accs[i].sPos) < 6)
+                    accs[j].offset += accs[i].extraWidth;
 
     for (int i = 0; i < count; ++i)
     {
@@ -362,7 +377,14 @@ void CNote::AfterPaste (bool keepAccidentals)
         {
             std::vector<TAccidentalSlot> slots;
             for (int i : withAcc)
-                slots.push_back ({i, ColumnPos (Head (i)), Head (i).GetAccidental(), Head (i).Courtesy()});
+            {
+                const auto& h = Head (i);
+                const auto& extra = GetExtraAccidentalRow (h.GetExtraAccidental());
+                TAccidentalSlot slot{i, ColumnPos (h), extra.shape != kAccNone ? (int) extra.shape : h.GetAccidental(),
+                                     h.Courtesy()};
+                slot.extraWidth = std::max (0, (extra.width - 100) / 4);
+                slots.push_back (slot);
+            }
             std::vector<int> left;
             for (int i : visible)
                 if (Head (i).GetHOffset() == -1)
@@ -566,7 +588,7 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
         }
         if (h.ShowAcc() && h.GetAccidental() != 0 && !IsRhythmic())
         {
-            const uint16_t acc = AccidentalGlyph (h.GetAccidental(), h.Courtesy());
+            const uint16_t acc = HeadAccidentalGlyph (h);
             artist.DrawGlyph ((float) (GetAccidentalX (i, w, ctx) - artist.GetGlyphWidth (acc)), (float) y, acc);
         }
         if (h.HasParen())
@@ -687,7 +709,7 @@ void CNote::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
         if (Head (i).GetAccidental() != 0 && Head (i).ShowAcc())
         {
             // The accidental's own glyph may be wider than the sharp the rectangle takes.
-            const int accWidth = artist.GetGlyphWidth (AccidentalGlyph (Head (i).GetAccidental(), Head (i).Courtesy()));
+            const int accWidth = artist.GetGlyphWidth (HeadAccidentalGlyph (Head (i)));
             r = r.getUnion (
                 TRect (GetAccidentalX (i, w, ctx) - accWidth, r.getY(), std::max (1, accWidth), r.getHeight()));
             r = r.getUnion (GetAccidentalRect (i, w, ctx));

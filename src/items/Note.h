@@ -16,6 +16,9 @@ struct CNote : CRawNote
     static uint16_t HeadGlyph (int headType, int index, bool grace, bool stemUp);
     // SMuFL glyph of an accidental code (1 to 5), courtesy forms when asked; 0 for none.
     static uint16_t AccidentalGlyph (int accidental, bool courtesy);
+    // The glyph a head's accidental is drawn with: its quarter-tone or triple sign, else
+    // the three-bit code's.
+    static uint16_t HeadAccidentalGlyph (const TNoteHead& head);
 
     // Chord layout: head order, seconds on the far side of the stem, dot offsets and
     // accidental columns. With keepAccidentals (automatic beaming) the offsets stay.
@@ -92,6 +95,7 @@ struct TAccidentalSlot
     int accidental;
     bool courtesy;
     int offset = 0;
+    int extraWidth = 0; // how much wider than a sharp its sign is, offset units
 };
 // `leftHeads` are the staff positions of heads displaced left of the stem.
 void PlaceAccidentals (TAccidentalSlot* accs, int count, const int* leftHeads, int leftCount);

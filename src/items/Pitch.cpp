@@ -4,6 +4,7 @@
 #include "render/MusicGlyphs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -573,6 +574,41 @@ juce::String GetIntervalQualityName (int index)
 }
 
 // ---- Table accessors -------------------------------------------------------------------
+
+const TExtraAccidentalRow& GetExtraAccidentalRow (int kind)
+{
+    static constexpr TExtraAccidentalRow kRows[kNumExtraAccidentals] = {
+        {"", 0, 0, 0, kAccNone, 0},
+        {"quarter-sharp", 0xE282, 0, 1, kAccSharp, 72},          // accidentalQuarterToneSharpStein
+        {"three-quarters-sharp", 0xE283, 1, 3, kAccSharp, 127},  // accidentalThreeQuarterTonesSharpStein
+        {"quarter-flat", 0xE280, 0, -1, kAccFlat, 91},           // accidentalQuarterToneFlatStein
+        {"three-quarters-flat", 0xE281, -1, -3, kAccFlat, 186},  // accidentalThreeQuarterTonesFlatZimmermann
+        {"triple-sharp", 0xE265, 3, 6, kAccSharp, 205},          // accidentalTripleSharp
+        {"triple-flat", 0xE266, -3, -6, kAccFlat, 238},          // accidentalTripleFlat
+    };
+    return kRows[kind >= 0 && kind < kNumExtraAccidentals ? kind : 0];
+}
+
+int ExtraAccidentalOfXmlName (juce::StringRef name)
+{
+    const juce::String n = juce::String (name).trim();
+    for (int k = 1; k < kNumExtraAccidentals; ++k)
+        if (n == GetExtraAccidentalRow (k).xmlName)
+            return k;
+    return kExtNone;
+}
+
+int ExtraAccidentalOfAlter (double alter)
+{
+    const double quarters = alter * 2.0;
+    if (! std::isfinite (quarters) || std::abs (quarters - std::round (quarters)) > 0.01)
+        return kExtNone;
+    const int q = (int) std::round (quarters);
+    for (int k = 1; k < kNumExtraAccidentals; ++k)
+        if (GetExtraAccidentalRow (k).quarterTones == q)
+            return k;
+    return kExtNone;
+}
 
 int AlterToAccidental (int alter) { return codeOfAlter (alter); }
 

@@ -33,6 +33,37 @@ enum AccidentalCode : int
     kAccDoubleFlat = 5,
 };
 
+// Accidentals beyond the three-bit codes: the quarter-tone kinds and the triples, kept in
+// a head field of their own. The head's pitch carries the whole semitones of the kind
+// (a quarter tone sounds the semitone of its letter, three quarters one semitone away).
+enum ExtraAccidental : int
+{
+    kExtNone = 0,
+    kExtQuarterSharp = 1,
+    kExtThreeQuarterSharp = 2,
+    kExtQuarterFlat = 3,
+    kExtThreeQuarterFlat = 4,
+    kExtTripleSharp = 5,
+    kExtTripleFlat = 6,
+};
+constexpr int kNumExtraAccidentals = 7;
+
+struct TExtraAccidentalRow
+{
+    const char* xmlName; // the MusicXML accidental value
+    uint16_t glyph;      // SMuFL code point
+    int8_t semitones;    // alteration the pitch carries against the natural letter
+    int8_t quarterTones; // the written alteration in quarter tones
+    int8_t shape;        // the plain code of the same outline (columns, room below)
+    int16_t width;       // glyph width, hundredths of a space
+};
+// The row of a kind; kinds outside 1..6 give the empty row of kExtNone.
+const TExtraAccidentalRow& GetExtraAccidentalRow (int kind);
+// The kind a MusicXML accidental value names, else kExtNone.
+int ExtraAccidentalOfXmlName (juce::StringRef name);
+// The kind an alteration in semitones (+-0.5, +-1.5, +-3) calls for, else kExtNone.
+int ExtraAccidentalOfAlter (double alter);
+
 enum NoteNameStyle : int
 {
     kNoteNamesStandard = 0,

@@ -20,6 +20,7 @@ inline constexpr XmlNameList kHeadAttributeNames {
     "hidden", "headType", "glissIn", "glissOut", "slideIn", "slideOut", "tieIn", "tieOut", "hOffset",
     "oppositeSide", "hasParen", "staff", "dotVOffset", "showAcc", "lockAcc", "courtesy", "accidental",
     "accOffset", "sPos", "scalePct", "pitch", "onVelocity", "offVelocity", "divisi", "clocks", "offsetTime",
+    "extraAcc",
 };
 } // namespace
 
@@ -46,6 +47,7 @@ void TNoteHead::WriteXml (XmlOut& e) const
         put ("showAcc", ShowAcc());
         put ("lockAcc", LockAcc());
         put ("accOffset", accOffset);
+        put ("extraAcc", GetExtraAccidental());
     }
     put ("glissIn", GlissIn());
     put ("glissOut", GlissOut());
@@ -82,6 +84,7 @@ void TNoteHead::ReadXml (const XmlNode& e)
     SetLockAcc (a.Bool ("lockAcc", false));
     SetCourtesy (a.Bool ("courtesy", false));
     SetAccidental (a.Int ("accidental", 0, 0, 5));
+    SetExtraAccidental (GetAccidental() != 0 ? a.Int ("extraAcc", 0, 0, 6) : 0);
     accOffset = (uint8_t) a.Int ("accOffset", 0, 0, 255);
     sPos = (int8_t) a.Int ("sPos", 0, -128, 127);
     scalePct = (uint8_t) a.Int ("scalePct", 0, 0, 255);
@@ -127,7 +130,7 @@ int CRawNote::GetAccidentalColumnWidth (bool withAccidentals) const
         const auto& h = Head (i);
         int column = 0;
         if (accidentals)
-            column = shows (h) ? h.accOffset * 4 + 100 : 0;
+            column = shows (h) ? h.accOffset * 4 + std::max<int> (100, GetExtraAccidentalRow (h.GetExtraAccidental()).width) : 0;
         else if (h.GetHOffset() < 0)
             column = 100;
         const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
@@ -265,6 +268,7 @@ void CRawNote::SetHeadAccidental (int i, int a, bool courtesy, int clef, int key
         return;
     auto& h = Head (i);
     h.accOffset = 0;
+    h.SetExtraAccidental (kExtNone);
     int keyAcc = 0;
     const int keyPitch = StaffPosToPitch (h.sPos, clef, key, keyAcc);
     if (a < 0 || a > 5)
@@ -316,6 +320,7 @@ void CRawNote::SetHeadPitch (int i, const TNoteEntry& entry, const CItemContext&
         const int pitch = std::clamp (entry.pitch, 0, 127);
         h.pitch = (uint8_t) pitch;
         h.accOffset = 0;
+        h.SetExtraAccidental (kExtNone);
         h.SetCourtesy (false);
         h.SetAccidental (GetSpellingCode (pitch, entry.key));
         h.sPos = (int8_t) std::clamp (PitchToStaffPos (pitch, entry.clef, entry.key), -128, 127);
@@ -520,6 +525,9 @@ int CRawNote::GetAccidentalSpace (int i, const CItemContext& ctx) const
     if (h.GetAccidental() == 0 || !h.ShowAcc())
         return 0;
     double space = h.accOffset * 4 + (h.GetAccidental() == 1 ? 112.5 : 95.0);
+    // A quarter-tone or triple sign takes its own width, with the sharp's margin.
+    if (const int extra = h.GetExtraAccidental(); extra != kExtNone)
+        space = h.accOffset * 4 + std::max (95.0, GetExtraAccidentalRow (extra).width + 13.0);
     int result = (int) space;
     if (h.Courtesy())
         result += 150;

@@ -12,7 +12,7 @@ struct TNoteHead
 {
     uint8_t b0;        // bit 0 hidden, bit 1 selected, bits 2-7 head type
     uint8_t b1;        // glissIn, glissOut, tieIn, tieOut, bits 4-5 hOffset, oppositeSide, hasParen
-    uint8_t b2;        // slideIn, slideOut, bits 5-7 staff (signed)
+    uint8_t b2;        // slideIn, slideOut, bits 2-4 extra accidental, bits 5-7 staff (signed)
     uint8_t b3;        // bits 0-1 dotVOffset, showAcc, lockAcc, courtesy, bits 5-7 accidental
     uint8_t accOffset; // units of 4 hundredths of a space; a column is 24
     int8_t sPos;       // staff position, half spaces, 0 = middle line
@@ -53,6 +53,14 @@ struct TNoteHead
     bool SlideOut() const { return (b2 & 0x02) != 0; }
     void SetSlideIn (bool on) { SetBit (b2, 0x01, on); }
     void SetSlideOut (bool on) { SetBit (b2, 0x02, on); }
+    // A quarter-tone or triple accidental drawn in place of the three-bit code's sign
+    // (kExt... of items/Pitch.h; 7 reads as none).
+    int GetExtraAccidental() const
+    {
+        const int k = (b2 >> 2) & 7;
+        return k < 7 ? k : 0;
+    }
+    void SetExtraAccidental (int k) { b2 = (uint8_t) ((b2 & ~0x1c) | ((k >= 0 && k < 7 ? k : 0) << 2)); }
     int GetStaff() const { return Signed3 ((b2 >> 5) & 7); }
     void SetStaff (int s) { b2 = (uint8_t) ((b2 & 0x1f) | ((s & 7) << 5)); }
     int GetDotVOffset() const { return Signed2 (b3 & 3); }

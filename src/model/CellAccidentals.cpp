@@ -273,6 +273,19 @@ void CTrkBar::RecalcAccidentals()
                 const int natural = StaffPosToPitch (head.sPos, clef, key, m);
                 const int before = head.GetAccidental();
                 const bool shownBefore = head.ShowAcc();
+                // A quarter-tone or triple sign stays while the pitch carries its semitones.
+                int extra = head.GetExtraAccidental();
+                if (extra != kExtNone)
+                {
+                    const int letterPitch = natural - AccidentalToAlter (m);
+                    const int carried = (((int) head.pitch - letterPitch) % 12 + 18) % 12 - 6;
+                    if (percOrTab || carried != GetExtraAccidentalRow (extra).semitones)
+                    {
+                        head.SetExtraAccidental (kExtNone);
+                        note.SetChanged (true);
+                        extra = kExtNone;
+                    }
+                }
                 int d = AccidentalForDifference ((int) head.pitch - natural, m, before);
                 auto& st = state[(size_t) s][(size_t) (step & 255)];
                 const bool tiedIn = head.TieIn();
@@ -284,7 +297,14 @@ void CTrkBar::RecalcAccidentals()
                     if (! tiedIn)
                         st.shown = true;
                 }
-                if (head.LockAcc())
+                if (extra != kExtNone)
+                {
+                    // No key implies it: shown unless the same sign stands earlier in the measure.
+                    show = head.LockAcc() || (st.accidental != 8 + extra && ! tiedIn);
+                    if (d == kAccNone)
+                        d = kAccNatural;
+                }
+                else if (head.LockAcc())
                 {
                     show = ! percOrTab;
                     if (d == kAccNone)
@@ -307,7 +327,7 @@ void CTrkBar::RecalcAccidentals()
                     st.seen = true;
                 if (show && d != kAccNone)
                     st.shown = true;
-                st.accidental = d;
+                st.accidental = extra != kExtNone ? 8 + extra : d;
             }
         }
     }
