@@ -250,7 +250,7 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, TDirectionContext& c)
     else if (! hasY)
     {
         vOffset = kWordsBelowBaseline - 16 * font.size;
-        part->dynamicsWithoutHeight = true;
+        MarkDynamicsWithoutHeight();
     }
     // Within a compound direction: after the part before it, on its baseline unless the
     // file gives a height.
@@ -480,7 +480,7 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
         c.baseline = Clamp16 ((int64_t) dynamicsLine + d.vOffset);
     }
     if (! hasY && ! (c.placed && c.above) && ! after)
-        part->dynamicsWithoutHeight = true;
+        MarkDynamicsWithoutHeight();
     if (const auto* track = score->GetTrack (partIndex))
         d.value = (int16_t) juce::jlimit (0, 127, track->dynamics[d.index & 15]);
     cell->AddItem (d);
@@ -507,7 +507,7 @@ void CMusicXmlReader::ReadOtherDynamic (const XmlNode& e, TDirectionContext& c, 
     if (after && ! hasX)
         centre = c.cursorX + width / 2;
     if (! hasY && ! (c.placed && c.above) && ! after)
-        part->dynamicsWithoutHeight = true;
+        MarkDynamicsWithoutHeight();
     if (c.compound)
     {
         c.hasCursor = true;

@@ -34,6 +34,7 @@ constexpr int kMaxBarIndex = 32767;
 constexpr int kClockLimit = 32767; // item clocks are 16-bit
 // Line maps of five and six lines.
 constexpr uint16_t kFiveLines = 1984, kSixLines = 2016;
+constexpr int kStaffHeight = 400; // four spaces of a 24-point staff, page units
 
 // A fresh record of the type in the scratch, at the clock.
 template <typename T>
@@ -52,6 +53,12 @@ CTrkBar* CMusicXmlReader::Cell()
 {
     auto* track = score->GetTrack (partIndex);
     return track != nullptr ? track->GetTrkBar (barIndex) : nullptr;
+}
+
+void CMusicXmlReader::MarkDynamicsWithoutHeight()
+{
+    if (part != nullptr && barIndex >= 0 && barIndex < (int) part->measures.size())
+        part->measures[(size_t) barIndex].dynamicsWithoutHeight = true;
 }
 
 CBar* CMusicXmlReader::Bar()
@@ -296,7 +303,7 @@ int CMusicXmlReader::ReadPrint (const XmlNode& e)
                 forcedSystemStarts.push_back (barIndex);
             auto& layout = SystemLayoutAt (barIndex);
             layout.fromPrint = true;
-            layout.distance = newPage ? topSystemDistance : systemDistance;
+            (newPage ? layout.topDistance : layout.distance) = newPage ? topSystemDistance : systemDistance;
         }
     }
     // Staff distances of this part's staff in the current system; system distance and
@@ -308,8 +315,11 @@ int CMusicXmlReader::ReadPrint (const XmlNode& e)
         {
             const int number = AttrInt (c, "number", 1);
             const auto* d = Child (c, "staff-distance");
+            // A part's first staff keeps its distance from the bottom line of the staff
+            // above; the staves within a part count theirs from the top line of the one
+            // above, a staff's height further.
             if (number == 1)
-                layout.staves.push_back ({ partIndex, 1, d != nullptr ? Converted (LeadingInt (Text (*d))) + 500 : 0 });
+                layout.staves.push_back ({ partIndex, 1, d != nullptr ? Converted (LeadingInt (Text (*d))) + 500 - kStaffHeight : 0 });
             else if (number >= 2 && number <= 8 && d != nullptr)
                 layout.staves.push_back ({ partIndex, number, Converted (LeadingInt (Text (*d))) + 500 });
         }
@@ -329,7 +339,9 @@ int CMusicXmlReader::ReadPrint (const XmlNode& e)
                         layout.rightMargin = Converted (LeadingInt (Text (*m)));
                     }
                 }
-                else if (Is (p, "top-system-distance") || Is (p, "system-distance"))
+                else if (Is (p, "top-system-distance"))
+                    layout.topDistance = Converted (LeadingInt (Text (p)));
+                else if (Is (p, "system-distance"))
                     layout.distance = Converted (LeadingInt (Text (p)));
         }
     }
@@ -347,19 +359,28 @@ void CMusicXmlReader::ApplySystemLayouts()
         for (const auto& l : systemLayouts)
             if (l.firstBar == line.firstBar)
                 layout = &l;
-        // The distance from the system above, or from the top of the page.
-        if (layout != nullptr && layout->distance >= 0)
-            line.SetDistance (clampDistance (layout->distance));
+        // The distance from the system above, or from the top of the page: a system that
+        // the page breaking moved to the top of a page takes the file's distance from the
+        // top, one that follows another the distance between systems, its own print's
+        // where it has one of that kind.
+        const int own = layout == nullptr ? -1 : line.firstOnPage != 0 ? layout->topDistance : layout->distance;
+        const int other = layout == nullptr ? -1 : line.firstOnPage != 0 ? layout->distance : layout->topDistance;
+        if (own >= 0)
+            line.SetDistance (clampDistance (own));
         else if (line.firstOnPage != 0 && hasTopSystemDistance)
             line.SetDistance (clampDistance (topSystemDistance));
         else if (line.firstOnPage == 0 && hasSystemDistance)
             line.SetDistance (clampDistance (systemDistance));
+        else if (other >= 0)
+            line.SetDistance (clampDistance (other));
         auto* staves = line.GetStaffArray();
         if (staves == nullptr)
             continue;
+        // The file's distance between staves is the gap from one staff's bottom line to
+        // the next one's top line, as a staff's distance is.
         if (hasStaffDistance || (layout != nullptr && layout->fromPrint))
             for (int i = 1; i < staves->Count(); ++i)
-                (*staves)[i].SetDistance (clampDistance (staffDistance + 400));
+                (*staves)[i].SetDistance (clampDistance (staffDistance));
         if (layout == nullptr)
             continue;
         for (const auto& d : layout->staves)

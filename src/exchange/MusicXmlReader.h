@@ -96,6 +96,9 @@ struct TXmlMeasureRecord
     int key = -1;       // key code, -1 none read
     int mode = 1;
     int beats = 0, beatType = 0;
+    // A dynamic or words came without a height: they stand on the dynamics line below the
+    // staff, where the verse lines of the measure's system give way to them.
+    bool dynamicsWithoutHeight = false;
 };
 
 struct TPendingBeamSegment
@@ -220,12 +223,10 @@ struct TXmlPart
     uint8_t slashStaves = 0, slashStems = 0;
     int verseOffsets[8]{};
     bool verseSet[8]{};
-    // Verses that hold lyrics, and whether a dynamic came without a height (it stands on
-    // the dynamics line below the staff).
+    // Verses that hold lyrics.
     uint8_t versesUsed = 0;
     // The verse given to each lyric line that a file names by a word rather than a number.
     std::vector<std::pair<juce::String, int>> namedVerses;
-    bool dynamicsWithoutHeight = false;
     std::vector<TXmlMeasureRecord> measures;
     int endingStartBar = -1, endingDefaultY = 0;
     std::array<std::array<TPendingBeam, 2>, 8> beams{};
@@ -265,7 +266,9 @@ struct TXmlSystemLayout
 {
     int firstBar = 0;
     bool fromPrint = false; // started by a print element (new system or page)
-    int distance = -1;      // 1/1200 inch, -1 none
+    // From the system above and, for a system that stands first on its page, from the
+    // page's top margin; 1/1200 inch, -1 none.
+    int distance = -1, topDistance = -1;
     bool hasLeftMargin = false, hasRightMargin = false;
     int leftMargin = 0, rightMargin = 0;
     struct TStaffDistance
@@ -436,6 +439,9 @@ private:
     // Gives the score's systems and staves the distances and margins the file asked for.
     void ApplySystemLayouts();
     CTrkBar* Cell();
+    // The current measure of the part holds a dynamic or words on the dynamics line below
+    // the staff (they came without a height).
+    void MarkDynamicsWithoutHeight();
     CBar* Bar();
 
     // Notes.
