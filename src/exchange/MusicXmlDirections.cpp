@@ -566,6 +566,8 @@ void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
         const int dy = AttrInt (e, "default-y", 0);
         y = dy == 0 ? 0 : Clamp16 (-200 - 10 * (int64_t) dy - CItemContext().GetHairpinLine());
     }
+    else
+        MarkDynamicsWithoutHeight();
     const auto type = Attr (e, "type");
     const bool afterDynamics = previousDirectionTag == "dynamics";
     if (type == "crescendo" || type == "diminuendo")
@@ -857,6 +859,8 @@ void CMusicXmlReader::ReadRehearsal (const XmlNode& e, TDirectionContext& c)
     font.size = size;
     t.SetFont (font);
     t.vOffset = c.above ? kRehearsalAbove : kRehearsalBelow;
+    if (! c.above)
+        MarkDynamicsWithoutHeight();
     // A second mark of the direction ("12", then "bis") stands after the first, clear of
     // its enclosure.
     if (c.hasCursor)

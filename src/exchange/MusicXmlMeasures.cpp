@@ -204,8 +204,18 @@ void CMusicXmlReader::KeepMeasureNumber (const juce::String& number, bool implic
     if (shift == barNumberShift)
         return;
     barNumberShift = shift;
-    // A copy of the bar number in effect; without one the numbers are shown from the first
-    // measure on, at each system's start.
+    // Without a bar number in effect the numbers are shown from the first measure on, at
+    // each system's start.
+    OwnBarNumber (true).numberOffset = (int16_t) shift;
+}
+
+CBarNumber& CMusicXmlReader::OwnBarNumber (bool fromFirstMeasure)
+{
+    auto& s = *score;
+    auto& bar = s.GetBars()[barIndex];
+    if (auto* own = bar.GetBarNumber(); own != nullptr && own->GetType() == ItemType::kBarNumber && own->size == CBarNumber::kSize)
+        return static_cast<CBarNumber&> (*own);
+    // A copy of the bar number in effect, else a new one.
     alignas (8) std::array<uint8_t, CBarNumber::kSize + 8> bytes {};
     auto& item = *reinterpret_cast<CBarNumber*> (bytes.data());
     const CBarItem* governing = nullptr;
@@ -219,16 +229,35 @@ void CMusicXmlReader::KeepMeasureNumber (const juce::String& number, bool implic
         item.font = s.GetScoreFont (CScore::kBarNumFont);
         // From the first counted measure: a pickup shows no number.
         const int first = s.GetBars()[0].GetFlag (CBar::kPickup) ? 1 : 0;
-        if (barIndex > first)
+        if (fromFirstMeasure && barIndex > first)
         {
             s.GetBars()[first].AddItem (item);
             s.GetBars()[first].UpdateItemCache();
         }
     }
-    item.numberOffset = (int16_t) shift;
-    auto& bar = s.GetBars()[barIndex];
     bar.AddItem (item);
     bar.UpdateItemCache();
+    return static_cast<CBarNumber&> (*bar.GetBarNumber());
+}
+
+void CMusicXmlReader::ReadMeasureNumbering (const juce::String& value)
+{
+    // The bar number's kinds: 0 at each page's first system, 1 at every system, 2 at every
+    // measure, 3 none.
+    static const char* const kKinds[] = { "page", "system", "measure", "none" };
+    int kind = -1;
+    for (int k = 0; k < 4; ++k)
+        if (value == kKinds[k])
+            kind = k;
+    if (kind < 0 || barIndex < 0 || barIndex >= score->GetBars().Count())
+        return;
+    // No numbers are shown where no bar number is in effect.
+    bool inEffect = false;
+    for (int b = barIndex; b >= 0 && ! inEffect; --b)
+        inEffect = score->GetBars()[b].GetBarNumber() != nullptr;
+    if (kind == 3 && ! inEffect)
+        return;
+    OwnBarNumber (false).showType = (uint8_t) kind;
 }
 
 void CMusicXmlReader::FinishRests()
@@ -306,12 +335,14 @@ int CMusicXmlReader::ReadPrint (const XmlNode& e)
             (newPage ? layout.topDistance : layout.distance) = newPage ? topSystemDistance : systemDistance;
         }
     }
-    // Staff distances of this part's staff in the current system; system distance and
-    // margins from the first part only.
+    // Staff distances of this part's staff in the current system; system distance,
+    // margins and measure numbering from the first part only.
     auto& layout = SystemLayoutAt (barIndex);
     for (const auto& c : Children (e))
     {
-        if (Is (c, "staff-layout"))
+        if (Is (c, "measure-numbering") && partIndex == 0)
+            ReadMeasureNumbering (Text (c).trim());
+        else if (Is (c, "staff-layout"))
         {
             const int number = AttrInt (c, "number", 1);
             const auto* d = Child (c, "staff-distance");

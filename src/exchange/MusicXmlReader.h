@@ -28,6 +28,7 @@ class CTrkBar;
 class CBar;
 struct TNoteHead;
 struct CTempo;
+struct CBarNumber;
 
 constexpr int kImportOk = 0, kImportCancelled = 1, kImportFailed = 2, kImportUnreadable = 3;
 
@@ -96,8 +97,9 @@ struct TXmlMeasureRecord
     int key = -1;       // key code, -1 none read
     int mode = 1;
     int beats = 0, beatType = 0;
-    // A dynamic or words came without a height: they stand on the dynamics line below the
-    // staff, where the verse lines of the measure's system give way to them.
+    // A direction came without a height to stand on the dynamics line below the staff
+    // (dynamics, words, wedges, rehearsal marks, lines): the verse lines of the measure's
+    // system give way to it.
     bool dynamicsWithoutHeight = false;
 };
 
@@ -381,6 +383,12 @@ public:
     // Keeps the file's number of a measure for display: a bar number where the count of
     // measures would show another.
     void KeepMeasureNumber (const juce::String& number, bool implicit);
+    // A print's measure numbering ("none", "measure", "system", or the "page" this
+    // program writes) shows the numbers so from the current measure on.
+    void ReadMeasureNumbering (const juce::String& value);
+    // The current measure's own bar number, made from the one in effect when it has none;
+    // without one in effect a new one, also put at the first counted measure when asked.
+    CBarNumber& OwnBarNumber (bool fromFirstMeasure);
     static bool HasLeadingDigits (const juce::String& s);
     static juce::String Attr (const XmlNode& e, const char* name) { return e.getStringAttribute (name); }
     static int AttrInt (const XmlNode& e, const char* name, int fallback = 0);
@@ -439,8 +447,8 @@ private:
     // Gives the score's systems and staves the distances and margins the file asked for.
     void ApplySystemLayouts();
     CTrkBar* Cell();
-    // The current measure of the part holds a dynamic or words on the dynamics line below
-    // the staff (they came without a height).
+    // The current measure of the part holds a direction on the dynamics line below the
+    // staff.
     void MarkDynamicsWithoutHeight();
     CBar* Bar();
 
