@@ -34,7 +34,7 @@ constexpr int kMaxBarIndex = 32767;
 constexpr int kClockLimit = 32767; // item clocks are 16-bit
 // Line maps of five and six lines.
 constexpr uint16_t kFiveLines = 1984, kSixLines = 2016;
-constexpr int kStaffHeight = 400; // four spaces of a 24-point staff, page units
+constexpr int kStaffHeight = 400; // a staff's height as staff distances count it, page units
 
 // A fresh record of the type in the scratch, at the clock.
 template <typename T>
