@@ -250,7 +250,7 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, TDirectionContext& c)
     else if (! hasY)
     {
         vOffset = kWordsBelowBaseline - 16 * font.size;
-        part->dynamicsWithoutHeight = true;
+        MarkDynamicsWithoutHeight();
     }
     // Within a compound direction: after the part before it, on its baseline unless the
     // file gives a height.
@@ -480,7 +480,7 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, TDirectionContext& c)
         c.baseline = Clamp16 ((int64_t) dynamicsLine + d.vOffset);
     }
     if (! hasY && ! (c.placed && c.above) && ! after)
-        part->dynamicsWithoutHeight = true;
+        MarkDynamicsWithoutHeight();
     if (const auto* track = score->GetTrack (partIndex))
         d.value = (int16_t) juce::jlimit (0, 127, track->dynamics[d.index & 15]);
     cell->AddItem (d);
@@ -507,7 +507,7 @@ void CMusicXmlReader::ReadOtherDynamic (const XmlNode& e, TDirectionContext& c, 
     if (after && ! hasX)
         centre = c.cursorX + width / 2;
     if (! hasY && ! (c.placed && c.above) && ! after)
-        part->dynamicsWithoutHeight = true;
+        MarkDynamicsWithoutHeight();
     if (c.compound)
     {
         c.hasCursor = true;
@@ -566,6 +566,8 @@ void CMusicXmlReader::ReadWedge (const XmlNode& e, const TDirectionContext& c)
         const int dy = AttrInt (e, "default-y", 0);
         y = dy == 0 ? 0 : Clamp16 (-200 - 10 * (int64_t) dy - CItemContext().GetHairpinLine());
     }
+    else
+        MarkDynamicsWithoutHeight();
     const auto type = Attr (e, "type");
     const bool afterDynamics = previousDirectionTag == "dynamics";
     if (type == "crescendo" || type == "diminuendo")
@@ -857,6 +859,8 @@ void CMusicXmlReader::ReadRehearsal (const XmlNode& e, TDirectionContext& c)
     font.size = size;
     t.SetFont (font);
     t.vOffset = c.above ? kRehearsalAbove : kRehearsalBelow;
+    if (! c.above)
+        MarkDynamicsWithoutHeight();
     // A second mark of the direction ("12", then "bis") stands after the first, clear of
     // its enclosure.
     if (c.hasCursor)

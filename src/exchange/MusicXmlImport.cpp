@@ -735,27 +735,35 @@ void CMusicXmlReader::ApplyStaffSettings()
                 if (group.barline && group.last > group.first)
                     line.AddBracket (kJoinedBarlines, group.first, group.last + 1);
             }
-    // Each verse's line offset, as the first lyric of the verse in the part fixed it. A
-    // part whose dynamics below the staff came without a height keeps its other verse
-    // lines below them: the dynamics stand between the staff and the lyrics.
+    // Each verse's line offset, as the first lyric of the verse in the part fixed it. In a
+    // system whose measures hold dynamics below the staff that came without a height, the
+    // other verse lines stand below them: the dynamics stand between the staff and the
+    // lyrics. Systems without such dynamics keep their verses at the staff.
     for (int t = 0; t < tracks && t < (int) parts.size(); ++t)
     {
         const auto& part = parts[(size_t) t];
-        const bool clearDynamics = part.dynamicsWithoutHeight && part.versesUsed != 0;
-        for (int v = 0; v < 8; ++v)
-            if (part.verseSet[v] || clearDynamics || (part.versesUsed & (1 << v)) != 0)
-                for (auto& line : s.GetLines())
-                    if (auto* staff = line.GetStaff (t))
-                    {
-                        // Verse lines without a height of their own stand a line of the
-                        // lyric font apart (hundredths of the staff's space).
-                        const int space = std::max (1, (int) staff->spaceSize);
-                        const int fontLine = (int) ((int64_t) std::max<int> (lyricFont.size, 1) * 1200 / 72 * 130 / space);
-                        const int step = std::max (200, fontLine);
-                        const int base = clearDynamics ? kVerseBelowDynamics : kVerseFirstLine;
-                        const int offset = part.verseSet[v] ? part.verseOffsets[v] : base + step * v;
-                        staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, offset);
-                    }
+        for (auto& line : s.GetLines())
+        {
+            auto* staff = line.GetStaff (t);
+            if (staff == nullptr)
+                continue;
+            bool clearDynamics = false;
+            for (int b = std::max (line.firstBar, 0); b < line.firstBar + line.numBars && b < (int) part.measures.size(); ++b)
+                clearDynamics = clearDynamics || part.measures[(size_t) b].dynamicsWithoutHeight;
+            clearDynamics = clearDynamics && part.versesUsed != 0;
+            // Verse lines without a height of their own stand a line of the lyric font
+            // apart (hundredths of the staff's space).
+            const int space = std::max (1, (int) staff->spaceSize);
+            const int fontLine = (int) ((int64_t) std::max<int> (lyricFont.size, 1) * 1200 / 72 * 130 / space);
+            const int step = std::max (200, fontLine);
+            const int base = clearDynamics ? kVerseBelowDynamics : kVerseFirstLine;
+            for (int v = 0; v < 8; ++v)
+                if (part.verseSet[v] || clearDynamics || (part.versesUsed & (1 << v)) != 0)
+                {
+                    const int offset = part.verseSet[v] ? part.verseOffsets[v] : base + step * v;
+                    staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, offset);
+                }
+        }
         // In each system the verse lines without a height of their own move down until
         // their text clears the lowest note of the staff (heads, stems and the marks
         // below the notes).

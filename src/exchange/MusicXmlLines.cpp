@@ -51,6 +51,9 @@ void CMusicXmlReader::ReadLine (const XmlNode& e, const TDirectionContext& c)
     const auto type = Attr (e, "type");
     const int clock = juce::jlimit (0, 32767, position - graceOffset + c.offset);
     const bool dashes = Is (e, "dashes");
+    // Below the staff without a height the line runs on the dynamics line.
+    if (! c.above && ! e.hasAttribute ("default-y"))
+        MarkDynamicsWithoutHeight();
     if (type == "start")
     {
         if (part->lines.size() >= kMaxOpenLines)

@@ -34,6 +34,7 @@ constexpr int kMaxBarIndex = 32767;
 constexpr int kClockLimit = 32767; // item clocks are 16-bit
 // Line maps of five and six lines.
 constexpr uint16_t kFiveLines = 1984, kSixLines = 2016;
+constexpr int kStaffHeight = 400; // a staff's height as staff distances count it, page units
 
 // A fresh record of the type in the scratch, at the clock.
 template <typename T>
@@ -52,6 +53,12 @@ CTrkBar* CMusicXmlReader::Cell()
 {
     auto* track = score->GetTrack (partIndex);
     return track != nullptr ? track->GetTrkBar (barIndex) : nullptr;
+}
+
+void CMusicXmlReader::MarkDynamicsWithoutHeight()
+{
+    if (part != nullptr && barIndex >= 0 && barIndex < (int) part->measures.size())
+        part->measures[(size_t) barIndex].dynamicsWithoutHeight = true;
 }
 
 CBar* CMusicXmlReader::Bar()
@@ -197,8 +204,18 @@ void CMusicXmlReader::KeepMeasureNumber (const juce::String& number, bool implic
     if (shift == barNumberShift)
         return;
     barNumberShift = shift;
-    // A copy of the bar number in effect; without one the numbers are shown from the first
-    // measure on, at each system's start.
+    // Without a bar number in effect the numbers are shown from the first measure on, at
+    // each system's start.
+    OwnBarNumber (true).numberOffset = (int16_t) shift;
+}
+
+CBarNumber& CMusicXmlReader::OwnBarNumber (bool fromFirstMeasure)
+{
+    auto& s = *score;
+    auto& bar = s.GetBars()[barIndex];
+    if (auto* own = bar.GetBarNumber(); own != nullptr && own->GetType() == ItemType::kBarNumber && own->size == CBarNumber::kSize)
+        return static_cast<CBarNumber&> (*own);
+    // A copy of the bar number in effect, else a new one.
     alignas (8) std::array<uint8_t, CBarNumber::kSize + 8> bytes {};
     auto& item = *reinterpret_cast<CBarNumber*> (bytes.data());
     const CBarItem* governing = nullptr;
@@ -212,16 +229,35 @@ void CMusicXmlReader::KeepMeasureNumber (const juce::String& number, bool implic
         item.font = s.GetScoreFont (CScore::kBarNumFont);
         // From the first counted measure: a pickup shows no number.
         const int first = s.GetBars()[0].GetFlag (CBar::kPickup) ? 1 : 0;
-        if (barIndex > first)
+        if (fromFirstMeasure && barIndex > first)
         {
             s.GetBars()[first].AddItem (item);
             s.GetBars()[first].UpdateItemCache();
         }
     }
-    item.numberOffset = (int16_t) shift;
-    auto& bar = s.GetBars()[barIndex];
     bar.AddItem (item);
     bar.UpdateItemCache();
+    return static_cast<CBarNumber&> (*bar.GetBarNumber());
+}
+
+void CMusicXmlReader::ReadMeasureNumbering (const juce::String& value)
+{
+    // The bar number's kinds: 0 at each page's first system, 1 at every system, 2 at every
+    // measure, 3 none.
+    static const char* const kKinds[] = { "page", "system", "measure", "none" };
+    int kind = -1;
+    for (int k = 0; k < 4; ++k)
+        if (value == kKinds[k])
+            kind = k;
+    if (kind < 0 || barIndex < 0 || barIndex >= score->GetBars().Count())
+        return;
+    // No numbers are shown where no bar number is in effect.
+    bool inEffect = false;
+    for (int b = barIndex; b >= 0 && ! inEffect; --b)
+        inEffect = score->GetBars()[b].GetBarNumber() != nullptr;
+    if (kind == 3 && ! inEffect)
+        return;
+    OwnBarNumber (false).showType = (uint8_t) kind;
 }
 
 void CMusicXmlReader::FinishRests()
@@ -296,20 +332,25 @@ int CMusicXmlReader::ReadPrint (const XmlNode& e)
                 forcedSystemStarts.push_back (barIndex);
             auto& layout = SystemLayoutAt (barIndex);
             layout.fromPrint = true;
-            layout.distance = newPage ? topSystemDistance : systemDistance;
+            (newPage ? layout.topDistance : layout.distance) = newPage ? topSystemDistance : systemDistance;
         }
     }
-    // Staff distances of this part's staff in the current system; system distance and
-    // margins from the first part only.
+    // Staff distances of this part's staff in the current system; system distance,
+    // margins and measure numbering from the first part only.
     auto& layout = SystemLayoutAt (barIndex);
     for (const auto& c : Children (e))
     {
-        if (Is (c, "staff-layout"))
+        if (Is (c, "measure-numbering") && partIndex == 0)
+            ReadMeasureNumbering (Text (c).trim());
+        else if (Is (c, "staff-layout"))
         {
             const int number = AttrInt (c, "number", 1);
             const auto* d = Child (c, "staff-distance");
+            // A part's first staff keeps its distance from the bottom line of the staff
+            // above; the staves within a part count theirs from the top line of the one
+            // above, a staff's height further.
             if (number == 1)
-                layout.staves.push_back ({ partIndex, 1, d != nullptr ? Converted (LeadingInt (Text (*d))) + 500 : 0 });
+                layout.staves.push_back ({ partIndex, 1, d != nullptr ? Converted (LeadingInt (Text (*d))) + 500 - kStaffHeight : 0 });
             else if (number >= 2 && number <= 8 && d != nullptr)
                 layout.staves.push_back ({ partIndex, number, Converted (LeadingInt (Text (*d))) + 500 });
         }
@@ -329,7 +370,9 @@ int CMusicXmlReader::ReadPrint (const XmlNode& e)
                         layout.rightMargin = Converted (LeadingInt (Text (*m)));
                     }
                 }
-                else if (Is (p, "top-system-distance") || Is (p, "system-distance"))
+                else if (Is (p, "top-system-distance"))
+                    layout.topDistance = Converted (LeadingInt (Text (p)));
+                else if (Is (p, "system-distance"))
                     layout.distance = Converted (LeadingInt (Text (p)));
         }
     }
@@ -347,19 +390,28 @@ void CMusicXmlReader::ApplySystemLayouts()
         for (const auto& l : systemLayouts)
             if (l.firstBar == line.firstBar)
                 layout = &l;
-        // The distance from the system above, or from the top of the page.
-        if (layout != nullptr && layout->distance >= 0)
-            line.SetDistance (clampDistance (layout->distance));
+        // The distance from the system above, or from the top of the page: a system that
+        // the page breaking moved to the top of a page takes the file's distance from the
+        // top, one that follows another the distance between systems, its own print's
+        // where it has one of that kind.
+        const int own = layout == nullptr ? -1 : line.firstOnPage != 0 ? layout->topDistance : layout->distance;
+        const int other = layout == nullptr ? -1 : line.firstOnPage != 0 ? layout->distance : layout->topDistance;
+        if (own >= 0)
+            line.SetDistance (clampDistance (own));
         else if (line.firstOnPage != 0 && hasTopSystemDistance)
             line.SetDistance (clampDistance (topSystemDistance));
         else if (line.firstOnPage == 0 && hasSystemDistance)
             line.SetDistance (clampDistance (systemDistance));
+        else if (other >= 0)
+            line.SetDistance (clampDistance (other));
         auto* staves = line.GetStaffArray();
         if (staves == nullptr)
             continue;
+        // The file's distance between staves is the gap from one staff's bottom line to
+        // the next one's top line, as a staff's distance is.
         if (hasStaffDistance || (layout != nullptr && layout->fromPrint))
             for (int i = 1; i < staves->Count(); ++i)
-                (*staves)[i].SetDistance (clampDistance (staffDistance + 400));
+                (*staves)[i].SetDistance (clampDistance (staffDistance));
         if (layout == nullptr)
             continue;
         for (const auto& d : layout->staves)

@@ -28,6 +28,7 @@ class CTrkBar;
 class CBar;
 struct TNoteHead;
 struct CTempo;
+struct CBarNumber;
 
 constexpr int kImportOk = 0, kImportCancelled = 1, kImportFailed = 2, kImportUnreadable = 3;
 
@@ -96,6 +97,10 @@ struct TXmlMeasureRecord
     int key = -1;       // key code, -1 none read
     int mode = 1;
     int beats = 0, beatType = 0;
+    // A direction came without a height to stand on the dynamics line below the staff
+    // (dynamics, words, wedges, rehearsal marks, lines): the verse lines of the measure's
+    // system give way to it.
+    bool dynamicsWithoutHeight = false;
 };
 
 struct TPendingBeamSegment
@@ -220,12 +225,10 @@ struct TXmlPart
     uint8_t slashStaves = 0, slashStems = 0;
     int verseOffsets[8]{};
     bool verseSet[8]{};
-    // Verses that hold lyrics, and whether a dynamic came without a height (it stands on
-    // the dynamics line below the staff).
+    // Verses that hold lyrics.
     uint8_t versesUsed = 0;
     // The verse given to each lyric line that a file names by a word rather than a number.
     std::vector<std::pair<juce::String, int>> namedVerses;
-    bool dynamicsWithoutHeight = false;
     std::vector<TXmlMeasureRecord> measures;
     int endingStartBar = -1, endingDefaultY = 0;
     std::array<std::array<TPendingBeam, 2>, 8> beams{};
@@ -265,7 +268,9 @@ struct TXmlSystemLayout
 {
     int firstBar = 0;
     bool fromPrint = false; // started by a print element (new system or page)
-    int distance = -1;      // 1/1200 inch, -1 none
+    // From the system above and, for a system that stands first on its page, from the
+    // page's top margin; 1/1200 inch, -1 none.
+    int distance = -1, topDistance = -1;
     bool hasLeftMargin = false, hasRightMargin = false;
     int leftMargin = 0, rightMargin = 0;
     struct TStaffDistance
@@ -381,6 +386,12 @@ public:
     // Keeps the file's number of a measure for display: a bar number where the count of
     // measures would show another.
     void KeepMeasureNumber (const juce::String& number, bool implicit);
+    // A print's measure numbering ("none", "measure", "system", or the "page" this
+    // program writes) shows the numbers so from the current measure on.
+    void ReadMeasureNumbering (const juce::String& value);
+    // The current measure's own bar number, made from the one in effect when it has none;
+    // without one in effect a new one, also put at the first counted measure when asked.
+    CBarNumber& OwnBarNumber (bool fromFirstMeasure);
     static bool HasLeadingDigits (const juce::String& s);
     static juce::String Attr (const XmlNode& e, const char* name) { return e.getStringAttribute (name); }
     static int AttrInt (const XmlNode& e, const char* name, int fallback = 0);
@@ -439,6 +450,9 @@ private:
     // Gives the score's systems and staves the distances and margins the file asked for.
     void ApplySystemLayouts();
     CTrkBar* Cell();
+    // The current measure of the part holds a direction on the dynamics line below the
+    // staff.
+    void MarkDynamicsWithoutHeight();
     CBar* Bar();
 
     // Notes.

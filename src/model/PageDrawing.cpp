@@ -265,12 +265,36 @@ TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& ti
         // The placeholder's rectangle, for a double click that fills the empty block.
         return juce::Rectangle<float> (left, y - artist.fontSize, w, artist.fontSize * 1.2f).toNearestInt();
     }
-    float heights[4]{};
+    // Each line takes 1.2 times its size, its baseline 0.9 of the size below the line's
+    // top. Where the ink of a line would come nearer the ink of the line above than a fifth
+    // of the smaller size (a small line with descenders over a large one), it moves down.
+    float heights[4]{}, above[4]{};
     float total = 0.0f;
+    int previous = -1;
+    float previousSize = 0.0f, previousInkBottom = 0.0f;
     for (int i = 0; i < 4; ++i)
         if (lines[i].isNotEmpty())
         {
-            heights[i] = SetTextFont (artist, *score, block.fonts[i]) * 1.2f;
+            const float size = SetTextFont (artist, *score, block.fonts[i]);
+            const auto ink = artist.GetTextInkBox (lines[i]);
+            above[i] = size * 0.9f;
+            heights[i] = size * 1.2f;
+            if (previous >= 0 && ! ink.isEmpty())
+            {
+                const float apart = previousSize * 0.3f + above[i];
+                const float needed = previousInkBottom - ink.getY() + 0.2f * std::min (size, previousSize);
+                if (needed > apart)
+                {
+                    above[i] += needed - apart;
+                    heights[i] += needed - apart;
+                }
+            }
+            if (! ink.isEmpty())
+            {
+                previous = i;
+                previousSize = size;
+                previousInkBottom = ink.getBottom();
+            }
             total += heights[i];
         }
     // r: the top line of the first system's first visible staff.
@@ -322,9 +346,9 @@ TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& ti
     {
         if (lines[i].isEmpty())
             continue;
-        const float size = SetTextFont (artist, *score, block.fonts[i]);
+        SetTextFont (artist, *score, block.fonts[i]);
+        const float baseline = y + above[i];
         y += heights[i];
-        const float baseline = y - (heights[i] - size) / 2.0f - size * 0.2f;
         const float w = (float) artist.GetTextWidth (lines[i]);
         float left = 0.0f;
         if (k == 1)

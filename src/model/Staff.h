@@ -175,6 +175,11 @@ public:
     int ToQuarterSpaces (const TStaffFrame& at, int v) const;
     // In page units: the bottom line of the last five-line sub-staff.
     int GetBottomPageY() const;
+    // In page units, from the middle line of sub-staff 0 to that of sub-staff p: the
+    // distances of the sub-staves before it, each gap widened by the repel of the
+    // sub-staff below it. repel[0] is the staff's own room above, in the system's stacking,
+    // and does not part the sub-staves.
+    int SubStaffOffset (int p) const;
     int FindNearestLayer (const TStaffFrame& at, int y) const;
 
     // Drawing (StaffDrawing.cpp), through a renderer, in the frame's document, page and

@@ -117,19 +117,19 @@ int CStaff::GetBaseY (const TStaffFrame& at, int layer) const
     if (layer == 3)
         return top - 4 * s - (distance[3] * s) / 100;
     if (layer == 5)
-    {
-        int sum = 0;
-        for (int i = 0; i <= subs - 2; ++i)
-            sum = (int) ((float) sum + ScaleBySize ((float) (distance[i] + repel[i])));
-        return (int) ((float) top + (float) ((distance[5] * s) / 100) + (float) (4 * s) + PageToView (at, (float) sum));
-    }
+        return (int) ((float) top + (float) ((distance[5] * s) / 100) + (float) (4 * s)
+                      + PageToView (at, (float) SubStaffOffset (subs - 1)));
     if (layer == 0)
         return top;
-    const int p = std::min (layer, 7);
+    return (int) ((float) top + PageToView (at, (float) SubStaffOffset (layer)));
+}
+
+int CStaff::SubStaffOffset (int p) const
+{
     int sum = 0;
-    for (int i = 0; i <= p - 1; ++i)
-        sum = (int) ((float) sum + ScaleBySize ((float) (distance[i] + repel[i])));
-    return (int) ((float) top + PageToView (at, (float) (sum + repel[p])));
+    for (int i = 0; i < std::min (p, 7); ++i)
+        sum = (int) ((float) sum + ScaleBySize ((float) distance[i]) + (float) repel[i + 1]);
+    return sum;
 }
 
 int CStaff::GetLeftX (const TStaffFrame& at) const
@@ -255,10 +255,7 @@ int CStaff::ToQuarterSpaces (const TStaffFrame& at, int v) const
 
 int CStaff::GetBottomPageY() const
 {
-    int sum = 0;
-    for (int i = 0; i <= GetSubStaffCount() - 2; ++i)
-        sum = (int) ((float) sum + ScaleBySize ((float) (distance[i] + repel[i])));
-    return (int) ((float) y + (float) sum + 2.0f * (float) spaceSize);
+    return (int) ((float) y + (float) SubStaffOffset (GetSubStaffCount() - 1) + 2.0f * (float) spaceSize);
 }
 
 int CStaff::FindNearestLayer (const TStaffFrame& at, int yy) const

@@ -108,6 +108,39 @@ TEST_F (EngraveCorpus, VerseLinesKeepApartAtEachResolution)
     }
 }
 
+// The credits file's small line "Two types" stands over the large title: at each
+// resolution a white row parts the ink of the two, as it parts the title from the
+// subtitle below.
+TEST_F (EngraveCorpus, ASmallTitleLineKeepsClearOfTheLargeOneBelow)
+{
+    CScore s;
+    ASSERT_EQ (CScoreFile::Open (s, MusicXmlCorpus().getChildFile ("51a-Header-Credits.xml")), kOpenOk);
+    s.MakeCurrent();
+    for (const int dpi : { 100, 150, 300 })
+    {
+        const TScoreZoomScope zoom (s, ZoomForDpi (dpi));
+        const auto image = PagePicture (s, 0, dpi);
+        ASSERT_TRUE (image.isValid());
+        const auto title = s.GetPages()[0].GetTitleBlockRect (0);
+        ASSERT_FALSE (title.isEmpty());
+        // Bands of rows with ink across the title block's width, down the page.
+        const float scale = (float) image.getWidth() / (float) s.GetPageWidthView();
+        const int left = (int) ((float) title.getX() * scale), right = (int) ((float) title.getRight() * scale);
+        const int top = (int) ((float) title.getY() * scale), bottom = (int) ((float) title.getBottom() * scale);
+        int bands = 0;
+        bool inInk = false;
+        for (int y = std::max (0, top - 4); y < std::min (image.getHeight(), bottom + 4); ++y)
+        {
+            bool ink = false;
+            for (int x = std::max (0, left); x < std::min (image.getWidth(), right) && ! ink; ++x)
+                ink = image.getPixelAt (x, y).getBrightness() < 0.5f;
+            bands += ink && ! inInk ? 1 : 0;
+            inInk = ink;
+        }
+        EXPECT_EQ (bands, 3) << "the title block's three lines at " << dpi << " dpi";
+    }
+}
+
 // The staff-groups file's one system of many staves is taller than the page at the file's
 // size: the score's size is lowered until it fits, and no staff leaves the page.
 TEST_F (EngraveCorpus, ASystemTallerThanThePageIsShrunkToFit)
@@ -154,6 +187,33 @@ std::vector<TDrawBox> PageBoxes (CScore& s, int page)
 {
     const TScoreZoomScope zoom (s, ZoomForDpi (150));
     return RecordPageBoxes (s, page);
+}
+
+// A song of voice and piano as notation programs write it, with the distances of its
+// defaults and prints: the staves stand as far apart as the file asks (65 tenths, six
+// and a half spaces), so that its three systems share the page; only the system whose
+// voice has a dynamic below it keeps its verse below the dynamic.
+TEST_F (EngraveFixture, AVoiceAndPianoSongTakesTheFilesDistancesBetweenItsStaves)
+{
+    const auto report = Check ("voice-piano-song.xml");
+    EXPECT_EQ (report.overlaps.size(), 0u);
+    ASSERT_EQ (report.systemsPerPage.size(), 1u);
+    EXPECT_EQ (report.systemsPerPage[0], 3);
+    ASSERT_EQ (score->GetLines().Count(), 3);
+    const auto* withDynamic = score->GetLines()[0].GetStaff (0);
+    for (int i = 1; i < 3; ++i)
+    {
+        const auto& line = score->GetLines()[i];
+        const auto* voice = line.GetStaff (0);
+        const auto* piano = line.GetStaff (1);
+        ASSERT_EQ (piano->GetSubStaffCount(), 2);
+        const double space = voice->spaceSize;
+        const double below = (piano->GetTopEdge() - voice->GetBottomPageY()) / space;
+        const double between = (piano->GetBottomPageY() - piano->y - 6.0 * space) / space;
+        EXPECT_NEAR (below, 6.5, 0.5) << "voice to piano in system " << i + 1;
+        EXPECT_NEAR (between, 6.5, 0.5) << "the piano's staves in system " << i + 1;
+        EXPECT_LT (voice->lyricOffsets[0], withDynamic->lyricOffsets[0]) << "the verse of system " << i + 1;
+    }
 }
 
 // A song of voice and piano whose slur and ties run over system breaks: no piece leaves

@@ -4,6 +4,7 @@
 
 #include "ImportTestSupport.h"
 
+#include "items/BarNumber.h"
 #include "items/ItemOps.h"
 #include "items/Lyric.h"
 #include "items/Text.h"
@@ -64,7 +65,7 @@ TEST_F (ImportTest, DefaultDistancesPlaceSystemsAndStavesWherePrintsBreakThem)
     EXPECT_EQ (third->GetPageIndex(), 1);
     EXPECT_EQ (second->GetPageIndex(), 0);
     for (const auto* line : { first, second, third })
-        EXPECT_EQ (line->GetStaff (1)->GetDistance(), 1050) << "staff distance 65 is 650 + 400";
+        EXPECT_EQ (line->GetStaff (1)->GetDistance(), 650) << "staff distance 65 is a gap of 650 below the staff above";
     // The pages are laid out with those distances: the second system's top line stands
     // 750 below the first system's bottom line.
     EXPECT_EQ (second->GetStaff (0)->GetTopEdge() - first->GetHeight (false), 750);
@@ -79,7 +80,7 @@ TEST_F (ImportTest, PrintLayoutsSetTheirSystemsDistanceMarginsAndStaffDistances)
                                    "</system-layout></print>";
     // The second part asks for its own staff distance and, with two staves, the distance
     // of its lower staff.
-    const std::string staffPrint = "<print><staff-layout number=\"1\"><staff-distance>80</staff-distance></staff-layout>"
+    const std::string staffPrint = "<print><staff-layout number=\"1\"><staff-distance>90</staff-distance></staff-layout>"
                                    "<staff-layout number=\"2\"><staff-distance>60</staff-distance></staff-layout>"
                                    "<system-layout><system-distance>999</system-distance></system-layout></print>";
     std::string second = Bars (4, { { 3, staffPrint } });
@@ -94,9 +95,55 @@ TEST_F (ImportTest, PrintLayoutsSetTheirSystemsDistanceMarginsAndStaffDistances)
     EXPECT_EQ (lower.GetHOffset(), 525 - 70);
     EXPECT_EQ (lower.GetEndHOffset(), 300);
     EXPECT_EQ (top.GetHOffset(), 0) << "margins belong to their system";
-    EXPECT_EQ (lower.GetStaff (1)->GetDistance(), 600 + 500);
+    // A staff's distance is the gap below the staff above; the inner distance of a part's
+    // second staff counts from the top line of the first, a staff's height (400) further.
+    EXPECT_EQ (lower.GetStaff (1)->GetDistance(), 675 + 100);
     EXPECT_EQ (lower.GetStaff (1)->GetDistanceAt (0), 450 + 500) << "the inner distance of the second staff";
     EXPECT_NE (top.GetStaff (1)->GetDistance(), lower.GetStaff (1)->GetDistance()) << "staff distances belong to their system";
+}
+
+// Systems broken by the file's prints, each print asking for the distance from the system
+// above: a system that the page breaking puts at the top of a later page stands at the
+// file's distance from the page top instead.
+TEST_F (ImportTest, ASystemMovedToThePageTopTakesTheTopSystemDistance)
+{
+    const std::string print = "<print new-system=\"yes\"><system-layout><system-distance>100</system-distance>"
+                              "</system-layout></print>";
+    std::map<int, std::string> prints;
+    for (int b = 3; b <= 60; b += 2)
+        prints[b] = print;
+    ASSERT_EQ (Import (Doc ({ Bars (60, prints) }, kDefaults)), kImportOk);
+    ASSERT_GT (score->GetPageCount(), 1);
+    int later = 0;
+    for (const auto& line : score->GetLines())
+        if (line.GetIndex() > 0)
+        {
+            EXPECT_EQ (line.GetDistance(), line.firstOnPage != 0 ? 1500 : 750) << "system " << line.GetIndex();
+            later += line.firstOnPage != 0 ? 1 : 0;
+        }
+    EXPECT_GT (later, 0);
+}
+
+// A print's measure numbering shows the numbers from its measure on; "none" where no
+// numbers are shown adds nothing.
+TEST_F (ImportTest, MeasureNumberingOfAPrintSetsTheBarNumbersFromItsMeasure)
+{
+    const auto numbering = [] (const char* kind)
+    { return std::string ("<print><measure-numbering>") + kind + "</measure-numbering></print>"; };
+    ASSERT_EQ (Import (Doc ({ Bars (6, { { 1, numbering ("none") }, { 3, numbering ("measure") },
+                                         { 5, numbering ("system") }, { 6, numbering ("none") } }) })),
+               kImportOk);
+    const struct
+    {
+        int bar, kind; // -1: no bar number of its own
+    } rows[] = { { 0, -1 }, { 1, -1 }, { 2, 2 }, { 3, -1 }, { 4, 1 }, { 5, 3 } };
+    for (const auto& r : rows)
+    {
+        const auto numbers = BarItems (r.bar, ItemType::kBarNumber);
+        ASSERT_EQ (numbers.size(), r.kind < 0 ? 0u : 1u) << "bar " << r.bar;
+        if (r.kind >= 0)
+            EXPECT_EQ (static_cast<const CBarNumber*> (numbers[0])->showType, r.kind) << "bar " << r.bar;
+    }
 }
 
 TEST_F (ImportTest, AFileWithoutLayoutKeepsTheModelsDistances)

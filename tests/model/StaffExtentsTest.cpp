@@ -195,3 +195,31 @@ TEST_F (StaffExtents, BadStaffIndicesAreRefused)
     bare.HideEmptyStaves();
     EXPECT_EQ (bare.GetStaffExtent (0, rects, top, bottom), 0);
 }
+
+// A piano part pushed down by what stands above it keeps its two staves as far apart as
+// before; room found between its own staves parts them and counts in its bottom, where the
+// staff below is stacked.
+TEST_F (StaffExtents, AGrandStaffPushedDownKeepsItsStavesTogether)
+{
+    Build (2, 4);
+    s.GetTracks()[1].trackType = 1;
+    auto& line = s.GetLines()[0];
+    auto* piano = line.GetStaff (1);
+    piano->SetTrackType (1);
+    line.CalcStaffPositions();
+    ASSERT_EQ (piano->GetSubStaffCount(), 2);
+    const TStaffFrame at (line, false);
+    const int apart = piano->GetBaseY (at, 1) - piano->GetBaseY (at, 0);
+    const int bottom = piano->GetBottomPageY() - piano->y;
+
+    AddRest (1, 0, 26); // reaches up into the staff above
+    ASSERT_TRUE (line.AutoSpaceStaff (1));
+    ASSERT_GT (piano->repel[0], 0);
+    EXPECT_EQ (piano->GetBaseY (at, 1) - piano->GetBaseY (at, 0), apart) << "the push from above parts the staves";
+    EXPECT_EQ (piano->GetBottomPageY() - piano->y, bottom);
+
+    piano->SetRepel (1, 400);
+    line.CalcStaffPositions();
+    EXPECT_NEAR (piano->GetBaseY (at, 1) - piano->GetBaseY (at, 0), apart + View (400), 1);
+    EXPECT_EQ (piano->GetBottomPageY() - piano->y, bottom + 400) << "the room between the staves is left out of the bottom";
+}
