@@ -31,6 +31,20 @@ void ShiftPageItems (CScore& s, int from, int delta)
     }
 }
 
+// After measures come or go, the systems from `first` on hold other measures, or the same
+// spread otherwise, or another system above them: their staves move apart where the items
+// now beside them meet those above or below, and keep the room they had where nothing
+// meets. The pages are broken again for the heights that grew.
+void SpaceStavesOfSystemsFrom (CScore& s, int first)
+{
+    auto& lines = s.GetLines();
+    for (int l = std::max (first, 0); l < lines.Count(); ++l)
+        if (auto* staves = lines[l].GetStaffArray())
+            for (int i = 0; i < staves->Count(); ++i)
+                lines[l].AutoSpaceStaff (i);
+    s.BreakPages (true);
+}
+
 void ReindexBars (CBarArray& bars)
 {
     const int n = bars.Count();
@@ -163,15 +177,9 @@ CBar* CScore::InsertBars (int at, int n)
     }
     BreakPages (true);
     // Each system keeps its count, so every system from the one that holds the new
-    // measures on holds other measures now: its staves move apart where the items moved
-    // in meet those above or below, and keep the room they had where nothing meets.
+    // measures on holds other measures now.
     const auto* first = bars.GetAt (at);
-    const int firstLine = first != nullptr && first->GetLine() != nullptr ? std::min (first->GetLine()->GetIndex(), oldLast) : oldLast;
-    for (int l = firstLine; l < lines.Count(); ++l)
-        if (auto* staves = lines[l].GetStaffArray())
-            for (int i = 0; i < staves->Count(); ++i)
-                lines[l].AutoSpaceStaff (i);
-    BreakPages (true);
+    SpaceStavesOfSystemsFrom (*this, first != nullptr && first->GetLine() != nullptr ? std::min (first->GetLine()->GetIndex(), oldLast) : oldLast);
     UpdateBarStates();
     return bars.GetAt (at);
 }
@@ -195,7 +203,7 @@ CBar* CScore::InsertBarInLine (int at, int lineIndex)
 void CScore::DeleteBars (int at, int n)
 {
     bool deleted = false;
-    int respace = std::numeric_limits<int>::max(), respaceLast = -1;
+    int respace = std::numeric_limits<int>::max(), respaceLast = -1, changedFrom = std::numeric_limits<int>::max();
     for (int k = 0; k < n; ++k)
     {
         if (bars.Count() <= 1 || at < 0 || at >= bars.Count())
@@ -225,6 +233,7 @@ void CScore::DeleteBars (int at, int n)
             }
             if (!hidden && lines[li].numPhysicalBars > 0)
                 --lines[li].numPhysicalBars;
+            changedFrom = std::min (changedFrom, li);
             auto& last = lines[li];
             if (last.numBars <= 1)
             {
@@ -258,6 +267,11 @@ void CScore::DeleteBars (int at, int n)
                 lines[l].Justify();
             }
         BreakPages (true);
+        // The system that gave up measures holds its others spread wider, and the systems
+        // after an emptied one take its place below another: from there on staves move
+        // clear of what now meets them.
+        if (!scrollView && changedFrom < lines.Count())
+            SpaceStavesOfSystemsFrom (*this, changedFrom);
         if (scrollView)
         {
             UpdateBarStates();

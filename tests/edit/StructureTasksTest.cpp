@@ -166,6 +166,31 @@ TEST_F (StructureTasks, ItemsCarriedToAnotherSystemByInsertedMeasuresKeepClearOf
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+// Deleted measures leave the other measures of their system spread over its width: its
+// staves move clear of the items that then meet the system below.
+TEST_F (StructureTasks, ItemsSpreadByDeletedMeasuresKeepClearOfTheNextSystem)
+{
+    // 31a: the third system holds measures 6 to 8; with two or three of them gone, the
+    // items of the one left meet the staff of the system below unless the staves move.
+    InstallMusicXmlImport();
+    ASSERT_EQ (CScoreFile::Open (score, test::corpusDir().getChildFile ("musicxml-testsuite/31a-Directions.xml")), kOpenOk);
+    ASSERT_EQ (WorstMeetingOfSystems (score), 0);
+    const auto before = ScoreXml (score);
+    for (const auto [at, n] : {std::pair {5, 2}, std::pair {4, 3}})
+    {
+        SCOPED_TRACE (testing::Message() << n << " measures from " << at);
+        score.ClearUndoList();
+        score.SetCurrent (0, at, 0);
+        DispatchCommand (0x2403, n);
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        EXPECT_EQ (score.GetBars().Count(), 15 - n);
+        EXPECT_EQ (WorstMeetingOfSystems (score), 0);
+        EXPECT_CONSISTENT (score);
+        UndoTask();
+        EXPECT_EQ (ScoreXml (score), before);
+    }
+}
+
 TEST_F (StructureTasks, InTheScrollViewMeasuresComeAndGoOnItsOneSystem)
 {
     // Insert Measure(s) and Delete Measure(s), their undo and redo, with the score shown as
