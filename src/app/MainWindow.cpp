@@ -30,14 +30,30 @@ bool IsUsableWindowBounds (juce::Rectangle<int> b, const juce::Array<juce::Recta
     return false;
 }
 
+juce::Rectangle<int> StoredWindowPlace (juce::Rectangle<int> windowBounds, juce::BorderSize<int> frame)
+{
+    return windowBounds.translated (-frame.getLeft(), -frame.getTop());
+}
+
+juce::Rectangle<int> RestoredWindowBounds (juce::Rectangle<int> storedPlace, juce::BorderSize<int> knownFrame)
+{
+    return storedPlace.translated (knownFrame.getLeft(), knownFrame.getTop());
+}
+
 void StoreMainWindowState (const juce::ResizableWindow& window)
+{
+    const auto* peer = window.isOnDesktop() ? window.getPeer() : nullptr;
+    StoreMainWindowState (window, platform::FrameBorder (peer));
+}
+
+void StoreMainWindowState (const juce::ResizableWindow& window, juce::BorderSize<int> frame)
 {
     auto& prefs = Prefs();
     // The framework keeps its flag set after the window manager restored the window (and
     // where none maximises it), so the window system is asked.
     const auto* peer = window.isOnDesktop() ? window.getPeer() : nullptr;
     prefs.IsFullScreen = peer != nullptr ? platform::IsShownMaximised (peer) : window.isFullScreen();
-    const auto b = window.getBounds();
+    const auto b = StoredWindowPlace (window.getBounds(), frame);
     prefs.MainWindowBounds[0] = b.getX();
     prefs.MainWindowBounds[1] = b.getY();
     prefs.MainWindowBounds[2] = b.getWidth();
@@ -116,7 +132,13 @@ CMainWindow::CMainWindow()
         for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
             areas.add (d.totalArea);
         if (IsUsableWindowBounds (saved, areas))
-            setBounds (saved);
+        {
+            juce::BorderSize<int> known;
+            if (const auto* peer = getPeer())
+                if (const auto frame = peer->getFrameSizeIfPresent())
+                    known = *frame;
+            setBounds (RestoredWindowBounds (saved, known));
+        }
     }
     if (savedFullScreen)
         setFullScreen (true);
