@@ -127,9 +127,11 @@ TEST (MainWindowState, TheFrameOfAReparentingWindowManagerIsMeasured)
     EXPECT_EQ (x.Bounds (handle), juce::Rectangle<int> (304, 224, 400, 300));
     const auto frame = platform::FrameBorder (window.getPeer());
     EXPECT_EQ (frame, juce::BorderSize<int> (24, 4, 6, 6));
+    EXPECT_EQ (platform::ShownBounds (window.getPeer()), juce::Rectangle<int> (304, 224, 400, 300));
     StoreMainWindowState (window);
     EXPECT_EQ (juce::Rectangle<int> (Prefs().MainWindowBounds[0], Prefs().MainWindowBounds[1],
                                      Prefs().MainWindowBounds[2], Prefs().MainWindowBounds[3]),
                juce::Rectangle<int> (300, 200, 400, 300));
     Settings().Reset();
 }
+
