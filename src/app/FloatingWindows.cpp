@@ -10,6 +10,7 @@
 #include "model/Score.h"
 #include "model/ScoreDrawing.h"
 #include "playback/Midi.h"
+#include "platform/WindowState.h"
 #include "playback/MidiQueue.h"
 #include "render/MusicDigits.h"
 #include "render/ShownScore.h"
@@ -120,6 +121,24 @@ void CFloatingWindow::moved()
     juce::DocumentWindow::moved();
     if (isShowing())
         ReturnToMainWindow();
+}
+
+void CFloatingWindow::childBoundsChanged (juce::Component* child)
+{
+    const auto before = getBounds();
+    juce::DocumentWindow::childBoundsChanged (child);
+    const auto now = getBounds();
+    if (now.getWidth() == before.getWidth() && now.getHeight() == before.getHeight())
+        return;
+    auto area = workArea ? workArea() : juce::Rectangle<int>();
+    if (! workArea)
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (now))
+            area = display->userArea;
+    area = platform::FrameBorder (isOnDesktop() ? getPeer() : nullptr).subtractedFrom (area);
+    if (area.isEmpty())
+        return;
+    if (const auto inside = now.constrainedWithin (area); inside != now)
+        setBounds (inside);
 }
 
 // ---- keyboard

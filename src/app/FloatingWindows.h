@@ -37,6 +37,13 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
     void moved() override;
+    // When the content's size changes the window's (the video's zoom, the keys' width), the
+    // window stays where it stands as far as the work area allows: it moves up or left only
+    // as far as needed to stay inside, frame included, and gets no larger than the area.
+    // A resize of the window itself (its border) keeps its place.
+    void childBoundsChanged (juce::Component* child) override;
+    // The work area the window is kept inside; empty: that of the display holding it.
+    std::function<juce::Rectangle<int>()> workArea;
 
 protected:
     CVWLookAndFeel look;

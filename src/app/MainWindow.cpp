@@ -30,14 +30,33 @@ bool IsUsableWindowBounds (juce::Rectangle<int> b, const juce::Array<juce::Recta
     return false;
 }
 
+juce::Rectangle<int> StoredWindowPlace (juce::Rectangle<int> windowBounds, juce::BorderSize<int> frame)
+{
+    return windowBounds.translated (-frame.getLeft(), -frame.getTop());
+}
+
+juce::Rectangle<int> RestoredWindowBounds (juce::Rectangle<int> storedPlace, juce::BorderSize<int> knownFrame)
+{
+    return storedPlace.translated (knownFrame.getLeft(), knownFrame.getTop());
+}
+
 void StoreMainWindowState (const juce::ResizableWindow& window)
+{
+    const auto* peer = window.isOnDesktop() ? window.getPeer() : nullptr;
+    StoreMainWindowState (window, platform::FrameBorder (peer));
+}
+
+void StoreMainWindowState (const juce::ResizableWindow& window, juce::BorderSize<int> frame)
 {
     auto& prefs = Prefs();
     // The framework keeps its flag set after the window manager restored the window (and
     // where none maximises it), so the window system is asked.
     const auto* peer = window.isOnDesktop() ? window.getPeer() : nullptr;
     prefs.IsFullScreen = peer != nullptr ? platform::IsShownMaximised (peer) : window.isFullScreen();
-    const auto b = window.getBounds();
+    // The framework's bounds can lag behind a window manager's last move; the window
+    // system's are taken where it answers.
+    const auto shown = platform::ShownBounds (peer);
+    const auto b = StoredWindowPlace (shown.isEmpty() ? window.getBounds() : shown, frame);
     prefs.MainWindowBounds[0] = b.getX();
     prefs.MainWindowBounds[1] = b.getY();
     prefs.MainWindowBounds[2] = b.getWidth();
@@ -105,19 +124,20 @@ CMainWindow::CMainWindow()
     setBoundsConstrained (getBounds());
     AppShell().mainWindow = this;
 
-    addToDesktop();
-    setVisible (true);
-
     // The saved place is taken first also for a full-screen window: it is where the window
-    // goes when the user restores it.
+    // goes when the user restores it. It is given before the window is shown, so that a
+    // window manager places the new window there; a move of a window it has placed already
+    // it may take as one of the window itself rather than of its frame.
     if (saved.getWidth() > 0 && saved.getHeight() > 0)
     {
         juce::Array<juce::Rectangle<int>> areas;
         for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
             areas.add (d.totalArea);
         if (IsUsableWindowBounds (saved, areas))
-            setBounds (saved);
+            setBounds (RestoredWindowBounds (saved, {}));
     }
+    addToDesktop();
+    setVisible (true);
     if (savedFullScreen)
         setFullScreen (true);
 }

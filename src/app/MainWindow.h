@@ -18,10 +18,23 @@ class ContentComp;
 // geometry (empty, negative sizes, off-screen, absurd) gives false.
 bool IsUsableWindowBounds (juce::Rectangle<int> bounds, const juce::Array<juce::Rectangle<int>>& displayAreas);
 
+// The window's place as stored and restored: the top-left corner of the window manager's
+// frame and the size of the window inside it. A window manager puts a window's frame where
+// the program asks the window to stand, so the frame's corner is what a start asks for
+// again; the window's own corner would move it by the title bar's height each time.
+juce::Rectangle<int> StoredWindowPlace (juce::Rectangle<int> windowBounds, juce::BorderSize<int> frame);
+
+// The bounds to give the window for a stored place. knownFrame is the frame size the
+// framework knows already (empty before the window manager published one), which the
+// framework takes off again when it asks the window system to move the window.
+juce::Rectangle<int> RestoredWindowBounds (juce::Rectangle<int> storedPlace, juce::BorderSize<int> knownFrame);
+
 // Stores the window's state in the preferences for the next start: "IsFullScreen" as the
 // window system shows it (maximised or full screen; the framework's own flag only without
-// a desktop window) and "MainWindowBounds" as it stands.
+// a desktop window) and "MainWindowBounds", its place (StoredWindowPlace) with the frame
+// the window system shows around it, or with the given frame.
 void StoreMainWindowState (const juce::ResizableWindow& window);
+void StoreMainWindowState (const juce::ResizableWindow& window, juce::BorderSize<int> frame);
 
 // The key mappings of a start, for the registered commands: their default keys, changed
 // by the mappings stored in the preferences; then a command left without a key that has

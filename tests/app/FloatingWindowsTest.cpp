@@ -227,6 +227,55 @@ TEST_F (FloatingWindowsTest, TheVideoViewScalesTheVideoIntoItsArea)
     EXPECT_EQ (texts[opened], "Sorry, the file is not a compatible file!\n\nThe file /no/such/clip.mp4 does not exist.");
 }
 
+// A zoom that makes the window reach past the work area's bottom or right edge moves it up
+// or left only as far as needed, or fits it to an area smaller than it, so that the
+// transport's buttons stay on the screen; a window that fits keeps its place, and so does a
+// window the user resized past the edge.
+TEST_F (FloatingWindowsTest, AZoomKeepsTheVideoWindowInsideTheWorkArea)
+{
+    auto& window = *FloatingWindows().video;
+    const juce::Rectangle<int> area (100, 50, 1000, 700);
+    window.workArea = [area] { return area; };
+    ASSERT_TRUE (Transport().OpenVideo (clipFile.getFile())); // 640 x 480
+    const auto border = window.getContentComponentBorder();
+    const auto windowFor = [&] (int zoom)
+    {
+        const auto view = TransportControl::ZoomedSize (video->NativeSize(), zoom);
+        return juce::Rectangle<int> (view.getWidth() + border.getLeftAndRight(),
+                                     view.getHeight() + 140 + border.getTopAndBottom());
+    };
+    struct Case
+    {
+        juce::Point<int> at;
+        int zoom;
+        juce::Rectangle<int> expected;
+    };
+    const auto w100 = windowFor (2), w50 = windowFor (1);
+    ASSERT_LT (w100.getHeight(), area.getHeight());
+    ASSERT_GT (windowFor (3).getHeight(), area.getHeight());
+    const Case cases[] = {
+        // Fits where it stands: unmoved.
+        {{150, 60}, 1, w50.withPosition (150, 60)},
+        // Past the bottom: up to the bottom edge, x kept.
+        {{150, 400}, 2, w100.withPosition (150, area.getBottom() - w100.getHeight())},
+        // Past the right and the bottom: up and left to both edges.
+        {{900, 600}, 2, w100.withPosition (area.getRight() - w100.getWidth(), area.getBottom() - w100.getHeight())},
+        // Larger than the area: the area.
+        {{300, 300}, 3, area},
+    };
+    for (const auto& c : cases)
+    {
+        Transport().SetZoom (1);
+        window.setTopLeftPosition (c.at);
+        Transport().SetZoom (c.zoom);
+        EXPECT_EQ (window.getBounds(), c.expected) << "zoom " << c.zoom << " at " << c.at.toString();
+        EXPECT_TRUE (area.contains (Transport().getScreenBounds())) << "zoom " << c.zoom;
+    }
+    // The user's own resize past the edge keeps the window's place.
+    window.setBounds (150, 400, 600, 500);
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (150, 400, 600, 500));
+}
+
 // A dialog run while the keyboard shows opens above it: the keyboard's native window is
 // made afresh when it gives up staying on top, and with no window manager to raise the
 // dialog the window system keeps the order the windows were made in.

@@ -91,6 +91,10 @@ struct XWindows::Impl
     unsigned long (*getPixel) (void*, int, int) = nullptr;
     int (*destroyImage) (void*) = nullptr;
     ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
+    Window (*createSimpleWindow) (void*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                                  unsigned long) = nullptr;
+    int (*reparentWindow) (void*, Window, Window, int, int) = nullptr;
+    int (*mapWindow) (void*, Window) = nullptr;
 
     template <typename F>
     void Load (F& f, const char* name)
@@ -151,6 +155,9 @@ XWindows::XWindows() : impl (std::make_unique<Impl>())
     x.Load (x.getPixel, "XGetPixel");
     x.Load (x.destroyImage, "XDestroyImage");
     x.Load (x.setErrorHandler, "XSetErrorHandler");
+    x.Load (x.createSimpleWindow, "XCreateSimpleWindow");
+    x.Load (x.reparentWindow, "XReparentWindow");
+    x.Load (x.mapWindow, "XMapWindow");
     if (x.openDisplay != nullptr && x.queryTree != nullptr && x.getWMName != nullptr && x.sendEvent != nullptr
         && x.getGeometry != nullptr && x.translate != nullptr && x.sync != nullptr && x.setErrorHandler != nullptr)
         x.display = x.openDisplay (nullptr);
@@ -247,6 +254,22 @@ bool XWindows::SetShownState (unsigned long window, const juce::StringArray& sta
                           PropModeReplace, reinterpret_cast<const unsigned char*> (atoms.data()), (int) atoms.size());
     impl->sync (impl->display, 0);
     return true;
+}
+
+unsigned long XWindows::Reparent (unsigned long window, juce::Rectangle<int> frame, juce::Point<int> offset)
+{
+    auto& x = *impl;
+    if (! IsOpen() || window == 0 || x.createSimpleWindow == nullptr || x.reparentWindow == nullptr
+        || x.mapWindow == nullptr)
+        return 0;
+    const auto made = x.createSimpleWindow (x.display, x.defaultRoot (x.display), frame.getX(), frame.getY(),
+                                            (unsigned) frame.getWidth(), (unsigned) frame.getHeight(), 0, 0, 0);
+    if (made == 0)
+        return 0;
+    x.mapWindow (x.display, made);
+    x.reparentWindow (x.display, window, made, offset.x, offset.y);
+    x.sync (x.display, 0);
+    return made;
 }
 
 juce::Image XWindows::Capture (juce::Rectangle<int> area)

@@ -1,7 +1,7 @@
 #pragma once
 // A small X client for the start-up tests: finds top-level windows by name, reads their
 // geometry and asks one to close the way a window manager's close button does
-// (WM_PROTOCOLS / WM_DELETE_WINDOW) or shows it maximised. libX11 is loaded at run time.
+// (WM_PROTOCOLS / WM_DELETE_WINDOW), shows it maximised or puts a frame around it. libX11 is loaded at run time.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -26,6 +26,10 @@ public:
     bool SendDeleteWindow (unsigned long window);
     // Writes the window's _NET_WM_STATE (atom names) as a window manager does.
     bool SetShownState (unsigned long window, const juce::StringArray& states);
+    // Puts the window into a new frame window at frame on the root window, at offset
+    // inside it, as a reparenting window manager does; gives the frame (0 on failure). The
+    // frame lives until this connection closes.
+    unsigned long Reparent (unsigned long window, juce::Rectangle<int> frame, juce::Point<int> offset);
     // The pixels of an area of the root window (a screenshot); invalid when unavailable.
     juce::Image Capture (juce::Rectangle<int> area);
 
