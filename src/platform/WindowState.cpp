@@ -9,14 +9,25 @@
 
 namespace kantorel::platform
 {
-bool IsShownMaximised (const juce::ComponentPeer* peer)
+namespace
+{
+// The display and native window of a shown peer; false without either.
+bool NativeWindowOf (const juce::ComponentPeer* peer, ::Display*& display, ::Window& window)
 {
     if (peer == nullptr)
         return false;
     auto* windows = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windows != nullptr ? windows->getDisplay() : nullptr;
-    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    if (display == nullptr || window == 0)
+    display = windows != nullptr ? windows->getDisplay() : nullptr;
+    window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    return display != nullptr && window != 0;
+}
+} // namespace
+
+bool IsShownMaximised (const juce::ComponentPeer* peer)
+{
+    ::Display* display = nullptr;
+    ::Window window = 0;
+    if (! NativeWindowOf (peer, display, window))
         return false;
     using Atoms = juce::XWindowSystemUtilities::Atoms;
     const auto state = Atoms::getIfExists (display, "_NET_WM_STATE");
@@ -42,12 +53,9 @@ namespace
 // manager). False when the window system does not answer.
 bool PlacesOnRoot (const juce::ComponentPeer* peer, juce::Rectangle<int>& client, juce::Rectangle<int>& frame)
 {
-    if (peer == nullptr)
-        return false;
-    auto* windows = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windows != nullptr ? windows->getDisplay() : nullptr;
-    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    if (display == nullptr || window == 0)
+    ::Display* display = nullptr;
+    ::Window window = 0;
+    if (! NativeWindowOf (peer, display, window))
         return false;
     auto* x = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
