@@ -27,7 +27,7 @@ struct TLaneBar
 {
     int index = 0;
     float x = 0.0f, width = 0.0f;
-    int length = 0, offset = 0, start = 0, nominal = 0;
+    int length = 0, offset = 0, nominal = 0;
     float ClockToX (int clock) const
     {
         return length > 0 ? x + (float) (clock - offset) * width / (float) length : x;
